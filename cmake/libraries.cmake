@@ -1,0 +1,31 @@
+# How a folder becomes a library and a main file a program.
+
+set(VXQDM_STANDARD_HEADERS
+    <algorithm> <array> <cstdint> <cstring> <functional> <list> <map> <memory> <mutex> <optional> <set> <span>
+    <string> <string_view> <utility> <vector>)
+
+set(VXQDM_EMPTY_SOURCE ${PROJECT_BINARY_DIR}/empty.cpp)
+file(CONFIGURE OUTPUT ${VXQDM_EMPTY_SOURCE} CONTENT "")
+
+# The standard headers, compiled once for every library.
+add_library(standard_headers OBJECT ${VXQDM_EMPTY_SOURCE})
+target_precompile_headers(standard_headers PRIVATE ${VXQDM_STANDARD_HEADERS})
+
+# vxqdm_library(<name> <folder> <dependency>...): every source below the folder, apart from a main.cpp.
+function(vxqdm_library name folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    add_library(${name} STATIC ${sources} ${VXQDM_EMPTY_SOURCE})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    if(NOT folder MATCHES "^src/")
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    endif()
+    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_precompile_headers(${name} REUSE_FROM standard_headers)
+endfunction()
+
+# vxqdm_program(<name> <main file> <library>)
+function(vxqdm_program name main library)
+    add_executable(${name} ${main})
+    target_link_libraries(${name} PRIVATE ${library})
+endfunction()
