@@ -1,0 +1,23 @@
+#include "os/catalogue/controller_mask.h"
+
+#include "interface/vocabulary.h"
+
+using namespace Interface::Vocabulary;
+
+namespace Core::SysMod {
+
+ControllerMask::ControllerMask() : type(ATTR_VALUE_MASK_TYPE_DISABLED) {}
+
+ControllerMask& allowedControllerMask()
+{
+    static ControllerMask mask;
+    return mask;
+}
+
+bool isControllerAllowed(std::string_view name)
+{
+    const ControllerMask& mask = allowedControllerMask();
+    return mask.type == (mask.names.contains(name) ? ATTR_VALUE_MASK_TYPE_ENABLED : ATTR_VALUE_MASK_TYPE_DISABLED);
+}
+
+} // namespace Core::SysMod
