@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+namespace Common {
+
+/// Stands between `Derived` and its `Base`, and implements Base::Clone with the copy constructor of `Derived`.
+template <typename Base, typename Pointer, typename Derived>
+class CloneableInherit : public Base {
+public:
+    using Base::Base;
+
+    Pointer Clone() const override { return std::make_shared<Derived>(static_cast<const Derived&>(*this)); }
+};
+
+} // namespace Common

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/containers.h"
+
+namespace Common {
+
+/// An element of an XML document. Children are shared, never copied.
+class XmlElement {
+public:
+    using Attributes = map<std::string, std::string>;
+    using Children = list<shared_ptr<XmlElement>>;
+
+    /// The name of the element that stands for a missing one.
+    static constexpr char kNullName[] = "null";
+
+    explicit XmlElement(std::string name) : m_name(std::move(name)) {}
+    XmlElement(const XmlElement&) = default;
+    XmlElement& operator=(const XmlElement&) = default;
+    ~XmlElement();
+
+    const std::string& getName() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+
+    /// What follows the opening tag, as it was written.
+    const std::string& getText() const { return m_text; }
+    void setText(std::string text) { m_text = std::move(text); }
+
+    const Attributes& attributes() const { return m_attributes; }
+
+    /// Empty when absent.
+    std::string getAttribute(std::string_view name) const { return m_attributes.valueOr(name); }
+    bool hasAttribute(std::string_view name) const { return m_attributes.contains(name); }
+    void setAttribute(const std::string& name, std::string value) { m_attributes[name] = std::move(value); }
+    void removeAttribute(const std::string& name) { m_attributes.erase(name); }
+
+    const Children& children() const { return m_children; }
+    void addChild(shared_ptr<XmlElement> child) { m_children.push_back(std::move(child)); }
+
+    /// Removes every entry that is this very element.
+    void removeChild(const shared_ptr<XmlElement>& child) { m_children.remove(child); }
+
+    /// The first child of exactly that name, else a new element named kNullName.
+    shared_ptr<XmlElement> getChild(std::string_view name) const;
+    bool hasChild(std::string_view name) const { return getChild(name)->getName() != kNullName; }
+
+private:
+    std::string m_name;
+    std::string m_text;
+    Attributes m_attributes;
+    Children m_children;
+};
+
+} // namespace Common

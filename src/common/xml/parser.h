@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/xml/element.h"
+
+namespace Common {
+
+/// A tolerant parser for elements, quoted attributes, comments and the text that follows an opening tag.
+///
+/// It knows no entities, and a closing tag closes the innermost element whatever its name. The XML declaration reads
+/// as an element "?xml" that is never closed, so it becomes the root and the document's top element its child.
+class XmlParser {
+public:
+    /// Gives `root` the content of the innermost element left open, else of the one closed last. A text that cannot be
+    /// followed leaves it empty, even of its name.
+    static void parse(std::string_view text, const shared_ptr<XmlElement>& root);
+};
+
+} // namespace Common
