@@ -39,3 +39,6 @@ std::uint8_t HexStringToByte(std::string_view text);
 
 /// One byte for each two characters, and one for a last odd character.
 std::string HexStringToBytes(std::string_view text);
+
+/// Converts whole pairs of characters, as many as fit, and leaves the rest of `buffer` alone.
+void HexStringToBuffer(std::string_view text, std::span<std::uint8_t> buffer);

@@ -1,0 +1,95 @@
+#include "common/hex.h"
+
+#include "common/byte_view.h"
+#include "common/format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cinttypes>
+
+namespace {
+
+constexpr std::size_t kDigitsPerByte = 2;
+
+/// The run of hexadecimal digits with which the text ends.
+std::string_view trailingDigits(std::string_view text)
+{
+    const std::size_t lastOther = text.find_last_not_of("0123456789abcdefABCDEF");
+    return lastOther == std::string_view::npos ? text : text.substr(lastOther + 1);
+}
+
+} // namespace
+
+std::string byteToHex(std::uint8_t value)
+{
+    return Common::format("%02X", value);
+}
+std::string wordToHex(std::uint16_t value)
+{
+    return Common::format("%04X", value);
+}
+std::string dwordToHex(std::uint32_t value)
+{
+    return Common::format("%08X", value);
+}
+std::string qwordToHex(std::uint64_t value)
+{
+    return Common::format("%016" PRIX64, value);
+}
+
+std::string bytesToHex(std::span<const std::uint8_t> bytes, std::string_view separator)
+{
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty())
+            text += separator;
+        text += {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+    }
+    return text;
+}
+
+std::string bytesToHex(const void* data, std::size_t length, std::string_view separator)
+{
+    return bytesToHex(Common::ByteView(data, length).span(), separator);
+}
+
+HexStatus HexStringToUInt32(std::string_view text, std::uint32_t& value)
+{
+    text = text.substr(0, text.find('\0'));
+    if (text.empty())
+        return HEX_EMPTY;
+    if (text.size() > kDigitsPerByte * sizeof(value))
+        return HEX_TOO_LONG;
+
+    value = HexTextToValue<std::uint32_t>(text);
+    return trailingDigits(text) == text ? HEX_OK : HEX_BAD_DIGIT;
+}
+
+std::uint64_t HexStringToUInt64(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const std::string_view digits = trailingDigits(text);
+    const char* end = digits.data() + digits.size();
+    std::from_chars(end - std::min(digits.size(), kDigitsPerByte * sizeof(value)), end, value, 16);
+    return value;
+}
+
+std::uint8_t HexStringToByte(std::string_view text)
+{
+    return HexTextToValue<std::uint8_t>(text);
+}
+
+std::string HexStringToBytes(std::string_view text)
+{
+    std::string bytes;
+    for (std::size_t start = 0; start < text.size(); start += kDigitsPerByte)
+        bytes += static_cast<char>(HexStringToByte(text.substr(start, kDigitsPerByte)));
+    return bytes;
+}
+
+void HexStringToBuffer(std::string_view text, std::span<std::uint8_t> buffer)
+{
+    text.remove_suffix(text.size() % kDigitsPerByte);
+    Common::storeBytes(buffer, 0, Common::bytesOfText(HexStringToBytes(text)));
+}
