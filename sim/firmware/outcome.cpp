@@ -1,0 +1,51 @@
+#include "sim/firmware/outcome.h"
+
+namespace Sim {
+
+Bytes Sense::encode() const
+{
+    constexpr std::uint8_t kCurrentFixedFormat = 0x70;
+    constexpr std::uint8_t kInformationValid = 0x80;
+    constexpr std::size_t kHeaderSize = 8;
+
+    Bytes bytes(18);
+    bytes[0] = kCurrentFixedFormat | (information ? kInformationValid : 0);
+    bytes[2] = key;
+    putBig(bytes, 3, 4, information.value_or(0));
+    bytes[7] = static_cast<std::uint8_t>(bytes.size() - kHeaderSize);
+    bytes[12] = asc;
+    bytes[13] = ascq;
+    return bytes;
+}
+
+Outcome good()
+{
+    return {};
+}
+
+Outcome rejected(std::string reason, const Sense& sense)
+{
+    Outcome outcome = failed(sense, std::move(reason));
+    outcome.verdict = Verdict::Rejected;
+    return outcome;
+}
+
+Outcome failed(const Sense& sense, std::string reason)
+{
+    return {.verdict = Verdict::Failed,
+            .scsiStatus = kScsiCheckCondition,
+            .sense = sense.encode(),
+            .reason = std::move(reason)};
+}
+
+Outcome failedWithStatus(std::uint8_t scsiStatus)
+{
+    return {.verdict = Verdict::Failed, .scsiStatus = scsiStatus};
+}
+
+Outcome undelivered(int error)
+{
+    return {.verdict = Verdict::Failed, .error = error};
+}
+
+} // namespace Sim

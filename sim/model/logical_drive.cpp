@@ -1,0 +1,113 @@
+#include "sim/model/logical_drive.h"
+
+#include "sim/model/keys.h"
+
+#include <algorithm>
+
+namespace Sim {
+namespace {
+
+constexpr Spelling<RaidLevel> kLevels[] = {
+    {RaidLevel::Raid0, "0"}, {RaidLevel::Raid1, "1"},   {RaidLevel::Raid1Adm, "1ADM"}, {RaidLevel::Raid4, "4"},
+    {RaidLevel::Raid5, "5"}, {RaidLevel::Raid50, "50"}, {RaidLevel::Raid6, "6"},       {RaidLevel::Raid60, "60"},
+};
+
+unsigned afterCopies(unsigned drives, unsigned copies)
+{
+    return drives % copies == 0 ? drives / copies : 0;
+}
+
+unsigned afterParity(unsigned drives, unsigned groups, unsigned parityPerGroup)
+{
+    const unsigned parity = groups * parityPerGroup;
+    return groups != 0 && drives % groups == 0 && drives > parity ? drives - parity : 0;
+}
+
+} // namespace
+
+unsigned LogicalDrive::dataDriveCount() const
+{
+    const auto drives = static_cast<unsigned>(dataDrives.size());
+    switch (raid) {
+    case RaidLevel::Raid0:
+        return drives;
+    case RaidLevel::Raid1:
+        return afterCopies(drives, 2);
+    case RaidLevel::Raid1Adm:
+        return afterCopies(drives, 3);
+    case RaidLevel::Raid4:
+    case RaidLevel::Raid5:
+        return afterParity(drives, 1, 1);
+    case RaidLevel::Raid50:
+        return afterParity(drives, parityGroups, 1);
+    case RaidLevel::Raid6:
+        return afterParity(drives, 1, 2);
+    case RaidLevel::Raid60:
+        return afterParity(drives, parityGroups, 2);
+    }
+    return 0;
+}
+
+std::uint64_t LogicalDrive::neededBlocksPerDrive() const
+{
+    const std::uint64_t stripeBlocks = std::uint64_t{stripBlocks} * dataDriveCount();
+    if (stripeBlocks == 0)
+        return 0;
+
+    // The first drive takes the start of an unfinished stripe, up to one whole strip.
+    return blocks / stripeBlocks * stripBlocks + std::min<std::uint64_t>(blocks % stripeBlocks, stripBlocks);
+}
+
+bool LogicalDrive::usesDataDrive(unsigned deviceNumber) const
+{
+    return std::find(dataDrives.begin(), dataDrives.end(), deviceNumber) != dataDrives.end();
+}
+
+bool LogicalDrive::usesSpareDrive(unsigned deviceNumber) const
+{
+    return std::find(spareDrives.begin(), spareDrives.end(), deviceNumber) != spareDrives.end();
+}
+
+void LogicalDrive::loseData()
+{
+    data.clear();
+    contents.clear();
+    host.partitions.clear();
+}
+
+void LogicalDrive::describe(Keys& keys)
+{
+    unsigned numberInScripts = number + 1;
+    keys("number", numberInScripts, Presence::Required);
+    if (numberInScripts == 0)
+        keys.refuse("logical drives are numbered from 1");
+    number = numberInScripts - 1;
+
+    keys("mounted", host.mounted, Presence::Always);
+    keys("data", data, Presence::Always);
+    keys.choice("raid", raid, kLevels, Presence::Always);
+    keys("parityGroups", parityGroups);
+    keys("dataDrives", dataDrives, Presence::Required);
+    keys("spareDrives", spareDrives);
+    keys("blockSize", blockSize);
+    keys("blocks", blocks);
+    keys("stripBlocks", stripBlocks);
+    keys("sectorsPerTrack", sectorsPerTrack);
+    keys("offset", offset);
+    keys("blocksPerDrive", blocksPerDrive);
+    keys("status", status);
+    keys("label", label);
+    keys("identifier", identifier);
+    keys("hidden", hidden);
+    host.describe(keys);
+    contents.describe(keys);
+    describeStates(keys);
+}
+
+void RemoteVolume::describe(Keys& keys)
+{
+    keys("number", number, Presence::Required);
+    keys("identifier", identifier);
+}
+
+} // namespace Sim
