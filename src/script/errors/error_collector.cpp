@@ -1,0 +1,95 @@
+#include "script/errors/error_collector.h"
+
+#include "script/switches.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Details quote the script, so they can be of any length.
+constexpr std::size_t kLongestDetail = 8191;
+
+std::string_view messageOf(CError::errorTypes code)
+{
+    switch (code) {
+#define MESSAGE(code, name, message) \
+    case CError::name:               \
+        return message;
+        ERROR_CATALOGUE(MESSAGE)
+#undef MESSAGE
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+CError::CError(std::string fileName) : m_fileName(std::move(fileName)) {}
+
+CError::~CError()
+{
+    writeFile();
+}
+
+void CError::addError(errorTypes code, std::string detail)
+{
+    m_errors.push_back({true, code, messageOf(code), std::move(detail), m_context});
+    m_lastError = code;
+}
+
+void CError::addWarning(errorTypes code, std::string detail)
+{
+    if (!NOWARNINGS)
+        m_errors.push_back({false, code, messageOf(code), std::move(detail), m_context});
+}
+
+void CError::addLineWarning(errorTypes code, int line, const std::string& detail)
+{
+    addWarning(code, " Line = " + std::to_string(line) + detail);
+}
+
+void CError::setControllerContext(const std::string& identifier, const std::string& name)
+{
+    m_context = identifier.empty() ? "" : "\tController: " + name + ", " + identifier;
+}
+
+bool CError::hasWarnings() const
+{
+    return std::any_of(m_errors.begin(), m_errors.end(), [](const errorInstance& entry) { return !entry.isError; });
+}
+
+void CError::print() const
+{
+    if (DODEBUGOUT)
+        writeEntries(stdout);
+}
+
+std::string CError::formatLine(const errorInstance& entry)
+{
+    std::string line = entry.isError ? "ERROR" : "Warning";
+    line += ": (" + std::to_string(entry.code) + ") ";
+    line += entry.message;
+    line += entry.detail.substr(0, kLongestDetail) + entry.context + "\n";
+    std::erase(line, '\0'); // The error file stays a text file, whatever the script was.
+    return line;
+}
+
+void CError::writeEntries(std::FILE* stream) const
+{
+    for (const errorInstance& entry : m_errors)
+        std::fputs(formatLine(entry).c_str(), stream);
+}
+
+void CError::writeFile() const
+{
+    if (m_errors.empty())
+        return;
+
+    if (std::FILE* file = std::fopen(m_fileName.c_str(), "w")) {
+        writeEntries(file);
+        const bool written = !std::ferror(file);
+        if (std::fclose(file) == 0 && written)
+            return;
+    }
+    writeEntries(stderr);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "script/errors/error_catalogue.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The one channel through which the tool reports problems: collects numbered errors and warnings, and writes them to
+/// the error file when it is destroyed. A collector without entries leaves an old error file alone.
+///
+/// A detail follows the code's message without a separator, so it begins with ", ", ". " or " ". It must never hold a
+/// secret.
+class CError {
+public:
+    enum errorTypes : std::int32_t {
+        NoError = 0,
+#define ENUMERATOR(code, name, message) name = code,
+        ERROR_CATALOGUE(ENUMERATOR)
+#undef ENUMERATOR
+    };
+
+    struct errorInstance {
+        bool isError = true;
+        errorTypes code = NoError;
+        std::string_view message;
+        std::string detail;
+        std::string context;
+    };
+
+    explicit CError(std::string fileName);
+    CError(const CError&) = delete;
+    CError& operator=(const CError&) = delete;
+    ~CError();
+
+    void addError(errorTypes code, std::string detail = {});
+    void addWarning(errorTypes code, std::string detail = {});
+    void addLineWarning(errorTypes code, int line, const std::string& detail = {});
+
+    /// Names the controller in the entries that follow. An empty identifier ends that.
+    void setControllerContext(const std::string& identifier, const std::string& name);
+
+    bool hasErrors() const
+    {
+        return m_lastError != NoError;
+    }
+    bool hasWarnings() const;
+
+    /// What the process exits with. Warnings do not count.
+    errorTypes lastError() const
+    {
+        return m_lastError;
+    }
+    const std::vector<errorInstance>& entries() const
+    {
+        return m_errors;
+    }
+
+    /// Repeats the entries on standard output, if DODEBUGOUT is on.
+    void print() const;
+
+    /// The entry as the error file shows it, with its line feed.
+    static std::string formatLine(const errorInstance& entry);
+
+    /// Words the reason why an operation is unavailable or has failed, so that it reads on from a preceding text.
+    static std::string getReasonText(std::string_view key);
+
+    /// The wording of a reason that has no sentence of its own.
+    static std::string reasonKeyToText(std::string_view key);
+
+private:
+    void writeFile() const;
+    void writeEntries(std::FILE* stream) const;
+
+    std::string m_fileName;
+    errorTypes m_lastError = NoError;
+    std::string m_context;
+    std::vector<errorInstance> m_errors;
+};

@@ -1,0 +1,56 @@
+#include "script/errors/error_collector.h"
+
+#include "common/text.h"
+#include "interface/vocabulary.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+struct ReasonSentence {
+    std::string_view key;
+    std::string_view sentence;
+};
+
+constexpr ReasonSentence kReasonSentences[] = {
+    {ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO,
+     ". You cannot extend or migrate logical drives on this controller because the controller does not contain a "
+     "battery backed cache. Without a battery backed cache, a loss of power or other interruption during extension or "
+     "migration would cause data loss. "},
+    {ATTR_VALUE_UNAVAILABLE_REASON_ASSIGNABLE_SPARES_NOT_AVAILABLE,
+     ". There are no disks available to assign as spares, or no disks of the appropriate type or size."},
+    {ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE,
+     ". There are no disks available to assign to this array."},
+    {ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED, ". The Array Controller is not configured."},
+    {ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE,
+     ". The Array has one or more Logical Drives Parity Initializing."},
+    {ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_CREATION_NOT_AVAILABLE, ". There is no space available on the array."},
+    {ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING, ". The array is transforming."},
+    {ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG,
+     ". The maximum volume count for this controller has been reached."},
+    {ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD, ". The password supplied is invalid."},
+};
+
+constexpr std::string_view kReasonPrefixes[] = {"ATTR_VALUE_UNAVAILABLE_REASON", "ATTR_VALUE_OPERATION_FAILURE_REASON"};
+
+} // namespace
+
+std::string CError::getReasonText(std::string_view key)
+{
+    for (const ReasonSentence& reason : kReasonSentences) {
+        if (reason.key == key)
+            return std::string(reason.sentence);
+    }
+    return reasonKeyToText(key);
+}
+
+std::string CError::reasonKeyToText(std::string_view key)
+{
+    for (std::string_view prefix : kReasonPrefixes) {
+        if (key.starts_with(prefix)) {
+            key.remove_prefix(prefix.size());
+            break;
+        }
+    }
+    return " " + Common::replaceAll(key, "_", " ");
+}

@@ -1,0 +1,160 @@
+#include "script/language/script.h"
+
+#include "common/text.h"
+#include "script/language/keyword_table.h"
+#include "script/support/numbers.h"
+#include "script/support/texts.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kVariableMark = '$';
+
+std::string lineDetail(int line, const std::string& key, const std::string& value)
+{
+    return ", line " + std::to_string(line) + ": \"" + key + "= " + value + "\"";
+}
+
+bool isComment(const std::string& key)
+{
+    const std::string trimmed = Trim(key);
+    return trimmed.empty() || trimmed.starts_with(';') || trimmed.starts_with('/');
+}
+
+/// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode
+/// controller holds those, although a script cannot change a port.
+bool passOverUnknownKey(const std::string& key, const std::string& value, int line, CError& errors)
+{
+    if (isComment(key) || key == "PORT")
+        return true;
+    if (key == "PORTMODE") {
+        errors.addLineWarning(CError::ParameterNotModifiable, line);
+        return true;
+    }
+    errors.addError(CError::InvalidCommand, lineDetail(line, key, value));
+    return false;
+}
+
+bool checkRange(const Keyword& keyword, const std::string& value)
+{
+    return !keyword.value.maximum || parseInteger(value) <= *keyword.value.maximum;
+}
+
+/// Replaces an option word by the value that it stands for.
+bool acceptValue(const Keyword& keyword, std::string& value)
+{
+    // A name or a password would be cut short at a NUL on its way to the system or the controller.
+    if (value.find('\0') != std::string::npos)
+        return false;
+
+    switch (keyword.value.type) {
+    case CommandType::OPTION_VALUE:
+        return keyword.value.options.match(value);
+    case CommandType::INTEGER_VALUE:
+        if (keyword.kind == CommandType::LOGICAL_DRIVE && value == "NEXT")
+            return true;
+        return isNumber(value) && checkRange(keyword, value);
+    default:
+        return true;
+    }
+}
+
+/// A capture leaves the priorities empty when the controller reports none.
+bool mayBeLeftEmpty(const Keyword& keyword)
+{
+    return keyword.kind == CommandType::REBUILD_PRIORITY || keyword.kind == CommandType::EXPAND_PRIORITY;
+}
+
+} // namespace
+
+bool Command::processStatement(const std::string& key, std::string value, const std::string& rawValue, int line,
+                               CError& errors)
+{
+    if (key.starts_with(kVariableMark)) {
+        defineSymbol(m_symbols, key, value);
+        return true;
+    }
+
+    const Keyword* keyword = findKeyword(key);
+    if (!keyword)
+        return passOverUnknownKey(key, value, line, errors);
+
+    const bool isSecret = keyword->value.isSecret;
+    if (value.starts_with(kVariableMark))
+        value = lookupSymbol(m_symbols, value, errors, isSecret ? SymbolName::Withheld : SymbolName::Reported);
+
+    if (value.empty() && mayBeLeftEmpty(*keyword))
+        return true;
+
+    if (!acceptValue(*keyword, value)) {
+        errors.addError(keyword->errorCode, lineDetail(line, key, isSecret ? "" : value));
+        return false;
+    }
+
+    if (keyword->section == CommandType::CONTROL_TYPE)
+        setHeaderValue(*keyword, std::move(value));
+    else
+        addStatement(*keyword, std::move(value), rawValue, line);
+    return true;
+}
+
+const Keyword* Command::findKeyword(const std::string& key)
+{
+    const std::string name = ToUpper(key);
+    for (const Keyword& keyword : keywordTable()) {
+        if (keyword.name == name)
+            return &keyword;
+    }
+    return nullptr;
+}
+
+void Command::setHeaderValue(const Keyword& keyword, std::string value)
+{
+    (keyword.kind == CommandType::ACTION ? m_action : m_method) = std::move(value);
+}
+
+void Command::addStatement(const Keyword& keyword, std::string value, const std::string& rawValue, int line)
+{
+    if (m_blocks.empty() || keyword.kind == CommandType::CONTROLLER)
+        m_blocks.emplace_back();
+
+    m_blocks.back().push_back({
+        .m_type = keyword.kind,
+        .m_section = keyword.section,
+        .m_valueType = keyword.value.type,
+        .m_keyword = keyword.name,
+        .m_text = keyword.value.type == CommandType::STRING_VALUE ? rawValue : std::move(value),
+        .m_rawValue = rawValue,
+        .m_errorCode = keyword.errorCode,
+        .m_line = line,
+        .m_isSecret = keyword.value.isSecret,
+    });
+}
+
+const Command::Block* Command::getBlock(std::size_t index) const
+{
+    return index < m_blocks.size() ? &m_blocks[index] : nullptr;
+}
+
+std::string Command::getBlockController(std::size_t index) const
+{
+    const Block* block = getBlock(index);
+    return block && block->front().m_type == CommandType::CONTROLLER ? block->front().m_text : "";
+}
+
+void Command::dump() const
+{
+    constexpr char kSeparator[] = "\n------ Controller -----------------------------------------------";
+
+    std::puts("--- Command:: ----");
+    std::printf("Action = %s\n", m_action.c_str());
+    std::printf("Method = %s\n", m_method.c_str());
+    std::printf("Controllers defined in input file=%zu\n", m_blocks.size());
+    for (const Block& block : m_blocks) {
+        std::puts(kSeparator);
+        for (const CommandType& statement : block)
+            statement.print();
+    }
+    std::puts(kSeparator);
+}

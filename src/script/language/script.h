@@ -1,0 +1,56 @@
+#pragma once
+
+#include "script/language/statement.h"
+#include "script/support/symbols.h"
+
+#include <string>
+#include <vector>
+
+struct Keyword;
+
+/// A script: checks statements against the keyword table and keeps the accepted ones, one block for each controller.
+class Command {
+public:
+    /// Statements in script order. A CONTROLLER statement opens a block; only the first block can lack one. Arrays and
+    /// logical drives are not blocks of their own.
+    using Block = std::vector<CommandType>;
+
+    /// Takes the next statement. `key` and `value` come trimmed and in upper case, `rawValue` trimmed and as written.
+    /// False when the statement is rejected, which has then been reported. An undefined variable is reported too, but
+    /// only stands for the empty value, which the keyword may accept.
+    [[nodiscard]] bool processStatement(const std::string& key, std::string value, const std::string& rawValue,
+                                        int line, CError& errors);
+
+    /// The values of the last ACTION and METHOD statements; empty without one.
+    const std::string& action() const { return m_action; }
+    const std::string& method() const { return m_method; }
+
+    const std::vector<Block>& blocks() const { return m_blocks; }
+    std::size_t getBlockCount() const { return m_blocks.size(); }
+
+    /// Null when there is no such block.
+    const Block* getBlock(std::size_t index) const;
+
+    /// The value of the block's CONTROLLER statement; empty when there is none.
+    std::string getBlockController(std::size_t index) const;
+
+    /// Lists the statements on standard output, without their secrets.
+    void dump() const;
+
+    /// Prints the keyword help on standard output.
+    static void printSyntax();
+
+    /// Ignores letter case. Null for an unknown key.
+    static const Keyword* findKeyword(const std::string& key);
+
+private:
+    static void printSectionSyntax(CommandType::eSectionType section);
+
+    void setHeaderValue(const Keyword& keyword, std::string value);
+    void addStatement(const Keyword& keyword, std::string value, const std::string& rawValue, int line);
+
+    std::vector<Block> m_blocks;
+    std::string m_action;
+    std::string m_method;
+    SymbolTable m_symbols;
+};

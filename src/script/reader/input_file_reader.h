@@ -1,0 +1,39 @@
+#pragma once
+
+#include "script/language/script.h"
+
+#include <string>
+
+namespace Common {
+class InputStream;
+class XmlElement;
+} // namespace Common
+
+/// Reads the script of an apply run, in the form that its file name suggests.
+class InputFileReader {
+public:
+    /// Reads the whole file and reports every bad statement. `reset` is the command line's, kept for the actioneers.
+    InputFileReader(const std::string& fileName, bool reset, CError& errors);
+
+    /// The file was read to its end, and no statement was rejected. An XML text that is no script counts as empty.
+    bool readOk() const { return m_readOk; }
+
+    const Command& getCommand() const { return m_command; }
+    bool isReset() const { return m_reset; }
+
+    /// A script without Action is not Configure, and one without Method is not Custom.
+    bool isConfigure() const { return m_command.action() == "CONFIGURE"; }
+    bool isCustom() const { return m_command.method() == "CUSTOM"; }
+
+private:
+    void readIni(Common::InputStream& file);
+    void readIniLine(std::string line, int lineNumber);
+    void readXml(Common::InputStream& file);
+    void readXmlElement(const Common::XmlElement& element);
+    void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber);
+
+    Command m_command;
+    CError& m_error;
+    bool m_reset;
+    bool m_readOk = true;
+};

@@ -1,0 +1,102 @@
+#include "script/support/numbers.h"
+
+#include "common/numbers.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kDecimal = 10;
+constexpr int kBlocksPerKibibyte = 2;
+constexpr std::uint64_t kLargestMbrPartitionBlocks = 1ULL << 32;
+
+std::string wholePartText(double number)
+{
+    return std::to_string(std::isnan(number) ? 0 : static_cast<int>(std::clamp<double>(number, INT_MIN, INT_MAX)));
+}
+
+} // namespace
+
+int parseInteger(const std::string& text)
+{
+    return static_cast<int>(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, kDecimal), INT_MIN, INT_MAX));
+}
+
+std::uint64_t parseSize(const std::string& text)
+{
+    return parseInteger(text) < 0 ? kSaturatedSize : std::strtoull(text.c_str(), nullptr, kDecimal);
+}
+
+std::uint64_t multiplySize(std::uint64_t size, std::uint64_t factor)
+{
+    return factor != 0 && size > kSaturatedSize / factor ? kSaturatedSize : size * factor;
+}
+
+std::string toZeroBasedText(const std::string& number)
+{
+    return std::to_string(parseInteger(number) - 1LL);
+}
+
+std::string toOneBasedText(const std::string& number)
+{
+    return std::to_string(parseInteger(number) + 1LL);
+}
+
+std::string toZeroBasedDecimalText(const std::string& number)
+{
+    return wholePartText(textToDouble(number) - 1);
+}
+
+std::string toOneBasedDecimalText(const std::string& number)
+{
+    return wholePartText(textToDouble(number) + 1);
+}
+
+std::uint64_t getRequestedSizeBlocks(const std::string& size, const std::string& sizeBlocks,
+                                     const std::string& maximumBlocks)
+{
+    if (!sizeBlocks.empty())
+        return parseSize(sizeBlocks);
+    if (size.empty() || size == "*" || size == "MAX")
+        return parseSize(maximumBlocks);
+    if (size == "MAXMBR")
+        return std::min(parseSize(maximumBlocks), kLargestMbrPartitionBlocks);
+    return multiplySize(parseSize(size), kBlocksPerMebibyte);
+}
+
+std::string stripeSizeToBlocks(const std::string& kibibytes)
+{
+    constexpr int kStep = 8;
+    constexpr int kLargest = 4096;
+
+    const int size = parseInteger(kibibytes);
+    return size >= kStep && size <= kLargest && size % kStep == 0 ? std::to_string(size * kBlocksPerKibibyte) : "";
+}
+
+std::string blocksToStripeSize(const std::string& blocks)
+{
+    const int count = parseInteger(blocks);
+    return count > 0 ? std::to_string(count / kBlocksPerKibibyte) : "";
+}
+
+bool isUpperCaseWord(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char letter) { return letter >= 'A' && letter <= 'Z'; });
+}
+
+int arrayIdToIndex(std::string_view id)
+{
+    constexpr int kLetters = 26;
+    constexpr std::size_t kLongestId = 2;
+
+    if (id.size() > kLongestId || !isUpperCaseWord(id))
+        return -1;
+
+    int ordinal = 0;
+    for (const char letter : id)
+        ordinal = ordinal * kLetters + (letter - 'A' + 1);
+    return ordinal - 1;
+}

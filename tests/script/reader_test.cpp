@@ -1,0 +1,177 @@
+#include "script/reader/input_file_reader.h"
+
+#include "interface/vocabulary.h"
+#include "tests/support/temporary_directory.h"
+
+#include <gmock/gmock.h>
+
+using namespace Interface::Vocabulary;
+using namespace std::string_literals;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+struct ReadScript {
+    explicit ReadScript(const std::string& text, const std::string& name = "script.ini")
+        : reader(directory.write(name, text), false, errors)
+    {}
+
+    std::string report() const
+    {
+        std::string lines;
+        for (const auto& entry : errors.entries())
+            lines += CError::formatLine(entry);
+        return lines;
+    }
+
+    /// "KEYWORD=value" for each statement, with "|" after each block.
+    std::string statements() const
+    {
+        std::string text;
+        for (const Command::Block& block : reader.getCommand().blocks()) {
+            for (const CommandType& statement : block)
+                text += std::string(statement.m_keyword) + "=" + statement.m_text + " ";
+            text += "|";
+        }
+        return text;
+    }
+
+    const CommandType& first() const { return reader.getCommand().blocks().at(0).at(0); }
+
+    Testing::TemporaryDirectory directory;
+    CError errors{directory.path("error.ini")};
+    InputFileReader reader;
+};
+
+std::string xml(const std::string& body)
+{
+    return "<?xml version=\"1.0\"?>\n<Config.document>\n" + body + "\n</Config.document>\n";
+}
+
+TEST(Reader, StoresEachValueAsItsKeywordWantsIt)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"QueueDepth= auto", ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC},
+        {"Latency= High", ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SETTING_MIDDLE_50},
+        {"raid=adg", ATTR_VALUE_RAID_6},
+        {"OnlineSpareMode= autoreplace", ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING},
+        {"HbaMode= no", ATTR_VALUE_HBA_MODE_ENABLED_FALSE},
+        {"ClearConfigurationWithDataLoss= Forced", ATTR_NAME_CLEAR_CONFIGURATION_FORCED},
+        {"InstantSecureErase= true", ""},
+        {"StripSize= 1024", "1024"},
+        {"SurfaceScanDelay= 30", "30"},
+        {"MNPDelay= 1440", "1440"},
+        {"LogicalDrive= next", "NEXT"},
+        {"Split= true", "TRUE"},
+        {" \xFF Controller =\tSlot 1 \r", "SLOT 1"},
+        {"ChassisName= Rack a=b", "Rack a=b"},
+        {"$Level= 5\n$level= 1\nRaid= $LEVEL", ATTR_VALUE_RAID_1},
+        {"$name= x\nChassisName= $name", "$name"},
+    };
+    for (const auto& [text, value] : cases) {
+        const ReadScript script(text);
+        ASSERT_EQ(script.report(), "") << text;
+        EXPECT_EQ(script.first().m_text, value) << text;
+    }
+}
+
+TEST(Reader, RejectsABadValueWithTheCodeOfItsKeyword)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"Action= Destroy", 3000},
+        {"SurfaceScanDelay= 31", 3000},
+        {"SurfaceScanDelay= -1", 3000},
+        {"SurfaceScanDelay= 4294967297", 3000},
+        {"SurfaceScanDelay= 18446744073709551617", 3000},
+        {"MNPDelay= 1441", 3000},
+        {"RebuildPriority= Urgent", 2823},
+        {"LogicalDrive= First", 2834},
+        {"CachingLogicalDrive= Next", 2883},
+        {"SizeBlocks= 1.5", 2843},
+        {"StripSize= 48", 2844},
+        {"DriveType=", 2880},
+        {"Drive= 1I:1:1\0,1I:1:2"s, 2832},
+        {"Ra\0id= 5"s, 3001},
+    };
+    for (const auto& [text, code] : cases) {
+        const ReadScript script(text);
+        EXPECT_FALSE(script.reader.readOk()) << text;
+        EXPECT_EQ(script.errors.lastError(), code) << text;
+        EXPECT_EQ(script.statements(), "") << text;
+    }
+}
+
+TEST(Reader, OpensABlockForEachControllerAndSkipsWhatIsNoStatement)
+{
+    const ReadScript script("Action= Reconfigure\nAction= configure\nReadCache= 25\n; Raid= 3\n// x= y\n\nno sign\n=5\n"
+                            "Controller= Slot 1\nExpandPriority=\nArray= a\nController= All\n");
+
+    EXPECT_EQ(script.report(), "");
+    EXPECT_TRUE(script.reader.isConfigure());
+    EXPECT_FALSE(script.reader.isCustom());
+    EXPECT_EQ(script.statements(), "READCACHE=25 |CONTROLLER=SLOT 1 ARRAY=A |CONTROLLER=ALL |");
+
+    const Command& command = script.reader.getCommand();
+    EXPECT_EQ(command.getBlockController(0), "");
+    EXPECT_EQ(command.getBlockController(2), "ALL");
+    EXPECT_EQ(command.getBlock(3), nullptr);
+    EXPECT_EQ(command.getBlock(1)->back().m_line, 11);
+    EXPECT_EQ(command.getBlock(1)->back().toString(), "ARRAY = a");
+}
+
+TEST(Reader, PassesOverThePortSectionsOfACapture)
+{
+    const ReadScript script("Controller= Slot 1\nPort= 1I\nPortMode= Mixed\n");
+
+    EXPECT_TRUE(script.reader.readOk());
+    EXPECT_EQ(script.statements(), "CONTROLLER=SLOT 1 |");
+    EXPECT_EQ(script.report(), "Warning: (4009) This parameter cannot be modified Line = 3\n");
+}
+
+TEST(Reader, ReportsAnUndefinedVariableByName)
+{
+    const ReadScript script("RebuildPriority= $Missing");
+
+    EXPECT_EQ(script.errors.lastError(), 2053);
+    EXPECT_THAT(script.report(), testing::EndsWith("undefined symbol: $MISSING\n"));
+}
+
+TEST(Reader, NeverShowsASecret)
+{
+    for (const std::string keyword :
+         {"ControllerPassword", "ControllerPasswordUnlock", "EncryptionPassword", "EncryptionCryptoPasswordSet",
+          "EncryptionUserPasswordSet", "EncryptionRecoveryAnswer", "EncryptionMasterKey",
+          "EncryptionImportForeignMasterKey", "EncryptionClearConfig"}) {
+        const ReadScript script(keyword + "= $4711\n" + keyword + "= 4711\0x"s);
+        EXPECT_EQ(script.first().m_text, "$4711");
+        EXPECT_EQ(script.errors.entries().size(), 2u);
+
+        testing::internal::CaptureStdout();
+        script.reader.getCommand().dump();
+        const std::string dump = testing::internal::GetCapturedStdout();
+        EXPECT_THAT(dump, HasSubstr("\"\"\n"));
+        EXPECT_THAT(dump + script.report() + script.first().toString(), Not(HasSubstr("4711"))) << keyword;
+    }
+}
+
+TEST(Reader, WalksXmlInDocumentOrderAndTakesAnIdAsWritten)
+{
+    const ReadScript script(
+        xml("<Method>custom</Method><Controller ID=\"Slot 1\"><Array ID=\"A\"><Drive>1i:1:1,\n1i:1:2</Drive>"
+            "</Array><readcache Units=\"%\"> 25 </readcache></Controller>"),
+        "script.Xml");
+
+    EXPECT_EQ(script.report(), "");
+    EXPECT_TRUE(script.reader.isCustom());
+    EXPECT_EQ(script.statements(), "CONTROLLER=Slot 1 ARRAY=A DRIVE=1I:1:1,1I:1:2 READCACHE=25 |");
+}
+
+TEST(Reader, ChoosesTheFormByTheEndOfTheName)
+{
+    for (const char* name : {"a.xml.bak", "a.xml "})
+        EXPECT_TRUE(ReadScript("Method= Custom", name).reader.isCustom()) << name;
+    EXPECT_FALSE(ReadScript("Method= Custom", "a.xml").reader.isCustom());
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "tests/support/command_runner.h"
+
+#include "tests/support/locations.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Testing {
+namespace {
+
+constexpr char kMachineFile[] = "machine.json";
+constexpr char kLogFile[] = "commands.log";
+constexpr char kErrorFile[] = "error.ini";
+constexpr char kOutputFile[] = "stdout.txt";
+constexpr char kDiagnosticsFile[] = "stderr.txt";
+
+Arguments operator+(Arguments first, const Arguments& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+int spawnAndWait(Arguments commandLine, const std::string& directory)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : commandLine)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_TRUNC;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kOutputFile, kCreate, S_IRUSR | S_IWUSR);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kDiagnosticsFile, kCreate, S_IRUSR | S_IWUSR);
+
+    pid_t child = 0;
+    const int error = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+
+    int status = 0;
+    if (error != 0 || waitpid(child, &status, 0) != child)
+        throw std::runtime_error("cannot run " + commandLine.front());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::vector<LoggedCommand> parseLog(const std::string& log)
+{
+    std::vector<LoggedCommand> commands;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        LoggedCommand command{.line = line};
+        std::string direction;
+        std::istringstream fields(line);
+        fields >> command.number >> direction >> command.protocol >> std::hex >> command.opcode >> command.outcome;
+        EXPECT_TRUE(fields) << "malformed log line: " << line;
+        command.isWrite = direction == "write";
+        commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+std::vector<int> codesOf(const std::string& errorFile, const std::string& severity)
+{
+    const std::string prefix = severity + ": (";
+    std::vector<int> codes;
+    std::istringstream lines(errorFile);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(prefix))
+            codes.push_back(std::stoi(line.substr(prefix.size())));
+    }
+    return codes;
+}
+
+/// The tool turns a crash into the signal's number as its status. An error code can give the same status, but then
+/// there is an error file.
+bool hasCrashed(const Outcome& outcome, const Arguments& arguments)
+{
+    const bool hasOwnErrorFile = std::find(arguments.begin(), arguments.end(), "-e") != arguments.end();
+    const int status = outcome.status;
+    const bool looksLikeCrash = status == SIGSEGV || status == SIGABRT || status == SIGFPE || status == SIGILL;
+    return status < 0 || (looksLikeCrash && outcome.errors.empty() && !hasOwnErrorFile);
+}
+
+} // namespace
+
+std::vector<int> Outcome::errorCodes() const
+{
+    return codesOf(errors, "ERROR");
+}
+
+std::vector<int> Outcome::warningCodes() const
+{
+    return codesOf(errors, "Warning");
+}
+
+std::vector<LoggedCommand> Outcome::writes() const
+{
+    std::vector<LoggedCommand> found = commands;
+    std::erase_if(found, [](const LoggedCommand& command) { return !command.isWrite; });
+    return found;
+}
+
+std::ostream& operator<<(std::ostream& stream, const LoggedCommand& command)
+{
+    return stream << command.line;
+}
+
+std::ostream& operator<<(std::ostream& stream, const Outcome& outcome)
+{
+    return stream << "status " << outcome.status << "\n" << outcome.errors << outcome.diagnostics;
+}
+
+CommandRunner::CommandRunner(const std::string& machine)
+{
+    setMachine(machine);
+}
+
+Outcome CommandRunner::run(const Arguments& arguments)
+{
+    Arguments simulation = {"--log", kLogFile};
+    if (const auto failing = std::exchange(m_failingCommand, std::nullopt))
+        simulation = simulation + Arguments{"--fail", std::to_string(*failing)};
+
+    remove(kLogFile);
+    Outcome outcome = execute("vxqdmscripting-sim", simulation + Arguments{kMachineFile} + arguments);
+    outcome.commands = parseLog(read(kLogFile));
+    for (const LoggedCommand& command : outcome.commands)
+        EXPECT_TRUE(m_allowRejected || command.outcome != "rejected") << command;
+    return outcome;
+}
+
+Outcome CommandRunner::apply(const std::string& script, const Arguments& options)
+{
+    const std::string fileName = script.starts_with('<') ? "script.xml" : "script.ini";
+    write(fileName, script);
+    return run(Arguments{"-i", fileName} + options);
+}
+
+std::string CommandRunner::capture(const std::string& fileName, const Arguments& options)
+{
+    remove(fileName);
+    const Outcome outcome = run(Arguments{"-c", fileName} + options);
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    return read(fileName);
+}
+
+CommandRunner& CommandRunner::failingCommand(int number)
+{
+    m_failingCommand = number;
+    return *this;
+}
+
+Outcome CommandRunner::runRealProgram(const Arguments& arguments)
+{
+    return execute("vxqdmscripting", arguments);
+}
+
+Outcome CommandRunner::execute(const std::string& program, const Arguments& arguments)
+{
+    remove(kErrorFile);
+    const int status = spawnAndWait(Arguments{programPath(program)} + arguments, path());
+    Outcome outcome{status, read(kOutputFile), read(kDiagnosticsFile), read(kErrorFile)};
+
+    EXPECT_THAT(outcome.diagnostics, testing::Not(testing::ContainsRegex("Sanitizer|runtime error")));
+    EXPECT_FALSE(hasCrashed(outcome, arguments)) << outcome;
+    return outcome;
+}
+
+nlohmann::json CommandRunner::machine() const
+{
+    return nlohmann::json::parse(machineText());
+}
+
+std::string CommandRunner::machineText() const
+{
+    return read(kMachineFile);
+}
+
+void CommandRunner::setMachine(const std::string& text)
+{
+    write(kMachineFile, text);
+}
+
+std::string example(const std::string& name)
+{
+    const std::string text = readFile(sourcePath("examples/" + name));
+    EXPECT_FALSE(text.empty()) << "no example " << name;
+    return text;
+}
+
+} // namespace Testing

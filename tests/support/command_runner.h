@@ -1,0 +1,96 @@
+#pragma once
+
+#include "tests/support/temporary_directory.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Testing {
+
+using Arguments = std::vector<std::string>;
+
+/// One line of the simulated server's command log.
+struct LoggedCommand {
+    int number = 0; ///< What --fail takes.
+    bool isWrite = false;
+    std::string protocol; ///< "bmic", ...
+    unsigned opcode = 0;
+    std::string outcome; ///< "ok", "failed" or "rejected".
+    std::string line;
+};
+
+/// All that one run of a program has left behind, apart from the machine and the files that it was asked to write.
+struct Outcome {
+    int status = 0;          ///< The exit status; minus the signal's number if one killed the program.
+    std::string output;      ///< Standard output.
+    std::string diagnostics; ///< Standard error.
+    std::string errors;      ///< "error.ini"; empty when the run did not write it.
+    std::vector<LoggedCommand> commands;
+
+    /// Status 0 and neither an error nor a warning.
+    bool isClean() const { return status == 0 && errors.empty(); }
+
+    /// The codes of the error file's entries, in order.
+    std::vector<int> errorCodes() const;
+    std::vector<int> warningCodes() const;
+
+    /// The commands that change a device, whether or not they succeeded.
+    std::vector<LoggedCommand> writes() const;
+};
+
+std::ostream& operator<<(std::ostream& stream, const LoggedCommand& command);
+std::ostream& operator<<(std::ostream& stream, const Outcome& outcome);
+
+/// The exit status of a run whose last error has this code.
+constexpr int statusOf(int errorCode)
+{
+    return errorCode % 256;
+}
+
+/// Runs the tool as an administrator would, in a directory of its own, on a simulated server that keeps its state from
+/// run to run. Standard input is at its end.
+///
+/// The test fails if a sanitizer reports, if the program crashes, or if the firmware rejects a command as malformed.
+class CommandRunner : public TemporaryDirectory {
+public:
+    /// Takes the text of a machine file.
+    explicit CommandRunner(const std::string& machine = R"({"controllers": []})");
+
+    /// Runs the simulated tool with the tool's own options.
+    Outcome run(const Arguments& arguments);
+
+    /// Writes `script` to a file and applies it. One that begins with "<" is in the XML form.
+    Outcome apply(const std::string& script, const Arguments& options = {});
+
+    /// The text of a capture into `fileName`, which must run without an error.
+    std::string capture(const std::string& fileName = "capture.ini", const Arguments& options = {});
+
+    /// Makes the device command of this number fail, in the next run only.
+    CommandRunner& failingCommand(int number);
+
+    /// For a test that means to provoke the firmware.
+    void allowRejectedCommands() { m_allowRejected = true; }
+
+    /// Runs the real program. Give it no job that it would start: as root, it would work on this machine.
+    Outcome runRealProgram(const Arguments& arguments);
+
+    /// The machine as the last run has left it. Include <nlohmann/json.hpp> to look into it.
+    nlohmann::json machine() const;
+    std::string machineText() const;
+    void setMachine(const std::string& text);
+
+private:
+    Outcome execute(const std::string& program, const Arguments& arguments);
+
+    std::optional<int> m_failingCommand;
+    bool m_allowRejected = false;
+};
+
+/// The text of a file in examples/.
+std::string example(const std::string& name);
+
+} // namespace Testing
