@@ -1,0 +1,62 @@
+#include "common/xml/parser.h"
+#include "common/xml/writer.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace Common;
+
+shared_ptr<XmlElement> parse(std::string_view text)
+{
+    auto root = std::make_shared<XmlElement>("stale");
+    root->setAttribute("stale", "1");
+    XmlParser::parse(text, root);
+    return root;
+}
+
+TEST(Xml, ParsesTolerantly)
+{
+    constexpr char kNothing[] = "</>";
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a y='2' x=\"1\" y=\"3\"> t </a>", "<a x=\"1\" y=\"3\"> t </a>"},
+        {"<a x=\"it's > /\"><b/></a>", "<a x=\"it's > /\"><b/></a>"},
+        {"<a><!-- 2 > 1 -- - --><b>&lt;</b></a> <!-- end -->\t", "<a><b>&lt;</b></a>"},
+        {"<a><b/>t</a>", "<a><b>t</b></a>"},
+        {"<a><b></wrong></a", "<a><b/></a>"},
+        {"<a><b></b><c x='1'", "<c x=\"1\"/>"},
+        {"<a></a><b></b>", "<b/>"},
+        {"<a word x=></a>", "<a word=\"or\" x=\"\"/>"},
+        {"", kNothing},
+        {"<a/>", kNothing},
+        {"<a></a></a>", kNothing},
+        {"<a></a>text", kNothing},
+        {"<a>< b></a>", kNothing},
+        {"<a><!-- never closed <b></b></a>", kNothing},
+    };
+    for (const auto& [text, written] : cases)
+        EXPECT_EQ(XmlWriter::write(parse(text)), written) << text;
+}
+
+TEST(Xml, TheDeclarationBecomesTheRoot)
+{
+    const auto root = parse("<?xml version=\"1.0\"?><Config.document><Action>Configure</Action></Config.document>");
+
+    EXPECT_EQ(root->getName(), "?xml");
+    EXPECT_EQ(root->getAttribute("version"), "1.0\"");
+    EXPECT_EQ(root->getChild("Config.document")->getChild("Action")->getText(), "Configure");
+    EXPECT_FALSE(root->hasChild("config.document"));
+}
+
+TEST(Xml, DeepNestingDoesNotOverflowTheStack)
+{
+    std::string text;
+    for (int depth = 0; depth < 50'000; ++depth)
+        text += "<a>";
+    for (int depth = 0; depth < 50'000; ++depth)
+        text += "</a>";
+
+    EXPECT_TRUE(parse(text)->hasChild("a"));
+}
+
+} // namespace
