@@ -41,7 +41,8 @@ std::string CLIStringMapper::formatString(std::string_view key, const Arguments&
 {
     std::string text = getString(key);
     int replacements = 0;
-    for (std::size_t open = text.find('<'); open != std::string::npos && replacements < kMaxReplacements; open = text.find('<', open + 1)) {
+    for (std::size_t open = text.find('<'); open != std::string::npos && replacements < kMaxReplacements;
+         open = text.find('<', open + 1)) {
         const std::string index = text.substr(open + 1, 1);
         const std::size_t close = text.find('>', open);
         if (Common::isDecimal(index) && close != std::string::npos) {

@@ -53,8 +53,9 @@ TEST(Hex, StrictReadingNamesTheFault)
 {
     constexpr std::uint32_t kUntouched = 99;
     const std::tuple<const char*, HexStatus, std::uint32_t> cases[] = {
-        {"", HEX_EMPTY, kUntouched}, {"123456789", HEX_TOO_LONG, kUntouched}, {"1F", HEX_OK, 31},
-        {"ffffffff", HEX_OK, 0xFFFFFFFF}, {"0x1F", HEX_BAD_DIGIT, 31}, {"1 2", HEX_BAD_DIGIT, 2},
+        {"", HEX_EMPTY, kUntouched}, {"123456789", HEX_TOO_LONG, kUntouched},
+        {"1F", HEX_OK, 31},          {"ffffffff", HEX_OK, 0xFFFFFFFF},
+        {"0x1F", HEX_BAD_DIGIT, 31}, {"1 2", HEX_BAD_DIGIT, 2},
     };
     for (const auto& [text, status, expected] : cases) {
         std::uint32_t value = kUntouched;

@@ -9,8 +9,15 @@ using Case = std::pair<std::uint64_t, const char*>;
 TEST(Capacity, AUnitIsUsedOnlyAboveOneOfIt)
 {
     const Case cases[] = {
-        {2, "0 MB"}, {3, "1 KB"}, {2048, "1024 KB"}, {2049, "1 MB"}, {2'097'152, "1024 MB"}, {2'097'153, "1.0 GB"},
-        {976'773'168, "465.8 GB"}, {2'147'483'648, "1024.0 GB"}, {2'147'483'649, "1.0 TB"},
+        {2, "0 MB"},
+        {3, "1 KB"},
+        {2048, "1024 KB"},
+        {2049, "1 MB"},
+        {2'097'152, "1024 MB"},
+        {2'097'153, "1.0 GB"},
+        {976'773'168, "465.8 GB"},
+        {2'147'483'648, "1024.0 GB"},
+        {2'147'483'649, "1.0 TB"},
     };
     for (const auto& [blocks, text] : cases)
         EXPECT_EQ(capacityText(blocks, FORMAT_POWER_OF_TWO), text);
@@ -19,8 +26,13 @@ TEST(Capacity, AUnitIsUsedOnlyAboveOneOfIt)
 TEST(Capacity, DrivesShowTheirLabelOrACutDecimalSize)
 {
     const Case cases[] = {
-        {0, "0 MB"}, {1'953'124, "999 MB"}, {1'953'125, "1.0 GB"}, {286'749'488, "146 GB"}, {286'749'489, "146.8 GB"},
-        {7'814'037'168, "4000.7 GB"}, {(1ull << 32) + 286'749'488, "2345.8 GB"},
+        {0, "0 MB"},
+        {1'953'124, "999 MB"},
+        {1'953'125, "1.0 GB"},
+        {286'749'488, "146 GB"},
+        {286'749'489, "146.8 GB"},
+        {7'814'037'168, "4000.7 GB"},
+        {(1ull << 32) + 286'749'488, "2345.8 GB"},
     };
     for (const auto& [blocks, text] : cases)
         EXPECT_EQ(capacityText(blocks, FORMAT_DRIVE), text);

@@ -20,7 +20,8 @@ TEST(Map, InsertOverwritesAndValueOrAddsNothing)
 TEST(Sort, ExchangesEqualNeighboursUnlessThePredicateLetsThemStay)
 {
     const auto sorted = [](std::list<int> numbers, auto compare) {
-        Common::sort(numbers.begin(), numbers.end(), [&](int left, int right) { return compare(left / 10, right / 10); });
+        Common::sort(numbers.begin(), numbers.end(),
+                     [&](int left, int right) { return compare(left / 10, right / 10); });
         return numbers;
     };
     EXPECT_THAT(sorted({}, std::less()), ElementsAre());

@@ -92,7 +92,8 @@ TEST_F(DebugLogTest, AHexDumpAlignsItsCharacters)
 {
     DebugLog::hexDump(0x2, bytesOfText("ABCDEFGHIJKLMNOP\x7F\n"));
 
-    EXPECT_THAT(sink->getBuffer(), testing::HasSubstr("]  000  41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 ABCDEFGHIJKLMNOP\n"));
+    EXPECT_THAT(sink->getBuffer(),
+                testing::HasSubstr("]  000  41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 ABCDEFGHIJKLMNOP\n"));
     EXPECT_THAT(sink->getBuffer(), testing::EndsWith("]  010  7F 0A" + std::string(43, ' ') + "..\n"));
 }
 

@@ -49,7 +49,10 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_STATUS_CRITICAL, "Critical"},
     {ATTR_VALUE_STATUS_DEGRADED, "Degraded"},
     {ATTR_VALUE_STATUS_DEVICE_DELETED, "Device Deleted"},
-    {ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED, " One or more physical drives in array <0ID> on the cache module has been moved, are missing, or have failed. To correct this problem, restore the configuration to its original state or delete the array and save your configuration. "},
+    {ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED,
+     " One or more physical drives in array <0ID> on the cache module has been moved, are missing, or have failed. To "
+     "correct this problem, restore the configuration to its original state or delete the array and save your "
+     "configuration. "},
     {ATTR_VALUE_STATUS_TRANSFORMING, "Transforming"},
     {ATTR_VALUE_STATUS_FAILED, "Failed"},
     {ATTR_VALUE_STATUS_FAILURE, "Failure"},
@@ -68,7 +71,8 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_STATUS_OK_OBDR_MODE, "CDROM emulation mode"},
     {ATTR_VALUE_STATUS_ONLINE, "Online"},
     {ATTR_VALUE_STATUS_PASSED, "Passed"},
-    {ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE, "An internal error occurred and the previous operation could not be performed"},
+    {ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE,
+     "An internal error occurred and the previous operation could not be performed"},
     {ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, "Predictive Failure"},
     {ATTR_VALUE_STATUS_READY_FOR_RECOVERY, "Ready for Rebuild"},
     {ATTR_VALUE_STATUS_REBUILDING, "Rebuilding"},
@@ -100,7 +104,9 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING, "Rekeying"},
     {ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED, "Volume encode requested"},
     {ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED, "Rekey requested"},
-    {ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER, "Logical volume is unsupported on this controller. Host access to this volume is denied. Volume may still be deleted/reconfigured with data loss."},
+    {ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER,
+     "Logical volume is unsupported on this controller. Host access to this volume is denied. Volume may still be "
+     "deleted/reconfigured with data loss."},
     {ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF, "Encryption Off"},
 
     {ATTR_VALUE_CACHE_ALGORITHM_HASHING, "Hashing"},

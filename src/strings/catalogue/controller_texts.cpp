@@ -66,9 +66,23 @@ constexpr Row kRows[] = {
 
     {ATTR_NAME_CONTROLLER_STATE, "Status"},
     {ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE, "Unsupported controller mode"},
-    {ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR, " The current array controller cannot be configured by this program. The controller did not respond correctly to configuration commands. Possible causes for this problem include:\n" " * A hardware failure occurred.\n" " * Using an unsupported Driver.\n\n" "Possible solutions for this problem include:\n" " * Check the power cables and all connections. Then, use Rescan Controllers in DEDOR to attempt to communicate with the controller.\n" " * Upgrade the controller firmware to the latest version.\n" " * Check product documentation to make sure you are using a supported configuration.\n" " * Check to make sure you are using a supported Driver."},
+    {ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR,
+     " The current array controller cannot be configured by this program. The controller did not respond correctly to "
+     "configuration commands. Possible causes for this problem include:\n"
+     " * A hardware failure occurred.\n"
+     " * Using an unsupported Driver.\n\n"
+     "Possible solutions for this problem include:\n"
+     " * Check the power cables and all connections. Then, use Rescan Controllers in DEDOR to attempt to communicate "
+     "with the controller.\n"
+     " * Upgrade the controller firmware to the latest version.\n"
+     " * Check product documentation to make sure you are using a supported configuration.\n"
+     " * Check to make sure you are using a supported Driver."},
     {ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_PRESENT, "Not Present"},
-    {ATTR_VALUE_CONTROLLER_STATE_VESKARIN_204_FIRMWARE_NEEDS_UPGRADE, " FIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a known potential for data loss that can occur while executing a surface analysis scan. This controller cannot be configured until the firmware is upgraded to version 2.08 or later. This issue affects all Korvane Q226/Q226i/Q150 controllers running version 2.04 firmware."},
+    {ATTR_VALUE_CONTROLLER_STATE_VESKARIN_204_FIRMWARE_NEEDS_UPGRADE,
+     " FIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a known potential for data loss that can "
+     "occur while executing a surface analysis scan. This controller cannot be configured until the firmware is "
+     "upgraded to version 2.08 or later. This issue affects all Korvane Q226/Q226i/Q150 controllers running version "
+     "2.04 firmware."},
 
     {ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS, ""},
     {ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_OK, ""},
@@ -92,9 +106,13 @@ constexpr Row kRows[] = {
 
     {ATTR_NAME_NVRAM_CHECKSUM_STATUS, "NVRAM Status"},
     {ATTR_VALUE_NVRAM_CHECKSUM_STATUS_OK, "Checksum test passed."},
-    {ATTR_VALUE_NVRAM_CHECKSUM_STATUS_NO_BOARD_ID, "Board ID could not be read (Read-Only Table failed checksum test). Unrecoverable error."},
-    {ATTR_VALUE_NVRAM_CHECKSUM_STATUS_USING_BACKUP, "Bootstrap NVRAM image failed checksum test, but a backup image was found and successfully restored. A system restart is needed."},
-    {ATTR_VALUE_NVRAM_CHECKSUM_STATUS_FAILED, "Bootstrap NVRAM image failed checksum test and could not be restored. This error may or may not be recoverable. A firmware update might be able to correct the error."},
+    {ATTR_VALUE_NVRAM_CHECKSUM_STATUS_NO_BOARD_ID,
+     "Board ID could not be read (Read-Only Table failed checksum test). Unrecoverable error."},
+    {ATTR_VALUE_NVRAM_CHECKSUM_STATUS_USING_BACKUP, "Bootstrap NVRAM image failed checksum test, but a backup image "
+                                                    "was found and successfully restored. A system restart is needed."},
+    {ATTR_VALUE_NVRAM_CHECKSUM_STATUS_FAILED,
+     "Bootstrap NVRAM image failed checksum test and could not be restored. This error may or may not be recoverable. "
+     "A firmware update might be able to correct the error."},
 
     {ATTR_NAME_IS_BOOT_CONTROLLER, "Boot Controller"},
     {ATTR_VALUE_IS_BOOT_CONTROLLER_TRUE, "True"},
@@ -121,8 +139,10 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_PAIRING_STATUS_PAIRED, "Paired"},
     {ATTR_VALUE_PAIRING_STATUS_FAIL_NOT_INSTALLED, "Not paired. The other controller is not installed."},
     {ATTR_VALUE_PAIRING_STATUS_FAIL_MODEL_MISMATCH, "Not paired. The other controller is not the correct model."},
-    {ATTR_VALUE_PAIRING_STATUS_FAIL_ICL_NOT_ESTABLISHED, "Not paired. The connection between the two controllers has failed."},
-    {ATTR_VALUE_PAIRING_STATUS_FAIL_FIRMWARE_MISMATCH, "Not paired. The two controllers are running different versions of firmware."},
+    {ATTR_VALUE_PAIRING_STATUS_FAIL_ICL_NOT_ESTABLISHED,
+     "Not paired. The connection between the two controllers has failed."},
+    {ATTR_VALUE_PAIRING_STATUS_FAIL_FIRMWARE_MISMATCH,
+     "Not paired. The two controllers are running different versions of firmware."},
     {ATTR_VALUE_PAIRING_STATUS_FAIL_UNKNOWN_REASON, "Not paired. The reason for pairing failure is unknown."},
 
     {ATTR_NAME_DUAL_DOMAIN_ENABLED, "Dual Domain Enabled"},
@@ -165,11 +185,15 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_REDUNDANT_STATE_STANDBY, "Standby"},
 
     {ATTR_NAME_ORX_SUPPORT, ""},
-    {ATTR_VALUE_ORX_SUPPORT_SATA_DRIVE_NOT_SUPPORTED, "Not supported: SATA Drives cannot be configured on this controller"},
-    {ATTR_VALUE_ORX_SUPPORT_SINGLE_PORTED_DRIVE_NOT_SUPPORTED, "Not supported: Single-ported drives cannot be configured on this controller"},
-    {ATTR_VALUE_ORX_SUPPORT_SMALLER_CAPACITY_DRIVE_NOT_SUPPORTED, "Not supported: Drive is of smaller size than the drive it is replacing"},
+    {ATTR_VALUE_ORX_SUPPORT_SATA_DRIVE_NOT_SUPPORTED,
+     "Not supported: SATA Drives cannot be configured on this controller"},
+    {ATTR_VALUE_ORX_SUPPORT_SINGLE_PORTED_DRIVE_NOT_SUPPORTED,
+     "Not supported: Single-ported drives cannot be configured on this controller"},
+    {ATTR_VALUE_ORX_SUPPORT_SMALLER_CAPACITY_DRIVE_NOT_SUPPORTED,
+     "Not supported: Drive is of smaller size than the drive it is replacing"},
     {ATTR_VALUE_ORX_SUPPORT_UNRECOGNIZED_DRIVE, "Not supported: Unrecognized drive"},
-    {ATTR_VALUE_ORX_SUPPORT_UNSUPPORTED_CONFIGURATION_DATA_ON_DRIVE, "Not supported: The drive contains configuration data for an incompatible array controller"},
+    {ATTR_VALUE_ORX_SUPPORT_UNSUPPORTED_CONFIGURATION_DATA_ON_DRIVE,
+     "Not supported: The drive contains configuration data for an incompatible array controller"},
     {ATTR_VALUE_ORX_SUPPORT_UNKNOWN, "Not supported"},
 
     {ATTR_NAME_ACE_SUPPORTED, "ACE Supported"},

@@ -51,8 +51,10 @@ constexpr Row kRows[] = {
 
     {ATTR_NAME_LOCATION_HINT, "Location Hint"},
     {ATTR_VALUE_LOCATION_HINT_NONE, "None"},
-    {ATTR_VALUE_LOCATION_HINT_FARTHEST_FROM_MEMORY, "This drive is attached to the controller on the connector farthest from the cache memory slot"},
-    {ATTR_VALUE_LOCATION_HINT_CLOSEST_TO_MEMORY, "This drive is attached to the controller on the connector closest to the cache memory slot"},
+    {ATTR_VALUE_LOCATION_HINT_FARTHEST_FROM_MEMORY,
+     "This drive is attached to the controller on the connector farthest from the cache memory slot"},
+    {ATTR_VALUE_LOCATION_HINT_CLOSEST_TO_MEMORY,
+     "This drive is attached to the controller on the connector closest to the cache memory slot"},
 
     {ATTR_NAME_IS_PATH_ACTIVE, ""},
     {ATTR_VALUE_IS_PATH_ACTIVE_TRUE, ""},
@@ -163,7 +165,8 @@ constexpr Row kRows[] = {
     {ATTR_NAME_CARRIER_AUTHENTICATION_STATUS, "Drive Authentication Status"},
     {ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK, "OK"},
     {ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL, "Not Authenticated. Korvane will not control drive LEDs."},
-    {ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NO_CONNECTION, "No Connection: Carrier authentication is not supported for the device's current location"},
+    {ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NO_CONNECTION,
+     "No Connection: Carrier authentication is not supported for the device's current location"},
     {ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NO_COMMUNICATION, "Failed: Communication Error"},
     {ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK, ""},
 
@@ -182,11 +185,13 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_EXINFO_SUPPORTED_TRUE, "Supported"},
     {ATTR_VALUE_EXINFO_SUPPORTED_FALSE, "Not Supported"},
 
-    {ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT, "SSD is approaching the maximum usage limit for writes (wear out) and should be replaced as soon as possible"},
+    {ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
+     "SSD is approaching the maximum usage limit for writes (wear out) and should be replaced as soon as possible"},
     {ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE, "True"},
     {ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_FALSE, "False"},
 
-    {ATTR_NAME_EXINFO_HAS_56DAY_WARNING, "SSD has less than an estimated 56 days of life remaining before wearout and should be replaced as soon as possible."},
+    {ATTR_NAME_EXINFO_HAS_56DAY_WARNING, "SSD has less than an estimated 56 days of life remaining before wearout and "
+                                         "should be replaced as soon as possible."},
     {ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE, "True"},
     {ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE, "False"},
 
@@ -221,7 +226,8 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_ERASE_STATUS_COMPLETED, "Erase Complete"},
     {ATTR_VALUE_ERASE_STATUS_ERASING, "Erase In Progress"},
     {ATTR_VALUE_ERASE_STATUS_FAILED, "Erase Failed"},
-    {ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED, "Sanitize Erase Failed. Some of the original data may still be present on the drive."},
+    {ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED,
+     "Sanitize Erase Failed. Some of the original data may still be present on the drive."},
     {ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED, "Restricted Sanitize Erase Failed"},
 
     {ATTR_NAME_ERASE_PATTERN, "Erase Pattern"},

@@ -78,7 +78,9 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_MASK_TYPE_ENABLED, ""},
 
     {ATTR_NAME_STATE, ""},
-    {ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP, "This logical drive has a high physical drive count as well as a high strip size value such that a controller lock up could occur. It is recommended that the stripe size be migrated to a lower value."},
+    {ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP,
+     "This logical drive has a high physical drive count as well as a high strip size value such that a controller "
+     "lock up could occur. It is recommended that the stripe size be migrated to a lower value."},
 
     {ATTR_NAME_TYPE, "Type"},
     {ATTR_VALUE_TYPE_ARRAY, "Array"},

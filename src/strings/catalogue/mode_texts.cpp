@@ -83,7 +83,9 @@ constexpr Row kRows[] = {
 
     {ATTR_NAME_MASKED_FROM_HBA_HAS_RIS, "Masked from HBA"},
     {ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE, "False"},
-    {ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE, "The drive contains Korvane or Brennic configuration data and has been disabled in order to protect the configuration data. Please run the \"modify clearconfigdata\" command on the drive to re-enable it."},
+    {ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE,
+     "The drive contains Korvane or Brennic configuration data and has been disabled in order to protect the "
+     "configuration data. Please run the \"modify clearconfigdata\" command on the drive to re-enable it."},
 
     {ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED, "Enable/Disable Right Phys Supported"},
     {ATTR_VALUE_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED_TRUE, "Yes"},
@@ -101,7 +103,8 @@ constexpr Row kRows[] = {
 
     {ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE, "Power Mode Warning"},
     {ATTR_VALUE_POWER_MODE_WARNING_TEMPERATURE_FALSE, "False"},
-    {ATTR_VALUE_POWER_MODE_WARNING_TEMPERATURE_TRUE, "The controller has crossed a critical temperature threshold and performance has been reduced to prevent damaging components."},
+    {ATTR_VALUE_POWER_MODE_WARNING_TEMPERATURE_TRUE, "The controller has crossed a critical temperature threshold and "
+                                                     "performance has been reduced to prevent damaging components."},
 
     {ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE, "Power Mode Status"},
     {ATTR_VALUE_POWER_MODE_WARNING_CHANGED_MODE_TRUE, "A new power mode was configured."},
@@ -109,11 +112,13 @@ constexpr Row kRows[] = {
 
     {ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE, "Power Mode Status"},
     {ATTR_VALUE_POWER_MODE_WARNING_CHANGED_DRIVE_FALSE, "False"},
-    {ATTR_VALUE_POWER_MODE_WARNING_CHANGED_DRIVE_TRUE, "Drive configuration has changed while using configuration based power settings."},
+    {ATTR_VALUE_POWER_MODE_WARNING_CHANGED_DRIVE_TRUE,
+     "Drive configuration has changed while using configuration based power settings."},
 
     {ATTR_NAME_POWER_MODE_WARNING_REBOOT, "Power Mode Reboot Required"},
     {ATTR_VALUE_POWER_MODE_WARNING_REBOOT_NOT_REQUIRED, "Not Required"},
-    {ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_NO_REASON, "The controller's configured power mode requires a reboot."},
+    {ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_NO_REASON,
+     "The controller's configured power mode requires a reboot."},
     {ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_POWER_SAVINGS, "A reboot will enable additional power savings."},
     {ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_PERFORMANCE, "A reboot will enhance the controller's performance."},
 };

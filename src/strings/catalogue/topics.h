@@ -31,7 +31,8 @@ Rows unavailableReasonTexts();
 Rows volumeTexts();
 
 inline constexpr Rows (*kTopics[])() = {
-cacheTexts, captureTexts, controllerTexts, driveTexts, enclosureTexts, encryptionTexts, failureReasonTexts, generalTexts, genericTexts, modeTexts, portTexts, settingTexts, unavailableReasonTexts, volumeTexts,
+    cacheTexts,   captureTexts, controllerTexts, driveTexts, enclosureTexts, encryptionTexts,        failureReasonTexts,
+    generalTexts, genericTexts, modeTexts,       portTexts,  settingTexts,   unavailableReasonTexts, volumeTexts,
 };
 
 } // namespace DisplayCatalogue
