@@ -1,0 +1,51 @@
+#include "core/association_builder.h"
+
+#include "core/device_association.h"
+#include "core/device_queries.h"
+
+namespace Core {
+namespace {
+
+int link(Device& device, Device& candidate, const AssociationPredicate& predicate)
+{
+    if (predicate.holder != Holder::Candidate)
+        addToAssociation(predicate.name, device, candidate);
+    if (predicate.holder != Holder::Device)
+        addToAssociation(predicate.name, candidate, device);
+    return predicate.holder == Holder::Both ? 2 : 1;
+}
+
+} // namespace
+
+void addToAssociation(std::string_view name, Device& holder, Device& target)
+{
+    if (const AssociationPtr held = holder.GetAssociation(name)) {
+        if (!held->HasDevice(target))
+            held->AddDevice(target.GetOwner());
+        return;
+    }
+
+    auto association = std::make_shared<DeviceAssociation>(name);
+    association->AddDevice(target.GetOwner());
+    holder.AddAssociation(std::move(association));
+}
+
+int associateWith(Device& device, const AssociationPredicate& predicate, std::string_view targetType)
+{
+    return associateAll(device, {&predicate, 1}, targetType);
+}
+
+int associateAll(Device& device, std::span<const AssociationPredicate> predicates, std::string_view targetType)
+{
+    const DeviceList candidates = findDescendants(findRoot(device), targetType);
+    int links = 0;
+    for (const AssociationPredicate& predicate : predicates) {
+        for (const DevicePtr& candidate : candidates) {
+            if (predicate.Accepts(device, *candidate))
+                links += link(device, *candidate, predicate);
+        }
+    }
+    return links;
+}
+
+} // namespace Core

@@ -1,0 +1,155 @@
+#include "core/attribute_source.h"
+
+#include "common/numbers.h"
+
+namespace Core {
+namespace {
+
+constexpr std::string_view kNamePrefix = "ATTR_NAME_";
+constexpr std::string_view kValuePrefix = "ATTR_VALUE_";
+constexpr std::string_view kTrue = "_TRUE";
+constexpr std::string_view kFalse = "_FALSE";
+
+bool hasText(const AttributeValue& value, std::string_view text)
+{
+    // Searches compare texts all the time, and nearly every value is one: spare them the copy.
+    const auto* held = value.get<std::string>();
+    return held ? *held == text : value.toString() == text;
+}
+
+} // namespace
+
+std::string flagValue(std::string_view name, bool value)
+{
+    if (name.starts_with(kNamePrefix))
+        name.remove_prefix(kNamePrefix.size());
+    return std::string(kValuePrefix).append(name).append(value ? kTrue : kFalse);
+}
+
+const AttributeValue* AttributeSource::find(std::string_view name) const
+{
+    const auto found = m_attributes.find(name);
+    return found == m_attributes.end() ? nullptr : &found->second;
+}
+
+bool AttributeSource::HasAttribute(std::string_view name) const
+{
+    return find(name) != nullptr;
+}
+
+bool AttributeSource::HasAttributeValue(std::string_view name, std::string_view text) const
+{
+    const AttributeValue* value = find(name);
+    return value && hasText(*value, text);
+}
+
+bool AttributeSource::HasAnyAttributeValue(std::string_view name, std::initializer_list<std::string_view> texts) const
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](std::string_view text) { return HasAttributeValue(name, text); });
+}
+
+bool AttributeSource::HasAttributeValues(const AttributeMap& criteria) const
+{
+    for (const auto& [name, wanted] : criteria) {
+        const auto* text = wanted.get<std::string>();
+        if (!(text ? HasAttributeValue(name, *text) : HasAttributeValue(name, wanted.toString())))
+            return false;
+    }
+    return true;
+}
+
+bool AttributeSource::hasChoice(std::string_view name, std::string_view choice) const
+{
+    const std::string text = GetValueFor(name);
+    const std::size_t choiceBegins = name.size() + kValuePrefix.size() - kNamePrefix.size();
+    return text.size() == choiceBegins + choice.size() && text.ends_with(choice);
+}
+
+bool AttributeSource::IsAttributeTrue(std::string_view name) const
+{
+    return hasChoice(name, kTrue);
+}
+
+bool AttributeSource::IsAttributeFalse(std::string_view name) const
+{
+    return hasChoice(name, kFalse);
+}
+
+const AttributeValue& AttributeSource::GetAttribute(std::string_view name) const
+{
+    static const AttributeValue emptyText;
+    const AttributeValue* value = find(name);
+    return value ? *value : emptyText;
+}
+
+std::string AttributeSource::GetValueFor(std::string_view name) const
+{
+    const AttributeValue* value = find(name);
+    return value ? value->toString() : std::string();
+}
+
+std::uint64_t AttributeSource::readDecimal(std::string_view name) const
+{
+    return StringToUInt64(GetValueFor(name));
+}
+
+std::vector<std::string> AttributeSource::GetList(std::string_view name) const
+{
+    const AttributeValue* value = find(name);
+    if (!value)
+        return {};
+    const auto* elements = value->get<AttributeValueList>();
+    if (!elements)
+        return {value->toString()};
+
+    std::vector<std::string> texts;
+    for (const AttributeValue& element : *elements)
+        texts.push_back(element.toString());
+    return texts;
+}
+
+void AttributeSource::SetAttribute(std::string_view name, AttributeValue value)
+{
+    m_attributes.insert_or_assign(std::string(name), std::move(value));
+}
+
+void AttributeSource::AddAttribute(std::string_view name, AttributeValue value, bool allowEmpty)
+{
+    if (allowEmpty || !value.isEmpty())
+        SetAttribute(name, std::move(value));
+}
+
+void AttributeSource::SetOrRemove(std::string_view name, bool condition, AttributeValue value)
+{
+    if (condition)
+        AddAttribute(name, std::move(value));
+    else
+        RemoveAttribute(name);
+}
+
+void AttributeSource::SetFlag(std::string_view name, bool value)
+{
+    SetAttribute(name, flagValue(name, value));
+}
+
+void AttributeSource::SetFlags(std::span<const FlagBit> flags, std::uint64_t word)
+{
+    for (const FlagBit& flag : flags)
+        SetFlag(flag.name, (word & flag.mask) != 0);
+}
+
+void AttributeSource::SetAttributes(const AttributeSource& other)
+{
+    for (const auto& [name, value] : other.m_attributes)
+        SetAttribute(name, value);
+}
+
+void AttributeSource::RemoveAttribute(std::string_view name)
+{
+    const auto found = m_attributes.find(name);
+    if (found != m_attributes.end())
+        m_attributes.erase(found);
+}
+
+} // namespace Core

@@ -1,0 +1,255 @@
+// A device's identity, its place in the tree and its associations.
+
+#include "core/device.h"
+
+#include "common/sync/mutex.h"
+#include "core/device_association.h"
+#include "core/device_class.h"
+#include "interface/vocabulary.h"
+
+namespace Core {
+
+using namespace Interface::Vocabulary;
+
+Device::TreeLock::TreeLock(const Device& device) : m_mutex(device.m_lock)
+{
+    m_mutex->lock();
+}
+
+Device::TreeLock::~TreeLock()
+{
+    m_mutex->unlock();
+}
+
+Device::Device() : m_lock(std::make_shared<Mutex>()) {}
+
+Device::Device(const Device& source) : Device()
+{
+    SetAttributes(source);
+}
+
+Device::~Device() = default;
+
+void Detail::publishType(Device& device, const char* type)
+{
+    device.SetAttribute(ATTR_NAME_TYPE, type);
+}
+
+std::string Device::GetType() const
+{
+    return GetValueFor(ATTR_NAME_TYPE);
+}
+
+bool Device::IsType(std::string_view type) const
+{
+    return HasAttributeValue(ATTR_NAME_TYPE, type);
+}
+
+std::string Device::GetUniqueId() const
+{
+    const TreeLock lock(*this);
+    return BuildUniqueId();
+}
+
+bool Device::IsSame(const Device*) const
+{
+    return true;
+}
+
+bool Device::IsPresent() const
+{
+    const TreeLock lock(*this);
+    return !m_deleted;
+}
+
+bool Device::HasParent() const
+{
+    const TreeLock lock(*this);
+    return m_parent != nullptr;
+}
+
+DevicePtr Device::GetParent() const
+{
+    const TreeLock lock(*this);
+    return m_parent ? m_parent->GetOwner() : nullptr;
+}
+
+DevicePtr Device::GetSelf() const
+{
+    return HasParent() ? GetOwner() : nullptr;
+}
+
+DevicePtr Device::GetOwner() const
+{
+    return std::const_pointer_cast<Device>(weak_from_this().lock());
+}
+
+const DeviceList& Device::Children() const
+{
+    static const DeviceList none;
+    return none;
+}
+
+bool Device::HasChild(const Device& device) const
+{
+    const TreeLock lock(*this);
+    return std::any_of(Children().begin(), Children().end(),
+                       [&](const DevicePtr& child) { return device.IsSame(child.get()); });
+}
+
+bool Device::AddChild(const DevicePtr&)
+{
+    return false;
+}
+
+DeviceList::const_iterator Device::RemoveChild(const DevicePtr&)
+{
+    return Children().end();
+}
+
+bool Device::AddDevice(const DevicePtr& discovered)
+{
+    const TreeLock lock(*this);
+    for (const DevicePtr& child : Children()) {
+        if (discovered->IsSame(child.get())) {
+            child->Absorb(*discovered);
+            return false;
+        }
+    }
+
+    if (!Adopt(discovered))
+        return false;
+    discovered->SetAttribute(ATTR_NAME_UNIQUE_ID, discovered->GetUniqueId());
+    return true;
+}
+
+bool Device::Adopt(const DevicePtr& child)
+{
+    if (!AddChild(child))
+        return false;
+    child->ShareLock(m_lock);
+    child->m_parent = this;
+    child->m_deleted = false;
+    return true;
+}
+
+void Device::ShareLock(const std::shared_ptr<Mutex>& lock)
+{
+    m_lock = lock;
+    for (const DevicePtr& child : Children())
+        child->ShareLock(lock);
+}
+
+void Device::Absorb(const Device& rediscovered)
+{
+    m_deleted = false;
+    // A discovery may report the child itself, and merging can begin by emptying the attributes.
+    if (&rediscovered != this) {
+        MergeFrom(rediscovered);
+        SetAttributes(rediscovered);
+    }
+    SetAttribute(ATTR_NAME_UNIQUE_ID, GetUniqueId());
+}
+
+void Device::MergeFrom(const Device&) {}
+
+DeviceList::const_iterator Device::RemoveDevice(const DevicePtr& child)
+{
+    const TreeLock lock(*this);
+    const DevicePtr removed = child; // `child` may be the very entry that goes.
+    if (!removed || removed->m_parent != this)
+        return Children().end();
+
+    removed->RemoveSubtree();
+    // No later pass will reach a deleted device to break the cycles that it is part of.
+    if (removed->m_deleted)
+        removed->RemoveAllAssociations(false);
+    removed->m_parent = nullptr;
+    return RemoveChild(removed);
+}
+
+void Device::RemoveSubtree()
+{
+    for (auto child = Children().begin(); child != Children().end(); child = RemoveDevice(*child))
+        (*child)->m_deleted = true;
+}
+
+void Device::VisitTree(VisitorDevice& visitor)
+{
+    const TreeLock lock(*this);
+    for (const DevicePtr& child : Children())
+        child->VisitTree(visitor);
+    static_cast<void>(visitor.visit(*this)); // A walk has no result; the visitor keeps what it needs.
+}
+
+DevicePtr Device::CloneTree() const
+{
+    const TreeLock lock(*this);
+    DevicePtr copy = Clone();
+    for (const DevicePtr& child : Children())
+        copy->Adopt(child->CloneTree());
+    return copy;
+}
+
+AssociationPtr Device::GetAssociation(std::string_view name) const
+{
+    const TreeLock lock(*this);
+    const auto found = std::find_if(m_associations.begin(), m_associations.end(),
+                                    [&](const AssociationPtr& association) { return association->GetName() == name; });
+    return found == m_associations.end() ? nullptr : *found;
+}
+
+bool Device::AddAssociation(AssociationPtr association)
+{
+    const TreeLock lock(*this);
+    RemoveAssociationByName(association->GetName());
+    if (association->Count() == 0)
+        return false;
+    m_associations.push_back(std::move(association));
+    return true;
+}
+
+AssociationList::const_iterator Device::RemoveAssociation(const AssociationPtr& association)
+{
+    const TreeLock lock(*this);
+    const auto found = std::find(m_associations.cbegin(), m_associations.cend(), association);
+    return found == m_associations.cend() ? found : m_associations.erase(found);
+}
+
+void Device::RemoveAssociationByName(std::string_view name)
+{
+    const TreeLock lock(*this);
+    RemoveAssociation(GetAssociation(name));
+}
+
+void Device::RemoveAllAssociations(bool recursive)
+{
+    const TreeLock lock(*this);
+    m_associations.clear();
+    if (!recursive)
+        return;
+    for (const DevicePtr& child : Children())
+        child->RemoveAllAssociations(true);
+}
+
+DeviceComposite::~DeviceComposite()
+{
+    const TreeLock lock(*this);
+    RemoveAllAssociations(true);
+    for (const DevicePtr& child : m_children)
+        child->m_parent = nullptr;
+}
+
+bool DeviceComposite::AddChild(const DevicePtr& child)
+{
+    m_children.push_back(child);
+    return true;
+}
+
+DeviceList::const_iterator DeviceComposite::RemoveChild(const DevicePtr& child)
+{
+    const auto found = std::find(m_children.cbegin(), m_children.cend(), child);
+    return found == m_children.cend() ? found : m_children.erase(found);
+}
+
+} // namespace Core

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "core/device_subscriber.h"
+#include "core/operation_return.h"
+
+namespace Common::Synchronization {
+class RecursiveProcessMutex;
+}
+
+namespace Core {
+
+/// A node of the device tree. Derive device classes from DeviceClass, and always hold a device by a shared pointer.
+///
+/// A device owns its children, and one recursive lock guards a whole tree. The functions here take that lock; reading
+/// attributes and walking the lists that they return does not. A removed device lives on while somebody holds it, but
+/// is no longer present, and nothing can be performed on it.
+class Device : public AttributeSource, public DeviceSubscriber, public std::enable_shared_from_this<Device> {
+public:
+    class ReenumeratePredicate;
+    class TreeLock;
+
+    /// The attributes of a filter's refusal, and ATTR_NAME_OPERATION_NAME.
+    using RefusalPtr = std::shared_ptr<const AttributeSource>;
+
+    Device& operator=(const Device&) = delete;
+    ~Device() override;
+
+    // Identity
+
+    /// ATTR_NAME_TYPE.
+    std::string GetType() const;
+    bool IsType(std::string_view type) const;
+
+    /// Built anew from the present state; meaningful once the device has its parent.
+    std::string GetUniqueId() const;
+
+    /// Whether `other`, which may be null, stands for the same piece of hardware.
+    virtual bool IsSame(const Device* other) const;
+
+    // The tree
+
+    bool IsPresent() const;
+    bool HasParent() const;
+    DevicePtr GetParent() const;
+
+    /// An owner of this device while it is part of a tree: null without a parent, unless it is a root.
+    virtual DevicePtr GetSelf() const;
+
+    /// An owner of this device, in a tree or not.
+    DevicePtr GetOwner() const;
+
+    virtual const DeviceList& Children() const;
+
+    /// Whether `device` takes one of the children for itself.
+    bool HasChild(const Device& device) const;
+
+    /// Takes a discovered device: true when it became a new child, false when it was merged into the child that is the
+    /// same device, which keeps its place, its children and the attributes that the newcomer lacks.
+    bool AddDevice(const DevicePtr& discovered) override;
+
+    /// Detaches a child, and takes apart what is below it. Only those descendants are marked as deleted.
+    DeviceList::const_iterator RemoveDevice(const DevicePtr& child) override;
+
+    /// Visits every child before its parent, and drops the results.
+    void VisitTree(VisitorDevice& visitor);
+
+    /// Calls the visitor's visit for the class of this device.
+    virtual OperationReturn Accept(VisitorDevice& visitor) = 0;
+
+    /// A copy with the same attributes and a lock of its own; without parent, children, associations or operations.
+    virtual DevicePtr Clone() const = 0;
+
+    /// A copy of the subtree, under one new lock. It has no associations or operations until it is reenumerated.
+    DevicePtr CloneTree() const;
+
+    // Associations, at most one of each name
+
+    const AssociationList& Associations() const { return m_associations; }
+    bool HasAssociation(std::string_view name) const { return GetAssociation(name) != nullptr; }
+    AssociationPtr GetAssociation(std::string_view name) const;
+
+    /// Replaces the association of that name. One without devices only removes it, and yields false.
+    bool AddAssociation(AssociationPtr association);
+    AssociationList::const_iterator RemoveAssociation(const AssociationPtr& association);
+    void RemoveAssociationByName(std::string_view name);
+    void RemoveAllAssociations(bool recursive);
+
+    // Operations. Every lookup first applies the write filters that a reenumeration deferred.
+
+    const OperationList& Operations();
+    bool HasOperation(std::string_view name) { return GetOperation(name) != nullptr; }
+
+    /// Null unless the operation was available when the device was last reenumerated.
+    OperationPtr GetOperation(std::string_view name);
+
+    const std::list<RefusalPtr>& UnavailableOperations();
+    bool HasUnavailableOperation(std::string_view name) { return GetUnavailableOperation(name) != nullptr; }
+    RefusalPtr GetUnavailableOperation(std::string_view name);
+
+    /// Filters the write operations again; what is listed of the reads and discoveries stays.
+    void RebuildOperations();
+
+    /// Runs the operation unless the device is deleted, clears its arguments, and adds the identifier of the device and
+    /// the name of the operation to its result. Neither the filter nor the arguments are checked.
+    OperationReturn PerformOperation(OperationPtr operation);
+
+    // Reenumeration. The results are those of the operations performed, then a record of the run that always says
+    // success. Runs exclude each other across all trees: an operation that a run performs must not start another.
+
+    /// Brings the subtree in line with the hardware. A device that is not part of a tree is left alone.
+    ResultList Reenumerate();
+    ResultList Reenumerate(const ReenumeratePredicate& policy);
+
+    /// Reads this device again and renews its associations and operations; its children stay as they are.
+    ResultList Refresh();
+
+    /// Removes every child and association, and lists no write operation.
+    ResultList Reset();
+
+    /// Has the subscriber handed each device at which a reenumeration is about to start. False for any event type but
+    /// ATTR_VALUE_DEVICE_EVENT_TYPE_BEFORE_REENUMERATE.
+    static bool Subscribe(std::string_view eventType, const std::shared_ptr<DeviceSubscriber>& subscriber);
+
+protected:
+    Device();
+    Device(const Device& source);
+
+    virtual std::string BuildUniqueId() const = 0;
+
+    /// Takes over from a newly discovered copy of this device, whose attributes are copied afterwards, whatever else
+    /// the class keeps.
+    virtual void MergeFrom(const Device& rediscovered);
+
+    /// False keeps a child that its parent's discovery no longer reports.
+    virtual bool IsRemovable() const { return true; }
+
+    /// The operations of the device's class.
+    virtual const OperationList& Prototypes() const = 0;
+
+    // These two only edit the list of children, and rely on the caller's lock.
+    virtual bool AddChild(const DevicePtr& child);
+    virtual DeviceList::const_iterator RemoveChild(const DevicePtr& child);
+
+private:
+    friend class DeviceComposite;
+    friend class Reenumeration;
+    using Mutex = Common::Synchronization::RecursiveProcessMutex;
+
+    bool Adopt(const DevicePtr& child);
+    void ShareLock(const std::shared_ptr<Mutex>& lock);
+    void Absorb(const Device& rediscovered);
+    void RemoveSubtree();
+
+    /// Applies the operation's filter, and records a refusal.
+    bool Admits(const DeviceOperation& operation);
+    void ApplyWriteFilters(const ReenumeratePredicate& policy);
+    void ApplyPendingFilters();
+
+    std::shared_ptr<Mutex> m_lock;
+    Device* m_parent = nullptr;
+    OperationList m_operations;
+    std::list<RefusalPtr> m_unavailableOperations;
+    AssociationList m_associations;
+    bool m_operationsDirty = false; ///< The write operations have yet to be filtered.
+    bool m_deleted = false;         ///< Removed, or about to be unless a discovery reports it again.
+};
+
+/// Holds the lock of a device's tree, even if the device goes away meanwhile.
+class Device::TreeLock {
+public:
+    explicit TreeLock(const Device& device);
+    TreeLock(const TreeLock&) = delete;
+    TreeLock& operator=(const TreeLock&) = delete;
+    ~TreeLock();
+
+private:
+    std::shared_ptr<Mutex> m_mutex;
+};
+
+/// The policy of a reenumeration. This one does everything; derive from it to leave something out.
+class Device::ReenumeratePredicate {
+public:
+    enum class Pass { DropAssociations, Other };
+
+    virtual ~ReenumeratePredicate() = default;
+
+    virtual bool ShouldCreateAssociations(const Device&, std::string_view /*operation*/) const { return true; }
+    virtual bool ShouldDiscover(const Device&, std::string_view /*operation*/) const { return true; }
+    virtual bool ShouldRead(const Device&, std::string_view /*operation*/) const { return true; }
+    virtual bool ShouldDescend(const Device&, Pass) const { return true; }
+
+    /// Leaves the filters of the write operations to the next lookup.
+    virtual bool DeferFilters() const { return false; }
+
+    /// False lists the write operation neither as available nor as unavailable.
+    virtual bool ShouldFilterWrite(const Device&, std::string_view /*operation*/) const { return true; }
+
+    /// Removes the children that no discovery of this run reports.
+    virtual bool ShouldRediscoverChildren(const Device&) const { return true; }
+};
+
+/// A device that can have children. A copy has none.
+class DeviceComposite : public Device {
+public:
+    ~DeviceComposite() override;
+    const DeviceList& Children() const override { return m_children; }
+
+protected:
+    DeviceComposite() = default;
+    DeviceComposite(const DeviceComposite& source) : Device(source) {}
+
+    bool AddChild(const DevicePtr& child) override;
+    DeviceList::const_iterator RemoveChild(const DevicePtr& child) override;
+
+    DeviceList m_children;
+};
+
+} // namespace Core

@@ -1,0 +1,97 @@
+#include "core/operation_return.h"
+
+#include "interface/vocabulary.h"
+
+using namespace Interface::Vocabulary;
+
+namespace Core {
+namespace {
+
+OperationReturn argumentFailure(std::string_view status, std::string_view name)
+{
+    OperationReturn result;
+    setArgumentStatus(status, name, result);
+    return result;
+}
+
+} // namespace
+
+OperationReturn::OperationReturn() : OperationReturn(ATTR_VALUE_STATUS_SUCCESS) {}
+
+OperationReturn::OperationReturn(std::string_view status)
+{
+    SetStatus(status);
+}
+
+bool OperationReturn::IsSuccess() const
+{
+    return HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_SUCCESS);
+}
+
+std::string OperationReturn::GetStatus() const
+{
+    return GetValueFor(ATTR_NAME_STATUS);
+}
+
+std::string OperationReturn::GetFailureReason() const
+{
+    return GetValueFor(ATTR_NAME_OPERATION_FAILURE_REASON);
+}
+
+void OperationReturn::SetStatus(std::string_view status)
+{
+    SetAttribute(ATTR_NAME_STATUS, status);
+}
+
+void OperationReturn::SetFailure(std::string_view reason)
+{
+    SetStatus(ATTR_VALUE_STATUS_FAILURE);
+    AddAttribute(ATTR_NAME_OPERATION_FAILURE_REASON, reason);
+}
+
+OperationReturn OperationReturn::with(std::string_view name, AttributeValue value) &&
+{
+    AddAttribute(name, std::move(value));
+    return std::move(*this);
+}
+
+OperationReturn success()
+{
+    return {};
+}
+
+OperationReturn failure(std::string_view reason)
+{
+    OperationReturn result;
+    result.SetFailure(reason);
+    return result;
+}
+
+OperationReturn notSupported()
+{
+    return OperationReturn(ATTR_VALUE_STATUS_NOT_SUPPORTED);
+}
+
+OperationReturn missingArgument(std::string_view name)
+{
+    return argumentFailure(ATTR_VALUE_STATUS_ARGUMENT_MISSING, name);
+}
+
+OperationReturn invalidArgument(std::string_view name)
+{
+    return argumentFailure(ATTR_VALUE_STATUS_ARGUMENT_INVALID, name);
+}
+
+OperationReturn resultList(ResultList results)
+{
+    return OperationReturn(ATTR_VALUE_STATUS_OPERATION_RETURN_LIST)
+        .with(ATTR_NAME_OPERATION_RETURN_LIST, std::move(results));
+}
+
+} // namespace Core
+
+void setArgumentStatus(std::string_view status, std::string_view argumentName, Core::OperationReturn& result)
+{
+    result.AddAttribute(ATTR_NAME_STATUS, status);
+    result.AddAttribute(ATTR_NAME_ARGUMENT_NAME, argumentName);
+}

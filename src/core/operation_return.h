@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/attribute_source.h"
+#include "core/fwd.h"
+
+namespace Core {
+
+/// The outcome of an operation: attributes that always include ATTR_NAME_STATUS.
+class [[nodiscard]] OperationReturn : public AttributeSource {
+public:
+    /// A success.
+    OperationReturn();
+    explicit OperationReturn(std::string_view status);
+
+    /// No status but ATTR_VALUE_STATUS_SUCCESS counts.
+    bool IsSuccess() const;
+    explicit operator bool() const { return IsSuccess(); }
+
+    std::string GetStatus() const;
+    std::string GetFailureReason() const;
+    void SetStatus(std::string_view status);
+
+    /// Turns this into a failure and keeps its other attributes. An empty reason is not published.
+    void SetFailure(std::string_view reason = {});
+
+    /// Adds a detail to a result on its way out: `return failure(reason).with(name, value);`.
+    OperationReturn with(std::string_view name, AttributeValue value) &&;
+
+    /// Inside a list value a result has no text, and equals every result that succeeded or failed as it did.
+    bool operator==(const OperationReturn& other) const { return IsSuccess() == other.IsSuccess(); }
+};
+
+OperationReturn success();
+
+/// `reason` is an ATTR_VALUE_OPERATION_FAILURE_REASON_ term, a free text, or empty.
+OperationReturn failure(std::string_view reason = {});
+OperationReturn notSupported();
+OperationReturn missingArgument(std::string_view name);
+OperationReturn invalidArgument(std::string_view name);
+
+/// The outcome of the same work on several devices. It is not a success, whatever it holds.
+OperationReturn resultList(ResultList results);
+
+} // namespace Core
+
+/// Publishes the status and the name of the argument it is about, each unless it is empty.
+void setArgumentStatus(std::string_view status, std::string_view argumentName, Core::OperationReturn& result);
