@@ -1,0 +1,52 @@
+#include "commands/bmic/bmic_command.h"
+
+#include "common/debug_log.h"
+#include "common/timing.h"
+
+namespace {
+
+constexpr unsigned kRetryPauseMilliseconds = 2000;
+constexpr std::uint8_t kAscLogicalUnitNotReady = 0x04;
+
+bool isWorthRetrying(const BmicCommand::Request& request)
+{
+    if (request.scsiStatus != SCSIStatus::kCheckCondition)
+        return false;
+
+    const SenseData sense(request.sense);
+    if (sense.key() == SenseData::kUnitAttention)
+        return true;
+    return (sense.key() == SenseData::kNotReady || sense.key() == SenseData::kIllegalRequest) &&
+           sense.asc() == kAscLogicalUnitNotReady;
+}
+
+} // namespace
+
+bool BmicCommand::execute(BMICDevice& device)
+{
+    m_request.sense = m_sense;
+    m_request.timeout = getTimeout();
+
+    convertToController();
+    const bool sent = sendWithRetries(device);
+    convertFromController();
+    return recordOutcome(m_request, sent);
+}
+
+bool BmicCommand::sendWithRetries(BMICDevice& device)
+{
+    bool sent = send(device);
+    for (unsigned retries = 0; retries < m_retryCount && isWorthRetrying(m_request); ++retries) {
+        Common::DebugLog::print("BMIC COMMAND RETRY");
+        Common::sleepMilliseconds(kRetryPauseMilliseconds);
+        sent = send(device);
+    }
+    return sent;
+}
+
+bool BmicCommand::transmit(BMICDevice& device)
+{
+    clearStatus(m_request);
+    std::fill(m_request.sense.begin(), m_request.sense.end(), 0);
+    return device.sendBMICCommand(*this);
+}
