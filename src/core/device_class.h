@@ -25,7 +25,12 @@ public:
     }
 
 protected:
-    DeviceClass() { Detail::publishType(*this, Derived::kType); }
+    template <typename... Arguments>
+    explicit DeviceClass(Arguments&&... arguments)
+        : DeviceClass::CloneableInherit(std::forward<Arguments>(arguments)...)
+    {
+        Detail::publishType(*this, Derived::kType);
+    }
 
     const OperationList& Prototypes() const override
     {

@@ -22,3 +22,10 @@ void sortByAttribute(Iterator first, Iterator last, const AttributeSortKey& key)
     for (auto& [number, device] : numbered)
         *first++ = std::move(device);
 }
+
+/// The same sort, under the name by which the code that plans array layouts knows it.
+template <typename Iterator>
+void sortDevicesByAttribute(Iterator first, Iterator last, const AttributeSortKey& key)
+{
+    sortByAttribute(first, last, key);
+}

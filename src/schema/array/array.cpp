@@ -1,0 +1,82 @@
+#include "schema/array/array.h"
+
+#include "core/choice.h"
+#include "interface/vocabulary.h"
+#include "schema/identity.h"
+
+#include <utility>
+
+using namespace Interface::Vocabulary;
+
+namespace Schema {
+namespace {
+
+constexpr Core::Choice kDriveTypeMixing[] = {
+    {1, ATTR_VALUE_DRIVE_TYPE_MIXING_NO_RESTRICTION},
+    {2, ATTR_VALUE_DRIVE_TYPE_MIXING_SAS_ONLY},
+    {3, ATTR_VALUE_DRIVE_TYPE_MIXING_SATA_ONLY},
+};
+
+} // namespace
+
+Array::Description::Description(DriveLimits controller)
+    : logicalDrives(controller), dataDrives(controller), transientDataDrives(controller), spareDrives(controller),
+      activeSpareDrives(controller), failedDrives(controller)
+{}
+
+Array::Array(Description description) : m_description(std::move(description))
+{
+    SetAttribute(ATTR_NAME_ARRAY_NUMBER, std::to_string(GetArrayNumber()));
+    if (GetSpareRebuildMode() == SpareRebuildMode::Dedicated)
+        SetAttribute(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
+    else if (GetSpareRebuildMode() == SpareRebuildMode::Roaming)
+        SetAttribute(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING);
+}
+
+bool Array::IsSame(const Core::Device* other) const
+{
+    const auto* that = dynamic_cast<const Array*>(other);
+    if (!that)
+        return false;
+    if (GetDataDriveMap() == that->GetDataDriveMap())
+        return true;
+
+    PhysicalDriveMap sharedDrives = GetDataDriveMap();
+    sharedDrives &= that->GetDataDriveMap();
+    return GetLogicalDriveMap() == that->GetLogicalDriveMap() && sharedDrives.any();
+}
+
+std::string Array::BuildUniqueId() const
+{
+    return adapterIdOf(*this) + ",A:" + std::to_string(GetArrayNumber());
+}
+
+void Array::MergeFrom(const Core::Device& rediscovered)
+{
+    if (const auto* that = dynamic_cast<const Array*>(&rediscovered)) {
+        m_description = that->m_description;
+        m_changed = false;
+    }
+}
+
+void Array::SetLogicalDriveMapBit(std::uint16_t driveNumber)
+{
+    m_description.logicalDrives.set(driveNumber);
+}
+
+void Array::ClearLogicalDriveMapBit(std::uint16_t driveNumber)
+{
+    m_description.logicalDrives.clear(driveNumber);
+}
+
+void Array::SetSpareDriveMap(const DriveMap& spares)
+{
+    m_description.spareDrives = PhysicalDriveMap(spares);
+}
+
+std::string Array::ToDriveTypeMixingValue(std::uint8_t code)
+{
+    return Core::valueFor(kDriveTypeMixing, code, ATTR_VALUE_DRIVE_TYPE_MIXING_NOT_ALLOWED);
+}
+
+} // namespace Schema

@@ -1,0 +1,76 @@
+#include "schema/array/logical_drive.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "schema/identity.h"
+
+#include <algorithm>
+
+using namespace Interface::Vocabulary;
+
+namespace Schema {
+namespace {
+
+constexpr std::uint16_t kDefaultBlockSize = 512;
+
+constexpr std::string_view kInaccessibleStatuses[] = {
+    ATTR_VALUE_STATUS_FAILED,
+    ATTR_VALUE_STATUS_NOT_CONFIGURED,
+    ATTR_VALUE_STATUS_WRONG_DRIVE_REPLACED,
+    ATTR_VALUE_STATUS_NOT_YET_AVAILABLE,
+    ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED,
+    ATTR_VALUE_STATUS_EJECTED,
+    ATTR_VALUE_STATUS_ERASE_IN_PROGRESS,
+    ATTR_VALUE_STATUS_RPI_IN_PROGRESS,
+};
+
+} // namespace
+
+LogicalDrive::LogicalDrive(std::uint16_t driveNumber, const std::string& descriptor)
+    : ConcreteSCSIDevice(descriptor), ConcreteLogicalIODevice(descriptor)
+{
+    SetAttribute(ATTR_NAME_DRIVE_NUMBER, std::to_string(driveNumber));
+}
+
+bool LogicalDrive::IsSame(const Core::Device* other) const
+{
+    return sameTypeAndNumber(*this, other, ATTR_NAME_DRIVE_NUMBER);
+}
+
+std::string LogicalDrive::BuildUniqueId() const
+{
+    return adapterIdOf(*this) + ",LD:" + GetValueFor(ATTR_NAME_DRIVE_NUMBER);
+}
+
+std::uint16_t LogicalDrive::GetDriveNumber() const
+{
+    return GetNumber<std::uint16_t>(ATTR_NAME_DRIVE_NUMBER);
+}
+
+std::uint16_t LogicalDrive::GetBlockSize() const
+{
+    return GetValueFor(ATTR_NAME_BLOCK_SIZE).empty() ? kDefaultBlockSize
+                                                     : GetNumber<std::uint16_t>(ATTR_NAME_BLOCK_SIZE);
+}
+
+bool LogicalDrive::IsDataAccessible() const
+{
+    return std::ranges::count(kInaccessibleStatuses, GetValueFor(ATTR_NAME_STATUS)) == 0;
+}
+
+bool LogicalDrive::IsVolumeInUse() const
+{
+    const auto volumes = Core::findAssociated(*this, ASSOCIATION_STORAGE_VOLUME_DEVICE);
+    return !volumes.empty() &&
+           volumes.front()->HasAttributeValue(ATTR_NAME_VOLUME_IN_USE, ATTR_VALUE_VOLUME_IN_USE_TRUE);
+}
+
+void LogicalDrive::AddState(const std::string& state)
+{
+    const auto* earlier = GetAttribute(ATTR_NAME_STATE).get<Core::AttributeValueList>();
+    Core::AttributeValueList states = earlier ? *earlier : Core::AttributeValueList();
+    states.emplace_back(state);
+    SetAttribute(ATTR_NAME_STATE, states);
+}
+
+} // namespace Schema

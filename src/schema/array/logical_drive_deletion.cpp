@@ -1,0 +1,247 @@
+// The one procedure by which logical drives are deleted on a controller.
+
+#include "commands/bmic/controller_commands.h"
+#include "commands/bmic/ssd_cache_commands.h"
+#include "common/hex.h"
+#include "core/device_queries.h"
+#include "core/device_sort.h"
+#include "interface/vocabulary.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
+#include "schema/controller/array_controller.h"
+#include "schema/controller/bus_rescan.h"
+
+#include <algorithm>
+#include <array>
+#include <list>
+#include <optional>
+
+using namespace Interface::Vocabulary;
+
+namespace Schema {
+namespace {
+
+using DrivePtr = std::shared_ptr<LogicalDrive>;
+using Drives = std::list<DrivePtr>;
+using ControllerParameters = Common::copy_ptr<CONTROLLER_PARAMETERS>;
+
+bool isCacheArray(const std::shared_ptr<Array>& array)
+{
+    return array->HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE);
+}
+
+bool isCached(const LogicalDrive& drive)
+{
+    return drive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+}
+
+bool isCache(const LogicalDrive& drive)
+{
+    return drive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN);
+}
+
+Drives::const_iterator findByNumber(const Drives& drives, const std::string& number)
+{
+    return std::ranges::find_if(
+        drives, [&](const DrivePtr& drive) { return drive->HasAttributeValue(ATTR_NAME_DRIVE_NUMBER, number); });
+}
+
+// The order of deletion
+
+/// From the highest offset down, so that an array never has a hole in it.
+Drives drivesFromTheBack(Core::Device& device)
+{
+    auto drives = Core::descendants<LogicalDrive>(device);
+    sortDevicesByAttribute(drives.begin(), drives.end(),
+                           {.m_attributeName = ATTR_NAME_DATA_OFFSET, .m_descending = true});
+    return {drives.begin(), drives.end()};
+}
+
+std::shared_ptr<Array> findCacheArray(Core::Device& device)
+{
+    return Core::descendant<Array>(findController(device), {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
+}
+
+/// A cached drive takes its cache with it, and the cache array must not get a hole either. So the cached drives go
+/// first, in the order of their caches. False when a cache that is to stay lies behind one that is to go.
+bool putCachedDrivesFirst(Drives& drives, Array& cacheArray)
+{
+    Drives cached;
+    Drives uncached;
+    for (const DrivePtr& drive : drives)
+        (isCached(*drive) ? cached : uncached).push_back(drive);
+
+    Drives ordered;
+    for (const DrivePtr& cache : drivesFromTheBack(cacheArray)) {
+        if (cached.empty())
+            break;
+        const auto owner = findByNumber(cached, cache->GetValueFor(ATTR_NAME_PRIMARY_LUN));
+        if (owner == cached.end())
+            return false;
+        ordered.splice(ordered.end(), cached, owner);
+    }
+    ordered.splice(ordered.end(), cached); // Those whose cache was not found.
+    ordered.splice(ordered.end(), uncached);
+    drives = std::move(ordered);
+    return true;
+}
+
+// Caches
+
+void deleteCacheOf(LogicalDrive& drive)
+{
+    const std::string number = drive.GetValueFor(ATTR_NAME_CACHE_LUN);
+    if (const auto cache = Core::descendant<LogicalDrive>(findController(drive), {{ATTR_NAME_DRIVE_NUMBER, number}}))
+        static_cast<void>(cache->DeleteLogicalDriveConfiguration()); // A cache that stays behind holds up nothing.
+}
+
+Core::OperationReturn removeCaches(const Drives& drives, bool forced)
+{
+    for (const DrivePtr& drive : drives) {
+        if (drive->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_CONFIGURED))
+            continue;
+        Core::OperationReturn result = drive->DestroySSDCacheRelation(forced);
+        if (!result.IsSuccess() && !forced)
+            return result; // The cache may hold the only copy of some data.
+        if (isCached(*drive))
+            deleteCacheOf(*drive);
+    }
+    return Core::success();
+}
+
+// Boot settings. A failure here does not hold up the deletion.
+
+void sendControllerParameters(BMICDevice& transport, const ControllerParameters& parameters)
+{
+    static_cast<void>(SetControllerCommand<SetControllerParametersTrait>(parameters).execute(transport));
+}
+
+bool clearIfEqual(std::span<std::uint8_t> bootVolume, std::span<const std::uint8_t> volume)
+{
+    if (!std::ranges::equal(bootVolume, volume))
+        return false;
+    std::ranges::fill(bootVolume, 0);
+    return true;
+}
+
+/// Yields the controller's parameters as they were, if they named the drive.
+std::optional<ControllerParameters> removeFromBootSettings(LogicalDrive& drive)
+{
+    const auto controller = findController(drive);
+    if (!controller ||
+        !controller->HasAttributeValue(ATTR_NAME_BOOT_VOLUME_SUPPORTED, ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) ||
+        !drive.HasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
+        return std::nullopt;
+
+    SenseControllerCommand<SenseControllerParametersTrait> sense;
+    if (!sense.execute(drive))
+        return std::nullopt;
+
+    std::array<std::uint8_t, sizeof(CONTROLLER_PARAMETERS::sPrimaryBootLUN)> volume{};
+    HexStringToBuffer(drive.GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER), volume);
+
+    ControllerParameters changed = sense.buffer();
+    const bool wasPrimary = clearIfEqual(changed->sPrimaryBootLUN, volume);
+    const bool wasSecondary = clearIfEqual(changed->sSecondaryBootLUN, volume);
+    if (!wasPrimary && !wasSecondary)
+        return std::nullopt;
+    sendControllerParameters(drive, changed);
+    return sense.buffer();
+}
+
+// The deletion itself
+
+/// A drive that survives must still mount and boot, so a failure takes back what was changed for it.
+Core::OperationReturn deleteDrive(LogicalDrive& drive)
+{
+    const bool hostCanSeeIt = !isCache(drive) && drive.IsDataAccessible();
+    const bool hadBootSignature = hostCanSeeIt && drive.DisableBootSignature();
+    const auto gptHeaders = hostCanSeeIt ? drive.DisableGPTHeaders() : LogicalDrive::MarkedBlocks();
+    const auto formerBootSettings = removeFromBootSettings(drive);
+
+    Core::OperationReturn result = drive.DeleteLogicalDriveConfiguration();
+    if (!result.IsSuccess()) {
+        if (hadBootSignature)
+            drive.RestoreBootSignature();
+        drive.RestoreGPTHeaders(gptHeaders);
+        if (formerBootSettings)
+            sendControllerParameters(drive, *formerBootSettings);
+    }
+    return result;
+}
+
+Core::OperationReturn deleteDrives(const Drives& drives, bool forced, bool skipCaching)
+{
+    Core::OperationReturn result = skipCaching ? Core::success() : removeCaches(drives, forced);
+    for (const DrivePtr& drive : drives) {
+        if (result.IsSuccess())
+            result = deleteDrive(*drive);
+    }
+    return result;
+}
+
+/// The cache arrays go first, which leaves the drives of the other arrays without caches.
+Core::OperationReturn deleteArrayByArray(Core::Devices<Array> arrays, bool forced)
+{
+    std::ranges::stable_partition(arrays, isCacheArray);
+    Core::OperationReturn result;
+    for (const auto& array : arrays) {
+        if (result.IsSuccess())
+            result = LogicalDrive::DeleteLogicalDrives(*array, forced, !isCacheArray(array));
+    }
+    return result;
+}
+
+} // namespace
+
+Core::OperationReturn LogicalDrive::DestroySSDCacheRelation(bool forced)
+{
+    Core::OperationReturn result;
+    if (!isCached(*this) && !isCache(*this))
+        return result;
+
+    // Read as 0, a missing number would name another drive's cache.
+    const char* cacheNumber = isCache(*this) ? ATTR_NAME_DRIVE_NUMBER : ATTR_NAME_CACHE_LUN;
+    if (!HasAttribute(cacheNumber))
+        return Core::failure();
+
+    using Mode = SetSSDCacheDestroy::Mode;
+    SetSSDCacheDestroy destroy(forced ? Mode::Forced : Mode::Safe, GetNumber<std::uint16_t>(cacheNumber));
+    executeAndReport(destroy, *this, result);
+    return result;
+}
+
+Core::OperationReturn LogicalDrive::DeleteLogicalDriveConfiguration()
+{
+    Core::OperationReturn result;
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(GetDriveNumber());
+    if (!executeAndReport(sense, *this, result))
+        return result;
+
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(GetDriveNumber(), sense.buffer());
+    set.payload().wAssignedDrives = 0;
+    executeAndReport(set, *this, result);
+    return result;
+}
+
+Core::OperationReturn LogicalDrive::DeleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching)
+{
+    const auto arrays = Core::descendants<Array>(device);
+    const bool isArray = device.IsType(Array::kType);
+    const bool holdsCaches = std::ranges::any_of(arrays, isCacheArray);
+    if (holdsCaches && !isArray)
+        return deleteArrayByArray(arrays, forced);
+
+    Drives drives = drivesFromTheBack(device);
+    if (isArray && !holdsCaches && !skipCaching) {
+        const auto cacheArray = findCacheArray(device);
+        if (cacheArray && !putCachedDrivesFirst(drives, *cacheArray))
+            return Core::failure();
+    }
+
+    Core::OperationReturn result = deleteDrives(drives, forced, skipCaching);
+    rescanBusAfterWrite(device);
+    return result;
+}
+
+} // namespace Schema

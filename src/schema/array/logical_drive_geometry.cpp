@@ -1,0 +1,139 @@
+// The arithmetic of RAID levels: how many drives hold data, and how large a logical drive can be.
+
+#include "commands/payloads/logical_drive_config.h"
+#include "common/byte_view.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "schema/array/logical_drive.h"
+
+#include <algorithm>
+#include <numeric>
+
+using namespace Interface::Vocabulary;
+
+namespace Schema {
+namespace {
+
+constexpr std::uint16_t kNoLimit = 0xFFFF;
+
+struct RaidLevel {
+    std::string_view name;
+    std::uint16_t copies;
+    std::uint16_t parityDrives; ///< In each copy.
+    std::uint16_t fewestDrives;
+    std::uint16_t mostDrives = kNoLimit;
+
+    bool fits(std::uint16_t drives) const
+    {
+        return drives >= fewestDrives && drives <= mostDrives && drives % copies == 0;
+    }
+    std::uint16_t dataDrives(std::uint16_t drives) const
+    {
+        return static_cast<std::uint16_t>(drives / copies - parityDrives);
+    }
+};
+
+constexpr RaidLevel kRaid5{ATTR_VALUE_RAID_5, 1, 1, 3};
+constexpr RaidLevel kRaid6{ATTR_VALUE_RAID_6, 1, 2, 4};
+
+constexpr RaidLevel kSingleGroupLevels[] = {
+    {ATTR_VALUE_RAID_0, 1, 0, 1},
+    {ATTR_VALUE_RAID_1, 2, 0, 2, 2},
+    {ATTR_VALUE_RAID_1ADM, 3, 0, 3, 3},
+    {ATTR_VALUE_RAID_10, 2, 0, 4},
+    {ATTR_VALUE_RAID_10ADM, 3, 0, 6},
+    {ATTR_VALUE_RAID_4, 1, 1, 3},
+    kRaid5,
+    {ATTR_VALUE_RAID_51, 2, 1, 6},
+    kRaid6,
+    {ATTR_VALUE_RAID_61, 2, 2, 8},
+};
+
+constexpr std::uint64_t kLargestCacheDrive = 0x80000000;
+constexpr std::uint16_t kDefaultMaxParityStripe = 512;
+
+// The BIOS fixed disk parameter table
+constexpr std::uint8_t kControlMoreThanEightHeads = 0x08;
+constexpr std::uint16_t kNoWritePrecompensation = 0xFFFF;
+
+/// For a stripe over two or more equal groups, each of them laid out as `group`.
+bool countOverParityGroups(const RaidLevel& group, std::uint16_t drives, std::uint8_t groups, std::uint16_t& dataDrives)
+{
+    if (groups < 2 || drives % groups != 0 || !group.fits(drives / groups))
+        return false;
+    dataDrives = group.dataDrives(drives / groups) * groups;
+    return true;
+}
+
+/// A size that cylinder, head and sector addressing can cover is cut to whole cylinders.
+std::uint64_t inWholeCylinders(std::uint64_t blocks, std::uint8_t sectorsPerTrack)
+{
+    const bool addressable = (sectorsPerTrack == 32 && blocks < LogicalDrive::MAX_BOOT_BOUNDARY_32) ||
+                             (sectorsPerTrack == 63 && blocks < LogicalDrive::MAX_BOOT_BOUNDARY_63);
+    return addressable ? blocks - blocks % (sectorsPerTrack * LogicalDrive::MAX_HEADS) : blocks;
+}
+
+/// Only a value that was published as a 16-bit number counts.
+std::uint16_t stripeLimit(const Core::Device* controller, const char* attribute)
+{
+    const auto* limit = controller ? controller->GetAttribute(attribute).get<std::uint16_t>() : nullptr;
+    return limit ? *limit : 0;
+}
+
+} // namespace
+
+bool LogicalDrive::GetDataDriveCount(std::string_view raidLevel, std::uint16_t driveCount,
+                                     std::uint8_t parityGroupCount, std::uint16_t& dataDriveCount)
+{
+    if (raidLevel == ATTR_VALUE_RAID_50)
+        return countOverParityGroups(kRaid5, driveCount, parityGroupCount, dataDriveCount);
+    if (raidLevel == ATTR_VALUE_RAID_60)
+        return countOverParityGroups(kRaid6, driveCount, parityGroupCount, dataDriveCount);
+
+    const auto* level = std::ranges::find(kSingleGroupLevels, raidLevel, &RaidLevel::name);
+    if (level == std::end(kSingleGroupLevels))
+        return false;
+    dataDriveCount = level->dataDrives(driveCount);
+    return level->fits(driveCount);
+}
+
+std::uint64_t LogicalDrive::ComputeLogicalDriveSectors(const LogicalDriveSpace& space)
+{
+    if (space.driveCount == 0 || space.stripeSize == 0)
+        return 0;
+
+    // Whole stripes on every data drive, and what is left on one of them.
+    const std::uint64_t blocksPerDrive = space.freeBlocks / space.driveCount;
+    const std::uint64_t partialStripe = blocksPerDrive % space.stripeSize;
+    const std::uint64_t usable = (blocksPerDrive - partialStripe) * space.dataDriveCount + partialStripe;
+
+    std::uint64_t blocks = inWholeCylinders(usable, space.sectorsPerTrack);
+    if (!space.largeLogicalDrivesSupported)
+        blocks = std::min(blocks, MAX_LOGICAL_DRIVE_BOUNDARY);
+    return space.isCache ? std::min(blocks, kLargestCacheDrive) : blocks;
+}
+
+void LogicalDrive::FillDriveParameterTable(DRIVE_PARAM_TABLE& table, std::uint8_t heads, std::uint8_t sectorsPerTrack,
+                                           std::uint16_t cylinders)
+{
+    table.bMaxHeads = heads;
+    table.bSectorsPerTrack = sectorsPerTrack;
+    table.wMaxCylinders = cylinders;
+    table.wLandingZone = cylinders;
+    table.bDriveControl = heads > 8 ? kControlMoreThanEightHeads : 0;
+    table.wPreCompCylinder = kNoWritePrecompensation;
+
+    table.bChecksum = 0;
+    const auto bytes = Common::bytesOf(table);
+    table.bChecksum = static_cast<std::uint8_t>(-std::accumulate(bytes.begin(), bytes.end(), 0));
+}
+
+std::uint16_t LogicalDrive::GetMaxParityStripeSize(const Core::Device& device)
+{
+    const auto controller = findController(device);
+    const std::uint16_t largest = std::max(stripeLimit(controller.get(), ATTR_NAME_RAID_45_STRIPE_SIZE),
+                                           stripeLimit(controller.get(), ATTR_NAME_RAID_6_STRIPE_SIZE));
+    return largest != 0 ? largest : kDefaultMaxParityStripe;
+}
+
+} // namespace Schema

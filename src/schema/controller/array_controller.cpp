@@ -1,0 +1,91 @@
+#include "schema/controller/array_controller.h"
+
+#include "commands/payloads/controller_identity.h"
+#include "interface/vocabulary.h"
+
+#include <algorithm>
+
+using namespace Interface::Vocabulary;
+
+namespace Schema {
+namespace {
+
+// dwYetMoreControllerFlags
+constexpr std::uint32_t kNoRaid5 = 0x01;
+
+// pbFeaturesSupported
+constexpr std::size_t kRaidLevelFeatures = 5;
+constexpr std::uint8_t kTripleMirror = 0x02;
+
+// bMoreControllerFlags
+constexpr std::uint8_t kSplitMirror = 0x10;
+constexpr std::uint8_t kExtendedInformation = 0x20;
+constexpr std::uint8_t kExtendedDriveMap = 0x40;
+constexpr std::uint8_t kLargeLogicalDrive = 0x80;
+
+} // namespace
+
+ArrayController::ArrayController(const std::string& descriptor, std::uint16_t maxLogicalDrives,
+                                 std::uint16_t maxPhysicalDrives, std::string key)
+    : ConcreteBMICDevice(descriptor, maxLogicalDrives, maxPhysicalDrives), ConcreteSCSIDevice(descriptor),
+      m_key(std::move(key))
+{}
+
+bool ArrayController::IsSame(const Core::Device* other) const
+{
+    const auto* that = dynamic_cast<const ArrayController*>(other);
+    return that && that->m_key == m_key;
+}
+
+std::string ArrayController::BuildUniqueId() const
+{
+    return "AC:" + m_key;
+}
+
+void ArrayController::MergeFrom(const Core::Device& rediscovered)
+{
+    ClearAttributes();
+    if (const auto* that = dynamic_cast<const ArrayController*>(&rediscovered)) {
+        m_features = that->m_features;
+        m_expansionAbilities = that->m_expansionAbilities;
+        m_expansionAbilityFlag = that->m_expansionAbilityFlag;
+    }
+}
+
+bool ArrayController::AddChild(const Core::DevicePtr& child)
+{
+    const auto place = isLogical(child) ? m_children.end() : std::ranges::find_if(m_children, isLogical);
+    m_children.insert(place, child);
+    return true;
+}
+
+void ArrayController::UpdateIdentifyFlags(const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify)
+{
+    const std::uint8_t moreFlags = identify->bMoreControllerFlags;
+    m_features = {
+        .raid5 = (identify->dwYetMoreControllerFlags & kNoRaid5) == 0,
+        .tripleMirror = (identify->pbFeaturesSupported[kRaidLevelFeatures] & kTripleMirror) != 0,
+        .extendedDriveMap = (moreFlags & kExtendedDriveMap) != 0,
+        .largeLogicalDrive = (moreFlags & kLargeLogicalDrive) != 0,
+        .extendedInformation = (moreFlags & kExtendedInformation) != 0,
+        .splitMirror = (moreFlags & kSplitMirror) != 0,
+    };
+}
+
+void ArrayController::SetControllerState(const std::string& state)
+{
+    SetAttribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_OK);
+    SetAttribute(ATTR_NAME_CONTROLLER_STATE, state);
+}
+
+bool ArrayController::IsKaldrenFirmwareFamily() const
+{
+    return HasAttributeValue(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KALDREN);
+}
+
+bool isLogical(const Core::DevicePtr& device)
+{
+    return device && device->IsType(ATTR_VALUE_TYPE_ARRAY);
+}
+
+} // namespace Schema

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "commands/transport/bmic_device.h"
+#include "commands/transport/scsi_device.h"
+#include "common/copy_ptr.h"
+#include "core/device_class.h"
+#include "interface/terms/storage.h"
+#include "schema/visitors.h"
+
+#include <cstdint>
+#include <string>
+
+struct IDENTIFY_CONTROLLER;
+
+namespace Schema {
+
+/// A RAID controller. The controller commands of every device below it leave through its BMIC transport.
+class ArrayController : public Core::DeviceClass<ArrayController>,
+                        public ConcreteBMICDevice,
+                        public ConcreteSCSIDevice {
+public:
+    static constexpr const char* kType = Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+
+    /// `key` must be the same at every discovery of one controller, and differ between controllers.
+    ArrayController(const std::string& descriptor, std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives,
+                    std::string key);
+
+    bool IsSame(const Core::Device* other) const override;
+
+    /// Keeps the feature flags of the identify data, so that filters can ask for them without a command.
+    void UpdateIdentifyFlags(const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify);
+    bool IsRAID5Supported() const { return m_features.raid5; }
+    bool IsADMSupported() const { return m_features.tripleMirror; }
+    bool IsExtendedDriveMapSupported() const { return m_features.extendedDriveMap; }
+    bool IsLargeLogicalDriveSupported() const { return m_features.largeLogicalDrive; }
+    bool IsMoreControllerFlagsBit5Set() const { return m_features.extendedInformation; }
+    bool IsSplitMirrorSupported() const { return m_features.splitMirror; }
+
+    // Set by the controller information read; false and 0 until it has run.
+    bool GetExpansionAbilityFlag() const { return m_expansionAbilityFlag; }
+    void SetExpansionAbilityFlag(bool flag) { m_expansionAbilityFlag = flag; }
+    std::uint32_t GetExpansionAbilities() const { return m_expansionAbilities; }
+    void SetExpansionAbilities(std::uint32_t abilities) { m_expansionAbilities = abilities; }
+    bool HasExpansionAbilities() const { return m_expansionAbilities != 0; }
+
+    /// Marks the controller as not OK, for the reason that `state` names.
+    void SetControllerState(const std::string& state);
+    bool IsKaldrenFirmwareFamily() const;
+
+    // Codes as attribute values. An unknown code gives the converter's default.
+    static std::string ToORXSupportValue(std::uint8_t code);
+    static std::string ToExpandPriorityValue(std::uint16_t configuredLogicalDrives, std::uint8_t priority);
+    static std::string ToRebuildPriorityValue(bool rapidRebuildSupported, std::uint16_t configuredLogicalDrives,
+                                              std::uint8_t priority);
+    static std::string ToDevicePathSelectionMethodValue(std::uint8_t code);
+    static std::string ToForcedTransferWidthValue(std::uint8_t code);
+    static std::string ToForcedTransferModeValue(std::uint8_t code);
+    static std::string ToRedundancyStateValue(std::uint8_t code); ///< Empty when redundancy has not failed.
+    static std::string ToCacheDisableCodeValue(std::uint16_t code);
+
+protected:
+    std::string BuildUniqueId() const override;
+    void MergeFrom(const Core::Device& rediscovered) override;
+
+    /// Arrays stand after all other children, so a walk meets the drives before the arrays made of them.
+    bool AddChild(const Core::DevicePtr& child) override;
+
+private:
+    struct Features {
+        bool raid5 = true;
+        bool tripleMirror = false;
+        bool extendedDriveMap = false;
+        bool largeLogicalDrive = false;
+        bool extendedInformation = false;
+        bool splitMirror = false;
+    };
+
+    std::string m_key;
+    Features m_features;
+    std::uint32_t m_expansionAbilities = 0;
+    bool m_expansionAbilityFlag = false;
+};
+
+/// Whether the device is an array (a logical drive is not).
+bool isLogical(const Core::DevicePtr& device);
+
+} // namespace Schema

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/device_class.h"
+#include "core/root_device.h"
+#include "schema/visitors.h"
+
+namespace Schema {
+
+/// The top of the device tree: the server, whose children are its controllers and host bus adapters.
+class ModRoot : public Core::DeviceClass<ModRoot, Core::RootDevice> {
+public:
+    /// Has Core::DeviceFactory make its root of this class. Start-up calls it before anything asks for the root.
+    static void InstallInFactory();
+};
+
+} // namespace Schema

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/device_class.h"
+#include "interface/terms/storage.h"
+#include "schema/visitors.h"
+
+#include <string>
+
+namespace Schema {
+
+/// A volume of an external storage system.
+///
+/// It is known by the attributes for its unique identifier and number: publish them before adding it to a tree.
+class RemoteVolume : public Core::DeviceClass<RemoteVolume> {
+public:
+    static constexpr const char* kType = Interface::StorageMod::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME;
+
+    bool IsSame(const Core::Device* other) const override;
+
+protected:
+    std::string BuildUniqueId() const override;
+};
+
+} // namespace Schema
