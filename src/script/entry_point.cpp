@@ -6,6 +6,7 @@
 #include "script/host.h"
 #include "script/jobs.h"
 #include "script/language/script.h"
+#include "script/locks/controller_locks.h"
 #include "script/locks/global_lock.h"
 #include "script/locks/owned_names.h"
 #include "script/switches.h"
@@ -96,6 +97,7 @@ int runAsOnlyInstance(const CommandLine& commandLine)
         errors.addError(CError::AlreadyRunning);
     } else {
         runTimedJob(commandLine, errors);
+        QDMCOMMON::releaseControllerLocks();
     }
     return errors.lastError();
 }

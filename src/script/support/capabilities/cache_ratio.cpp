@@ -1,0 +1,63 @@
+#include "script/support/capabilities/cache_ratio.h"
+
+#include "common/format.h"
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "script/support/capabilities/lookups.h"
+#include "script/support/numbers.h"
+#include "script/support/script_words.h"
+#include "script/support/steps/step.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr const char* kOperation = OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR;
+constexpr int kUsualIncrement = 10;
+
+/// What is wrong with a share, in terms of the share that the script gave; empty when nothing is.
+std::string objectionsTo(long long share, bool isRead, const Core::Capability& readShares)
+{
+    const auto limit = [&](const char* name) { return static_cast<std::uint16_t>(parseInteger(readShares.GetValueFor(name))); };
+    const int published = limit(ATTR_NAME_CACHE_RATIO_INCREMENT);
+    const int increment = published != 0 ? published : kUsualIncrement;
+    const long long minimum = isRead ? limit(ATTR_NAME_MINIMUM_VALUE) : kWholeCache - limit(ATTR_NAME_MAXIMUM_VALUE);
+    const long long maximum = isRead ? limit(ATTR_NAME_MAXIMUM_VALUE) : kWholeCache - limit(ATTR_NAME_MINIMUM_VALUE);
+
+    std::string objections;
+    if (share % increment != 0)
+        objections += Common::format("Must be a multiple of %d. ", increment);
+    if (share > maximum)
+        objections += Common::format("Cannot exceed %lld. ", maximum);
+    if (share < minimum)
+        objections += Common::format("Cannot be less than %lld. ", minimum);
+    return objections;
+}
+
+void checkShare(CError& errors, const Core::Capability& readShares, const std::string& value, bool isRead)
+{
+    const std::string objections = objectionsTo(parseInteger(value), isRead, readShares);
+    if (objections.empty())
+        return;
+    errors.addError(CError::InvalidOption, Common::format(". Value \"%s\" is not a valid %s Cache setting. ", value.c_str(), isRead ? "Read" : "Write") + objections);
+}
+
+void reportUnavailable(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead)
+{
+    const std::string command = Common::format("%s%c%s", isRead ? "READCACHE" : "WRITECACHE", controller->HasUnavailableOperation(kOperation) ? '=' : ':', value.c_str());
+    errors.addError(CError::InvalidCommand, ". Command \"" + command + "\" is not available." + getUnavailableReasonText({}, controller, kOperation));
+}
+
+} // namespace
+
+std::string getCacheRatioValue(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead)
+{
+    const Core::CapabilityPtr arguments = getCapabilities(controller, kOperation);
+    if (!arguments)
+        reportUnavailable(errors, controller, value, isRead);
+    else if (const Core::CapabilityPtr readShares = arguments->findClass(ATTR_NAME_CACHE_RATIO_READ_PERCENT))
+        checkShare(errors, *readShares, value, isRead);
+
+    const long long share = parseInteger(value);
+    return std::to_string(isRead ? share : kWholeCache - share);
+}

@@ -1,0 +1,151 @@
+#include "script/support/capabilities/logical_drive.h"
+
+#include "core/capability.h"
+#include "interface/vocabulary.h"
+#include "script/support/capabilities/lookups.h"
+
+using namespace Interface::Vocabulary;
+using Core::CapabilityPtr;
+using Core::DevicePtr;
+using Core::OperationPtr;
+
+namespace {
+
+constexpr char kSingleGroup[] = "1";
+constexpr char kFewestParityGroups[] = "2";
+
+bool hasParityGroups(const std::string& raid)
+{
+    return raid == ATTR_VALUE_RAID_50 || raid == ATTR_VALUE_RAID_60;
+}
+
+void defaultParityGroups(const std::string& raid, std::string& groups)
+{
+    if (hasParityGroups(raid) && groups.empty())
+        groups = kFewestParityGroups;
+}
+
+CapabilityPtr findParityGroups(const CapabilityPtr& level, const std::string& groups)
+{
+    return findCapability(level, ATTR_NAME_PARITY_GROUP_COUNT, groups);
+}
+
+/// The node on which the stripe sizes depend.
+CapabilityPtr findLayout(const CapabilityPtr& level, const std::string& groups)
+{
+    const CapabilityPtr grouped = findParityGroups(level, groups);
+    return grouped ? grouped : level;
+}
+
+CapabilityPtr findStripeSize(const CapabilityPtr& level, const std::string& groups, const std::string& stripe)
+{
+    return findCapability(findLayout(level, groups), ATTR_NAME_STRIPE_SIZE, stripe);
+}
+
+SizeLimits limitsOf(const CapabilityPtr& size)
+{
+    if (!size)
+        return {};
+    return {size->GetValueFor(ATTR_NAME_MINIMUM_VALUE), size->GetValueFor(ATTR_NAME_MAXIMUM_VALUE)};
+}
+
+} // namespace
+
+CapabilityPtr getRaidCapability(const DevicePtr& array, const OperationPtr& create, const std::string& raid)
+{
+    return findCapability(getCapabilities(array, create), ATTR_NAME_RAID, raid);
+}
+
+bool isRaidSupported(const DevicePtr& array, const OperationPtr& create, const std::string& raid)
+{
+    return getRaidCapability(array, create, raid) != nullptr;
+}
+
+std::string getDefaultRaidLevel(const DevicePtr& array, const OperationPtr& create)
+{
+    const CapabilityPtr levels = findArgumentClass(getCapabilities(array, create), ATTR_NAME_RAID);
+    const CapabilityPtr level = levels ? levels->defaultInstance() : nullptr;
+    return level ? level->value() : "";
+}
+
+void preferRaid10(const DevicePtr& array, const OperationPtr& create, std::string& raid)
+{
+    if (raid == ATTR_VALUE_RAID_1 && !isRaidSupported(array, create, raid) && isRaidSupported(array, create, ATTR_VALUE_RAID_10))
+        raid = ATTR_VALUE_RAID_10;
+}
+
+bool isValidParityGroups(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups)
+{
+    if (!hasParityGroups(raid))
+        return groups == kSingleGroup;
+    return findParityGroups(getRaidCapability(array, create, raid), groups) != nullptr;
+}
+
+CapabilityPtr getStripeSizeCapability(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe)
+{
+    return findStripeSize(getRaidCapability(array, create, raid), groups, stripe);
+}
+
+bool isValidStripeSize(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe)
+{
+    return getStripeSizeCapability(array, create, raid, groups, stripe) != nullptr;
+}
+
+std::string getDefaultStripeSize(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups)
+{
+    return getDefaultCapabilityValue(findLayout(getRaidCapability(array, create, raid), groups), ATTR_NAME_STRIPE_SIZE);
+}
+
+bool isValidSectors(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe, const std::string& sectors)
+{
+    const CapabilityPtr stripeSize = getStripeSizeCapability(array, create, raid, groups, stripe);
+    return findCapability(stripeSize, ATTR_NAME_SECTORS, sectors) != nullptr;
+}
+
+std::string getDefaultSectors(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe)
+{
+    return getDefaultCapabilityValue(getStripeSizeCapability(array, create, raid, groups, stripe), ATTR_NAME_SECTORS);
+}
+
+SizeLimits getLogicalDriveLimits(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe, const std::string& sectors)
+{
+    const CapabilityPtr stripeSize = getStripeSizeCapability(array, create, raid, groups, stripe);
+    const CapabilityPtr geometry = findCapability(stripeSize, ATTR_NAME_SECTORS, sectors);
+    return limitsOf(dependentClass(geometry ? geometry : stripeSize));
+}
+
+SizeLimits getRaidSizeRange(const DevicePtr& device, const OperationPtr& create, const std::string& raid)
+{
+    return limitsOf(dependentClass(getRaidCapability(device, create, raid)));
+}
+
+CapabilityPtr getMigrateRaidCapability(const DevicePtr& logicalDrive, const std::string& raid)
+{
+    return findCapability(getCapabilities(logicalDrive, OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE), ATTR_NAME_RAID, raid);
+}
+
+bool isMigrateRaidSupported(const DevicePtr& logicalDrive, const std::string& raid)
+{
+    return getMigrateRaidCapability(logicalDrive, raid) != nullptr;
+}
+
+bool isValidMigrateParityGroups(const DevicePtr& logicalDrive, const std::string& raid, std::string& groups)
+{
+    if (!hasParityGroups(raid))
+        return groups.empty() || groups == kSingleGroup;
+
+    defaultParityGroups(raid, groups);
+    return findParityGroups(getMigrateRaidCapability(logicalDrive, raid), groups) != nullptr;
+}
+
+bool isValidMigrateStripeSize(const DevicePtr& logicalDrive, const std::string& raid, std::string& groups, const std::string& stripe)
+{
+    defaultParityGroups(raid, groups);
+    return findStripeSize(getMigrateRaidCapability(logicalDrive, raid), groups, stripe) != nullptr;
+}
+
+std::string getMaxExtendBlocks(const DevicePtr& logicalDrive)
+{
+    const CapabilityPtr extension = getCapabilities(logicalDrive, OPERATION_WRITE_EXTEND_LOGICAL_DRIVE);
+    return limitsOf(findArgumentClass(extension, ATTR_NAME_USEABLE_BLOCKS)).maximum;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The layouts that a logical drive can be given. The choices narrow each other in this order: RAID level, number of
+// parity groups (RAID 50 and 60 only), stripe size in blocks, sectors per track, size. All values are texts of the
+// device model. Where something is missing the answer is null, the empty text or false.
+
+#include "core/fwd.h"
+
+#include <string>
+
+/// In blocks; each is empty when the layout is not offered.
+struct SizeLimits {
+    std::string minimum;
+    std::string maximum;
+};
+
+// Creation: `create` is the operation of `array` that makes a logical drive or a caching logical drive.
+
+Core::CapabilityPtr getRaidCapability(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid);
+bool isRaidSupported(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid);
+std::string getDefaultRaidLevel(const Core::DevicePtr& array, const Core::OperationPtr& create);
+
+/// Turns RAID 1 into RAID 10 where only that is offered, as it is for more than two drives.
+void preferRaid10(const Core::DevicePtr& array, const Core::OperationPtr& create, std::string& raid);
+
+/// A level without parity groups takes exactly "1".
+bool isValidParityGroups(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups);
+
+Core::CapabilityPtr getStripeSizeCapability(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe);
+bool isValidStripeSize(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe);
+std::string getDefaultStripeSize(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups);
+
+bool isValidSectors(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe, const std::string& sectors);
+std::string getDefaultSectors(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe);
+
+SizeLimits getLogicalDriveLimits(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe, const std::string& sectors);
+
+/// For a caching logical drive, whose size depends on the level alone.
+SizeLimits getRaidSizeRange(const Core::DevicePtr& device, const Core::OperationPtr& create, const std::string& raid);
+
+// Migration and extension of a logical drive that exists
+
+Core::CapabilityPtr getMigrateRaidCapability(const Core::DevicePtr& logicalDrive, const std::string& raid);
+bool isMigrateRaidSupported(const Core::DevicePtr& logicalDrive, const std::string& raid);
+
+/// Both make an empty `groups` "2" for RAID 50 and 60. Any other level takes "1" or nothing.
+bool isValidMigrateParityGroups(const Core::DevicePtr& logicalDrive, const std::string& raid, std::string& groups);
+bool isValidMigrateStripeSize(const Core::DevicePtr& logicalDrive, const std::string& raid, std::string& groups, const std::string& stripe);
+
+/// The largest size, in blocks, to which it can be extended.
+std::string getMaxExtendBlocks(const Core::DevicePtr& logicalDrive);

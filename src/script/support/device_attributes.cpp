@@ -1,0 +1,54 @@
+#include "script/support/device_attributes.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/support/numbers.h"
+#include "strings/display_value.h"
+
+using namespace Interface::Vocabulary;
+
+bool getDeviceAttribute(const Core::DevicePtr& device, std::string_view name, std::string& value)
+{
+    if (!device)
+        return false;
+    value = device->GetValueFor(name);
+    return device->HasAttribute(name);
+}
+
+bool getDisplayAttribute(const Core::DevicePtr& device, std::string_view name, std::string& text)
+{
+    if (!getDeviceAttribute(device, name, text))
+        return false;
+    text = formatDisplayValue(name, text, "");
+    return true;
+}
+
+int countLogicalDrives(const Core::DevicePtr& device)
+{
+    return static_cast<int>(Core::findChildren(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE).size());
+}
+
+int getParentLogicalDriveCount(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr parent = device ? device->GetParent() : nullptr;
+    return parent ? parseInteger(parent->GetValueFor(ATTR_NAME_LOGICAL_DRIVE_COUNT)) : 0;
+}
+
+int getNextArrayNumber(const Core::DevicePtr& controller)
+{
+    int next = 0;
+    for (const Core::DevicePtr& array : Core::findChildren(controller, ATTR_VALUE_TYPE_ARRAY))
+        next = std::max(next, parseInteger(array->GetValueFor(ATTR_NAME_ARRAY_NUMBER)) + 1);
+    return next;
+}
+
+std::string getOperationFailureReason(const Core::OperationReturn& result)
+{
+    return result.GetFailureReason();
+}
+
+std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view operationName)
+{
+    const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
+    return refusal ? refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON) : "";
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// How the script layer reads devices. A null device counts as one without attributes, children or operations.
+
+#include "core/fwd.h"
+
+#include <string>
+#include <string_view>
+
+/// Whether the device has the attribute. `value` becomes its text, or empty; a null device leaves it as it was.
+bool getDeviceAttribute(const Core::DevicePtr& device, std::string_view name, std::string& value);
+
+/// As getDeviceAttribute, but gives the text that a user reads.
+bool getDisplayAttribute(const Core::DevicePtr& device, std::string_view name, std::string& text);
+
+/// Among the device's own children.
+int countLogicalDrives(const Core::DevicePtr& device);
+
+/// The count that the device's parent publishes.
+int getParentLogicalDriveCount(const Core::DevicePtr& device);
+
+/// One more than the highest array number, so gaps are not filled; 0 without arrays.
+int getNextArrayNumber(const Core::DevicePtr& controller);
+
+/// Both give the key of the reason, or the empty text when there is none.
+std::string getOperationFailureReason(const Core::OperationReturn& result);
+std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view operationName);

@@ -1,0 +1,13 @@
+#pragma once
+
+// Switches of the device library, turned on through the root device. The filters see them from the next reenumeration
+// on. Nothing is reported: the run goes on with whatever switches the library then holds.
+
+#include "core/fwd.h"
+
+void writeCacheSettings(const Core::DevicePtr& root);
+void writeOfflineCapabilityMask(const Core::DevicePtr& root);
+void writeSplitJoinCapabilityMask(const Core::DevicePtr& root);
+
+/// Tells the library that its client is the scripting tool.
+void writeScriptingCapabilityMask(const Core::DevicePtr& root);

@@ -1,0 +1,266 @@
+#include "script/support/steps/encryption_steps.h"
+
+#include "common/format.h"
+#include "common/text.h"
+#include "core/operation.h"
+#include "core/process_state.h"
+#include "interface/vocabulary.h"
+#include "script/language/statement.h"
+#include "script/support/capabilities/descriptions.h"
+#include "script/support/capabilities/lookups.h"
+#include "script/support/numbers.h"
+#include "script/support/steps/step.h"
+
+using namespace Interface::Vocabulary;
+using Core::DevicePtr;
+
+namespace {
+
+constexpr Wording kReasonAfterComma = {",", ".", "."};
+constexpr Step::Report kNoEncryption = {CError::EncryptionNotAvailable, kReasonAfterComma};
+constexpr char kKeyCacheFailed[] = ". The EncryptionLocalKeyCache command has failed. ";
+
+constexpr Step kOneButtonSetup = {OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP, {CError::EncryptionNotAvailable, {", command \"OneButtonSetup\", ", ".", "."}}, {CError::CannotChangeEncryptionMode}};
+constexpr Step kSetMode = {OPERATION_WRITE_SET_ENCRYPTION_MODE, kNoEncryption, {CError::CannotChangeEncryptionMode}};
+constexpr Step kSetKeyManager = {OPERATION_WRITE_SET_ENCRYPTION_MODE, kNoEncryption, {CError::CannotChangeKeyManagerMode}};
+constexpr Step kReturnToFactory = {OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE, {CError::EncryptionNotAvailable, {", command \"EncryptionClearConfig\", ", ".", "."}}, {CError::ZeroizeFailed}};
+
+constexpr Step kLogin = {OPERATION_WRITE_SET_ENCRYPTION_LOGIN, {CError::EncryptionLoginNotAvailable, kReasonOrFullStop}, {CError::EncryptionLoginFailed}};
+constexpr Step kSetPassword = {OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS, {CError::CannotSetPassword, kReasonOrFullStop}, {CError::CannotSetPassword}};
+constexpr Step kSetRecovery = {OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS, {CError::CannotSetRecoveryParameters, kReasonOrFullStop}, {CError::CannotSetRecoveryParameters}};
+constexpr Step kSetBootPassword = {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD, kNoEncryption, {CError::CannotSetBootPassword}};
+constexpr Step kSetBootPasswordState = {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE, kNoEncryption, {CError::CannotSetBootPasswordState}};
+constexpr Step kRemoveBootPassword = {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE, kNoEncryption, {CError::CannotSetBootPasswordState}};
+constexpr Step kSetFirmwareLock = {OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK, kNoEncryption, {CError::FirmwareLockFailed}};
+
+constexpr Step kSetMasterKey = {OPERATION_WRITE_SET_ENCRYPTION_KEK, kNoEncryption, {CError::CannotSetKeyEncryptingKey}};
+constexpr Step kRekey = {OPERATION_WRITE_SET_ENCRYPTION_REKEY, kNoEncryption, {CError::RekeyFailed}};
+constexpr Step kCryptoErase = {OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE, {CError::SecureEraseFailed, kReasonAfterComma}, {CError::SecureEraseFailed}};
+constexpr Step kEncodeVolume = {OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kNoEncryption, {CError::EncodeFailed}};
+constexpr Step kEncodeArray = {OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kNoEncryption, {CError::EncodeFailed, {",", "."}}};
+constexpr Step kSetKeyCache = {OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE, kNoEncryption, {CError::InvalidCommand, {.prefix = kKeyCacheFailed, .fallback = kKeyCacheFailed}}};
+
+struct Licence {
+    bool bAcceptEula = false;
+};
+
+bool checkLicence(const Core::Device& controller, CError& errors)
+{
+    constexpr char kOwnBrand[] = "VX";
+
+    if (Core::processState<Licence>().bAcceptEula || Trim(controller.GetValueFor(ATTR_NAME_CONTROLLER_VENDOR_ID)) != kOwnBrand)
+        return true;
+    errors.addError(CError::EulaNotAccepted);
+    return false;
+}
+
+/// The quotation marks stay empty: what would stand between them is secret.
+std::string invalidSecret(const std::string& label)
+{
+    return ". " + label + "\"\" is invalid.";
+}
+
+bool checkMasterKey(const std::string& masterKey, const std::string& label, CError& errors)
+{
+    constexpr std::size_t kShortest = 10;
+    constexpr std::size_t kLongest = 64;
+
+    if (masterKey.size() >= kShortest && masterKey.size() <= kLongest)
+        return true;
+    errors.addError(CError::InvalidMasterKeyName, invalidSecret(label));
+    return false;
+}
+
+bool checkPassword(const DevicePtr& controller, const Step& step, const std::string& password, const std::string& label, CError& errors)
+{
+    if (isLengthWithinCapabilityRange(controller, step.operation, ATTR_NAME_NEW_PASSWORD, password.size()))
+        return true;
+    errors.addError(CError::InvalidPassword, invalidSecret(label));
+    return false;
+}
+
+bool encodeArray(const DevicePtr& array, const Core::DeviceOperation::Argument& preserveData, CError& errors)
+{
+    Step::Arguments arguments;
+    for (const std::string& volume : getCapabilityOptionTexts(array, array->GetOperation(kEncodeArray.operation), ATTR_NAME_UNIQUE_ID))
+        arguments.push_back({ATTR_NAME_UNIQUE_ID, volume});
+
+    if (arguments.empty()) {
+        errors.addError(CError::EncodeFailed, ", No encodeable volumes.");
+        return false;
+    }
+    arguments.push_back(preserveData);
+    return kEncodeArray.run(array, arguments, errors);
+}
+
+/// `range` is the class of the retry value, if the controller describes one.
+bool checkRetryValue(const CommandType* statement, const Core::CapabilityPtr& range, CError::errorTypes code, CError& errors)
+{
+    if (!statement)
+        return true;
+
+    const bool isBounded = range && range->HasAttribute(ATTR_NAME_MAXIMUM_VALUE);
+    const int minimum = isBounded ? parseInteger(range->GetValueFor(ATTR_NAME_MINIMUM_VALUE)) : 0;
+    const int maximum = isBounded ? parseInteger(range->GetValueFor(ATTR_NAME_MAXIMUM_VALUE)) : UINT16_MAX;
+    const int value = parseInteger(statement->m_text);
+    if (value >= minimum && value <= maximum)
+        return true;
+
+    errors.addError(code, Common::format(". Parameter \"%s\" on line %d is out of range. Min is %d, Max is %d.", statement->m_text.c_str(), statement->m_line, minimum, maximum));
+    return false;
+}
+
+bool checkRetryValues(const DevicePtr& controller, const KeyCacheStatements& statements, CError& errors)
+{
+    const Core::CapabilityPtr enabled = findCapability(getCapabilities(controller, kSetKeyCache.operation), ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE, ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE);
+    const auto intervals = findArgumentClass(enabled, ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL);
+    const auto attempts = findArgumentClass(enabled, ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS);
+
+    const bool intervalFits = checkRetryValue(statements.retryInterval, intervals, CError::InvalidKeyCacheRetryInterval, errors);
+    const bool attemptsFit = checkRetryValue(statements.retryAttempts, attempts, CError::InvalidKeyCacheRetryAttempts, errors);
+    return intervalFits && attemptsFit;
+}
+
+std::string valueOf(const CommandType* statement)
+{
+    return statement ? statement->m_text : "";
+}
+
+bool setKeyManagerAuthentication(const DevicePtr& controller, const CommandType& statement, CError& errors)
+{
+    std::string detail;
+    if (runOperation(controller, OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP, ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, statement.m_text, &statement, detail))
+        return true;
+    errors.addError(CError::InvalidCommand, ". The Encryption Key Manager Authentication command has failed. " + detail);
+    return false;
+}
+
+} // namespace
+
+void setAcceptEula(const std::string& answer)
+{
+    Core::processState<Licence>().bAcceptEula = answer == "YES";
+}
+
+bool oneButtonSetup(const DevicePtr& controller, const std::string& value, CError& errors)
+{
+    if (!kOneButtonSetup.checkAvailable(controller, errors) || !checkLicence(*controller, errors))
+        return false;
+
+    Step::Arguments arguments;
+    if (value == "ENABLEANDENCODE")
+        arguments.push_back({ATTR_NAME_ENCRYPTION_ENCODE_DATA, ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE});
+    return kOneButtonSetup.run(controller, arguments, errors);
+}
+
+bool setEncryptionMode(const DevicePtr& controller, const EncryptionSettings& settings, CError& errors)
+{
+    if (!kSetMode.checkAvailable(controller, errors))
+        return true;
+
+    const bool keyFits = settings.masterKey.empty() || checkMasterKey(settings.masterKey, "Master Key name ", errors);
+    const bool passwordFits = settings.password.empty() || checkPassword(controller, kSetMode, settings.password, "Password ", errors);
+    if (!keyFits || !passwordFits)
+        return false;
+    if (settings.enabled == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE && !checkLicence(*controller, errors))
+        return false;
+
+    const Step::Arguments arguments = withoutEmpty({
+        {ATTR_NAME_ENCRYPTION_ENABLED, settings.enabled},
+        {ATTR_NAME_NEW_PASSWORD, settings.password},
+        {ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, settings.mixedVolumes},
+        {ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, settings.standalone},
+        {ATTR_NAME_KEK_NAME, settings.masterKey},
+    });
+    return kSetMode.run(controller, arguments, errors);
+}
+
+bool setKeyManagerMode(const DevicePtr& controller, const std::string& standalone, CError& errors)
+{
+    return kSetKeyManager.run(controller, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standalone}}, errors);
+}
+
+bool returnToFactoryMode(const DevicePtr& controller, const std::string& masterKey, CError& errors)
+{
+    return kReturnToFactory.run(controller, withoutEmpty({{ATTR_NAME_KEK_NAME, masterKey}}), errors);
+}
+
+bool encryptionLogin(const DevicePtr& controller, const std::string& role, const std::string& password, CError& errors)
+{
+    return kLogin.run(controller, {{ATTR_NAME_ENCRYPTION_MYROLE, role}, {ATTR_NAME_CURRENT_PASSWORD, password}}, errors);
+}
+
+bool setEncryptionPasswords(const DevicePtr& controller, const std::string& roleToChange, const std::string& password, CError& errors)
+{
+    return kSetPassword.run(controller, {{ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, roleToChange}, {ATTR_NAME_NEW_PASSWORD, password}}, errors);
+}
+
+bool setRecoveryParams(const DevicePtr& controller, const std::string& question, const std::string& answer, CError& errors)
+{
+    return kSetRecovery.run(controller, {{ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION, question}, {ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, answer}}, errors);
+}
+
+bool setBootPassword(const DevicePtr& controller, const std::string& password, CError& errors)
+{
+    return kSetBootPassword.checkAvailable(controller, errors) && checkPassword(controller, kSetBootPassword, password, "Controller password ", errors) && kSetBootPassword.run(controller, {{ATTR_NAME_NEW_PASSWORD, password}}, errors);
+}
+
+bool setBootPasswordState(const DevicePtr& controller, const std::string& action, CError& errors)
+{
+    if (action == ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_REMOVE)
+        return kRemoveBootPassword.run(controller, {}, errors);
+    return kSetBootPasswordState.run(controller, {{ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, action}}, errors);
+}
+
+bool setFirmwareLock(const DevicePtr& controller, const std::string& action, CError& errors)
+{
+    return kSetFirmwareLock.run(controller, {{ATTR_NAME_ENCRYPTION_FWLOCK_ACTION, action}}, errors);
+}
+
+bool setKeyEncryptionKey(const DevicePtr& controller, const std::string& masterKey, bool local, CError& errors)
+{
+    if (!kSetMasterKey.checkAvailable(controller, errors) || !checkMasterKey(masterKey, "", errors))
+        return false;
+
+    const char* mode = local ? ATTR_VALUE_ENCRYPTION_KEK_MODE_LOCAL : ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE;
+    return kSetMasterKey.run(controller, {{ATTR_NAME_ENCRYPTION_KEK_MODE, mode}, {ATTR_NAME_KEK_NAME, masterKey}}, errors);
+}
+
+bool rekey(const DevicePtr& device, CError& errors)
+{
+    return kRekey.run(device, {}, errors);
+}
+
+bool cryptoErase(const DevicePtr& logicalDrive, CError& errors)
+{
+    return kCryptoErase.run(logicalDrive, {}, errors);
+}
+
+bool encodeVolumes(const DevicePtr& device, const std::string& preserveData, CError& errors)
+{
+    if (!kEncodeVolume.checkAvailable(device, errors))
+        return false;
+
+    const Core::DeviceOperation::Argument preserve = {ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, preserveData};
+    if (device->IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE))
+        return kEncodeVolume.run(device, {preserve}, errors);
+    return device->IsType(ATTR_VALUE_TYPE_ARRAY) && encodeArray(device, preserve, errors);
+}
+
+bool setLocalKekCache(const DevicePtr& controller, const KeyCacheStatements& statements, CError& errors)
+{
+    if (!kSetKeyCache.checkAvailable(controller, errors) || !checkRetryValues(controller, statements, errors))
+        return false;
+
+    const Step::Arguments arguments = withoutEmpty({
+        {ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE, valueOf(statements.enable)},
+        {ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL, valueOf(statements.retryInterval)},
+        {ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS, valueOf(statements.retryAttempts)},
+    });
+    if (!kSetKeyCache.run(controller, arguments, errors))
+        return false;
+
+    if (statements.enable)
+        controller->Reenumerate();
+    return !statements.authentication || setKeyManagerAuthentication(controller, *statements.authentication, errors);
+}

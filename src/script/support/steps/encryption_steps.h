@@ -1,0 +1,68 @@
+#pragma once
+
+// The encryption statements of a script, each as one operation. Values are those that statements hold. False means that
+// an error has been reported; no report shows a password, an answer or a key. The caller reenumerates, unless said
+// otherwise.
+
+#include "core/fwd.h"
+
+#include <string>
+
+class CError;
+struct CommandType;
+
+// Setting encryption up
+
+/// "YES" accepts the licence agreement, which controllers of the maker's own brand need before encryption is turned
+/// on. Any other text withdraws the acceptance, which otherwise lasts.
+void setAcceptEula(const std::string& answer);
+
+/// With the `value` "ENABLEANDENCODE", the volumes that exist are encrypted as well.
+[[nodiscard]] bool oneButtonSetup(const Core::DevicePtr& controller, const std::string& value, CError& errors);
+
+/// An empty text leaves its setting alone. The first set-up needs all five.
+struct EncryptionSettings {
+    std::string enabled;
+    std::string password; ///< Of the crypto officer.
+    std::string mixedVolumes;
+    std::string standalone;
+    std::string masterKey;
+};
+
+/// An operation that is not available is reported but yields true, so that the later statements are still tried.
+[[nodiscard]] bool setEncryptionMode(const Core::DevicePtr& controller, const EncryptionSettings& settings, CError& errors);
+[[nodiscard]] bool setKeyManagerMode(const Core::DevicePtr& controller, const std::string& standalone, CError& errors);
+
+/// `masterKey` may be empty.
+[[nodiscard]] bool returnToFactoryMode(const Core::DevicePtr& controller, const std::string& masterKey, CError& errors);
+
+// Access
+
+[[nodiscard]] bool encryptionLogin(const Core::DevicePtr& controller, const std::string& role, const std::string& password, CError& errors);
+[[nodiscard]] bool setEncryptionPasswords(const Core::DevicePtr& controller, const std::string& roleToChange, const std::string& password, CError& errors);
+[[nodiscard]] bool setRecoveryParams(const Core::DevicePtr& controller, const std::string& question, const std::string& answer, CError& errors);
+[[nodiscard]] bool setBootPassword(const Core::DevicePtr& controller, const std::string& password, CError& errors);
+[[nodiscard]] bool setBootPasswordState(const Core::DevicePtr& controller, const std::string& action, CError& errors);
+[[nodiscard]] bool setFirmwareLock(const Core::DevicePtr& controller, const std::string& action, CError& errors);
+
+// Keys and data
+
+[[nodiscard]] bool setKeyEncryptionKey(const Core::DevicePtr& controller, const std::string& masterKey, bool local, CError& errors);
+
+/// Of a controller, an array or a logical drive.
+[[nodiscard]] bool rekey(const Core::DevicePtr& device, CError& errors);
+[[nodiscard]] bool cryptoErase(const Core::DevicePtr& logicalDrive, CError& errors);
+
+/// Encrypts a logical drive, or all those of an array that can be. Any other device gives false without a report.
+[[nodiscard]] bool encodeVolumes(const Core::DevicePtr& device, const std::string& preserveData, CError& errors);
+
+/// Each may be null.
+struct KeyCacheStatements {
+    const CommandType* enable = nullptr;
+    const CommandType* retryInterval = nullptr;
+    const CommandType* retryAttempts = nullptr;
+    const CommandType* authentication = nullptr;
+};
+
+/// Reenumerates the controller after turning the cache on or off.
+[[nodiscard]] bool setLocalKekCache(const Core::DevicePtr& controller, const KeyCacheStatements& statements, CError& errors);

@@ -1,0 +1,81 @@
+#include "script/support/steps/mirror_steps.h"
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "script/support/capabilities/lookups.h"
+#include "script/support/steps/step.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr Step::Report kSplitUnavailable = {CError::SplitMirrorNotValid};
+constexpr Step::Report kSplitFailed = {CError::SplitMirrorNotValid, kReasonAfterColon};
+
+constexpr Step kSplit = {OPERATION_WRITE_SPLIT_ARRAY, kSplitUnavailable, kSplitFailed};
+constexpr Step kCreateBackup = {OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, kSplitUnavailable, kSplitFailed};
+constexpr Step kManageBackup = {OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, {CError::SplitMirrorNotValid, {":", ","}}, kSplitFailed};
+constexpr Step kJoin = {OPERATION_WRITE_JOIN_ARRAY, {CError::NoArraysToJoin}, {CError::JoinFailed}};
+
+/// The drives that an available operation proposes to split off. It has one class for each set of mirrored drives.
+Step::Arguments proposedDrives(const Core::DevicePtr& array, const Step& step)
+{
+    const Core::CapabilityPtr root = getCapabilities(array, step.operation);
+
+    Step::Arguments drives;
+    for (const Core::CapabilityPtr& mirrorSet : root->Children()) {
+        if (mirrorSet->argumentName() != ATTR_NAME_UNIQUE_ID)
+            continue;
+        for (const Core::CapabilityPtr& drive : mirrorSet->Children()) {
+            if (drive->isDefault())
+                drives.push_back({ATTR_NAME_UNIQUE_ID, drive->value()});
+        }
+    }
+    return drives;
+}
+
+std::string joinFailureText(const Core::OperationReturn& result)
+{
+    if (result.GetFailureReason() == ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH)
+        return " The logical volume signatures do not match.";
+    return getFailureReasonText(kJoin.failed.wording, result);
+}
+
+} // namespace
+
+bool splitArray(const Core::DevicePtr& array, const std::string& visibility, CError& errors)
+{
+    if (!kSplit.checkAvailable(array, errors))
+        return false;
+
+    Step::Arguments arguments = proposedDrives(array, kSplit);
+    if (arguments.empty()) {
+        errors.addError(CError::SplitMirrorNotValid, "No default devices found");
+        return false;
+    }
+    if (visibility == "HIDDEN")
+        arguments.push_back({ATTR_NAME_HIDE_BACKUP_VOLUME, ATTR_VALUE_HIDE_BACKUP_VOLUME_TRUE});
+    return kSplit.run(array, arguments, errors);
+}
+
+bool joinArray(const Core::DevicePtr& array, const Core::DevicePtr& arrayToJoin, CError& errors)
+{
+    if (!kJoin.checkAvailable(array, errors))
+        return false;
+
+    const Step::Arguments arguments = {
+        {ATTR_NAME_UNIQUE_ID, arrayToJoin->GetValueFor(ATTR_NAME_UNIQUE_ID)},
+        {ATTR_NAME_EXPOSE_JOIN_VOLUME, ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE},
+    };
+    const Core::OperationReturn result = Core::performByName(*array, kJoin.operation, arguments);
+    if (!result)
+        errors.addError(kJoin.failed.code, joinFailureText(result));
+    return result.IsSuccess();
+}
+
+bool splitMirror(const Core::DevicePtr& array, const std::string& action, CError& errors)
+{
+    if (action != "SPLITWITHBACKUP")
+        return kManageBackup.run(array, {{ATTR_NAME_SPLIT_MIRROR_ACTION, action}}, errors);
+    return kCreateBackup.checkAvailable(array, errors) && kCreateBackup.run(array, proposedDrives(array, kCreateBackup), errors);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Single settings of controllers, ports, arrays and logical drives. Values are those that statements hold. False means
+// that one error has been reported. The caller reenumerates, unless said otherwise.
+
+#include "core/fwd.h"
+
+#include <string>
+
+class CError;
+struct CommandType;
+
+/// Does nothing without a statement. Reenumerates the controller after a change.
+[[nodiscard]] bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statement, CError& errors);
+
+[[nodiscard]] bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, CError& errors);
+[[nodiscard]] bool setPortMode(const Core::DevicePtr& port, const std::string& mode, CError& errors);
+
+/// An empty text leaves its setting alone. Without `parallelCount` the controller is reenumerated first, to learn the
+/// count that is to stay.
+[[nodiscard]] bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay, const std::string& extendedDelay, const std::string& parallelCount, CError& errors);
+
+/// `number` counts from 1.
+[[nodiscard]] bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive, const std::string& number, CError& errors);
+
+// The acceleration of an array's logical drives. No run stops for it: these two only ever warn.
+
+/// For a new logical drive. Turning off what the array does not have deserves no warning.
+void setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors);
+void applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors);

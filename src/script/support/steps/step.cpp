@@ -1,0 +1,97 @@
+#include "script/support/steps/step.h"
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "script/language/statement.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+std::string word(const Wording& wording, const std::string& reasonKey)
+{
+    return std::string(wording.prefix).append(CError::getReasonText(reasonKey)).append(wording.suffix);
+}
+
+std::string commandText(const std::string& argument, const std::string& value, const CommandType* statement)
+{
+    if (!statement)
+        return argument + "=" + value;
+
+    // An option word has been replaced by a term that would mean nothing to the user.
+    const bool showsValue = statement->m_valueType != CommandType::OPTION_VALUE && !statement->m_isSecret;
+    return std::string(statement->m_keyword) + (showsValue ? "=" + value : "");
+}
+
+/// Stands in for the reason of a failure that has none.
+std::string originOf(const std::string& command, const CommandType* statement)
+{
+    if (!statement)
+        return ", command \"" + command + "\"";
+    return ", command \"" + std::string(statement->m_keyword) + "= " + statement->printableValue() + "\", line " + std::to_string(statement->m_line) + ".";
+}
+
+} // namespace
+
+std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device, std::string_view operationName)
+{
+    const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
+    return refusal ? word(wording, refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON)) : std::string(wording.fallback);
+}
+
+std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result)
+{
+    if (!result.HasAttribute(ATTR_NAME_OPERATION_FAILURE_REASON))
+        return std::string(wording.fallback);
+    return word(wording, result.GetFailureReason());
+}
+
+bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors) const
+{
+    if (device && device->HasOperation(operation))
+        return true;
+    record(unavailable.code, getUnavailableReasonText(unavailable.wording, device, operation), errors);
+    return false;
+}
+
+bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const
+{
+    if (!checkAvailable(device, errors))
+        return false;
+
+    const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
+    if (!result)
+        record(failed.code, getFailureReasonText(failed.wording, result), errors);
+    return result.IsSuccess();
+}
+
+void Step::record(CError::errorTypes code, std::string detail, CError& errors) const
+{
+    if (severity == Severity::Warning)
+        errors.addWarning(code, std::move(detail));
+    else
+        errors.addError(code, std::move(detail));
+}
+
+Step::Arguments withoutEmpty(Step::Arguments arguments)
+{
+    std::erase_if(arguments, [](const auto& argument) { return argument.value.isEmpty(); });
+    return arguments;
+}
+
+bool runOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument, const std::string& value, const CommandType* statement, std::string& detail)
+{
+    if (!device)
+        return false;
+
+    const std::string command = commandText(argument, value, statement);
+    if (!device->HasOperation(operationName)) {
+        detail = " Command \"" + command + "\" is not available." + getUnavailableReasonText({}, device, operationName);
+        return false;
+    }
+
+    const Core::OperationReturn result = Core::performByName(*device, operationName, withoutEmpty({{argument, value}}));
+    if (!result)
+        detail = getFailureReasonText({".  ", ".", originOf(command, statement)}, result);
+    return result.IsSuccess();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Performing one write operation on behalf of a script, and saying why it could not be done.
+
+#include "core/device_operation.h"
+#include "script/errors/error_collector.h"
+
+struct CommandType;
+
+/// How a reason is set into an error detail. Without a reason, the detail is the fallback alone.
+struct Wording {
+    std::string_view prefix;
+    std::string_view suffix;
+    std::string_view fallback;
+};
+
+/// The bare reason, or else a full stop.
+inline constexpr Wording kReasonOrFullStop = {.fallback = "."};
+inline constexpr Wording kReasonAfterColon = {":", "."};
+
+std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device, std::string_view operationName);
+std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result);
+
+/// An operation, with the reports for its being unavailable and for its failing. A step never reenumerates.
+struct Step {
+    using Arguments = Core::DeviceOperation::ArgumentList;
+    enum class Severity { Error, Warning };
+
+    struct Report {
+        CError::errorTypes code;
+        Wording wording;
+    };
+
+    const char* operation;
+    Report unavailable;
+    Report failed;
+    Severity severity = Severity::Error;
+
+    /// Reports an operation that the device does not offer. For a step with checks of its own to make before `run`.
+    [[nodiscard]] bool checkAvailable(const Core::DevicePtr& device, CError& errors) const;
+
+    /// Performs the operation if it is available. False after exactly one report.
+    [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const;
+
+private:
+    void record(CError::errorTypes code, std::string detail, CError& errors) const;
+};
+
+/// The arguments that have a value.
+Step::Arguments withoutEmpty(Step::Arguments arguments);
+
+/// Performs an operation with one argument, or with none if `value` is empty. Reports nothing: on false `detail` says
+/// why, for the caller to report under a code of its own; a null device leaves it as it was.
+///
+/// `statement` is where the value comes from, or null. Pass it whenever the value may be a secret, which then stays out
+/// of the detail.
+[[nodiscard]] bool runOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument, const std::string& value, const CommandType* statement, std::string& detail);
