@@ -19,7 +19,7 @@ bool getDisplayAttribute(const Core::DevicePtr& device, std::string_view name, s
 {
     if (!getDeviceAttribute(device, name, text))
         return false;
-    text = formatDisplayValue(name, text, "");
+    text = formatDisplayValue(name, text);
     return true;
 }
 

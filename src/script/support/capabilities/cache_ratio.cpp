@@ -18,7 +18,9 @@ constexpr int kUsualIncrement = 10;
 /// What is wrong with a share, in terms of the share that the script gave; empty when nothing is.
 std::string objectionsTo(long long share, bool isRead, const Core::Capability& readShares)
 {
-    const auto limit = [&](const char* name) { return static_cast<std::uint16_t>(parseInteger(readShares.GetValueFor(name))); };
+    const auto limit = [&](const char* name) {
+        return static_cast<std::uint16_t>(parseInteger(readShares.GetValueFor(name)));
+    };
     const int published = limit(ATTR_NAME_CACHE_RATIO_INCREMENT);
     const int increment = published != 0 ? published : kUsualIncrement;
     const long long minimum = isRead ? limit(ATTR_NAME_MINIMUM_VALUE) : kWholeCache - limit(ATTR_NAME_MAXIMUM_VALUE);
@@ -39,13 +41,18 @@ void checkShare(CError& errors, const Core::Capability& readShares, const std::s
     const std::string objections = objectionsTo(parseInteger(value), isRead, readShares);
     if (objections.empty())
         return;
-    errors.addError(CError::InvalidOption, Common::format(". Value \"%s\" is not a valid %s Cache setting. ", value.c_str(), isRead ? "Read" : "Write") + objections);
+    errors.addError(CError::InvalidOption, Common::format(". Value \"%s\" is not a valid %s Cache setting. ",
+                                                          value.c_str(), isRead ? "Read" : "Write") +
+                                               objections);
 }
 
 void reportUnavailable(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead)
 {
-    const std::string command = Common::format("%s%c%s", isRead ? "READCACHE" : "WRITECACHE", controller->HasUnavailableOperation(kOperation) ? '=' : ':', value.c_str());
-    errors.addError(CError::InvalidCommand, ". Command \"" + command + "\" is not available." + getUnavailableReasonText({}, controller, kOperation));
+    const std::string command =
+        Common::format("%s%c%s", isRead ? "READCACHE" : "WRITECACHE",
+                       controller->HasUnavailableOperation(kOperation) ? '=' : ':', value.c_str());
+    errors.addError(CError::InvalidCommand, ". Command \"" + command + "\" is not available." +
+                                                getUnavailableReasonText({}, controller, kOperation));
 }
 
 } // namespace

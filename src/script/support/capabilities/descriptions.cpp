@@ -14,7 +14,8 @@ constexpr char kNewItem[] = "\n\t";
 
 bool isSizeRange(const Core::Capability& choices)
 {
-    return choices.HasAttributeValue(ATTR_NAME_INSTANCE_RANGE, ATTR_VALUE_INSTANCE_RANGE_OPEN) && choices.argumentName() == ATTR_NAME_USEABLE_BLOCKS;
+    return choices.HasAttributeValue(ATTR_NAME_INSTANCE_RANGE, ATTR_VALUE_INSTANCE_RANGE_OPEN) &&
+           choices.argumentName() == ATTR_NAME_USEABLE_BLOCKS;
 }
 
 std::string sizeRangeText(const Core::Capability& size)
@@ -27,7 +28,7 @@ std::string sizeRangeText(const Core::Capability& size)
 
 std::string displayTextOf(const Core::Capability& choice, std::string_view argument)
 {
-    return formatDisplayValue(argument, choice.GetValueFor(argument), "");
+    return formatDisplayValue(argument, choice.GetValueFor(argument));
 }
 
 std::string describeChoice(const Core::Capability& choice, std::string_view argument)
@@ -60,7 +61,8 @@ std::string describeChoices(const Core::Capability& choices, std::string_view ar
 
 } // namespace
 
-TextList getCapabilityOptionTexts(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument)
+TextList getCapabilityOptionTexts(const Core::DevicePtr& device, const Core::OperationPtr& operation,
+                                  std::string_view argument)
 {
     const Core::CapabilityPtr choices = findArgumentClass(getCapabilities(device, operation), argument);
     if (!choices)
@@ -76,7 +78,8 @@ TextList getCapabilityOptionTexts(const Core::DevicePtr& device, const Core::Ope
     return texts;
 }
 
-std::string getCapabilityDescription(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument)
+std::string getCapabilityDescription(const Core::DevicePtr& device, const Core::OperationPtr& operation,
+                                     std::string_view argument)
 {
     const Core::CapabilityPtr choices = findArgumentClass(getCapabilities(device, operation), argument);
     const std::string lines = choices ? describeChoices(*choices, argument) : "";

@@ -6,7 +6,9 @@
 #include "script/support/texts.h"
 
 /// One text for each value; none when the operation or the argument is missing.
-TextList getCapabilityOptionTexts(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument);
+TextList getCapabilityOptionTexts(const Core::DevicePtr& device, const Core::OperationPtr& operation,
+                                  std::string_view argument);
 
 /// One indented line for each value, with the current and the default one marked.
-std::string getCapabilityDescription(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument);
+std::string getCapabilityDescription(const Core::DevicePtr& device, const Core::OperationPtr& operation,
+                                     std::string_view argument);

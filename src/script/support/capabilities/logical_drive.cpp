@@ -70,44 +70,52 @@ std::string getDefaultRaidLevel(const DevicePtr& array, const OperationPtr& crea
 
 void preferRaid10(const DevicePtr& array, const OperationPtr& create, std::string& raid)
 {
-    if (raid == ATTR_VALUE_RAID_1 && !isRaidSupported(array, create, raid) && isRaidSupported(array, create, ATTR_VALUE_RAID_10))
+    if (raid == ATTR_VALUE_RAID_1 && !isRaidSupported(array, create, raid) &&
+        isRaidSupported(array, create, ATTR_VALUE_RAID_10))
         raid = ATTR_VALUE_RAID_10;
 }
 
-bool isValidParityGroups(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups)
+bool isValidParityGroups(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
+                         const std::string& groups)
 {
     if (!hasParityGroups(raid))
         return groups == kSingleGroup;
     return findParityGroups(getRaidCapability(array, create, raid), groups) != nullptr;
 }
 
-CapabilityPtr getStripeSizeCapability(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe)
+CapabilityPtr getStripeSizeCapability(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
+                                      const std::string& groups, const std::string& stripe)
 {
     return findStripeSize(getRaidCapability(array, create, raid), groups, stripe);
 }
 
-bool isValidStripeSize(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe)
+bool isValidStripeSize(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
+                       const std::string& groups, const std::string& stripe)
 {
     return getStripeSizeCapability(array, create, raid, groups, stripe) != nullptr;
 }
 
-std::string getDefaultStripeSize(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups)
+std::string getDefaultStripeSize(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
+                                 const std::string& groups)
 {
     return getDefaultCapabilityValue(findLayout(getRaidCapability(array, create, raid), groups), ATTR_NAME_STRIPE_SIZE);
 }
 
-bool isValidSectors(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe, const std::string& sectors)
+bool isValidSectors(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
+                    const std::string& groups, const std::string& stripe, const std::string& sectors)
 {
     const CapabilityPtr stripeSize = getStripeSizeCapability(array, create, raid, groups, stripe);
     return findCapability(stripeSize, ATTR_NAME_SECTORS, sectors) != nullptr;
 }
 
-std::string getDefaultSectors(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe)
+std::string getDefaultSectors(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
+                              const std::string& groups, const std::string& stripe)
 {
     return getDefaultCapabilityValue(getStripeSizeCapability(array, create, raid, groups, stripe), ATTR_NAME_SECTORS);
 }
 
-SizeLimits getLogicalDriveLimits(const DevicePtr& array, const OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe, const std::string& sectors)
+SizeLimits getLogicalDriveLimits(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
+                                 const std::string& groups, const std::string& stripe, const std::string& sectors)
 {
     const CapabilityPtr stripeSize = getStripeSizeCapability(array, create, raid, groups, stripe);
     const CapabilityPtr geometry = findCapability(stripeSize, ATTR_NAME_SECTORS, sectors);
@@ -138,7 +146,8 @@ bool isValidMigrateParityGroups(const DevicePtr& logicalDrive, const std::string
     return findParityGroups(getMigrateRaidCapability(logicalDrive, raid), groups) != nullptr;
 }
 
-bool isValidMigrateStripeSize(const DevicePtr& logicalDrive, const std::string& raid, std::string& groups, const std::string& stripe)
+bool isValidMigrateStripeSize(const DevicePtr& logicalDrive, const std::string& raid, std::string& groups,
+                              const std::string& stripe)
 {
     defaultParityGroups(raid, groups);
     return findStripeSize(getMigrateRaidCapability(logicalDrive, raid), groups, stripe) != nullptr;

@@ -16,7 +16,8 @@ struct SizeLimits {
 
 // Creation: `create` is the operation of `array` that makes a logical drive or a caching logical drive.
 
-Core::CapabilityPtr getRaidCapability(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid);
+Core::CapabilityPtr getRaidCapability(const Core::DevicePtr& array, const Core::OperationPtr& create,
+                                      const std::string& raid);
 bool isRaidSupported(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid);
 std::string getDefaultRaidLevel(const Core::DevicePtr& array, const Core::OperationPtr& create);
 
@@ -24,16 +25,25 @@ std::string getDefaultRaidLevel(const Core::DevicePtr& array, const Core::Operat
 void preferRaid10(const Core::DevicePtr& array, const Core::OperationPtr& create, std::string& raid);
 
 /// A level without parity groups takes exactly "1".
-bool isValidParityGroups(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups);
+bool isValidParityGroups(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid,
+                         const std::string& groups);
 
-Core::CapabilityPtr getStripeSizeCapability(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe);
-bool isValidStripeSize(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe);
-std::string getDefaultStripeSize(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups);
+Core::CapabilityPtr getStripeSizeCapability(const Core::DevicePtr& array, const Core::OperationPtr& create,
+                                            const std::string& raid, const std::string& groups,
+                                            const std::string& stripe);
+bool isValidStripeSize(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid,
+                       const std::string& groups, const std::string& stripe);
+std::string getDefaultStripeSize(const Core::DevicePtr& array, const Core::OperationPtr& create,
+                                 const std::string& raid, const std::string& groups);
 
-bool isValidSectors(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe, const std::string& sectors);
-std::string getDefaultSectors(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe);
+bool isValidSectors(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid,
+                    const std::string& groups, const std::string& stripe, const std::string& sectors);
+std::string getDefaultSectors(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid,
+                              const std::string& groups, const std::string& stripe);
 
-SizeLimits getLogicalDriveLimits(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid, const std::string& groups, const std::string& stripe, const std::string& sectors);
+SizeLimits getLogicalDriveLimits(const Core::DevicePtr& array, const Core::OperationPtr& create,
+                                 const std::string& raid, const std::string& groups, const std::string& stripe,
+                                 const std::string& sectors);
 
 /// For a caching logical drive, whose size depends on the level alone.
 SizeLimits getRaidSizeRange(const Core::DevicePtr& device, const Core::OperationPtr& create, const std::string& raid);
@@ -45,7 +55,8 @@ bool isMigrateRaidSupported(const Core::DevicePtr& logicalDrive, const std::stri
 
 /// Both make an empty `groups` "2" for RAID 50 and 60. Any other level takes "1" or nothing.
 bool isValidMigrateParityGroups(const Core::DevicePtr& logicalDrive, const std::string& raid, std::string& groups);
-bool isValidMigrateStripeSize(const Core::DevicePtr& logicalDrive, const std::string& raid, std::string& groups, const std::string& stripe);
+bool isValidMigrateStripeSize(const Core::DevicePtr& logicalDrive, const std::string& raid, std::string& groups,
+                              const std::string& stripe);
 
 /// The largest size, in blocks, to which it can be extended.
 std::string getMaxExtendBlocks(const Core::DevicePtr& logicalDrive);

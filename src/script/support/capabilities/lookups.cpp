@@ -13,7 +13,9 @@ bool admits(const Core::CapabilityPtr& range, long long value)
     if (!range)
         return true;
 
-    const auto bound = [&](const char* name) { return range->HasAttribute(name) ? parseInteger(range->GetValueFor(name)) : value; };
+    const auto bound = [&](const char* name) {
+        return range->HasAttribute(name) ? parseInteger(range->GetValueFor(name)) : value;
+    };
     return bound(ATTR_NAME_MINIMUM_VALUE) <= value && value <= bound(ATTR_NAME_MAXIMUM_VALUE);
 }
 
@@ -52,17 +54,20 @@ std::string getDefaultCapabilityValue(const Core::CapabilityPtr& node, std::stri
     return choice ? choice->GetValueFor(argument) : "";
 }
 
-bool hasCapabilityOption(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument, std::string_view value)
+bool hasCapabilityOption(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument,
+                         std::string_view value)
 {
     return findCapability(getCapabilities(device, operation), argument, value) != nullptr;
 }
 
-bool isWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument, const std::string& value)
+bool isWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument,
+                             const std::string& value)
 {
     return admits(findArgumentClass(getCapabilities(device, operationName), argument), parseInteger(value));
 }
 
-bool isLengthWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument, std::size_t length)
+bool isLengthWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName,
+                                   std::string_view argument, std::size_t length)
 {
     return isWithinCapabilityRange(device, operationName, argument, std::to_string(length));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // What an operation allows on a device, asked before anything is sent to it. Each call builds the capability tree anew.
-// A missing device, operation or node is an answer like any other: null, the empty text or false, unless said otherwise.
+// A missing device, operation or node is an answer like any other: null, the empty text or false, unless said
+// otherwise.
 
 #include "core/fwd.h"
 
@@ -24,8 +25,11 @@ Core::CapabilityPtr dependentClass(const Core::CapabilityPtr& node);
 /// The default of the argument that depends on `node`; empty when that is another argument.
 std::string getDefaultCapabilityValue(const Core::CapabilityPtr& node, std::string_view argument);
 
-bool hasCapabilityOption(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument, std::string_view value);
+bool hasCapabilityOption(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument,
+                         std::string_view value);
 
 /// False only when a top-level argument of an available operation has a bound that excludes the value.
-bool isWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument, const std::string& value);
-bool isLengthWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument, std::size_t length);
+bool isWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument,
+                             const std::string& value);
+bool isLengthWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName,
+                                   std::string_view argument, std::size_t length);

@@ -20,25 +20,46 @@ constexpr Wording kReasonAfterComma = {",", ".", "."};
 constexpr Step::Report kNoEncryption = {CError::EncryptionNotAvailable, kReasonAfterComma};
 constexpr char kKeyCacheFailed[] = ". The EncryptionLocalKeyCache command has failed. ";
 
-constexpr Step kOneButtonSetup = {OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP, {CError::EncryptionNotAvailable, {", command \"OneButtonSetup\", ", ".", "."}}, {CError::CannotChangeEncryptionMode}};
+constexpr Step kOneButtonSetup = {OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP,
+                                  {CError::EncryptionNotAvailable, {", command \"OneButtonSetup\", ", ".", "."}},
+                                  {CError::CannotChangeEncryptionMode}};
 constexpr Step kSetMode = {OPERATION_WRITE_SET_ENCRYPTION_MODE, kNoEncryption, {CError::CannotChangeEncryptionMode}};
-constexpr Step kSetKeyManager = {OPERATION_WRITE_SET_ENCRYPTION_MODE, kNoEncryption, {CError::CannotChangeKeyManagerMode}};
-constexpr Step kReturnToFactory = {OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE, {CError::EncryptionNotAvailable, {", command \"EncryptionClearConfig\", ", ".", "."}}, {CError::ZeroizeFailed}};
+constexpr Step kSetKeyManager = {
+    OPERATION_WRITE_SET_ENCRYPTION_MODE, kNoEncryption, {CError::CannotChangeKeyManagerMode}};
+constexpr Step kReturnToFactory = {
+    OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE,
+    {CError::EncryptionNotAvailable, {", command \"EncryptionClearConfig\", ", ".", "."}},
+    {CError::ZeroizeFailed}};
 
-constexpr Step kLogin = {OPERATION_WRITE_SET_ENCRYPTION_LOGIN, {CError::EncryptionLoginNotAvailable, kReasonOrFullStop}, {CError::EncryptionLoginFailed}};
-constexpr Step kSetPassword = {OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS, {CError::CannotSetPassword, kReasonOrFullStop}, {CError::CannotSetPassword}};
-constexpr Step kSetRecovery = {OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS, {CError::CannotSetRecoveryParameters, kReasonOrFullStop}, {CError::CannotSetRecoveryParameters}};
-constexpr Step kSetBootPassword = {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD, kNoEncryption, {CError::CannotSetBootPassword}};
-constexpr Step kSetBootPasswordState = {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE, kNoEncryption, {CError::CannotSetBootPasswordState}};
-constexpr Step kRemoveBootPassword = {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE, kNoEncryption, {CError::CannotSetBootPasswordState}};
-constexpr Step kSetFirmwareLock = {OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK, kNoEncryption, {CError::FirmwareLockFailed}};
+constexpr Step kLogin = {OPERATION_WRITE_SET_ENCRYPTION_LOGIN,
+                         {CError::EncryptionLoginNotAvailable, kReasonOrFullStop},
+                         {CError::EncryptionLoginFailed}};
+constexpr Step kSetPassword = {OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS,
+                               {CError::CannotSetPassword, kReasonOrFullStop},
+                               {CError::CannotSetPassword}};
+constexpr Step kSetRecovery = {OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS,
+                               {CError::CannotSetRecoveryParameters, kReasonOrFullStop},
+                               {CError::CannotSetRecoveryParameters}};
+constexpr Step kSetBootPassword = {
+    OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD, kNoEncryption, {CError::CannotSetBootPassword}};
+constexpr Step kSetBootPasswordState = {
+    OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE, kNoEncryption, {CError::CannotSetBootPasswordState}};
+constexpr Step kRemoveBootPassword = {
+    OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE, kNoEncryption, {CError::CannotSetBootPasswordState}};
+constexpr Step kSetFirmwareLock = {
+    OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK, kNoEncryption, {CError::FirmwareLockFailed}};
 
 constexpr Step kSetMasterKey = {OPERATION_WRITE_SET_ENCRYPTION_KEK, kNoEncryption, {CError::CannotSetKeyEncryptingKey}};
 constexpr Step kRekey = {OPERATION_WRITE_SET_ENCRYPTION_REKEY, kNoEncryption, {CError::RekeyFailed}};
-constexpr Step kCryptoErase = {OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE, {CError::SecureEraseFailed, kReasonAfterComma}, {CError::SecureEraseFailed}};
+constexpr Step kCryptoErase = {OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE,
+                               {CError::SecureEraseFailed, kReasonAfterComma},
+                               {CError::SecureEraseFailed}};
 constexpr Step kEncodeVolume = {OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kNoEncryption, {CError::EncodeFailed}};
-constexpr Step kEncodeArray = {OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kNoEncryption, {CError::EncodeFailed, {",", "."}}};
-constexpr Step kSetKeyCache = {OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE, kNoEncryption, {CError::InvalidCommand, {.prefix = kKeyCacheFailed, .fallback = kKeyCacheFailed}}};
+constexpr Step kEncodeArray = {
+    OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kNoEncryption, {CError::EncodeFailed, {",", "."}}};
+constexpr Step kSetKeyCache = {OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE,
+                               kNoEncryption,
+                               {CError::InvalidCommand, {.prefix = kKeyCacheFailed, .fallback = kKeyCacheFailed}}};
 
 struct Licence {
     bool bAcceptEula = false;
@@ -48,7 +69,8 @@ bool checkLicence(const Core::Device& controller, CError& errors)
 {
     constexpr char kOwnBrand[] = "VX";
 
-    if (Core::processState<Licence>().bAcceptEula || Trim(controller.GetValueFor(ATTR_NAME_CONTROLLER_VENDOR_ID)) != kOwnBrand)
+    if (Core::processState<Licence>().bAcceptEula ||
+        Trim(controller.GetValueFor(ATTR_NAME_CONTROLLER_VENDOR_ID)) != kOwnBrand)
         return true;
     errors.addError(CError::EulaNotAccepted);
     return false;
@@ -71,7 +93,8 @@ bool checkMasterKey(const std::string& masterKey, const std::string& label, CErr
     return false;
 }
 
-bool checkPassword(const DevicePtr& controller, const Step& step, const std::string& password, const std::string& label, CError& errors)
+bool checkPassword(const DevicePtr& controller, const Step& step, const std::string& password, const std::string& label,
+                   CError& errors)
 {
     if (isLengthWithinCapabilityRange(controller, step.operation, ATTR_NAME_NEW_PASSWORD, password.size()))
         return true;
@@ -82,7 +105,8 @@ bool checkPassword(const DevicePtr& controller, const Step& step, const std::str
 bool encodeArray(const DevicePtr& array, const Core::DeviceOperation::Argument& preserveData, CError& errors)
 {
     Step::Arguments arguments;
-    for (const std::string& volume : getCapabilityOptionTexts(array, array->GetOperation(kEncodeArray.operation), ATTR_NAME_UNIQUE_ID))
+    for (const std::string& volume :
+         getCapabilityOptionTexts(array, array->GetOperation(kEncodeArray.operation), ATTR_NAME_UNIQUE_ID))
         arguments.push_back({ATTR_NAME_UNIQUE_ID, volume});
 
     if (arguments.empty()) {
@@ -94,7 +118,8 @@ bool encodeArray(const DevicePtr& array, const Core::DeviceOperation::Argument& 
 }
 
 /// `range` is the class of the retry value, if the controller describes one.
-bool checkRetryValue(const CommandType* statement, const Core::CapabilityPtr& range, CError::errorTypes code, CError& errors)
+bool checkRetryValue(const CommandType* statement, const Core::CapabilityPtr& range, CError::errorTypes code,
+                     CError& errors)
 {
     if (!statement)
         return true;
@@ -106,18 +131,23 @@ bool checkRetryValue(const CommandType* statement, const Core::CapabilityPtr& ra
     if (value >= minimum && value <= maximum)
         return true;
 
-    errors.addError(code, Common::format(". Parameter \"%s\" on line %d is out of range. Min is %d, Max is %d.", statement->m_text.c_str(), statement->m_line, minimum, maximum));
+    errors.addError(code, Common::format(". Parameter \"%s\" on line %d is out of range. Min is %d, Max is %d.",
+                                         statement->m_text.c_str(), statement->m_line, minimum, maximum));
     return false;
 }
 
 bool checkRetryValues(const DevicePtr& controller, const KeyCacheStatements& statements, CError& errors)
 {
-    const Core::CapabilityPtr enabled = findCapability(getCapabilities(controller, kSetKeyCache.operation), ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE, ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE);
+    const Core::CapabilityPtr enabled =
+        findCapability(getCapabilities(controller, kSetKeyCache.operation), ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE,
+                       ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE);
     const auto intervals = findArgumentClass(enabled, ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL);
     const auto attempts = findArgumentClass(enabled, ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS);
 
-    const bool intervalFits = checkRetryValue(statements.retryInterval, intervals, CError::InvalidKeyCacheRetryInterval, errors);
-    const bool attemptsFit = checkRetryValue(statements.retryAttempts, attempts, CError::InvalidKeyCacheRetryAttempts, errors);
+    const bool intervalFits =
+        checkRetryValue(statements.retryInterval, intervals, CError::InvalidKeyCacheRetryInterval, errors);
+    const bool attemptsFit =
+        checkRetryValue(statements.retryAttempts, attempts, CError::InvalidKeyCacheRetryAttempts, errors);
     return intervalFits && attemptsFit;
 }
 
@@ -129,9 +159,11 @@ std::string valueOf(const CommandType* statement)
 bool setKeyManagerAuthentication(const DevicePtr& controller, const CommandType& statement, CError& errors)
 {
     std::string detail;
-    if (runOperation(controller, OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP, ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, statement.m_text, &statement, detail))
+    if (runOperation(controller, OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP,
+                     ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, statement.m_text, &statement, detail))
         return true;
-    errors.addError(CError::InvalidCommand, ". The Encryption Key Manager Authentication command has failed. " + detail);
+    errors.addError(CError::InvalidCommand,
+                    ". The Encryption Key Manager Authentication command has failed. " + detail);
     return false;
 }
 
@@ -159,7 +191,8 @@ bool setEncryptionMode(const DevicePtr& controller, const EncryptionSettings& se
         return true;
 
     const bool keyFits = settings.masterKey.empty() || checkMasterKey(settings.masterKey, "Master Key name ", errors);
-    const bool passwordFits = settings.password.empty() || checkPassword(controller, kSetMode, settings.password, "Password ", errors);
+    const bool passwordFits =
+        settings.password.empty() || checkPassword(controller, kSetMode, settings.password, "Password ", errors);
     if (!keyFits || !passwordFits)
         return false;
     if (settings.enabled == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE && !checkLicence(*controller, errors))
@@ -187,22 +220,30 @@ bool returnToFactoryMode(const DevicePtr& controller, const std::string& masterK
 
 bool encryptionLogin(const DevicePtr& controller, const std::string& role, const std::string& password, CError& errors)
 {
-    return kLogin.run(controller, {{ATTR_NAME_ENCRYPTION_MYROLE, role}, {ATTR_NAME_CURRENT_PASSWORD, password}}, errors);
+    return kLogin.run(controller, {{ATTR_NAME_ENCRYPTION_MYROLE, role}, {ATTR_NAME_CURRENT_PASSWORD, password}},
+                      errors);
 }
 
-bool setEncryptionPasswords(const DevicePtr& controller, const std::string& roleToChange, const std::string& password, CError& errors)
+bool setEncryptionPasswords(const DevicePtr& controller, const std::string& roleToChange, const std::string& password,
+                            CError& errors)
 {
-    return kSetPassword.run(controller, {{ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, roleToChange}, {ATTR_NAME_NEW_PASSWORD, password}}, errors);
+    return kSetPassword.run(
+        controller, {{ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, roleToChange}, {ATTR_NAME_NEW_PASSWORD, password}}, errors);
 }
 
-bool setRecoveryParams(const DevicePtr& controller, const std::string& question, const std::string& answer, CError& errors)
+bool setRecoveryParams(const DevicePtr& controller, const std::string& question, const std::string& answer,
+                       CError& errors)
 {
-    return kSetRecovery.run(controller, {{ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION, question}, {ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, answer}}, errors);
+    return kSetRecovery.run(
+        controller,
+        {{ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION, question}, {ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, answer}}, errors);
 }
 
 bool setBootPassword(const DevicePtr& controller, const std::string& password, CError& errors)
 {
-    return kSetBootPassword.checkAvailable(controller, errors) && checkPassword(controller, kSetBootPassword, password, "Controller password ", errors) && kSetBootPassword.run(controller, {{ATTR_NAME_NEW_PASSWORD, password}}, errors);
+    return kSetBootPassword.checkAvailable(controller, errors) &&
+           checkPassword(controller, kSetBootPassword, password, "Controller password ", errors) &&
+           kSetBootPassword.run(controller, {{ATTR_NAME_NEW_PASSWORD, password}}, errors);
 }
 
 bool setBootPasswordState(const DevicePtr& controller, const std::string& action, CError& errors)
@@ -223,7 +264,8 @@ bool setKeyEncryptionKey(const DevicePtr& controller, const std::string& masterK
         return false;
 
     const char* mode = local ? ATTR_VALUE_ENCRYPTION_KEK_MODE_LOCAL : ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE;
-    return kSetMasterKey.run(controller, {{ATTR_NAME_ENCRYPTION_KEK_MODE, mode}, {ATTR_NAME_KEK_NAME, masterKey}}, errors);
+    return kSetMasterKey.run(controller, {{ATTR_NAME_ENCRYPTION_KEK_MODE, mode}, {ATTR_NAME_KEK_NAME, masterKey}},
+                             errors);
 }
 
 bool rekey(const DevicePtr& device, CError& errors)

@@ -30,7 +30,8 @@ struct EncryptionSettings {
 };
 
 /// An operation that is not available is reported but yields true, so that the later statements are still tried.
-[[nodiscard]] bool setEncryptionMode(const Core::DevicePtr& controller, const EncryptionSettings& settings, CError& errors);
+[[nodiscard]] bool setEncryptionMode(const Core::DevicePtr& controller, const EncryptionSettings& settings,
+                                     CError& errors);
 [[nodiscard]] bool setKeyManagerMode(const Core::DevicePtr& controller, const std::string& standalone, CError& errors);
 
 /// `masterKey` may be empty.
@@ -38,16 +39,20 @@ struct EncryptionSettings {
 
 // Access
 
-[[nodiscard]] bool encryptionLogin(const Core::DevicePtr& controller, const std::string& role, const std::string& password, CError& errors);
-[[nodiscard]] bool setEncryptionPasswords(const Core::DevicePtr& controller, const std::string& roleToChange, const std::string& password, CError& errors);
-[[nodiscard]] bool setRecoveryParams(const Core::DevicePtr& controller, const std::string& question, const std::string& answer, CError& errors);
+[[nodiscard]] bool encryptionLogin(const Core::DevicePtr& controller, const std::string& role,
+                                   const std::string& password, CError& errors);
+[[nodiscard]] bool setEncryptionPasswords(const Core::DevicePtr& controller, const std::string& roleToChange,
+                                          const std::string& password, CError& errors);
+[[nodiscard]] bool setRecoveryParams(const Core::DevicePtr& controller, const std::string& question,
+                                     const std::string& answer, CError& errors);
 [[nodiscard]] bool setBootPassword(const Core::DevicePtr& controller, const std::string& password, CError& errors);
 [[nodiscard]] bool setBootPasswordState(const Core::DevicePtr& controller, const std::string& action, CError& errors);
 [[nodiscard]] bool setFirmwareLock(const Core::DevicePtr& controller, const std::string& action, CError& errors);
 
 // Keys and data
 
-[[nodiscard]] bool setKeyEncryptionKey(const Core::DevicePtr& controller, const std::string& masterKey, bool local, CError& errors);
+[[nodiscard]] bool setKeyEncryptionKey(const Core::DevicePtr& controller, const std::string& masterKey, bool local,
+                                       CError& errors);
 
 /// Of a controller, an array or a logical drive.
 [[nodiscard]] bool rekey(const Core::DevicePtr& device, CError& errors);
@@ -65,4 +70,5 @@ struct KeyCacheStatements {
 };
 
 /// Reenumerates the controller after turning the cache on or off.
-[[nodiscard]] bool setLocalKekCache(const Core::DevicePtr& controller, const KeyCacheStatements& statements, CError& errors);
+[[nodiscard]] bool setLocalKekCache(const Core::DevicePtr& controller, const KeyCacheStatements& statements,
+                                    CError& errors);

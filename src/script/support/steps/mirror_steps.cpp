@@ -14,7 +14,8 @@ constexpr Step::Report kSplitFailed = {CError::SplitMirrorNotValid, kReasonAfter
 
 constexpr Step kSplit = {OPERATION_WRITE_SPLIT_ARRAY, kSplitUnavailable, kSplitFailed};
 constexpr Step kCreateBackup = {OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, kSplitUnavailable, kSplitFailed};
-constexpr Step kManageBackup = {OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, {CError::SplitMirrorNotValid, {":", ","}}, kSplitFailed};
+constexpr Step kManageBackup = {
+    OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, {CError::SplitMirrorNotValid, {":", ","}}, kSplitFailed};
 constexpr Step kJoin = {OPERATION_WRITE_JOIN_ARRAY, {CError::NoArraysToJoin}, {CError::JoinFailed}};
 
 /// The drives that an available operation proposes to split off. It has one class for each set of mirrored drives.
@@ -77,5 +78,6 @@ bool splitMirror(const Core::DevicePtr& array, const std::string& action, CError
 {
     if (action != "SPLITWITHBACKUP")
         return kManageBackup.run(array, {{ATTR_NAME_SPLIT_MIRROR_ACTION, action}}, errors);
-    return kCreateBackup.checkAvailable(array, errors) && kCreateBackup.run(array, proposedDrives(array, kCreateBackup), errors);
+    return kCreateBackup.checkAvailable(array, errors) &&
+           kCreateBackup.run(array, proposedDrives(array, kCreateBackup), errors);
 }

@@ -18,7 +18,8 @@ constexpr Step settingStep(const char* operation)
 constexpr Step kSetHbaMode = settingStep(OPERATION_WRITE_SET_HBA_MODE);
 constexpr Step kSetPortMode = settingStep(OPERATION_WRITE_SET_PORT_MODE);
 constexpr Step kSetParameters = settingStep(OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS);
-constexpr Step kReorder = {OPERATION_WRITE_REORDER_LOGICAL_DRIVE, {CError::RenumberNotAvailable}, {CError::RenumberFailed}};
+constexpr Step kReorder = {
+    OPERATION_WRITE_REORDER_LOGICAL_DRIVE, {CError::RenumberNotAvailable}, {CError::RenumberFailed}};
 constexpr Step kAccelerate = {
     OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION,
     {CError::SsdFendrelNotSupported, kReasonAfterColon},
@@ -56,7 +57,8 @@ bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statemen
         return true;
 
     std::string detail;
-    if (!runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text, statement, detail)) {
+    if (!runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text, statement,
+                      detail)) {
         errors.addError(CError::InvalidSpareActivationMode, detail);
         return false;
     }
@@ -74,7 +76,8 @@ bool setPortMode(const Core::DevicePtr& port, const std::string& mode, CError& e
     return kSetPortMode.run(port, {{ATTR_NAME_PORT_MODE, mode}}, errors);
 }
 
-bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay, const std::string& extendedDelay, const std::string& parallelCount, CError& errors)
+bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay,
+                              const std::string& extendedDelay, const std::string& parallelCount, CError& errors)
 {
     if (!kSetParameters.checkAvailable(controller, errors))
         return false;
@@ -88,11 +91,13 @@ bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::stri
     return kSetParameters.run(controller, arguments, errors);
 }
 
-bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive, const std::string& number, CError& errors)
+bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive,
+                         const std::string& number, CError& errors)
 {
     const int target = parseInteger(number);
     if (target < 1 || target > parseInteger(controller->GetValueFor(ATTR_NAME_MAX_LOGICAL_VOLUMES))) {
-        errors.addError(CError::InvalidLogicalDrive, ". The target volume ID must be in the range 1..Max Number of Supported Volumes");
+        errors.addError(CError::InvalidLogicalDrive,
+                        ". The target volume ID must be in the range 1..Max Number of Supported Volumes");
         return false;
     }
     return kReorder.run(logicalDrive, {{ATTR_NAME_DRIVE_NUMBER, toZeroBasedText(number)}}, errors);

@@ -18,10 +18,13 @@ struct CommandType;
 
 /// An empty text leaves its setting alone. Without `parallelCount` the controller is reenumerated first, to learn the
 /// count that is to stay.
-[[nodiscard]] bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay, const std::string& extendedDelay, const std::string& parallelCount, CError& errors);
+[[nodiscard]] bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay,
+                                            const std::string& extendedDelay, const std::string& parallelCount,
+                                            CError& errors);
 
 /// `number` counts from 1.
-[[nodiscard]] bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive, const std::string& number, CError& errors);
+[[nodiscard]] bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive,
+                                       const std::string& number, CError& errors);
 
 // The acceleration of an array's logical drives. No run stops for it: these two only ever warn.
 

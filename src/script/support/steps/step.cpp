@@ -28,12 +28,14 @@ std::string originOf(const std::string& command, const CommandType* statement)
 {
     if (!statement)
         return ", command \"" + command + "\"";
-    return ", command \"" + std::string(statement->m_keyword) + "= " + statement->printableValue() + "\", line " + std::to_string(statement->m_line) + ".";
+    return ", command \"" + std::string(statement->m_keyword) + "= " + statement->printableValue() + "\", line " +
+           std::to_string(statement->m_line) + ".";
 }
 
 } // namespace
 
-std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device, std::string_view operationName)
+std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device,
+                                     std::string_view operationName)
 {
     const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
     return refusal ? word(wording, refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON)) : std::string(wording.fallback);
@@ -79,7 +81,8 @@ Step::Arguments withoutEmpty(Step::Arguments arguments)
     return arguments;
 }
 
-bool runOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument, const std::string& value, const CommandType* statement, std::string& detail)
+bool runOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument,
+                  const std::string& value, const CommandType* statement, std::string& detail)
 {
     if (!device)
         return false;

@@ -18,7 +18,8 @@ struct Wording {
 inline constexpr Wording kReasonOrFullStop = {.fallback = "."};
 inline constexpr Wording kReasonAfterColon = {":", "."};
 
-std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device, std::string_view operationName);
+std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device,
+                                     std::string_view operationName);
 std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result);
 
 /// An operation, with the reports for its being unavailable and for its failing. A step never reenumerates.
@@ -54,4 +55,6 @@ Step::Arguments withoutEmpty(Step::Arguments arguments);
 ///
 /// `statement` is where the value comes from, or null. Pass it whenever the value may be a secret, which then stays out
 /// of the detail.
-[[nodiscard]] bool runOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument, const std::string& value, const CommandType* statement, std::string& detail);
+[[nodiscard]] bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
+                                const std::string& argument, const std::string& value, const CommandType* statement,
+                                std::string& detail);

@@ -1,0 +1,216 @@
+#include "script/language/statement.h"
+#include "script/support/steps/encryption_steps.h"
+#include "script/support/steps/mirror_steps.h"
+#include "script/support/steps/setting_steps.h"
+#include "script/support/steps/step.h"
+#include "tests/script/stand_in_device.h"
+
+#include <gmock/gmock.h>
+
+using namespace Interface::Vocabulary;
+using namespace Testing;
+using Core::Capability;
+using Core::DevicePtr;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+/// Matches the runs of an operation that ran once, with these arguments.
+template <typename... Texts>
+auto RanWith(const Texts&... namesAndValues)
+{
+    return ElementsAre(std::vector<std::string>{namesAndValues...});
+}
+
+struct Steps : testing::Test {
+    const std::shared_ptr<StandInDevice> device = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY);
+    CollectedErrors errors;
+};
+
+TEST_F(Steps, ARefusalAndAFailureAreEachReportedOnceUnderTheStepsOwnCode)
+{
+    const struct {
+        const char* operation;
+        bool (*step)(const DevicePtr&, CError&);
+        std::string unlisted, unavailable, failed;
+    } cases[] = {
+        {OPERATION_WRITE_SET_PORT_MODE, [](const DevicePtr& d, CError& e) { return setPortMode(d, "x", e); }, "3002[.]",
+         "3002[ WHY]", "3002[ WHY]"},
+        {OPERATION_WRITE_JOIN_ARRAY, [](const DevicePtr& d, CError& e) { return joinArray(d, d, e); }, "3042[]",
+         "3042[ WHY]", "3041[ WHY]"},
+        {OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP,
+         [](const DevicePtr& d, CError& e) { return splitMirror(d, "x", e); }, "3038[]", "3038[: WHY,]",
+         "3038[: WHY.]"},
+        {OPERATION_WRITE_SET_ENCRYPTION_REKEY, rekey, "3051[.]", "3051[, WHY.]", "3062[ WHY]"},
+        {OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE, cryptoErase, "3064[.]", "3064[, WHY.]", "3064[ WHY]"},
+        {OPERATION_WRITE_SET_ENCRYPTION_LOGIN,
+         [](const DevicePtr& d, CError& e) { return encryptionLogin(d, "x", "y", e); }, "3050[.]", "3050[ WHY]",
+         "3049[ WHY]"},
+        {OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE,
+         [](const DevicePtr& d, CError& e) { return setLocalKekCache(d, {}, e); }, "3051[.]", "3051[, WHY.]",
+         "3001[. The EncryptionLocalKeyCache command has failed.  WHY]"},
+    };
+    for (const auto& row : cases) {
+        const auto reportOn = [&](const DevicePtr& target) {
+            CollectedErrors report;
+            EXPECT_FALSE(row.step(target, report)) << row.operation;
+            return report.summary();
+        };
+        const auto refusing = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY);
+        EXPECT_EQ(reportOn(refusing), row.unlisted);
+        refusing->offer(row.operation, Core::unavailable("WHY"));
+        EXPECT_EQ(reportOn(refusing), row.unavailable);
+        device->offer(row.operation).result = Core::failure("WHY");
+        EXPECT_EQ(reportOn(device), row.failed);
+    }
+}
+
+TEST_F(Steps, ADetailNamesTheStatementButNeverASecret)
+{
+    CommandType statement = {
+        .m_valueType = CommandType::STRING_VALUE, .m_keyword = "KEY", .m_rawValue = "typed", .m_line = 12};
+    const auto detailOf = [&](const CommandType* origin) {
+        std::string detail;
+        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", "value", origin, detail));
+        return detail;
+    };
+    EXPECT_EQ(detailOf(&statement), " Command \"KEY=value\" is not available.");
+    statement.m_isSecret = true;
+    EXPECT_EQ(detailOf(&statement), " Command \"KEY\" is not available.");
+
+    StandInOperation& operation = device->offer(OPERATION_WRITE_SET_SPARE_MODE);
+    operation.result = Core::failure();
+    EXPECT_EQ(detailOf(&statement), ", command \"KEY= \", line 12.");
+    statement.m_isSecret = false;
+    EXPECT_EQ(detailOf(&statement), ", command \"KEY= typed\", line 12.");
+    EXPECT_EQ(detailOf(nullptr), ", command \"NAME=value\"");
+
+    operation.result = Core::failure("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
+    EXPECT_EQ(detailOf(&statement), ".    INVALID ARGUMENT.");
+}
+
+TEST_F(Steps, ASplitTakesOneDriveOfEveryMirrorPairAndReportsItsFailure)
+{
+    StandInOperation& split = device->offer(OPERATION_WRITE_SPLIT_ARRAY);
+    EXPECT_FALSE(splitArray(device, "HIDDEN", errors));
+
+    split.describe = [](Capability& root) {
+        root.addChoices(ATTR_NAME_UNIQUE_ID, {"a", "b"}, "b");
+        root.addChoices(ATTR_NAME_UNIQUE_ID, {"c", "d"}, "d");
+        root.addChoices(ATTR_NAME_HIDE_BACKUP_VOLUME, {"no"}, "no");
+    };
+    split.result = Core::failure("WHY");
+    EXPECT_FALSE(splitArray(device, "HIDDEN", errors));
+
+    EXPECT_THAT(split.runs, RanWith(ATTR_NAME_UNIQUE_ID, "b", ATTR_NAME_UNIQUE_ID, "d", ATTR_NAME_HIDE_BACKUP_VOLUME,
+                                    ATTR_VALUE_HIDE_BACKUP_VOLUME_TRUE));
+    EXPECT_EQ(errors.summary(), "3038[No default devices found]3038[: WHY.]");
+}
+
+TEST_F(Steps, HbaModeIsRequestedInTheWordsOfTheOperation)
+{
+    const StandInOperation& operation = device->offer(OPERATION_WRITE_SET_HBA_MODE);
+    EXPECT_TRUE(setHbaMode(device, ATTR_VALUE_HBA_MODE_ENABLED_FALSE, errors));
+    EXPECT_THAT(operation.runs, RanWith(ATTR_NAME_HBA_MODE, ATTR_VALUE_HBA_MODE_DISABLE));
+}
+
+TEST_F(Steps, ASurfaceScanDelayKeepsTheParallelCount)
+{
+    const StandInOperation& operation = device->offer(OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS);
+    device->SetAttribute(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT, "4");
+
+    EXPECT_TRUE(setSurfaceScanParameters(device, "3", "", "", errors));
+    EXPECT_THAT(operation.runs,
+                RanWith(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT, "4", ATTR_NAME_SURFACE_ANALYSIS_DELAY, "3"));
+}
+
+TEST_F(Steps, RenumberingStaysWithinTheControllersVolumes)
+{
+    const StandInOperation& operation = device->offer(OPERATION_WRITE_REORDER_LOGICAL_DRIVE);
+    device->SetAttribute(ATTR_NAME_MAX_LOGICAL_VOLUMES, "64");
+
+    for (const char* number : {"0", "65", "4294967297"})
+        EXPECT_FALSE(reorderLogicalDrive(device, device, number, errors)) << number;
+    EXPECT_EQ(errors.lastError(), 2834);
+    EXPECT_TRUE(reorderLogicalDrive(device, device, "064", errors));
+    EXPECT_THAT(operation.runs, RanWith(ATTR_NAME_DRIVE_NUMBER, "63"));
+}
+
+TEST_F(Steps, AccelerationOnlyEverWarns)
+{
+    setLogicalDriveAcceleration(device, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT, errors);
+    applyLogicalDriveAcceleration(device, {.m_text = ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT}, errors);
+    device->offer(OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION).result = Core::failure("WHY");
+    setLogicalDriveAcceleration(device, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT, errors);
+
+    EXPECT_EQ(errors.summary(), "warning 4014[]warning 3101[: WHY.]");
+}
+
+TEST_F(Steps, ASecretOfTheWrongLengthIsRefusedWithoutBeingShown)
+{
+    StandInOperation& mode = device->offer(OPERATION_WRITE_SET_ENCRYPTION_MODE);
+    mode.describe = [](Capability& root) { root.addRange(ATTR_NAME_NEW_PASSWORD, Core::InstanceType::String, 8, 16); };
+    EXPECT_FALSE(setEncryptionMode(device, {.password = "short", .masterKey = "123456789"}, errors));
+    EXPECT_EQ(errors.summary(), "3104[. Master Key name \"\" is invalid.]3103[. Password \"\" is invalid.]");
+    EXPECT_THAT(mode.runs, IsEmpty());
+    EXPECT_THAT(mode.arguments(), IsEmpty());
+
+    device->offer(OPERATION_WRITE_SET_ENCRYPTION_KEK);
+    for (const auto& [length, accepted] : {std::pair{9, false}, {10, true}, {64, true}, {65, false}})
+        EXPECT_EQ(setKeyEncryptionKey(device, std::string(length, 'k'), true, errors), accepted) << length;
+}
+
+TEST_F(Steps, TheMakersOwnControllersNeedTheLicenceAcceptedBeforeTheyEncrypt)
+{
+    const StandInOperation& mode = device->offer(OPERATION_WRITE_SET_ENCRYPTION_MODE);
+    const StandInOperation& oneButton = device->offer(OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP);
+    device->SetAttribute(ATTR_NAME_CONTROLLER_VENDOR_ID, "VX");
+
+    setAcceptEula("");
+    EXPECT_FALSE(setEncryptionMode(device, {.enabled = ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}, errors));
+    EXPECT_FALSE(oneButtonSetup(device, "ENABLE", errors));
+    EXPECT_TRUE(setEncryptionMode(device, {.enabled = ATTR_VALUE_ENCRYPTION_ENABLED_FALSE}, errors));
+    setAcceptEula("YES");
+    EXPECT_TRUE(oneButtonSetup(device, "ENABLEANDENCODE", errors));
+
+    EXPECT_EQ(errors.summary(), "3066[]3066[]");
+    EXPECT_THAT(mode.runs, RanWith(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_FALSE));
+    EXPECT_THAT(oneButton.runs, RanWith(ATTR_NAME_ENCRYPTION_ENCODE_DATA, ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE));
+}
+
+TEST_F(Steps, AnArrayIsEncodedInOneRunWithAllItsPlainVolumes)
+{
+    StandInOperation& encode = device->offer(OPERATION_WRITE_SET_ENCRYPTION_ENCODE);
+    EXPECT_FALSE(encodeVolumes(device, "keep", errors));
+    EXPECT_EQ(errors.summary(), "3063[, No encodeable volumes.]");
+
+    encode.describe = [](Capability& root) { root.addChoices(ATTR_NAME_UNIQUE_ID, {"LD:0", "LD:2"}); };
+    EXPECT_TRUE(encodeVolumes(device, "keep", errors));
+    EXPECT_THAT(encode.runs, RanWith(ATTR_NAME_UNIQUE_ID, "LD:0", ATTR_NAME_UNIQUE_ID, "LD:2",
+                                     ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, "keep"));
+}
+
+TEST_F(Steps, EachKeyCacheRetryValueIsHeldToItsOwnBounds)
+{
+    StandInOperation& cache = device->offer(OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE);
+    const StandInOperation& skip = device->offer(OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP);
+    cache.describe = [](Capability& root) {
+        root.addClass(ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE)
+            .addInstance(ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE)
+            .addRange(ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL, Core::InstanceType::Numeric, 1, 15);
+    };
+    const CommandType small = {.m_text = "15"};
+    const CommandType large = {.m_text = "65536", .m_line = 7};
+    const CommandType yes = {.m_text = "yes"};
+
+    EXPECT_FALSE(setLocalKekCache(device, {nullptr, &large, &large, &yes}, errors));
+    EXPECT_EQ(errors.summary(), "2891[. Parameter \"65536\" on line 7 is out of range. Min is 1, Max is 15.]"
+                                "2892[. Parameter \"65536\" on line 7 is out of range. Min is 0, Max is 65535.]");
+
+    EXPECT_TRUE(setLocalKekCache(device, {.retryInterval = &small, .authentication = &yes}, errors));
+    EXPECT_THAT(cache.runs, RanWith(ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL, "15"));
+    EXPECT_THAT(skip.runs, RanWith(ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, "yes"));
+}
+
+} // namespace
