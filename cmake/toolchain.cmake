@@ -8,6 +8,11 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 # Table rows and designated initialisers leave trailing members at their defaults on purpose.
 add_compile_options(-Wall -Wextra -Wshadow -Werror -Wno-missing-field-initializers)
 
+# An operation overrides the overloads for its own device classes and is meant to hide the rest.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 13)
+    add_compile_options(-Wno-overloaded-virtual)
+endif()
+
 if(VXQDM_SANITIZERS)
     add_compile_options(-fsanitize=${VXQDM_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${VXQDM_SANITIZERS})
