@@ -44,7 +44,7 @@ constexpr ControllerModel kModels[] = {
 
     {0x0005, 0x1501, ATTR_VALUE_CONTROLLER_NAME_NESKOR, kOrxDulvek, "Korvane Neskor"},
 
-    {0x0006, kVirtualControllerId, ATTR_VALUE_CONTROLLER_NAME_FELWICK, kFelwick, "Korvane Felwick"},
+    {0x0006, 0x1601, ATTR_VALUE_CONTROLLER_NAME_FELWICK, kFelwick, "Korvane Felwick"},
 
     {0x0007, 0x1701, ATTR_VALUE_CONTROLLER_NAME_MERRADO_AHCI, kMerrado, "Korvane Merrado AHCI"},
     {0x0007, 0x1702, ATTR_VALUE_CONTROLLER_NAME_MERRADO_LSI, kMerrado, "Korvane Merrado LSI"},

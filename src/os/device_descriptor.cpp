@@ -1,0 +1,149 @@
+#include "os/device_descriptor.h"
+
+#include "common/hex.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "os/device_address.h"
+
+#include <algorithm>
+
+namespace Core::SysMod {
+namespace {
+
+constexpr std::string_view kSeparator = "\r\n";
+
+using Fields = DescriptorFields;
+constexpr std::string Fields::*kFieldOrder[] = {
+    &Fields::pciId,           &Fields::pciSubsystemId, &Fields::pciClass,      &Fields::sysfsPath,
+    &Fields::nodePath,        &Fields::slot,           &Fields::serialNumber,  &Fields::firmwareVersion,
+    &Fields::biosVersion,     &Fields::state,          &Fields::reserved,      &Fields::driverName,
+    &Fields::driverModule,    &Fields::driverVersion,  &Fields::fendrelStatus, &Fields::pciLocation,
+    &Fields::osName,          &Fields::description,    &Fields::uniqueId,      &Fields::deviceNumber,
+    &Fields::transport,       &Fields::address,        &Fields::busType,       &Fields::deviceKind,
+    &Fields::attachedAddress, &Fields::model,          &Fields::inUse,
+};
+static_assert(std::size(kFieldOrder) == 27 && sizeof(Fields) == 27 * sizeof(std::string));
+
+constexpr std::pair<std::string_view, std::uint16_t> kDeviceTypes[] = {
+    {DeviceKind::kSep, DeviceType::kSep},
+    {DeviceKind::kExpander, DeviceType::kExpander},
+    {DeviceKind::kPhysicalDrive, DeviceType::kPhysicalDrive},
+    {DeviceKind::kTapeDrive, DeviceType::kTapeDrive},
+};
+
+std::uint8_t phyOf(std::string_view address)
+{
+    return addressForm(address) == AddressForm::Csmi ? parseCsmiAddress(address).phy : 0;
+}
+
+std::string sasDigitsOf(std::string_view address)
+{
+    const std::string_view body = addressBody(address);
+    const std::size_t colon = body.find(':');
+    if (addressForm(address) != AddressForm::Csmi || colon == std::string_view::npos)
+        return {};
+    return std::string(body.substr(colon + 1));
+}
+
+} // namespace
+
+Route DescriptorFields::route() const
+{
+    return static_cast<Route>(Common::toNumber<std::uint16_t>(transport));
+}
+
+void DescriptorFields::setRoute(Route route)
+{
+    transport = std::to_string(static_cast<unsigned>(route));
+}
+
+DescriptorFields splitDescriptor(std::string_view descriptor)
+{
+    std::vector<std::string> texts = Common::split(descriptor, kSeparator);
+    DescriptorFields fields;
+    for (std::size_t i = 0; i < std::min(texts.size(), std::size(kFieldOrder)); ++i)
+        fields.*kFieldOrder[i] = std::move(texts[i]);
+    return fields;
+}
+
+DeviceDescriptor joinDescriptor(const DescriptorFields& fields)
+{
+    // Some texts come from devices. A separator in one of them must not shift the route and address that follow.
+    std::vector<std::string> texts;
+    for (const auto field : kFieldOrder)
+        texts.push_back(Common::replaceAll(fields.*field, kSeparator, "  "));
+    return Common::join(texts, kSeparator);
+}
+
+std::string getCacheKey(std::string_view descriptor)
+{
+    return splitDescriptor(descriptor).sysfsPath;
+}
+
+std::uint16_t getDescriptorNumber(std::string_view descriptor)
+{
+    return Common::toNumber<std::uint16_t>(splitDescriptor(descriptor).deviceNumber);
+}
+
+bool isSameDevice(std::string_view first, std::string_view second)
+{
+    const DescriptorFields one = splitDescriptor(first);
+    const DescriptorFields other = splitDescriptor(second);
+    return one.sysfsPath == other.sysfsPath && one.address == other.address;
+}
+
+std::uint16_t getDeviceType(std::string_view descriptor)
+{
+    const DescriptorFields fields = splitDescriptor(descriptor);
+    for (const auto& [kind, type] : kDeviceTypes) {
+        if (fields.deviceKind == kind)
+            return type;
+    }
+    return DeviceType::kOther;
+}
+
+bool isExpander(std::string_view descriptor)
+{
+    const DescriptorFields fields = splitDescriptor(descriptor);
+    return fields.route() == Route::Aacraid && fields.deviceKind == DeviceKind::kExpander;
+}
+
+std::uint16_t getLogicalDriveNumber(std::string_view descriptor)
+{
+    const DescriptorFields fields = splitDescriptor(descriptor);
+    if (addressForm(fields.address) != AddressForm::Ciss)
+        return 0;
+
+    const LunAddress lun = parseLunAddress(fields.address);
+    const bool isLogicalDevice =
+        fields.deviceKind == DeviceKind::kExternalLogicalDevice || fields.deviceKind == DeviceKind::kLocalLogicalDevice;
+    return isLogicalDevice ? lun[2] : lun[3] & 0x3F;
+}
+
+std::string getAddressText(std::string_view descriptor)
+{
+    const std::string address = splitDescriptor(descriptor).address;
+    return addressForm(address) == AddressForm::Ciss ? std::string(addressBody(address)) : sasDigitsOf(address);
+}
+
+void getAddressBytes(std::string_view descriptor, std::span<std::uint8_t, 8> bytes)
+{
+    HexStringToBuffer(getAddressText(descriptor), bytes);
+}
+
+std::uint8_t getPhy(std::string_view descriptor)
+{
+    return phyOf(splitDescriptor(descriptor).address);
+}
+
+std::uint8_t getAttachedPhy(std::string_view descriptor)
+{
+    return phyOf(splitDescriptor(descriptor).attachedAddress);
+}
+
+std::string getAttachedSASAddress(std::string_view descriptor)
+{
+    return sasDigitsOf(splitDescriptor(descriptor).attachedAddress);
+}
+
+} // namespace Core::SysMod

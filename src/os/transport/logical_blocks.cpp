@@ -1,0 +1,66 @@
+#include "os/transport/logical_blocks.h"
+
+#include "common/byte_view.h"
+#include "os/transport/bmic_cdb.h"
+#include "os/transport/scsi_dispatch.h"
+#include "os/transport/zciss.h"
+
+namespace Core::SysMod {
+namespace {
+
+constexpr std::size_t kBlockSize = 512;
+constexpr std::uint32_t kTimeoutSeconds = 60;
+constexpr std::uint8_t kScsiRead16 = 0x88;
+constexpr std::uint8_t kScsiWrite16 = 0x8A;
+constexpr std::uint8_t kBmicReadBlocks = 0x20;
+constexpr std::uint8_t kBmicWriteBlocks = 0x30;
+
+using BlockCdb = std::array<std::uint8_t, 16>;
+
+BlockCdb makeScsiBlockCdb(const LogicalIORequest& request)
+{
+    BlockCdb cdb{request.direction == Direction::In ? kScsiRead16 : kScsiWrite16};
+    Common::storeBigEndian(cdb, 2, 8, request.lba);
+    Common::storeBigEndian(cdb, 11, 3, request.buffer.size() / kBlockSize);
+    return cdb;
+}
+
+BlockCdb makeBmicBlockCdb(const LogicalIORequest& request, const LunAddress& lun)
+{
+    const std::size_t blocks = request.buffer.size() / kBlockSize;
+    const std::uint8_t opcode = request.direction == Direction::In ? kBmicReadBlocks : kBmicWriteBlocks;
+    const std::uint16_t driveNumber = Common::ByteView(lun).le16(0);
+
+    BlockCdb cdb = makeBmicCdb(request.direction, opcode, driveNumber, static_cast<std::uint32_t>(request.lba), blocks);
+    Common::storeBigEndian(cdb, 10, 4, request.lba >> 32);
+    cdb[15] = static_cast<std::uint8_t>(blocks >> 16);
+    return cdb;
+}
+
+} // namespace
+
+bool transferLogicalBlocks(const NodeHandle& node, const DescriptorFields& logicalDrive, LogicalIORequest& request)
+{
+    request.lowLevelStatus = node.lastError();
+
+    // Without a LUN address the blocks would be those of logical drive 0.
+    const Route route = logicalDrive.route();
+    if ((route != Route::Ciss && route != Route::Aacraid) || addressForm(logicalDrive.address) != AddressForm::Ciss)
+        return false;
+
+    // An aacraid controller moves the blocks itself, on a BMIC command that names the drive.
+    const bool throughController = route == Route::Aacraid;
+    const BlockCdb cdb = throughController ? makeBmicBlockCdb(request, parseLunAddress(logicalDrive.address))
+                                           : makeScsiBlockCdb(request);
+    const std::string& target = throughController ? logicalDrive.attachedAddress : logicalDrive.address;
+
+    SCSIRequest transfer{.direction = request.direction == Direction::In ? Direction::In : Direction::Out,
+                         .timeout = kTimeoutSeconds,
+                         .cdb = cdb,
+                         .buffer = request.buffer};
+    const bool delivered = sendCdb(node, route, target, logicalDrive.attachedAddress, transfer);
+    request.lowLevelStatus = transfer.lowLevelStatus;
+    return delivered && isCommandDone(transfer.commandStatus, transfer.scsiStatus);
+}
+
+} // namespace Core::SysMod
