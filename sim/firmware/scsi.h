@@ -44,6 +44,9 @@ bool logPageIs(const ScsiRequest& request)
     return cdbByteIs<2, Page, 0x3F>(request);
 }
 
+/// Byte 0 of INQUIRY data.
+std::uint8_t peripheralTypeOf(Target target);
+
 /// The values below `pageCount` of the page code, byte 2, for which the unit knows a command like `request`.
 Bytes supportedPages(const ScsiRequest& request, unsigned pageCount);
 

@@ -1,7 +1,8 @@
 #include "sim/model/machine.h"
 
+#include "common/format.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
 namespace Sim {
@@ -30,9 +31,7 @@ std::string defaultModel(const Device& device)
 
 std::string numbered(const char* prefix, unsigned number)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%04u", prefix, number);
-    return text;
+    return Common::format("%s%04u", prefix, number);
 }
 
 /// An address that ends in the device number, or in the next one that no device of the adapter has.

@@ -1,5 +1,7 @@
 #include "sim/model/keys.h"
 
+#include "common/hex.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -24,10 +26,7 @@ void Keys::refuse(const std::string& reason) const
 
 void Keys::value(Bytes& member)
 {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    std::string digits;
-    for (const std::uint8_t byte : member)
-        digits += {kDigits[byte >> 4], kDigits[byte & 0xF]};
+    std::string digits = bytesToHex(member, "");
     text(digits);
     if (!isReading())
         return;

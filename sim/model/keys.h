@@ -160,7 +160,6 @@ protected:
     virtual std::vector<std::string> dictionary() = 0;
     virtual void entry(const std::string& name, const Visit& visit, VisitBlank visitBlank) = 0;
 
-private:
     template <typename T>
     static void blank(Keys& keys)
     {
@@ -168,6 +167,7 @@ private:
         keys.value(made);
     }
 
+private:
     static std::string nameOf(const std::string& name) { return name; }
     static std::string nameOf(std::uint64_t number) { return std::to_string(number); }
     std::uint64_t numberIn(const std::string& name) const;

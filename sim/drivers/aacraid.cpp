@@ -1,0 +1,117 @@
+#include "os/ioctl/aacraid_records.h"
+#include "sim/devices/lun_address.h"
+#include "sim/drivers/ioctl_call.h"
+#include "sim/drivers/sas_pass_through.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace Sim {
+namespace {
+
+namespace Aacraid = Core::SysMod::Aacraid;
+
+/// The controller answers as target 0, LUN 0 of this bus.
+constexpr std::uint16_t kVirtualBus = 3;
+
+constexpr std::uint32_t kSrbSuccess = 0x01;
+constexpr std::uint32_t kSrbError = 0x04;
+constexpr std::uint32_t kBothWays = Aacraid::kSrbDataIn | Aacraid::kSrbDataOut;
+constexpr Aacraid::RevisionCheck kDriverVersion{.version = 0x01000000, .build = 0};
+
+IoctlResult answerFib(Aacraid::Fib& fib)
+{
+    if (fib.header.command == Aacraid::kRequestAdapterInfo)
+        fib.options = Aacraid::kOptionSupplementaryInfo;
+    else if (fib.header.command == Aacraid::kRequestSupplementaryInfo)
+        fib.virtualBus = kVirtualBus;
+    else
+        return IoctlResult::failure(EINVAL);
+    return {};
+}
+
+Outcome unwrapSsp(const IoctlCall& call, Controller& controller)
+{
+    auto wrapped = recordFrom<Aacraid::WrappedSsp>(call.data);
+    if (call.data.size() < sizeof wrapped + wrapped.body.dataLength)
+        return undelivered(EINVAL);
+    Outcome outcome = passThroughSsp(call.bus, controller, findUnit(controller, wrapped.body.lun), wrapped.body,
+                                     call.data.subspan(sizeof wrapped, wrapped.body.dataLength));
+    putBytes(call.data, 0, bytesOfRecord(wrapped));
+    return outcome;
+}
+
+Outcome unwrapSmp(const IoctlCall& call, Controller& controller)
+{
+    auto wrapped = recordFrom<Aacraid::WrappedSmp>(call.data);
+    if (call.data.size() < sizeof wrapped)
+        return undelivered(EINVAL);
+    Outcome outcome = passThroughSmp(call.bus, controller, wrapped.body);
+    putBytes(call.data, 0, bytesOfRecord(wrapped));
+    return outcome;
+}
+
+Completion deliver(const IoctlCall& call, Controller& controller, const Aacraid::Srb& srb)
+{
+    if (srb.flags == kBothWays && srb.cdb[6] == Aacraid::kWrapperOpcode) {
+        const bool isSmp = srb.cdb[5] == Aacraid::kControlSmp;
+        return {isSmp ? unwrapSmp(call, controller) : unwrapSsp(call, controller), call.data.size()};
+    }
+
+    const ByteView cdb = ByteView(srb.cdb).first(srb.cdbSize);
+    const Direction direction = srb.flags & Aacraid::kSrbDataOut  ? Direction::Out
+                                : srb.flags & Aacraid::kSrbDataIn ? Direction::In
+                                                                  : Direction::None;
+    if (srb.channel != kVirtualBus || srb.id != 0 || srb.lun != 0)
+        return call.bus.scsiToNobody(controller, cdb, {direction, call.data});
+    return call.bus.scsi({&controller, &controller}, cdb, {direction, call.data});
+}
+
+IoctlResult answerSrb(const IoctlCall& call, Controller& controller, const Aacraid::Srb& srb, Aacraid::SrbReply& reply)
+{
+    if (srb.cdbSize > srb.cdb.size())
+        return IoctlResult::failure(EINVAL);
+
+    const auto [outcome, transferred] = deliver(call, controller, srb);
+    reply = {.status = outcome.hostStatus,
+             .srbStatus = outcome.scsiStatus == kScsiGood ? kSrbSuccess : kSrbError,
+             .scsiStatus = outcome.scsiStatus,
+             .bytesTransferred = static_cast<std::uint32_t>(transferred),
+             .senseLength = static_cast<std::uint32_t>(std::min(outcome.sense.size(), reply.sense.size()))};
+    putBytes(reply.sense, 0, outcome.sense);
+    return resultOf(outcome);
+}
+
+IoctlResult sendRawSrb(const IoctlCall& call, Controller& controller)
+{
+    const std::uint32_t size = call.record<Aacraid::Srb>().count;
+    if (size == offsetof(Aacraid::SrbWithoutData, reply) && call.data.empty()) {
+        auto& record = call.record<Aacraid::SrbWithoutData>();
+        return answerSrb(call, controller, record.request, record.reply);
+    }
+    if (size == offsetof(Aacraid::SrbWithData, reply)) {
+        auto& record = call.record<Aacraid::SrbWithData>();
+        if (record.dataLength == call.data.size())
+            return answerSrb(call, controller, record.request, record.reply);
+    }
+    return IoctlResult::failure(EINVAL);
+}
+
+} // namespace
+
+IoctlResult aacraidIoctl(const IoctlCall& call, Controller& controller)
+{
+    switch (call.request) {
+    case Aacraid::FSACTL_SENDFIB:
+        return answerFib(call.record<Aacraid::Fib>());
+    case Aacraid::FSACTL_SEND_RAW_SRB:
+        return sendRawSrb(call, controller);
+    case Aacraid::FSACTL_MINIPORT_REV_CHECK:
+        call.record<Aacraid::RevisionCheck>() = kDriverVersion;
+        return {};
+    default:
+        return IoctlResult::failure(ENOTTY);
+    }
+}
+
+} // namespace Sim

@@ -1,0 +1,180 @@
+#include "sim/drivers/csmi.h"
+
+#include "sim/devices/sas_topology.h"
+#include "sim/drivers/ioctl_call.h"
+#include "sim/drivers/sas_pass_through.h"
+#include "sim/model/stored_state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace Sim {
+namespace {
+
+namespace Csmi = Core::SysMod::Csmi;
+
+const StoredState<Device, CsmiActivity> kStoredActivity;
+
+constexpr std::uint32_t kReturnFailed = 1;
+constexpr std::size_t kFewestPhys = 8;
+constexpr Csmi::Version kDriverVersion{1, 0, 0, 0};
+
+Csmi::Version versionOf(const std::string& text)
+{
+    Csmi::Version version{};
+    std::sscanf(text.c_str(), "%hu.%hu-%hu.%hu", &version.majorNumber, &version.minorNumber, &version.build,
+                &version.release);
+    return version;
+}
+
+std::uint8_t opcodeOf(const IoctlCall& call)
+{
+    return static_cast<std::uint8_t>(call.request);
+}
+
+Outcome getDriverInfo(const IoctlCall& call, Adapter&)
+{
+    call.record<Csmi::DriverInfoBuffer>().version = kDriverVersion;
+    return good();
+}
+
+Outcome getControllerConfig(const IoctlCall& call, Adapter& adapter)
+{
+    auto& buffer = call.record<Csmi::ControllerConfigBuffer>();
+    buffer = {.header = buffer.header,
+              .slotNumber = static_cast<std::uint16_t>(adapter.slot),
+              .firmware = versionOf(adapter.firmware),
+              .bios = versionOf(adapter.firmware),
+              .pciBus = adapter.pciBus};
+    adapter.serial.copy(buffer.serialNumber.data(), buffer.serialNumber.size());
+    return good();
+}
+
+Outcome getControllerStatus(const IoctlCall& call, Adapter&)
+{
+    call.record<Csmi::ControllerStatusBuffer>().status = Csmi::ControllerStatus::Good;
+    return good();
+}
+
+void describePhys(Csmi::PhyInfoBuffer& buffer, const Adapter& adapter)
+{
+    const std::vector<const Device*> attached = attachedDevices(adapter, nullptr);
+    buffer.phyCount = static_cast<std::uint8_t>(std::clamp(attached.size(), kFewestPhys, buffer.phys.size()));
+    for (std::uint8_t number = 0; number < buffer.phyCount; ++number) {
+        Csmi::PhyEntity& phy = buffer.phys[number] = {.phyIdentifier = number, .portIdentifier = number};
+        if (number < attached.size()) {
+            phy.attachedDeviceType = attachedTypeOf(*attached[number]);
+            phy.attachedTargetProtocols = targetProtocolsOf(*attached[number]);
+            phy.attachedSasAddress = attached[number]->sasAddress;
+        }
+    }
+}
+
+Outcome getPhyInfo(const IoctlCall& call, Adapter& adapter)
+{
+    return call.bus.driverCommand({&adapter}, Protocol::Csmi, opcodeOf(call), Effect::Reads, [&] {
+        describePhys(call.record<Csmi::PhyInfoBuffer>(), adapter);
+        return good();
+    });
+}
+
+Outcome sendSmp(const IoctlCall& call, Adapter& adapter)
+{
+    return passThroughSmp(call.bus, adapter, call.record<Csmi::SmpBuffer>().body);
+}
+
+/// An array controller takes what is sent to address 0 as meant for itself.
+std::optional<Unit> findSspTarget(Machine& machine, Adapter& adapter, const SasAddress& address)
+{
+    Unit unit{.adapter = &adapter, .device = adapter.findDevice(address)};
+    for (Controller& controller : machine.controllers) {
+        if (&controller == &adapter)
+            unit.controller = &controller;
+    }
+    if (unit.device || (unit.controller && isAllZero(address)))
+        return unit;
+    return std::nullopt;
+}
+
+Outcome sendSsp(const IoctlCall& call, Adapter& adapter)
+{
+    auto& buffer = call.record<Csmi::SspBuffer>();
+    if (buffer.header.length < sizeof buffer + buffer.body.dataLength)
+        return undelivered(EINVAL);
+
+    const ByteSpan data(static_cast<std::uint8_t*>(call.argument) + sizeof buffer, buffer.body.dataLength);
+    const std::optional<Unit> unit = findSspTarget(call.machine, adapter, buffer.body.destination);
+    const Outcome outcome = passThroughSsp(call.bus, adapter, unit, buffer.body, data);
+
+    // A SCSI status is the device's business: the request itself has done its job.
+    const bool reachedDevice = unit && outcome.error == 0 && outcome.hostStatus == 0;
+    return reachedDevice ? good() : outcome;
+}
+
+Outcome switchBackgroundActivity(const IoctlCall& call, Adapter& adapter)
+{
+    Device* device = adapter.findDevice(call.record<Csmi::BackgroundActivityBuffer>().target);
+    const Unit unit{.adapter = &adapter, .device = device};
+    return call.bus.driverCommand(unit, Protocol::Csmi, opcodeOf(call), Effect::Writes, [&] {
+        if (!device)
+            return rejected("nothing has this address", kNoSuchUnit);
+        device->state<CsmiActivity>().paused = call.request == Csmi::kPauseBackgroundActivity;
+        return good();
+    });
+}
+
+struct CsmiRequest {
+    std::uint32_t number;
+    std::size_t size;
+    Outcome (*serve)(const IoctlCall& call, Adapter& adapter);
+};
+
+constexpr CsmiRequest kRequests[] = {
+    {Csmi::kGetDriverInfo, sizeof(Csmi::DriverInfoBuffer), getDriverInfo},
+    {Csmi::kGetControllerConfig, sizeof(Csmi::ControllerConfigBuffer), getControllerConfig},
+    {Csmi::kGetControllerStatus, sizeof(Csmi::ControllerStatusBuffer), getControllerStatus},
+    {Csmi::kGetPhyInfo, sizeof(Csmi::PhyInfoBuffer), getPhyInfo},
+    {Csmi::kSmpPassthrough, sizeof(Csmi::SmpBuffer), sendSmp},
+    {Csmi::kSspPassthrough, sizeof(Csmi::SspBuffer), sendSsp},
+    {Csmi::kPauseBackgroundActivity, sizeof(Csmi::BackgroundActivityBuffer), switchBackgroundActivity},
+    {Csmi::kResumeBackgroundActivity, sizeof(Csmi::BackgroundActivityBuffer), switchBackgroundActivity},
+};
+
+const CsmiRequest* findRequest(std::uint32_t number)
+{
+    const auto found = std::find_if(std::begin(kRequests), std::end(kRequests),
+                                    [&](const CsmiRequest& request) { return request.number == number; });
+    return found == std::end(kRequests) ? nullptr : found;
+}
+
+} // namespace
+
+IoctlResult csmiIoctl(const IoctlCall& call, Adapter& adapter)
+{
+    const CsmiRequest* request = findRequest(call.request);
+    if (!request)
+        return IoctlResult::failure(ENOTTY);
+    auto& header = call.record<Csmi::Header>();
+    if (header.length < request->size)
+        return IoctlResult::failure(EINVAL);
+
+    const Outcome outcome = request->serve(call, adapter);
+    header.returnCode = outcome.isOk() ? 0 : kReturnFailed;
+    return resultOf(outcome);
+}
+
+IoctlResult csmiControlIoctl(const IoctlCall& call)
+{
+    if (!findRequest(call.request))
+        return IoctlResult::failure(ENOTTY);
+
+    int number = 0;
+    for (Adapter& adapter : call.machine.adapters) {
+        if (adapter.driver == "mpt2sas" && number++ == call.record<Csmi::Header>().controllerNumber)
+            return csmiIoctl(call, adapter);
+    }
+    return IoctlResult::failure(ENODEV);
+}
+
+} // namespace Sim

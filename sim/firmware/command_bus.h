@@ -1,0 +1,75 @@
+#pragma once
+
+#include "sim/firmware/injection.h"
+#include "sim/firmware/scsi.h"
+
+namespace Sim {
+
+/// The data phase of a command, as a driver found it in its record.
+struct Transfer {
+    Transfer() = default;
+    Transfer(Direction way, ByteSpan buffer);
+
+    Direction direction = Direction::None;
+    ByteSpan data;
+};
+
+struct Completion {
+    Outcome outcome;
+    std::size_t transferred = 0;
+};
+
+/// Where the drivers hand in device commands. It numbers and logs each, plays the injected faults on it, and passes it
+/// to the table of its protocol.
+class CommandBus {
+public:
+    using Observer = std::function<void(const CommandRecord&)>;
+
+    /// `observer` hears of each command once it is complete.
+    CommandBus(Machine& machine, Observer observer) : m_machine(machine), m_observer(std::move(observer)) {}
+
+    /// Names the ioctl that carries the commands from now on.
+    void beginIoctl(std::uint32_t request) { m_ioctlRequest = request; }
+
+    /// Also takes the BMIC and ATA commands that travel inside a CDB.
+    Completion scsi(const Unit& unit, ByteView cdb, Transfer transfer);
+
+    /// For a CDB whose address names nothing.
+    Completion scsiToNobody(Adapter& adapter, ByteView cdb, Transfer transfer);
+
+    Completion smp(Adapter& adapter, Device& expander, ByteView frame, ByteSpan response);
+    Completion nvme(const Unit& unit, std::uint8_t opcode, std::uint32_t namespaceId, std::uint32_t dword10,
+                    Transfer transfer);
+
+    /// For a request without a data phase that a driver serves by itself, in `serve`.
+    Outcome driverCommand(const Unit& unit, Protocol protocol, std::uint8_t opcode, Effect effect,
+                          const std::function<Outcome()>& serve);
+
+    void inject(Injection injection) { m_injections.push_back({std::move(injection)}); }
+    void clearInjections() { m_injections.clear(); }
+
+    /// Clearing it does not restart the numbering.
+    std::vector<CommandRecord>& log() { return m_log; }
+
+private:
+    struct ArmedInjection : Injection {
+        unsigned matched = 0;
+    };
+
+    Request requestFor(const Unit& unit, std::uint8_t opcode, Transfer transfer);
+    CommandRecord recordOf(Protocol protocol, const Unit& unit, const Request& request, ByteView cdb, bool writes);
+    Completion ata(const Unit& unit, ByteView cdb, Transfer transfer);
+    Completion run(CommandRecord record, Request& request, const std::function<Outcome()>& serve);
+
+    template <typename ProtocolRequest>
+    Completion dispatch(Protocol protocol, const Unit& unit, ProtocolRequest request, ByteView cdb);
+
+    Machine& m_machine;
+    Observer m_observer;
+    std::vector<ArmedInjection> m_injections;
+    std::vector<CommandRecord> m_log;
+    unsigned m_commandCount = 0;
+    std::uint32_t m_ioctlRequest = 0;
+};
+
+} // namespace Sim

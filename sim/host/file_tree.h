@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <unordered_map>
+
+namespace Sim {
+
+/// What a device node leads to. It names its device rather than pointing at it, as it outlives changes of the model.
+struct NodeTarget {
+    enum class Driver { Ciss, BlockScsiGeneric, Aacraid, CsmiControl, Nvme, Disk };
+
+    Driver driver = Driver::Disk;
+    std::uint8_t pciBus = 0;
+    std::string disk; ///< The host's name for it.
+};
+
+/// A file system in memory, with symbolic links. A directory lists its entries in the order in which they were added.
+class FileTree {
+public:
+    struct Entry {
+        Platform::FileType type = Platform::FileType::Directory;
+        std::string text; ///< The contents of a file, or the target of a link.
+        std::vector<std::string> names;
+        Platform::DeviceNumber device;
+        std::optional<NodeTarget> target;
+    };
+
+    enum class LastLink { Follow, Keep };
+
+    FileTree();
+
+    // These take absolute paths without links. They make missing directories, and replace what is in the way.
+    Entry& add(const std::string& path, Platform::FileType type, std::string text = {});
+    void addDirectory(const std::string& path);
+    void addFile(const std::string& path, std::string text) { add(path, Platform::FileType::Regular, std::move(text)); }
+    void addLink(const std::string& path, std::string to)
+    {
+        add(path, Platform::FileType::SymbolicLink, std::move(to));
+    }
+    void addNode(const std::string& path, NodeTarget target);
+    void remove(const std::string& path);
+
+    /// The path without links, "." and "..". The working directory is the root.
+    Platform::Result<std::string> resolve(const std::string& path, LastLink lastLink) const;
+    Platform::Result<const Entry*> find(const std::string& path, LastLink lastLink = LastLink::Follow) const;
+
+private:
+    std::unordered_map<std::string, Entry> m_entries;
+};
+
+} // namespace Sim

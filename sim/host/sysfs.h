@@ -1,0 +1,14 @@
+#pragma once
+
+#include "sim/host/file_tree.h"
+#include "sim/model/machine.h"
+
+namespace Sim {
+
+inline constexpr unsigned kAacraidMajor = 247;
+
+/// Adds what the kernel would show of the adapters and disks: sysfs, their nodes, /proc/devices and the mount tables.
+/// The disks must have been named.
+void addStorageFiles(FileTree& tree, Machine& machine);
+
+} // namespace Sim

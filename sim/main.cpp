@@ -1,0 +1,112 @@
+#include "common/format.h"
+#include "common/numbers.h"
+#include "script/entry_point.h"
+#include "sim/file/machine_file.h"
+#include "sim/server.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sysexits.h>
+
+namespace {
+
+struct Options {
+    std::string logPath;
+    unsigned failingCommand = 0;
+    std::string machinePath;
+    std::vector<const char*> toolArguments;
+};
+
+/// Every trouble of the simulation's own ends the run with one status, apart from those of the tool.
+[[noreturn]] void giveUp(const std::string& message)
+{
+    std::fprintf(stderr, "vxqdmscripting-sim: %s\n", message.c_str());
+    std::fflush(nullptr);
+    std::_Exit(EX_SOFTWARE);
+}
+
+Options parseOptions(std::span<char*> arguments)
+{
+    Options options;
+    std::size_t next = 1;
+    for (; next + 1 < arguments.size(); next += 2) {
+        const std::string_view name = arguments[next];
+        const char* value = arguments[next + 1];
+        if (name == "--log")
+            options.logPath = value;
+        else if (name == "--fail" && Common::isDecimal(value))
+            options.failingCommand = Common::toNumber<unsigned>(value);
+        else
+            break;
+    }
+    if (next >= arguments.size() || arguments[next][0] == '-')
+        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N] MACHINE.json [the tool's options]");
+
+    options.machinePath = arguments[next];
+    options.toolArguments = {arguments.front()};
+    options.toolArguments.insert(options.toolArguments.end(), arguments.begin() + next + 1, arguments.end());
+    return options;
+}
+
+/// Each line is flushed, so the log is whole however the run ends. The file stays open until then.
+void logCommands(Sim::Server& server, const std::string& path)
+{
+    std::FILE* log = std::fopen(path.c_str(), "w");
+    if (!log)
+        giveUp(path + ": " + std::strerror(errno));
+    server.onCommand = [log, path](const Sim::CommandRecord& command) {
+        if (std::fprintf(log, "%s\n", command.toLine().c_str()) < 0 || std::fflush(log) != 0)
+            giveUp(path + ": " + std::strerror(errno));
+    };
+}
+
+Sim::Machine load(Sim::MachineFile& file)
+{
+    std::string fault;
+    std::optional<Sim::Machine> machine = file.load(fault);
+    if (!machine)
+        giveUp(file.path() + ": " + fault);
+    return std::move(*machine);
+}
+
+std::string lockPrefixOf(const Sim::MachineFile& file)
+{
+    return Common::format("sim.%zx.", std::hash<std::string>()(file.path()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = parseOptions({argv, static_cast<std::size_t>(argc)});
+
+    // These are made before the tool's own statics and so outlive them, which may use the seam as they go.
+    static Sim::MachineFile file(options.machinePath);
+    static Sim::Server server(load(file), lockPrefixOf(file));
+    static const ScopedPlatform installed(server);
+
+    if (!options.logPath.empty())
+        logCommands(server, options.logPath);
+    if (options.failingCommand != 0)
+        server.inject({.occurrence = {options.failingCommand, 1}, .instead = Sim::failed()});
+
+    // Like a real device, the machine keeps each change at once. That leaves nothing to do in a signal handler.
+    std::optional<std::string> saveFault;
+    server.onChange = [&saveFault](Sim::Machine& machine) { saveFault = file.save(machine); };
+
+    const int toolArgumentCount = static_cast<int>(options.toolArguments.size());
+    options.toolArguments.push_back(nullptr);
+    const int status = runScriptingTool(toolArgumentCount, options.toolArguments.data());
+    server.onChange = nullptr;
+    server.releaseForeignSemaphores();
+
+    // A run that found the machine locked must not undo the work of the one that holds it.
+    if (saveFault || !file.hasBeenReplaced())
+        saveFault = file.save(server.machine());
+    if (saveFault)
+        giveUp(file.path() + ": the machine could not be written back: " + *saveFault);
+    return status;
+}
