@@ -1,0 +1,23 @@
+#pragma once
+
+#include "sim/model/keys.h"
+
+namespace Sim {
+
+/// The firmware that a drive, tape drive or enclosure processor has been sent.
+struct FirmwareDownload {
+    static constexpr std::string_view kKey = "download";
+
+    Bytes image;             ///< As far as it has arrived.
+    bool deferred = false;   ///< It waits for an activation.
+    unsigned activation = 1; ///< What the extended inquiry data say of when new microcode takes effect, 0 to 3.
+
+    void describe(Keys& keys)
+    {
+        keys("image", image);
+        keys("deferred", deferred);
+        keys("activation", activation);
+    }
+};
+
+} // namespace Sim
