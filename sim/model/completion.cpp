@@ -107,6 +107,21 @@ void completeEnclosures(Controller& controller)
     }
 }
 
+/// Where a logical drive without a stated extent begins: at 0, unless one listed before it is there already, and then
+/// behind all those on its drives.
+std::uint64_t nextFreeOffset(const Controller& controller, const LogicalDrive& drive)
+{
+    bool startIsTaken = false;
+    std::uint64_t end = 0;
+    for (const LogicalDrive* other = controller.logicalDrives.data(); other != &drive; ++other) {
+        if (std::ranges::any_of(drive.dataDrives, [&](unsigned number) { return other->usesDataDrive(number); })) {
+            startIsTaken |= other->offset == 0;
+            end = std::max(end, other->offset + other->blocksPerDrive);
+        }
+    }
+    return startIsTaken ? end : 0;
+}
+
 /// As many whole stripes as the smallest drive has room for.
 std::uint64_t largestSize(const Controller& controller, const LogicalDrive& drive)
 {
@@ -130,8 +145,12 @@ Fault completeLogicalDrive(Controller& controller, LogicalDrive& drive)
 
     std::sort(drive.dataDrives.begin(), drive.dataDrives.end());
     std::sort(drive.spareDrives.begin(), drive.spareDrives.end());
+    if (drive.offset == 0 && drive.blocksPerDrive == 0)
+        drive.offset = nextFreeOffset(controller, drive);
     if (drive.blocks == 0)
-        drive.blocks = largestSize(controller, drive);
+        drive.blocks = drive.inWholeCylinders(largestSize(controller, drive));
+    if (drive.blocks == 0)
+        return "there is no room left for it";
     if (drive.blocksPerDrive == 0)
         drive.blocksPerDrive = drive.neededBlocksPerDrive();
     if (isAllZero(drive.identifier))

@@ -7,9 +7,11 @@
 namespace Sim {
 namespace {
 
+// Of two spellings of one level, the later is written.
 constexpr Spelling<RaidLevel> kLevels[] = {
-    {RaidLevel::Raid0, "0"}, {RaidLevel::Raid1, "1"},   {RaidLevel::Raid1Adm, "1ADM"}, {RaidLevel::Raid4, "4"},
-    {RaidLevel::Raid5, "5"}, {RaidLevel::Raid50, "50"}, {RaidLevel::Raid6, "6"},       {RaidLevel::Raid60, "60"},
+    {RaidLevel::Raid1, "10"},      {RaidLevel::Raid1Adm, "10ADM"}, {RaidLevel::Raid0, "0"}, {RaidLevel::Raid1, "1"},
+    {RaidLevel::Raid1Adm, "1ADM"}, {RaidLevel::Raid4, "4"},        {RaidLevel::Raid5, "5"}, {RaidLevel::Raid50, "50"},
+    {RaidLevel::Raid6, "6"},       {RaidLevel::Raid60, "60"},
 };
 
 unsigned afterCopies(unsigned drives, unsigned copies)
@@ -58,6 +60,14 @@ std::uint64_t LogicalDrive::neededBlocksPerDrive() const
     return blocks / stripeBlocks * stripBlocks + std::min<std::uint64_t>(blocks % stripeBlocks, stripBlocks);
 }
 
+std::uint64_t LogicalDrive::inWholeCylinders(std::uint64_t size) const
+{
+    constexpr std::uint64_t kMaxCylinders = 65535;
+    const std::uint64_t cylinderBlocks = std::uint64_t{kHeads} * sectorsPerTrack;
+    const std::uint64_t cylinders = cylinderBlocks != 0 ? size / cylinderBlocks : 0;
+    return cylinders == 0 || cylinders > kMaxCylinders ? size : cylinders * cylinderBlocks;
+}
+
 bool LogicalDrive::usesDataDrive(unsigned deviceNumber) const
 {
     return std::find(dataDrives.begin(), dataDrives.end(), deviceNumber) != dataDrives.end();
@@ -93,6 +103,12 @@ void LogicalDrive::describe(Keys& keys)
     keys("blocks", blocks);
     keys("stripBlocks", stripBlocks);
     keys("sectorsPerTrack", sectorsPerTrack);
+
+    std::uint32_t sizeMiB = 0;
+    keys("sizeMiB", sizeMiB);
+    if (sizeMiB != 0 && blockSize != 0)
+        blocks = inWholeCylinders((std::uint64_t{sizeMiB} << 20) / blockSize);
+
     keys("offset", offset);
     keys("blocksPerDrive", blocksPerDrive);
     keys("status", status);

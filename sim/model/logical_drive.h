@@ -47,6 +47,9 @@ struct LogicalDrive : Extensible<LogicalDrive> {
     /// The room that `blocks` take on each drive with this level, strip size and number of drives.
     std::uint64_t neededBlocksPerDrive() const;
 
+    /// Cuts a size as hosts do, which can state a small one only as a number of cylinders.
+    std::uint64_t inWholeCylinders(std::uint64_t size) const;
+
     bool usesDataDrive(unsigned deviceNumber) const;
     bool usesSpareDrive(unsigned deviceNumber) const;
 

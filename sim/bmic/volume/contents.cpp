@@ -1,0 +1,77 @@
+// A logical drive as the host sees it: its identity, its label and its blocks.
+#include "commands/payloads/logical_drive.h"
+#include "sim/bmic/volume/configuration.h"
+
+namespace Sim {
+namespace {
+
+Outcome identifyVolume(BmicRequest& request)
+{
+    const LogicalDrive* drive = request.logicalDrive();
+    if (!drive)
+        return noSuchLogicalDrive();
+
+    const LOGICAL_DRIVE_CONFIG config = encodeConfiguration(*drive);
+    IDENTIFY_LOGICAL_DRIVE identity{};
+    identity.wBlockSize = config.wBlockSize;
+    identity.dwBlocksOnVolume = config.dwBlocksOnVolume;
+    identity.qwBigBlocksInLogicalDrive = drive->blocks;
+    identity.logicalDriveParamTable = config.logicalDriveParamTable;
+    identity.bFaultToleranceMode = config.wFaultToleranceMode;
+    identity.bBIOSDisableFlag = config.bBIOSDisableFlag;
+    identity.dwVolumeIdentifier = config.dwSignature;
+    setText(identity.sVolumeLabel, drive->label);
+    putBytes(identity.bPage83Identifier, 0, drive->identifier);
+    return request.answerWith(identity);
+}
+
+Outcome setLabel(BmicRequest& request)
+{
+    LogicalDrive* drive = request.logicalDrive();
+    if (!drive)
+        return noSuchLogicalDrive();
+
+    const auto sent = request.payload<LABEL_LOGICAL_DRIVE>();
+    const std::string label(std::begin(sent.pbLogicalDriveLabel), std::ranges::find(sent.pbLogicalDriveLabel, 0));
+    if (sent.dwLogicalDriveIdentifier != signatureOf(*drive))
+        return rejected("the identifier is that of another logical drive");
+    if (std::ranges::any_of(label, [](char character) { return character < ' ' || character > '~'; }))
+        return rejected("the label is not printable");
+
+    drive->label = label;
+    return good();
+}
+
+/// The parameter is the first block, the extra value their number.
+Outcome transferBlocks(BmicRequest& request)
+{
+    LogicalDrive* drive = request.logicalDrive();
+    if (!drive)
+        return noSuchLogicalDrive();
+    if (std::uint64_t{request.parameter()} + request.extra() > drive->blocks)
+        return rejected("past the end of the logical drive", kBlockOutOfRange);
+
+    // Hosts send one sector where they mean the start of a larger block.
+    if (request.data.size() > std::size_t{request.extra()} * drive->blockSize ||
+        request.data.size() < request.extra() * BlockStore::kSectorSize)
+        return rejected("the transfer does not match the number of blocks", kInvalidFieldInCdb);
+
+    const std::uint64_t sector = std::uint64_t{request.parameter()} * (drive->blockSize / BlockStore::kSectorSize);
+    if (request.direction == Direction::Out) {
+        drive->contents.write(sector, request.data);
+        return good();
+    }
+    Bytes blocks(request.data.size());
+    drive->contents.read(sector, blocks);
+    return request.answer(blocks);
+}
+
+const BmicCommands kCommands{
+    {0x10, Direction::In, identifyVolume},
+    {0x20, Direction::In, transferBlocks},
+    {0x30, Direction::Out, transferBlocks},
+    {0x57, Direction::Out, setLabel, sizeof(LABEL_LOGICAL_DRIVE)},
+};
+
+} // namespace
+} // namespace Sim
