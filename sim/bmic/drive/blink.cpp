@@ -37,7 +37,7 @@ Outcome senseBlink(BmicRequest& request)
         answer->wOffsetToExtendedMaintenanceFlags = answer.appendArray(controller.maxPhysicalDrives, 1, blink.flags);
     } else {
         for (const auto& [number, flags] : blink.flags)
-            putLittle(answer->pbMaintenanceFlags, number, 1, flags);
+            putLittle(ByteSpan(answer->pbMaintenanceFlags), number, 1, flags);
     }
     return answer.deliver(request);
 }

@@ -88,7 +88,7 @@ void putDriveStates(const Controller& controller, const LogicalDrive& drive, Ans
         return;
     }
     for (const auto& [spare, replaced] : progress.activeSpares)
-        putLittle(answer->pbBigSpareToReplaceMap, spare, 1, replaced);
+        putLittle(ByteSpan(answer->pbBigSpareToReplaceMap), spare, 1, replaced);
 }
 
 Outcome senseStatus(BmicRequest& request)
