@@ -23,12 +23,12 @@ constexpr std::uint64_t kLargest32BitValue = 0xFFFFFFFF;
 constexpr std::uint8_t kGuiOptions = 8;
 constexpr std::uint8_t kOldestFormatVersion = 4;
 
-constexpr std::uint8_t kWritePolicyOfVersion16 = 3; // bLUCacheWritePolicy
-constexpr std::uint8_t kRoamingSpares = 0x01;       // bMoreUnitFlags
-constexpr std::uint8_t kAcceleratedIOPath = 0x08;   // bMoreUnitFlags
-constexpr std::uint8_t kSplitMirrorBackup = 0x02;   // bLogicalDriveProperty
-constexpr std::uint8_t kPropertyOfVersion13 = 0x04; // bLogicalDriveProperty
-constexpr std::uint8_t kRapidParityInit = 0x01;     // bFastParityInitialization
+constexpr std::uint8_t kWriteBack = 3;            // bLUCacheWritePolicy
+constexpr std::uint8_t kRoamingSpares = 0x01;     // bMoreUnitFlags
+constexpr std::uint8_t kAcceleratedIOPath = 0x08; // bMoreUnitFlags
+constexpr std::uint8_t kSplitMirrorBackup = 0x02; // bLogicalDriveProperty
+constexpr std::uint8_t kCacheVolume = 0x04;       // bLogicalDriveProperty
+constexpr std::uint8_t kRapidParityInit = 0x01;   // bFastParityInitialization
 
 bool hasExtendedFields(const Core::Device& device)
 {
@@ -77,11 +77,11 @@ std::uint8_t requiredVersion(const Core::Device& controller, const BMICDevice& t
         std::uint8_t version;
         bool needed;
     } newestFirst[] = {
-        {16, config.bLUCacheWritePolicy == kWritePolicyOfVersion16},
+        {16, config.bLUCacheWritePolicy == kWriteBack},
         {15, config.bLogicalDriveAlignment != 0},
         {15, controller.HasAttributeValue(ATTR_NAME_ENCRYPTION_SUPPORTED, ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)},
         {14, (config.bMoreUnitFlags & kAcceleratedIOPath) != 0},
-        {13, (config.bLogicalDriveProperty & kPropertyOfVersion13) != 0},
+        {13, (config.bLogicalDriveProperty & kCacheVolume) != 0},
         {13, (config.bMoreUnitFlags & kRoamingSpares) != 0},
         {11, (config.bLogicalDriveProperty & kSplitMirrorBackup) != 0},
         {11, (config.bFastParityInitialization & kRapidParityInit) != 0},
