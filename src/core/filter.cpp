@@ -18,6 +18,13 @@ FilterReturn& FilterReturn::require(const Filter& filter, Device& device)
     return *this;
 }
 
+FilterReturn& FilterReturn::require(const FilterReturn& outcome)
+{
+    if (m_available)
+        *this = outcome;
+    return *this;
+}
+
 FilterReturn& FilterReturn::require(bool condition, std::string_view reason, std::string_view comment,
                                     std::string_view advice)
 {

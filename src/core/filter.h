@@ -19,6 +19,9 @@ public:
     /// While still available: applies the filter and adopts its result.
     FilterReturn& require(const Filter& filter, Device& device);
 
+    /// While still available: adopts the outcome of checks that have been made already.
+    FilterReturn& require(const FilterReturn& outcome);
+
     /// While still available: refuses unless the condition holds. An empty comment or advice is not published.
     FilterReturn& require(bool condition, std::string_view reason, std::string_view comment = {},
                           std::string_view advice = {});

@@ -1,0 +1,153 @@
+#include "operations/encryption/encryption.h"
+
+#include "commands/bmic/encryption_commands.h"
+#include "common/byte_view.h"
+#include "common/timing.h"
+#include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
+
+#include <cctype>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr std::time_t kLoginLifetimeSeconds = 1200;
+constexpr std::size_t kMinPasswordLength = 8;
+constexpr std::size_t kMaxPasswordLength = 16;
+
+/// The one role whose password is held, and since when.
+struct Login {
+    EncryptionRole role = EncryptionRole::Nobody;
+    std::string password;
+    std::optional<std::time_t> loginTime; ///< None once the login has been ended.
+};
+
+struct LoginTable : std::map<std::string, Login> {};
+
+LoginTable& logins()
+{
+    return Core::processState<LoginTable>();
+}
+
+Login* findLogin(const Core::Device& controller)
+{
+    const auto found = logins().find(controller.GetValueFor(ATTR_NAME_UNIQUE_ID));
+    return found == logins().end() ? nullptr : &found->second;
+}
+
+std::time_t now()
+{
+    return Common::time().seconds();
+}
+
+void recordLogin(Core::Device& controller, EncryptionRole role, std::string password)
+{
+    logins()[controller.GetValueFor(ATTR_NAME_UNIQUE_ID)] = {role, std::move(password), now()};
+    controller.SetAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS, std::string_view(role == EncryptionRole::CryptoOfficer ? ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO : ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER));
+}
+
+void recordFailedLogin(Core::Device& controller, EncryptionRole role)
+{
+    controller.RemoveAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS);
+    Login* held = findLogin(controller);
+    if (!held)
+        return;
+    held->loginTime.reset();
+    if (held->role == role)
+        *held = {};
+}
+
+bool hasNoneLeft(const Core::Device& controller, std::string_view attemptsAttribute)
+{
+    return controller.HasAttribute(attemptsAttribute) && controller.GetNumber<std::uint16_t>(attemptsAttribute) == 0;
+}
+
+} // namespace
+
+bool Encryption::login(EncryptionRole role, std::string& password)
+{
+    SetControllerEncryptionVerifyPassword verify;
+    Common::storeText(verify.payload().bPassword, password);
+    verify.payload().dwRole = static_cast<std::uint32_t>(role);
+    if (!verify.execute(m_controller)) {
+        recordFailedLogin(m_controller, role);
+        return false;
+    }
+
+    recordLogin(m_controller, role, password.substr(0, std::min(password.find('\0'), kMaxPasswordLength)));
+    password.clear();
+    return true;
+}
+
+bool Encryption::logout()
+{
+    m_controller.RemoveAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS);
+    Login* held = findLogin(m_controller);
+    if (held)
+        *held = {};
+    return held != nullptr;
+}
+
+void Encryption::forgetAllLogins()
+{
+    logins().clear();
+}
+
+bool Encryption::isLoginValid()
+{
+    const Login* held = findLogin(m_controller);
+    if (!held)
+        return false;
+    if (held->loginTime && now() < *held->loginTime + kLoginLifetimeSeconds)
+        return true;
+    m_controller.SetAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS, ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_TIMEOUT);
+    return false;
+}
+
+void Encryption::renewLogin()
+{
+    if (isLoggedIn() && isLoginValid())
+        findLogin(m_controller)->loginTime = now();
+}
+
+EncryptionRole Encryption::getLoggedInRole() const
+{
+    const Login* held = findLogin(m_controller);
+    return held && isRoleLoggedIn(held->role) ? held->role : EncryptionRole::Nobody;
+}
+
+std::string Encryption::getStoredPassword(EncryptionRole role) const
+{
+    // Controllers without an identifier share one entry, which must not hand one's password to another.
+    if (role == EncryptionRole::Nobody || !m_controller.HasAttribute(ATTR_NAME_UNIQUE_ID))
+        return {};
+    const Login* held = findLogin(m_controller);
+    return held && held->role == role ? held->password : "";
+}
+
+void Encryption::copyStoredPassword(std::span<std::uint8_t> field, EncryptionRole role) const
+{
+    Common::storeText(field, getStoredPassword(role));
+}
+
+bool Encryption::isPasswordComplex(std::string_view password)
+{
+    const auto has = [password](auto isOfKind) { return std::any_of(password.begin(), password.end(), isOfKind); };
+    return password.size() >= kMinPasswordLength && password.size() <= kMaxPasswordLength &&
+           has([](unsigned char c) { return std::isupper(c); }) && has([](unsigned char c) { return std::islower(c); }) &&
+           has([](unsigned char c) { return std::isdigit(c); }) && has([](unsigned char c) { return !std::isalnum(c); }) &&
+           password.find(' ') == std::string_view::npos;
+}
+
+bool Encryption::isBootPasswordAttemptsExhausted() const
+{
+    return hasNoneLeft(m_controller, ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS);
+}
+
+bool Encryption::isPasswordAttemptsExhausted(EncryptionRole role) const
+{
+    if (role == EncryptionRole::CryptoOfficer)
+        return hasNoneLeft(m_controller, ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO);
+    return role == EncryptionRole::User && hasNoneLeft(m_controller, ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER);
+}

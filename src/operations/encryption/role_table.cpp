@@ -1,0 +1,95 @@
+#include "operations/encryption/encryption.h"
+
+#include "commands/bmic/encryption_commands.h"
+#include "common/byte_view.h"
+#include "schema/controller/array_controller.h"
+
+namespace {
+
+using RoleTable = ENCRYPTION_ROLE_ATTRIBUTES;
+
+/// The entries of the two roles stand at their numbers. The next says what is allowed while nobody is logged in.
+constexpr unsigned kEntryOfEverybody = 2;
+
+struct RoleEntry {
+    EncryptionRole role = EncryptionRole::Nobody;
+    std::string name;
+    std::uint32_t capabilities = 0;
+
+    bool grants(RoleCapability capability) const { return capabilities & static_cast<std::uint32_t>(capability); }
+};
+
+std::optional<RoleTable> readTable(Encryption& service)
+{
+    Core::OperationReturn result;
+    const RoleTable table = service.senseRoleAttributes(result);
+    return result ? std::optional(table) : std::nullopt;
+}
+
+/// Whatever stands in that place, whether the table counts it or not.
+RoleEntry entryAt(const RoleTable& table, unsigned index)
+{
+    constexpr std::size_t kEntrySize = offsetof(RoleTable, bRoleValue1) - offsetof(RoleTable, bRoleValue0);
+    const Common::ByteView bytes(Common::bytesOf(table));
+    const std::size_t shift = index * kEntrySize;
+    return {.role = static_cast<EncryptionRole>(bytes[offsetof(RoleTable, bRoleValue0) + shift]),
+            .name = bytes.text(offsetof(RoleTable, bRoleType0) + shift, sizeof table.bRoleType0),
+            .capabilities = bytes.le32(offsetof(RoleTable, dwSupportedDetailField0) + shift)};
+}
+
+RoleEntry readEntry(Encryption& service, unsigned index)
+{
+    const auto table = readTable(service);
+    return table && index < roleCount(*table) ? entryAt(*table, index) : RoleEntry();
+}
+
+} // namespace
+
+RoleTable Encryption::senseRoleAttributes(Core::OperationReturn& result)
+{
+    SenseEncryptionRoleAttributes sense;
+    return executeAndReport(sense, m_controller, result) ? sense.payload() : RoleTable{};
+}
+
+unsigned Encryption::getRoleCount()
+{
+    constexpr unsigned kUsualRoleCount = 2;
+    const auto table = readTable(*this);
+    return table ? table->dwNumberOfROles.value() : kUsualRoleCount;
+}
+
+EncryptionRole Encryption::getRoleValue(unsigned index)
+{
+    return readEntry(*this, index).role;
+}
+
+std::uint32_t Encryption::getRoleCapabilities(unsigned index)
+{
+    return readEntry(*this, index).capabilities;
+}
+
+std::string Encryption::getRoleEntry(unsigned index)
+{
+    return readEntry(*this, index).name;
+}
+
+bool Encryption::roleHasCapability(RoleCapability capability, EncryptionRole role)
+{
+    if (capability == RoleCapability::None)
+        return true;
+    const auto table = readTable(*this);
+    if (!table || role == EncryptionRole::Nobody)
+        return false;
+    const RoleEntry entry = entryAt(*table, static_cast<unsigned>(role));
+    return entry.role == role && entry.grants(capability);
+}
+
+bool Encryption::hasCapability(RoleCapability capability)
+{
+    if (isLoggedIn() || capability == RoleCapability::None)
+        return roleHasCapability(capability, getLoggedInRole());
+
+    // The first password has to be set before anybody can log in.
+    const auto table = readTable(*this);
+    return table && (capability == RoleCapability::SetPassword || entryAt(*table, kEntryOfEverybody).grants(capability));
+}

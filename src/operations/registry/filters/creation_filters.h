@@ -1,0 +1,40 @@
+#pragma once
+
+// Whether there is room for a new array or a new logical drive.
+
+#include "operations/registry/filters/controller_filter.h"
+
+/// The array is healthy and has addressable free space of the minimum size, and its controller takes one more logical
+/// drive. An array that was just made in the tree must be refreshed first.
+class FilterCreateLogicalDrive final : public Core::Filter {
+public:
+    struct Options {
+        bool skipLogicalDriveCountCheck = false; ///< The space is for a logical drive that exists.
+        bool cachingLogicalDrive = false; ///< The space is for a cache volume, on a cache array.
+    };
+
+    FilterCreateLogicalDrive() = default;
+    explicit FilterCreateLogicalDrive(Options options) : m_options(options) {}
+    Core::FilterReturn Apply(Core::Device& device) const override;
+
+private:
+    Options m_options;
+};
+
+/// The controller takes one more array, and has a drive to make it of. Encryption's limits are seen only when the
+/// device is the controller itself.
+class FilterCreateArray final : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Core::Device& device) const override;
+};
+
+/// FilterCreateArray on the controller.
+class FilterConfigureUnassignedPhysicalDrive final : public ControllerFilter {
+    Core::FilterReturn judge(Core::Device& controller) const override;
+};
+
+/// Some array at or below the device takes a new logical drive. If none does, the reason is that of the last.
+class FilterConfigureUnusedSpace final : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Core::Device& device) const override;
+};

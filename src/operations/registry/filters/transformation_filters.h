@@ -1,0 +1,30 @@
+#pragma once
+
+// Whether logical drives can be moved, reshaped or rewritten now.
+
+#include "core/filter.h"
+
+/// For an array or a logical drive: the array is neither transforming nor busy with its keys, and the controller has
+/// memory to transform in.
+class FilterTransformationCapable final : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Core::Device& device) const override;
+};
+
+/// No logical drive at or below the device has failed, is locked out by encryption, or has its keys on the move.
+class FilterArrayLDStatus final : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Core::Device& device) const override;
+};
+
+/// The full stripe of every logical drive at or below the device fits the controller's transformation memory.
+class FilterArrayLDTransformStatus final : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Core::Device& device) const override;
+};
+
+/// As FilterArrayLDTransformStatus, with a comment that speaks of the array.
+class FilterArrayTransformationCapable final : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Core::Device& device) const override;
+};
