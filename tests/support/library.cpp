@@ -97,7 +97,8 @@ Core::Device& LibraryTest::find(std::string_view type, Core::Criteria criteria, 
 
 Core::OperationPtr LibraryTest::offer(Core::Device& target, std::string_view operation)
 {
-    const std::string type = target.IsType(ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) ? ATTR_VALUE_TYPE_PHYSICAL_DRIVE : target.GetType();
+    const std::string type =
+        target.IsType(ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) ? ATTR_VALUE_TYPE_PHYSICAL_DRIVE : target.GetType();
     if (!findPrototype(type, operation)) {
         if (!EnableOperationForDeviceType(type, operation))
             throw std::logic_error(std::string(operation) + " is not registered for " + type);

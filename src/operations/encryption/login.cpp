@@ -44,7 +44,10 @@ std::time_t now()
 void recordLogin(Core::Device& controller, EncryptionRole role, std::string password)
 {
     logins()[controller.GetValueFor(ATTR_NAME_UNIQUE_ID)] = {role, std::move(password), now()};
-    controller.SetAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS, std::string_view(role == EncryptionRole::CryptoOfficer ? ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO : ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER));
+    controller.SetAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
+                            std::string_view(role == EncryptionRole::CryptoOfficer
+                                                 ? ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO
+                                                 : ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER));
 }
 
 void recordFailedLogin(Core::Device& controller, EncryptionRole role)
@@ -135,9 +138,10 @@ bool Encryption::isPasswordComplex(std::string_view password)
 {
     const auto has = [password](auto isOfKind) { return std::any_of(password.begin(), password.end(), isOfKind); };
     return password.size() >= kMinPasswordLength && password.size() <= kMaxPasswordLength &&
-           has([](unsigned char c) { return std::isupper(c); }) && has([](unsigned char c) { return std::islower(c); }) &&
-           has([](unsigned char c) { return std::isdigit(c); }) && has([](unsigned char c) { return !std::isalnum(c); }) &&
-           password.find(' ') == std::string_view::npos;
+           has([](unsigned char c) { return std::isupper(c); }) &&
+           has([](unsigned char c) { return std::islower(c); }) &&
+           has([](unsigned char c) { return std::isdigit(c); }) &&
+           has([](unsigned char c) { return !std::isalnum(c); }) && password.find(' ') == std::string_view::npos;
 }
 
 bool Encryption::isBootPasswordAttemptsExhausted() const
@@ -149,5 +153,6 @@ bool Encryption::isPasswordAttemptsExhausted(EncryptionRole role) const
 {
     if (role == EncryptionRole::CryptoOfficer)
         return hasNoneLeft(m_controller, ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO);
-    return role == EncryptionRole::User && hasNoneLeft(m_controller, ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER);
+    return role == EncryptionRole::User &&
+           hasNoneLeft(m_controller, ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER);
 }

@@ -91,5 +91,6 @@ bool Encryption::hasCapability(RoleCapability capability)
 
     // The first password has to be set before anybody can log in.
     const auto table = readTable(*this);
-    return table && (capability == RoleCapability::SetPassword || entryAt(*table, kEntryOfEverybody).grants(capability));
+    return table &&
+           (capability == RoleCapability::SetPassword || entryAt(*table, kEntryOfEverybody).grants(capability));
 }

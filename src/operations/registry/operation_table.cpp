@@ -32,7 +32,9 @@ void registerDeviceClasses()
 {
     using namespace Schema;
     ModRoot::InstallInFactory();
-    bindTypeNames<ModRoot, ArrayController, HostBusAdapter, ExternalArrayController, Port, Array, LogicalDrive, ParityGroup, MirrorGroup, PhysicalDrive, NonKorvanePhysicalDrive, TapeDrive, SEP, StorageEnclosure, DriveCage, Expander, StorageVolume, RemoteVolume>();
+    bindTypeNames<ModRoot, ArrayController, HostBusAdapter, ExternalArrayController, Port, Array, LogicalDrive,
+                  ParityGroup, MirrorGroup, PhysicalDrive, NonKorvanePhysicalDrive, TapeDrive, SEP, StorageEnclosure,
+                  DriveCage, Expander, StorageVolume, RemoteVolume>();
 }
 
 } // namespace

@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList arrayClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList cacheClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList controllerDiscoveryClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList controllerSettingClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

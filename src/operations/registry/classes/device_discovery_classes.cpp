@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList deviceDiscoveryClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

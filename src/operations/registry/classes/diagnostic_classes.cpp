@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList diagnosticClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

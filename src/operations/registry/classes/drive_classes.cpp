@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList driveClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList encryptionClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList flashClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

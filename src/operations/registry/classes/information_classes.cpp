@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList informationClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList logicalDriveClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

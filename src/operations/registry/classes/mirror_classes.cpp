@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList mirrorClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

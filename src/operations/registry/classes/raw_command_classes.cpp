@@ -8,12 +8,8 @@ namespace Operations {
 CreatorList rawCommandClasses()
 {
     return {
-        creatorOf<ReadBMICCommand>(),
-        creatorOf<WriteBMICCommand>(),
-        creatorOf<ReadBMICData>(),
-        creatorOf<ReadSCSICommand>(),
-        creatorOf<WriteSCSICommand>(),
-        creatorOf<SendATACommand>(),
+        creatorOf<ReadBMICCommand>(), creatorOf<WriteBMICCommand>(), creatorOf<ReadBMICData>(),
+        creatorOf<ReadSCSICommand>(), creatorOf<WriteSCSICommand>(), creatorOf<SendATACommand>(),
         creatorOf<SendSMPCommand>(),
     };
 }

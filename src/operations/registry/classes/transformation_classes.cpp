@@ -4,8 +4,7 @@ namespace Operations {
 
 CreatorList transformationClasses()
 {
-    return {
-    };
+    return {};
 }
 
 } // namespace Operations

@@ -7,16 +7,26 @@ using namespace Interface::Vocabulary;
 
 Core::FilterReturn FilterCacheStatus::judge(Core::Device& controller) const
 {
-    const bool isUsable = controller.IsAttributeTrue(ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT) || controller.HasAnyAttributeValue(ATTR_NAME_CACHE_STATUS, {ATTR_VALUE_CACHE_STATUS_OK, ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED});
+    const bool isUsable =
+        controller.IsAttributeTrue(ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT) ||
+        controller.HasAnyAttributeValue(ATTR_NAME_CACHE_STATUS,
+                                        {ATTR_VALUE_CACHE_STATUS_OK, ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED});
     return Core::available()
-        .require(isUsable, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK, "The cache status is bad - ATTR_NAME_CACHE_STATUS is not (OK | NOT_CONFIGURED)")
-        .refuseIf(controller.IsAttributeTrue(ATTR_NAME_CACHE_DISABLED), ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK, "The cache is disabled - ATTR_NAME_CACHE_DISABLED is TRUE");
+        .require(isUsable, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK,
+                 "The cache status is bad - ATTR_NAME_CACHE_STATUS is not (OK | NOT_CONFIGURED)")
+        .refuseIf(controller.IsAttributeTrue(ATTR_NAME_CACHE_DISABLED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK,
+                  "The cache is disabled - ATTR_NAME_CACHE_DISABLED is TRUE");
 }
 
 Core::FilterReturn FilterIsNotCaching::judge(Core::Device& controller) const
 {
-    const bool isCaching = controller.HasAttribute(ATTR_NAME_CACHE_ARRAY_COUNT) && (controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) != 0 || controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) != 0);
-    return Core::available().refuseIf(isCaching, ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_CONTROLLER_HAS_CACHE_DRIVE, "The array controller currently has a Brantel array", "Delete the Brantel on this controller");
+    const bool isCaching = controller.HasAttribute(ATTR_NAME_CACHE_ARRAY_COUNT) &&
+                           (controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) != 0 ||
+                            controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) != 0);
+    return Core::available().refuseIf(isCaching, ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_CONTROLLER_HAS_CACHE_DRIVE,
+                                      "The array controller currently has a Brantel array",
+                                      "Delete the Brantel on this controller");
 }
 
 Core::FilterReturn FilterIsCacheVolumeStatusOK::Apply(Core::Device& logicalDrive) const
@@ -25,6 +35,9 @@ Core::FilterReturn FilterIsCacheVolumeStatusOK::Apply(Core::Device& logicalDrive
     if (!controller)
         return notApplicable();
 
-    const auto cache = Core::findDescendant(controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_DRIVE_NUMBER, logicalDrive.GetValueFor(ATTR_NAME_CACHE_LUN)}});
-    return Core::available().require(!cache || cache->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK), ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK, "The ATTR_NAME_STATUS value of the cache volume is not OK");
+    const auto cache = Core::findDescendant(controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE,
+                                            {{ATTR_NAME_DRIVE_NUMBER, logicalDrive.GetValueFor(ATTR_NAME_CACHE_LUN)}});
+    return Core::available().require(!cache || cache->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
+                                     ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK,
+                                     "The ATTR_NAME_STATUS value of the cache volume is not OK");
 }

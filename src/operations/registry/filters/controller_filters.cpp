@@ -7,25 +7,41 @@ using namespace Interface::Vocabulary;
 
 Core::FilterReturn FilterControllerStatusNoEncryptionLockoutCheck::judge(Core::Device& controller) const
 {
-    return Core::available().require(controller.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK), ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK, "Controller attr ATTR_NAME_STATUS is not OK");
+    return Core::available().require(controller.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
+                                     ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK,
+                                     "Controller attr ATTR_NAME_STATUS is not OK");
 }
 
 Core::FilterReturn FilterControllerStatus::judge(Core::Device& controller) const
 {
-    return FilterControllerStatusNoEncryptionLockoutCheck().Apply(controller).refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED, "The controller is locked due to a missing Encryption boot password - (pBootPasswordStatus->wStatus & BIT1)");
+    return FilterControllerStatusNoEncryptionLockoutCheck()
+        .Apply(controller)
+        .refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
+                  "The controller is locked due to a missing Encryption boot password - (pBootPasswordStatus->wStatus "
+                  "& BIT1)");
 }
 
 Core::FilterReturn FilterControllerStatusHBAMode::judge(Core::Device& controller) const
 {
-    const bool isAdapter = controller.HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA) || controller.IsAttributeTrue(ATTR_NAME_HBA_MODE_ENABLED);
-    const bool hasMismatchedPorts = controller.IsAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED) && Core::findDescendant(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, {{ATTR_NAME_DRIVE_PORTS_MATCH, ATTR_VALUE_DRIVE_PORTS_MATCH_FALSE}});
+    const bool isAdapter = controller.HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA) ||
+                           controller.IsAttributeTrue(ATTR_NAME_HBA_MODE_ENABLED);
+    const bool hasMismatchedPorts =
+        controller.IsAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED) &&
+        Core::findDescendant(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+                             {{ATTR_NAME_DRIVE_PORTS_MATCH, ATTR_VALUE_DRIVE_PORTS_MATCH_FALSE}});
     return Core::available()
-        .refuseIf(isAdapter, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE, "Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot")
-        .refuseIf(hasMismatchedPorts, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_HAS_MISMATCHED_PORTS, "The controller has connected physical drives with mismatched port modes.");
+        .refuseIf(isAdapter, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE,
+                  "Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot")
+        .refuseIf(hasMismatchedPorts, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_HAS_MISMATCHED_PORTS,
+                  "The controller has connected physical drives with mismatched port modes.");
 }
 
 Core::FilterReturn FilterConfiguredController::judge(Core::Device& controller) const
 {
-    const bool isConfigured = controller.GetNumber<std::uint32_t>(ATTR_NAME_LOGICAL_DRIVE_COUNT) != 0 && Core::findDescendant(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK}});
-    return Core::available().require(isConfigured, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED, "There are no logical drives on this controller");
+    const bool isConfigured =
+        controller.GetNumber<std::uint32_t>(ATTR_NAME_LOGICAL_DRIVE_COUNT) != 0 &&
+        Core::findDescendant(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK}});
+    return Core::available().require(isConfigured, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED,
+                                     "There are no logical drives on this controller");
 }

@@ -19,7 +19,8 @@ constexpr std::uint64_t kLargestShortOffset = 0xFFFFFFFF;
 
 bool encryptionForbidsNewVolumes(const Core::Device& controller)
 {
-    return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED) && controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED);
+    return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED) &&
+           controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED);
 }
 
 bool hasAllItsLogicalDrives(const Schema::ArrayController& controller)
@@ -29,42 +30,65 @@ bool hasAllItsLogicalDrives(const Schema::ArrayController& controller)
 
 bool hasUnassignedDrive(const Core::Device& controller, const char* status)
 {
-    return Core::findDescendant(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}, {ATTR_NAME_STATUS, status}}) != nullptr;
+    return Core::findDescendant(
+               controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+               {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}, {ATTR_NAME_STATUS, status}}) != nullptr;
 }
 
 /// A drive that predicts its failure will do, unless the controller would at once rebuild it onto a spare.
 bool hasUsableUnassignedDrive(const Core::Device& controller)
 {
-    const bool replacesFailingDrives = controller.HasAttributeValue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD, ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
-    return hasUnassignedDrive(controller, ATTR_VALUE_STATUS_OK) || (!replacesFailingDrives && hasUnassignedDrive(controller, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE));
+    const bool replacesFailingDrives =
+        controller.HasAttributeValue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD, ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+    return hasUnassignedDrive(controller, ATTR_VALUE_STATUS_OK) ||
+           (!replacesFailingDrives && hasUnassignedDrive(controller, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE));
 }
 
 Core::FilterReturn checkArrayState(const Schema::Array& array, const Core::Device& controller)
 {
-    const bool isInitializing = array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE);
-    const bool isOk = !array.HasAttribute(ATTR_NAME_STATUS) || array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK);
-    const auto driveWithoutKey = Core::findDescendant(array, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY}});
+    const bool isInitializing =
+        array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE);
+    const bool isOk =
+        !array.HasAttribute(ATTR_NAME_STATUS) || array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK);
+    const auto driveWithoutKey = Core::findDescendant(
+        array, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY}});
     return Core::available()
-        .refuseIf(isInitializing && !controller.IsAttributeTrue(ATTR_NAME_ENHANCED_RPI_SUPPORTED), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE, "The array status is initializing but the controller does not support enhanced RPI")
-        .require(isOk || isInitializing, ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK, "The array status is not OK - ATTR_NAME_STATUS != OK")
-        .require(!driveWithoutKey, ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK, "One or more encrypted logical drives is missing its encryption key");
+        .refuseIf(isInitializing && !controller.IsAttributeTrue(ATTR_NAME_ENHANCED_RPI_SUPPORTED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE,
+                  "The array status is initializing but the controller does not support enhanced RPI")
+        .require(isOk || isInitializing, ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
+                 "The array status is not OK - ATTR_NAME_STATUS != OK")
+        .require(!driveWithoutKey, ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK,
+                 "One or more encrypted logical drives is missing its encryption key");
 }
 
 /// The size that the free space gives without redundancy.
 std::uint64_t largestLogicalDrive(const Schema::Array& array, bool isCache)
 {
     const auto drives = static_cast<std::uint16_t>(array.GetDataDriveMap().count());
-    return Schema::LogicalDrive::ComputeLogicalDriveSectors({.freeBlocks = array.GetNumber(ATTR_NAME_FREE_BLOCKS), .driveCount = drives, .dataDriveCount = drives, .stripeSize = Schema::LogicalDrive::GetMaxParityStripeSize(array), .sectorsPerTrack = kSectorsPerTrack, .largeLogicalDrivesSupported = true, .isCache = isCache});
+    return Schema::LogicalDrive::ComputeLogicalDriveSectors(
+        {.freeBlocks = array.GetNumber(ATTR_NAME_FREE_BLOCKS),
+         .driveCount = drives,
+         .dataDriveCount = drives,
+         .stripeSize = Schema::LogicalDrive::GetMaxParityStripeSize(array),
+         .sectorsPerTrack = kSectorsPerTrack,
+         .largeLogicalDrivesSupported = true,
+         .isCache = isCache});
 }
 
 Core::FilterReturn checkFreeSpace(const Schema::Array& array, const Core::Device& controller, bool isCache)
 {
-    const bool isAddressable = array.GetNumber(ATTR_NAME_NEXT_DATA_OFFSET) <= kLargestShortOffset || controller.IsAttributeTrue(ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED);
+    const bool isAddressable = array.GetNumber(ATTR_NAME_NEXT_DATA_OFFSET) <= kLargestShortOffset ||
+                               controller.IsAttributeTrue(ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED);
     const std::uint64_t blocks = largestLogicalDrive(array, isCache);
     return Core::available()
-        .require(isAddressable, ATTR_VALUE_UNAVAILABLE_REASON_MAX_CREATEABLE_OFFSET_REACHED, "The maximum data offset in the array has been reached (>2TB not supported)")
-        .refuseIf(isCache && blocks < kMinimumCacheBlocks, ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_CREATION_NOT_AVAILABLE, "The caching volume size available is smaller than the minimum allowable size")
-        .refuseIf(blocks < kMinimumDataBlocks, ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_CREATION_NOT_AVAILABLE, "The size available is smaller than the minimum allowable data volume size");
+        .require(isAddressable, ATTR_VALUE_UNAVAILABLE_REASON_MAX_CREATEABLE_OFFSET_REACHED,
+                 "The maximum data offset in the array has been reached (>2TB not supported)")
+        .refuseIf(isCache && blocks < kMinimumCacheBlocks,
+                  ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_CREATION_NOT_AVAILABLE,
+                  "The caching volume size available is smaller than the minimum allowable size")
+        .refuseIf(blocks < kMinimumDataBlocks, ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_CREATION_NOT_AVAILABLE,
+                  "The size available is smaller than the minimum allowable data volume size");
 }
 
 } // namespace
@@ -80,26 +104,38 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
     return result.require(FilterControllerStatus(), *controller)
         .require(FilterControllerStatusHBAMode(), *controller)
         .require(checkArrayState(*array, *controller))
-        .refuseIf(encryptionForbidsNewVolumes(*controller), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT, "Encryption is enabled but encrypted volume creation is disabled - (dwEncryptionStatus & BIT24)")
-        .require(array->HasAttribute(ATTR_NAME_NEXT_DATA_OFFSET) && array->HasAttribute(ATTR_NAME_FREE_BLOCKS), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK, "There is no space in the array - attributes ATTR_NAME_NEXT_DATA_OFFSET and ATTR_NAME_FREE_BLOCKS are not published")
-        .refuseIf(!m_options.skipLogicalDriveCountCheck && hasAllItsLogicalDrives(*controller), ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED, "The maximum number of logical drives has been reached on this controller")
+        .refuseIf(encryptionForbidsNewVolumes(*controller), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
+                  "Encryption is enabled but encrypted volume creation is disabled - (dwEncryptionStatus & BIT24)")
+        .require(array->HasAttribute(ATTR_NAME_NEXT_DATA_OFFSET) && array->HasAttribute(ATTR_NAME_FREE_BLOCKS),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
+                 "There is no space in the array - attributes ATTR_NAME_NEXT_DATA_OFFSET and ATTR_NAME_FREE_BLOCKS are "
+                 "not published")
+        .refuseIf(!m_options.skipLogicalDriveCountCheck && hasAllItsLogicalDrives(*controller),
+                  ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED,
+                  "The maximum number of logical drives has been reached on this controller")
         .require(checkFreeSpace(*array, *controller, m_options.cachingLogicalDrive))
-        .refuseIf(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
+        .refuseIf(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }
 
 Core::FilterReturn FilterCreateArray::Apply(Core::Device& device) const
 {
     Core::FilterReturn result = FilterControllerStatusHBAMode().Apply(device);
-    result.refuseIf(encryptionForbidsNewVolumes(device), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT).require(FilterControllerStatus(), device);
+    result.refuseIf(encryptionForbidsNewVolumes(device), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT)
+        .require(FilterControllerStatus(), device);
     const auto controller = Core::ancestor<Schema::ArrayController>(device);
     if (!controller)
         return result.require(notApplicable());
 
     // An array needs a logical drive, so one limit serves both.
-    return result.refuseIf(findArrays(controller).size() >= controller->getMaxLogicalDrives(), ATTR_VALUE_UNAVAILABLE_REASON_MAX_ARRAY_COUNT_REACHED)
+    return result
+        .refuseIf(findArrays(controller).size() >= controller->getMaxLogicalDrives(),
+                  ATTR_VALUE_UNAVAILABLE_REASON_MAX_ARRAY_COUNT_REACHED)
         .refuseIf(hasAllItsLogicalDrives(*controller), ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED)
-        .require(hasUsableUnassignedDrive(*controller), ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE)
-        .refuseIf(device.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
+        .require(hasUsableUnassignedDrive(*controller),
+                 ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE)
+        .refuseIf(device.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }
 
 Core::FilterReturn FilterConfigureUnassignedPhysicalDrive::judge(Core::Device& controller) const

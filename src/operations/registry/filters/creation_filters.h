@@ -10,7 +10,7 @@ class FilterCreateLogicalDrive final : public Core::Filter {
 public:
     struct Options {
         bool skipLogicalDriveCountCheck = false; ///< The space is for a logical drive that exists.
-        bool cachingLogicalDrive = false; ///< The space is for a cache volume, on a cache array.
+        bool cachingLogicalDrive = false;        ///< The space is for a cache volume, on a cache array.
     };
 
     FilterCreateLogicalDrive() = default;

@@ -14,7 +14,8 @@ namespace {
 /// The deletion of one logical drive.
 class Deletion {
 public:
-    /// The partner is the cache volume of the drive in question. Its own is not followed: two drives may name each other.
+    /// The partner is the cache volume of the drive in question. Its own is not followed: two drives may name each
+    /// other.
     enum class Subject { Drive, Partner };
 
     static Core::FilterReturn check(Core::Device& device, Subject subject);
@@ -61,7 +62,8 @@ Core::FilterReturn Deletion::check(Core::Device& device, Subject subject)
         result.require(deletion.checkCache());
     if (movesOthers)
         result.require(deletion.checkControllerCanTransform());
-    result.refuseIf(drive->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_CONFIGURED), ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED);
+    result.refuseIf(drive->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_CONFIGURED),
+                    ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED);
     if (movesOthers)
         result.require(deletion.checkDrivesCanMoveUp());
     return result.refuseIf(drive->IsVolumeInUse(), ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS);
@@ -70,26 +72,39 @@ Core::FilterReturn Deletion::check(Core::Device& device, Subject subject)
 Core::FilterReturn Deletion::checkPlace() const
 {
     return Core::available()
-        .refuseIf((isPrimary() || isCache()) && !m_controller.IsAttributeTrue(ATTR_NAME_SSD_CACHING_ENABLED), ATTR_VALUE_UNAVAILABLE_REASON_HAS_UNSUPPORTED_SSD_CACHING, "This volume is using SSD Caching, but the controller reports it does not support SSD Caching", "Use Clear Configuration")
-        .require(m_drive.HasAttribute(ATTR_NAME_DRIVE_NUMBER) && m_array.HasAttribute(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE), ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
-        .refuseIf(m_controller.HasAttribute(ATTR_NAME_CACHE_ARRAY_COUNT_ERROR) && !isInLastCacheArray(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_CACHE_ARRAY, "There is more than one cache array, and this logical volume is not in the last one", "Find the last cache array and delete it");
+        .refuseIf((isPrimary() || isCache()) && !m_controller.IsAttributeTrue(ATTR_NAME_SSD_CACHING_ENABLED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_HAS_UNSUPPORTED_SSD_CACHING,
+                  "This volume is using SSD Caching, but the controller reports it does not support SSD Caching",
+                  "Use Clear Configuration")
+        .require(m_drive.HasAttribute(ATTR_NAME_DRIVE_NUMBER) &&
+                     m_array.HasAttribute(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE),
+                 ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
+        .refuseIf(m_controller.HasAttribute(ATTR_NAME_CACHE_ARRAY_COUNT_ERROR) && !isInLastCacheArray(),
+                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_CACHE_ARRAY,
+                  "There is more than one cache array, and this logical volume is not in the last one",
+                  "Find the last cache array and delete it");
 }
 
 Core::FilterReturn Deletion::checkPrimary(Subject subject) const
 {
     return Core::available()
         .require(isLastInArray(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_PRIMARY_LOGICAL_DRIVE_IN_ARRAY)
-        .refuseIf(subject == Subject::Drive && isHeldByItsCacheVolume(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_CACHE_LOGICAL_DRIVE_IN_CACHE_ARRAY);
+        .refuseIf(subject == Subject::Drive && isHeldByItsCacheVolume(),
+                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_CACHE_LOGICAL_DRIVE_IN_CACHE_ARRAY);
 }
 
 Core::FilterReturn Deletion::checkCache() const
 {
     // A pair that failed at power-up will never flush, so there is nothing to wait for.
-    const bool canFlush = !m_drive.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP);
+    const bool canFlush =
+        !m_drive.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP);
     return Core::available()
         .require(isLastInArray(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_CACHE_LOGICAL_DRIVE_IN_CACHE_ARRAY)
-        .refuseIf(canFlush && m_drive.HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK), ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK)
-        .refuseIf(m_drive.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_FLUSHING), ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_FLUSHING);
+        .refuseIf(canFlush &&
+                      m_drive.HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK),
+                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK)
+        .refuseIf(m_drive.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_FLUSHING),
+                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_FLUSHING);
 }
 
 Core::FilterReturn Deletion::checkControllerCanTransform() const
@@ -104,16 +119,24 @@ Core::FilterReturn Deletion::checkControllerCanTransform() const
 Core::FilterReturn Deletion::checkDrivesCanMoveUp() const
 {
     return Core::available()
-        .refuseIf(m_array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE)
-        .require(!m_array.HasAttribute(ATTR_NAME_STATUS) || m_array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK, "The array status is not OK - ATTR_NAME_STATUS != OK")
-        .require(m_controller.IsAttributeTrue(ATTR_NAME_MOVE_LUN_SUPPORTED), ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
+        .refuseIf(m_array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE)
+        .require(!m_array.HasAttribute(ATTR_NAME_STATUS) ||
+                     m_array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
+                 "The array status is not OK - ATTR_NAME_STATUS != OK")
+        .require(m_controller.IsAttributeTrue(ATTR_NAME_MOVE_LUN_SUPPORTED),
+                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
         .refuseIf(hasFailedNeighbour(), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE)
-        .refuseIf(hasOversizedStripeBehind(), ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM, "A logical drive with a higher offset has a full stripe size which is larger than the controller transformation memory");
+        .refuseIf(hasOversizedStripeBehind(), ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
+                  "A logical drive with a higher offset has a full stripe size which is larger than the controller "
+                  "transformation memory");
 }
 
 bool Deletion::isLastInArray() const
 {
-    return m_array.HasAttributeValue(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, m_drive.GetValueFor(ATTR_NAME_DRIVE_NUMBER));
+    return m_array.HasAttributeValue(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE,
+                                     m_drive.GetValueFor(ATTR_NAME_DRIVE_NUMBER));
 }
 
 bool Deletion::isPrimary() const
@@ -128,7 +151,8 @@ bool Deletion::isCache() const
 
 bool Deletion::isInLastCacheArray() const
 {
-    const auto cacheArrays = Core::findDescendants(m_controller, ATTR_VALUE_TYPE_ARRAY, {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
+    const auto cacheArrays = Core::findDescendants(m_controller, ATTR_VALUE_TYPE_ARRAY,
+                                                   {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
     const std::string lastLabel = cacheArrays.empty() ? "" : cacheArrays.back()->GetValueFor(ATTR_NAME_ARRAY_LABEL);
     return m_array.GetValueFor(ATTR_NAME_ARRAY_LABEL) == lastLabel;
 }
@@ -137,14 +161,17 @@ bool Deletion::isInLastCacheArray() const
 bool Deletion::isHeldByItsCacheVolume() const
 {
     const std::string number = m_drive.GetValueFor(ATTR_NAME_CACHE_LUN);
-    const auto cache = Core::findDescendant(m_controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_DRIVE_NUMBER, number}});
+    const auto cache =
+        Core::findDescendant(m_controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_DRIVE_NUMBER, number}});
     const auto cacheArray = Core::findAncestor(cache, ATTR_VALUE_TYPE_ARRAY);
-    return cacheArray && !cacheArray->HasAttributeValue(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, number) && !check(*cache, Subject::Partner);
+    return cacheArray && !cacheArray->HasAttributeValue(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, number) &&
+           !check(*cache, Subject::Partner);
 }
 
 bool Deletion::hasFailedNeighbour() const
 {
-    const auto failed = Core::findDescendants(m_array, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILED}});
+    const auto failed =
+        Core::findDescendants(m_array, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILED}});
     return std::any_of(failed.begin(), failed.end(), [this](const auto& drive) { return drive.get() != &m_drive; });
 }
 
@@ -154,7 +181,8 @@ bool Deletion::hasOversizedStripeBehind() const
         return false;
     const auto drives = findLogicalDrives(m_array);
     return std::any_of(drives.begin(), drives.end(), [this](const Core::DevicePtr& drive) {
-        return drive->GetNumber(ATTR_NAME_DATA_OFFSET) > m_drive.GetNumber(ATTR_NAME_DATA_OFFSET) && drive->IsAttributeTrue(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM);
+        return drive->GetNumber(ATTR_NAME_DATA_OFFSET) > m_drive.GetNumber(ATTR_NAME_DATA_OFFSET) &&
+               drive->IsAttributeTrue(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM);
     });
 }
 

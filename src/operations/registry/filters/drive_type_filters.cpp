@@ -14,7 +14,9 @@ bool isArrayOtherThan(const Core::Device& device, std::string_view arrayType)
 
 bool isBackupLogicalDrive(const Core::Device& device)
 {
-    return device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) && device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP);
+    return device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) &&
+           device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE,
+                                    ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP);
 }
 
 Core::FilterReturn wrongType(std::string_view comment)
@@ -30,24 +32,36 @@ Core::FilterReturn FilterIsDataLogicalDevice::Apply(Core::Device& device) const
         return wrongType("This array is not a cache array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_CACHE");
     if (!m_cacheArray && isArrayOtherThan(device, ATTR_VALUE_ARRAY_TYPE_DATA))
         return wrongType("This array is not a data array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_DATA");
-    if (device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) && !device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA))
-        return wrongType("This logical volume is not a data volume - (ATTR_NAME_LOGICAL_DRIVE_TYPE) != ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA");
+    if (device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) &&
+        !device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA))
+        return wrongType("This logical volume is not a data volume - (ATTR_NAME_LOGICAL_DRIVE_TYPE) != "
+                         "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA");
     return Core::available();
 }
 
 Core::FilterReturn FilterIsNotBackupLogicalDevice::Apply(Core::Device& device) const
 {
-    if (device.IsType(ATTR_VALUE_TYPE_ARRAY) && device.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP))
-        return wrongType("This array is a backup array - ATTR_NAME_ARRAY_TYPE == ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP");
+    if (device.IsType(ATTR_VALUE_TYPE_ARRAY) &&
+        device.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP))
+        return wrongType(
+            "This array is a backup array - ATTR_NAME_ARRAY_TYPE == ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP");
     if (isBackupLogicalDrive(device))
-        return wrongType("This logical volume is a backup volume - ATTR_NAME_LOGICAL_DRIVE_TYPE == ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP");
+        return wrongType("This logical volume is a backup volume - ATTR_NAME_LOGICAL_DRIVE_TYPE == "
+                         "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP");
     return Core::available();
 }
 
 Core::FilterReturn FilterIsNotBackupSet::Apply(Core::Device& device) const
 {
-    const bool holdsBackup = device.IsType(ATTR_VALUE_TYPE_ARRAY) && Core::findDescendant(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP}});
+    const bool holdsBackup =
+        device.IsType(ATTR_VALUE_TYPE_ARRAY) &&
+        Core::findDescendant(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE,
+                             {{ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP}});
     return Core::available()
-        .refuseIf(isBackupLogicalDrive(device), ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_BACKUP_SET, "The ATTR_NAME_LOGICAL_DRIVE_TYPE value of this logical drive is ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP")
-        .refuseIf(holdsBackup, ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_BACKUP_SET, "This array has one or more logical volumes with ATTR_NAME_LOGICAL_DRIVE_TYPE set to ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP");
+        .refuseIf(isBackupLogicalDrive(device), ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_BACKUP_SET,
+                  "The ATTR_NAME_LOGICAL_DRIVE_TYPE value of this logical drive is "
+                  "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP")
+        .refuseIf(holdsBackup, ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_BACKUP_SET,
+                  "This array has one or more logical volumes with ATTR_NAME_LOGICAL_DRIVE_TYPE set to "
+                  "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP");
 }

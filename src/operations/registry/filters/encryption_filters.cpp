@@ -10,8 +10,14 @@ using namespace Interface::Vocabulary;
 Core::FilterReturn FilterEncryptionStatus::judge(Core::Device& controller) const
 {
     return Core::available()
-        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_SUPPORTED, "Encryption is not supported on this controller")
-        .refuseIf(controller.HasAttributeValue(ATTR_NAME_ENCRYPTION_SELFTEST_STATUS, ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_FAILED), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_SELFTEST_FAILED, "The Encryption Selftest failed on the controller - ID Controller (dwEncryptionStatus & BIT3)", "Replace the controller");
+        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_SUPPORTED,
+                 "Encryption is not supported on this controller")
+        .refuseIf(controller.HasAttributeValue(ATTR_NAME_ENCRYPTION_SELFTEST_STATUS,
+                                               ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_FAILED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_SELFTEST_FAILED,
+                  "The Encryption Selftest failed on the controller - ID Controller (dwEncryptionStatus & BIT3)",
+                  "Replace the controller");
 }
 
 Core::FilterReturn FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn::judge(Core::Device& controller) const
@@ -19,7 +25,10 @@ Core::FilterReturn FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn::judge
     constexpr std::string_view kAdvice = "Log in to the controller";
 
     Core::FilterReturn status = FilterEncryptionStatus().Apply(controller);
-    status.require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET, "There is no password set for the crypto officer on this controller", "Initialize the controller encryption setup");
+    status.require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET,
+                   "There is no password set for the crypto officer on this controller",
+                   "Initialize the controller encryption setup");
     if (!status)
         return status;
 
@@ -30,18 +39,28 @@ Core::FilterReturn FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn::judge
     // Asking whether a login is valid publishes a time-out, so it is asked only of a login that exists.
     Encryption encryption(*working);
     if (!encryption.isLoggedIn())
-        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN, "There is no encryption user logged in on this controller", kAdvice);
-    return status.require(encryption.isLoginValid(), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT, "There is an encryption user logged in on this controller but the login has timed out", kAdvice);
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN,
+                                 "There is no encryption user logged in on this controller", kAdvice);
+    return status.require(encryption.isLoginValid(), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT,
+                          "There is an encryption user logged in on this controller but the login has timed out",
+                          kAdvice);
 }
 
 Core::FilterReturn FilterEncryptionCheckControllerLockout::judge(Core::Device& controller) const
 {
-    return Core::available().refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED, "The controller is locked (boot password missing) - ENCRYPTION_BOOT_PASSWORD_STATUS (pBootPasswordStatus->wStatus & BIT1)", "Enter or remove the boot-time controller password");
+    return Core::available().refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
+                                      ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
+                                      "The controller is locked (boot password missing) - "
+                                      "ENCRYPTION_BOOT_PASSWORD_STATUS (pBootPasswordStatus->wStatus & BIT1)",
+                                      "Enter or remove the boot-time controller password");
 }
 
 Core::FilterReturn FilterEncryptionCheckControllerOneButtonMode::judge(Core::Device& controller) const
 {
-    return Core::available().refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE, "The controller has been set up in One Button encryption mode", "Disable One Button Encryption by performing a factory reset");
+    return Core::available().refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
+                                      ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
+                                      "The controller has been set up in One Button encryption mode",
+                                      "Disable One Button Encryption by performing a factory reset");
 }
 
 Core::FilterReturn FilterEncryptionCheckPrivilege::judge(Core::Device& controller) const
@@ -49,5 +68,8 @@ Core::FilterReturn FilterEncryptionCheckPrivilege::judge(Core::Device& controlle
     const auto working = Core::ancestor<Schema::ArrayController>(controller);
     if (!working)
         return notApplicable();
-    return Core::available().require(Encryption(*working).hasCapability(m_capability), ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE, "The logged in user does not have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES", "Logout and then log back in as the CRYPTO user");
+    return Core::available().require(
+        Encryption(*working).hasCapability(m_capability), ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE,
+        "The logged in user does not have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES",
+        "Logout and then log back in as the CRYPTO user");
 }

@@ -15,8 +15,10 @@ Core::FilterReturn FilterSplitMirrorSupported::judge(Core::Device& controller) c
     const bool mayWorkOffline = Schema::capabilityMask().m_EnableOfflineSupport;
     if (controller.IsAttributeTrue(ATTR_NAME_SPLIT_MIRROR_SUPPORTED)) {
         return Core::available()
-            .require(controller.IsAttributeTrue(ATTR_NAME_SPLIT_MIRROR_ENABLED), ATTR_VALUE_UNAVAILABLE_REASON_SPLIT_MIRROR_NOT_SUPPORTED)
-            .require(mayWorkOffline || controller.IsAttributeTrue(ATTR_NAME_ONLINE_SPLIT_MIRROR_ENABLED), ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED);
+            .require(controller.IsAttributeTrue(ATTR_NAME_SPLIT_MIRROR_ENABLED),
+                     ATTR_VALUE_UNAVAILABLE_REASON_SPLIT_MIRROR_NOT_SUPPORTED)
+            .require(mayWorkOffline || controller.IsAttributeTrue(ATTR_NAME_ONLINE_SPLIT_MIRROR_ENABLED),
+                     ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED);
     }
 
     // A controller that has only the flag in its identify data can split offline at most.
@@ -29,6 +31,7 @@ Core::FilterReturn FilterSplitMirrorSupported::judge(Core::Device& controller) c
 Core::FilterReturn FilterMirrorBackupAndRollbackSupported::judge(Core::Device& controller) const
 {
     return Core::available()
-        .require(controller.IsAttributeTrue(ATTR_NAME_IS_ROLLBACK_SUPPORTED), ATTR_VALUE_UNAVAILABLE_REASON_ROLLBACK_NOT_SUPPORTED)
+        .require(controller.IsAttributeTrue(ATTR_NAME_IS_ROLLBACK_SUPPORTED),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ROLLBACK_NOT_SUPPORTED)
         .require(FilterSplitMirrorSupported(), controller);
 }

@@ -9,10 +9,8 @@ using namespace Interface::Vocabulary;
 namespace {
 
 constexpr const char* kKeyWorkFlags[] = {
-    ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT,
-    ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
-    ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING,
-    ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
+    ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT,        ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
+    ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
     ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING,
 };
 
@@ -28,17 +26,27 @@ bool isBusyWithEncryption(const Core::Device& drive)
         return false;
     const auto isSet = [&drive](const char* flag) { return drive.IsAttributeTrue(flag); };
     return std::any_of(std::begin(kKeyWorkFlags), std::end(kKeyWorkFlags), isSet) ||
-           drive.HasAnyAttributeValue(ATTR_NAME_STATUS, {ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING, ATTR_VALUE_STATUS_NOT_YET_AVAILABLE, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY});
+           drive.HasAnyAttributeValue(ATTR_NAME_STATUS,
+                                      {ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED,
+                                       ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED,
+                                       ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING, ATTR_VALUE_STATUS_NOT_YET_AVAILABLE,
+                                       ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY});
 }
 
 bool isLockedOutByEncryption(const Core::Device& drive)
 {
-    return drive.HasAnyAttributeValue(ATTR_NAME_STATUS, {ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY, ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING, ATTR_VALUE_STATUS_PLAINTEXT_VOLUME_REJECTED_IN_ENCRYPTING_MODE, ATTR_VALUE_STATUS_UNKNOWN});
+    return drive.HasAnyAttributeValue(
+        ATTR_NAME_STATUS,
+        {ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY,
+         ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING,
+         ATTR_VALUE_STATUS_PLAINTEXT_VOLUME_REJECTED_IN_ENCRYPTING_MODE, ATTR_VALUE_STATUS_UNKNOWN});
 }
 
 bool isBackingUpOrRestoringKeys(const Core::Device& drive)
 {
-    return drive.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS) && !drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
+    return drive.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS) &&
+           !drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+                                    ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
 }
 
 bool hasFailed(const Core::Device& drive)
@@ -53,7 +61,8 @@ bool hasOversizedStripe(const Core::Device& drive)
 
 bool hasTransformationMemory(const Core::Device& controller)
 {
-    return controller.GetNumber(ATTR_NAME_TRANSFORMATION_CACHE_SIZE) != 0 || controller.IsAttributeTrue(ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT);
+    return controller.GetNumber(ATTR_NAME_TRANSFORMATION_CACHE_SIZE) != 0 ||
+           controller.IsAttributeTrue(ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT);
 }
 
 } // namespace
@@ -66,30 +75,54 @@ Core::FilterReturn FilterTransformationCapable::Apply(Core::Device& device) cons
         return notApplicable();
 
     return Core::available()
-        .refuseIf(array->IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING, "The array is transforming - ATTR_NAME_IS_ARRAY_TRANSFORMING is TRUE", "Wait for the transformation to complete")
-        .refuseIf(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) && anyLogicalDrive(*array, isBusyWithEncryption), ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK, "The logical drive status is not OK")
-        .refuseIf(device.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT, "The logical drive is encrypted but controller encryption is OFF", "Enable encryption on the controller")
-        .refuseIf(device.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_CONFIGURED), ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED, "The logical drive status is bad - ATTR_NAME_STATUS = NOT_CONFIGURED", "Can occur when a logical drive is deleted after an erase")
-        .require(hasTransformationMemory(*controller), ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO, "There is no cache memory - ATTR_NAME_TRANSFORMATION_CACHE_SIZE = 0 or doesn't exist", "Repair or add a cache board");
+        .refuseIf(array->IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING,
+                  "The array is transforming - ATTR_NAME_IS_ARRAY_TRANSFORMING is TRUE",
+                  "Wait for the transformation to complete")
+        .refuseIf(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) &&
+                      anyLogicalDrive(*array, isBusyWithEncryption),
+                  ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK,
+                  "The logical drive status is not OK")
+        .refuseIf(device.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
+                  "The logical drive is encrypted but controller encryption is OFF",
+                  "Enable encryption on the controller")
+        .refuseIf(device.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_CONFIGURED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED,
+                  "The logical drive status is bad - ATTR_NAME_STATUS = NOT_CONFIGURED",
+                  "Can occur when a logical drive is deleted after an erase")
+        .require(hasTransformationMemory(*controller), ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO,
+                 "There is no cache memory - ATTR_NAME_TRANSFORMATION_CACHE_SIZE = 0 or doesn't exist",
+                 "Repair or add a cache board");
 }
 
 Core::FilterReturn FilterArrayLDStatus::Apply(Core::Device& device) const
 {
     Core::FilterReturn result;
-    result.refuseIf(anyLogicalDrive(device, hasFailed), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE, "One or more logical drives have failed - ATTR_NAME_STATUS = FAILED", "Replace the failed physical drives or perform Heal Array");
+    result.refuseIf(anyLogicalDrive(device, hasFailed), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE,
+                    "One or more logical drives have failed - ATTR_NAME_STATUS = FAILED",
+                    "Replace the failed physical drives or perform Heal Array");
     for (const auto& drive : findLogicalDrives(device)) {
-        result.refuseIf(isLockedOutByEncryption(*drive), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT, "The ATTR_NAME_STATUS attribute is ENCRYPTED_VOLUME_ENCRYPTION_OFF or ENCRYPTED_VOLUME_WITHOUT_KEY or ENCRYPTION_MIGRATION or ENCRYPTED_VOLUME_REKEYING or PLAINTEXT_VOLUME_REJECTED_IN_ENCRYPTING_MODE or UNKNOWN");
-        result.refuseIf(isBackingUpOrRestoringKeys(*drive), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEK backup/restore is in progress");
+        result.refuseIf(isLockedOutByEncryption(*drive), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
+                        "The ATTR_NAME_STATUS attribute is ENCRYPTED_VOLUME_ENCRYPTION_OFF or "
+                        "ENCRYPTED_VOLUME_WITHOUT_KEY or ENCRYPTION_MIGRATION or ENCRYPTED_VOLUME_REKEYING or "
+                        "PLAINTEXT_VOLUME_REJECTED_IN_ENCRYPTING_MODE or UNKNOWN");
+        result.refuseIf(isBackingUpOrRestoringKeys(*drive), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+                        "DEK backup/restore is in progress");
     }
     return result;
 }
 
 Core::FilterReturn FilterArrayLDTransformStatus::Apply(Core::Device& device) const
 {
-    return Core::available().refuseIf(anyLogicalDrive(device, hasOversizedStripe), ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM, "The volume full stripe size is larger than the controller transformation memory");
+    return Core::available().refuseIf(
+        anyLogicalDrive(device, hasOversizedStripe), ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
+        "The volume full stripe size is larger than the controller transformation memory");
 }
 
 Core::FilterReturn FilterArrayTransformationCapable::Apply(Core::Device& device) const
 {
-    return Core::available().refuseIf(anyLogicalDrive(device, hasOversizedStripe), ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM, "A logical drive in the array has a stripe size too large to transform");
+    return Core::available().refuseIf(anyLogicalDrive(device, hasOversizedStripe),
+                                      ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
+                                      "A logical drive in the array has a stripe size too large to transform");
 }

@@ -181,7 +181,8 @@ void nameIllegalRequest(std::uint8_t asc, const char* status)
 {
     // This is one command status, not the wildcard: any other keeps the general text for an illegal request.
     constexpr std::uint16_t kCommandStatus = 0x00FF;
-    SCSIStatus::addStatusMapping(kCommandStatus, SCSIStatus::kCheckCondition, SenseData::kIllegalRequest, asc, SCSIStatus::kAny, status);
+    SCSIStatus::addStatusMapping(kCommandStatus, SCSIStatus::kCheckCondition, SenseData::kIllegalRequest, asc,
+                                 SCSIStatus::kAny, status);
 }
 
 } // namespace

@@ -45,7 +45,8 @@ bool InitFlashModuleOnce()
 
     if (std::exchange(Core::processState<FlashModule>().initialized, true))
         return false;
-    SCSIStatus::addStatusMapping(SCSIStatus::kAnyCommandStatus, SCSIStatus::kCheckCondition, SenseData::kIllegalRequest, kCommandSequenceError, SCSIStatus::kAny, ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
+    SCSIStatus::addStatusMapping(SCSIStatus::kAnyCommandStatus, SCSIStatus::kCheckCondition, SenseData::kIllegalRequest,
+                                 kCommandSequenceError, SCSIStatus::kAny, ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
     return true;
 }
 

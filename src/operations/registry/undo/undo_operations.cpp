@@ -24,7 +24,8 @@ Core::OperationReturn resultOf(bool succeeded)
 
 Core::FilterReturn WriteUndo::availability(Schema::ArrayController& controller) const
 {
-    return Core::available().require(CommandManager().UndoCount(historyKey(controller)) > 0, ATTR_VALUE_UNAVAILABLE_REASON_NO_UNDOS);
+    return Core::available().require(CommandManager().UndoCount(historyKey(controller)) > 0,
+                                     ATTR_VALUE_UNAVAILABLE_REASON_NO_UNDOS);
 }
 
 void WriteUndo::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
@@ -39,7 +40,8 @@ Core::OperationReturn WriteUndo::visit(Schema::ArrayController& controller)
 
 Core::FilterReturn WriteRedo::availability(Schema::ArrayController& controller) const
 {
-    return Core::available().require(CommandManager().RedoCount(historyKey(controller)) > 0, ATTR_VALUE_UNAVAILABLE_REASON_NO_REDOS);
+    return Core::available().require(CommandManager().RedoCount(historyKey(controller)) > 0,
+                                     ATTR_VALUE_UNAVAILABLE_REASON_NO_REDOS);
 }
 
 Core::OperationReturn WriteRedo::visit(Schema::ArrayController& controller)
