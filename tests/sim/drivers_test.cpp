@@ -1,0 +1,119 @@
+#include "os/discovery/volumes/volume_geometry.h"
+#include "os/iterators.h"
+#include "os/senders.h"
+#include "sim/drivers/csmi.h"
+#include "tests/support/simulated_server.h"
+
+#include <gmock/gmock.h>
+
+using namespace Core::SysMod;
+using namespace Testing;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr std::string_view kDevices = R"("drives": [
+    {"port": "1I", "box": 1, "bay": 1, "blocks": 1048578048},
+    {"port": "1E", "box": 2, "bay": 1, "blocks": 1048578048, "interface": "SATA", "number": 200},
+    {"port": "1E", "box": 2, "kind": "sep"},
+    {"port": "1E", "box": 1, "kind": "expander"},
+    {"port": "1E", "box": 2, "kind": "expander"},
+    {"port": "2I", "box": 1, "kind": "tape"}])";
+
+bool identifiesAsAta(const DeviceDescriptor& drive)
+{
+    std::array<std::uint8_t, 512> identity{};
+    ATARequest request{.currentRegisters = {.command = 0xEC}, .buffer = identity};
+    return sendATACommand(drive, request) && Sim::getLittle(identity, 200, 8) == 1048578048;
+}
+
+struct ControllerDriver : SimulatedServerTest, testing::WithParamInterface<const char*> {
+    ControllerDriver()
+    {
+        install(R"({"controllers": [{"slot": 1, "driver": ")" + std::string(GetParam()) + "\", " +
+                std::string(kDevices) +
+                R"(, "logicalDrives": [{"number": 2, "dataDrives": [0], "blocks": 81600, "mounted": true,
+                                        "partitions": [{"number": 1, "mountPoint": "swap"}]}]}]})");
+        controller = StorageAdapterIterator().arrayControllers.at(0);
+    }
+
+    DeviceDescriptor controller;
+};
+
+TEST_P(ControllerDriver, ListsItsDevicesAndReachesThem)
+{
+    const PhysicalDeviceIterator devices(controller);
+    EXPECT_EQ(devices.count(DeviceType::kPhysicalDrive), 2U);
+    EXPECT_EQ(devices.count(DeviceType::kExpander), 2U);
+    EXPECT_EQ(devices.count(DeviceType::kSep), 1U);
+    EXPECT_EQ(devices.count(DeviceType::kTapeDrive), 1U);
+    EXPECT_TRUE(identifiesAsAta(devices.getDescriptorByNumber(200)));
+    EXPECT_FALSE(identifiesAsAta(devices.getDescriptorByNumber(0)));
+    EXPECT_EQ(server().openNodeCount(), 0U);
+}
+
+TEST_P(ControllerDriver, ShowsItsVolumeToTheHost)
+{
+    const BlockDeviceList disks(controller);
+    ASSERT_EQ(disks.size(), 1U);
+    const DescriptorFields disk = splitDescriptor(disks[0]);
+    EXPECT_EQ(disk.uniqueId, splitDescriptor(LogicalDeviceIterator(controller).find(1)).uniqueId);
+    EXPECT_EQ(disk.inUse, "YES");
+    EXPECT_EQ(PartitionList(disks[0]).size(), 2U);
+
+    const VolumeGeometry geometry = getVolumeGeometry(disks[0]);
+    EXPECT_EQ(geometry.sizeInSectors, 81600U);
+    EXPECT_EQ(geometry.cylinders, 10U);
+    EXPECT_EQ(geometry.sectorsPerTrack, 32U);
+    EXPECT_THAT(commands(anyWrite()), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ControllerDriver, testing::Values("vxkv", "zciss", "aacraid", "vxvr"),
+                         [](const auto& driver) { return std::string(driver.param); });
+
+using AdapterDriver = SimulatedServerTest;
+
+TEST_F(AdapterDriver, CsmiLeadsThroughAChainOfExpanders)
+{
+    install(R"({"adapters": [{"slot": 2}, {"slot": 5, )" + std::string(kDevices) + "}]}");
+    const DeviceDescriptor adapter = StorageAdapterIterator().csmiHbas.at(1);
+    EXPECT_EQ(splitDescriptor(adapter).slot, "S:5");
+
+    const PhysicalDeviceIterator devices(adapter);
+    EXPECT_EQ(devices.count(DeviceType::kExpander), 2U);
+    EXPECT_EQ(devices.count(DeviceType::kSep), 1U);
+    EXPECT_EQ(BlockDeviceList(adapter).size(), 2U);
+
+    const DeviceDescriptor sataDrive = devices.ofType(DeviceType::kPhysicalDrive).at(1);
+    EXPECT_TRUE(identifiesAsAta(sataDrive));
+    EXPECT_TRUE(sendCSMICommand(sataDrive, true));
+    EXPECT_TRUE(machine().adapters[1].findDevice(200)->state<Sim::CsmiActivity>().paused);
+}
+
+TEST_F(AdapterDriver, AnNvmeDriveIdentifiesItselfOnBothOfItsNodes)
+{
+    install(
+        R"({"adapters": [{"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 4096, "serial": "NV1"}]}]})");
+    const DeviceDescriptor adapter = StorageAdapterIterator().nvmeDevices.at(0);
+    EXPECT_EQ(splitDescriptor(adapter).description, "NVMe Controller");
+
+    for (const DeviceDescriptor& node : {adapter, BlockDeviceList(adapter).at(0)}) {
+        std::array<char, 4096> identity{};
+        NVMeRequest request{.command = {.opcode = 0x06,
+                                        .addr = reinterpret_cast<std::uintptr_t>(identity.data()),
+                                        .data_len = identity.size(),
+                                        .cdw10 = 1}};
+        EXPECT_TRUE(sendNVMeCommand(node, request));
+        EXPECT_EQ(std::string(&identity[4], 4), "NV1 ");
+    }
+}
+
+TEST_F(AdapterDriver, ASataDiskOnAPlainAdapterGivesItsWorldWideName)
+{
+    install(R"({"adapters": [{"driver": "ahci", "drives": [
+        {"port": "1I", "box": 1, "bay": 1, "blocks": 4096, "interface": "SATA", "sasAddress": "5001020304050607"}]}]})");
+    const BlockDeviceList disks(StorageAdapterIterator().otherHbas.at(0));
+    EXPECT_EQ(splitDescriptor(disks.at(0)).uniqueId, "5001020304050607");
+}
+
+} // namespace
