@@ -183,7 +183,7 @@ Core::OperationReturn deleteDrives(const Drives& drives, bool forced, bool skipC
 /// The cache arrays go first, which leaves the drives of the other arrays without caches.
 Core::OperationReturn deleteArrayByArray(Core::Devices<Array> arrays, bool forced)
 {
-    std::ranges::stable_partition(arrays, isCacheArray);
+    std::stable_partition(arrays.begin(), arrays.end(), isCacheArray);
     Core::OperationReturn result;
     for (const auto& array : arrays) {
         if (result.IsSuccess())
