@@ -1,6 +1,7 @@
 // A logical drive as the host sees it: its identity, its label and its blocks.
 #include "commands/payloads/logical_drive.h"
 #include "sim/bmic/volume/configuration.h"
+#include "sim/devices/medium.h"
 
 namespace Sim {
 namespace {
@@ -48,22 +49,12 @@ Outcome transferBlocks(BmicRequest& request)
     LogicalDrive* drive = request.logicalDrive();
     if (!drive)
         return noSuchLogicalDrive();
-    if (std::uint64_t{request.parameter()} + request.extra() > drive->blocks)
-        return rejected("past the end of the logical drive", kBlockOutOfRange);
 
-    // Hosts send one sector where they mean the start of a larger block.
-    if (request.data.size() > std::size_t{request.extra()} * drive->blockSize ||
-        request.data.size() < request.extra() * BlockStore::kSectorSize)
-        return rejected("the transfer does not match the number of blocks", kInvalidFieldInCdb);
-
-    const std::uint64_t sector = std::uint64_t{request.parameter()} * (drive->blockSize / BlockStore::kSectorSize);
-    if (request.direction == Direction::Out) {
-        drive->contents.write(sector, request.data);
-        return good();
-    }
-    Bytes blocks(request.data.size());
-    drive->contents.read(sector, blocks);
-    return request.answer(blocks);
+    // On a volume with larger blocks, hosts still move only the first sector of block 0.
+    Medium medium(*drive);
+    if (request.parameter() == 0 && request.data.size() == BlockStore::kSectorSize)
+        medium.blockSize = BlockStore::kSectorSize;
+    return medium.transfer(request, request.parameter(), request.extra());
 }
 
 const BmicCommands kCommands{

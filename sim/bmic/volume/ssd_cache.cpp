@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned kSsdCacheIndex = 1;
 
 enum SenseOperation : unsigned { kSettings = 0, kStatistics = 1, kMemory = 3 };
-enum SetOperation : unsigned { kPair = 1, kDissolve = 2, kDissolveAtOnce = 3, kChange = 5 };
+enum SetOperation : unsigned { kPair = 1, kDissolveByForce = 2, kDissolveSafely = 3, kChange = 5 };
 enum CacheBits : std::uint8_t { kIsCache = 0x01, kIsPrimary = 0x02 };
 
 constexpr std::uint32_t kCachingMemoryBytes = 512 << 20;
@@ -223,8 +223,8 @@ const OnVolumesRenumbered kRenumbered{followRenumbering};
 
 const BmicCommands kCommands{
     {0xC0, Direction::Out, pair, sizeof(LU_CACHE_CREATE), operationIs<kPair>},
-    {0xC0, Direction::Out, dissolve, 0, operationIs<kDissolve>},
-    {0xC0, Direction::Out, dissolve, 0, operationIs<kDissolveAtOnce>},
+    {0xC0, Direction::Out, dissolve, 0, operationIs<kDissolveByForce>},
+    {0xC0, Direction::Out, dissolve, 0, operationIs<kDissolveSafely>},
     {0xC0, Direction::Out, change, sizeof(LU_CACHE_CREATE), operationIs<kChange>},
     {0xC1, Direction::In, senseSettings, 0, operationIs<kSettings>},
     {0xC1, Direction::In, senseStatistics, 0, operationIs<kStatistics>},

@@ -1,0 +1,323 @@
+// The firmware is reached through the library's own commands and drive maps, with which it shares no logic.
+#include "commands/bmic/power_commands.h"
+#include "commands/bmic/ssd_cache_commands.h"
+#include "commands/drive_maps.h"
+#include "os/discovery/storage_adapters.h"
+#include "sim/bmic/features.h"
+#include "sim/bmic/modes.h"
+#include "sim/file/machine_json.h"
+#include "tests/support/simulated_server.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Numbers = std::vector<std::uint16_t>;
+using Config = Common::copy_ptr<LOGICAL_DRIVE_CONFIG>;
+
+// 100 cylinders of RAID 5 on three drives: 3187 whole stripes of 2 x 128 blocks, and one more strip.
+constexpr std::uint32_t kBlocks = 816000;
+constexpr std::uint32_t kBlocksPerDrive = 408064;
+
+/// Disks 0 to 7, of which 0 to 2 carry two logical drives and 3 is their spare; 6 is SATA and 7 has failed. The last
+/// device number of the controller is a disk in a second box, and 8 a tape drive.
+class Firmware : public Testing::SimulatedServerTest, public testing::WithParamInterface<DriveLimits> {
+protected:
+    void SetUp() override
+    {
+        std::string drives;
+        for (unsigned number = 0; number < 8; ++number) {
+            drives += R"({"port": "1I", "box": 1, "blocks": 2002048, "bay": )" + std::to_string(number + 1) +
+                      (number == 6 ? R"(, "interface": "SATA")" : "") + (number == 7 ? R"(, "failed": true)" : "") +
+                      "},";
+        }
+        const std::string volume = R"(, "raid": "5", "dataDrives": [0, 1, 2], "spareDrives": [3], "stripBlocks": 128,
+                                      "blocks": 816000, "data": "kept"})";
+        install(R"({"controllers": [{"slot": 4, "maxLogicalDrives": )" + std::to_string(GetParam().logicalDrives) +
+                R"(, "maxPhysicalDrives": )" + std::to_string(GetParam().physicalDrives) + R"(, "drives": [)" + drives +
+                R"({"kind": "tape"}, {"port": "1I", "box": 2, "bay": 1, "blocks": 2002048, "number": )" +
+                std::to_string(lastDrive()) + R"(}], "logicalDrives": [{"number": 1)" + volume + R"(, {"number": 2)" +
+                volume + "]}]}");
+
+        const auto adapters =
+            Core::SysMod::discoverStorageAdapters(Interface::SysMod::Discovery::IteratorDiscoveryPredicate());
+        m_controller.emplace(adapters.arrayControllers.at(0), GetParam().logicalDrives, GetParam().physicalDrives);
+    }
+
+    static std::uint16_t lastDrive() { return GetParam().physicalDrives - 1; }
+
+    template <class Command>
+    typename Command::Buffer sense(Command command)
+    {
+        EXPECT_TRUE(command.execute(*m_controller));
+        return command.buffer();
+    }
+
+    template <class Command>
+    bool send(Command command)
+    {
+        return command.execute(*m_controller);
+    }
+
+    template <class Trait>
+    auto senseController()
+    {
+        return sense(SenseControllerCommand<Trait>());
+    }
+
+    Config config(std::uint16_t number)
+    {
+        return sense(SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait>(number));
+    }
+
+    auto status(std::uint16_t number) { return sense(SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait>(number)); }
+
+    bool set(std::uint16_t number, Config payload)
+    {
+        return send(SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait>(number, std::move(payload)));
+    }
+
+    bool change(std::uint16_t number, Config payload)
+    {
+        return send(SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait>(number, std::move(payload)));
+    }
+
+    template <class Map>
+    static void write(const Numbers& numbers, typename Map::Buffer& payload)
+    {
+        Map map(GetParam());
+        for (const std::uint16_t number : numbers)
+            map.set(number);
+        ASSERT_TRUE(map.writeTo(payload));
+    }
+
+    static Config onDrives(Config payload, const Numbers& drives, std::uint32_t offset = 0)
+    {
+        write<DataDriveMap>(drives, payload);
+        payload->wAssignedDrives = drives.size();
+        payload->dwDataOffset = offset;
+        return payload;
+    }
+
+    /// What a host fills in for ten cylinders under the free number 5.
+    Config newVolume(std::uint16_t faultTolerance, const Numbers& drives, std::uint32_t offset = 0)
+    {
+        Config payload = onDrives(config(5), drives, offset);
+        payload->wFaultToleranceMode = faultTolerance;
+        payload->bDataDistributionMode = 2;
+        payload->wDistribution = 128;
+        payload->logicalDriveParamTable.wMaxCylinders = 10;
+        payload->logicalDriveParamTable.bMaxHeads = 255;
+        payload->logicalDriveParamTable.bSectorsPerTrack = 32;
+        return payload;
+    }
+
+    Sim::LogicalDrive& volume(unsigned number) { return *simController().findLogicalDrive(number); }
+
+private:
+    std::optional<ConcreteBMICDevice> m_controller;
+};
+
+INSTANTIATE_TEST_SUITE_P(, Firmware, testing::Values(DriveLimits(32, 128), DriveLimits(64, 512)),
+                         [](const auto& profile) { return profile.index == 0 ? "Small" : "Extended"; });
+
+TEST_P(Firmware, ShowsItsDevicesAndWhereTheyAre)
+{
+    const auto identity = senseController<IdentifyControllerTrait>();
+    EXPECT_EQ(PresentDriveMap(GetParam(), identity).drives(), (Numbers{0, 1, 2, 3, 4, 5, 6, 7, lastDrive()}));
+    EXPECT_EQ(NonDiskDriveMap(GetParam(), identity).drives(), Numbers{8});
+    EXPECT_EQ(configuredLogicalDrives(*identity), 2);
+    EXPECT_TRUE(extraControllerFlags(*identity));
+    EXPECT_EQ(senseController<SenseSubsystemInformationTrait>()->bControllerSlotNumber, 4);
+
+    // An empty place first: the length learned from it must do for the boxes.
+    EXPECT_EQ(sense(SenseControllerCommand<SenseBusParametersTrait>(1))->bInquiryValid, 0);
+    const auto secondBox = sense(SenseControllerCommand<SenseBusParametersTrait>(0x100));
+    EXPECT_EQ(secondBox->bInstalledBoxMap, 0x03);
+    EXPECT_EQ(InstalledDriveMap(GetParam(), secondBox).drives(), Numbers{lastDrive()});
+
+    const auto drive = [&](std::uint16_t n) { return sense(SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait>(n)); };
+    EXPECT_EQ(drive(lastDrive())->bPhysicalBox, 2);
+    EXPECT_EQ(drive(0)->bMoreDeviceFlags & 0x60, 0x20);
+    EXPECT_EQ(drive(3)->bMoreDeviceFlags & 0x60, 0x40);
+    EXPECT_EQ(drive(7)->bDeviceFlags, 0);
+}
+
+TEST_P(Firmware, LaysOutDeclaredVolumesOneBehindTheOther)
+{
+    const Config second = config(1);
+    EXPECT_EQ(second->dwDataOffset, kBlocksPerDrive);
+    EXPECT_EQ(second->dwBlocksPerDrive, kBlocksPerDrive);
+    EXPECT_EQ(second->dwBlocksOnVolume, kBlocks);
+    EXPECT_NE(second->dwSignature, config(0)->dwSignature);
+    EXPECT_EQ(SpareDriveMap(GetParam(), second).drives(), Numbers{3});
+    EXPECT_EQ(config(2)->wAssignedDrives, 0);
+    EXPECT_EQ(SurfaceAnalysisStatuses(GetParam(), senseController<SenseSurfaceStatusTrait>()).get(1), 0x05u);
+}
+
+TEST_P(Firmware, StatusFollowsFromTheFailedDrives)
+{
+    simController().devices[1].failed = true;
+    EXPECT_EQ(status(0)->bUnitStatus, 3);
+    EXPECT_EQ(FailedDriveMap(GetParam(), status(0)).drives(), Numbers{1});
+
+    simController().devices[2].failed = true;
+    EXPECT_EQ(status(0)->bUnitStatus, 1);
+
+    // Laid out anew on sound drives it works again, without its data.
+    ASSERT_TRUE(set(0, onDrives(config(0), {4, 5, lastDrive()})));
+    EXPECT_EQ(status(0)->bUnitStatus, 0);
+    EXPECT_EQ(volume(0).data, "");
+}
+
+TEST_P(Firmware, CreatesAndDeletesAVolume)
+{
+    ASSERT_TRUE(set(5, newVolume(2, {4, lastDrive()})));
+    Config created = config(5);
+    EXPECT_EQ(created->dwBlocksOnVolume, 81600u);
+    EXPECT_EQ(created->dwBlocksPerDrive, 81600u);
+    EXPECT_EQ(created->wDrivesConsumedForFaultTolerance, 1);
+    EXPECT_EQ(PairedDrives(GetParam(), sense(SenseLogicalDriveCommand<MirrorDrivePairInfoTrait>(5))).get(4),
+              lastDrive());
+
+    SetLogicalDriveCommand<WriteLogicalDriveTrait> block(5);
+    block.payload().bytes[511] = 0xAA;
+    ASSERT_TRUE(send(block));
+    EXPECT_EQ(sense(SenseLogicalDriveCommand<ReadLogicalDriveTrait>(5))->bytes[511], 0xAA);
+
+    created->wAssignedDrives = 0;
+    EXPECT_TRUE(set(5, created));
+    EXPECT_EQ(simController().logicalDrives.size(), 2u);
+    EXPECT_FALSE(set(5, created));
+}
+
+TEST_P(Firmware, RefusesAConfigurationThatIsWrongOrEndangersData)
+{
+    const auto with = [](Config payload, auto edit) {
+        edit(payload);
+        return payload;
+    };
+    Sim::setSupport(simController(), Sim::Feature::Raid6, false);
+    const std::pair<Config, const char*> cases[] = {
+        {newVolume(3, {0, 1, 2}, 2 * kBlocksPerDrive - 1), "overlaps logical drive 2"},
+        {newVolume(0, {4}, 2000000 - 81599), "passes the usable end"},
+        {newVolume(0, {2, 4}, 1000000), "belongs to another array"},
+        {newVolume(0, {3}), "is a spare"},
+        {newVolume(0, {4, 6}), "another interface"},
+        {newVolume(0, {7}), "has failed"},
+        {newVolume(0, {8}), "is not a disk"},
+        {newVolume(3, {4, 5}), "number of drives"},
+        {newVolume(2, {4, 5, lastDrive()}), "number of drives"},
+        {newVolume(5, {4, 5}), "lacks the RAID level"},
+        {with(newVolume(0, {4}), [](Config& c) { c->wAssignedDrives = 2; }), "disagrees"},
+        {with(newVolume(0, {4}), [](Config& c) { c->wDistribution = 0; }), "strip size"},
+        {with(newVolume(0, {4}), [](Config& c) { write<SpareDriveMap>({0}, c); }), "cannot be a spare"},
+    };
+    for (const auto& [payload, reason] : cases) {
+        clearCommands();
+        EXPECT_FALSE(set(5, payload));
+        EXPECT_THAT(rejectedWrites(), ElementsAre(HasSubstr(reason)));
+    }
+
+    EXPECT_FALSE(set(1, onDrives(config(1), {0, 1, 2}, 1000000)));
+    EXPECT_FALSE(change(1, with(config(1), [](Config& c) { c->logicalDriveParamTable.wMaxCylinders = 99; })));
+    EXPECT_EQ(simController().logicalDrives.size(), 2u);
+    EXPECT_EQ(volume(1).offset, kBlocksPerDrive);
+}
+
+TEST_P(Firmware, TransformsOnlyInAnOrderThatKeepsTheData)
+{
+    const Numbers four{0, 1, 2, 4};
+    EXPECT_FALSE(change(1, onDrives(config(1), four, 272000)));
+    ASSERT_TRUE(change(0, onDrives(config(0), four)));
+    ASSERT_TRUE(change(1, onDrives(config(1), four, 272000)));
+
+    EXPECT_EQ(config(1)->dwBlocksPerDrive, 272000u);
+    EXPECT_EQ(config(1)->dwBlocksOnVolume, kBlocks);
+    EXPECT_EQ(volume(1).data, "kept");
+}
+
+TEST_P(Firmware, RenumberingTakesTheCacheSettingAlong)
+{
+    auto cache = senseController<SenseControllerCacheConfigStatusTrait>();
+    write<CacheDisabledMap>({1}, cache);
+    cache->wReadCacheSize = 256;
+    cache->wWriteCacheSize = 768;
+    ASSERT_TRUE(send(SetControllerCommand<SetControllerCacheConfigStatusTrait>(cache)));
+    ASSERT_TRUE(send(SetControllerCommand<ReorderLogicalDriveTrait>(makeRenumbering(GetParam(), 1, 31))));
+
+    cache = senseController<SenseControllerCacheConfigStatusTrait>();
+    EXPECT_EQ(cache->bPercentReadCache, 25);
+    EXPECT_EQ(CacheDisabledMap(GetParam(), cache).drives(), Numbers{31});
+    EXPECT_EQ(config(31)->dwDataOffset, kBlocksPerDrive);
+}
+
+TEST_P(Firmware, PairsAndDissolvesAnSsdCache)
+{
+    Config cacheVolume = newVolume(0, {4});
+    cacheVolume->bLogicalDriveProperty = 0x04;
+    ASSERT_TRUE(set(5, cacheVolume));
+
+    SetSSDCacheConfigCreate pair(5);
+    pair.payload().wPrimaryLUN = 1;
+    pair.payload().bCachingAlgorithm = 2;
+    pair.payload().bWritePolicy = 3;
+    pair.payload().dwCacheLineSizeBlocks = 128;
+    ASSERT_TRUE(send(pair));
+    EXPECT_EQ(config(1)->bLUCacheBits, 0x02);
+    EXPECT_EQ(config(1)->wLUCacheOtherUnitNumber, 5);
+    EXPECT_EQ(sense(SenseControllerCacheConfigSettings(5))->bRequestedWritePolicy, 3);
+
+    ASSERT_TRUE(send(SetSSDCacheDestroy(SetSSDCacheDestroy::Mode::Safe, 5)));
+    EXPECT_EQ(config(1)->bLUCacheBits, 0);
+}
+
+TEST_P(Firmware, SettingsOutlastTheRunAndModesWaitForARestart)
+{
+    auto parameters = senseController<SenseControllerParametersTrait>();
+    parameters->bRebuildPriority = 72;
+    parameters->sSecondaryBootLUN[15] = 9;
+    parameters->bMaxCoalesceCommands = 7;
+    parameters->bNVRAMFlags = 0x08;
+    ASSERT_TRUE(send(SetControllerCommand<SetControllerParametersTrait>(parameters)));
+    SetControllerCommand<SetPowerModeTrait> power;
+    power.payload().dwPowerMode = 1;
+    ASSERT_TRUE(send(power));
+
+    install(Sim::formatMachine(machine()));
+    EXPECT_TRUE(std::ranges::equal(senseController<SenseControllerParametersTrait>().bytes(), parameters.bytes()));
+    EXPECT_FALSE(Sim::isInHbaMode(simController()));
+    EXPECT_EQ(sense(GetPowerMode())->dwWarningMap, 0x11u);
+
+    Sim::restartMachine(machine());
+    EXPECT_EQ(senseController<IdentifyControllerTrait>()->bCurrentControllerMode, 1);
+    EXPECT_EQ(sense(GetPowerMode())->dwPowerModeOperational, 1u);
+}
+
+TEST_P(Firmware, BlinkAndEraseShowInTheirSenses)
+{
+    auto blink = senseController<SenseMaintenanceTrait>();
+    MaintenanceFlags flags(GetParam());
+    flags.set(lastDrive(), 1);
+    ASSERT_TRUE(flags.writeTo(blink));
+    ASSERT_TRUE(send(SetControllerCommand<SetMaintenanceTrait>(blink)));
+    EXPECT_EQ(MaintenanceFlags(GetParam(), senseController<SenseMaintenanceTrait>()).get(lastDrive()), 1u);
+    EXPECT_THAT(rejectedWrites(), IsEmpty());
+
+    const auto erase = [&](std::uint16_t drive) {
+        auto payload = senseController<SenseDriveEraseProgressTrait>();
+        PhysicalDriveEraseStates words(GetParam());
+        words.set(drive, 0x21);
+        return words.writeTo(payload) && send(SetControllerCommand<EraseDriveTrait>(payload));
+    };
+    if (PhysicalDriveEraseStates(GetParam()).isExtended()) {
+        EXPECT_FALSE(erase(0));
+        EXPECT_TRUE(erase(4));
+        EXPECT_EQ(PhysicalDriveEraseStates(GetParam(), senseController<SenseDriveEraseProgressTrait>()).get(4), 0x22u);
+    }
+}
+
+} // namespace
