@@ -1,5 +1,7 @@
 #include "os/cache/cache_state.h"
 
+#include "core/process_state.h"
+
 namespace Core::SysMod::Cache {
 namespace {
 
@@ -10,8 +12,7 @@ struct Shared {
 
 Shared& shared()
 {
-    static Shared instance;
-    return instance;
+    return processState<Shared>();
 }
 
 } // namespace

@@ -58,7 +58,6 @@ public:
     LockedState();
 
     State* operator->() const { return &m_state; }
-    State& operator*() const { return m_state; }
 
 private:
     std::lock_guard<std::mutex> m_lock;

@@ -191,8 +191,3 @@ void resetAdapterCache()
 {
     LockedState()->adapters.reset();
 }
-
-void resetCommandCache()
-{
-    *LockedState() = {};
-}

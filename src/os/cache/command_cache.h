@@ -40,6 +40,3 @@ void clearDeviceReadCaches(const Core::SysMod::DeviceDescriptor& device);
 
 /// Makes the next discovery of the storage adapters a real one.
 void resetAdapterCache();
-
-/// Back to the state in which the process starts.
-void resetCommandCache();

@@ -1,5 +1,6 @@
 #include "os/catalogue/controller_mask.h"
 
+#include "core/process_state.h"
 #include "interface/vocabulary.h"
 
 using namespace Interface::Vocabulary;
@@ -10,8 +11,7 @@ ControllerMask::ControllerMask() : type(ATTR_VALUE_MASK_TYPE_DISABLED) {}
 
 ControllerMask& allowedControllerMask()
 {
-    static ControllerMask mask;
-    return mask;
+    return processState<ControllerMask>();
 }
 
 bool isControllerAllowed(std::string_view name)

@@ -1,6 +1,7 @@
 #include "os/discovery/adapter_predicate.h"
 
 #include "common/hex.h"
+#include "core/process_state.h"
 #include "os/catalogue/controller_catalogue.h"
 #include "os/catalogue/controller_mask.h"
 
@@ -48,8 +49,10 @@ const DriverList& StorageAdapterDriverWhiteList()
 
 DriverList& StorageAdapterDriverBlackList()
 {
-    static DriverList drivers;
-    return drivers;
+    struct BlackList {
+        DriverList drivers;
+    };
+    return Core::processState<BlackList>().drivers;
 }
 
 bool StorageAdapterDiscoveryPredicate::Accepts(const DescriptorFields&, EnStorageAdapterType& type) const

@@ -1,5 +1,6 @@
 #include "os/rom/boot_order.h"
 
+#include "core/process_state.h"
 #include "os/rom/ipl_table.h"
 #include "os/rom/rom_variables.h"
 
@@ -24,8 +25,7 @@ struct BootDevices {
 
 std::optional<BootDevices>& loadedDevices()
 {
-    static std::optional<BootDevices> devices;
-    return devices;
+    return processState<std::optional<BootDevices>>();
 }
 
 const BootDevices& loadBootDevices()
@@ -63,13 +63,8 @@ bool setFirstBootDevice(std::string_view type)
         return false;
 
     std::rotate(order.begin(), chosen, chosen + 1);
-    invalidate();
-    return writeRomVariable(kBootOrderVariable, order);
-}
-
-void invalidate()
-{
     loadedDevices().reset();
+    return writeRomVariable(kBootOrderVariable, order);
 }
 
 } // namespace Core::SysMod::BootOrder

@@ -14,7 +14,4 @@ std::vector<std::string> getBootDevices();
 /// Moves the first device of this type to the front. False when there is none, or the order could not be written.
 [[nodiscard]] bool setFirstBootDevice(std::string_view type);
 
-/// Forgets what has been read.
-void invalidate();
-
 } // namespace Core::SysMod::BootOrder

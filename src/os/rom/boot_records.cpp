@@ -1,5 +1,6 @@
 #include "os/rom/boot_records.h"
 
+#include "core/process_state.h"
 #include "os/rom/rom_variables.h"
 
 #include <algorithm>
@@ -18,8 +19,7 @@ struct Table {
 
 std::optional<Table>& loadedTable()
 {
-    static std::optional<Table> table;
-    return table;
+    return processState<std::optional<Table>>();
 }
 
 /// When the variable cannot be read, `table` is taken for its content.
@@ -113,11 +113,6 @@ bool clearLastRecord()
 std::string firstRecordKeyText()
 {
     return std::to_string(static_cast<std::int32_t>(loadRecords().records[0].subsystemId.value()));
-}
-
-void invalidate()
-{
-    loadedTable().reset();
 }
 
 } // namespace Core::SysMod::BootUtils

@@ -41,8 +41,5 @@ std::optional<std::size_t> addRecord(std::uint32_t subsystemId, std::uint8_t slo
 /// The subsystem id of the first record, as a signed decimal number.
 std::string firstRecordKeyText();
 
-/// Forgets what has been read.
-void invalidate();
-
 } // namespace BootUtils
 } // namespace Core::SysMod

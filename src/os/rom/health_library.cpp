@@ -1,6 +1,7 @@
 #include "os/rom/health_library.h"
 
 #include "common/hex.h"
+#include "core/process_state.h"
 #include "os/rom/efi_variables.h"
 #include "os/rom/rom_records.h"
 #include "platform/platform.h"
@@ -27,10 +28,9 @@ struct RomVariableLibrary {
     bool isUsable() const { return open && close && request; }
 };
 
-std::optional<RomVariableLibrary>& loadedLibrary()
+RomVariableLibrary& loadedLibrary()
 {
-    static std::optional<RomVariableLibrary> library;
-    return library;
+    return processState<RomVariableLibrary>();
 }
 
 RomVariableLibrary load()
@@ -53,21 +53,21 @@ RomVariableLibrary load()
 /// The health driver's ROM node, open for one read or write.
 class RomNode {
 public:
-    RomNode() : m_handle(loadRomVariableLibrary() ? loadedLibrary()->open(kHealthRomNode, kOpenReadWrite) : kClosed) {}
+    RomNode() : m_handle(loadRomVariableLibrary() ? loadedLibrary().open(kHealthRomNode, kOpenReadWrite) : kClosed) {}
     RomNode(const RomNode&) = delete;
     RomNode& operator=(const RomNode&) = delete;
     ~RomNode()
     {
         if (m_handle != kClosed)
-            loadedLibrary()->close(m_handle);
+            loadedLibrary().close(m_handle);
     }
 
     [[nodiscard]] bool sendRomVariableRequest(int command, RomVariableRequest& request) const
     {
         if (m_handle == kClosed)
             return false;
-        void* entry = loadedLibrary()->request;
-        if (loadedLibrary()->majorVersion >= kFirstVersionWithSizedRequests)
+        void* entry = loadedLibrary().request;
+        if (loadedLibrary().majorVersion >= kFirstVersionWithSizedRequests)
             return reinterpret_cast<HealthSizedRequestEntry>(entry)(m_handle, command, &request, sizeof request) == 0;
         return reinterpret_cast<HealthRequestEntry>(entry)(m_handle, command, &request) == 0;
     }
@@ -101,18 +101,10 @@ std::size_t measureStoredLength(const RomNode& node, std::string_view name, cons
 
 bool loadRomVariableLibrary()
 {
-    std::optional<RomVariableLibrary>& library = loadedLibrary();
-    if (!library || !library->handle)
+    RomVariableLibrary& library = loadedLibrary();
+    if (!library.handle)
         library = load();
-    return library->isUsable();
-}
-
-void unloadRomVariableLibrary()
-{
-    std::optional<RomVariableLibrary>& library = loadedLibrary();
-    if (library && library->handle)
-        Platform::current().closeLibrary(library->handle);
-    library.reset();
+    return library.isUsable();
 }
 
 bool isRomVariableLibraryAvailable()

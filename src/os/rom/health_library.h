@@ -13,9 +13,6 @@ namespace Core::SysMod {
 /// its version, and when it has all three entry points.
 bool loadRomVariableLibrary();
 
-/// The next use tries to load it afresh.
-void unloadRomVariableLibrary();
-
 /// False on a UEFI host, even if the library is installed.
 bool isRomVariableLibraryAvailable();
 

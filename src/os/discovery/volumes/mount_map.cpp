@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
+#include "core/process_state.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -81,8 +82,10 @@ MountMap readMountTables()
 
 MountMap& partitionMountMap()
 {
-    static MountMap mounts;
-    return mounts;
+    struct LastListing {
+        MountMap mounts;
+    };
+    return processState<LastListing>().mounts;
 }
 
 bool isMounted(const MountMap& mounts, std::string_view node)
