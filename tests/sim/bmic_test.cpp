@@ -297,6 +297,83 @@ TEST_P(Firmware, SettingsOutlastTheRunAndModesWaitForARestart)
     EXPECT_EQ(sense(GetPowerMode())->dwPowerModeOperational, 1u);
 }
 
+TEST_P(Firmware, SlowTransformationRemembersTheOriginalDrives)
+{
+    std::string text = Sim::formatMachine(machine());
+    install(text.insert(text.find(R"("slot")"), R"("slowTransformations": true, )"));
+    ASSERT_TRUE(change(0, onDrives(config(0), {0, 1, 2, 4})));
+    ASSERT_TRUE(change(1, onDrives(config(1), {0, 1, 2, 4}, 272000)));
+
+    EXPECT_EQ(status(0)->bUnitStatus, 10);
+    EXPECT_EQ(status(1)->bUnitStatus, 12);
+    const auto original = sense(SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait>(1));
+    EXPECT_EQ(DataDriveMap(GetParam(), original).drives(), (Numbers{0, 1, 2}));
+}
+
+TEST_P(Firmware, SmallSetsShowInTheirSenses)
+{
+    SetLogicalDriveCommand<LabelLogicalDriveTrait> label(1);
+    label.payload().pbLogicalDriveLabel[0] = 'A';
+    EXPECT_FALSE(send(label));
+    label.payload().dwLogicalDriveIdentifier = config(1)->dwSignature;
+    EXPECT_TRUE(send(label));
+    EXPECT_STREQ(sense(SenseLogicalDriveCommand<IdentifyLogicalDriveTrait>(1))->sVolumeLabel, "A");
+
+    SetControllerCommand<SetSurfaceAnalysisDelayTrait> surface;
+    surface.payload().wDelay = 150;
+    EXPECT_TRUE(send(surface));
+    EXPECT_EQ(senseController<SenseSurfaceStatusTrait>()->wSurfaceDelay, 150);
+    EXPECT_EQ(senseController<SenseSurfaceStatusTrait>()->bCurrentParallelScanLimit, 1);
+
+    SetControllerCommand<SetMNPDelayTrait> monitor;
+    monitor.payload().wDelay = 90;
+    EXPECT_TRUE(send(monitor));
+    EXPECT_EQ(senseController<SenseMNPStatusTrait>()->wMNPDelay, 90);
+
+    SetControllerCommand<FlushDisableCacheTrait> disable;
+    disable.payload().wDisableFlag = 1;
+    EXPECT_TRUE(send(disable));
+    EXPECT_EQ(senseController<SenseControllerCacheConfigStatusTrait>()->wCacheDisableCode, 2);
+
+    SetControllerCommand<FailPhysicalDriveTrait> failDrive;
+    failDrive.payload().wPhysicalDrive = 2;
+    EXPECT_TRUE(send(failDrive));
+    EXPECT_EQ(status(1)->bUnitStatus, 3);
+
+    SetControllerCommand<ClearControllerConfigTrait> clear;
+    clear.payload().dwActionBits = 1;
+    EXPECT_TRUE(send(clear));
+    EXPECT_EQ(configuredLogicalDrives(*senseController<IdentifyControllerTrait>()), 0);
+}
+
+TEST_P(Firmware, PortModeWaitsForARestart)
+{
+    simController().mixedMode = true;
+    const auto modeOfFirstPort = [&] {
+        return senseController<SenseSubsystemInformationTrait>()->additionalInternalPortInfo[0].bConnectionMode;
+    };
+    auto parameters = senseController<SenseControllerParametersTrait>();
+    parameters->bConnectorMode[0] = 1;
+    ASSERT_TRUE(send(SetControllerCommand<SetControllerParametersTrait>(parameters)));
+    EXPECT_EQ(modeOfFirstPort(), 2);
+
+    Sim::restartMachine(machine());
+    EXPECT_EQ(modeOfFirstPort(), 1);
+    EXPECT_FALSE(set(5, newVolume(0, {4})));
+}
+
+TEST(DeclaredVolumes, SizesAreCutToCylindersAndTheLastTakesTheRest)
+{
+    const Sim::Machine machine = Testing::machineFrom(R"({"controllers": [{"slot": 1,
+        "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 1002048}],
+        "logicalDrives": [{"number": 1, "dataDrives": [0], "sizeMiB": 100}, {"number": 2, "dataDrives": [0]}]}]})");
+
+    const auto& volumes = machine.controllers[0].logicalDrives;
+    EXPECT_EQ(volumes[0].blocks, 25u * 8160);
+    EXPECT_EQ(volumes[1].offset, 25u * 8160);
+    EXPECT_EQ(volumes[1].blocks, 97u * 8160);
+}
+
 TEST_P(Firmware, BlinkAndEraseShowInTheirSenses)
 {
     auto blink = senseController<SenseMaintenanceTrait>();

@@ -50,7 +50,8 @@ Outcome senseProgress(BmicRequest& request)
     return answer.deliver(request);
 }
 
-/// The words of one array that start or stop an erase; nothing when the array lies outside the transfer.
+/// The words of one array that start or stop an erase; nothing when the array lies outside the transfer. A stop has
+/// no other bit set, which tells it from a running erase that comes back as it was sensed.
 std::optional<Words> requestedWords(const BmicRequest& request, std::size_t offset, unsigned count)
 {
     const auto array = tailOf(request, kFixedLength, offset, count * sizeof(KV_WORD));
@@ -60,7 +61,7 @@ std::optional<Words> requestedWords(const BmicRequest& request, std::size_t offs
     Words words;
     for (unsigned number = 0; number < count; ++number) {
         const unsigned word = getLittle(*array, number * sizeof(KV_WORD), sizeof(KV_WORD));
-        if ((word & kActionMask) == kStart || (word & kActionMask) == kStop)
+        if ((word & kActionMask) == kStart || word == kStop)
             words[number] = word;
     }
     return words;
