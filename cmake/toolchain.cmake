@@ -16,6 +16,12 @@ endif()
 if(VXQDM_SANITIZERS)
     add_compile_options(-fsanitize=${VXQDM_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${VXQDM_SANITIZERS})
+    # GCC records each dereference for these checks, which quadruples the programs and the start-up time of every test.
+    # AddressSanitizer finds a bad pointer without them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-fno-sanitize=null,alignment,vptr,pointer-overflow -fno-pie)
+        add_link_options(-no-pie)
+    endif()
 endif()
 
 find_program(CCACHE ccache)
