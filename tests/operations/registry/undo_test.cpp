@@ -11,7 +11,9 @@ using testing::ElementsAre;
 
 class RecordedChange : public ConfigMod::Command {
 public:
-    RecordedChange(std::string name, std::vector<std::string>& log, bool works) : m_name(std::move(name)), m_log(log), m_works(works) {}
+    RecordedChange(std::string name, std::vector<std::string>& log, bool works)
+        : m_name(std::move(name)), m_log(log), m_works(works)
+    {}
 
     bool Undo() override { return run("undo "); }
     bool Redo() override { return run("redo "); }
@@ -41,7 +43,8 @@ struct Undo : LibraryTest {
 
     void push(std::size_t controllerIndex, const std::string& name, bool works = true)
     {
-        ConfigMod::CommandManager().Push(controller(controllerIndex).GetValueFor(ATTR_NAME_UNIQUE_ID), std::make_unique<RecordedChange>(name, log, works));
+        ConfigMod::CommandManager().Push(controller(controllerIndex).GetValueFor(ATTR_NAME_UNIQUE_ID),
+                                         std::make_unique<RecordedChange>(name, log, works));
     }
 
     Core::OperationReturn run(const char* operation, std::size_t controllerIndex = 0)
