@@ -39,6 +39,7 @@ void StorageEnclosure::MergeFrom(const Core::Device& rediscovered)
     if (const auto* that = dynamic_cast<const StorageEnclosure*>(&rediscovered)) {
         m_portBoxList = that->m_portBoxList;
         m_location = that->m_location;
+        m_occupants = that->m_occupants;
         SetContents(that->m_sep, that->m_deviceDescriptors);
     }
 }

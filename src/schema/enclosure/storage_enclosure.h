@@ -6,6 +6,7 @@
 #include "schema/visitors.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     const std::vector<PortBox>& GetPortBoxList() const { return m_portBoxList; }
     void AddPortBox(PortBox way) { m_portBoxList.push_back(way); }
 
+    /// The device numbers of the drives, processors and expanders that the controller reports in the enclosure.
+    void AddOccupant(std::uint16_t deviceNumber) { m_occupants.insert(deviceNumber); }
+    bool Holds(std::uint16_t deviceNumber) const { return m_occupants.contains(deviceNumber); }
+
     /// Behind a host bus adapter the enclosure is found together with its processor and its drives, and keeps them
     /// for the discoveries below it. A clone shares the processor object.
     void SetContents(Core::DevicePtr processor, std::vector<std::string> driveDescriptors);
@@ -51,6 +56,7 @@ private:
     std::string m_identityKey;
     std::vector<PortBox> m_portBoxList;
     std::uint8_t m_location;
+    std::set<std::uint16_t> m_occupants;
     Core::DevicePtr m_sep;
     std::vector<std::string> m_deviceDescriptors;
 };

@@ -89,6 +89,13 @@ FileSystemEntry sizeFileOf(const DescriptorFields& volume)
 
 } // namespace
 
+std::optional<std::uint64_t> VolumeGeometry::sizeInBlocks() const
+{
+    constexpr std::uint64_t kBytesPerSector = 512;
+    const std::uint64_t sectorsPerBlock = logicalBlockSize.value_or(0) / kBytesPerSector;
+    return sizeInSectors && sectorsPerBlock > 1 ? *sizeInSectors / sectorsPerBlock : sizeInSectors;
+}
+
 VolumeGeometry getVolumeGeometry(const DeviceDescriptor& descriptor)
 {
     const DescriptorFields volume = splitDescriptor(descriptor);

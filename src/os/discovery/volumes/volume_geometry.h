@@ -15,6 +15,9 @@ struct VolumeGeometry {
     std::optional<std::uint64_t> cylinders;
     std::optional<std::uint64_t> heads;
     std::optional<std::uint64_t> sectorsPerTrack;
+
+    /// The size in logical blocks, which are taken to be sectors when their size is unknown.
+    std::optional<std::uint64_t> sizeInBlocks() const;
 };
 
 /// Measures a block device. Nothing is known of one whose node does not open.
