@@ -4,6 +4,7 @@
 #include "commands/drive_maps.h"
 #include "common/text.h"
 #include "core/device_queries.h"
+#include "interface/more/display.h"
 #include "operations/discovery/field_text.h"
 #include "operations/discovery/location.h"
 #include "operations/registry/filters/controller_filters.h"
