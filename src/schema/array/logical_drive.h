@@ -164,6 +164,7 @@ public:
 
     /// Deletes the drive on the controller, and does nothing else.
     Core::OperationReturn DeleteLogicalDriveConfiguration();
+    static Core::OperationReturn DeleteLogicalDriveConfiguration(BMICDevice& transport, std::uint16_t driveNumber);
 
     /// Deletes every logical drive at or below `device`, with its SSD cache, its place in the boot settings and the
     /// signatures by which the host would recognise its contents. Stops at the first failure; the drive that could not

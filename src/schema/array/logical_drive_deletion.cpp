@@ -213,14 +213,19 @@ Core::OperationReturn LogicalDrive::DestroySSDCacheRelation(bool forced)
 
 Core::OperationReturn LogicalDrive::DeleteLogicalDriveConfiguration()
 {
+    return DeleteLogicalDriveConfiguration(*this, GetDriveNumber());
+}
+
+Core::OperationReturn LogicalDrive::DeleteLogicalDriveConfiguration(BMICDevice& transport, std::uint16_t driveNumber)
+{
     Core::OperationReturn result;
-    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(GetDriveNumber());
-    if (!executeAndReport(sense, *this, result))
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(driveNumber);
+    if (!executeAndReport(sense, transport, result))
         return result;
 
-    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(GetDriveNumber(), sense.buffer());
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(driveNumber, sense.buffer());
     set.payload().wAssignedDrives = 0;
-    executeAndReport(set, *this, result);
+    executeAndReport(set, transport, result);
     return result;
 }
 

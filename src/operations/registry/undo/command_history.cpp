@@ -10,6 +10,12 @@ void CommandHistory::Push(const std::string& controllerId, std::unique_ptr<Comma
     m_redo.erase(controllerId);
 }
 
+void CommandHistory::Clear(const std::string& controllerId)
+{
+    m_undo.erase(controllerId);
+    m_redo.erase(controllerId);
+}
+
 bool CommandHistory::Undo(const std::string& controllerId)
 {
     Command* command = moveNewest(m_undo, m_redo, controllerId);

@@ -25,6 +25,9 @@ public:
     /// Records a change, after which nothing can be redone on that controller.
     void Push(const std::string& controllerId, std::unique_ptr<Command> command);
 
+    /// Forgets what could be undone or redone on that controller.
+    void Clear(const std::string& controllerId);
+
     // False when there is no command, or when it fails. One that fails moves to the other stack all the same.
     [[nodiscard]] bool Undo(const std::string& controllerId);
     [[nodiscard]] bool Redo(const std::string& controllerId);

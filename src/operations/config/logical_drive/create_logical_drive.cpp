@@ -1,0 +1,328 @@
+#include "operations/config/logical_drive/create_logical_drive.h"
+
+#include "commands/bmic/controller_commands.h"
+#include "core/device_queries.h"
+#include "operations/config/logical_drive/controller_defaults.h"
+#include "operations/config/logical_drive/creation/array_traits.h"
+#include "operations/config/logical_drive/creation/cache_pairing.h"
+#include "operations/config/logical_drive/creation/capabilities.h"
+#include "operations/config/logical_drive/creation/configuration.h"
+#include "operations/config/logical_drive/creation/follow_up.h"
+#include "operations/config/logical_drive/set_name.h"
+#include "operations/config/logical_drive/sizing.h"
+#include "operations/config/logical_drive/undo.h"
+#include "operations/config/spares/spare_assignments.h"
+#include "operations/discovery/logical_reenumeration.h"
+#include "operations/encryption/encryption.h"
+#include "operations/registry/filters/creation_filters.h"
+#include "schema/controller/array_controller.h"
+#include "schema/controller/bus_rescan.h"
+
+#include <set>
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+using Core::OperationReturn;
+using Schema::LogicalDrive;
+
+namespace {
+
+/// The lowest numbers that no logical drive of the controller has.
+std::vector<std::uint16_t> freeLogicalDriveNumbers(const Core::Device& controller, std::size_t count)
+{
+    std::set<std::uint16_t> used;
+    for (const auto& drive : Core::descendants<LogicalDrive>(controller))
+        used.insert(drive->GetDriveNumber());
+
+    std::vector<std::uint16_t> numbers;
+    for (std::uint16_t number = 0; numbers.size() < count; ++number) {
+        if (!used.contains(number))
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+/// One run of a creation. Nothing is written to the controller until `prepare` has found the whole request sound.
+class Creation {
+public:
+    Creation(Schema::ArrayController& controller, Schema::Array& array, CreationRequest request, LogicalDrive* primary)
+        : m_controller(controller), m_array(array), m_request(std::move(request)), m_primary(primary)
+    {}
+
+    OperationReturn run();
+
+private:
+    const Core::AttributeSource& arguments() const { return m_request.arguments; }
+    bool wantsPlaintext() const { return arguments().IsAttributeTrue(ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME); }
+    bool wantsAccelerator() const;
+    bool hasCacheOperations() const { return !m_controller.IsAttributeFalse(ATTR_NAME_CACHE_OPERATIONS_SUPPORTED); }
+
+    OperationReturn logInForPlaintext();
+    OperationReturn prepare();
+    OperationReturn readFreeConfiguration();
+    OperationReturn prepareCachePairing();
+
+    OperationReturn createVolumes();
+    OperationReturn createVolume(std::uint16_t number);
+    OperationReturn applySettings(std::uint16_t number);
+    bool moveBehindPreviousVolume();
+    OperationReturn pairCacheVolume();
+
+    void finish();
+    void adoptFirstLogicalDrive();
+    VolumeRecord undoRecord() const;
+
+    Schema::ArrayController& m_controller;
+    Schema::Array& m_array;
+    const CreationRequest m_request;
+    LogicalDrive* m_primary;
+
+    bool m_loggedIn = false; ///< By this run.
+    bool m_isFirstOnController = false;
+    std::vector<std::uint16_t> m_numbers;
+    LogicalDrive::Configuration m_configuration;
+    std::optional<LU_CACHE_CREATE> m_cacheSettings;
+    Schema::DriveExtent m_previousVolume;
+};
+
+OperationReturn Creation::run()
+{
+    OperationReturn result = m_request.checkLayout();
+    if (result)
+        result = logInForPlaintext();
+    if (result)
+        result = prepare();
+    if (result)
+        result = createVolumes();
+    if (result && m_cacheSettings)
+        result = pairCacheVolume();
+    if (result) {
+        finish();
+        result.SetAttribute(ATTR_NAME_DRIVE_NUMBER, std::to_string(m_numbers.back()));
+    }
+
+    if (m_loggedIn)
+        Encryption(m_controller).logout();
+    return result;
+}
+
+bool Creation::wantsAccelerator() const
+{
+    if (m_request.isCache())
+        return false;
+    if (arguments().HasAttribute(ATTR_NAME_ARRAY_ACCELERATOR))
+        return !arguments().HasAttributeValue(ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
+    return arguments().HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
+                                         ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE);
+}
+
+OperationReturn Creation::logInForPlaintext()
+{
+    OperationReturn result;
+    if (!wantsPlaintext())
+        return result;
+
+    Encryption encryption(m_controller);
+    if (allowsPlaintextVolumes(m_controller) && !(encryption.isLoggedIn() && encryption.isLoginValid()) &&
+        arguments().HasAttribute(ATTR_NAME_ENCRYPTION_PASSWORD)) {
+        const bool asUser =
+            arguments().HasAttribute(ATTR_NAME_ENCRYPTION_MYROLE) &&
+            !arguments().HasAttributeValue(ATTR_NAME_ENCRYPTION_MYROLE, ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO);
+        std::string password = arguments().GetValueFor(ATTR_NAME_ENCRYPTION_PASSWORD);
+        m_loggedIn = encryption.login(asUser ? EncryptionRole::User : EncryptionRole::CryptoOfficer, password);
+        if (!m_loggedIn)
+            result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+    }
+
+    if (encryption.isLoggedIn() && encryption.isLoginTimedOut())
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
+    return result;
+}
+
+OperationReturn Creation::prepare()
+{
+    OperationReturn result = readFreeConfiguration();
+    SenseControllerCommand<IdentifyControllerTrait> identify;
+    executeAndReport(identify, m_array, result);
+    if (!result)
+        return result;
+
+    const std::uint16_t existing = configuredLogicalDrives(identify.payload());
+    m_isFirstOnController = existing == 0;
+    result = m_request.checkSize(m_array, m_controller, existing);
+    if (result && m_request.isCache())
+        result = prepareCachePairing();
+    if (!result)
+        return result;
+
+    m_numbers = freeLogicalDriveNumbers(m_controller, m_request.volumeCount);
+    return fillConfiguration(m_configuration, m_request, m_array, m_controller) ? Core::success() : Core::failure();
+}
+
+/// The tree may be out of date, and writing to a number that is taken would destroy its volume.
+OperationReturn Creation::readFreeConfiguration()
+{
+    OperationReturn result;
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(
+        freeLogicalDriveNumbers(m_controller, 1).front());
+    if (!executeAndReport(sense, m_array, result))
+        return result;
+    if (sense.payload().wAssignedDrives != 0)
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
+
+    m_configuration = sense.buffer();
+    return result;
+}
+
+OperationReturn Creation::prepareCachePairing()
+{
+    if (!m_primary)
+        m_primary = findCacheablePrimary(m_controller, arguments().GetValueFor(ATTR_NAME_PRIMARY_LUN_TO_CACHE));
+    if (!m_primary)
+        return OperationReturn(ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    if (!hasCacheOperations())
+        return Core::success();
+
+    m_cacheSettings = cacheSettingsFrom(arguments(), m_controller);
+    return m_cacheSettings ? Core::success() : Core::failure();
+}
+
+OperationReturn Creation::createVolumes()
+{
+    if (!m_array.GetLogicalDriveMap().any() && !assignsSpares(m_controller, m_request.layout.level))
+        releaseSparesInTree(m_array);
+
+    for (const std::uint16_t number : m_numbers) {
+        if (number != m_numbers.front() && !moveBehindPreviousVolume())
+            return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
+        if (OperationReturn result = createVolume(number); !result)
+            return result;
+    }
+    return Core::success();
+}
+
+OperationReturn Creation::createVolume(std::uint16_t number)
+{
+    m_configuration->dwSignature = LogicalDrive::PackedTime(number);
+    LogicalDrive::SetRequiredConfigVersion(m_controller, m_array, m_configuration);
+    if (!SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait>(number, m_configuration).execute(m_array))
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR);
+
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> created(number);
+    if (!applySettings(number) || !created.execute(m_array))
+        return Core::failure();
+    m_previousVolume = LogicalDrive::GetDataOffsetAndBlocksPerDrive(m_array, created.buffer());
+
+    // A volume takes no I/O while it is being initialised.
+    if (m_configuration->bFastParityInitialization == 0 && !m_request.isCache())
+        LogicalDrive::WriteDiskSignature(m_array, number, created.payload().dwSignature);
+    return Core::success();
+}
+
+OperationReturn Creation::applySettings(std::uint16_t number)
+{
+    OperationReturn result;
+    if (wantsPlaintext())
+        result = Core::notSupported();
+    if (result && hasCacheOperations())
+        result = applyLogicalDriveAccelerator(m_array, number, wantsAccelerator());
+    if (result && arguments().HasAttribute(ATTR_NAME_LOGICAL_DRIVE_NAME))
+        result = applyLogicalDriveLabel(m_array, number, arguments().GetValueFor(ATTR_NAME_LOGICAL_DRIVE_NAME));
+    return result;
+}
+
+bool Creation::moveBehindPreviousVolume()
+{
+    std::uint64_t offset = m_previousVolume.dataOffset + m_previousVolume.blocksPerDrive;
+    return fitsNextVolume(m_array, offset, m_previousVolume.blocksPerDrive) &&
+           LogicalDrive::SetDataOffset(m_array, m_configuration, offset);
+}
+
+OperationReturn Creation::pairCacheVolume()
+{
+    const std::uint16_t number = m_numbers.back();
+    if (createSSDCacheLun(*m_primary, number, *m_cacheSettings))
+        return Core::success();
+
+    if (LogicalDrive::DeleteLogicalDriveConfiguration(m_array, number))
+        m_array.ClearLogicalDriveMapBit(number);
+    return Core::failure();
+}
+
+void Creation::finish()
+{
+    if (!arguments().IsAttributeTrue(ATTR_NAME_SKIP_UNDO))
+        recordCreation(undoRecord());
+
+    if (m_isFirstOnController)
+        adoptFirstLogicalDrive();
+    if (!m_isFirstOnController || !Schema::busRescanSwitches().beforeDiscovery)
+        Schema::rescanBusAfterWrite(m_controller);
+    if (!m_isFirstOnController && arguments().HasAttributeValue(ATTR_NAME_AUTO_REENUMERATE, kReenumerateYes))
+        addCreatedLogicalDrives(m_controller, m_array, m_numbers);
+
+    if (m_controller.IsAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED))
+        clearDataDriveBootLuns(m_controller, m_array);
+}
+
+/// The settings operations become available once the controller is known to have a logical drive.
+void Creation::adoptFirstLogicalDrive()
+{
+    const bool defaultsComeFirst = rebuildsPredictively(m_controller);
+    if (defaultsComeFirst)
+        m_controller.Refresh();
+    else
+        m_controller.Reenumerate(LogicalReenumeratePredicate());
+
+    static_cast<void>(applyControllerSettingOperations(m_controller, false)); // The drive exists either way.
+
+    if (defaultsComeFirst)
+        m_controller.Reenumerate(LogicalReenumeratePredicate());
+}
+
+/// Of several volumes, the last.
+VolumeRecord Creation::undoRecord() const
+{
+    VolumeRecord record(m_array, m_numbers.back(), arguments());
+    record.layout.SetAttribute(ATTR_NAME_USEABLE_BLOCKS, std::to_string(m_request.blocksPerVolume));
+    record.layout.SetFlag(ATTR_NAME_VOLUME_VISIBLE, !arguments().IsAttributeFalse(ATTR_NAME_VOLUME_VISIBLE));
+    record.layout.SetAttribute(ATTR_NAME_ARRAY_ACCELERATOR, wantsAccelerator() ? ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED
+                                                                               : ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
+    if (m_request.isCache()) {
+        record.layout.SetAttribute(ATTR_NAME_STRIPE_SIZE, ATTR_VALUE_STRIPE_SIZE_128);
+        record.layout.SetAttribute(ATTR_NAME_SECTORS, std::to_string(kDefaultSectorsPerTrack));
+    }
+    return record;
+}
+
+OperationReturn create(Schema::Array& array, CreationRequest request, LogicalDrive* primary)
+{
+    const auto controller = Core::ancestor<Schema::ArrayController>(array);
+    return controller ? Creation(*controller, array, std::move(request), primary).run() : Core::failure();
+}
+
+} // namespace
+
+Core::FilterReturn WriteCreateLogicalDrive::availability(Schema::Array& array) const
+{
+    return FilterCreateLogicalDrive().Apply(array);
+}
+
+void WriteCreateLogicalDrive::describeArguments(Schema::Array& array, Core::Capability& root)
+{
+    describeCreationArguments(array, root);
+}
+
+OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array)
+{
+    return create(array, CreationRequest(*this, array, VolumeKind::Data), nullptr);
+}
+
+OperationReturn createCacheVolume(Schema::Array& cacheArray, const Core::DeviceOperation& operation,
+                                  LogicalDrive* primary)
+{
+    return create(cacheArray, CreationRequest(operation, cacheArray, VolumeKind::Cache), primary);
+}
+
+} // namespace Operations

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/array/array.h"
+
+namespace Operations {
+
+/// Creates one or more logical drives in the free space of an array, under the lowest free numbers. The result carries
+/// the last of these as ATTR_NAME_DRIVE_NUMBER. Those that were created before a failure stay.
+///
+/// The first logical drive of a controller restores the controller's default settings, and reenumerates it. A later
+/// one joins the tree only with ATTR_NAME_AUTO_REENUMERATE.
+class WriteCreateLogicalDrive final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_CREATE_LOGICAL_DRIVE, Schema::Array> {
+public:
+    Core::FilterReturn availability(Schema::Array& array) const override;
+    void describeArguments(Schema::Array& array, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::Array& array) override;
+};
+
+/// The same creation, by the arguments of `operation`, for a hidden volume that becomes the SSD cache of `primary`.
+/// Without a primary, the argument ATTR_NAME_PRIMARY_LUN_TO_CACHE names it. A volume that cannot be paired is removed.
+Core::OperationReturn createCacheVolume(Schema::Array& cacheArray, const Core::DeviceOperation& operation,
+                                        Schema::LogicalDrive* primary = nullptr);
+
+} // namespace Operations

@@ -1,0 +1,241 @@
+#include "operations/config/logical_drive/creation/capabilities.h"
+
+#include "core/capability.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "operations/config/logical_drive/creation/array_traits.h"
+#include "operations/config/logical_drive/creation/request.h"
+#include "operations/config/logical_drive/set_name.h"
+#include "operations/config/logical_drive/sizing.h"
+#include "operations/encryption/encryption.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
+#include "schema/capability_mask.h"
+#include "schema/controller/array_controller.h"
+
+#include <algorithm>
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+using Core::Capability;
+using Core::CapabilityPtr;
+using Core::InstanceType;
+
+namespace {
+
+constexpr unsigned kMostParityGroups = 254;
+constexpr unsigned kShortestPassword = 8;
+constexpr unsigned kLongestPassword = 16;
+
+/// The RAID levels of the controller, narrowed to what one array can carry.
+class LayoutOffer {
+public:
+    LayoutOffer(const Schema::Array& array, Schema::ArrayController& controller)
+        : m_array(array), m_controller(controller)
+    {}
+
+    CapabilityPtr raidLevels() const;
+
+private:
+    bool isRuledOutBySpares(std::string_view level) const;
+    CapabilityPtr parityGroupCounts(RaidLayout layout, const Capability& supportedStripes) const;
+    CapabilityPtr stripeSizes(const RaidLayout& layout, const Capability& supportedStripes) const;
+    CapabilityPtr sectorCounts(const RaidLayout& layout) const;
+    void addSizes(Capability& sectors, std::uint8_t sectorsPerTrack, std::uint64_t largest) const;
+    void addParityOptions(Capability& level) const;
+
+    const Schema::Array& m_array;
+    Schema::ArrayController& m_controller;
+};
+
+CapabilityPtr LayoutOffer::raidLevels() const
+{
+    const auto levels = std::make_shared<CapabilityClass>(ATTR_NAME_RAID);
+    const CapabilityPtr supportedLevels = supportedRaidLevels(m_controller);
+    if (!supportedLevels)
+        return levels;
+
+    for (const CapabilityPtr& supported : supportedLevels->Children()) {
+        const RaidLayout layout{supported->value(), static_cast<std::uint16_t>(m_array.GetDataDriveMap().count())};
+        const CapabilityPtr stripes = supported->findClass(ATTR_NAME_STRIPE_SIZE);
+        if (!stripes || isRuledOutBySpares(layout.level))
+            continue;
+
+        const auto choices =
+            layout.hasParityGroups() ? parityGroupCounts(layout, *stripes) : stripeSizes(layout, *stripes);
+        if (!choices->HasChildren())
+            continue;
+
+        Capability& level = levels->addInstance(layout.level);
+        level.AddCapability(choices);
+        if (layout.hasParity() && layout.level != ATTR_VALUE_RAID_4)
+            addParityOptions(level);
+    }
+    levels->defaultToLastInstance();
+    return levels;
+}
+
+/// A roaming spare takes a failed drive's place for good, and RAID 0 would have nothing to rebuild onto it.
+bool LayoutOffer::isRuledOutBySpares(std::string_view level) const
+{
+    return level == ATTR_VALUE_RAID_0 && m_controller.IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) &&
+           m_array.GetSpareRebuildMode() == Schema::SpareRebuildMode::Roaming && !rebuildsPredictively(m_controller);
+}
+
+CapabilityPtr LayoutOffer::parityGroupCounts(RaidLayout layout, const Capability& supportedStripes) const
+{
+    const auto counts = std::make_shared<CapabilityClass>(ATTR_NAME_PARITY_GROUP_COUNT);
+    for (unsigned groups = 2; groups < layout.driveCount && groups <= kMostParityGroups; ++groups) {
+        layout.parityGroups = groups;
+        if (const CapabilityPtr stripes = stripeSizes(layout, supportedStripes); stripes->HasChildren())
+            counts->addInstance(std::to_string(groups), {.isDefault = !counts->HasChildren()}).AddCapability(stripes);
+    }
+    return counts;
+}
+
+CapabilityPtr LayoutOffer::stripeSizes(const RaidLayout& layout, const Capability& supportedStripes) const
+{
+    const auto stripes = std::make_shared<CapabilityClass>(ATTR_NAME_STRIPE_SIZE);
+    if (!layout.isValid())
+        return stripes;
+
+    for (const CapabilityPtr& supported : supportedStripes.Children()) {
+        if (!layout.isStripeSafe(m_controller, supported->GetNumber<std::uint16_t>(ATTR_NAME_STRIPE_SIZE)))
+            continue;
+        if (const CapabilityPtr sectors = sectorCounts(layout); sectors->HasChildren())
+            stripes->addInstance(supported->value(), {.isDefault = supported->isDefault()}).AddCapability(sectors);
+    }
+    stripes->defaultToLastInstance();
+    return stripes;
+}
+
+/// The room is reckoned with the largest stripe, so that it is the same under every stripe size.
+CapabilityPtr LayoutOffer::sectorCounts(const RaidLayout& layout) const
+{
+    const auto counts = std::make_shared<CapabilityClass>(ATTR_NAME_SECTORS);
+    const std::uint16_t largestStripe = Schema::LogicalDrive::GetMaxParityStripeSize(m_controller);
+    for (const std::uint8_t sectors : {kLargeSectorsPerTrack, kDefaultSectorsPerTrack}) {
+        const std::uint64_t largest = maxLogicalDriveBlocks(m_array, layout, {largestStripe, sectors});
+        if (largest >= minLogicalDriveBlocks(sectors))
+            addSizes(counts->addInstance(std::to_string(sectors)), sectors, largest);
+    }
+    counts->defaultToLastInstance();
+    return counts;
+}
+
+void LayoutOffer::addSizes(Capability& sectors, std::uint8_t sectorsPerTrack, std::uint64_t largest) const
+{
+    sectors.addRange(ATTR_NAME_USEABLE_BLOCKS, InstanceType::Block, minLogicalDriveBlocks(sectorsPerTrack), largest)
+        .addInstance(std::to_string(largest), Core::kDefault);
+    if (Schema::capabilityMask().m_EnablePLIMMasking)
+        return;
+
+    const std::uint64_t numbers = m_controller.GetNumber(ATTR_NAME_MAX_LOGICAL_VOLUMES);
+    const std::uint64_t freeNumbers =
+        numbers - std::min(numbers, m_controller.GetNumber(ATTR_NAME_LOGICAL_DRIVE_COUNT));
+    const std::uint64_t mostVolumes = std::min(smallestVolumesThatFit(m_array, largest, sectorsPerTrack), freeNumbers);
+    sectors.addRange(ATTR_NAME_VOLUMES_TO_CREATE, InstanceType::Block, 1, mostVolumes).addInstance("1", Core::kDefault);
+    sectors.addChoices(ATTR_NAME_USEABLE_BLOCKS_MODIFIER,
+                       {ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_TOTAL, ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME},
+                       ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_TOTAL);
+}
+
+void LayoutOffer::addParityOptions(Capability& level) const
+{
+    if (isRapidParityInitializationSupported(m_array, m_controller)) {
+        level.addChoices(
+            ATTR_NAME_PARITY_INITIALIZATION_METHOD,
+            {ATTR_VALUE_PARITY_INITIALIZATION_METHOD_DEFAULT, ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID},
+            ATTR_VALUE_PARITY_INITIALIZATION_METHOD_DEFAULT);
+    }
+    if (!Schema::capabilityMask().m_EnableExperimental)
+        return;
+
+    level.addChoices(ATTR_NAME_PARITY_DISTRIBUTION,
+                     {ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_ASYMMETRIC, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_ASYMMETRIC,
+                      ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_SYMMETRIC},
+                     ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_ASYMMETRIC);
+    level.addChoices(
+        ATTR_NAME_PARITY_SHIFT,
+        {ATTR_VALUE_PARITY_SHIFT_EVERY_STRIPE, ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES, ATTR_VALUE_PARITY_SHIFT_NEVER},
+        ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES);
+}
+
+void addLogin(Capability& plaintext, const Core::Device& controller)
+{
+    if (controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET)) {
+        plaintext.addChoices(ATTR_NAME_ENCRYPTION_MYROLE,
+                             {ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO, ATTR_VALUE_ENCRYPTION_MYROLE_USER},
+                             ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO);
+    }
+    plaintext.addRange(ATTR_NAME_ENCRYPTION_PASSWORD, InstanceType::String, kShortestPassword, kLongestPassword)
+        .addInstance("");
+}
+
+void addPlaintextChoice(Capability& root, Schema::ArrayController& controller)
+{
+    if (controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE) || !allowsPlaintextVolumes(controller))
+        return;
+
+    Encryption encryption(controller);
+    const bool isLoggedIn = encryption.isLoggedIn() && encryption.isLoginValid();
+    if (isLoggedIn && !encryption.hasCapability(RoleCapability::Rekey))
+        return;
+
+    Capability& choice = root.addClass(ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME);
+    Capability& plaintext = choice.addInstance(ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE);
+    choice.addInstance(ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_FALSE, Core::kDefault);
+    if (!isLoggedIn)
+        addLogin(plaintext, controller);
+}
+
+bool isCacheUsable(const Core::Device& controller)
+{
+    const bool hasWorkingBoard =
+        controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT) &&
+        !controller.IsAttributeTrue(ATTR_NAME_CACHE_DISABLED) &&
+        !controller.HasAttributeValue(ATTR_NAME_CACHE_STATE, ATTR_VALUE_CACHE_STATE_DISABLED_BATTERY_WAS_HOT_REMOVED);
+    const bool cachesWithoutBattery = controller.HasAnyAttributeValue(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
+                                                                      {ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MERRADO,
+                                                                       ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GUSTRO}) &&
+                                      !controller.HasAttributeValue(ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC, "0");
+    return hasWorkingBoard || cachesWithoutBattery;
+}
+
+void addVolumeOptions(Capability& root, const Schema::Array& array, const Core::Device& controller)
+{
+    if (isOverProvisioningApplicable(array, controller)) {
+        Capability& choice = root.addClass(ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED);
+        choice.addInstance(ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE);
+        choice.addInstance(ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_FALSE, Core::kDefaultAndCurrent);
+    }
+    if (isCacheUsable(controller) && !isArrayAcceleratedIoPath(array)) {
+        root.addChoices(ATTR_NAME_ARRAY_ACCELERATOR,
+                        {ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED, ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
+                        ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED);
+    }
+    addLogicalDriveNameClass(root, "");
+}
+
+} // namespace
+
+void describeCreationArguments(Schema::Array& array, Capability& root)
+{
+    if (!Schema::capabilityMask().m_EnablePLIMMasking) {
+        root.addChoices(ATTR_NAME_AUTO_REENUMERATE, {kReenumerateYes, kReenumerateNo}, kReenumerateNo);
+        root.addChoices(ATTR_NAME_VOLUME_VISIBLE, {ATTR_VALUE_VOLUME_VISIBLE_TRUE, ATTR_VALUE_VOLUME_VISIBLE_FALSE},
+                        ATTR_VALUE_VOLUME_VISIBLE_TRUE);
+    }
+
+    const auto controller = Core::ancestor<Schema::ArrayController>(array);
+    const CapabilityPtr levels = controller ? LayoutOffer(array, *controller).raidLevels() : nullptr;
+    if (!levels || !levels->HasChildren())
+        return;
+
+    addPlaintextChoice(root, *controller);
+    root.AddCapability(levels);
+    addVolumeOptions(root, array, *controller);
+}
+
+} // namespace Operations

@@ -1,0 +1,130 @@
+#include "operations/config/logical_drive/raid_layout.h"
+
+#include "commands/payloads/logical_drive_config.h"
+#include "core/device_operation.h"
+#include "interface/vocabulary.h"
+#include "schema/array/logical_drive.h"
+
+#include <algorithm>
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+using Schema::FaultTolerance;
+
+namespace {
+
+constexpr std::uint8_t kParityGroupDistribution = 7;
+
+struct LevelCode {
+    std::string_view level;
+    FaultTolerance faultTolerance;
+    bool statesRedundantDrives = false;
+};
+
+constexpr LevelCode kLevelCodes[] = {
+    {ATTR_VALUE_RAID_0, FaultTolerance::None},
+    {ATTR_VALUE_RAID_1, FaultTolerance::Mirror},
+    {ATTR_VALUE_RAID_10, FaultTolerance::Mirror},
+    {ATTR_VALUE_RAID_1ADM, FaultTolerance::TripleMirror, true},
+    {ATTR_VALUE_RAID_10ADM, FaultTolerance::TripleMirror, true},
+    {ATTR_VALUE_RAID_4, FaultTolerance::DedicatedParity},
+    {ATTR_VALUE_RAID_5, FaultTolerance::Parity},
+    {ATTR_VALUE_RAID_50, FaultTolerance::Parity, true},
+    {ATTR_VALUE_RAID_51, FaultTolerance::MirroredParity},
+    {ATTR_VALUE_RAID_6, FaultTolerance::DualParity, true},
+    {ATTR_VALUE_RAID_60, FaultTolerance::DualParity, true},
+    {ATTR_VALUE_RAID_61, FaultTolerance::MirroredParity},
+};
+
+constexpr std::uint8_t kLeftAsymmetric = 0;
+constexpr Core::Choice kParityDistributions[] = {
+    {kLeftAsymmetric, ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_ASYMMETRIC},
+    {1, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_ASYMMETRIC},
+    {2, ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC},
+    {3, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_SYMMETRIC},
+};
+
+/// The stripes between two shifts, as a power of two.
+constexpr std::uint8_t kEverySixteenStripes = 4;
+constexpr Core::Choice kParityShifts[] = {
+    {0, ATTR_VALUE_PARITY_SHIFT_EVERY_STRIPE},
+    {kEverySixteenStripes, ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES},
+    {64, ATTR_VALUE_PARITY_SHIFT_NEVER},
+};
+
+const LevelCode* findLevel(std::string_view level)
+{
+    const auto* found = std::ranges::find(kLevelCodes, level, &LevelCode::level);
+    return found != std::end(kLevelCodes) ? found : nullptr;
+}
+
+/// Into how many sets the drives fall, each with a parity of its own.
+unsigned paritySets(const RaidLayout& layout)
+{
+    if (layout.level == ATTR_VALUE_RAID_51 || layout.level == ATTR_VALUE_RAID_61)
+        return 2;
+    return layout.hasParityGroups() ? std::max<unsigned>(layout.parityGroups, 1) : 1;
+}
+
+} // namespace
+
+bool RaidLayout::hasParity() const
+{
+    const LevelCode* code = findLevel(level);
+    return code && code->faultTolerance != FaultTolerance::None && code->faultTolerance != FaultTolerance::Mirror &&
+           code->faultTolerance != FaultTolerance::TripleMirror;
+}
+
+bool RaidLayout::hasParityGroups() const
+{
+    return level == ATTR_VALUE_RAID_50 || level == ATTR_VALUE_RAID_60;
+}
+
+std::uint16_t RaidLayout::dataDriveCount() const
+{
+    std::uint16_t count = 0;
+    return Schema::LogicalDrive::GetDataDriveCount(level, driveCount, parityGroups, count) ? count : 0;
+}
+
+bool RaidLayout::isStripeSafe(const Core::Device& controller, std::uint16_t stripeSize) const
+{
+    if (!hasParity() || !controller.HasAttribute(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE))
+        return true;
+
+    const std::uint64_t fullStripe = std::uint64_t{driveCount} * stripeSize / paritySets(*this);
+    return fullStripe <= controller.GetNumber(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE);
+}
+
+std::uint8_t parityDistributionCode(std::string_view distribution)
+{
+    return Core::codeFor(kParityDistributions, distribution).value_or(kLeftAsymmetric);
+}
+
+std::uint8_t parityShiftCode(std::string_view shift)
+{
+    return Core::codeFor(kParityShifts, shift).value_or(kEverySixteenStripes);
+}
+
+void applyRaidLevel(LOGICAL_DRIVE_CONFIG& config, const RaidLayout& layout)
+{
+    const LevelCode* code = findLevel(layout.level);
+    if (!code)
+        return;
+
+    config.wFaultToleranceMode = static_cast<std::uint16_t>(code->faultTolerance);
+    config.bDataDistributionMode =
+        layout.hasParityGroups() ? kParityGroupDistribution : Schema::kSingleGroupDistribution;
+    if (layout.hasParityGroups())
+        config.bNumberOfParityGroups = layout.parityGroups;
+    if (code->statesRedundantDrives)
+        config.wDrivesConsumedForFaultTolerance = layout.driveCount - layout.dataDriveCount();
+}
+
+Core::CapabilityPtr supportedRaidLevels(Core::Device& controller)
+{
+    const Core::OperationPtr information = controller.GetOperation(OPERATION_READ_ARRAY_CONTROLLER_INFO);
+    return information ? information->capability(controller)->findClass(ATTR_NAME_RAID) : nullptr;
+}
+
+} // namespace Operations

@@ -1,0 +1,43 @@
+#pragma once
+
+// RAID levels: what they write into a configuration, and which of them a controller offers.
+
+#include "core/fwd.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct LOGICAL_DRIVE_CONFIG;
+
+namespace Operations {
+
+/// A RAID level laid over a number of drives.
+struct RaidLayout {
+    std::string level; ///< An ATTR_VALUE_RAID_ term.
+    std::uint16_t driveCount = 0;
+    std::uint8_t parityGroups = 0; ///< Counts only where hasParityGroups().
+
+    bool hasParity() const;
+    bool hasParityGroups() const;
+
+    /// How many drives' worth of room holds data; 0 when the level cannot be built from these drives.
+    std::uint16_t dataDriveCount() const;
+    bool isValid() const { return dataDriveCount() != 0; }
+
+    /// Whether the controller can compute parity over a full stripe of this layout.
+    bool isStripeSafe(const Core::Device& controller, std::uint16_t stripeSize) const;
+};
+
+// The codes of bParityDistributionMode and bParityShiftFactor. A text that names none gives the default.
+std::uint8_t parityDistributionCode(std::string_view distribution = {});
+std::uint8_t parityShiftCode(std::string_view shift = {});
+
+/// Writes the fault tolerance of a valid layout into the configuration of a new logical drive. The controller works
+/// out the members that are left alone.
+void applyRaidLevel(LOGICAL_DRIVE_CONFIG& config, const RaidLayout& layout);
+
+/// The controller's class ATTR_NAME_RAID: its levels, each over a class of its stripe sizes. Null if it has none.
+Core::CapabilityPtr supportedRaidLevels(Core::Device& controller);
+
+} // namespace Operations

@@ -1,0 +1,99 @@
+#include "operations/config/logical_drive/sizing.h"
+
+#include "commands/payloads/logical_drive_config.h"
+#include "commands/payloads/logical_drive_flags.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
+#include "schema/controller/array_controller.h"
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+using Schema::LogicalDrive;
+
+namespace {
+
+constexpr std::uint16_t kSectorBytes = 512;
+
+// wOS tells the controller which geometry the host expects.
+constexpr std::uint16_t kHostWith32Sectors = 0xFD00;
+constexpr std::uint16_t kHostWithOtherSectors = 0xFE00;
+
+constexpr std::uint64_t blocksInCylinder(std::uint8_t sectorsPerTrack)
+{
+    return std::uint64_t{LogicalDrive::MAX_HEADS} * sectorsPerTrack;
+}
+
+/// A unit of 0 counts as 1.
+std::uint64_t raisedToMultiple(std::uint64_t value, std::uint64_t unit)
+{
+    return unit == 0 || value % unit == 0 ? value : value + unit - value % unit;
+}
+
+} // namespace
+
+std::uint16_t blockSizeOf(const Schema::Array& array)
+{
+    const auto blockSize = array.GetNumber<std::uint16_t>(ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE);
+    return blockSize != 0 ? blockSize : kSectorBytes;
+}
+
+std::uint64_t minLogicalDriveBlocks(std::uint8_t sectorsPerTrack)
+{
+    return sectorsPerTrack == kLargeSectorsPerTrack ? 2 * blocksInCylinder(kLargeSectorsPerTrack)
+                                                    : 4 * blocksInCylinder(kDefaultSectorsPerTrack);
+}
+
+std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const RaidLayout& layout, const Geometry& geometry)
+{
+    if (!layout.isValid())
+        return 0;
+
+    const auto controller = Core::ancestor<Schema::ArrayController>(array);
+    return LogicalDrive::ComputeLogicalDriveSectors({
+        .freeBlocks = array.GetNumber(ATTR_NAME_FREE_BLOCKS),
+        .driveCount = layout.driveCount,
+        .dataDriveCount = layout.dataDriveCount(),
+        .stripeSize = geometry.stripeSize,
+        .sectorsPerTrack = geometry.sectorsPerTrack,
+        .largeLogicalDrivesSupported = controller && controller->IsLargeLogicalDriveSupported(),
+        .isCache = geometry.isCache,
+    });
+}
+
+void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint8_t sectorsPerTrack)
+{
+    std::uint64_t cylinders = blocks / blocksInCylinder(sectorsPerTrack);
+    if (cylinders > LogicalDrive::MAX_CYLINDERS) {
+        cylinders = LogicalDrive::MAX_CYLINDERS;
+        config.bLogicalDriveProperty |= LogicalDriveFlag::kSizeInBlocks;
+        config.qwBigBlocksInLogicalDrive = blocks;
+    }
+
+    config.wOS = sectorsPerTrack == kDefaultSectorsPerTrack ? kHostWith32Sectors : kHostWithOtherSectors;
+    LogicalDrive::FillDriveParameterTable(config.logicalDriveParamTable, LogicalDrive::MAX_HEADS, sectorsPerTrack,
+                                          static_cast<std::uint16_t>(cylinders));
+}
+
+bool fitsNextVolume(const Schema::Array& array, std::uint64_t& offset, std::uint64_t blocksPerDrive)
+{
+    offset = raisedToMultiple(offset, array.GetNumber<std::uint32_t>(ATTR_NAME_ALIGNMENT_SIZE) / kSectorBytes);
+
+    const std::uint64_t takenPerDrive = offset - array.GetNumber(ATTR_NAME_NEXT_DATA_OFFSET) + blocksPerDrive;
+    return array.GetNumber(ATTR_NAME_FREE_BLOCKS) >= takenPerDrive * array.GetDataDriveMap().count();
+}
+
+std::uint64_t smallestVolumesThatFit(const Schema::Array& array, std::uint64_t room, std::uint8_t sectorsPerTrack)
+{
+    const std::uint64_t smallest = minLogicalDriveBlocks(sectorsPerTrack);
+    if (room < smallest)
+        return 0;
+
+    // The last one needs no padding.
+    const std::uint64_t alignment = array.GetNumber(ATTR_NAME_ALIGNMENT_SIZE) / blockSizeOf(array);
+    return (room - smallest) / raisedToMultiple(smallest, alignment) + 1;
+}
+
+} // namespace Operations
