@@ -26,6 +26,13 @@ std::optional<uint32_t> extraControllerFlags(const IDENTIFY_CONTROLLER& identity
     return identity.dwExtraControllerFlags;
 }
 
+std::optional<uint8_t> currentControllerMode(const IDENTIFY_CONTROLLER& identity)
+{
+    if (!reaches(identity, offsetof(IDENTIFY_CONTROLLER, bCurrentControllerMode)))
+        return std::nullopt;
+    return identity.bCurrentControllerMode;
+}
+
 uint16_t maxLogicalDrives(const IDENTIFY_CONTROLLER& identity)
 {
     const uint16_t stated = identity.wMaximumLogicalDevicesSupported;

@@ -107,9 +107,10 @@
 PAYLOAD(IDENTIFY_CONTROLLER, 512);
 // clang-format on
 
-/// The flag words that only newer firmware fills; empty where the answer does not have them.
+/// The members that only newer firmware fills; empty where the answer does not have them.
 std::optional<uint32_t> evenMoreControllerFlags(const IDENTIFY_CONTROLLER& identity);
 std::optional<uint32_t> extraControllerFlags(const IDENTIFY_CONTROLLER& identity);
+std::optional<uint8_t> currentControllerMode(const IDENTIFY_CONTROLLER& identity);
 
 /// The most drives that the controller supports. Older firmware states none, and gets the limits of the fixed forms.
 uint16_t maxLogicalDrives(const IDENTIFY_CONTROLLER& identity);

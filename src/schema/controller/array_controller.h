@@ -21,6 +21,10 @@ class ArrayController : public Core::DeviceClass<ArrayController>,
 public:
     static constexpr const char* kType = Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 
+    /// The recovery question that the one-button encryption setup stores, and by which its work is recognised.
+    static constexpr char WriteSetEncryptionOneButtonSetupQuestion[256] =
+        "Encryption was set up with one button; there is no recovery question.";
+
     /// `key` must be the same at every discovery of one controller, and differ between controllers.
     ArrayController(const std::string& descriptor, std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives,
                     std::string key);

@@ -1,5 +1,6 @@
 // Controller, port and power modes.
 
+#include "interface/more/controller_info.h"
 #include "interface/more/display.h"
 #include "interface/vocabulary.h"
 #include "strings/catalogue/topics.h"

@@ -1,0 +1,29 @@
+// What the information reads share in turning answers into attributes.
+#pragma once
+
+#include "common/byte_view.h"
+#include "core/attribute_source.h"
+
+namespace Operations {
+
+/// Takes away what an earlier read left, so that nothing survives which this one does not find.
+inline void removeAttributes(Core::AttributeSource& device, std::initializer_list<std::string_view> names)
+{
+    for (const std::string_view name : names)
+        device.RemoveAttribute(name);
+}
+
+inline void removeFlags(Core::AttributeSource& device, std::span<const Core::FlagBit> flags)
+{
+    for (const Core::FlagBit& flag : flags)
+        device.RemoveAttribute(flag.name);
+}
+
+/// A text member of a payload, up to its first zero byte and never beyond its width. Not trimmed.
+template <typename Character, std::size_t Width>
+std::string fieldText(const Character (&field)[Width])
+{
+    return Common::ByteView(Common::bytesOf(field)).text();
+}
+
+} // namespace Operations
