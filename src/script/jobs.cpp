@@ -1,15 +1,36 @@
 #include "script/jobs.h"
 
 #include "script/command_line.h"
+#include "script/controller_list.h"
 #include "script/errors/error_collector.h"
 #include "script/reader/input_file_reader.h"
+#include "script/switches.h"
 
 namespace {
 
-/// The tool cannot discover controllers yet, so this is where every job ends.
-void discoverControllers(CError& errors)
+// Where an apply run keeps the configuration that it found and the one that it left, for debugging.
+constexpr char kFoundFile[] = "output.txt";
+constexpr char kLeftFile[] = "output2.txt";
+
+ControllerList listControllers(const CommandLine& commandLine, const std::string& fileName, bool capture,
+                               CError& errors)
 {
-    errors.addError(CError::NoControllers);
+    return ControllerList({.fileName = fileName,
+                           .capture = capture,
+                           .external = commandLine.external,
+                           .keepGoingWithoutFile = !commandLine.isCapture(),
+                           .slot = commandLine.slotFilter},
+                          errors);
+}
+
+void applyScript(const InputFileReader& script, const ControllerList&, CError& errors)
+{
+    if (!script.isConfigure() && !script.isCustom())
+        errors.addError(CError::InvalidMethod, ", Not valid for Action= Reconfigure");
+    else if (!script.isConfigure() && script.isReset())
+        errors.addError(CError::InvalidAction, ", -reset cannot be combined with Action= Reconfigure");
+    else
+        errors.addError(CError::InvalidAction, ", this version cannot apply a script");
 }
 
 } // namespace
@@ -20,7 +41,13 @@ void runCaptureJob(const CommandLine& commandLine, CError& errors)
         errors.addError(CError::InvalidAction, ", -reset cannot be combined with a Capture");
         return;
     }
-    discoverControllers(errors);
+
+    ControllerList controllers = listControllers(commandLine, commandLine.captureFile, /*capture=*/true, errors);
+    if (controllers.hasFailed())
+        return;
+    if (DODEBUGOUT)
+        controllers.debugDump();
+    controllers.write();
 }
 
 void runApplyJob(const CommandLine& commandLine, CError& errors)
@@ -28,5 +55,18 @@ void runApplyJob(const CommandLine& commandLine, CError& errors)
     const InputFileReader script(commandLine.inputFile, commandLine.reset, errors);
     if (!script.readOk())
         return;
-    discoverControllers(errors);
+
+    ControllerList controllers = listControllers(commandLine, kFoundFile, /*capture=*/false, errors);
+    if (controllers.hasFailed())
+        return;
+    if (DODEBUGOUT) {
+        controllers.debugDump();
+        controllers.write();
+        std::puts("\n\n");
+    }
+
+    applyScript(script, controllers, errors);
+
+    if (DODEBUGOUT && !errors.hasErrors())
+        listControllers(commandLine, kLeftFile, /*capture=*/true, errors).debugDump();
 }

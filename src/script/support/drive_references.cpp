@@ -78,13 +78,16 @@ std::string getDriveDescription(const Core::DevicePtr& drive)
 {
     std::string blocks;
     std::string interface;
-    std::string recording;
     getDeviceAttribute(drive, ATTR_NAME_TOTAL_BLOCKS, blocks);
     getDisplayAttribute(drive, ATTR_NAME_INTERFACE, interface);
-    getDeviceAttribute(drive, ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording);
+    return capacityTextFromBlocks(blocks, FORMAT_DRIVE) + ", " + interface + getRecordingSuffix(drive);
+}
 
-    const bool isConventional = recording == ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE;
-    return capacityTextFromBlocks(blocks, FORMAT_DRIVE) + ", " + interface + (isConventional ? "" : " SMR");
+std::string getRecordingSuffix(const Core::DevicePtr& drive)
+{
+    std::string recording;
+    getDeviceAttribute(drive, ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording);
+    return recording == ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE ? "" : " SMR";
 }
 
 bool drivesHavePortAddress(const Core::DevicePtr& controller, bool tapeDrives)

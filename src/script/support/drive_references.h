@@ -12,8 +12,11 @@ std::string getPhysicalDriveId(const Core::DevicePtr& drive);
 /// Joins up to three parts of a drive identifier.
 std::string joinDriveIdParts(const TextList& parts);
 
-/// "300 GB, SAS", followed by " SMR" unless the drive is known not to be shingled.
+/// "300 GB, SAS", followed by the recording suffix.
 std::string getDriveDescription(const Core::DevicePtr& drive);
+
+/// " SMR", unless the drive is known not to be shingled.
+std::string getRecordingSuffix(const Core::DevicePtr& drive);
 
 /// Which form the identifiers of a controller's drives have, judged by its first physical drive or tape drive.
 bool drivesHavePortAddress(const Core::DevicePtr& controller, bool tapeDrives = false);

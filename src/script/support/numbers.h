@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+inline constexpr std::uint64_t kBlocksPerKibibyte = 2;
 inline constexpr std::uint64_t kBlocksPerMebibyte = 2048;
 
 /// What a size saturates at. No device is that large.

@@ -1,0 +1,86 @@
+#include "common/format.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "interface/vocabulary.h"
+#include "script/capture/sections.h"
+#include "script/support/numbers.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+/// Empty where there is no choice to record: SSD caching rules the bypass out, and hard drives never have it.
+std::string_view ioBypassWord(const Array& array)
+{
+    if (array.m_cachingPresent)
+        return "";
+    if (array.m_accelerationMode == ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH)
+        return "Enable";
+
+    const bool isSolidState = array.m_driveType == "SATASSD" || array.m_driveType == "SASSSD";
+    return isSolidState && array.m_accelerationMode == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT ? "Disable" : "";
+}
+
+void writeSummaryComments(const ScriptWriter& script, const Array& array)
+{
+    script.comment("Array Drive Type is " + array.m_driveTypeText);
+    script.comment(Common::format("Array Free Space %6.0f GBytes", array.freeGibibytes()));
+    for (const std::string& line : array.m_authenticationComments)
+        script.verbatim({.ini = line});
+}
+
+void writeSummaryStatements(const ScriptWriter& script, const Array& array)
+{
+    // A type that does not select the array's own drives would make the script fail.
+    if (!array.m_hasLogicalInterface)
+        script.statementUnlessEmpty("DriveType", array.m_driveType);
+    script.statement("FreeSpaceKB", std::to_string(parseUInt64(array.m_freeBlocks) / kBlocksPerKibibyte));
+}
+
+void writeIoBypass(const ScriptWriter& script, const Array& array)
+{
+    script.statementUnlessEmpty("SSDFendrel", ioBypassWord(array));
+}
+
+void writeDataDrives(const ScriptWriter& script, const Array& array)
+{
+    if (array.m_dataDriveIds.empty())
+        return;
+    script.comment(Common::join(array.m_dataDriveDetails, script.isXml() ? "," : ", "));
+    script.statement("Drive", Common::join(array.m_dataDriveIds, ", "));
+}
+
+void writeSpares(const ScriptWriter& script, const Array& array)
+{
+    const bool hasSpares = !array.m_spareDriveIds.empty();
+    if (hasSpares && array.m_spareRebuildMode == ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING)
+        script.statement("OnlineSpareMode", "AutoReplace");
+    script.statement("OnlineSpare", hasSpares ? Common::join(array.m_spareDriveIds, ", ") : "No");
+}
+
+} // namespace
+
+void writeArraySection(const ScriptWriter& script, const Array& array)
+{
+    const char* keyword = array.isCaching() ? "CachingArray" : "Array";
+    script.verbatim({.ini = array.isCaching() ? "\n; Caching Array Specifications\n" : "\n; Array Specifications\n"});
+    const ScriptWriter body = script.openSection(keyword, array.m_label);
+    if (array.m_status != "OK")
+        body.comment("Array Status is " + array.m_status);
+
+    if (script.isXml()) {
+        writeSummaryStatements(body.outer(), array);
+        writeIoBypass(body.outer(), array);
+        writeDataDrives(body, array);
+    } else {
+        writeSummaryComments(body, array);
+        writeDataDrives(body, array);
+        writeIoBypass(body, array);
+    }
+    if (!array.isCaching())
+        writeSpares(body, array);
+
+    for (const LogicalDrive& drive : array.m_logicalDrives)
+        writeLogicalDriveSection(body, drive);
+    script.closeSection(keyword);
+}

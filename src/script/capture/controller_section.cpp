@@ -1,0 +1,289 @@
+#include "common/text.h"
+#include "interface/vocabulary.h"
+#include "script/capture/sections.h"
+#include "script/support/numbers.h"
+
+#include <algorithm>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr char kKeyword[] = "Controller";
+constexpr std::size_t kDrivesPerCommentLine = 5;
+
+// Values of the extended surface scan delay that are modes rather than delays.
+constexpr char kScanDisabled[] = "0";
+constexpr char kScanAtOnce[] = "1";
+
+struct Warning {
+    bool (*applies)(const Controller&);
+    bool forbidsConfiguration;
+    Wording text;
+};
+
+constexpr Warning kWarnings[] = {
+    {[](const Controller& controller) {
+         return controller.m_status == ATTR_VALUE_STATUS_NOT_OK && controller.needsUpdatedSoftware();
+     },
+     true,
+     {"APPLICATION UPGRADE REQUIRED: This controller has been configured with a more recent version of software.\n"
+      "; \tTo prevent data loss, configuration changes to this controller are not allowed.\n"
+      "; \tPlease upgrade to the latest version to be able to configure this controller.",
+      " APPLICATION UPGRADE REQUIRED: This controller has been configured with a more recent version of software."
+      " To prevent data loss, configuration changes to this controller are not allowed."
+      " Please upgrade to the latest version to be able to configure this controller."}},
+
+    {[](const Controller& controller) {
+         return controller.m_status == ATTR_VALUE_STATUS_NOT_OK &&
+                controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_INCOMPATIBLE_CACHE_MODULE_ATTACHED;
+     },
+     true,
+     {"INCOMPATIBLE CACHE MODULE ATTACHED to this controller. \n"
+      "; \tAccess to all storage connected to this controller has been disabled.\n"
+      "; \tReplace the Cache Module to re-enable all storage.",
+      " INCOMPATIBLE CACHE MODULE ATTACHED to this controller."
+      " Access to all storage connected to this controller has been disabled."
+      " Replace the Cache Module to re-enable all storage."}},
+
+    {[](const Controller& controller) { return controller.m_ssdCachingNoBatteryWarning; },
+     false,
+     {"Warning: Missing or failed battery/capacitor. A Brantel with write-back cache write  \n"
+      ";\tpolicy has been detected with No Battery Write Cache enabled. To prevent data loss caused by  \n"
+      ";\ta power outage, connect a battery/capacitor as soon as possible. ",
+      " Warning: Missing or failed battery/capacitor. A Brantel with write-back cache write"
+      " policy has been detected with No Battery Write Cache enabled. To prevent data loss caused by"
+      " a power outage, connect a battery/capacitor as soon as possible."}},
+
+    {[](const Controller& controller) {
+         return controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE;
+     },
+     true,
+     {"============================================================  \n"
+      "; Warning: The controller is operating in an unsupported mode.  \n"
+      "; \t Only minimal information will be captured.  \n"
+      "; ============================================================  ",
+      " Warning: The controller is operating in an unsupported mode. Only minimal information will be captured."}},
+};
+
+bool isConfigurable(const Controller& controller)
+{
+    return std::ranges::none_of(
+        kWarnings, [&](const Warning& warning) { return warning.forbidsConfiguration && warning.applies(controller); });
+}
+
+void writeIdentity(const ScriptWriter& script, const Controller& controller)
+{
+    const bool runsInDriver =
+        controller.m_isGustroFamily || controller.m_firmwareFamily == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MERRADO;
+    const std::string label = runsInDriver ? "RAID Stack Version" : "FirmwareVersion";
+    const std::string build = controller.m_firmwareBuild.empty() ? "" : ", Build " + controller.m_firmwareBuild;
+    script.comment("Controller QEL " + controller.m_name + ", " + label + " " + controller.m_firmwareVersion + build);
+
+    if (!controller.m_optionRomFirmwareVersion.empty())
+        script.comment("Option ROM Firmware Version " + controller.m_optionRomFirmwareVersion + "-" +
+                       controller.m_optionRomFirmwareBuild);
+    if (!controller.m_serialNumber.empty())
+        script.comment(controller.m_serialNumber);
+
+    for (const Warning& warning : kWarnings) {
+        if (warning.applies(controller))
+            script.comment(warning.text);
+    }
+
+    const bool hasIoBypass = controller.m_ioBypassSupported == ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE;
+    script.comment({.ini = "DriverName " + controller.m_driverName});
+    script.comment({.ini = "DriverVersion " + controller.m_driverVersion});
+    script.comment({.ini = hasIoBypass ? "SSDFendrel Supported" : "SSDFendrel Not Supported"});
+}
+
+/// Comments only: the statements would need secrets that no controller gives away.
+void writeEncryption(const ScriptWriter& script, const Controller& controller)
+{
+    if (controller.m_encryption != ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)
+        return;
+
+    const bool isExpress = controller.m_oneButtonMode == ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE;
+    const bool isLocal = controller.m_encryptionKeyManager == ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
+    const bool allowsPlainText = controller.m_allowPlainText == ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE;
+    const std::string mode = isExpress ? "Encryption= Local Express Setup" : "Encryption= Enable";
+    const std::string keyManager = isLocal ? "EncryptionKeyManager= Local" : "EncryptionKeyManager= Remote";
+    const std::string plainText = allowsPlainText ? "AllowPlainText= True" : "AllowPlainText= False";
+
+    script.comment({.ini = "Encryption Parameters:"});
+    script.comment({"\t" + mode, " " + mode + " "});
+    script.comment({.ini = "\tEncryptionCryptoPasswordSet= xxxxxxxxxx"});
+    script.comment({.ini = "\tEncryptionMasterKey= xxxxxxxxxx"});
+    script.comment({"\t" + keyManager, " " + keyManager + " "});
+    script.comment({"\t" + plainText, " " + plainText});
+}
+
+void writePowerMode(const ScriptWriter& script, const Controller& controller)
+{
+    const std::string& operational = controller.m_powerModeOperational;
+    const std::string& configured = controller.m_powerModeConfigured;
+    if (operational.empty())
+        return;
+
+    if (script.isXml()) {
+        script.comment("PowerModeOperational= " + operational);
+        script.comment("PowerModeConfigured= " + configured);
+    } else if (controller.m_powerModeWarningReboot == ATTR_VALUE_POWER_MODE_WARNING_REBOOT_NOT_REQUIRED) {
+        script.comment("PowerMode= " + configured);
+    } else {
+        script.comment("PowerMode= " + operational + "; " + configured + " is configured, pending a reboot");
+    }
+}
+
+void writeCacheShares(const ScriptWriter& script, const Controller& controller)
+{
+    const bool hasRatio = controller.m_splitCache != ATTR_VALUE_HAS_SPLITCACHE_TRUE &&
+                          controller.m_cacheStatus != ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED;
+    if (!hasRatio) {
+        const std::string separator = script.isXml() ? " " : "= ";
+        script.comment("ReadCache" + separator + std::to_string(parseInteger(controller.m_readCache) / 2));
+        script.comment("WriteCache" + separator + std::to_string(parseInteger(controller.m_writeCache) / 2));
+    } else if (!controller.m_readCache.empty() && !controller.m_writeCache.empty()) {
+        script.statement("ReadCache", controller.m_readCache);
+        script.statement("WriteCache", controller.m_writeCache);
+    }
+}
+
+void writePriorities(const ScriptWriter& script, const Controller& controller)
+{
+    script.statement("RebuildPriority", controller.m_rebuildPriority);
+    if (!controller.m_isGustroFamily && (script.isXml() || !controller.m_isMerradoAhci))
+        script.statement("ExpandPriority", controller.m_expandPriority);
+}
+
+void writeSurfaceScan(const ScriptWriter& script, const Controller& controller)
+{
+    script.statementUnlessEmpty("ParallelSurfaceScanCount", controller.m_parallelSurfaceScanCount);
+    if (controller.m_surfaceScanDelayExtended == kScanAtOnce) {
+        script.statement("SurfaceScanMode", "High");
+    } else if (controller.m_surfaceScanDelayExtended == kScanDisabled) {
+        script.statement("SurfaceScanMode", "Disabled");
+    } else if (!controller.m_surfaceScanDelay.empty()) {
+        script.statement("SurfaceScanMode", "Idle");
+        script.statement("SurfaceScanDelay", controller.m_surfaceScanDelay);
+    }
+}
+
+void writeSettings(const ScriptWriter& script, const Controller& controller)
+{
+    writeCacheShares(script, controller);
+    writePriorities(script, controller);
+    writeSurfaceScan(script, controller);
+    script.statementUnlessEmpty("Latency", controller.m_latency);
+    script.statementUnlessEmpty("DriveWriteCache", controller.m_driveWriteCache);
+    if (controller.m_noBatteryWriteCacheSupport == ATTR_VALUE_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE_TRUE &&
+        controller.m_cacheStatus != ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED)
+        script.statementUnlessEmpty("NoBatteryWriteCache", controller.m_noBatteryWriteCache);
+    script.statementUnlessEmpty("BootVolumePrimary", controller.m_bootVolumePrimary);
+    script.statementUnlessEmpty("BootVolumeSecondary", controller.m_bootVolumeSecondary);
+
+    script.statementUnlessEmpty("MNPDelay", controller.m_mnpDelay);
+    script.statementUnlessEmpty("IRPEnable", controller.m_irpEnable);
+    script.statementUnlessEmpty("DPOEnable", controller.m_dpoEnable);
+    script.statementUnlessEmpty("ElevatorSortEnable", controller.m_elevatorSortEnable);
+    script.statementUnlessEmpty("QueueDepth", controller.m_queueDepth);
+    if (!controller.m_spareActivationMode.empty()) {
+        const bool isPredictive = controller.m_spareActivationMode == ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED;
+        script.statement("PredictiveSpareActivation", isPredictive ? "Enable" : "Disable");
+    }
+}
+
+void writeDriveComment(const ScriptWriter& script, const std::string& heading, std::span<const std::string> drives)
+{
+    if (drives.empty())
+        return;
+    if (script.isXml()) {
+        script.comment(heading + " " + Common::join(drives, ", "));
+        return;
+    }
+
+    script.comment(heading);
+    while (!drives.empty()) {
+        const std::size_t count = std::min(drives.size(), kDrivesPerCommentLine);
+        script.comment(Common::join(drives.first(count), ", "));
+        drives = drives.subspan(count);
+    }
+}
+
+void writeUnassignedDrives(const ScriptWriter& script, const Controller& controller)
+{
+    writeDriveComment(script, "Unassigned Drives", controller.m_unassignedDrives);
+    writeDriveComment(script, "4K blocksize Physical Drives", controller.m_4kDrives);
+    if (!controller.m_unassignedDriveIds.empty())
+        script.statement({.xml = "UnassignedDrives"}, Common::join(controller.m_unassignedDriveIds, ", "));
+}
+
+void writeTitle(const ScriptWriter& script, std::string_view title)
+{
+    script.verbatim({"\n", "\n"});
+    script.comment(title);
+}
+
+void writeInitiatorSection(const ScriptWriter& script, const Initiator& initiator)
+{
+    if (initiator.m_connectionName.empty())
+        return;
+
+    writeTitle(script, "HBA SSP Specifications");
+    script.verbatim({.xml = "<Initiator>\n"});
+    const ScriptWriter body = script.inner();
+    body.statement("HBA_WW_ID", initiator.m_wwId);
+    body.statement("ConnectionName", initiator.m_connectionName);
+    body.statement("HostMode", initiator.m_hostMode);
+    script.closeSection("Initiator");
+}
+
+void writePortSection(const ScriptWriter& script, const Port& port)
+{
+    writeTitle(script, "PORT Specifications");
+    script.verbatim({"Port=" + port.m_name + "\n", "<Port ID=\"" + port.m_name + "\">\n"});
+    script.inner().statement("PortMode", port.m_mode);
+    script.closeSection("Port");
+}
+
+void writeConfiguration(const ScriptWriter& script, const Controller& controller)
+{
+    writePowerMode(script, controller);
+    if (!controller.m_isHbaMode)
+        writeSettings(script, controller);
+    writeUnassignedDrives(script, controller);
+
+    for (const Array& array : controller.m_arrays)
+        writeArraySection(script, array);
+    for (const Initiator& initiator : controller.m_initiators)
+        writeInitiatorSection(script.unindented(), initiator);
+    for (const Port& port : controller.m_ports)
+        writePortSection(script.unindented(), port);
+}
+
+} // namespace
+
+void writeControllerSection(const ScriptWriter& script, const Controller& controller, std::string_view reference)
+{
+    const ScriptWriter body = script.inner();
+    const bool mayBeConfigured = isConfigurable(controller);
+
+    // The XML form has the identity within the section, the ini form ahead of one that it may then leave out.
+    if (script.isXml()) {
+        script.openSection(kKeyword, reference);
+        writeIdentity(body, controller);
+    } else {
+        writeTitle(script, "__________________________ Controller Specifications " + controller.m_locationText +
+                               " ________________________________\n;");
+        writeIdentity(script, controller);
+        if (!mayBeConfigured)
+            return;
+        script.openSection(kKeyword, reference);
+    }
+
+    writeEncryption(body, controller);
+    if (mayBeConfigured)
+        writeConfiguration(body, controller);
+    script.closeSection(kKeyword);
+    script.verbatim({.xml = "\n"});
+}

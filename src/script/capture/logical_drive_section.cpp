@@ -1,0 +1,124 @@
+#include "interface/vocabulary.h"
+#include "script/capture/sections.h"
+#include "script/support/numbers.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr char kUnsupportedWarning[] = " WARNING - this volume type is unsupported on this controller!";
+constexpr char kLargeStripeWarning[] =
+    " WARNING - this volume can not be migrated or transformed due to it's large stripe size!";
+
+/// The first version of SSD caching has no write policy to choose.
+constexpr char kWriteThroughOnlyVersion[] = "1";
+
+bool isUnsupported(const LogicalDrive& drive)
+{
+    return drive.m_status == ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER;
+}
+
+bool hasLargeStripe(const LogicalDrive& drive)
+{
+    return drive.m_stripeTooLarge == ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_TRUE;
+}
+
+bool isHidden(const LogicalDrive& drive)
+{
+    return drive.m_hidden == ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE;
+}
+
+std::string cachingIniTitle(const LogicalDrive& drive)
+{
+    std::string title = "\n; Caching Logical Drive Specifications\n";
+    if (isUnsupported(drive))
+        title += std::string(";") + kUnsupportedWarning + "\n\n";
+    return title;
+}
+
+/// After a warning the notes stand outside any comment. The reader passes over them, as they hold no equals sign.
+std::string dataIniTitle(const LogicalDrive& drive)
+{
+    std::string title = "\n; Logical Drive Specifications";
+    if (isUnsupported(drive))
+        title += std::string("\n;") + kUnsupportedWarning + "\n";
+    if (hasLargeStripe(drive))
+        title += std::string("\n;") + kLargeStripeWarning + "\n\n";
+    if (isHidden(drive))
+        title += " (This drive is hidden from the OS)";
+    if (drive.m_status == ATTR_VALUE_STATUS_RPI_IN_PROGRESS)
+        title += " (This drive is undergoing Rapid Parity Initialization)";
+    return title + "\n";
+}
+
+/// What the ini form has in its title.
+void writeXmlNotes(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (isHidden(drive) && !drive.isCaching())
+        script.comment({.xml = "this LogicalDrive is hidden from the OS"});
+    if (isUnsupported(drive))
+        script.outer().comment({.xml = kUnsupportedWarning});
+    if (hasLargeStripe(drive))
+        script.outer().comment({.xml = kLargeStripeWarning});
+}
+
+void writeCachedDrive(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (!drive.isCaching() || drive.m_cachedDrive.empty())
+        return;
+    script.statement("CachedLogicalDrive", toOneBasedText(drive.m_cachedDrive));
+    if (drive.m_ssdCachingVersion != kWriteThroughOnlyVersion)
+        script.statement("CacheWritePolicy", drive.m_cacheWritePolicy);
+}
+
+void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    const std::string sizeBlocks = "SizeBlocks= " + drive.m_sizeBlocks;
+    script.statement({"RAID", "Raid"}, drive.m_raid);
+    script.statementUnlessEmpty("NumberOfParityGroups", drive.m_parityGroups);
+    script.statement("Size", drive.m_size);
+    script.comment({sizeBlocks, sizeBlocks + " "});
+    if (drive.isCaching())
+        return;
+
+    script.statement("Sectors", drive.m_sectors);
+    script.statement({"StripSize", "StripeSize"}, drive.m_stripeSize);
+    script.statementUnlessEmpty("Caching", drive.cachingWord());
+}
+
+void writeUniqueId(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (drive.m_volumeUniqueId.empty())
+        return;
+    script.comment({.ini = "VolumeUniqueID= " + drive.m_volumeUniqueId});
+    script.statement({.xml = "VolumeUniqueID"}, drive.m_volumeUniqueId);
+}
+
+void writeEncryption(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    constexpr char kVolatileKeys[] = "EncryptionVolatileKeys= Enable";
+    constexpr char kKeyBackup[] = "EncryptionVolatileKeyAction= Backup";
+
+    if (drive.m_encryption == "Off")
+        script.comment({"PlainText= Enable", "Plaintext Enable"});
+    if (drive.m_volatileKeys != ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE)
+        return;
+    script.comment({kVolatileKeys, kVolatileKeys});
+    if (drive.m_volatileKeyBackup == ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE)
+        script.comment({kKeyBackup, kKeyBackup});
+}
+
+} // namespace
+
+void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    const char* keyword = drive.isCaching() ? "CachingLogicalDrive" : "LogicalDrive";
+    script.verbatim({.ini = drive.isCaching() ? cachingIniTitle(drive) : dataIniTitle(drive)});
+    const ScriptWriter body = script.openSection(keyword, drive.m_id);
+    writeCachedDrive(body, drive);
+    writeXmlNotes(body, drive);
+    writeLayout(body, drive);
+    writeUniqueId(body, drive);
+    writeEncryption(body, drive);
+    script.closeSection(keyword);
+}

@@ -1,0 +1,132 @@
+#include "script/controller_list.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/capture/capture.h"
+#include "script/capture/debug_listing.h"
+#include "script/errors/error_collector.h"
+#include "script/scripting_globals.h"
+#include "script/start_up.h"
+#include "script/support/library_switches.h"
+#include "script/switches.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+void writeLibrarySwitches(const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals)
+{
+    if (DOCACHEMOD)
+        writeCacheSettings(globals.m_root);
+    if (globals.m_offline)
+        writeOfflineCapabilityMask(globals.m_root);
+    if (SPLITJOIN)
+        writeSplitJoinCapabilityMask(globals.m_root);
+    writeScriptingCapabilityMask(globals.m_root);
+}
+
+bool writeAndClose(Common::FileHandle file, const std::string& text)
+{
+    const bool isWritten = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    return std::fclose(file.release()) == 0 && isWritten;
+}
+
+} // namespace
+
+ControllerList::ControllerList(Options options, CError& errors) : m_options(std::move(options)), m_errors(errors)
+{
+    openFile();
+    if (m_failed)
+        return;
+
+    if (m_options.capture)
+        initializeScriptOperations();
+    else
+        initializeDiscoveryOperations();
+    initializeScriptingGlobals(OFFLINE, /*skipTables=*/true);
+
+    discover();
+    Common::sort(m_controllers.begin(), m_controllers.end(), Controller::SortPredicate);
+    reportFindings();
+}
+
+void ControllerList::openFile()
+{
+    // A file that is to receive nothing is not emptied either: it may be the very script.
+    const bool willBeWritten = m_options.capture || DODEBUGOUT;
+    m_file.reset(std::fopen(m_options.fileName.c_str(), willBeWritten ? "w" : "a"));
+    if (!m_file)
+        reportFileFailure();
+}
+
+void ControllerList::discover()
+{
+    const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals = QDMSCRIPTING_PRIVATE::scriptingGlobals();
+    writeLibrarySwitches(globals);
+
+    Core::Device& root = *globals.m_root;
+    if (m_options.capture || root.Children().empty())
+        root.Reenumerate();
+    else
+        root.Refresh();
+
+    for (const Core::DevicePtr& controller : Core::findChildren(root, ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+        if (takes(*controller))
+            m_controllers.emplace_back(controller);
+    }
+}
+
+bool ControllerList::takes(const Core::Device& controller) const
+{
+    if (m_options.external || (m_options.encryptionOnly && !controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED)))
+        return false;
+    return m_options.slot.empty() || !controller.HasAttribute(ATTR_NAME_SLOT) ||
+           controller.HasAttributeValue(ATTR_NAME_SLOT, m_options.slot);
+}
+
+void ControllerList::reportFindings()
+{
+    if (m_controllers.empty() && m_options.encryptionOnly) {
+        m_errors.addWarning(CError::NoControllers, ". Array Controllers were restricted to Encrypting controllers.");
+    } else if (m_controllers.empty()) {
+        m_errors.addError(CError::NoControllers);
+        m_failed = true;
+    }
+
+    for (const Controller& controller : m_controllers) {
+        if (controller.needsUpdatedSoftware())
+            m_errors.addWarning(CError::ConfiguredByNewerSoftware, " Controller: \"" + controller.m_locationText + "\"");
+    }
+}
+
+void ControllerList::reportFileFailure()
+{
+    if (m_options.keepGoingWithoutFile)
+        return;
+    m_errors.addError(CError::CannotOpenCaptureFile, ", File name: " + m_options.fileName);
+    m_failed = true;
+}
+
+const Controller* ControllerList::find(std::string_view reference) const
+{
+    for (const Controller& controller : m_controllers) {
+        if (controller.matches(reference))
+            return &controller;
+    }
+    return nullptr;
+}
+
+void ControllerList::write()
+{
+    if (!m_file)
+        return;
+    const CaptureForm form = hasXmlExtension(m_options.fileName) ? CaptureForm::Xml : CaptureForm::Ini;
+    if (!writeAndClose(std::move(m_file), captureText(m_controllers, form)))
+        reportFileFailure();
+}
+
+void ControllerList::debugDump() const
+{
+    for (const Controller& controller : m_controllers)
+        std::fputs(debugListing(controller).c_str(), stdout);
+}

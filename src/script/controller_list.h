@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/streams/file_handle.h"
+#include "script/model/controller.h"
+
+class CError;
+
+/// The first stage of every job: opens its output file, starts the library, discovers the array controllers and puts
+/// them in order. The list does not change afterwards, so a pointer to one of its controllers lasts as long as it does.
+class ControllerList {
+public:
+    struct Options {
+        std::string fileName;
+
+        /// Start all that a capture needs. Otherwise only the controllers themselves are read, and the tree below them
+        /// is complete after initializeScriptOperations and a reenumeration.
+        bool capture = false;
+        bool external = false;       ///< Take no controller: the tool supports no external one.
+        bool encryptionOnly = false; ///< Take encrypting controllers only, and merely warn when there is none.
+        bool keepGoingWithoutFile = false;
+        std::string slot; ///< Empty: every slot.
+    };
+
+    /// Reports to `errors`, which must outlive the list.
+    ControllerList(Options options, CError& errors);
+
+    /// The file could not be opened, or there is no controller. The reason has been reported.
+    bool hasFailed() const { return m_failed; }
+
+    /// By slot.
+    const std::vector<Controller>& controllers() const { return m_controllers; }
+
+    /// The first that matches a script's reference, or null.
+    const Controller* find(std::string_view reference) const;
+
+    /// Writes the capture, in the form that the file's name asks for, and closes the file. Reports a capture that has
+    /// not reached it whole. Does nothing without an open file.
+    void write();
+
+    /// Lists the controllers on standard output.
+    void debugDump() const;
+
+private:
+    void openFile();
+    void discover();
+    bool takes(const Core::Device& controller) const;
+    void reportFindings();
+    void reportFileFailure();
+
+    Options m_options;
+    CError& m_errors;
+    Common::FileHandle m_file;
+    std::vector<Controller> m_controllers;
+    bool m_failed = false;
+};

@@ -1,0 +1,70 @@
+#include "script/model/array.h"
+
+#include "common/numbers.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/model/drive_listings.h"
+#include "script/model/field.h"
+#include "script/support/drive_references.h"
+
+#include <algorithm>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr double kBlocksPerGibibyte = 1 << 21;
+
+constexpr Field<Array> kFields[] = {
+    {&Array::m_label, ATTR_NAME_ARRAY_LABEL},
+    {&Array::m_number, ATTR_NAME_ARRAY_NUMBER},
+    {&Array::m_status, ATTR_NAME_STATUS, FieldForm::DisplayText},
+    {&Array::m_arrayType, ATTR_NAME_ARRAY_TYPE},
+    {&Array::m_freeBlocks, ATTR_NAME_FREE_BLOCKS},
+    {&Array::m_spareRebuildMode, ATTR_NAME_SPARE_REBUILD_MODE},
+    {&Array::m_accelerationMode, ATTR_NAME_ACCELERATION_MODE},
+};
+
+bool controllerHasCachingArray(const Core::DevicePtr& array)
+{
+    const Core::DevicePtr controller = Core::findAncestor(array, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    return Core::findDescendant(controller, ATTR_VALUE_TYPE_ARRAY,
+                                {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}}) != nullptr;
+}
+
+bool hasLogicalInterface(const Core::DevicePtr& drive)
+{
+    return drive->HasAnyAttributeValue(ATTR_NAME_INTERFACE,
+                                       {ATTR_VALUE_INTERFACE_SAS_LOGICAL, ATTR_VALUE_INTERFACE_SATA_LOGICAL});
+}
+
+} // namespace
+
+Array::Array(const Core::DevicePtr& device)
+    : m_device(device),
+      m_driveType(getAssociatedDriveType(device, ASSOCIATION_DATA_DRIVE, DriveTypeForm::ShortName)),
+      m_driveTypeText(getAssociatedDriveType(device, ASSOCIATION_DATA_DRIVE, DriveTypeForm::DisplayText)),
+      m_driveList(getAssociatedDriveList(device, ASSOCIATION_DATA_DRIVE)),
+      m_dataDriveIds(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE)),
+      m_dataDriveDetails(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE, DriveEntry::WithDetails)),
+      m_spareDriveIds(getAssociatedDriveIds(device, ASSOCIATION_SPARE_DRIVE)),
+      m_authenticationComments(getAuthenticationComments(device))
+{
+    readFields(*this, device, kFields);
+    m_cachingPresent = isCaching() || controllerHasCachingArray(device);
+    m_hasLogicalInterface =
+        std::ranges::any_of(Core::findAssociated(device, ASSOCIATION_DATA_DRIVE), hasLogicalInterface);
+
+    for (const Core::DevicePtr& logicalDrive : Core::findChildren(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE))
+        m_logicalDrives.emplace_back(logicalDrive);
+}
+
+bool Array::isCaching() const
+{
+    return m_arrayType == ATTR_VALUE_ARRAY_TYPE_CACHE;
+}
+
+double Array::freeGibibytes() const
+{
+    return textToDouble(m_freeBlocks) / kBlocksPerGibibyte;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "script/model/logical_drive.h"
+#include "script/support/texts.h"
+
+/// An array and its logical drives as they were when they were read.
+struct Array {
+    explicit Array(const Core::DevicePtr& device);
+
+    /// Whether its logical drives are the SSD caches of others.
+    bool isCaching() const;
+
+    double freeGibibytes() const;
+
+    Core::DevicePtr m_device;
+    std::string m_label;
+    std::string m_number;
+    std::string m_status; ///< "OK" when it is healthy.
+    std::string m_arrayType;
+    std::string m_freeBlocks;
+    std::string m_spareRebuildMode;
+    std::string m_accelerationMode;
+    bool m_cachingPresent = false; ///< This or another array of the controller is a caching array.
+
+    std::string m_driveType;            ///< "SASSSD"; empty when the interface has no short name.
+    std::string m_driveTypeText;        ///< The same for a reader.
+    bool m_hasLogicalInterface = false; ///< A data drive has an interface that no DriveType statement selects.
+
+    std::string m_driveList; ///< The data drives, joined by commas.
+    TextList m_dataDriveIds;
+    TextList m_dataDriveDetails;
+    TextList m_spareDriveIds;
+    TextList m_authenticationComments;
+
+    std::vector<LogicalDrive> m_logicalDrives;
+};

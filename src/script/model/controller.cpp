@@ -1,0 +1,196 @@
+#include "script/model/controller.h"
+
+#include "common/text.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/model/drive_listings.h"
+#include "script/model/field.h"
+#include "script/support/drive_references.h"
+#include "script/support/numbers.h"
+#include "script/support/script_words.h"
+
+using namespace Interface::Vocabulary;
+using enum FieldForm;
+
+namespace {
+
+constexpr char kLocal[] = "Local";
+
+constexpr Field<Controller> kIdentityFields[] = {
+    {&Controller::m_name, ATTR_NAME_MARKETING_NAME},
+    {&Controller::m_serialNumber, ATTR_NAME_CONTROLLER_SERIAL_NUMBER},
+    {&Controller::m_slotText, ATTR_NAME_SLOT},
+    {&Controller::m_ioCabinet, ATTR_NAME_IO_CABINET},
+    {&Controller::m_ioBay, ATTR_NAME_IO_BAY},
+    {&Controller::m_ioChassis, ATTR_NAME_IO_CHASSIS},
+    {&Controller::m_firmwareVersion, ATTR_NAME_FIRMWARE_VERSION},
+    {&Controller::m_firmwareBuild, ATTR_NAME_FIRMWARE_BUILD},
+    {&Controller::m_optionRomFirmwareVersion, ATTR_NAME_MERRADO_OPTION_ROM_FW_REVISION},
+    {&Controller::m_optionRomFirmwareBuild, ATTR_NAME_MERRADO_OPTION_ROM_FW_BUILD},
+};
+
+constexpr Field<Controller> kFields[] = {
+    {&Controller::m_firmwareFamily, ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY},
+    {&Controller::m_driverName, ATTR_NAME_DRIVER_NAME},
+    {&Controller::m_driverVersion, ATTR_NAME_DRIVER_VERSION},
+
+    {&Controller::m_status, ATTR_NAME_STATUS},
+    {&Controller::m_controllerState, ATTR_NAME_CONTROLLER_STATE},
+    {&Controller::m_ioBypassSupported, ATTR_NAME_IO_BYPASS_SUPPORTED},
+    {&Controller::m_roamingSpareSupport, ATTR_NAME_ROAMING_SPARES_SUPPORTED},
+    {&Controller::m_hbaMixedModeSupported, ATTR_NAME_HBA_MIXED_MODE_SUPPORTED},
+    {&Controller::m_noBatteryWriteCacheSupport, ATTR_NAME_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE},
+
+    {&Controller::m_encryption, ATTR_NAME_ENCRYPTION_ENABLED},
+    {&Controller::m_encryptionKeyManager, ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED},
+    {&Controller::m_allowPlainText, ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED},
+    {&Controller::m_oneButtonMode, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE},
+
+    {&Controller::m_cacheStatus, ATTR_NAME_CACHE_STATUS},
+    {&Controller::m_splitCache, ATTR_NAME_HAS_SPLITCACHE},
+    {&Controller::m_driveWriteCache, ATTR_NAME_DRIVE_WRITE_CACHE, DisplayText},
+    {&Controller::m_noBatteryWriteCache, ATTR_NAME_NO_BATTERY_WRITE_CACHE, DisplayText},
+
+    {&Controller::m_rebuildPriority, ATTR_NAME_REBUILD_PRIORITY, DisplayText},
+    {&Controller::m_expandPriority, ATTR_NAME_EXPAND_PRIORITY, DisplayText},
+    {&Controller::m_parallelSurfaceScanCount, ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT},
+    {&Controller::m_surfaceScanDelay, ATTR_NAME_SURFACE_ANALYSIS_DELAY},
+    {&Controller::m_surfaceScanDelayExtended, ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED},
+    {&Controller::m_mnpDelay, ATTR_NAME_MNP_DELAY},
+    {&Controller::m_irpEnable, ATTR_NAME_INCONSISTENCY_REPAIR_POLICY, DisplayText},
+    {&Controller::m_dpoEnable, ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION, DisplayText},
+    {&Controller::m_elevatorSortEnable, ATTR_NAME_ELEVATOR_SORT, DisplayText},
+    {&Controller::m_queueDepth, ATTR_NAME_QUEUE_DEPTH, DisplayText},
+    {&Controller::m_spareActivationMode, ATTR_NAME_PREDICTIVE_SPARE_REBUILD},
+};
+
+bool usesSsdCaching(const Core::Device& controller)
+{
+    return controller.HasAttribute(ATTR_NAME_CACHE_ARRAY_COUNT) &&
+           (controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) != 0 ||
+            controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) != 0);
+}
+
+std::string withoutBlanks(std::string_view text)
+{
+    return Common::replaceAll(text, " ", "");
+}
+
+bool sitsInLaterCabinet(const Controller& lhs, const Controller& rhs)
+{
+    const auto isGreater = [&](std::string Controller::*part) {
+        return parseInteger(lhs.*part) > parseInteger(rhs.*part);
+    };
+    return !lhs.m_ioCabinet.empty() && (isGreater(&Controller::m_ioCabinet) || isGreater(&Controller::m_ioBay) ||
+                                        isGreater(&Controller::m_ioChassis));
+}
+
+} // namespace
+
+Controller::Controller(const Core::DevicePtr& device) : m_device(device)
+{
+    readFields(*this, device, kFields);
+    m_ssdCachingNoBatteryWarning = device->IsAttributeTrue(ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING);
+
+    if (device->IsType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+        readFields(*this, device, kIdentityFields);
+        m_isGustroFamily = m_firmwareFamily == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GUSTRO;
+        m_isMerradoAhci = device->HasAttributeValue(ATTR_NAME_CONTROLLER_NAME, ATTR_VALUE_CONTROLLER_NAME_MERRADO_AHCI);
+        readLocation();
+        readUnassignedDrives();
+    }
+    readCacheShares();
+    readOptionalSettings();
+    readChildren();
+}
+
+void Controller::readLocation()
+{
+    m_location = kLocal;
+    m_isHbaMode = m_device->HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
+    if (m_isHbaMode)
+        m_name += " (HBA mode)";
+    if (!m_serialNumber.empty())
+        m_serialNumber.insert(0, "SerialNumber ");
+
+    const bool isSlotKnown = m_slotText != ATTR_VALUE_SLOT_UNKNOWN;
+    m_slotNumber = isSlotKnown ? parseInteger(m_slotText) : kUnknownSlotNumber;
+    if (m_ioCabinet.empty())
+        m_locationText = isSlotKnown ? "SLOT " + m_slotText : "Unknown Slot";
+    else
+        m_locationText =
+            "IOCABINET " + m_ioCabinet + ",IOBAY " + m_ioBay + ",IOCHASSIS " + m_ioChassis + ",SLOT " + m_slotText;
+}
+
+void Controller::readUnassignedDrives()
+{
+    if (m_isHbaMode || m_device->IsAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED))
+        m_unassignedDrives = findUnassignedDriveIds(m_device, DriveEntry::WithDetails);
+    else
+        m_unassignedDrives =
+            getAssociatedDriveIds(m_device, ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE, DriveEntry::WithDetails);
+
+    m_unassignedDriveIds =
+        getAssociatedDriveIds(m_device, ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE, DriveEntry::WithInterface);
+    m_4kDrives = findUnassignedDriveIds(m_device, DriveEntry::WithDetails, DriveBlocks::Native4K);
+}
+
+void Controller::readCacheShares()
+{
+    if (m_splitCache == ATTR_VALUE_HAS_SPLITCACHE_TRUE) {
+        m_readCache = m_device->GetValueFor(ATTR_NAME_CACHE_SIZE_READ);
+        m_writeCache = m_device->GetValueFor(ATTR_NAME_CACHE_SIZE_WRITE);
+    } else if (!usesSsdCaching(*m_device)) {
+        const CacheShares shares = splitCacheRatio(m_device->GetValueFor(ATTR_NAME_CACHE_RATIO));
+        m_readCache = shares.read;
+        m_writeCache = shares.write;
+    }
+}
+
+void Controller::readOptionalSettings()
+{
+    const Core::Device& device = *m_device;
+    if (device.IsAttributeTrue(ATTR_NAME_POWER_MODE_SUPPORTED)) {
+        m_powerModeOperational = getPowerModeText(device.GetValueFor(ATTR_NAME_POWER_MODE_OPERATIONAL));
+        m_powerModeConfigured = getPowerModeText(device.GetValueFor(ATTR_NAME_POWER_MODE_CONFIGURED));
+        m_powerModeWarningReboot = device.GetValueFor(ATTR_NAME_POWER_MODE_WARNING_REBOOT);
+    }
+    if (device.IsAttributeTrue(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED))
+        m_latency = getLatencySchedulerText(device.GetValueFor(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING));
+
+    m_bootVolumePrimary = getLogicalDriveNumberText(m_device, device.GetValueFor(ATTR_NAME_BOOT_VOLUME_PRIMARY));
+    m_bootVolumeSecondary = getLogicalDriveNumberText(m_device, device.GetValueFor(ATTR_NAME_BOOT_VOLUME_SECONDARY));
+}
+
+void Controller::readChildren()
+{
+    for (const Core::DevicePtr& array : Core::findChildren(m_device, ATTR_VALUE_TYPE_ARRAY))
+        addArray(array);
+
+    if (m_hbaMixedModeSupported != ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE)
+        return;
+    for (const Core::DevicePtr& port : Core::findChildren(m_device, ATTR_VALUE_TYPE_PORT))
+        addPort(port);
+}
+
+bool Controller::matches(std::string_view reference) const
+{
+    const std::string wanted = Trim(reference);
+    return wanted.empty() || Common::equalsIgnoringCase(wanted, Trim(m_serialNumber)) ||
+           Common::equalsIgnoringCase(withoutBlanks(wanted), withoutBlanks(m_locationText));
+}
+
+bool Controller::SortPredicate(const Controller& lhs, const Controller& rhs)
+{
+    const bool isLocal = lhs.m_location == kLocal;
+    if (isLocal != (rhs.m_location == kLocal))
+        return isLocal;
+    if (!isLocal)
+        return lhs.m_serialNumber < rhs.m_serialNumber;
+    return !sitsInLaterCabinet(lhs, rhs) && lhs.m_slotNumber <= rhs.m_slotNumber;
+}
+
+bool Controller::needsUpdatedSoftware() const
+{
+    return m_controllerState == ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "script/model/array.h"
+#include "script/model/initiator.h"
+#include "script/model/port.h"
+
+/// An array controller as it was when it was discovered. The copies do not follow the device: what a script changes
+/// shows through m_device alone. A text is empty when the controller does not tell it.
+class Controller {
+public:
+    /// Sorts after every real slot.
+    static constexpr int kUnknownSlotNumber = 0xFFFFFF;
+
+    explicit Controller(const Core::DevicePtr& device);
+
+    /// Whether a script's reference names this controller: by its serial text, or by its location text with blanks
+    /// anywhere. Letter case does not count. The empty reference names every controller.
+    bool matches(std::string_view reference) const;
+
+    /// Whether `lhs` may stay in front of `rhs`.
+    static bool SortPredicate(const Controller& lhs, const Controller& rhs);
+
+    /// Newer software has configured it, and this one must not.
+    bool needsUpdatedSoftware() const;
+
+    void addArray(const Core::DevicePtr& device) { m_arrays.emplace_back(device); }
+    void addInitiator(const Core::DevicePtr& device) { m_initiators.emplace_back(device); }
+    void addPort(const Core::DevicePtr& device) { m_ports.emplace_back(device); }
+
+    Core::DevicePtr m_device;
+
+    // Identity
+    std::string m_name;         ///< The marketing name, and " (HBA mode)" in that mode.
+    std::string m_serialNumber; ///< "SerialNumber ABC123"
+    std::string m_locationText; ///< "SLOT 3", "Unknown Slot" or "IOCABINET 1,IOBAY 2,IOCHASSIS 3,SLOT 4".
+    std::string m_location;     ///< "Local" for an array controller.
+    std::string m_slotText;
+    int m_slotNumber = kUnknownSlotNumber;
+    std::string m_ioCabinet;
+    std::string m_ioBay;
+    std::string m_ioChassis;
+
+    // Firmware and driver
+    std::string m_firmwareFamily;
+    std::string m_firmwareVersion;
+    std::string m_firmwareBuild;
+    std::string m_optionRomFirmwareVersion;
+    std::string m_optionRomFirmwareBuild;
+    std::string m_driverName;
+    std::string m_driverVersion;
+    bool m_isGustroFamily = false;
+    bool m_isMerradoAhci = false;
+
+    // Condition and abilities, as published
+    std::string m_status;
+    std::string m_controllerState;
+    std::string m_ioBypassSupported;
+    std::string m_roamingSpareSupport;
+    std::string m_hbaMixedModeSupported;
+    std::string m_noBatteryWriteCacheSupport;
+    bool m_isHbaMode = false;
+    bool m_ssdCachingNoBatteryWarning = false;
+
+    // Encryption, as published
+    std::string m_encryption;
+    std::string m_encryptionKeyManager;
+    std::string m_allowPlainText;
+    std::string m_oneButtonMode;
+
+    // Cache
+    std::string m_cacheStatus;
+    std::string m_splitCache;
+    std::string m_readCache; ///< A percentage; of a split cache, a size.
+    std::string m_writeCache;
+    std::string m_driveWriteCache;
+    std::string m_noBatteryWriteCache;
+
+    // Settings, in the words of scripts
+    std::string m_powerModeOperational;
+    std::string m_powerModeConfigured;
+    std::string m_rebuildPriority;
+    std::string m_expandPriority;
+    std::string m_parallelSurfaceScanCount;
+    std::string m_surfaceScanDelay;
+    std::string m_latency;
+    std::string m_bootVolumePrimary;
+    std::string m_bootVolumeSecondary;
+    std::string m_mnpDelay;
+    std::string m_irpEnable;
+    std::string m_dpoEnable;
+    std::string m_elevatorSortEnable;
+    std::string m_queueDepth;
+
+    // Settings, as published
+    std::string m_powerModeWarningReboot;
+    std::string m_surfaceScanDelayExtended;
+    std::string m_spareActivationMode;
+
+    TextList m_unassignedDrives;   ///< With their details.
+    TextList m_4kDrives;           ///< With their details.
+    TextList m_unassignedDriveIds; ///< With their interfaces.
+
+    std::vector<Array> m_arrays;
+    std::vector<Initiator> m_initiators;
+    std::vector<Port> m_ports; ///< Only where each port has a mode of its own.
+
+private:
+    void readLocation();
+    void readUnassignedDrives();
+    void readCacheShares();
+    void readOptionalSettings();
+    void readChildren();
+};

@@ -1,0 +1,126 @@
+#include "script/model/drive_listings.h"
+
+#include "common/text.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/support/device_attributes.h"
+#include "script/support/drive_references.h"
+#include "script/support/script_words.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr std::string_view kStatusPrefix = "ATTR_VALUE_STATUS_";
+
+struct DriveRole {
+    std::string_view association;
+    std::string_view opening;
+};
+
+constexpr DriveRole kDriveRoles[] = {
+    {ASSOCIATION_DATA_DRIVE, "; The data hard drive located at: "},
+    {ASSOCIATION_SPARE_DRIVE, "; The spare hard drive located at: "},
+};
+
+/// "Predictive Failure"; empty for a drive that is well or does not say.
+std::string troubleWords(const Core::Device& drive)
+{
+    const std::string status = drive.GetValueFor(ATTR_NAME_STATUS);
+    if (status == ATTR_VALUE_STATUS_OK || !status.starts_with(kStatusPrefix))
+        return "";
+    return toTitleCase(Common::replaceAll(status.substr(kStatusPrefix.size()), "_", " "));
+}
+
+std::string driveEntry(const Core::DevicePtr& drive, DriveEntry entry)
+{
+    const std::string id = getPhysicalDriveId(drive);
+    if (entry == DriveEntry::WithDetails)
+        return id + " (" + getDriveDescription(drive) + ")" + troubleWords(*drive);
+
+    const std::string interface = drive->GetValueFor(ATTR_NAME_INTERFACE);
+    if (entry == DriveEntry::WithInterface && !interface.empty())
+        return id + ";" + getInterfaceShortName(interface);
+    return id;
+}
+
+TextList driveEntries(const Core::DeviceList& drives, DriveEntry entry)
+{
+    TextList entries;
+    for (const Core::DevicePtr& drive : drives)
+        entries.push_back(driveEntry(drive, entry));
+    return entries;
+}
+
+std::string interfaceText(const Core::DevicePtr& drive, DriveTypeForm form)
+{
+    if (form == DriveTypeForm::ShortName)
+        return getInterfaceShortName(drive->GetValueFor(ATTR_NAME_INTERFACE));
+
+    std::string text;
+    getDisplayAttribute(drive, ATTR_NAME_INTERFACE, text);
+    return text;
+}
+
+} // namespace
+
+TextList getAssociatedDriveIds(const Core::DevicePtr& device, std::string_view association, DriveEntry entry)
+{
+    return driveEntries(Core::findAssociated(device, association), entry);
+}
+
+TextList findUnassignedDriveIds(const Core::DevicePtr& controller, DriveEntry entry, DriveBlocks blocks)
+{
+    const char* type =
+        blocks == DriveBlocks::Native4K ? ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN : ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+    return driveEntries(
+        Core::findDescendants(controller, type, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}}), entry);
+}
+
+TextList getUnassignedDriveIds(const Core::DevicePtr& controller)
+{
+    return findUnassignedDriveIds(controller, DriveEntry::Identifier);
+}
+
+TextList getHbaModeDriveIds(const Core::DevicePtr& controller)
+{
+    if (!controller || !controller->HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA))
+        return {};
+    return driveEntries(Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+                                              {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_HBA_MODE}}),
+                        DriveEntry::WithDetails);
+}
+
+TextList getArraySpareIds(const Core::DevicePtr& controller, std::string_view exceptArrayLabel)
+{
+    Core::DeviceList spares;
+    for (const Core::DevicePtr& array : findArrays(controller)) {
+        if (array->HasAttributeValue(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED) &&
+            array->GetValueFor(ATTR_NAME_ARRAY_LABEL) != exceptArrayLabel)
+            spares.splice(spares.end(), Core::findAssociated(array, ASSOCIATION_SPARE_DRIVE));
+    }
+    return driveEntries(spares, DriveEntry::Identifier);
+}
+
+std::string getAssociatedDriveType(const Core::DevicePtr& device, std::string_view association, DriveTypeForm form)
+{
+    for (const Core::DevicePtr& drive : Core::findAssociated(device, association)) {
+        if (const std::string text = interfaceText(drive, form); !text.empty())
+            return text + getRecordingSuffix(drive);
+    }
+    return "";
+}
+
+TextList getAuthenticationComments(const Core::DevicePtr& array)
+{
+    TextList comments;
+    for (const DriveRole& role : kDriveRoles) {
+        for (const Core::DevicePtr& drive : Core::findAssociated(array, role.association)) {
+            if (drive->HasAttributeValue(ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
+                                         ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL))
+                comments.push_back(std::string(role.opening) + getPhysicalDriveId(drive) +
+                                   " could not be authenticated as a genuine QEL hard drive.\n");
+        }
+    }
+    return comments;
+}

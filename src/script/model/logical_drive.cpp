@@ -1,0 +1,68 @@
+#include "script/model/logical_drive.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/model/field.h"
+#include "script/support/numbers.h"
+#include "script/support/script_words.h"
+
+using namespace Interface::Vocabulary;
+using enum FieldForm;
+
+namespace {
+
+constexpr Field<LogicalDrive> kOwnFields[] = {
+    {&LogicalDrive::m_type, ATTR_NAME_LOGICAL_DRIVE_TYPE},
+    {&LogicalDrive::m_status, ATTR_NAME_STATUS},
+    {&LogicalDrive::m_hidden, ATTR_NAME_IS_VOLUME_HIDDEN},
+    {&LogicalDrive::m_volumeUniqueId, ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER},
+    {&LogicalDrive::m_parityGroups, ATTR_NAME_PARITY_GROUP_COUNT},
+    {&LogicalDrive::m_sectors, ATTR_NAME_SECTORS},
+    {&LogicalDrive::m_stripeTooLarge, ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM},
+    {&LogicalDrive::m_accelerator, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR},
+    {&LogicalDrive::m_arrayAccelerator, ATTR_NAME_ARRAY_ACCELERATOR, DisplayText},
+    {&LogicalDrive::m_cachedDrive, ATTR_NAME_PRIMARY_LUN},
+    {&LogicalDrive::m_cacheAlgorithm, ATTR_NAME_CACHE_ALGORITHM, DisplayText},
+    {&LogicalDrive::m_cacheLineSize, ATTR_NAME_CACHE_LINE_SIZE},
+    {&LogicalDrive::m_cacheWritePolicy, ATTR_NAME_CACHE_WRITE_POLICY, DisplayText},
+    {&LogicalDrive::m_encryption, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, DisplayText},
+    {&LogicalDrive::m_volatileKeys, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE},
+    {&LogicalDrive::m_volatileKeyBackup, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP},
+};
+
+constexpr Field<LogicalDrive> kControllerFields[] = {
+    {&LogicalDrive::m_cacheBoard, ATTR_NAME_CACHE_BOARD_PRESENT, DisplayText},
+    {&LogicalDrive::m_ssdCachingVersion, ATTR_NAME_SSD_CACHING_VERSION},
+};
+
+} // namespace
+
+LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
+{
+    readFields(*this, device, kOwnFields);
+    readFields(*this, Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER), kControllerFields);
+
+    const std::uint64_t blocks = device->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
+    m_size = std::to_string(blocks / kBlocksPerMebibyte);
+    m_sizeBlocks = std::to_string(blocks);
+    m_stripeSize = std::to_string(device->GetNumber(ATTR_NAME_STRIPE_SIZE) / kBlocksPerKibibyte);
+    m_raid = getRaidLevelText(device->GetValueFor(ATTR_NAME_RAID));
+    m_id = toOneBasedText(device->GetValueFor(ATTR_NAME_DRIVE_NUMBER));
+}
+
+bool LogicalDrive::isCaching() const
+{
+    return m_type == ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE;
+}
+
+std::string LogicalDrive::cachingWord() const
+{
+    if (m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE)
+        return "Enabled";
+    if (m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED)
+        return "Disabled";
+
+    const bool mayUseControllerCache =
+        m_accelerator.empty() ? m_cacheBoard == "True" : m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE;
+    return mayUseControllerCache ? m_arrayAccelerator : "";
+}

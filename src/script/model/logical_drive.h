@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/fwd.h"
+
+#include <string>
+
+/// A logical drive as it was when it was read, in the units and words of scripts.
+struct LogicalDrive {
+    explicit LogicalDrive(const Core::DevicePtr& device);
+
+    /// Whether it is the SSD cache of another logical drive.
+    bool isCaching() const;
+
+    /// What its Caching statement says; empty when it has none.
+    std::string cachingWord() const;
+
+    Core::DevicePtr m_device;
+    std::string m_id; ///< Counts from 1.
+    std::string m_type;
+    std::string m_status;
+    std::string m_hidden;
+    std::string m_volumeUniqueId;
+
+    // Layout
+    std::string m_raid;
+    std::string m_parityGroups;
+    std::string m_size; ///< In whole MiB.
+    std::string m_sizeBlocks;
+    std::string m_sectors;
+    std::string m_stripeSize; ///< In KiB.
+    std::string m_stripeTooLarge;
+
+    // Acceleration
+    std::string m_accelerator;
+    std::string m_arrayAccelerator; ///< "Enabled" or "Disabled".
+    std::string m_cacheBoard;       ///< "True" when the controller has one.
+
+    // Of a caching logical drive
+    std::string m_cachedDrive; ///< Counts from 0.
+    std::string m_cacheAlgorithm;
+    std::string m_cacheLineSize;
+    std::string m_cacheWritePolicy;
+    std::string m_ssdCachingVersion; ///< The controller's.
+
+    // Encryption
+    std::string m_encryption; ///< "On" or "Off"; empty on a controller that does not encrypt.
+    std::string m_volatileKeys;
+    std::string m_volatileKeyBackup;
+};
