@@ -95,7 +95,8 @@ void ControllerList::reportFindings()
 
     for (const Controller& controller : m_controllers) {
         if (controller.needsUpdatedSoftware())
-            m_errors.addWarning(CError::ConfiguredByNewerSoftware, " Controller: \"" + controller.m_locationText + "\"");
+            m_errors.addWarning(CError::ConfiguredByNewerSoftware,
+                                " Controller: \"" + controller.m_locationText + "\"");
     }
 }
 

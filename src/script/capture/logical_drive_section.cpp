@@ -74,7 +74,7 @@ void writeCachedDrive(const ScriptWriter& script, const LogicalDrive& drive)
 void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
 {
     const std::string sizeBlocks = "SizeBlocks= " + drive.m_sizeBlocks;
-    script.statement({"RAID", "Raid"}, drive.m_raid);
+    script.statement({.ini = "RAID", .xml = "Raid"}, drive.m_raid);
     script.statementUnlessEmpty("NumberOfParityGroups", drive.m_parityGroups);
     script.statement("Size", drive.m_size);
     script.comment({sizeBlocks, sizeBlocks + " "});
@@ -82,7 +82,7 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
         return;
 
     script.statement("Sectors", drive.m_sectors);
-    script.statement({"StripSize", "StripeSize"}, drive.m_stripeSize);
+    script.statement({.ini = "StripSize", .xml = "StripeSize"}, drive.m_stripeSize);
     script.statementUnlessEmpty("Caching", drive.cachingWord());
 }
 
@@ -100,12 +100,12 @@ void writeEncryption(const ScriptWriter& script, const LogicalDrive& drive)
     constexpr char kKeyBackup[] = "EncryptionVolatileKeyAction= Backup";
 
     if (drive.m_encryption == "Off")
-        script.comment({"PlainText= Enable", "Plaintext Enable"});
+        script.comment({.ini = "PlainText= Enable", .xml = "Plaintext Enable"});
     if (drive.m_volatileKeys != ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE)
         return;
-    script.comment({kVolatileKeys, kVolatileKeys});
+    script.comment({.ini = kVolatileKeys, .xml = kVolatileKeys});
     if (drive.m_volatileKeyBackup == ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE)
-        script.comment({kKeyBackup, kKeyBackup});
+        script.comment({.ini = kKeyBackup, .xml = kKeyBackup});
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void ScriptWriter::closeSection(std::string_view keyword) const
 
 void ScriptWriter::statement(std::string_view keyword, std::string_view value) const
 {
-    statement({keyword, keyword}, value);
+    statement({.ini = keyword, .xml = keyword}, value);
 }
 
 void ScriptWriter::statement(Wording keyword, std::string_view value) const

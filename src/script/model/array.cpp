@@ -41,8 +41,7 @@ bool hasLogicalInterface(const Core::DevicePtr& drive)
 } // namespace
 
 Array::Array(const Core::DevicePtr& device)
-    : m_device(device),
-      m_driveType(getAssociatedDriveType(device, ASSOCIATION_DATA_DRIVE, DriveTypeForm::ShortName)),
+    : m_device(device), m_driveType(getAssociatedDriveType(device, ASSOCIATION_DATA_DRIVE, DriveTypeForm::ShortName)),
       m_driveTypeText(getAssociatedDriveType(device, ASSOCIATION_DATA_DRIVE, DriveTypeForm::DisplayText)),
       m_driveList(getAssociatedDriveList(device, ASSOCIATION_DATA_DRIVE)),
       m_dataDriveIds(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE)),

@@ -62,7 +62,8 @@ std::string LogicalDrive::cachingWord() const
     if (m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED)
         return "Disabled";
 
-    const bool mayUseControllerCache =
-        m_accelerator.empty() ? m_cacheBoard == "True" : m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE;
+    const bool mayUseControllerCache = m_accelerator.empty()
+                                           ? m_cacheBoard == "True"
+                                           : m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE;
     return mayUseControllerCache ? m_arrayAccelerator : "";
 }

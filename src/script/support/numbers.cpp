@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kDecimal = 10;
-constexpr int kBlocksPerKibibyte = 2;
 constexpr std::uint64_t kLargestMbrPartitionBlocks = 1ULL << 32;
 
 std::string wholePartText(double number)
