@@ -2,10 +2,12 @@
 
 #include "core/fwd.h"
 #include "operations/encryption/roles.h"
+#include "operations/encryption/settings.h"
 #include "schema/visitors.h"
 
 #include <span>
 #include <string>
+#include <vector>
 
 struct ENCRYPTION_ROLE_ATTRIBUTES;
 
@@ -13,8 +15,14 @@ struct ENCRYPTION_ROLE_ATTRIBUTES;
 ///
 /// The firmware has no sessions; every request carries a password. A login is the password that the controller last
 /// accepted, remembered by the process under the controller's ATTR_NAME_UNIQUE_ID. Main thread only.
+///
+/// A method that takes a result sends nothing once that has failed, and reports a failed command into it. Requests
+/// carry the login, expired or not, and renew it, unless their comment says otherwise. Texts are cut to their field.
 class Encryption {
 public:
+    static constexpr std::size_t kMinPasswordLength = 8;
+    static constexpr std::size_t kMaxPasswordLength = 16;
+
     explicit Encryption(Schema::ArrayController& controller) : m_controller(controller) {}
 
     // Logins (login.cpp). What changes one also keeps ATTR_NAME_ENCRYPTION_LOGIN_STATUS on the controller.
@@ -59,6 +67,9 @@ public:
     /// All zero when the command fails.
     ENCRYPTION_ROLE_ATTRIBUTES senseRoleAttributes(Core::OperationReturn& result);
 
+    /// The entries that the table counts, out of one reading. None when the command fails.
+    std::vector<RoleEntry> senseRoles(Core::OperationReturn& result);
+
     /// 2 when the table cannot be read.
     unsigned getRoleCount();
 
@@ -73,6 +84,113 @@ public:
     /// The same for whoever is logged in, expired or not; or else for everybody.
     bool hasCapability(RoleCapability capability);
 
+    void setRoleServices(std::uint32_t newCapabilities, EncryptionRole roleToModify, Core::OperationReturn& result);
+    void resetRoleServices(Core::OperationReturn& result);
+
+    // Passwords (passwords.cpp)
+
+    /// With `relogin`, success logs the changed role in, which empties `newPassword`. That login may fail unreported.
+    void setPassword(EncryptionRole myRole, EncryptionRole roleToChange, std::string& newPassword, bool relogin,
+                     Core::OperationReturn& result);
+
+    void setRecoveryParams(std::string_view question, std::string_view answer, Core::OperationReturn& result);
+
+    /// Empty when it cannot be read.
+    std::string getRecoveryQuestion();
+
+    /// Needs no login. Success logs the crypto officer in, which empties `newPassword`.
+    void recoverPassword(std::string& newPassword, std::string_view answer, Core::OperationReturn& result);
+
+    void setBootPassword(std::string_view bootPassword, Core::OperationReturn& result);
+    void setBootPasswordState(BootPasswordAction action, Core::OperationReturn& result);
+
+    /// Neither needs a login nor renews one.
+    void unlockVolumes(std::string_view bootPassword, Core::OperationReturn& result);
+
+    // The mode, and the controller as a whole (mode.cpp)
+
+    /// Never from the read cache. Whatever is going to be written back must be read with this, not with the tests
+    /// below: when the command fails, they all answer with the defaults of EncryptionStatus.
+    EncryptionStatus senseStatus(Core::OperationReturn& result);
+
+    bool isEncryptionEnabled();
+    bool isStandaloneMode();
+    bool isMixedVolumesEnabled();
+    static bool isModeFlagSet() { return EncryptionMode().modeFlag; }
+
+    /// A refusal gets a failure reason if the controller has failed its self-test.
+    void setEncryptionMode(const EncryptionMode& mode, Core::OperationReturn& result);
+
+    // Each reads the mode and changes one part. Only the first looks at the self-test.
+    void setEncryptionEnabled(bool enable, Core::OperationReturn& result);
+    void setStandaloneMode(bool standalone, Core::OperationReturn& result);
+    void setMixedVolumes(bool mixedVolumes, Core::OperationReturn& result);
+    void setModeFlag(bool flag, Core::OperationReturn& result);
+
+    void lockFirmware(bool lock, Core::OperationReturn& result);
+
+    /// Needs no login.
+    void setServerName(std::string_view serverName, Core::OperationReturn& result);
+
+    /// The whole field, with its zeros. Empty when it cannot be read.
+    std::string getServerName();
+
+    /// Destroys all passwords and keys, and needs no login. Success ends the logins on every controller.
+    void returnToFactory(std::string_view kekName, Core::OperationReturn& result);
+
+    // The master key, or key encryption key (master_key.cpp)
+
+    /// Refuses an empty key. For a remote one it waits, up to two minutes, until the key manager has delivered it;
+    /// any failure then replaces the result with one of the UNABLE_TO_RETRIEVE_KEY reasons.
+    void setMasterKey(std::string_view key, bool local, Core::OperationReturn& result);
+
+    void setLocalKEK(std::string_view key, Core::OperationReturn& result);
+    void setIKEK(std::string_view keyName, Core::OperationReturn& result);
+
+    /// Replaces the result if the key manager was needed and out of reach at the last reading of the controller.
+    void checkKeyManagerStatus(Core::OperationReturn& result) const;
+
+    void importForeignLocalKey(std::string_view key, Core::OperationReturn& result);
+
+    /// Needs no login.
+    void rescanKeys(Core::OperationReturn& result);
+
+    /// All zero when it cannot be read.
+    void getKey(std::span<std::uint8_t, 32> key);
+
+    /// Those of a controller without a cache when the command fails.
+    KeyCacheAttributes senseLocalKEKCacheAttributes(Core::OperationReturn& result);
+    bool isLocalKEKCacheSupported();
+    void setLocalKEKCache(const KeyCacheSettings& settings, Core::OperationReturn& result);
+
+    // The keys of drives (data_keys.cpp)
+
+    void rekeyController(Core::OperationReturn& result);
+    void rekeyLogicalDrive(std::uint32_t number, Core::OperationReturn& result);
+    void rekeyPhysicalDrive(std::uint32_t deviceNumber, Core::OperationReturn& result);
+
+    /// Encrypts a plaintext unit.
+    void encodeUnit(EncryptionUnit unit, std::uint32_t number, bool preserveData, Core::OperationReturn& result);
+
+    /// Destroys the data by replacing their key.
+    void cryptoEraseLogicalDrive(std::uint32_t number, Core::OperationReturn& result);
+
+    // Both make a unit plaintext.
+    void disableOnUnit(EncryptionUnit unit, std::uint32_t number, Core::OperationReturn& result);
+    void disableOnLogicalDrive(std::uint16_t number, Core::OperationReturn& result);
+
+    void setDriveSpecificFeatures(EncryptionUnit unit, std::uint32_t number, DriveFeature feature,
+                                  Core::OperationReturn& result);
+
 private:
+    // Defined in service/request.h. Both wipe the payload afterwards; the second adds the login, and renews it.
+    template <typename Command>
+    void send(Command& command, Core::OperationReturn& result);
+    template <typename Command>
+    void sendWithLogin(Command& command, Core::OperationReturn& result);
+
+    void sendMode(const EncryptionMode& mode, Core::OperationReturn& result);
+    void sendRekey(std::uint32_t keyType, EncryptionUnit unit, std::uint32_t number, Core::OperationReturn& result);
+
     Schema::ArrayController& m_controller;
 };

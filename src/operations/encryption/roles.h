@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /// Who can be logged in to a controller's encryption firmware. The numbers are the controller's.
 enum class EncryptionRole : std::int32_t { Nobody = -1, CryptoOfficer = 0, User = 1 };
@@ -32,4 +33,13 @@ enum class RoleCapability : std::uint32_t {
     RestoreDefaults = 0x200000,
     SetLocalMasterKeyName = 0x400000,
     ManageVolatileKeys = 0x800000,
+};
+
+/// One entry of a controller's role table.
+struct RoleEntry {
+    EncryptionRole role = EncryptionRole::Nobody;
+    std::string name;
+    std::uint32_t capabilities = 0;
+
+    bool grants(RoleCapability capability) const { return capabilities & static_cast<std::uint32_t>(capability); }
 };

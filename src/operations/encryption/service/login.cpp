@@ -1,10 +1,8 @@
 #include "operations/encryption/encryption.h"
 
-#include "commands/bmic/encryption_commands.h"
-#include "common/byte_view.h"
 #include "common/timing.h"
 #include "interface/vocabulary.h"
-#include "schema/controller/array_controller.h"
+#include "operations/encryption/service/request.h"
 
 #include <cctype>
 
@@ -13,14 +11,21 @@ using namespace Interface::Vocabulary;
 namespace {
 
 constexpr std::time_t kLoginLifetimeSeconds = 1200;
-constexpr std::size_t kMinPasswordLength = 8;
-constexpr std::size_t kMaxPasswordLength = 16;
 
 /// The one role whose password is held, and since when.
 struct Login {
     EncryptionRole role = EncryptionRole::Nobody;
-    std::string password;
+    std::array<std::uint8_t, Encryption::kMaxPasswordLength> password{};
     std::optional<std::time_t> loginTime; ///< None once the login has been ended.
+
+    ~Login() { Common::wipe(password); }
+
+    void end()
+    {
+        role = EncryptionRole::Nobody;
+        Common::wipe(password);
+        loginTime.reset();
+    }
 };
 
 struct LoginTable : std::map<std::string, Login> {};
@@ -41,9 +46,12 @@ std::time_t now()
     return Common::time().seconds();
 }
 
-void recordLogin(Core::Device& controller, EncryptionRole role, std::string password)
+void recordLogin(Core::Device& controller, EncryptionRole role, std::string_view password)
 {
-    logins()[controller.GetValueFor(ATTR_NAME_UNIQUE_ID)] = {role, std::move(password), now()};
+    Login& held = logins()[controller.GetValueFor(ATTR_NAME_UNIQUE_ID)];
+    held.role = role;
+    Common::storeText(held.password, password);
+    held.loginTime = now();
     controller.SetAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
                             std::string_view(role == EncryptionRole::CryptoOfficer
                                                  ? ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO
@@ -58,7 +66,7 @@ void recordFailedLogin(Core::Device& controller, EncryptionRole role)
         return;
     held->loginTime.reset();
     if (held->role == role)
-        *held = {};
+        held->end();
 }
 
 bool hasNoneLeft(const Core::Device& controller, std::string_view attemptsAttribute)
@@ -73,13 +81,15 @@ bool Encryption::login(EncryptionRole role, std::string& password)
     SetControllerEncryptionVerifyPassword verify;
     Common::storeText(verify.payload().bPassword, password);
     verify.payload().dwRole = static_cast<std::uint32_t>(role);
-    if (!verify.execute(m_controller)) {
+    Core::OperationReturn verdict;
+    send(verify, verdict);
+    if (!verdict) {
         recordFailedLogin(m_controller, role);
         return false;
     }
 
-    recordLogin(m_controller, role, password.substr(0, std::min(password.find('\0'), kMaxPasswordLength)));
-    password.clear();
+    recordLogin(m_controller, role, password);
+    Common::wipe(password);
     return true;
 }
 
@@ -88,7 +98,7 @@ bool Encryption::logout()
     m_controller.RemoveAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS);
     Login* held = findLogin(m_controller);
     if (held)
-        *held = {};
+        held->end();
     return held != nullptr;
 }
 
@@ -126,12 +136,14 @@ std::string Encryption::getStoredPassword(EncryptionRole role) const
     if (role == EncryptionRole::Nobody || !m_controller.HasAttribute(ATTR_NAME_UNIQUE_ID))
         return {};
     const Login* held = findLogin(m_controller);
-    return held && held->role == role ? held->password : "";
+    return held && held->role == role ? Common::ByteView(held->password).text() : "";
 }
 
 void Encryption::copyStoredPassword(std::span<std::uint8_t> field, EncryptionRole role) const
 {
-    Common::storeText(field, getStoredPassword(role));
+    std::string password = getStoredPassword(role);
+    Common::storeText(field, password);
+    Common::wipe(password);
 }
 
 bool Encryption::isPasswordComplex(std::string_view password)

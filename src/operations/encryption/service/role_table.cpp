@@ -1,8 +1,6 @@
 #include "operations/encryption/encryption.h"
 
-#include "commands/bmic/encryption_commands.h"
-#include "common/byte_view.h"
-#include "schema/controller/array_controller.h"
+#include "operations/encryption/service/request.h"
 
 namespace {
 
@@ -10,14 +8,6 @@ using RoleTable = ENCRYPTION_ROLE_ATTRIBUTES;
 
 /// The entries of the two roles stand at their numbers. The next says what is allowed while nobody is logged in.
 constexpr unsigned kEntryOfEverybody = 2;
-
-struct RoleEntry {
-    EncryptionRole role = EncryptionRole::Nobody;
-    std::string name;
-    std::uint32_t capabilities = 0;
-
-    bool grants(RoleCapability capability) const { return capabilities & static_cast<std::uint32_t>(capability); }
-};
 
 std::optional<RoleTable> readTable(Encryption& service)
 {
@@ -39,8 +29,9 @@ RoleEntry entryAt(const RoleTable& table, unsigned index)
 
 RoleEntry readEntry(Encryption& service, unsigned index)
 {
-    const auto table = readTable(service);
-    return table && index < roleCount(*table) ? entryAt(*table, index) : RoleEntry();
+    Core::OperationReturn unreported;
+    const std::vector<RoleEntry> roles = service.senseRoles(unreported);
+    return index < roles.size() ? roles[index] : RoleEntry();
 }
 
 } // namespace
@@ -49,6 +40,15 @@ RoleTable Encryption::senseRoleAttributes(Core::OperationReturn& result)
 {
     SenseEncryptionRoleAttributes sense;
     return executeAndReport(sense, m_controller, result) ? sense.payload() : RoleTable{};
+}
+
+std::vector<RoleEntry> Encryption::senseRoles(Core::OperationReturn& result)
+{
+    const RoleTable table = senseRoleAttributes(result);
+    std::vector<RoleEntry> roles;
+    for (unsigned index = 0; index < roleCount(table); ++index)
+        roles.push_back(entryAt(table, index));
+    return roles;
 }
 
 unsigned Encryption::getRoleCount()
@@ -93,4 +93,19 @@ bool Encryption::hasCapability(RoleCapability capability)
     const auto table = readTable(*this);
     return table &&
            (capability == RoleCapability::SetPassword || entryAt(*table, kEntryOfEverybody).grants(capability));
+}
+
+void Encryption::setRoleServices(std::uint32_t newCapabilities, EncryptionRole roleToModify,
+                                 Core::OperationReturn& result)
+{
+    SetControllerEncryptionRoleServices command;
+    command.payload().dwRoleToModify = static_cast<std::uint32_t>(roleToModify);
+    command.payload().dwNewCaps = newCapabilities;
+    sendWithLogin(command, result);
+}
+
+void Encryption::resetRoleServices(Core::OperationReturn& result)
+{
+    SetControllerEncryptionRoleServicesReset command;
+    sendWithLogin(command, result);
 }

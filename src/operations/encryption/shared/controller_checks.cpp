@@ -1,0 +1,62 @@
+#include "operations/encryption/shared/controller_checks.h"
+
+#include "interface/vocabulary.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/shared/volume_checks.h"
+#include "operations/registry/filters/encryption_filters.h"
+#include "schema/capability_mask.h"
+#include "schema/controller/array_controller.h"
+
+using namespace Interface::Vocabulary;
+
+namespace Operations {
+
+Core::FilterReturn checkManualEncryption(Core::Device& device)
+{
+    return Core::available()
+        .require(FilterEncryptionCheckControllerOneButtonMode(), device)
+        .require(FilterEncryptionStatus(), device);
+}
+
+Core::FilterReturn checkLoggedIn(Core::Device& device, RoleCapability privilege)
+{
+    return Core::available()
+        .require(FilterEncryptionCheckControllerOneButtonMode(), device)
+        .require(FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn(), device)
+        .require(FilterEncryptionCheckPrivilege(privilege), device);
+}
+
+Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, RoleCapability privilege,
+                                           std::string_view commentWhenDisabled)
+{
+    Encryption encryption(controller);
+    Core::FilterReturn status = checkManualEncryption(controller);
+    status
+        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+                 commentWhenDisabled)
+        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET) ||
+                     controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET)
+        .require(encryption.isLoggedIn(), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN);
+    // Asking whether a login is valid publishes a time-out, so it is asked only of a login that exists.
+    if (!status)
+        return status;
+    return status.require(encryption.isLoginValid(), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT)
+        .require(FilterEncryptionCheckPrivilege(privilege), controller);
+}
+
+Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller)
+{
+    const bool hasEncrypted = hasEncryptedLogicalDrive(controller);
+    return Core::available()
+        .refuseIf(hasEncrypted && !Schema::capabilityMask().m_EnableOfflineSupport,
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE)
+        .refuseIf(hasEncrypted && controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
+                  "The controller has been set up in One Button encryption mode with a secret key name and has "
+                  "encrypted volumes",
+                  "Clear the configuration")
+        .refuseIf(hasLogicalDriveChangingKeys(controller), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
+}
+
+} // namespace Operations

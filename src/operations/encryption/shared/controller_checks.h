@@ -1,0 +1,26 @@
+#pragma once
+
+// The runs of checks with which the availability of many encryption operations begins. Those that take a device judge
+// the controller at or above it.
+
+#include "core/filter.h"
+#include "operations/encryption/roles.h"
+#include "schema/visitors.h"
+
+namespace Operations {
+
+/// Not in one-button mode; then FilterEncryptionStatus.
+Core::FilterReturn checkManualEncryption(Core::Device& device);
+
+/// Not in one-button mode; then FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn; then the privilege.
+Core::FilterReturn checkLoggedIn(Core::Device& device, RoleCapability privilege = RoleCapability::None);
+
+/// Like checkLoggedIn, but encryption must be on, and the user's password will do without the crypto officer's. Its
+/// refusals over passwords and logins have no comment.
+Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, RoleCapability privilege,
+                                           std::string_view commentWhenDisabled = {});
+
+/// Whether the logical drives allow a return to the factory state, which destroys their keys.
+Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller);
+
+} // namespace Operations
