@@ -68,6 +68,11 @@ std::vector<uint8_t> Placement::read(std::span<const uint8_t> payload) const
     return bytes;
 }
 
+size_t Placement::bytesPresent(std::span<const uint8_t> payload) const
+{
+    return locate(payload).size();
+}
+
 bool Placement::clearsOffset(std::span<const uint8_t> payload) const
 {
     return m_layout.rule == LayoutRule::ClearOffset ||

@@ -49,6 +49,9 @@ public:
     /// offset is 0.
     std::vector<uint8_t> read(std::span<const uint8_t> payload) const;
 
+    /// How many of those bytes the payload really holds.
+    size_t bytesPresent(std::span<const uint8_t> payload) const;
+
     /// Zeroes the forms that this controller does not use.
     void clearPayload(std::span<uint8_t> payload) const;
 

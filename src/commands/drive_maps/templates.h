@@ -4,6 +4,8 @@
 #include "commands/drive_maps/placement.h"
 #include "common/copy_ptr.h"
 
+#include <optional>
+
 #include <type_traits>
 
 /// A DriveMap, or a DriveValueArray where the entries are wider than a bit, bound to a layout in `Payload`.
@@ -28,6 +30,15 @@ public:
         : Contents(resizedBitmap(drives, Placement(Layout, limits).byteSize())),
           m_placement(Layout, limits)
     {}
+
+    /// One drive's entry, where 0 must be told from one that the payload does not hold.
+    static std::optional<uint64_t> find(DriveLimits limits, const Buffer& payload, size_t drive) requires(!kIsBitmap)
+    {
+        const Placement placement(Layout, limits);
+        if (drive >= placement.bytesPresent(payload.bytes()) / placement.entryBytes())
+            return std::nullopt;
+        return contentsOf(placement, payload.bytes()).get(drive);
+    }
 
     bool isExtended() const { return m_placement.isExtended(); }
 

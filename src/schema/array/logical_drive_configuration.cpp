@@ -2,6 +2,7 @@
 
 #include "commands/drive_maps.h"
 #include "commands/payloads/logical_drive_config.h"
+#include "commands/payloads/logical_drive_flags.h"
 #include "common/timing.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
@@ -16,19 +17,12 @@ namespace {
 
 using Configuration = LogicalDrive::Configuration;
 
-/// In a 32-bit field: "see the 64-bit field", on controllers that have one.
-constexpr std::uint32_t kSeeExtendedField = 0xFFFFFFFF;
 constexpr std::uint64_t kLargest32BitValue = 0xFFFFFFFF;
 
 constexpr std::uint8_t kGuiOptions = 8;
 constexpr std::uint8_t kOldestFormatVersion = 4;
 
-constexpr std::uint8_t kWriteBack = 3;            // bLUCacheWritePolicy
-constexpr std::uint8_t kRoamingSpares = 0x01;     // bMoreUnitFlags
-constexpr std::uint8_t kAcceleratedIOPath = 0x08; // bMoreUnitFlags
-constexpr std::uint8_t kSplitMirrorBackup = 0x02; // bLogicalDriveProperty
-constexpr std::uint8_t kCacheVolume = 0x04;       // bLogicalDriveProperty
-constexpr std::uint8_t kRapidParityInit = 0x01;   // bFastParityInitialization
+constexpr std::uint8_t kWriteBack = 3; // bLUCacheWritePolicy
 
 bool hasExtendedFields(const Core::Device& device)
 {
@@ -80,11 +74,11 @@ std::uint8_t requiredVersion(const Core::Device& controller, const BMICDevice& t
         {16, config.bLUCacheWritePolicy == kWriteBack},
         {15, config.bLogicalDriveAlignment != 0},
         {15, controller.HasAttributeValue(ATTR_NAME_ENCRYPTION_SUPPORTED, ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)},
-        {14, (config.bMoreUnitFlags & kAcceleratedIOPath) != 0},
-        {13, (config.bLogicalDriveProperty & kCacheVolume) != 0},
-        {13, (config.bMoreUnitFlags & kRoamingSpares) != 0},
-        {11, (config.bLogicalDriveProperty & kSplitMirrorBackup) != 0},
-        {11, (config.bFastParityInitialization & kRapidParityInit) != 0},
+        {14, (config.bMoreUnitFlags & LogicalDriveFlag::kAcceleratedIOPath) != 0},
+        {13, (config.bLogicalDriveProperty & LogicalDriveFlag::kCacheVolume) != 0},
+        {13, (config.bMoreUnitFlags & LogicalDriveFlag::kRoamingSpares) != 0},
+        {11, (config.bLogicalDriveProperty & LogicalDriveFlag::kSplitMirrorBackup) != 0},
+        {11, (config.bFastParityInitialization & LogicalDriveFlag::kRapidParityInit) != 0},
         {10, LogicalDrive::NeedsExtendedDriveFields(transport, configuration)},
         {9, blocks > LogicalDrive::MAX_LOGICAL_DRIVE_BOUNDARY},
         {8, blocks != 0 && table.bSectorsPerTrack == 32 && table.wMaxCylinders == LogicalDrive::MAX_CYLINDERS},

@@ -1,0 +1,121 @@
+// What the data drives of an array have in common.
+#include "commands/payloads/logical_drive_flags.h"
+#include "commands/payloads/physical_drive.h"
+#include "interface/vocabulary.h"
+#include "operations/info/array/read_array_info.h"
+#include "operations/info/controller_features.h"
+#include "schema/drive/physical_drive.h"
+
+#include <limits>
+#include <numeric>
+
+using namespace Interface::Vocabulary;
+using Schema::PhysicalDrive;
+
+namespace Operations {
+namespace {
+
+constexpr std::uint8_t kDriveUsable = 0x01;      // bDeviceFlags
+constexpr std::uint16_t kEraseInProgress = 0x10; // wExtraDeviceFlags
+constexpr std::uint64_t kDefaultAlignment = 512;
+
+/// The sizes are those of the smallest drive. As initialized, it describes an array with an unusable drive.
+struct Geometry {
+    std::uint64_t totalBlocks = 0;
+    std::uint32_t reservedBlocks = 0;
+    std::uint64_t blockSize = 0;
+    std::uint64_t alignment = kDefaultAlignment; ///< In bytes.
+};
+
+/// An operand of 0 counts as 1. Unlike std::lcm this may wrap, as it does for a drive that reports nonsense.
+std::uint64_t leastCommonMultiple(std::uint64_t a, std::uint64_t b)
+{
+    a = std::max<std::uint64_t>(a, 1);
+    b = std::max<std::uint64_t>(b, 1);
+    return a / std::gcd(a, b) * b;
+}
+
+void addDrive(Geometry& geometry, const PHYSICAL_DRIVE_STATUS& drive, bool bigDrives)
+{
+    const std::uint64_t blocks = bigDrives && drive.dwTotalBlocks == kSeeExtendedField
+                                     ? drive.qwBIGTotalBlockCount.value()
+                                     : drive.dwTotalBlocks.value();
+    if (blocks < geometry.totalBlocks) {
+        geometry.totalBlocks = blocks;
+        geometry.reservedBlocks = drive.dwReservedBlocks;
+        geometry.blockSize = drive.wLogicalBlockSize;
+    }
+
+    // The last drive decides, not the strictest: captured scripts hold offsets and sizes that were worked out so.
+    const unsigned exponent = drive.bLogicalBlocksPerPhysicalBlock % std::numeric_limits<std::uint64_t>::digits;
+    const std::uint64_t physicalBlockSize = std::uint64_t{drive.wLogicalBlockSize} << exponent;
+    geometry.alignment = leastCommonMultiple(physicalBlockSize, geometry.blockSize);
+}
+
+/// The first data drive that calls itself usable; null when there is none.
+PhysicalDrive::Identity identifyUsableDrive(Schema::Array& array)
+{
+    for (const std::uint16_t number : array.GetDataDriveMap().drives()) {
+        PhysicalDrive::Identity identity;
+        (void)PhysicalDrive::IdentifyPhysicalDrive(array, number, identity); // Without an answer no flag is set.
+        if (identity->bDeviceFlags & kDriveUsable)
+            return identity;
+    }
+    return {};
+}
+
+void publishGeometry(Schema::Array& array, const Geometry& geometry)
+{
+    array.SetAttribute(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, std::to_string(geometry.totalBlocks));
+    array.SetAttribute(ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, std::to_string(geometry.reservedBlocks));
+    array.SetAttribute(ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, std::to_string(geometry.blockSize));
+    array.SetAttribute(ATTR_NAME_ALIGNMENT_SIZE, std::to_string(geometry.alignment));
+}
+
+void publishDriveKind(Schema::Array& array, const PhysicalDrive::Identity& drive)
+{
+    array.AddAttribute(ATTR_NAME_INTERFACE, PhysicalDrive::ToInterfaceTypeValue(drive));
+    array.AddAttribute(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PhysicalDrive::SMRSupportNone(drive));
+}
+
+void publishAccelerationMode(Schema::Array& array)
+{
+    if (!controllerHas(array, ATTR_NAME_IO_BYPASS_SUPPORTED))
+        return;
+    array.SetAttribute(ATTR_NAME_ACCELERATION_MODE, array.IsAcceleratedIOPath()
+                                                        ? ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH
+                                                        : ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
+}
+
+} // namespace
+
+void ReadArrayInfo::readDriveGeometry(Schema::Array& array, Findings& findings)
+{
+    const bool bigDrives = controllerHas(array, ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED);
+
+    Geometry geometry{.totalBlocks = std::numeric_limits<std::uint64_t>::max()};
+    PhysicalDrive::Identity drive;
+    for (const std::uint16_t number : array.GetDataDriveMap().drives()) {
+        const bool answered = PhysicalDrive::IdentifyPhysicalDrive(array, number, drive).IsSuccess();
+        if (drive->wExtraDeviceFlags & kEraseInProgress)
+            findings.erasing = true;
+        if (!answered || !(drive->bDeviceFlags & kDriveUsable)) {
+            findings.drivesUsable = false;
+            break;
+        }
+        addDrive(geometry, *drive, bigDrives);
+    }
+
+    if (!findings.drivesUsable) {
+        geometry = {};
+        if (PhysicalDrive::Identity usableDrive = identifyUsableDrive(array))
+            drive = std::move(usableDrive);
+    }
+
+    publishGeometry(array, geometry);
+    if (drive)
+        publishDriveKind(array, drive);
+    publishAccelerationMode(array);
+}
+
+} // namespace Operations

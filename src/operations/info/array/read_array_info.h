@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/terms/storage.h"
+#include "schema/array/array.h"
+
+namespace Operations {
+
+/// Publishes what describes an array as a whole. On the way down that is its geometry, free space and status; on the
+/// way up, when its logical drives have been read, its type.
+class ReadArrayInfo final
+    : public Core::TwoPassReadOperation<Interface::StorageMod::Array::OPERATION_READ_ARRAY_INFO, Schema::Array> {
+public:
+    Core::OperationReturn visit(Schema::Array& array) override;
+
+private:
+    /// What the drives and logical drives reveal that bears on the array's status.
+    struct Findings {
+        bool drivesUsable = true;
+        bool erasing = false;
+        bool initializing = false;
+    };
+
+    /// Publishes the size, block size, alignment and interface of the data drives.
+    static void readDriveGeometry(Schema::Array& array, Findings& findings);
+
+    /// Publishes the gaps and the free space; it builds on the geometry. After a failure the array has no free space
+    /// and no next offset, so that nothing can be placed by figures that may be out of date.
+    static Core::OperationReturn readLogicalDriveLayout(Schema::Array& array, Findings& findings);
+
+    /// Also turns the logical drives of a split-mirror half that has lost its partner into data drives or orphans.
+    static void readArrayType(Schema::Array& array);
+
+    static void publishArrayLabel(Schema::Array& array);
+    static const char* decideStatus(const Schema::Array& array, const Findings& findings);
+
+    /// Whether every spare could stand in for a data drive.
+    static bool checkSpareDriveSizes(const Schema::Array& array);
+
+    static bool hasFailedDrivesFromPredictiveSpareRebuild(const Schema::Array& array);
+};
+
+} // namespace Operations

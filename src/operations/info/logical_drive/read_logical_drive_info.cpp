@@ -1,0 +1,79 @@
+#include "operations/info/logical_drive/read_logical_drive_info.h"
+
+#include "commands/bmic/controller_commands.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "operations/info/boot_target.h"
+
+using namespace Interface::Vocabulary;
+
+namespace Operations {
+namespace {
+
+/// These must not outlive the reading that found them, even if the next one fails.
+constexpr const char* kTransientAttributes[] = {
+    ATTR_NAME_STATE,
+    ATTR_NAME_ERASE_STATUS,
+    ATTR_NAME_ERASE_PATTERN,
+    ATTR_NAME_ERASE_PERCENT_COMPLETE,
+    ATTR_NAME_BACKUP_TIMESTAMP,
+    ATTR_NAME_BOOT_TARGET,
+};
+
+void publishBootTarget(Schema::LogicalDrive& drive)
+{
+    const Core::DevicePtr controller = findController(drive);
+    if (controller && isBootTarget(*controller, drive.GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER)))
+        drive.SetAttribute(ATTR_NAME_BOOT_TARGET, ATTR_VALUE_BOOT_TARGET_TRUE);
+}
+
+} // namespace
+
+Core::OperationReturn ReadLogicalDriveInfo::visit(Schema::LogicalDrive& drive)
+{
+    if (getContext()->IsBottomUp())
+        readTypeAndIdentity(drive);
+    else if (Core::OperationReturn result = readTopDown(drive); !result)
+        return result;
+
+    publishBootTarget(drive);
+    return Core::success();
+}
+
+Core::OperationReturn ReadLogicalDriveInfo::readTopDown(Schema::LogicalDrive& drive)
+{
+    for (const char* name : kTransientAttributes)
+        drive.RemoveAttribute(name);
+
+    Core::OperationReturn result;
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(drive.GetDriveNumber());
+    if (!executeAndReport(config, drive, result))
+        return result;
+    readConfigurationAttributes(drive, config.buffer());
+    readGeometryAttributes(drive, config.buffer());
+    readCacheAttributes(drive, config.buffer());
+    readFullStripeAttributes(drive, config.buffer());
+
+    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(drive.GetDriveNumber());
+    if (!executeAndReport(status, drive, result))
+        return result;
+    readStatusAttributes(drive, status.buffer());
+    readSpareStatusAttributes(drive, status.buffer());
+
+    if (drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS))
+        readEraseProgress(drive);
+
+    SenseControllerCommand<SenseSurfaceStatusTrait> surface;
+    if (surface.execute(drive))
+        readSurfaceStatusAttributes(drive, surface.buffer());
+    return result;
+}
+
+std::uint8_t ReadLogicalDriveInfo::senseProperties(Schema::LogicalDrive& drive)
+{
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(drive.GetDriveNumber());
+    (void)config.execute(drive); // The payload stays zeroed without an answer.
+    return config.payload().bLogicalDriveProperty;
+}
+
+} // namespace Operations
