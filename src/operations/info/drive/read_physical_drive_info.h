@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/drive/physical_drive.h"
+
+namespace Operations {
+
+/// Publishes what a controller knows of one of its drives. Relies on the controller's attributes.
+///
+/// Always succeeds: a drive that cannot be identified is marked as failed, and any other command that fails leaves
+/// only its own attributes unpublished.
+class ReadPhysicalDriveInfo final
+    : public Core::ReadOperation<Interface::Vocabulary::OPERATION_READ_PHYSICAL_DRIVE_INFO, Schema::PhysicalDrive> {
+public:
+    Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
+};
+
+} // namespace Operations
