@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/info/boot_target.h"
 #include "operations/info/drive/drive_reading.h"
 
 #include <algorithm>
@@ -105,16 +106,8 @@ void publishHbaExposure(const Reading& reading)
 
 void publishBootTarget(const Reading& reading)
 {
-    const auto& [drive, controller, identity] = reading;
-
-    // All zeros are how the controller says that it has no boot volume.
-    const std::string id = drive.GetValueFor(ATTR_NAME_DRIVE_UNIQUE_ID);
-    if (id.find_first_not_of('0') == std::string::npos || !controller.HasAttribute(ATTR_NAME_BOOT_VOLUME_PRIMARY))
-        return;
-
-    if (controller.HasAttributeValue(ATTR_NAME_BOOT_VOLUME_PRIMARY, id) ||
-        controller.HasAttributeValue(ATTR_NAME_BOOT_VOLUME_SECONDARY, id))
-        drive.AddAttribute(ATTR_NAME_BOOT_TARGET, ATTR_VALUE_BOOT_TARGET_TRUE);
+    if (isBootTarget(reading.controller, reading.drive.GetValueFor(ATTR_NAME_DRIVE_UNIQUE_ID)))
+        reading.drive.AddAttribute(ATTR_NAME_BOOT_TARGET, ATTR_VALUE_BOOT_TARGET_TRUE);
 }
 
 } // namespace Operations::DriveInfo

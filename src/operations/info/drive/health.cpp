@@ -6,8 +6,6 @@
 #include "operations/info/drive/drive_reading.h"
 #include "operations/info/wear/ssd_wear.h"
 
-
-
 using namespace Interface::Vocabulary;
 
 namespace Operations::DriveInfo {

@@ -26,7 +26,8 @@ Core::OperationReturn ReadExtendedInfo::visit(Schema::NonKorvanePhysicalDrive& d
 {
     if (drive.HasAnyAttributeValue(ATTR_NAME_INTERFACE, {ATTR_VALUE_INTERFACE_SAS, ATTR_VALUE_INTERFACE_SAS_SSD}))
         readScsiLogPages(drive, drive);
-    else if (drive.HasAnyAttributeValue(ATTR_NAME_INTERFACE, {ATTR_VALUE_INTERFACE_SATA, ATTR_VALUE_INTERFACE_SATA_SSD}))
+    else if (drive.HasAnyAttributeValue(ATTR_NAME_INTERFACE,
+                                        {ATTR_VALUE_INTERFACE_SATA, ATTR_VALUE_INTERFACE_SATA_SSD}))
         readAtaLogs(drive, drive);
     else if (drive.HasAttributeValue(ATTR_NAME_INTERFACE, ATTR_VALUE_INTERFACE_NVME))
         readNvmeHealthLog(drive, drive, drive);
