@@ -1,5 +1,6 @@
 #include "sim/devices/ata_identity.h"
 
+#include "sim/devices/sanitize_abilities.h"
 #include "sim/firmware/ata.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ constexpr std::uint8_t kReadLogExt = 0x2F;
 constexpr std::size_t kSerialWord = 10;
 constexpr std::size_t kFirmwareWord = 23;
 constexpr std::size_t kModelWord = 27;
+constexpr std::size_t kSanitizeWord = 59;
 constexpr std::size_t kShortCapacityWord = 60;
 constexpr std::size_t kCommandSetsWord = 83;
 constexpr std::size_t kCapacityWord = 100;
@@ -37,6 +39,13 @@ void swapBytesOfWords(ByteSpan page, std::size_t word, std::size_t count)
 {
     for (std::size_t i = word; i < word + count; ++i)
         std::swap(page[2 * i], page[2 * i + 1]);
+}
+
+std::uint16_t sanitizeWordOf(const Device& drive)
+{
+    constexpr std::uint16_t kFeatureSet = 1 << 12;
+    const auto& can = drive.state<SanitizeAbilities>();
+    return kFeatureSet | can.cryptoScramble << 13 | can.overwrite << 14 | can.blockErase << 15;
 }
 
 Outcome identifyDevice(AtaRequest& request)
@@ -73,6 +82,7 @@ Bytes ataIdentityOf(const Device& drive, AtaTextOrder order)
     putAtaText(kFirmwareWord, 4, drive.firmware);
     putAtaText(kModelWord, 20, drive.model);
 
+    putWords(page, kSanitizeWord, 1, sanitizeWordOf(drive));
     putWords(page, kShortCapacityWord, 2, std::min(drive.blocks, kHighestShortCapacity));
     putWords(page, kCommandSetsWord, 1, kWordValid | kLongAddresses);
     putWords(page, kCapacityWord, 4, drive.blocks);

@@ -33,7 +33,7 @@ Outcome clearFailure(Device& drive)
     if (sanitize.phase != Phase::Failed)
         return good();
     if (!sanitize.unrestricted)
-        return failed(kSanitizeFailed, "only another sanitize clears this failure");
+        return failed(kInvalidFieldInCdb, "only another sanitize clears this failure");
     sanitize.phase = Phase::Idle;
     return good();
 }
@@ -88,6 +88,7 @@ constexpr std::uint16_t kFailureMode = 0x0010;
 constexpr std::uint16_t kReportsRunning = 0x4000;
 constexpr std::uint16_t kReportsCompleted = 0x8000;
 constexpr std::uint16_t kNoProgress = 0xFFFF;
+constexpr std::uint16_t kReasonUnsuccessful = 0x0001;
 
 template <std::uint16_t Feature, std::uint64_t Key>
 bool startsWithKey(const AtaRequest& request)
@@ -109,10 +110,15 @@ Outcome startAta(AtaRequest& request)
 Outcome reportStatus(AtaRequest& request)
 {
     const auto& sanitize = request.drive.state<Sanitize>();
+    if (sanitize.phase == Phase::Failed) {
+        request.lba = kReasonUnsuccessful;
+        return failed(kSanitizeFailed);
+    }
+
     const bool running = sanitize.phase == Phase::Running;
     request.count = running ? kReportsRunning : sanitize.phase == Phase::Completed ? kReportsCompleted : 0;
     request.lba = running ? sanitize.progress : kNoProgress;
-    return sanitize.phase == Phase::Failed ? failed(kSanitizeFailed) : good();
+    return good();
 }
 
 const AtaCommands kAtaCommands{

@@ -15,6 +15,8 @@ struct DeviceCondition {
     std::string secondPort;                 ///< Of a dual-domain drive.
     std::uint16_t powerOnHours = 0;
     std::uint16_t enduranceUsed = 0; ///< In hundredths of a percent.
+    bool wornOut = false;
+    std::uint32_t powerCycles = 0;
 
     void describe(Keys& keys);
 };
