@@ -56,9 +56,8 @@ void publishFirmwareCheck(const Reading& reading);
 void publishWriteBufferModes(const Reading& reading);
 void publishReservedInfoSector(Schema::PhysicalDrive& drive);
 
-// location.cpp
+// paths.cpp
 
-void publishLocation(const Reading& reading);
 void publishMultiDomainPaths(const Reading& reading);
 
 // exposure.cpp

@@ -1,6 +1,7 @@
 #include "operations/info/drive/read_physical_drive_info.h"
 
 #include "core/device_queries.h"
+#include "operations/discovery/location.h"
 #include "operations/info/drive/drive_reading.h"
 #include "operations/info/erase/sanitize.h"
 #include "schema/capability_mask.h"
@@ -47,7 +48,7 @@ void publishForEveryDrive(const Reading& reading, const Sanitize& sanitize)
     publishHbaExposure(reading);
     publishBootTarget(reading);
     publishSanitizeSupport(reading, sanitize);
-    publishLocation(reading);
+    publishLocation(reading.drive, reading.controller, reading.identity);
     publishMultiDomainPaths(reading);
     readMnpStatistics(reading);
 }

@@ -1,6 +1,5 @@
-// Where a drive is, and the paths that lead to it.
+// The redundant paths that lead to a drive.
 #include "common/numbers.h"
-#include "common/text.h"
 #include "interface/vocabulary.h"
 #include "operations/info/drive/drive_reading.h"
 
@@ -11,28 +10,11 @@ using namespace Interface::Vocabulary;
 namespace Operations::DriveInfo {
 namespace {
 
-constexpr std::string_view kUnknownPort = "??";
-constexpr std::uint8_t kUnknownNumber = 0xFF;
-
 // The ports of the paths follow one another in the identify data, and so do their boxes.
 constexpr unsigned kPathCount = 8;
 constexpr std::size_t kPathPortsAt = offsetof(PHYSICAL_DRIVE_STATUS, sMultiPathPort1);
 constexpr std::size_t kPathBoxesAt = offsetof(PHYSICAL_DRIVE_STATUS, bMultiPathBox1);
 constexpr std::size_t kPortWidth = sizeof(PHYSICAL_DRIVE_STATUS::sMultiPathPort1);
-
-std::string portName(const Reading& reading)
-{
-    if (reading.controller.IsAttributeTrue(ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED)) {
-        if (std::string name = Trim(viewOf(reading.identity.bLongConnectorName).text()); !name.empty())
-            return name;
-    }
-    return viewOf(reading.identity.sPhysicalPort).text();
-}
-
-std::string numberOr(std::uint8_t number, const char* unknown)
-{
-    return number == kUnknownNumber ? unknown : Common::toString(number);
-}
 
 Core::AttributeMap pathRecord(const PHYSICAL_DRIVE_STATUS& identity, unsigned path)
 {
@@ -48,14 +30,6 @@ Core::AttributeMap pathRecord(const PHYSICAL_DRIVE_STATUS& identity, unsigned pa
 }
 
 } // namespace
-
-void publishLocation(const Reading& reading)
-{
-    const std::string port = portName(reading);
-    reading.drive.AddAttribute(ATTR_NAME_PORT, port == kUnknownPort ? ATTR_VALUE_PORT_UNKNOWN : port);
-    reading.drive.AddAttribute(ATTR_NAME_BOX, numberOr(reading.identity.bPhysicalBox, ATTR_VALUE_BOX_UNKNOWN));
-    reading.drive.AddAttribute(ATTR_NAME_BAY, numberOr(reading.identity.bPhysicalBay, ATTR_VALUE_BAY_UNKNOWN));
-}
 
 void publishMultiDomainPaths(const Reading& reading)
 {
