@@ -13,8 +13,9 @@ struct ExtendedInfo : DriveTest {
     /// The keys end with a comma.
     void startOnAdapter(const std::string& driver, const std::string& driveKeys)
     {
+        const std::string enclosure = driver == "mpt2sas" ? R"(, {"kind": "expander"}, {"kind": "sep"})" : "";
         start(R"({"adapters": [{"slot": 2, "driver": ")" + driver + R"(", "drives": [{)" + driveKeys +
-              R"("port": "1I", "box": 1, "bay": 1, "blocks": 781250000}]}]})");
+              R"("port": "1I", "box": 1, "bay": 1, "blocks": 781250000})" + enclosure + "]}]}");
     }
 
     Core::Device& drive() { return device<Schema::NonKorvanePhysicalDrive>(); }
@@ -38,12 +39,12 @@ TEST_F(ExtendedInfo, ReadsTheLogPagesOfASasDrive)
 
 TEST_F(ExtendedInfo, ReadsTheWearLogOfASataDrive)
 {
-    startOnAdapter("mpt2sas", kWorn + R"("interface": "SATASSD",)");
+    startOnAdapter("ahci", kWorn + R"("interface": "SATASSD",)");
     expectAttributes(drive(), {{ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, "00 b6 d0 "},
                                {ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT, "291"},
                                {ATTR_NAME_EXINFO_POWER_CYCLES, ""}});
 
-    startOnAdapter("mpt2sas", R"("interface": "SATASSD",)");
+    startOnAdapter("ahci", R"("interface": "SATASSD",)");
     expectAttributes(drive(), {{ATTR_NAME_EXINFO_SSD_UTILIZATION, "0.000000"}, {ATTR_NAME_EXINFO_HAS_56DAY_WARNING, ""}});
 
     fail(ata(0x2F), nth(2));

@@ -201,11 +201,13 @@ TEST_F(PhysicalDriveInfo, IsABootTargetByItsIdentifierButNotByZeros)
 
 TEST_F(PhysicalDriveInfo, ReadsTheCountersThatAStampedDriveKeeps)
 {
-    startWithDrive(R"("stamped": false,)");
+    startWithDrive();
+    patchIdentity(AT(bZelmarDriveStamped), {0});
     refreshed();
     EXPECT_THAT(commands(bmic(0xA0)), testing::IsEmpty());
 
-    patchIdentity(AT(bZelmarDriveStamped), {1});
+    clearFaults();
+    physicalDrive().RemoveAttribute(ATTR_NAME_MNP_SPIN_UP_ERRORS);
     patch(bmic(0xA0), 68, {125, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
     patch(bmic(0xA0), 156, {0xFF, 0xFF, 0xFE, 0xFF});
     expectAttributes(refreshed(), {{ATTR_NAME_MNP_SERVICE_HOURS, "2"},
