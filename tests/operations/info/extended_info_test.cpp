@@ -47,7 +47,7 @@ TEST_F(ExtendedInfo, ReadsTheWearLogOfASataDrive)
     startOnAdapter("ahci", R"("interface": "SATASSD",)");
     expectAttributes(drive(), {{ATTR_NAME_EXINFO_SSD_UTILIZATION, "0.000000"}, {ATTR_NAME_EXINFO_HAS_56DAY_WARNING, ""}});
 
-    fail(ata(0x2F), nth(2));
+    fail({.protocol = Sim::Protocol::Ata, .where = [](const auto& command) { return command.cdb[8] == 0xB6; }});
     EXPECT_THAT(perform(drive(), OPERATION_READ_EXTENDED_INFO), Succeeds());
     EXPECT_THAT(drive(), Has(ATTR_NAME_EXINFO_SUPPORTED, ATTR_VALUE_EXINFO_SUPPORTED_FALSE));
 }

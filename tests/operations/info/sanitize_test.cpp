@@ -114,7 +114,8 @@ TEST_F(SanitizeTest, AnEraseThatCannotBeAskedForIsNotReportedAsStarted)
     Schema::capabilityMask().m_SanitizeSupport = false;
     expectNotSupported("the drive route is closed");
 
-    startOnDriveRoute(kSata);
+    startOnDriveRoute(kSas);
+    physicalDrive().SetAttribute(ATTR_NAME_INTERFACE, ATTR_VALUE_INTERFACE_SATA);
     expectNotSupported("no ATA pass-through");
 
     startWithDrive("", R"("maxLogicalDrives": 32, "maxPhysicalDrives": 128,)");

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "interface/vocabulary.h"
 #include "operations/info/drive/drive_reading.h"
+#include "operations/info/publishing.h"
 #include "operations/info/drive/ris_reader.h"
 
 using namespace Interface::Vocabulary;
@@ -36,10 +37,10 @@ constexpr Core::FlagBit kWriteBufferModes[] = {
 /// The texts stay as the drive pads them.
 void publishNames(Core::Device& drive, const PHYSICAL_DRIVE_STATUS& identity)
 {
-    drive.AddAttribute(ATTR_NAME_DRIVE_MODEL, viewOf(identity.sDriveModel).text());
-    drive.AddAttribute(ATTR_NAME_SERIAL_NUMBER, viewOf(identity.sDriveSerialNumber).text());
+    drive.AddAttribute(ATTR_NAME_DRIVE_MODEL, fieldText(identity.sDriveModel));
+    drive.AddAttribute(ATTR_NAME_SERIAL_NUMBER, fieldText(identity.sDriveSerialNumber));
     drive.AddAttribute(ATTR_NAME_WWID, bytesToHex(identity.bWWID, kWwidLength));
-    drive.AddAttribute(ATTR_NAME_FIRMWARE_REVISION, viewOf(identity.sDriveFirmwareRevision).text());
+    drive.AddAttribute(ATTR_NAME_FIRMWARE_REVISION, fieldText(identity.sDriveFirmwareRevision));
 }
 
 void publishRotationalSpeed(Core::Device& drive, const PHYSICAL_DRIVE_STATUS& identity)

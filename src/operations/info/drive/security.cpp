@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "interface/vocabulary.h"
 #include "operations/info/drive/drive_reading.h"
+#include "operations/info/publishing.h"
 #include "operations/info/erase/sanitize.h"
 
 using namespace Interface::Vocabulary;
@@ -81,7 +82,7 @@ void publishEncryption(const Reading& reading)
 
     drive.SetFlag(ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE, isEncrypted);
     if (isEncrypted)
-        drive.AddAttribute(ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME, Trim(viewOf(identity.sEncryptionKeyName).text()));
+        drive.AddAttribute(ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME, Trim(fieldText(identity.sEncryptionKeyName)));
     drive.SetFlags(kVolatileKeyFlags, identity.wDriveEncryptionFlags);
 }
 
