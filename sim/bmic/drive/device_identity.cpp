@@ -22,7 +22,12 @@ enum MoreDeviceFlags : std::uint8_t {
     kDataDrive = 0x20,
     kSpareDrive = 0x40,
 };
-enum ExtraDeviceFlags : std::uint16_t { kSolidState = 1 << 5, kWornOut = 1 << 9, kWearGauge = 1 << 10, kRapidParityCapable = 1 << 14 };
+enum ExtraDeviceFlags : std::uint16_t {
+    kSolidState = 1 << 5,
+    kWornOut = 1 << 9,
+    kWearGauge = 1 << 10,
+    kRapidParityCapable = 1 << 14
+};
 enum MiscDriveFlags : std::uint32_t { kEveryDownloadMode = 0x3C, kHoldsMetadata = 0x80 };
 enum InterfaceCode : std::uint8_t { kSata = 1, kSas = 2, kExpanderCode = 5, kSepCode = 6, kControllerCode = 7 };
 
@@ -117,7 +122,8 @@ void putDiskCondition(const Controller& controller, const Device& device, PHYSIC
                                (controller.isDataDrive(device.number) ? kDataDrive : 0) |
                                (controller.isSpareDrive(device.number) ? kSpareDrive : 0);
     status.dwMiscDriveFlags = kEveryDownloadMode | (condition.holdsMetadata ? kHoldsMetadata : 0U);
-    status.wExtraDeviceFlags = kRapidParityCapable | (device.isSolidState() ? kSolidState | kWearGauge : 0) | (condition.wornOut ? kWornOut : 0);
+    status.wExtraDeviceFlags = kRapidParityCapable | (device.isSolidState() ? kSolidState | kWearGauge : 0) |
+                               (condition.wornOut ? kWornOut : 0);
     status.wPowerOnHours = condition.powerOnHours;
     status.wPercentEnduranceUsed = condition.enduranceUsed;
 }

@@ -45,7 +45,8 @@ TEST_F(ExtendedInfo, ReadsTheWearLogOfASataDrive)
                                {ATTR_NAME_EXINFO_POWER_CYCLES, ""}});
 
     startOnAdapter("ahci", R"("interface": "SATASSD",)");
-    expectAttributes(drive(), {{ATTR_NAME_EXINFO_SSD_UTILIZATION, "0.000000"}, {ATTR_NAME_EXINFO_HAS_56DAY_WARNING, ""}});
+    expectAttributes(drive(),
+                     {{ATTR_NAME_EXINFO_SSD_UTILIZATION, "0.000000"}, {ATTR_NAME_EXINFO_HAS_56DAY_WARNING, ""}});
 
     fail({.protocol = Sim::Protocol::Ata, .where = [](const auto& command) { return command.cdb[8] == 0xB6; }});
     EXPECT_THAT(perform(drive(), OPERATION_READ_EXTENDED_INFO), Succeeds());

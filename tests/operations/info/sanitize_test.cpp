@@ -154,7 +154,8 @@ TEST_F(SanitizeTest, PublishesTheControllersProgress)
     } cases[] = {
         {0x0AA9, ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE,
          ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE, "10"},
-        {0x32E2, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, ATTR_VALUE_ERASE_STATUS_ERASING, ATTR_VALUE_ERASE_PATTERN_2, "50"},
+        {0x32E2, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, ATTR_VALUE_ERASE_STATUS_ERASING, ATTR_VALUE_ERASE_PATTERN_2,
+         "50"},
         {0x6403, ATTR_VALUE_STATUS_ERASE_COMPLETED, ATTR_VALUE_ERASE_STATUS_COMPLETED, "", "100"},
         {0x0207, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, ATTR_VALUE_ERASE_STATUS_ERASING, "", "2"},
     };
@@ -168,7 +169,8 @@ TEST_F(SanitizeTest, PublishesTheControllersProgress)
     }
 
     fail(bmic(0xE5));
-    expectAttributes(refreshed(), {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS}, {ATTR_NAME_ERASE_STATUS, ""}});
+    expectAttributes(refreshed(),
+                     {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS}, {ATTR_NAME_ERASE_STATUS, ""}});
 }
 
 TEST_F(SanitizeTest, PublishesTheDrivesOwnProgressWhileItRuns)
@@ -197,8 +199,9 @@ TEST_F(SanitizeTest, AStatusReadClearsOnlyAnUnrestrictedFailure)
 
             const EraseProgress progress = Sanitize(physicalDrive()).getEraseStatus();
             EXPECT_EQ(progress.status, ATTR_VALUE_STATUS_ERASE_FAILED);
-            EXPECT_EQ(progress.eraseStatus, std::string(unrestricted ? ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED
-                                                         : ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED));
+            EXPECT_EQ(progress.eraseStatus,
+                      std::string(unrestricted ? ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED
+                                               : ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED));
             EXPECT_EQ(simSanitize().phase == Sim::Sanitize::Phase::Idle, unrestricted);
         }
     }

@@ -5,8 +5,8 @@
 #include "common/text.h"
 #include "interface/vocabulary.h"
 #include "operations/info/drive/drive_reading.h"
-#include "operations/info/publishing.h"
 #include "operations/info/drive/ris_reader.h"
+#include "operations/info/publishing.h"
 
 using namespace Interface::Vocabulary;
 

@@ -3,8 +3,8 @@
 #include "common/text.h"
 #include "interface/vocabulary.h"
 #include "operations/info/drive/drive_reading.h"
-#include "operations/info/publishing.h"
 #include "operations/info/erase/sanitize.h"
+#include "operations/info/publishing.h"
 
 using namespace Interface::Vocabulary;
 
