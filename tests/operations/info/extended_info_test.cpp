@@ -48,7 +48,8 @@ TEST_F(ExtendedInfo, ReadsTheWearLogOfASataDrive)
     expectAttributes(drive(),
                      {{ATTR_NAME_EXINFO_SSD_UTILIZATION, "0.000000"}, {ATTR_NAME_EXINFO_HAS_56DAY_WARNING, ""}});
 
-    fail({.protocol = Sim::Protocol::Ata, .where = [](const auto& command) { return command.cdb[8] == 0xB6; }}, kAlways, Sim::undelivered(EIO));
+    fail({.protocol = Sim::Protocol::Ata, .where = [](const auto& command) { return command.cdb[8] == 0xB6; }}, kAlways,
+         Sim::undelivered(EIO));
     EXPECT_THAT(perform(drive(), OPERATION_READ_EXTENDED_INFO), Succeeds());
     EXPECT_THAT(drive(), Has(ATTR_NAME_EXINFO_SUPPORTED, ATTR_VALUE_EXINFO_SUPPORTED_FALSE));
 }
