@@ -33,6 +33,7 @@ Outcome unitSerialNumber(ScsiRequest& request)
 Outcome deviceIdentification(ScsiRequest& request)
 {
     constexpr std::uint8_t kBinary = 0x01;
+    constexpr std::uint8_t kVendorSpecific = 0x00;
     constexpr std::uint8_t kNaaOfLogicalUnit = 0x03;
 
     const Unit& unit = request.unit;
@@ -41,6 +42,10 @@ Outcome deviceIdentification(ScsiRequest& request)
     Bytes designator{kBinary, kNaaOfLogicalUnit, 0, static_cast<std::uint8_t>(name.size())};
     designator.resize(4 + name.size());
     putBytes(designator, 4, name);
+
+    // A volume has a second designator, the maker's own. Hosts take a page without it for that of some other device.
+    if (unit.volume)
+        designator.insert(designator.end(), {kBinary, kVendorSpecific, 0, 4, 0, 0, 0, 0});
     return answerVpdPage(request, designator);
 }
 

@@ -5,6 +5,7 @@
 #include "operations/info/array/extent_layout.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/info/controller_features.h"
+#include "operations/info/publishing.h"
 #include "schema/array/logical_drive.h"
 
 #include <algorithm>
@@ -13,16 +14,6 @@ using namespace Interface::Vocabulary;
 
 namespace Operations {
 namespace {
-
-constexpr const char* kLayoutFindings[] = {
-    ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE,
-    ATTR_NAME_IS_ARRAY_TRANSFORMING,
-    ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE,
-    ATTR_NAME_ARRAY_HAS_GAPS,
-    ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
-    ATTR_NAME_NEXT_DATA_OFFSET,
-    ATTR_NAME_FREE_BLOCKS,
-};
 
 constexpr std::string_view kTransformingStatuses[] = {
     ATTR_VALUE_STATUS_INTERIM_RECOVERY,
@@ -102,8 +93,10 @@ void publishFreeSpace(Schema::Array& array, const ExtentLayout& layout)
 
 Core::OperationReturn ReadArrayInfo::readLogicalDriveLayout(Schema::Array& array, Findings& findings)
 {
-    for (const char* name : kLayoutFindings)
-        array.RemoveAttribute(name);
+    removeAttributes(array,
+                     {ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, ATTR_NAME_IS_ARRAY_TRANSFORMING,
+                      ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, ATTR_NAME_ARRAY_HAS_GAPS,
+                      ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES, ATTR_NAME_NEXT_DATA_OFFSET, ATTR_NAME_FREE_BLOCKS});
 
     Survey survey{ExtentLayout(array.GetNumber<std::uint16_t>(ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE),
                                array.GetNumber(ATTR_NAME_ALIGNMENT_SIZE))};

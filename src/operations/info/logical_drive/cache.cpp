@@ -6,6 +6,7 @@
 #include "operations/info/controller_features.h"
 #include "operations/info/logical_drive/progress.h"
 #include "operations/info/logical_drive/read_logical_drive_info.h"
+#include "operations/info/publishing.h"
 
 using namespace Interface::Vocabulary;
 using Core::Choice;
@@ -14,19 +15,6 @@ using Schema::LogicalDrive;
 
 namespace Operations {
 namespace {
-
-constexpr const char* kCachePairAttributes[] = {
-    ATTR_NAME_CACHING_ASSOCIATION,
-    ATTR_NAME_PRIMARY_LUN,
-    ATTR_NAME_CACHE_LUN,
-    ATTR_NAME_LU_CACHE_STATE,
-    ATTR_NAME_CACHE_ALGORITHM,
-    ATTR_NAME_CACHE_WRITE_POLICY,
-    ATTR_NAME_CACHE_LINE_SIZE,
-    ATTR_NAME_DIRTY_CACHE_LINES,
-    ATTR_NAME_STARTING_DIRTY_CACHE_LINES,
-    ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT,
-};
 
 constexpr Choice kCacheStates[] = {
     {1, ATTR_VALUE_LU_CACHE_STATE_GOOD},
@@ -152,8 +140,10 @@ void readCachePair(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
 
 void readCachingAssociation(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
 {
-    for (const char* name : kCachePairAttributes)
-        drive.RemoveAttribute(name);
+    removeAttributes(drive, {ATTR_NAME_CACHING_ASSOCIATION, ATTR_NAME_PRIMARY_LUN, ATTR_NAME_CACHE_LUN,
+                             ATTR_NAME_LU_CACHE_STATE, ATTR_NAME_CACHE_ALGORITHM, ATTR_NAME_CACHE_WRITE_POLICY,
+                             ATTR_NAME_CACHE_LINE_SIZE, ATTR_NAME_DIRTY_CACHE_LINES,
+                             ATTR_NAME_STARTING_DIRTY_CACHE_LINES, ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT});
 
     // A controller without SSD caching may still show the pair of drives that were moved to it from another.
     const bool supported = controllerHas(drive, ATTR_NAME_SSD_CACHING_SUPPORTED);

@@ -4,6 +4,7 @@
 #include "commands/payloads/logical_drive_flags.h"
 #include "common/format.h"
 #include "interface/vocabulary.h"
+#include "operations/info/publishing.h"
 
 using namespace Interface::Vocabulary;
 
@@ -28,14 +29,6 @@ constexpr Activity kActivities[] = {
     {ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION, Work::Expansion, false},
     {ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION, Work::Expansion, true},
     {ATTR_VALUE_STATUS_RPI_IN_PROGRESS, Work::ParityInitialization, false},
-};
-
-constexpr const char* kProgressAttributes[] = {
-    ATTR_NAME_BLOCKS_LEFT_TO_EXPAND,
-    ATTR_NAME_BLOCKS_LEFT_TO_REBUILD,
-    ATTR_NAME_EXPAND_PERCENT_COMPLETE,
-    ATTR_NAME_REBUILD_PERCENT_COMPLETE,
-    ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
 };
 
 std::uint64_t blocksLeftIn(const LOGICAL_DRIVE_STATUS& status)
@@ -100,8 +93,9 @@ void VolumeProgress::publishPercentages(Core::AttributeSource& target) const
 
 void VolumeProgress::withdraw(Core::AttributeSource& target)
 {
-    for (const char* name : kProgressAttributes)
-        target.RemoveAttribute(name);
+    removeAttributes(target, {ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, ATTR_NAME_BLOCKS_LEFT_TO_REBUILD,
+                              ATTR_NAME_EXPAND_PERCENT_COMPLETE, ATTR_NAME_REBUILD_PERCENT_COMPLETE,
+                              ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE});
 }
 
 std::string progressText(double progress)

@@ -4,21 +4,12 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/info/boot_target.h"
+#include "operations/info/publishing.h"
 
 using namespace Interface::Vocabulary;
 
 namespace Operations {
 namespace {
-
-/// These must not outlive the reading that found them, even if the next one fails.
-constexpr const char* kTransientAttributes[] = {
-    ATTR_NAME_STATE,
-    ATTR_NAME_ERASE_STATUS,
-    ATTR_NAME_ERASE_PATTERN,
-    ATTR_NAME_ERASE_PERCENT_COMPLETE,
-    ATTR_NAME_BACKUP_TIMESTAMP,
-    ATTR_NAME_BOOT_TARGET,
-};
 
 void publishBootTarget(Schema::LogicalDrive& drive)
 {
@@ -42,8 +33,9 @@ Core::OperationReturn ReadLogicalDriveInfo::visit(Schema::LogicalDrive& drive)
 
 Core::OperationReturn ReadLogicalDriveInfo::readTopDown(Schema::LogicalDrive& drive)
 {
-    for (const char* name : kTransientAttributes)
-        drive.RemoveAttribute(name);
+    // These must not outlive the reading that found them, even if the next one fails.
+    removeAttributes(drive, {ATTR_NAME_STATE, ATTR_NAME_ERASE_STATUS, ATTR_NAME_ERASE_PATTERN,
+                             ATTR_NAME_ERASE_PERCENT_COMPLETE, ATTR_NAME_BACKUP_TIMESTAMP, ATTR_NAME_BOOT_TARGET});
 
     Core::OperationReturn result;
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(drive.GetDriveNumber());

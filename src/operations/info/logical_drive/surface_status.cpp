@@ -2,6 +2,7 @@
 #include "commands/drive_maps.h"
 #include "interface/vocabulary.h"
 #include "operations/info/logical_drive/read_logical_drive_info.h"
+#include "operations/info/publishing.h"
 
 using namespace Interface::Vocabulary;
 using Schema::LogicalDrive;
@@ -10,12 +11,6 @@ namespace Operations {
 namespace {
 
 using SurfacePayload = Common::copy_ptr<SURFACE_STATUS>;
-
-constexpr const char* kSurfaceAttributes[] = {
-    ATTR_NAME_PARITY_INITIALIZATION_STATUS,       ATTR_NAME_SURFACE_ANALYSIS_PASS_TIME,
-    ATTR_NAME_SURFACE_ANALYSIS_PASS_COUNT,        ATTR_NAME_SURFACE_ANALYSIS_BLOCKS_REASSIGNED,
-    ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR,
-};
 
 // A logical drive's entry in the surface analysis statuses.
 constexpr std::uint8_t kInitialized = 0x01;
@@ -82,8 +77,9 @@ void publishCounter(LogicalDrive& drive, const SurfacePayload& surface, const ch
 
 void ReadLogicalDriveInfo::readSurfaceStatusAttributes(LogicalDrive& drive, const SurfaceStatus& surface)
 {
-    for (const char* name : kSurfaceAttributes)
-        drive.RemoveAttribute(name);
+    removeAttributes(drive, {ATTR_NAME_PARITY_INITIALIZATION_STATUS, ATTR_NAME_SURFACE_ANALYSIS_PASS_TIME,
+                             ATTR_NAME_SURFACE_ANALYSIS_PASS_COUNT, ATTR_NAME_SURFACE_ANALYSIS_BLOCKS_REASSIGNED,
+                             ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR});
     if (!hasParity(drive) || drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILED))
         return;
 
