@@ -7,7 +7,10 @@
 #include "sim/bmic/features.h"
 #include "sim/bmic/hooks.h"
 #include "sim/bmic/modes.h"
+#include "sim/bmic/volume/status.h"
 #include "sim/model/stored_state.h"
+
+#include <algorithm>
 
 namespace Sim {
 namespace {
@@ -112,6 +115,17 @@ void putCapacity(const Device& device, PHYSICAL_DRIVE_STATUS& status)
     status.dwRPM = device.rotationRate();
 }
 
+/// A drive that a transformation is leaving stays a data drive until the end.
+bool holdsData(const Controller& controller, const Device& device)
+{
+    const auto isLeaving = [&](const LogicalDrive& drive) {
+        const auto& original = drive.state<Progress>().originalDrives;
+        return isTransforming(drive) && std::count(original.begin(), original.end(), device.number) != 0;
+    };
+    return controller.isDataDrive(device.number) ||
+           std::any_of(controller.logicalDrives.begin(), controller.logicalDrives.end(), isLeaving);
+}
+
 void putDiskCondition(const Controller& controller, const Device& device, PHYSICAL_DRIVE_STATUS& status)
 {
     const auto& condition = device.state<DeviceCondition>();
@@ -119,7 +133,7 @@ void putDiskCondition(const Controller& controller, const Device& device, PHYSIC
     status.bLastFailureReason = condition.failureReason;
     status.bCurrentTemperature = condition.temperature;
     status.bMoreDeviceFlags |= kPredictsFailures | (condition.predictiveFailure ? kFailurePredicted : 0) |
-                               (controller.isDataDrive(device.number) ? kDataDrive : 0) |
+                               (holdsData(controller, device) ? kDataDrive : 0) |
                                (controller.isSpareDrive(device.number) ? kSpareDrive : 0);
     status.dwMiscDriveFlags = kEveryDownloadMode | (condition.holdsMetadata ? kHoldsMetadata : 0U);
     status.wExtraDeviceFlags = kRapidParityCapable | (device.isSolidState() ? kSolidState | kWearGauge : 0) |

@@ -128,8 +128,8 @@ std::optional<DriveIdentity::Capacity> readCapacity(Drive& drive)
 std::optional<DriveIdentity::Capacity> measureBlockDevice(const Drive& drive)
 {
     const auto geometry = Core::SysMod::getVolumeGeometry(drive.ConcreteSCSIDevice::getDescriptor());
-    if (const auto blocks = geometry.sizeInBlocks(); blocks && geometry.logicalBlockSize)
-        return {{*blocks, *geometry.logicalBlockSize}};
+    if (const auto blocks = geometry.sizeInBlocks())
+        return {{*blocks, geometry.logicalBlockSize.value_or(Core::SysMod::VolumeGeometry::kBytesPerSector)}};
     return std::nullopt;
 }
 

@@ -64,9 +64,14 @@ Core::OperationReturn DiscoverNonKorvanePhysicalDrive::visit(Schema::HostBusAdap
         return Core::success();
 
     const bool isNvme = adapter.HasAttributeValue(ATTR_NAME_ADAPTER_TYPE, ATTR_VALUE_ADAPTER_TYPE_NVME);
-    for (const std::string& descriptor : BlockDeviceList(adapter.getDescriptor()))
-        addDrive(adapter, descriptor, adapter.getDescriptor(),
-                 isNvme ? BusType::kNvme : Core::SysMod::splitDescriptor(descriptor).busType);
+    for (const std::string& descriptor : BlockDeviceList(adapter.getDescriptor())) {
+        Core::SysMod::DescriptorFields drive = Core::SysMod::splitDescriptor(descriptor);
+        // A block device is listed without a route or an address; SCSI commands reach it through its own node.
+        if (drive.busType == BusType::kScsi)
+            drive.setRoute(Core::SysMod::Route::ScsiGeneric);
+        addDrive(adapter, Core::SysMod::joinDescriptor(drive), adapter.getDescriptor(),
+                 isNvme ? BusType::kNvme : drive.busType);
+    }
     return Core::success();
 }
 

@@ -91,7 +91,6 @@ FileSystemEntry sizeFileOf(const DescriptorFields& volume)
 
 std::optional<std::uint64_t> VolumeGeometry::sizeInBlocks() const
 {
-    constexpr std::uint64_t kBytesPerSector = 512;
     const std::uint64_t sectorsPerBlock = logicalBlockSize.value_or(0) / kBytesPerSector;
     return sizeInSectors && sectorsPerBlock > 1 ? *sizeInSectors / sectorsPerBlock : sizeInSectors;
 }

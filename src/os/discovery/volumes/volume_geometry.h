@@ -9,6 +9,8 @@ namespace Core::SysMod {
 
 /// What could not be measured is absent.
 struct VolumeGeometry {
+    static constexpr std::uint64_t kBytesPerSector = 512;
+
     std::optional<std::uint64_t> sizeInSectors;     ///< Of 512 bytes.
     std::optional<std::uint64_t> logicalBlockSize;  ///< In bytes.
     std::optional<std::uint64_t> physicalBlockSize; ///< In bytes.
