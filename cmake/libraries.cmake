@@ -4,12 +4,21 @@ set(VXQDM_STANDARD_HEADERS
     <algorithm> <array> <cstdint> <cstring> <functional> <list> <map> <memory> <mutex> <optional> <set> <span>
     <string> <string_view> <utility> <vector>)
 
+# What nearly every operation includes.
+set(VXQDM_DEVICE_HEADERS
+    <commands/bmic/controller_commands.h> <common/text.h> <core/device_queries.h> <core/operation.h>
+    <interface/vocabulary.h> <schema/array/array.h> <schema/array/logical_drive.h>
+    <schema/controller/array_controller.h> <schema/drive/physical_drive.h>)
+
 set(VXQDM_EMPTY_SOURCE ${PROJECT_BINARY_DIR}/empty.cpp)
 file(CONFIGURE OUTPUT ${VXQDM_EMPTY_SOURCE} CONTENT "")
 
-# The standard headers, compiled once for every library.
+# Each set of headers is compiled once.
 add_library(standard_headers OBJECT ${VXQDM_EMPTY_SOURCE})
 target_precompile_headers(standard_headers PRIVATE ${VXQDM_STANDARD_HEADERS})
+add_library(device_headers OBJECT ${VXQDM_EMPTY_SOURCE})
+target_include_directories(device_headers PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_precompile_headers(device_headers PRIVATE ${VXQDM_STANDARD_HEADERS} ${VXQDM_DEVICE_HEADERS})
 
 # vxqdm_library(<name> <folder> <dependency>...): every source below the folder, apart from a main.cpp.
 function(vxqdm_library name folder)
@@ -21,7 +30,11 @@ function(vxqdm_library name folder)
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     endif()
     target_link_libraries(${name} PUBLIC ${ARGN})
-    target_precompile_headers(${name} REUSE_FROM standard_headers)
+    if(name STREQUAL "operations")
+        target_precompile_headers(${name} REUSE_FROM device_headers)
+    else()
+        target_precompile_headers(${name} REUSE_FROM standard_headers)
+    endif()
 endfunction()
 
 # vxqdm_program(<name> <main file> <library>)
