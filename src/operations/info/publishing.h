@@ -3,6 +3,7 @@
 
 #include "common/byte_view.h"
 #include "core/attribute_source.h"
+#include "operations/discovery/field_text.h"
 
 namespace Operations {
 
@@ -17,13 +18,6 @@ inline void removeFlags(Core::AttributeSource& device, std::span<const Core::Fla
 {
     for (const Core::FlagBit& flag : flags)
         device.RemoveAttribute(flag.name);
-}
-
-/// A text member of a payload, up to its first zero byte and never beyond its width. Not trimmed.
-template <typename Character, std::size_t Width>
-std::string fieldText(const Character (&field)[Width])
-{
-    return Common::ByteView(Common::bytesOf(field)).text();
 }
 
 } // namespace Operations
