@@ -1,10 +1,27 @@
 #include "operations/registry/classes/catalogue.h"
 
+#include "operations/encryption/access/boot_password_state.h"
+#include "operations/encryption/access/role_rights.h"
+#include "operations/encryption/controller/clear_server.h"
+#include "operations/encryption/controller/firmware_lock.h"
+#include "operations/encryption/controller/key_cache.h"
+#include "operations/encryption/controller/mode_enable.h"
+#include "operations/encryption/controller/server_name.h"
+#include "operations/encryption/drives/rekey.h"
+#include "operations/encryption/drives/volatile_key_action.h"
+
 namespace Operations {
 
 CreatorList encryptionClasses()
 {
-    return {};
+    return {
+        creatorOf<WriteClearEncryptionModeServer>(), creatorOf<WriteSetEncryptionEnableBootPassword>(),
+        creatorOf<WriteSetEncryptionFirmwareLock>(), creatorOf<WriteSetEncryptionLocalKEKCache>(),
+        creatorOf<WriteSetEncryptionManageUser>(),   creatorOf<WriteSetEncryptionModeEnable>(),
+        creatorOf<WriteSetEncryptionRekey>(),        creatorOf<WriteSetEncryptionRemoveBootPassword>(),
+        creatorOf<WriteSetEncryptionResetRoles>(),   creatorOf<WriteSetEncryptionSetServerName>(),
+        creatorOf<WriteSetEncryptionVolatileKey>(),
+    };
 }
 
 } // namespace Operations

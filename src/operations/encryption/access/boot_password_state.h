@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
+
+namespace Operations {
+
+/// Suspends the password that the controller asks for at boot. Any other action resumes it.
+class WriteSetEncryptionEnableBootPassword final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE,
+                                  Schema::ArrayController> {
+public:
+    Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+};
+
+/// Removes that password, also from a controller that is locked for the lack of it.
+class WriteSetEncryptionRemoveBootPassword final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE,
+                                  Schema::ArrayController> {
+public:
+    Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+};
+
+} // namespace Operations

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
+
+namespace Operations {
+
+/// Locks the controller's firmware against updates. Any other action unlocks it.
+class WriteSetEncryptionFirmwareLock final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK,
+                                  Schema::ArrayController> {
+public:
+    Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+};
+
+} // namespace Operations

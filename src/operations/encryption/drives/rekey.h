@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
+#include "schema/controller/array_controller.h"
+#include "schema/drive/physical_drive.h"
+
+namespace Operations {
+
+/// Has the controller replace its own key, or that of a drive, or those of the encrypted logical drives of an array.
+/// Given a password, it logs in for this alone.
+class WriteSetEncryptionRekey final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_ENCRYPTION_REKEY, Schema::ArrayController,
+                                  Schema::Array, Schema::LogicalDrive, Schema::PhysicalDrive> {
+public:
+    Core::FilterReturn availability(Core::Device& device) const override;
+    void describeArguments(Core::Device& device, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    Core::OperationReturn visit(Schema::Array& array) override;
+    Core::OperationReturn visit(Schema::LogicalDrive& drive) override;
+    Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
+};
+
+} // namespace Operations

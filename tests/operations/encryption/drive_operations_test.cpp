@@ -1,0 +1,188 @@
+#include "commands/payloads/encryption_requests.h"
+#include "core/capability.h"
+#include "interface/vocabulary.h"
+#include "operations/encryption/drives/volatile_key_action.h"
+#include "schema/array/array.h"
+#include "schema/controller/array_controller.h"
+#include "tests/support/encryption.h"
+
+using namespace Interface::Vocabulary;
+using namespace Testing;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+namespace {
+
+constexpr auto& kRekey = OPERATION_WRITE_SET_ENCRYPTION_REKEY;
+constexpr auto& kKeyAction = OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION;
+
+struct Rekey : EncryptionTest {
+    void SetUp() override { start(encryptedMachine()); }
+
+    Core::OperationReturn rekeyAs(const char* role, const char* password)
+    {
+        return perform(controller(), kRekey,
+                       {{ATTR_NAME_ENCRYPTION_MYROLE, role}, {ATTR_NAME_ENCRYPTION_PASSWORD, password}});
+    }
+
+    /// The key type and the index of each request.
+    std::vector<std::pair<unsigned, unsigned>> rekeyed()
+    {
+        std::vector<std::pair<unsigned, unsigned>> requests;
+        for (const Sim::CommandRecord& command : commands(encryptionRequest(0x10))) {
+            const auto sent = command.payload<ENCRYPTION_REKEY>();
+            requests.emplace_back(sent.dwKeyType, sent.dwIndex);
+        }
+        return requests;
+    }
+};
+
+TEST_F(Rekey, TouchesOnlyEncryptedDrivesAndKeepsAnExistingLogin)
+{
+    logIn();
+    EXPECT_FALSE(capability(controller(), kRekey)->HasChildren());
+    EXPECT_THAT(perform(controller(), kRekey), Succeeds());
+    EXPECT_THAT(perform(array(), kRekey), Succeeds());
+    EXPECT_THAT(perform(logicalDrive(1), kRekey), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES));
+    volumeCrypto(1).encrypted = true;
+    reenumerate();
+    EXPECT_THAT(perform(logicalDrive(1), kRekey), Succeeds());
+    EXPECT_THAT(rekeyed(), ElementsAre(Pair(1, 0), Pair(2, 0), Pair(2, 1)));
+    EXPECT_TRUE(service().isLoginValid());
+}
+
+TEST_F(Rekey, IncludesDrivesWhoseFirmwareKnowsNoVolatileKeys)
+{
+    logIn();
+    logicalDrive(0).RemoveAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE);
+    EXPECT_THAT(perform(array(), kRekey), Succeeds());
+    EXPECT_THAT(rekeyed(), ElementsAre(Pair(2, 0)));
+}
+
+TEST_F(Rekey, APasswordReplacesTheLoginAndNeedsTheRight)
+{
+    logIn();
+    EXPECT_THAT(rekeyAs(ATTR_VALUE_ENCRYPTION_MYROLE_USER, kUserPassword),
+                FailsWith(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE));
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_FALSE(capability(controller(), kRekey)->findClass(ATTR_NAME_ENCRYPTION_MYROLE));
+
+    crypto().userRights = 0x40;
+    reenumerate();
+    EXPECT_TRUE(capability(controller(), kRekey)->findClass(ATTR_NAME_ENCRYPTION_MYROLE));
+    EXPECT_THAT(rekeyAs(ATTR_VALUE_ENCRYPTION_MYROLE_USER, kUserPassword), Succeeds());
+    EXPECT_THAT(subCommands(), ElementsAre(0x14, 0x14, 0x10));
+    EXPECT_FALSE(service().isLoggedIn());
+}
+
+TEST_F(Rekey, SendsNothingWithoutAValidLogin)
+{
+    crypto().officerPassword.attemptsLeft = 0;
+    reenumerate();
+    EXPECT_THAT(perform(controller(), kRekey), FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN));
+    EXPECT_THAT(rekeyAs("anything", kOfficerPassword),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_LOGIN_ATTEMPTS_EXCEEDED));
+    EXPECT_THAT(rekeyAs(ATTR_VALUE_ENCRYPTION_MYROLE_USER, "Wr0ng!pass"),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD));
+    EXPECT_THAT(subCommands(), ElementsAre(0x14));
+
+    logIn(EncryptionRole::User);
+    passSeconds(1200);
+    EXPECT_THAT(perform(controller(), kRekey), FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
+    EXPECT_THAT(subCommands(), IsEmpty());
+}
+
+TEST_F(Rekey, IsRefusedForTheFirstDriveThatCannotHaveIt)
+{
+    const auto expectRefusal = [this](const char* reason) {
+        reenumerate();
+        EXPECT_THAT(availability(array(), kRekey), IsRefused(reason));
+    };
+    EXPECT_THAT(availability(physicalDrive(2), kRekey), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+
+    volumeCrypto(1) = {.encrypted = true, .volatileKeys = true};
+    expectRefusal(ATTR_VALUE_UNAVAILABLE_REASON_ONE_OR_MORE_VOLUMES_ARE_VOLATILE);
+    simController().findLogicalDrive(0)->status = Sim::LogicalDrive::kStatusFailed;
+    expectRefusal(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK);
+    volumeCrypto(0) = volumeCrypto(1) = {};
+    expectRefusal(ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES);
+    crypto().enabled = false;
+    expectRefusal(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED);
+}
+
+struct VolatileKeyAction : EncryptionTest {
+    void SetUp() override
+    {
+        start(encryptedMachine());
+        useKeyManager();
+        volumeCrypto().volatileKeys = true;
+        logIn();
+    }
+
+    Core::OperationReturn act(const char* action)
+    {
+        return perform(logicalDrive(), kKeyAction, {{ATTR_NAME_VOLATILE_KEY_ACTION, action}});
+    }
+
+    std::vector<std::string> offeredActions()
+    {
+        reenumerate();
+        return capability(logicalDrive(), kKeyAction)->Children().front()->instanceValues();
+    }
+};
+
+TEST_F(VolatileKeyAction, ABackupBringsTheKeyBackAfterARestart)
+{
+    EXPECT_THAT(offeredActions(), ElementsAre(ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP));
+    EXPECT_THAT(act("anything"), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+    EXPECT_THAT(act(ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP), Succeeds());
+
+    Sim::restartMachine(machine());
+    EXPECT_THAT(offeredActions(),
+                ElementsAre(ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE, ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE));
+    EXPECT_THAT(act(ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE), Succeeds());
+    EXPECT_THAT(offeredActions(), ElementsAre(ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE));
+    EXPECT_THAT(logicalDrive(), Has(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK));
+
+    EXPECT_THAT(act(ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE), Succeeds());
+    EXPECT_FALSE(volumeCrypto().backedUp);
+}
+
+TEST_F(VolatileKeyAction, NeedsAKeyManagerAndAKeyOrItsBackup)
+{
+    const auto comment = [this](unsigned number) {
+        reenumerate();
+        return availability(logicalDrive(number), kKeyAction).GetValueFor(ATTR_NAME_UNAVAILABLE_REASON_COMMENT);
+    };
+    EXPECT_EQ(comment(1), "DEKs are not volatile");
+    volumeCrypto().awaitsKey = true;
+    EXPECT_THAT(comment(0), testing::EndsWith("this volume is not backed up on a key server"));
+
+    crypto().standalone = true;
+    reenumerate();
+    EXPECT_THAT(availability(logicalDrive(), kKeyAction),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE));
+}
+
+TEST_F(VolatileKeyAction, OnAPhysicalDriveNeedsTheRightAndSetsTheOption)
+{
+    const auto drive = [this]() -> auto&
+    {
+        return simController().findDevice(2)->state<Sim::DriveCrypto>();
+    };
+    drive().encrypted = true;
+    EXPECT_THAT(availability(physicalDrive(2), kKeyAction), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+
+    // No reading says that a physical drive is volatile, so the filter has to be passed by.
+    Operations::WriteSetEncryptionVolatileKey operation;
+    operation.addArgument(ATTR_NAME_VOLATILE_KEY, ATTR_VALUE_VOLATILE_KEY_TRUE);
+    EXPECT_THAT(operation.visit(physicalDrive(2)), Succeeds());
+    EXPECT_TRUE(drive().volatileKeys);
+
+    logIn(EncryptionRole::User);
+    EXPECT_THAT(availability(physicalDrive(2), kKeyAction),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE));
+}
+
+} // namespace
