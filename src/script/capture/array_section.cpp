@@ -32,8 +32,8 @@ void writeSummaryComments(const ScriptWriter& script, const Array& array)
 void writeSummaryStatements(const ScriptWriter& script, const Array& array)
 {
     // A type that does not select the array's own drives would make the script fail.
-    if (!array.m_hasLogicalInterface)
-        script.statementUnlessEmpty("DriveType", array.m_driveType);
+    if (array.m_isDriveTypeSelectable)
+        script.statement("DriveType", array.m_driveType);
     script.statement("FreeSpaceKB", std::to_string(parseUInt64(array.m_freeBlocks) / kBlocksPerKibibyte));
 }
 

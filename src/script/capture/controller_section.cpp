@@ -19,7 +19,7 @@ constexpr char kScanAtOnce[] = "1";
 struct Warning {
     bool (*applies)(const Controller&);
     bool forbidsConfiguration;
-    Wording text;
+    PerForm text;
 };
 
 constexpr Warning kWarnings[] = {

@@ -27,7 +27,7 @@ void ScriptWriter::statement(std::string_view keyword, std::string_view value) c
     statement({.ini = keyword, .xml = keyword}, value);
 }
 
-void ScriptWriter::statement(Wording keyword, std::string_view value) const
+void ScriptWriter::statement(PerForm keyword, std::string_view value) const
 {
     const std::string name = pick(keyword);
     if (name.empty())
@@ -46,14 +46,14 @@ void ScriptWriter::comment(std::string_view text) const
     comment({.ini = text, .xml = " " + std::string(text) + " "});
 }
 
-void ScriptWriter::comment(Wording text) const
+void ScriptWriter::comment(PerForm text) const
 {
     const std::string body = pick(text);
     if (!body.empty())
         line(isXml() ? "<!--" + body + "-->" : "; " + body);
 }
 
-void ScriptWriter::verbatim(Wording text) const
+void ScriptWriter::verbatim(PerForm text) const
 {
     m_text += pick(text);
 }

@@ -6,7 +6,7 @@
 enum class CaptureForm { Ini, Xml };
 
 /// What the two forms say for one thing. An empty text: that form leaves it out.
-struct Wording {
+struct PerForm {
     std::string_view ini = {};
     std::string_view xml = {};
 };
@@ -30,23 +30,23 @@ public:
 
     /// `Keyword= value`, or `<Keyword>value</Keyword>`.
     void statement(std::string_view keyword, std::string_view value) const;
-    void statement(Wording keyword, std::string_view value) const;
+    void statement(PerForm keyword, std::string_view value) const;
     void statementUnlessEmpty(std::string_view keyword, std::string_view value) const;
 
     /// `; text`, or `<!-- text -->`.
     void comment(std::string_view text) const;
 
     /// The XML text brings its own blanks, since not all comments have one at both ends.
-    void comment(Wording text) const;
+    void comment(PerForm text) const;
 
     void line(const std::string& content) const;
 
     /// Neither indented nor ended.
-    void verbatim(Wording text) const;
+    void verbatim(PerForm text) const;
 
 private:
     ScriptWriter at(int depth) const;
-    std::string pick(Wording wording) const { return std::string(isXml() ? wording.xml : wording.ini); }
+    std::string pick(PerForm wording) const { return std::string(isXml() ? wording.xml : wording.ini); }
 
     std::string& m_text;
     CaptureForm m_form;

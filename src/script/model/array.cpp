@@ -32,9 +32,10 @@ bool controllerHasCachingArray(const Core::DevicePtr& array)
                                 {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}}) != nullptr;
 }
 
-bool hasLogicalInterface(const Core::DevicePtr& drive)
+/// No script word stands for a name with a suffix, and the plain ones do not cover the logical interfaces.
+bool isSelectedByShortName(const Core::DevicePtr& drive)
 {
-    return drive->HasAnyAttributeValue(ATTR_NAME_INTERFACE,
+    return getRecordingSuffix(drive).empty() && !drive->HasAnyAttributeValue(ATTR_NAME_INTERFACE,
                                        {ATTR_VALUE_INTERFACE_SAS_LOGICAL, ATTR_VALUE_INTERFACE_SATA_LOGICAL});
 }
 
@@ -51,8 +52,7 @@ Array::Array(const Core::DevicePtr& device)
 {
     readFields(*this, device, kFields);
     m_cachingPresent = isCaching() || controllerHasCachingArray(device);
-    m_hasLogicalInterface =
-        std::ranges::any_of(Core::findAssociated(device, ASSOCIATION_DATA_DRIVE), hasLogicalInterface);
+    m_isDriveTypeSelectable = !m_driveType.empty() && std::ranges::all_of(Core::findAssociated(device, ASSOCIATION_DATA_DRIVE), isSelectedByShortName);
 
     for (const Core::DevicePtr& logicalDrive : Core::findChildren(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE))
         m_logicalDrives.emplace_back(logicalDrive);

@@ -24,7 +24,7 @@ struct Array {
 
     std::string m_driveType;            ///< "SASSSD"; empty when the interface has no short name.
     std::string m_driveTypeText;        ///< The same for a reader.
-    bool m_hasLogicalInterface = false; ///< A data drive has an interface that no DriveType statement selects.
+    bool m_isDriveTypeSelectable = false; ///< A DriveType statement with that name selects these drives.
 
     std::string m_driveList; ///< The data drives, joined by commas.
     TextList m_dataDriveIds;

@@ -1,0 +1,237 @@
+#include "script/reader/input_file_reader.h"
+#include "tests/support/command_runner.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <sstream>
+
+using namespace Testing;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+/// An old controller with none of the optional settings: RAID 5 on four drives, and a spare.
+constexpr char kPlainServer[] = R"({"host": {"time": 1767607200}, "controllers": [{
+    "slot": 1, "serial": "SN0001", "firmwareBuild": 0,
+    "features": {"laterFlags": false, "powerModes": false, "videoOnDemand": false, "cacheWithoutBattery": false,
+                 "encryption": false},
+    "cache": {"readSize": 256, "writeSize": 768},
+    "background": {"surfaceDelay": 30, "maxParallelScans": 1},
+    "parameters": {"rebuildPriority": 64, "expandPriority": 64},
+    "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 585937500},
+               {"port": "1I", "box": 1, "bay": 2, "blocks": 585937500},
+               {"port": "1I", "box": 1, "bay": 3, "blocks": 585937500},
+               {"port": "1I", "box": 1, "bay": 4, "blocks": 585937500},
+               {"port": "1I", "box": 1, "bay": 5, "blocks": 585937500}],
+    "logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2, 3], "spareDrives": [4], "blocks": 208896000,
+                       "offset": 0, "blocksPerDrive": 69632000, "identifier": "60000000000000000000000000000001"}]}]})";
+
+class Capture : public testing::Test {
+    void SetUp() override { setenv("TZ", "UTC0", 1); }
+};
+
+/// What follows `opening` in each line that begins with it.
+std::vector<std::string> valuesOf(const std::string& text, const std::string& opening)
+{
+    std::vector<std::string> values;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(opening))
+            values.push_back(line.substr(opening.size()));
+    }
+    return values;
+}
+
+TEST_F(Capture, WritesTheIniForm)
+{
+    EXPECT_EQ(CommandRunner(kPlainServer).capture("a.ini"), R"(; Date captured: Mon Jan  5 10:00:00 2026
+
+; Version: 2.40.13.0
+
+Action= Configure
+Method= Custom
+
+
+; __________________________ Controller Specifications SLOT 1 ________________________________
+;
+; Controller QEL Korvane Q603, FirmwareVersion 1.00
+; SerialNumber SN0001
+; DriverName vxkv
+; DriverVersion 1.0.0
+; SSDFendrel Not Supported
+Controller= SLOT 1
+ReadCache= 25
+WriteCache= 75
+RebuildPriority= Medium
+ExpandPriority= Medium
+SurfaceScanMode= Idle
+SurfaceScanDelay= 3
+DriveWriteCache= Disabled
+
+; Array Specifications
+Array= A
+; Array Drive Type is SAS
+; Array Free Space    985 GBytes
+; 1I:1:1 (300 GB, SAS), 1I:1:2 (300 GB, SAS), 1I:1:3 (300 GB, SAS), 1I:1:4 (300 GB, SAS)
+Drive= 1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4
+OnlineSpare= 1I:1:5
+
+; Logical Drive Specifications
+LogicalDrive= 1
+RAID= 5
+Size= 102000
+; SizeBlocks= 208896000
+Sectors= 32
+StripSize= 256
+Caching= Enabled
+; VolumeUniqueID= 60000000000000000000000000000001
+)");
+}
+
+TEST_F(Capture, WritesTheXmlForm)
+{
+    EXPECT_EQ(CommandRunner(kPlainServer).capture("a.XmL"),
+              "<?xml version=\"1.0\"?>\n"
+              "<Config.document>\n"
+              "<!-- Date captured: Mon Jan  5 10:00:00 2026\n -->\n"
+              "<!-- Version: 2.40.13.0 -->\n"
+              "<Action>Configure</Action>\n"
+              "<Method>Custom</Method>\n\n"
+              "<Controller ID=\"SLOT 1\">\n"
+              "\t<!-- Controller QEL Korvane Q603, FirmwareVersion 1.00 -->\n"
+              "\t<!-- SerialNumber SN0001 -->\n"
+              "\t<ReadCache>25</ReadCache>\n"
+              "\t<WriteCache>75</WriteCache>\n"
+              "\t<RebuildPriority>Medium</RebuildPriority>\n"
+              "\t<ExpandPriority>Medium</ExpandPriority>\n"
+              "\t<SurfaceScanMode>Idle</SurfaceScanMode>\n"
+              "\t<SurfaceScanDelay>3</SurfaceScanDelay>\n"
+              "\t<DriveWriteCache>Disabled</DriveWriteCache>\n"
+              "\t<Array ID=\"A\">\n"
+              "\t<DriveType>SAS</DriveType>\n"
+              "\t<FreeSpaceKB>1032606904</FreeSpaceKB>\n"
+              "\t\t<!-- 1I:1:1 (300 GB, SAS),1I:1:2 (300 GB, SAS),1I:1:3 (300 GB, SAS),1I:1:4 (300 GB, SAS) -->\n"
+              "\t\t<Drive>1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4</Drive>\n"
+              "\t\t<OnlineSpare>1I:1:5</OnlineSpare>\n"
+              "\t\t<LogicalDrive ID=\"1\">\n"
+              "\t\t\t<Raid>5</Raid>\n"
+              "\t\t\t<Size>102000</Size>\n"
+              "\t\t\t<!--SizeBlocks= 208896000 -->\n"
+              "\t\t\t<Sectors>32</Sectors>\n"
+              "\t\t\t<StripeSize>256</StripeSize>\n"
+              "\t\t\t<Caching>Enabled</Caching>\n"
+              "\t\t\t<VolumeUniqueID>60000000000000000000000000000001</VolumeUniqueID>\n"
+              "\t\t</LogicalDrive>\n"
+              "\t</Array>\n"
+              "</Controller>\n\n"
+              "</Config.document>\n");
+}
+
+void expectHarmlessAndReadable(const std::string& machine)
+{
+    CommandRunner tool(machine);
+    for (const char* name : {"a.ini", "a.xml"}) {
+        const Outcome outcome = tool.run({"-c", name});
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty());
+
+        CError errors(tool.path("reader.txt"));
+        const InputFileReader script(tool.path(name), /*reset=*/false, errors);
+        EXPECT_TRUE(script.readOk() && script.isConfigure() && script.isCustom()) << tool.read(name);
+        EXPECT_EQ(script.getCommand().blocks().size(), 1u);
+    }
+    EXPECT_EQ(std::system(("xmllint --noout " + tool.path("a.xml")).c_str()), 0);
+}
+
+TEST_F(Capture, ChangesNothingAndIsAValidScript)
+{
+    expectHarmlessAndReadable(kPlainServer);
+    for (const char* change : {"{}", R"({"mixedMode": true})", R"({"features": {"surfaceDelay": false}})",
+                               R"({"driver": "zciss"})", R"({"driver": "aacraid"})", R"({"logicalDrives": []})",
+                               R"({"cache": {"present": false}})", R"({"hbaMode": true, "logicalDrives": []})"}) {
+        SCOPED_TRACE(change);
+        nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
+        machine["controllers"][0].merge_patch(nlohmann::json::parse(change));
+        expectHarmlessAndReadable(machine.dump());
+    }
+}
+
+TEST_F(Capture, PutsEachLogicalDriveUnderItsArray)
+{
+    const std::string text = CommandRunner(example("configured.json")).capture();
+
+    EXPECT_THAT(valuesOf(text, "Array= "), ElementsAre("A", "B"));
+    EXPECT_THAT(valuesOf(text, "Drive= "), ElementsAre("1I:1:1, 1I:1:2", "2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4"));
+    EXPECT_THAT(valuesOf(text, "OnlineSpare= "), ElementsAre("No", "2I:1:5"));
+    EXPECT_THAT(valuesOf(text, "RAID= "), ElementsAre("1", "5", "5"));
+    EXPECT_THAT(valuesOf(text, "Size= "), ElementsAre("204000", "510000", "1020000"));
+    EXPECT_THAT(text, HasSubstr("; Unassigned Drives\n; 2I:1:6 (600 GB, SAS)\n"));
+}
+
+TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
+{
+    CommandRunner tool(kPlainServer);
+
+    const Outcome unopened = tool.run({"-c", "nodir/x.ini"});
+    EXPECT_EQ(unopened.status, 50);
+    EXPECT_EQ(unopened.errors, "ERROR: (2866) Failure opening capture file, File name: nodir/x.ini\n");
+    EXPECT_THAT(unopened.commands, IsEmpty());
+
+    const Outcome full = tool.run({"-c", "/dev/full"});
+    EXPECT_EQ(full.status, 50);
+    EXPECT_EQ(full.errors, "ERROR: (2866) Failure opening capture file, File name: /dev/full\n");
+}
+
+TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
+{
+    CommandRunner tool(kPlainServer);
+    for (const Arguments& arguments : {Arguments{"-c", "x.ini", "-external"}, {"-c", "x.ini", "-slot", "01"}}) {
+        const Outcome outcome = tool.run(arguments);
+        EXPECT_EQ(outcome.status, 5);
+        EXPECT_EQ(outcome.errors, "ERROR: (2821) No controllers detected\n");
+        EXPECT_EQ(tool.read("x.ini"), "");
+    }
+}
+
+TEST_F(Capture, OrdersControllersBySlot)
+{
+    CommandRunner tool(R"({"controllers": [{"slot": 5}, {"slot": 255}, {"slot": 1}]})");
+
+    EXPECT_THAT(valuesOf(tool.capture(), "Controller= "), ElementsAre("SLOT 1", "SLOT 5", "Unknown Slot"));
+    EXPECT_THAT(valuesOf(tool.capture("a.ini", {"-slot", "5"}), "Controller= "), ElementsAre("SLOT 5"));
+}
+
+TEST_F(Capture, TellsControllersOfOneLocationApartBySerialNumber)
+{
+    CommandRunner tool(R"({"controllers": [{"slot": 255, "serial": "B"}, {"slot": 255, "serial": "A"}, {"slot": 2}]})");
+
+    EXPECT_THAT(valuesOf(tool.capture(), "Controller= "), ElementsAre("SLOT 2", "SerialNumber B", "SerialNumber A"));
+    EXPECT_THAT(tool.capture("a.xml"), HasSubstr("<Controller ID=\"SerialNumber A\">"));
+}
+
+TEST_F(Capture, SaysNothingOfASurfaceScanWithoutADelay)
+{
+    CommandRunner tool(R"({"controllers": [{"slot": 1, "features": {"surfaceDelay": false}}]})");
+
+    EXPECT_THAT(tool.capture(), Not(HasSubstr("SurfaceScanDelay")));
+}
+
+TEST_F(Capture, AnApplyRunCreatesItsDebugFileButNeverEmptiesIt)
+{
+    const std::string script = "Action= Reconfigure\nMethod= Auto\nController= Slot 1\n";
+    CommandRunner tool(kPlainServer);
+
+    EXPECT_THAT(tool.apply(script).errorCodes(), ElementsAre(2818));
+    EXPECT_TRUE(tool.exists("output.txt"));
+
+    tool.write("output.txt", script);
+    EXPECT_THAT(tool.run({"-i", "output.txt"}).errorCodes(), ElementsAre(2818));
+    EXPECT_EQ(tool.read("output.txt"), script);
+}
+
+} // namespace
