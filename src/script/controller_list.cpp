@@ -10,6 +10,8 @@
 #include "script/support/library_switches.h"
 #include "script/switches.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 
 namespace {
@@ -65,15 +67,29 @@ void ControllerList::discover()
     writeLibrarySwitches(globals);
 
     Core::Device& root = *globals.m_root;
-    if (m_options.capture || root.Children().empty())
-        root.Reenumerate();
-    else
-        root.Refresh();
+    const Core::ResultList results = m_options.capture || root.Children().empty() ? root.Reenumerate() : root.Refresh();
 
     for (const Core::DevicePtr& controller : Core::findChildren(root, ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
         if (takes(*controller))
             m_controllers.emplace_back(controller);
     }
+    m_isComplete = std::ranges::none_of(results, [this](const auto& result) { return leavesGap(result); });
+}
+
+bool ControllerList::leavesGap(const Core::OperationReturn& result) const
+{
+    if (result.IsSuccess())
+        return false;
+
+    // A run for one slot does not miss the controllers of the others.
+    if (result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_ARRAY_CONTROLLERS))
+        return m_options.slot.empty();
+
+    const auto concerns = [&](const Controller& controller) {
+        return Core::findByUniqueId(controller.m_device, result.GetValueFor(ATTR_NAME_UNIQUE_ID)) != nullptr;
+    };
+    return result.HasAnyAttributeValue(ATTR_NAME_OPERATION_NAME, {OPERATION_DISCOVER_ARRAYS, OPERATION_DISCOVER_LOGICAL_DRIVES, OPERATION_DISCOVER_PHYSICAL_DRIVES}) &&
+           std::ranges::any_of(m_controllers, concerns);
 }
 
 bool ControllerList::takes(const Core::Device& controller) const

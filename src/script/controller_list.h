@@ -27,6 +27,9 @@ public:
     /// The file could not be opened, or there is no controller. The reason has been reported.
     bool hasFailed() const { return m_failed; }
 
+    /// False when a controller, or drives or logical drives of a listed one, are missing because they could not be read.
+    bool isComplete() const { return m_isComplete; }
+
     /// By slot.
     const std::vector<Controller>& controllers() const { return m_controllers; }
 
@@ -44,6 +47,7 @@ private:
     void openFile();
     void discover();
     bool takes(const Core::Device& controller) const;
+    bool leavesGap(const Core::OperationReturn& result) const;
     void reportFindings();
     void reportFileFailure();
 
@@ -52,4 +56,5 @@ private:
     Common::FileHandle m_file;
     std::vector<Controller> m_controllers;
     bool m_failed = false;
+    bool m_isComplete = true;
 };

@@ -47,6 +47,8 @@ void runCaptureJob(const CommandLine& commandLine, CError& errors)
         return;
     if (DODEBUGOUT)
         controllers.debugDump();
+    if (!controllers.isComplete())
+        errors.addError(CError::CommandFailed, ", a device could not be read and the capture is incomplete");
     controllers.write();
 }
 

@@ -187,6 +187,23 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
     EXPECT_EQ(full.errors, "ERROR: (2866) Failure opening capture file, File name: /dev/full\n");
 }
 
+TEST_F(Capture, DoesNotPassForWholeWhenALogicalDriveIsMissing)
+{
+    CommandRunner tool(kPlainServer);
+    const std::size_t commands = tool.run({"-c", "a.ini"}).commands.size();
+
+    int incomplete = 0;
+    for (std::size_t failing = 1; failing <= commands; ++failing) {
+        const Outcome outcome = tool.failingCommand(static_cast<int>(failing)).run({"-c", "a.ini"});
+        EXPECT_THAT(outcome.writes(), IsEmpty());
+        if (outcome.status == 0) {
+            EXPECT_THAT(tool.read("a.ini"), HasSubstr("\nLogicalDrive= 1\n")) << outcome.commands[failing - 1];
+        }
+        incomplete += outcome.status == statusOf(3002);
+    }
+    EXPECT_GT(incomplete, 0);
+}
+
 TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
 {
     CommandRunner tool(kPlainServer);

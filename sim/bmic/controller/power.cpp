@@ -33,11 +33,6 @@ struct Power {
     }
 };
 
-Outcome noPowerModes()
-{
-    return rejected("the controller has no power modes", kInvalidOpcode);
-}
-
 Outcome senseConsumption(BmicRequest& request)
 {
     return request.answerWith(TOTAL_BOARD_POWER{request.controller.state<Power>().consumption});
@@ -46,7 +41,7 @@ Outcome senseConsumption(BmicRequest& request)
 Outcome senseMode(BmicRequest& request)
 {
     if (!supports(request.controller, Feature::PowerModes))
-        return noPowerModes();
+        return failed(kInvalidOpcode); // Hosts ask without knowing.
 
     const auto& power = request.controller.state<Power>();
     GET_POWER_MODE answer{power.mode, power.configuredMode(), power.warnings};
@@ -58,7 +53,7 @@ Outcome senseMode(BmicRequest& request)
 Outcome setMode(BmicRequest& request)
 {
     if (!supports(request.controller, Feature::PowerModes))
-        return noPowerModes();
+        return rejected("the controller has no power modes", kInvalidOpcode);
 
     const std::uint32_t mode = request.payload<SET_POWER_MODE>().dwPowerMode;
     if (mode != kLow && mode != kLowAutomated && mode != kPerformant)
