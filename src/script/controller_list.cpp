@@ -85,10 +85,13 @@ bool ControllerList::leavesGap(const Core::OperationReturn& result) const
     if (result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_ARRAY_CONTROLLERS))
         return m_options.slot.empty();
 
+    // Arrays are not even looked for on a controller that could not be read.
     const auto concerns = [&](const Controller& controller) {
         return Core::findByUniqueId(controller.m_device, result.GetValueFor(ATTR_NAME_UNIQUE_ID)) != nullptr;
     };
-    return result.HasAnyAttributeValue(ATTR_NAME_OPERATION_NAME, {OPERATION_DISCOVER_ARRAYS, OPERATION_DISCOVER_LOGICAL_DRIVES, OPERATION_DISCOVER_PHYSICAL_DRIVES}) &&
+    return result.HasAnyAttributeValue(ATTR_NAME_OPERATION_NAME,
+                                       {OPERATION_READ_ARRAY_CONTROLLER_INFO, OPERATION_DISCOVER_ARRAYS,
+                                        OPERATION_DISCOVER_LOGICAL_DRIVES, OPERATION_DISCOVER_PHYSICAL_DRIVES}) &&
            std::ranges::any_of(m_controllers, concerns);
 }
 

@@ -27,7 +27,8 @@ public:
     /// The file could not be opened, or there is no controller. The reason has been reported.
     bool hasFailed() const { return m_failed; }
 
-    /// False when a controller, or drives or logical drives of a listed one, are missing because they could not be read.
+    /// False when a controller, or drives or logical drives of a listed one, are missing because they could not be
+    /// read.
     bool isComplete() const { return m_isComplete; }
 
     /// By slot.

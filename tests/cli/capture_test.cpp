@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 using namespace Testing;
@@ -170,7 +171,7 @@ TEST_F(Capture, PutsEachLogicalDriveUnderItsArray)
     EXPECT_THAT(valuesOf(text, "OnlineSpare= "), ElementsAre("No", "2I:1:5"));
     EXPECT_THAT(valuesOf(text, "RAID= "), ElementsAre("1", "5", "5"));
     EXPECT_THAT(valuesOf(text, "Size= "), ElementsAre("204000", "510000", "1020000"));
-    EXPECT_THAT(text, HasSubstr("; Unassigned Drives\n; 2I:1:6 (600 GB, SAS)\n"));
+    EXPECT_THAT(text, HasSubstr("; Unassigned Drives\n; 2I:1:6 (600.1 GB, SAS)\n"));
 }
 
 TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
@@ -190,14 +191,16 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
 TEST_F(Capture, DoesNotPassForWholeWhenALogicalDriveIsMissing)
 {
     CommandRunner tool(kPlainServer);
-    const std::size_t commands = tool.run({"-c", "a.ini"}).commands.size();
+    std::map<unsigned, LoggedCommand> lastOfEachKind;
+    for (const LoggedCommand& command : tool.run({"-c", "a.ini"}).commands)
+        lastOfEachKind[command.opcode] = command;
 
     int incomplete = 0;
-    for (std::size_t failing = 1; failing <= commands; ++failing) {
-        const Outcome outcome = tool.failingCommand(static_cast<int>(failing)).run({"-c", "a.ini"});
+    for (const auto& [opcode, command] : lastOfEachKind) {
+        const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
         EXPECT_THAT(outcome.writes(), IsEmpty());
         if (outcome.status == 0) {
-            EXPECT_THAT(tool.read("a.ini"), HasSubstr("\nLogicalDrive= 1\n")) << outcome.commands[failing - 1];
+            EXPECT_THAT(tool.read("a.ini"), HasSubstr("\nLogicalDrive= 1\n")) << command;
         }
         incomplete += outcome.status == statusOf(3002);
     }

@@ -94,7 +94,8 @@ TEST(CaptureSections, AControllerThatMayNotBeConfiguredGetsNoStatement)
             controllerWith({{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_OK}, {ATTR_NAME_CONTROLLER_STATE, state}}));
 
         EXPECT_THAT(ini(controller), AllOf(HasSubstr(warning), EndsWith("; SSDFendrel Not Supported\n")));
-        EXPECT_THAT(xml(controller), AllOf(HasSubstr(warning), EndsWith(".-->\n</Controller>\n\n</Config.document>\n")));
+        EXPECT_THAT(xml(controller),
+                    AllOf(HasSubstr(warning), EndsWith(".-->\n</Controller>\n\n</Config.document>\n")));
     }
 }
 
@@ -143,8 +144,10 @@ TEST(CaptureSections, WordsTheStateOfAController)
 
 TEST(CaptureSections, ListsDrivesFiveToALineAndEndsWithInitiatorsAndPorts)
 {
-    const StandIn device = controllerWith({{ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE}});
-    device->addChild(ATTR_VALUE_TYPE_PORT, {{ATTR_NAME_PORT_NAME, "1I"}, {ATTR_NAME_PORT_MODE, ATTR_VALUE_PORT_MODE_HBA}});
+    const StandIn device =
+        controllerWith({{ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE}});
+    device->addChild(ATTR_VALUE_TYPE_PORT,
+                     {{ATTR_NAME_PORT_NAME, "1I"}, {ATTR_NAME_PORT_MODE, ATTR_VALUE_PORT_MODE_HBA}});
     Controller controller(device);
     controller.m_unassignedDrives = {"a", "b", "c", "d", "e", "f"};
     controller.addInitiator(device);
@@ -165,7 +168,9 @@ TEST(CaptureSections, ListsDrivesFiveToALineAndEndsWithInitiatorsAndPorts)
 TEST(CaptureSections, BothFormsKeepTheCachingOfACachedVolumeAndItsCache)
 {
     const StandIn device = controllerWith();
-    device->addChild(ATTR_VALUE_TYPE_ARRAY, {{ATTR_NAME_ACCELERATION_MODE, ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH}})
+    device
+        ->addChild(ATTR_VALUE_TYPE_ARRAY,
+                   {{ATTR_NAME_ACCELERATION_MODE, ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH}})
         ->addChild(ATTR_VALUE_TYPE_LOGICAL_DRIVE,
                    {{ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE},
                     {ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED},
@@ -177,11 +182,12 @@ TEST(CaptureSections, BothFormsKeepTheCachingOfACachedVolumeAndItsCache)
                                                    {ATTR_NAME_USEABLE_BLOCKS, "4194303"}});
     const Controller controller(device);
 
-    EXPECT_THAT(ini(controller),
-                AllOf(HasSubstr("Specifications (This drive is hidden from the OS)\nLogicalDrive= 1\n"),
-                      HasSubstr("Caching= Enabled\n"), Not(HasSubstr("SSDFendrel= ")),
-                      EndsWith("GBytes\n\n; Caching Logical Drive Specifications\nCachingLogicalDrive= 2\n"
-                               "CachedLogicalDrive= 1\nCacheWritePolicy= \nRAID= \nSize= 2047\n; SizeBlocks= 4194303\n")));
+    EXPECT_THAT(
+        ini(controller),
+        AllOf(HasSubstr("Specifications (This drive is hidden from the OS)\nLogicalDrive= 1\n"),
+              HasSubstr("Caching= Enabled\n"), Not(HasSubstr("SSDFendrel= ")),
+              EndsWith("GBytes\n\n; Caching Logical Drive Specifications\nCachingLogicalDrive= 2\n"
+                       "CachedLogicalDrive= 1\nCacheWritePolicy= \nRAID= \nSize= 2047\n; SizeBlocks= 4194303\n")));
     EXPECT_THAT(xml(controller), AllOf(HasSubstr("\t\t\t<Caching>Enabled</Caching>\n"),
                                        HasSubstr("\t\t</CachingLogicalDrive>\n\t</CachingArray>\n")));
 }
@@ -207,12 +213,15 @@ TEST(DriveListings, TellWhatIsWrongWithADrive)
     const StandIn array = device->addChild(ATTR_VALUE_TYPE_ARRAY);
     associate(array, ASSOCIATION_SPARE_DRIVE,
               {addDrive(device, 1, {{ATTR_NAME_STATUS, "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"}}),
-               addDrive(device, 2, {{ATTR_NAME_CARRIER_AUTHENTICATION_STATUS, ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL}})});
+               addDrive(device, 2,
+                        {{ATTR_NAME_CARRIER_AUTHENTICATION_STATUS, ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL}})});
 
     EXPECT_THAT(getAssociatedDriveIds(array, ASSOCIATION_SPARE_DRIVE, DriveEntry::WithDetails),
                 ElementsAre("1:1 (300 GB, SAS)Predictive Failure", "1:2 (300 GB, SAS)"));
-    EXPECT_THAT(getAuthenticationComments(array),
-                ElementsAre("; The spare hard drive located at: 1:2 could not be authenticated as a genuine QEL hard drive.\n"));
+    EXPECT_THAT(
+        getAuthenticationComments(array),
+        ElementsAre(
+            "; The spare hard drive located at: 1:2 could not be authenticated as a genuine QEL hard drive.\n"));
 }
 
 TEST(DriveListings, OnlyTheDedicatedSparesOfOtherArraysCanBeShared)
@@ -222,7 +231,8 @@ TEST(DriveListings, OnlyTheDedicatedSparesOfOtherArraysCanBeShared)
     for (const auto& [label, mode] : Values{{"A", ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED},
                                             {"B", ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED},
                                             {"C", ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING}})
-        associate(device->addChild(ATTR_VALUE_TYPE_ARRAY, {{ATTR_NAME_ARRAY_LABEL, label}, {ATTR_NAME_SPARE_REBUILD_MODE, mode}}),
+        associate(device->addChild(ATTR_VALUE_TYPE_ARRAY,
+                                   {{ATTR_NAME_ARRAY_LABEL, label}, {ATTR_NAME_SPARE_REBUILD_MODE, mode}}),
                   ASSOCIATION_SPARE_DRIVE, {addDrive(device, ++bay)});
 
     EXPECT_THAT(getArraySpareIds(device, "A"), ElementsAre("1:2"));

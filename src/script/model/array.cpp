@@ -35,8 +35,9 @@ bool controllerHasCachingArray(const Core::DevicePtr& array)
 /// No script word stands for a name with a suffix, and the plain ones do not cover the logical interfaces.
 bool isSelectedByShortName(const Core::DevicePtr& drive)
 {
-    return getRecordingSuffix(drive).empty() && !drive->HasAnyAttributeValue(ATTR_NAME_INTERFACE,
-                                       {ATTR_VALUE_INTERFACE_SAS_LOGICAL, ATTR_VALUE_INTERFACE_SATA_LOGICAL});
+    return getRecordingSuffix(drive).empty() &&
+           !drive->HasAnyAttributeValue(ATTR_NAME_INTERFACE,
+                                        {ATTR_VALUE_INTERFACE_SAS_LOGICAL, ATTR_VALUE_INTERFACE_SATA_LOGICAL});
 }
 
 } // namespace
@@ -52,7 +53,9 @@ Array::Array(const Core::DevicePtr& device)
 {
     readFields(*this, device, kFields);
     m_cachingPresent = isCaching() || controllerHasCachingArray(device);
-    m_isDriveTypeSelectable = !m_driveType.empty() && std::ranges::all_of(Core::findAssociated(device, ASSOCIATION_DATA_DRIVE), isSelectedByShortName);
+    m_isDriveTypeSelectable =
+        !m_driveType.empty() &&
+        std::ranges::all_of(Core::findAssociated(device, ASSOCIATION_DATA_DRIVE), isSelectedByShortName);
 
     for (const Core::DevicePtr& logicalDrive : Core::findChildren(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE))
         m_logicalDrives.emplace_back(logicalDrive);

@@ -22,8 +22,8 @@ struct Array {
     std::string m_accelerationMode;
     bool m_cachingPresent = false; ///< This or another array of the controller is a caching array.
 
-    std::string m_driveType;            ///< "SASSSD"; empty when the interface has no short name.
-    std::string m_driveTypeText;        ///< The same for a reader.
+    std::string m_driveType;              ///< "SASSSD"; empty when the interface has no short name.
+    std::string m_driveTypeText;          ///< The same for a reader.
     bool m_isDriveTypeSelectable = false; ///< A DriveType statement with that name selects these drives.
 
     std::string m_driveList; ///< The data drives, joined by commas.
