@@ -224,7 +224,7 @@ OperationReturn Creation::applySettings(std::uint16_t number)
 {
     OperationReturn result;
     if (wantsPlaintext())
-        result = Core::notSupported();
+        Encryption(m_controller).disableOnLogicalDrive(number, result);
     if (result && hasCacheOperations())
         result = applyLogicalDriveAccelerator(m_array, number, wantsAccelerator());
     if (result && arguments().HasAttribute(ATTR_NAME_LOGICAL_DRIVE_NAME))

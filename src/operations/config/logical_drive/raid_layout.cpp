@@ -4,6 +4,7 @@
 #include "core/device_operation.h"
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
+#include "schema/array/logical_drive_codes.h"
 
 #include <algorithm>
 
@@ -13,8 +14,6 @@ using namespace Interface::Vocabulary;
 using Schema::FaultTolerance;
 
 namespace {
-
-constexpr std::uint8_t kParityGroupDistribution = 7;
 
 struct LevelCode {
     std::string_view level;
@@ -35,22 +34,6 @@ constexpr LevelCode kLevelCodes[] = {
     {ATTR_VALUE_RAID_6, FaultTolerance::DualParity, true},
     {ATTR_VALUE_RAID_60, FaultTolerance::DualParity, true},
     {ATTR_VALUE_RAID_61, FaultTolerance::MirroredParity},
-};
-
-constexpr std::uint8_t kLeftAsymmetric = 0;
-constexpr Core::Choice kParityDistributions[] = {
-    {kLeftAsymmetric, ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_ASYMMETRIC},
-    {1, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_ASYMMETRIC},
-    {2, ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC},
-    {3, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_SYMMETRIC},
-};
-
-/// The stripes between two shifts, as a power of two.
-constexpr std::uint8_t kEverySixteenStripes = 4;
-constexpr Core::Choice kParityShifts[] = {
-    {0, ATTR_VALUE_PARITY_SHIFT_EVERY_STRIPE},
-    {kEverySixteenStripes, ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES},
-    {64, ATTR_VALUE_PARITY_SHIFT_NEVER},
 };
 
 const LevelCode* findLevel(std::string_view level)
@@ -98,12 +81,12 @@ bool RaidLayout::isStripeSafe(const Core::Device& controller, std::uint16_t stri
 
 std::uint8_t parityDistributionCode(std::string_view distribution)
 {
-    return Core::codeFor(kParityDistributions, distribution).value_or(kLeftAsymmetric);
+    return Core::codeFor(Schema::kParityDistributions, distribution).value_or(Schema::kLeftAsymmetric);
 }
 
 std::uint8_t parityShiftCode(std::string_view shift)
 {
-    return Core::codeFor(kParityShifts, shift).value_or(kEverySixteenStripes);
+    return Core::codeFor(Schema::kParityShifts, shift).value_or(Schema::kEverySixteenStripes);
 }
 
 void applyRaidLevel(LOGICAL_DRIVE_CONFIG& config, const RaidLayout& layout)
@@ -114,7 +97,7 @@ void applyRaidLevel(LOGICAL_DRIVE_CONFIG& config, const RaidLayout& layout)
 
     config.wFaultToleranceMode = static_cast<std::uint16_t>(code->faultTolerance);
     config.bDataDistributionMode =
-        layout.hasParityGroups() ? kParityGroupDistribution : Schema::kSingleGroupDistribution;
+        layout.hasParityGroups() ? Schema::kParityGroupDistribution : Schema::kSingleGroupDistribution;
     if (layout.hasParityGroups())
         config.bNumberOfParityGroups = layout.parityGroups;
     if (code->statesRedundantDrives)

@@ -7,6 +7,7 @@
 #include "operations/info/logical_drive/progress.h"
 #include "operations/info/logical_drive/read_logical_drive_info.h"
 #include "operations/info/publishing.h"
+#include "schema/array/logical_drive_codes.h"
 
 using namespace Interface::Vocabulary;
 using Core::Choice;
@@ -26,19 +27,6 @@ constexpr Choice kCacheStates[] = {
     {32, ATTR_VALUE_LU_CACHE_STATE_FLUSHING},
     {64, ATTR_VALUE_LU_CACHE_STATE_CONFIGURING},
     {128, ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP},
-};
-
-constexpr Choice kAlgorithms[] = {
-    {1, ATTR_VALUE_CACHE_ALGORITHM_HASHING},
-    {2, ATTR_VALUE_CACHE_ALGORITHM_HASHING2},
-    {3, ATTR_VALUE_CACHE_ALGORITHM_REGIONAL},
-    {4, ATTR_VALUE_CACHE_ALGORITHM_SIMPLE},
-};
-
-constexpr Choice kWritePolicies[] = {
-    {1, ATTR_VALUE_CACHE_WRITE_POLICY_READONLY},
-    {2, ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH},
-    {3, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK},
 };
 
 constexpr Choice kRequestedWritePolicies[] = {
@@ -82,8 +70,8 @@ void publishPair(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
                        isCache ? ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN : ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
     drive.SetAttribute(ATTR_NAME_CACHE_LUN, isCache ? own : other);
     drive.SetAttribute(ATTR_NAME_PRIMARY_LUN, isCache ? other : own);
-    drive.SetAttribute(ATTR_NAME_CACHE_WRITE_POLICY,
-                       valueFor(kWritePolicies, config.bLUCacheWritePolicy, ATTR_VALUE_CACHE_WRITE_POLICY_UNKNOWN));
+    drive.SetAttribute(ATTR_NAME_CACHE_WRITE_POLICY, valueFor(Schema::kCacheWritePolicies, config.bLUCacheWritePolicy,
+                                                              ATTR_VALUE_CACHE_WRITE_POLICY_UNKNOWN));
 }
 
 void readCacheStatistics(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
@@ -108,8 +96,8 @@ void readCacheStatistics(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config
 
 void readCacheSettings(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
 {
-    drive.SetAttribute(ATTR_NAME_CACHE_ALGORITHM,
-                       valueFor(kAlgorithms, config.bLUCacheCachingAlgorithm, ATTR_VALUE_CACHE_ALGORITHM_UNKNOWN));
+    drive.SetAttribute(ATTR_NAME_CACHE_ALGORITHM, valueFor(Schema::kCacheAlgorithms, config.bLUCacheCachingAlgorithm,
+                                                           ATTR_VALUE_CACHE_ALGORITHM_UNKNOWN));
     drive.SetAttribute(ATTR_NAME_CACHE_LINE_SIZE, config.dwCacheLineSizeBlocks.value());
 
     // The settings are kept with the cache unit. The first version of SSD caching has no requested policy in them.

@@ -7,6 +7,7 @@
 #include "interface/vocabulary.h"
 #include "operations/info/controller_features.h"
 #include "operations/info/logical_drive/read_logical_drive_info.h"
+#include "schema/array/logical_drive_codes.h"
 
 #include <algorithm>
 
@@ -16,24 +17,10 @@ using Schema::LogicalDrive;
 namespace Operations {
 namespace {
 
-constexpr std::uint8_t kMultipleParityGroups = 7;      // bDataDistributionMode
 constexpr std::uint8_t kDriveTypesMixed = 1;           // bDriveTypeMixFlag
 constexpr std::uint8_t kStripeSizeLockUp = 0x01;       // bConfigurationFlags
 constexpr std::uint8_t kParityDistributionBits = 0x03; // bParityDistributionMode
 constexpr std::size_t kIdentifierBytes = 16;
-
-constexpr Core::Choice kParityShifts[] = {
-    {0, ATTR_VALUE_PARITY_SHIFT_EVERY_STRIPE},
-    {4, ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES},
-    {64, ATTR_VALUE_PARITY_SHIFT_NEVER},
-};
-
-constexpr Core::Choice kParityDistributions[] = {
-    {0, ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_ASYMMETRIC},
-    {1, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_ASYMMETRIC},
-    {2, ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC},
-    {3, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_SYMMETRIC},
-};
 
 constexpr std::string_view kLevelsWithoutParityLayout[] = {
     ATTR_VALUE_RAID_0,
@@ -48,17 +35,19 @@ void publishRaidLayout(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
         LogicalDrive::ToRAIDLevelValue(static_cast<std::uint8_t>(config.wFaultToleranceMode),
                                        config.bDataDistributionMode, config.wDrivesConsumedForFaultTolerance);
     drive.AddAttribute(ATTR_NAME_RAID, level);
-    drive.SetOrRemove(ATTR_NAME_PARITY_GROUP_COUNT, config.bDataDistributionMode == kMultipleParityGroups,
+    drive.SetOrRemove(ATTR_NAME_PARITY_GROUP_COUNT, config.bDataDistributionMode == Schema::kParityGroupDistribution,
                       config.bNumberOfParityGroups);
     drive.SetAttribute(ATTR_NAME_STRIPE_SIZE, std::to_string(config.wDistribution.value()));
     drive.SetAttribute(ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE,
                        std::to_string(config.wDrivesConsumedForFaultTolerance.value()));
 
     const bool hasParityLayout = std::ranges::count(kLevelsWithoutParityLayout, level) == 0;
-    drive.SetOrRemove(ATTR_NAME_PARITY_SHIFT, hasParityLayout,
-                      Core::valueFor(kParityShifts, config.bParityShiftFactor, ATTR_VALUE_PARITY_SHIFT_UNKNOWN));
-    drive.SetOrRemove(ATTR_NAME_PARITY_DISTRIBUTION, hasParityLayout,
-                      Core::valueFor(kParityDistributions, config.bParityDistributionMode & kParityDistributionBits));
+    drive.SetOrRemove(
+        ATTR_NAME_PARITY_SHIFT, hasParityLayout,
+        Core::valueFor(Schema::kParityShifts, config.bParityShiftFactor, ATTR_VALUE_PARITY_SHIFT_UNKNOWN));
+    drive.SetOrRemove(
+        ATTR_NAME_PARITY_DISTRIBUTION, hasParityLayout,
+        Core::valueFor(Schema::kParityDistributions, config.bParityDistributionMode & kParityDistributionBits));
 }
 
 void publishSettings(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)

@@ -6,6 +6,7 @@
 #include "operations/config/cache/accelerator_map.h"
 #include "operations/config/logical_drive/caching_memory.h"
 #include "schema/array/logical_drive.h"
+#include "schema/array/logical_drive_codes.h"
 
 namespace Operations {
 
@@ -14,27 +15,8 @@ using namespace Interface::Vocabulary;
 namespace {
 
 constexpr std::uint32_t kDefaultLineBlocks = 128;
-constexpr std::uint32_t kWriteThrough = 2;
 constexpr std::uint8_t kWarmDepth = 3;
 constexpr std::uint64_t kMostCommands = 64;
-
-constexpr Core::Choice kAlgorithms[] = {
-    {1, ATTR_VALUE_CACHE_ALGORITHM_HASHING},
-    {2, ATTR_VALUE_CACHE_ALGORITHM_HASHING2},
-    {3, ATTR_VALUE_CACHE_ALGORITHM_REGIONAL},
-    {4, ATTR_VALUE_CACHE_ALGORITHM_SIMPLE},
-};
-
-constexpr Core::Choice kLineSizes[] = {
-    {32, ATTR_VALUE_CACHE_LINE_SIZE_32},   {64, ATTR_VALUE_CACHE_LINE_SIZE_64},   {128, ATTR_VALUE_CACHE_LINE_SIZE_128},
-    {256, ATTR_VALUE_CACHE_LINE_SIZE_256}, {512, ATTR_VALUE_CACHE_LINE_SIZE_512},
-};
-
-constexpr Core::Choice kWritePolicies[] = {
-    {1, ATTR_VALUE_CACHE_WRITE_POLICY_READONLY},
-    {kWriteThrough, ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH},
-    {3, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK},
-};
 
 std::optional<std::uint32_t> chosenCode(const Core::AttributeSource& arguments, const char* name,
                                         std::span<const Core::Choice> choices, std::uint32_t whenAbsent)
@@ -90,9 +72,11 @@ std::optional<LU_CACHE_CREATE> cacheSettingsFrom(const Core::AttributeSource& ar
                                        ? CachingAlgorithm::Hashing
                                        : CachingAlgorithm::Hashing2;
     const auto algorithm =
-        chosenCode(arguments, ATTR_NAME_CACHE_ALGORITHM, kAlgorithms, static_cast<std::uint32_t>(usual));
-    const auto lineBlocks = chosenCode(arguments, ATTR_NAME_CACHE_LINE_SIZE, kLineSizes, kDefaultLineBlocks);
-    const auto policy = chosenCode(arguments, ATTR_NAME_CACHE_WRITE_POLICY, kWritePolicies, kWriteThrough);
+        chosenCode(arguments, ATTR_NAME_CACHE_ALGORITHM, Schema::kCacheAlgorithms, static_cast<std::uint32_t>(usual));
+    const auto lineBlocks =
+        chosenCode(arguments, ATTR_NAME_CACHE_LINE_SIZE, Schema::kCacheLineSizes, kDefaultLineBlocks);
+    const auto policy =
+        chosenCode(arguments, ATTR_NAME_CACHE_WRITE_POLICY, Schema::kCacheWritePolicies, Schema::kWriteThrough);
     const std::uint64_t writeCommands = arguments.GetNumber(ATTR_NAME_MAX_LU_WRITE_COMMANDS);
     const std::uint64_t readCommands = arguments.GetNumber(ATTR_NAME_MAX_LU_READ_COMMANDS);
     if (!algorithm || !lineBlocks || !policy || writeCommands > kMostCommands || readCommands > kMostCommands)

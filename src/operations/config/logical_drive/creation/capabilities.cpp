@@ -8,6 +8,7 @@
 #include "operations/config/logical_drive/set_name.h"
 #include "operations/config/logical_drive/sizing.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/shared/arguments.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/capability_mask.h"
@@ -25,8 +26,6 @@ using Core::InstanceType;
 namespace {
 
 constexpr unsigned kMostParityGroups = 254;
-constexpr unsigned kShortestPassword = 8;
-constexpr unsigned kLongestPassword = 16;
 
 /// The RAID levels of the controller, narrowed to what one array can carry.
 class LayoutOffer {
@@ -169,8 +168,7 @@ void addLogin(Capability& plaintext, const Core::Device& controller)
                              {ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO, ATTR_VALUE_ENCRYPTION_MYROLE_USER},
                              ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO);
     }
-    plaintext.addRange(ATTR_NAME_ENCRYPTION_PASSWORD, InstanceType::String, kShortestPassword, kLongestPassword)
-        .addInstance("");
+    addPassword(plaintext, ATTR_NAME_ENCRYPTION_PASSWORD);
 }
 
 void addPlaintextChoice(Capability& root, Schema::ArrayController& controller)
