@@ -172,7 +172,9 @@ TEST_F(VolatileKeyAction, OnAPhysicalDriveNeedsTheRightAndSetsTheOption)
         return simController().findDevice(2)->state<Sim::DriveCrypto>();
     };
     drive().encrypted = true;
-    EXPECT_THAT(availability(physicalDrive(2), kKeyAction), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+    reenumerate();
+    EXPECT_THAT(availability(physicalDrive(2), kKeyAction),
+                Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, "The physical drive is not volatile"));
 
     // No reading says that a physical drive is volatile, so the filter has to be passed by.
     Operations::WriteSetEncryptionVolatileKey operation;
