@@ -1,9 +1,11 @@
 #include "schema/array/array.h"
 
 #include "core/choice.h"
+#include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "schema/identity.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace Interface::Vocabulary;
@@ -72,6 +74,14 @@ void Array::ClearLogicalDriveMapBit(std::uint16_t driveNumber)
 void Array::SetSpareDriveMap(const DriveMap& spares)
 {
     m_description.spareDrives = PhysicalDriveMap(spares);
+}
+
+std::uint16_t Array::NextNumberOn(const Core::Device& controller)
+{
+    std::uint16_t next = 0;
+    for (const Core::DevicePtr& array : Core::findChildren(controller, kType))
+        next = std::max<std::uint16_t>(next, array->GetNumber<std::uint16_t>(ATTR_NAME_ARRAY_NUMBER) + 1);
+    return next;
 }
 
 std::string Array::ToDriveTypeMixingValue(std::uint8_t code)

@@ -76,6 +76,9 @@ public:
     void SetChanged(bool changed) { m_changed = changed; }
     bool IsChanged() const { return m_changed; }
 
+    /// For a new array: one more than the highest number, so gaps are not filled; 0 without arrays.
+    static std::uint16_t NextNumberOn(const Core::Device& controller);
+
     static std::string ToDriveTypeMixingValue(std::uint8_t code);
 
 protected:

@@ -111,6 +111,13 @@ public:
     /// The size of the largest logical drive that fits; 0 without drives or a stripe size.
     static std::uint64_t ComputeLogicalDriveSectors(const LogicalDriveSpace& space);
 
+    /// The inverse: the room that a logical drive takes on each drive; 0 without data drives or a stripe size.
+    static std::uint64_t ComputeBlocksPerDrive(std::uint64_t blocks, std::uint16_t stripeSize,
+                                               std::uint16_t dataDriveCount);
+
+    /// A size that cylinder, head and sector addressing can cover is cut to whole cylinders.
+    static std::uint64_t InWholeCylinders(std::uint64_t blocks, std::uint8_t sectorsPerTrack);
+
     /// Writes the geometry and the checksum; the other members stay.
     static void FillDriveParameterTable(DRIVE_PARAM_TABLE& table, std::uint8_t heads, std::uint8_t sectorsPerTrack,
                                         std::uint16_t cylinders);

@@ -39,7 +39,7 @@ std::uint64_t sizeInBlocks(const LOGICAL_DRIVE_CONFIG& config)
     return std::uint64_t{table.bMaxHeads} * table.bSectorsPerTrack * table.wMaxCylinders;
 }
 
-/// The inverse of ComputeLogicalDriveSectors; 0 for a configuration without stripes or data drives.
+/// 0 for a configuration without stripes or data drives.
 std::uint64_t blocksOnEachDrive(const LOGICAL_DRIVE_CONFIG& config, std::uint16_t driveCount)
 {
     const std::string level =
@@ -50,14 +50,7 @@ std::uint64_t blocksOnEachDrive(const LOGICAL_DRIVE_CONFIG& config, std::uint16_
     // tolerance, a new two-drive mirror reads as RAID 10.
     std::uint16_t dataDrives = 0;
     LogicalDrive::GetDataDriveCount(level, driveCount, config.bNumberOfParityGroups, dataDrives);
-    const std::uint64_t stripe = config.wDistribution;
-    if (dataDrives == 0 || stripe == 0)
-        return 0;
-
-    const std::uint64_t size = sizeInBlocks(config);
-    const std::uint64_t stripes = size / stripe;
-    const std::uint64_t lastRow = stripes % dataDrives != 0 ? stripe : size % stripe;
-    return stripes / dataDrives * stripe + lastRow;
+    return LogicalDrive::ComputeBlocksPerDrive(sizeInBlocks(config), config.wDistribution, dataDrives);
 }
 
 std::uint8_t requiredVersion(const Core::Device& controller, const BMICDevice& transport,

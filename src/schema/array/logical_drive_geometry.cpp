@@ -65,14 +65,6 @@ bool countOverParityGroups(const RaidLevel& group, std::uint16_t drives, std::ui
     return true;
 }
 
-/// A size that cylinder, head and sector addressing can cover is cut to whole cylinders.
-std::uint64_t inWholeCylinders(std::uint64_t blocks, std::uint8_t sectorsPerTrack)
-{
-    const bool addressable = (sectorsPerTrack == 32 && blocks < LogicalDrive::MAX_BOOT_BOUNDARY_32) ||
-                             (sectorsPerTrack == 63 && blocks < LogicalDrive::MAX_BOOT_BOUNDARY_63);
-    return addressable ? blocks - blocks % (sectorsPerTrack * LogicalDrive::MAX_HEADS) : blocks;
-}
-
 /// Only a value that was published as a 16-bit number counts.
 std::uint16_t stripeLimit(const Core::Device* controller, const char* attribute)
 {
@@ -107,10 +99,28 @@ std::uint64_t LogicalDrive::ComputeLogicalDriveSectors(const LogicalDriveSpace& 
     const std::uint64_t partialStripe = blocksPerDrive % space.stripeSize;
     const std::uint64_t usable = (blocksPerDrive - partialStripe) * space.dataDriveCount + partialStripe;
 
-    std::uint64_t blocks = inWholeCylinders(usable, space.sectorsPerTrack);
+    std::uint64_t blocks = InWholeCylinders(usable, space.sectorsPerTrack);
     if (!space.largeLogicalDrivesSupported)
         blocks = std::min(blocks, MAX_LOGICAL_DRIVE_BOUNDARY);
     return space.isCache ? std::min(blocks, kLargestCacheDrive) : blocks;
+}
+
+std::uint64_t LogicalDrive::ComputeBlocksPerDrive(std::uint64_t blocks, std::uint16_t stripeSize,
+                                                  std::uint16_t dataDriveCount)
+{
+    if (dataDriveCount == 0 || stripeSize == 0)
+        return 0;
+
+    const std::uint64_t stripes = blocks / stripeSize;
+    const std::uint64_t lastRow = stripes % dataDriveCount != 0 ? stripeSize : blocks % stripeSize;
+    return stripes / dataDriveCount * stripeSize + lastRow;
+}
+
+std::uint64_t LogicalDrive::InWholeCylinders(std::uint64_t blocks, std::uint8_t sectorsPerTrack)
+{
+    const bool addressable = (sectorsPerTrack == 32 && blocks < MAX_BOOT_BOUNDARY_32) ||
+                             (sectorsPerTrack == 63 && blocks < MAX_BOOT_BOUNDARY_63);
+    return addressable ? blocks - blocks % (sectorsPerTrack * MAX_HEADS) : blocks;
 }
 
 void LogicalDrive::FillDriveParameterTable(DRIVE_PARAM_TABLE& table, std::uint8_t heads, std::uint8_t sectorsPerTrack,

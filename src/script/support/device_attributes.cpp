@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "schema/array/array.h"
 #include "script/support/numbers.h"
 #include "strings/display_value.h"
 
@@ -36,10 +37,7 @@ int getParentLogicalDriveCount(const Core::DevicePtr& device)
 
 int getNextArrayNumber(const Core::DevicePtr& controller)
 {
-    int next = 0;
-    for (const Core::DevicePtr& array : Core::findChildren(controller, ATTR_VALUE_TYPE_ARRAY))
-        next = std::max(next, parseInteger(array->GetValueFor(ATTR_NAME_ARRAY_NUMBER)) + 1);
-    return next;
+    return controller ? Schema::Array::NextNumberOn(*controller) : 0;
 }
 
 std::string getOperationFailureReason(const Core::OperationReturn& result)

@@ -41,3 +41,16 @@ Core::FilterReturn FilterIsCacheVolumeStatusOK::Apply(Core::Device& logicalDrive
                                      ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK,
                                      "The ATTR_NAME_STATUS value of the cache volume is not OK");
 }
+
+Core::FilterReturn FilterCacheVolumeIsClean::Apply(Core::Device& cacheVolume) const
+{
+    // A pair that failed at power-up will never flush, so there is nothing to wait for.
+    const bool canFlush =
+        !cacheVolume.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP);
+    return Core::available()
+        .refuseIf(canFlush &&
+                      cacheVolume.HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK),
+                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK)
+        .refuseIf(cacheVolume.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_FLUSHING),
+                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_FLUSHING);
+}

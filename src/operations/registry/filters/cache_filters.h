@@ -19,3 +19,9 @@ class FilterIsCacheVolumeStatusOK final : public Core::Filter {
 public:
     Core::FilterReturn Apply(Core::Device& logicalDrive) const override;
 };
+
+/// The cache volume holds no data that its primary has yet to get.
+class FilterCacheVolumeIsClean final : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Core::Device& cacheVolume) const override;
+};

@@ -95,16 +95,9 @@ Core::FilterReturn Deletion::checkPrimary(Subject subject) const
 
 Core::FilterReturn Deletion::checkCache() const
 {
-    // A pair that failed at power-up will never flush, so there is nothing to wait for.
-    const bool canFlush =
-        !m_drive.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP);
     return Core::available()
         .require(isLastInArray(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_CACHE_LOGICAL_DRIVE_IN_CACHE_ARRAY)
-        .refuseIf(canFlush &&
-                      m_drive.HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK),
-                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK)
-        .refuseIf(m_drive.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_FLUSHING),
-                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_FLUSHING);
+        .require(FilterCacheVolumeIsClean(), m_drive);
 }
 
 Core::FilterReturn Deletion::checkControllerCanTransform() const
