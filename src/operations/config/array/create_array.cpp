@@ -16,8 +16,8 @@ PhysicalDrives eligibleDrives(const Core::Device& controller, ArrayPurpose purpo
 {
     PhysicalDrives drives = collectUnassignedDrives(controller);
     if (purpose == ArrayPurpose::Caching) {
-        std::erase_if(drives,
-                      [](const auto& drive) { return !isSolidStateInterface(drive->GetValueFor(ATTR_NAME_INTERFACE)); });
+        std::erase_if(
+            drives, [](const auto& drive) { return !isSolidStateInterface(drive->GetValueFor(ATTR_NAME_INTERFACE)); });
     }
     return drives;
 }

@@ -14,9 +14,10 @@ using namespace Interface::Vocabulary;
 namespace {
 
 constexpr std::string_view kUnusableStatuses[] = {
-    ATTR_VALUE_STATUS_NOT_SUPPORTED,    ATTR_VALUE_STATUS_FAILED,            ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA,
-    ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, ATTR_VALUE_STATUS_ERASE_COMPLETED,
-    ATTR_VALUE_STATUS_ERASE_FAILED,     ATTR_VALUE_STATUS_ERASE_ABORTED,
+    ATTR_VALUE_STATUS_NOT_SUPPORTED,     ATTR_VALUE_STATUS_FAILED,
+    ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
+    ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, ATTR_VALUE_STATUS_ERASE_COMPLETED,
+    ATTR_VALUE_STATUS_ERASE_FAILED,      ATTR_VALUE_STATUS_ERASE_ABORTED,
 };
 
 template <typename Predicate>
@@ -92,7 +93,7 @@ std::uint64_t netBlocks(const Core::Device& drive)
 std::uint64_t netBlocksPerDrive(const Schema::Array& array)
 {
     return withoutReserved(array.GetNumber(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE),
-                     array.GetNumber(ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+                           array.GetNumber(ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
 }
 
 std::uint64_t minimumDriveBlocks(const Schema::Array& array, RequiredSize size)
@@ -145,8 +146,9 @@ PhysicalDrives collectUnassignedCandidateDrives(const Schema::Array& array, Requ
 
 PhysicalDrives collectUnassignedDrives(const Core::Device& controller)
 {
-    return drivesWhere(controller.GetOwner(),
-                       [&](const Core::Device& drive) { return isUnassigned(drive) && isFitToJoin(drive, controller); });
+    return drivesWhere(controller.GetOwner(), [&](const Core::Device& drive) {
+        return isUnassigned(drive) && isFitToJoin(drive, controller);
+    });
 }
 
 } // namespace Operations

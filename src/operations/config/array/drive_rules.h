@@ -38,7 +38,8 @@ enum class RequiredSize {
 
 std::uint64_t minimumDriveBlocks(const Schema::Array& array, RequiredSize size);
 
-/// The drive holds all logical drives below `device`, an array or a controller, and is no larger than any of its spares.
+/// The drive holds all logical drives below `device`, an array or a controller, and is no larger than any of its
+/// spares.
 bool checkDriveFitsArray(const Core::Device& drive, const Core::Device& device);
 
 /// No spare of the array is smaller than the smallest of these drives.

@@ -12,7 +12,7 @@ namespace Operations {
 
 /// What is asked of a drive that joins an array, beyond being unassigned and fit.
 struct JoiningRules {
-    std::optional<std::string> interface{};
+    std::optional<std::string> interface {};
     std::uint64_t minimumBlocks = 0;
 
     /// For an array that exists.

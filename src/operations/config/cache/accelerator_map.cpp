@@ -1,8 +1,15 @@
 #include "operations/config/cache/accelerator_map.h"
 
+#include "commands/bmic/controller_commands.h"
 #include "commands/drive_maps.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "schema/array/logical_drive.h"
+#include "schema/controller/array_controller.h"
 
 namespace Operations {
+
+using namespace Interface::Vocabulary;
 
 namespace {
 
@@ -14,6 +21,15 @@ LogicalDriveMap complementOf(const DriveMap& drives, DriveLimits controller)
             others.set(drive);
     }
     return others;
+}
+
+LogicalDriveMap acceleratedInTree(const Schema::ArrayController& controller)
+{
+    LogicalDriveMap accelerated(controller);
+    for (const auto& drive : Core::descendants<Schema::LogicalDrive>(
+             controller, {{ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED}}))
+        accelerated.set(drive->GetDriveNumber());
+    return accelerated;
 }
 
 } // namespace
@@ -30,6 +46,30 @@ bool storeAcceleratorMap(Common::copy_ptr<CACHE_CONFIG_STATUS>& configuration, D
 {
     configuration->bDisableFlag = accelerated.any() ? 0 : 1;
     return CacheDisabledMap(complementOf(accelerated, controller), controller).writeTo(configuration);
+}
+
+Core::OperationReturn applyArrayAcceleratorMap(Schema::ArrayController& controller, bool enable,
+                                               const std::vector<std::uint16_t>& driveNumbers)
+{
+    Core::OperationReturn result;
+    SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
+    if (!executeAndReport(sense, controller, result))
+        return result;
+
+    LogicalDriveMap accelerated = acceleratedInTree(controller);
+    for (const std::uint16_t number : driveNumbers) {
+        if (enable)
+            accelerated.set(number);
+        else
+            accelerated.clear(number);
+    }
+
+    auto configuration = sense.buffer();
+    if (!storeAcceleratorMap(configuration, controller, accelerated))
+        return Core::failure();
+    SetControllerCommand<SetControllerCacheConfigStatusTrait> set(configuration);
+    executeAndReport(set, controller, result);
+    return result;
 }
 
 } // namespace Operations

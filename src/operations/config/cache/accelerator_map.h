@@ -4,6 +4,8 @@
 
 #include "commands/drive_maps/drive_map.h"
 #include "common/copy_ptr.h"
+#include "core/operation_return.h"
+#include "schema/visitors.h"
 
 struct CACHE_CONFIG_STATUS;
 
@@ -15,5 +17,10 @@ LogicalDriveMap readAcceleratorMap(const Common::copy_ptr<CACHE_CONFIG_STATUS>& 
 /// Gives the accelerator to exactly these drives. False when the payload has no place for the map: do not send it.
 [[nodiscard]] bool storeAcceleratorMap(Common::copy_ptr<CACHE_CONFIG_STATUS>& configuration, DriveLimits controller,
                                        const DriveMap& accelerated);
+
+/// Switches the accelerator for these logical drives. The others get what the tree shows for them, whatever the
+/// controller has.
+Core::OperationReturn applyArrayAcceleratorMap(Schema::ArrayController& controller, bool enable,
+                                               const std::vector<std::uint16_t>& driveNumbers);
 
 } // namespace Operations

@@ -2,6 +2,7 @@
 
 #include "commands/payloads/logical_drive_config.h"
 #include "commands/payloads/logical_drive_flags.h"
+#include "common/multiples.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "schema/array/array.h"
@@ -27,11 +28,6 @@ constexpr std::uint64_t blocksInCylinder(std::uint8_t sectorsPerTrack)
 }
 
 /// A unit of 0 counts as 1.
-std::uint64_t raisedToMultiple(std::uint64_t value, std::uint64_t unit)
-{
-    return unit == 0 || value % unit == 0 ? value : value + unit - value % unit;
-}
-
 } // namespace
 
 std::uint16_t blockSizeOf(const Schema::Array& array)

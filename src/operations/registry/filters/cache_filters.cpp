@@ -48,8 +48,8 @@ Core::FilterReturn FilterCacheVolumeIsClean::Apply(Core::Device& cacheVolume) co
     const bool canFlush =
         !cacheVolume.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP);
     return Core::available()
-        .refuseIf(canFlush &&
-                      cacheVolume.HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK),
+        .refuseIf(canFlush && cacheVolume.HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY,
+                                                            ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK),
                   ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK)
         .refuseIf(cacheVolume.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_FLUSHING),
                   ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_FLUSHING);

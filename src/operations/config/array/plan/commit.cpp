@@ -16,7 +16,7 @@ namespace {
 
 bool refuse(const char* why)
 {
-    Common::DebugLog::print(kPlanLogMask, "%s\n", why);
+    Common::DebugLog::print("%s", why);
     return false;
 }
 

@@ -76,9 +76,8 @@ void writeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint64_t
 bool LayoutWriter::isAnyDriveExposedToOS(const DriveMap& drives) const
 {
     return m_controller.IsAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED) &&
-           std::ranges::any_of(drivesIn(drives, m_controller), [](const auto& drive) {
-               return drive->IsAttributeTrue(ATTR_NAME_DRIVE_EXPOSED_TO_OS);
-           });
+           std::ranges::any_of(drivesIn(drives, m_controller),
+                               [](const auto& drive) { return drive->IsAttributeTrue(ATTR_NAME_DRIVE_EXPOSED_TO_OS); });
 }
 
 bool LayoutWriter::assignDrives(const LogicalDriveLayout& planned, Configuration& configuration)

@@ -139,7 +139,7 @@ bool VirtualLogicalDrive::validate() const
 {
     const char* fault = findFault();
     if (fault)
-        Common::DebugLog::print(kPlanLogMask, "%s\n", fault);
+        Common::DebugLog::print("%s", fault);
     return !fault;
 }
 

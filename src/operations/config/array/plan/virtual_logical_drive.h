@@ -8,9 +8,6 @@
 
 namespace Operations {
 
-/// The part of the debug log that says why a plan was refused.
-inline constexpr unsigned kPlanLogMask = 2;
-
 /// How a logical drive lies on its physical drives. Sizes and offsets are in blocks.
 struct LogicalDriveLayout {
     std::string raidLevel;
