@@ -35,6 +35,18 @@ TEST_F(DeleteLogicalDrive, MovesNothingWhenItIsTheLast)
     EXPECT_EQ(volume(1).data, "volume 1");
 }
 
+TEST_F(DeleteLogicalDrive, MovesTheDrivesBehindItIntoTheGap)
+{
+    start(raid5With({0, 1}));
+
+    EXPECT_THAT(remove(0), Succeeds());
+
+    EXPECT_THAT(opcodes(anyWrite()), ElementsAre(kSetConfiguration, kChangeConfiguration));
+    EXPECT_EQ(sentConfiguration().wAssignedDrives, 0);
+    EXPECT_EQ(volume(1).offset, 0U);
+    EXPECT_EQ(volume(1).data, "volume 1");
+}
+
 TEST_F(DeleteLogicalDrive, LeavesAMountedDriveAlone)
 {
     Sim::Machine server = raid5With({0});

@@ -1,6 +1,7 @@
 #include "operations/config/logical_drive/delete_logical_drive.h"
 
 #include "core/device_queries.h"
+#include "operations/config/array/plan/virtual_array.h"
 #include "operations/config/logical_drive/controller_defaults.h"
 #include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/logical_drive/undo.h"
@@ -23,6 +24,16 @@ VolumeRecord undoRecordOf(LogicalDrive& drive, const Schema::Array& array)
     record.layout.SetFlag(ATTR_NAME_VOLUME_VISIBLE, !drive.IsAttributeTrue(ATTR_NAME_IS_VOLUME_HIDDEN));
     record.hadBootSignature = drive.HasBootSignature();
     return record;
+}
+
+Core::OperationReturn closeGap(Schema::Array& array, std::uint16_t deletedNumber)
+{
+    if (array.HasAttributeValue(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, std::to_string(deletedNumber)))
+        return Core::success();
+
+    VirtualArray plan(array);
+    plan.deleteLogicalDrive(deletedNumber);
+    return plan.commit();
 }
 
 /// An array that is left without logical drives keeps its spares for the next one.
@@ -54,8 +65,6 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(LogicalDrive& drive)
     const auto controller = findControllerOrHBA(array);
     if (!controller)
         return Core::failure();
-    if (!array->HasAttributeValue(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, std::to_string(drive.GetDriveNumber())))
-        return Core::notSupported(); // Nothing can close the gap yet.
     VolumeRecord record = undoRecordOf(drive, *array);
 
     Core::OperationReturn result;
@@ -67,6 +76,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(LogicalDrive& drive)
         return result;
 
     array->ClearLogicalDriveMapBit(drive.GetDriveNumber());
+    result = closeGap(*array, drive.GetDriveNumber());
     releaseUselessSpares(*array, drive, *controller);
     if (result && recordsUndo)
         recordDeletion(std::move(record));
