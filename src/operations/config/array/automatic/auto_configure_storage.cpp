@@ -1,0 +1,78 @@
+#include "operations/config/array/automatic/auto_configure_storage.h"
+
+#include "core/device_queries.h"
+#include "operations/config/array/automatic/steps.h"
+#include "operations/registry/filters/creation_filters.h"
+#include "schema/array/array.h"
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+/// Names no level, so each array gets its default.
+constexpr const char* kAnyRaidLevel = "Any";
+
+/// That of the first stage which has work to do; null if neither has.
+Core::CapabilityPtr capabilityOfFirstStage(Schema::ArrayController& controller)
+{
+    if (const auto operation = controller.GetOperation(OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE))
+        return operation->capability(controller);
+
+    for (const auto& array : Core::descendants<Schema::Array>(controller)) {
+        const auto operation = array->GetOperation(OPERATION_WRITE_CONFIGURE_UNUSED_SPACE);
+        if (operation && array->GetDataDriveMap().any())
+            return operation->capability(*array);
+    }
+    return nullptr;
+}
+
+Core::OperationReturn configureUnassignedPhysicalDrives(Core::Device& controller, const std::string& raidLevel,
+                                                        const std::string& assignSpare)
+{
+    if (!controller.HasOperation(OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE))
+        return Core::success();
+    return performAndReenumerate(controller, OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE,
+                                 {{ATTR_NAME_RAID, raidLevel}, {ATTR_NAME_ASSIGN_SPARE, assignSpare}});
+}
+
+Core::OperationReturn configureUnusedSpaceOnArrays(Core::Device& controller, const std::string& raidLevel)
+{
+    Core::OperationReturn result;
+    for (const auto& array : findArrays(controller)) {
+        if (result && array->HasOperation(OPERATION_WRITE_CONFIGURE_UNUSED_SPACE))
+            result = performAndReenumerate(*array, OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, {{ATTR_NAME_RAID, raidLevel}});
+    }
+    return result;
+}
+
+} // namespace
+
+Core::FilterReturn WriteAutoConfigureStorage::availability(Schema::ArrayController& controller) const
+{
+    return FilterConfigureUnusedSpace().Apply(controller) ? Core::available()
+                                                          : FilterConfigureUnassignedPhysicalDrive().Apply(controller);
+}
+
+void WriteAutoConfigureStorage::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
+{
+    if (const Core::CapabilityPtr stage = capabilityOfFirstStage(controller)) {
+        for (const Core::CapabilityPtr& argument : stage->Children())
+            root.AddCapability(argument);
+    }
+}
+
+Core::OperationReturn WriteAutoConfigureStorage::visit(Schema::ArrayController& controller)
+{
+    const std::string raidLevel = getArgumentValue(ATTR_NAME_RAID);
+    const std::string assignSpare =
+        hasArgument(ATTR_NAME_ASSIGN_SPARE) ? getArgumentValue(ATTR_NAME_ASSIGN_SPARE) : ATTR_VALUE_ASSIGN_SPARE_FALSE;
+
+    if (auto built = configureUnassignedPhysicalDrives(controller, raidLevel, assignSpare); !built)
+        return built;
+    const bool canStillCreateArrays = FilterConfigureUnassignedPhysicalDrive().Apply(controller).IsAvailable();
+    return configureUnusedSpaceOnArrays(controller, canStillCreateArrays ? kAnyRaidLevel : raidLevel);
+}
+
+} // namespace Operations

@@ -1,0 +1,67 @@
+#include "operations/config/array/automatic/steps.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "schema/array/array.h"
+
+#include <algorithm>
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+Core::OperationReturn reenumerateAfter(Core::OperationReturn step, const Core::Device& device)
+{
+    return !step || reenumerateController(device) ? std::move(step) : Core::failure();
+}
+
+} // namespace
+
+Core::OperationReturn reenumerateController(const Core::Device& device)
+{
+    const auto controller = findControllerOrHBA(device);
+    const bool isRead = controller && std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess);
+    return isRead ? Core::success() : Core::failure();
+}
+
+Core::OperationReturn performAndReenumerate(Core::Device& device, std::string_view operation,
+                                            const Core::DeviceOperation::ArgumentList& arguments)
+{
+    return reenumerateAfter(Core::performByName(device, operation, arguments), device);
+}
+
+Core::CapabilityPtr creatableRaidLevels(Schema::Array& array)
+{
+    const Core::OperationPtr creation = array.GetOperation(OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
+    return creation ? creation->capability(array)->findClass(ATTR_NAME_RAID) : nullptr;
+}
+
+std::optional<Core::OperationReturn> createLargestLogicalDrive(Schema::Array& array, std::string_view raidLevel)
+{
+    const Core::CapabilityPtr levels = creatableRaidLevels(array);
+    if (!levels)
+        return std::nullopt;
+    const Core::CapabilityPtr wanted = levels->findInstance(raidLevel);
+    const Core::CapabilityPtr level = wanted ? wanted : levels->defaultInstance();
+    if (!level)
+        return std::nullopt;
+
+    // The level must be given first: completion takes the stripe size, the sectors and the largest size from below it.
+    const Core::OperationPtr creation = array.GetOperation(OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
+    creation->addArgument(ATTR_NAME_RAID, level->value());
+    creation->addArgument(ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED);
+    creation->completeArguments(array);
+    return reenumerateAfter(array.PerformOperation(creation), array);
+}
+
+Core::OperationReturn abandonIfEmpty(Schema::Array& array, Core::OperationReturn result)
+{
+    if (array.GetLogicalDriveMap().any())
+        return result;
+    array.SetChanged(true);
+    return result ? Core::failure() : std::move(result);
+}
+
+} // namespace Operations
