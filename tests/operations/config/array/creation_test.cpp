@@ -1,3 +1,4 @@
+#include "core/operation_registry.h"
 #include "tests/operations/config/array/array_fixture.h"
 
 using namespace Testing;
@@ -11,7 +12,18 @@ namespace {
 
 struct ArrayCreation : ArrayTest {};
 struct ArrayDeletion : ArrayTest {};
-struct AutomaticConfiguration : ArrayTest {};
+
+struct AutomaticConfiguration : ArrayTest {
+    /// Only the tool enables the two stages.
+    void start(Sim::Machine machine)
+    {
+        ArrayTest::start(std::move(machine));
+        EnableOperationForDeviceType(ATTR_VALUE_TYPE_ARRAY, OPERATION_WRITE_CONFIGURE_UNUSED_SPACE);
+        EnableOperationForDeviceType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                                     OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE);
+        reenumerate();
+    }
+};
 
 Sim::Machine withSolidStateDrives(Sim::Machine machine, const ArrayTest::Numbers& drives)
 {
@@ -23,8 +35,9 @@ Sim::Machine withSolidStateDrives(Sim::Machine machine, const ArrayTest::Numbers
 TEST_F(ArrayCreation, PlansAnArrayThatSurvivesUntilItsFirstLogicalDrive)
 {
     start(twoVolumes(5));
-    const auto result = perform(controller(), OPERATION_WRITE_CREATE_ARRAY,
-                                naming({3, 4}, {{ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING}}));
+    const auto result =
+        perform(controller(), OPERATION_WRITE_CREATE_ARRAY,
+                naming({3, 4}, {{ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING}}));
     EXPECT_THAT(result, Has(ATTR_NAME_ARRAY_NUMBER, "1"));
     expectNothingWritten();
 
@@ -45,7 +58,9 @@ TEST_F(ArrayCreation, TakesNoDriveUnlessAllCanJoin)
     Sim::Machine machine = withSolidStateDrives(twoVolumes(6), {4});
     driveOf(machine, 5).failed = true;
     start(machine);
-    const auto create = [&](const Arguments& given) { return perform(controller(), OPERATION_WRITE_CREATE_ARRAY, given); };
+    const auto create = [&](const Arguments& given) {
+        return perform(controller(), OPERATION_WRITE_CREATE_ARRAY, given);
+    };
 
     EXPECT_THAT(create({}), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING));
     EXPECT_THAT(create({{ATTR_NAME_UNIQUE_ID, array().GetUniqueId()}}), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
@@ -64,7 +79,7 @@ TEST_F(ArrayCreation, DoesNotTakeDrive256ForDriveZero)
 {
     Sim::Machine machine = twoVolumes(4);
     machine.controllers.front().maxPhysicalDrives = 512;
-    driveOf(machine, 3).number = 256;
+    driveOf(machine, 3).fixedNumber = 256;
     start(machine);
 
     EXPECT_THAT(perform(controller(), OPERATION_WRITE_CREATE_ARRAY_AND_RAID0, naming({256})), Succeeds());
@@ -142,6 +157,7 @@ TEST_F(AutomaticConfiguration, LeavesNothingForASecondRun)
 {
     start(twoVolumes(3));
     const auto level = capability(controller(), OPERATION_WRITE_AUTO_CONFIGURE_STORAGE)->findClass(ATTR_NAME_RAID);
+    ASSERT_TRUE(level);
     ASSERT_EQ(level->defaultInstance()->value(), ATTR_VALUE_RAID_5);
 
     EXPECT_THAT(perform(controller(), OPERATION_WRITE_AUTO_CONFIGURE_STORAGE, {{ATTR_NAME_RAID, ATTR_VALUE_RAID_5}}),

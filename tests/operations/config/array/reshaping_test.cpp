@@ -147,7 +147,8 @@ TEST_F(Reshaping, SaysWhyAnArrayCannotChange)
         {full, OPERATION_WRITE_SHRINK_ARRAY, ATTR_VALUE_UNAVAILABLE_REASON_MINIMUM_PHYSICAL_DRIVES_REACHED},
         {twoVolumes(4), OPERATION_WRITE_HEAL_ARRAY, ATTR_VALUE_UNAVAILABLE_REASON_NO_FAILED_DRIVES},
         {twoVolumes(3), OPERATION_WRITE_REMOVE_ARRAY_GAPS, ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_NO_GAPS},
-        {twoVolumes(3), OPERATION_WRITE_ALIGN_LOGICAL_DRIVES, ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES},
+        {twoVolumes(3), OPERATION_WRITE_ALIGN_LOGICAL_DRIVES,
+         ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES},
     };
     for (const auto& [described, operation, reason] : cases) {
         start(described);
@@ -191,6 +192,49 @@ TEST_F(Reshaping, HealsByRebuildingWhatSurvivedAndSettingUpWhatDidNot)
     EXPECT_THAT(logicalDrive(1), Has(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK));
 }
 
+TEST_F(Reshaping, ReleasesASpareThatIsSmallerThanEveryDriveThatRemains)
+{
+    Sim::Machine machine = oneVolume(6, RaidLevel::Raid5, {0, 1, 2, 3});
+    volumeOf(machine, 0).spareDrives = {4};
+    driveOf(machine, 0).blocks = driveOf(machine, 4).blocks = 2000000;
+    start(machine);
+    EXPECT_THAT(perform(array(), OPERATION_WRITE_SHRINK_ARRAY, naming({0})), Succeeds());
+    EXPECT_THAT(volume(0).spareDrives, IsEmpty());
+
+    driveOf(machine, 0).failed = true;
+    start(machine);
+    EXPECT_THAT(perform(array(), OPERATION_WRITE_HEAL_ARRAY, naming({5})),
+                Has(ATTR_NAME_OPERATION_EXTENDED_INFO, ATTR_VALUE_OPERATION_EXTENDED_INFO_SPARE_REMOVED));
+    EXPECT_THAT(volume(0).spareDrives, IsEmpty());
+}
+
+TEST_F(Reshaping, TakesAVolumeOutOfTheCacheBeforeItJoinsAnAcceleratedArray)
+{
+    constexpr std::uint8_t kSetCache = 0xC0;
+    constexpr std::uint8_t kBypassesCache = 0x08;
+    Sim::Machine machine = oneVolume(2, RaidLevel::Raid0, {0});
+    driveOf(machine, 1).interface = Sim::DriveInterface::SasSsd;
+    start(machine);
+    ASSERT_THAT(perform(controller(), OPERATION_WRITE_CREATE_ARRAY, naming({1})), Succeeds());
+    reenumerate();
+    ASSERT_THAT(perform(array(1), OPERATION_WRITE_CREATE_LOGICAL_DRIVE,
+                        {{ATTR_NAME_RAID, ATTR_VALUE_RAID_0},
+                         {ATTR_NAME_STRIPE_SIZE, "128"},
+                         {ATTR_NAME_USEABLE_BLOCKS, "816000"}}),
+                Succeeds());
+    reenumerate();
+    clearCommands();
+
+    EXPECT_THAT(
+        perform(logicalDrive(0), OPERATION_WRITE_MOVE_LOGICAL_DRIVE, {{ATTR_NAME_UNIQUE_ID, array(1).GetUniqueId()}}),
+        Succeeds());
+    ASSERT_THAT(opcodes(anyWrite()), ElementsAre(kSetCache, kChange));
+    EXPECT_TRUE(commands(bmic(kChange))[0].payload<LOGICAL_DRIVE_CONFIG>().bMoreUnitFlags & kBypassesCache);
+    reenumerate();
+    EXPECT_EQ(all<Schema::Array>().size(), 1U);
+    expectVolumesIntact(1);
+}
+
 TEST_F(Reshaping, ClosesGapsWithoutCuttingAVolumeToWholeCylinders)
 {
     Sim::Machine machine = twoVolumes(3);
@@ -228,7 +272,8 @@ TEST_F(Reshaping, MovesAVolumeToTheSameOffsetOfAnotherArrayBeforeClosingItsGap)
     ASSERT_THAT(perform(controller(), OPERATION_WRITE_CREATE_ARRAY, naming({3, 4, 5})), Succeeds());
     reenumerate();
     const auto moveTo = [&](const Schema::Array& target) {
-        return perform(logicalDrive(0), OPERATION_WRITE_MOVE_LOGICAL_DRIVE, {{ATTR_NAME_UNIQUE_ID, target.GetUniqueId()}});
+        return perform(logicalDrive(0), OPERATION_WRITE_MOVE_LOGICAL_DRIVE,
+                       {{ATTR_NAME_UNIQUE_ID, target.GetUniqueId()}});
     };
 
     EXPECT_THAT(moveTo(array(0)), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));

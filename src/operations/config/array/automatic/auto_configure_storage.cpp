@@ -42,7 +42,8 @@ Core::OperationReturn configureUnusedSpaceOnArrays(Core::Device& controller, con
     Core::OperationReturn result;
     for (const auto& array : findArrays(controller)) {
         if (result && array->HasOperation(OPERATION_WRITE_CONFIGURE_UNUSED_SPACE))
-            result = performAndReenumerate(*array, OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, {{ATTR_NAME_RAID, raidLevel}});
+            result =
+                performAndReenumerate(*array, OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, {{ATTR_NAME_RAID, raidLevel}});
     }
     return result;
 }
