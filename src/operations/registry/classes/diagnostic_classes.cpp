@@ -1,10 +1,14 @@
 #include "operations/registry/classes/catalogue.h"
 
+#include "operations/diagnostics/read_device_diagnostic_info.h"
+
 namespace Operations {
 
 CreatorList diagnosticClasses()
 {
-    return {};
+    return {
+        creatorOf<ReadDeviceDiagnosticInfo>(),
+    };
 }
 
 } // namespace Operations
