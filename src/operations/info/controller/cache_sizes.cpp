@@ -1,4 +1,6 @@
 // How a controller's cache memory is divided, and how much of it a transformation may borrow.
+#include "operations/info/controller/cache_sizes.h"
+
 #include "commands/payloads/cache.h"
 #include "common/numbers.h"
 #include "interface/vocabulary.h"
@@ -43,11 +45,6 @@ bool lacksFix(const Controller& controller, std::span<const FirmwareFix> fixes)
     return std::any_of(fixes.begin(), fixes.end(), [&](const FirmwareFix& fix) {
         return controller.HasAttributeValue(ATTR_NAME_CONTROLLER_NAME, fix.model) && version < fix.version;
     });
-}
-
-std::uint32_t inBlocks(const CACHE_CONFIG_STATUS& cache, std::uint32_t size)
-{
-    return (size << (cache.bMemorySizeShiftFactor & kShiftBits)) * kBlocksPerKiB;
 }
 
 std::uint32_t batteryBackedBlocks(const CACHE_CONFIG_STATUS& cache)
@@ -134,6 +131,11 @@ void readCacheRatio(Controller& controller, const Identity& identity, const CACH
 }
 
 } // namespace
+
+std::uint32_t inBlocks(const CACHE_CONFIG_STATUS& cache, std::uint32_t size)
+{
+    return (size << (cache.bMemorySizeShiftFactor & kShiftBits)) * kBlocksPerKiB;
+}
 
 void readCacheSizes(Controller& controller, const CACHE_CONFIG_STATUS& cache, const Identity& identity)
 {

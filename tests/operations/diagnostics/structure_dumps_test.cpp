@@ -1,0 +1,364 @@
+#include "operations/diagnostics/controller/structure_dumps.h"
+
+#include "interface/vocabulary.h"
+#include "operations/diagnostics/device/wear_gauge.h"
+#include "operations/diagnostics/dump/decoding.h"
+#include "operations/diagnostics/dump/drive_arrays.h"
+#include "operations/diagnostics/dump/type_proxies.h"
+#include "operations/diagnostics/scsi/pages.h"
+#include "operations/diagnostics/scsi/subcomponent_versions.h"
+#include "schema/array/array.h"
+#include "schema/controller/array_controller.h"
+#include "schema/drive/physical_drive.h"
+#include "schema/enclosure/sep.h"
+#include "tests/support/library.h"
+#include "tests/support/reports.h"
+
+using namespace Testing;
+using namespace Interface::Vocabulary;
+using namespace Operations::Diagnostics;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr const char* kSmall = R"("maxLogicalDrives": 32, "maxPhysicalDrives": 128)";
+constexpr const char* kLarge = R"("maxLogicalDrives": 33, "maxPhysicalDrives": 129)";
+
+struct Dumps : LibraryTest {
+    /// Physical drives 3 and 100, and logical drives 0 and 2.
+    void startWith(const std::string& profile = kLarge)
+    {
+        start(R"({"controllers": [{"slot": 1, )" + profile + R"(, "drives": [
+            {"port": "1I", "box": 1, "bay": 1, "blocks": 10000000, "number": 3, "serial": "SN3"},
+            {"port": "1I", "box": 1, "bay": 2, "blocks": 10000000, "number": 100},
+            {"port": "1E", "box": 1, "kind": "sep", "firmware": "2.10",
+             "components": {"versions": [["3.00"], [], [], [], [], [], ["1.20", "1.22"]]},
+             "elements": {"versions": [[], [], [], ["4.56"]]}}],
+          "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [3]},
+                            {"number": 3, "raid": "0", "dataDrives": [100]}]}]})");
+    }
+
+    /// The parent of all that `function` adds.
+    template <typename Function, typename Device>
+    static Report dumpAll(Function function, Device& device)
+    {
+        const Node parent;
+        function(device, parent);
+        return Report(parent.composite());
+    }
+
+    Report dump(void (*function)(Schema::ArrayController&, const Node&))
+    {
+        return dumpAll(function, controller()).child(0);
+    }
+};
+
+TEST_F(Dumps, AnArrayHasOnlyTheFrame)
+{
+    startWith();
+    const auto result = perform(array(), OPERATION_READ_DEVICE_DIAGNOSTIC_INFO);
+
+    EXPECT_THAT(result, Succeeds());
+    EXPECT_EQ(Report(result).text(),
+              "DIAGNOSTIC_DATA ASSOCIATION={UNIQUE_ID=" + array().GetUniqueId() + "} TYPE=TYPE_ARRAY");
+    EXPECT_EQ(Report(result).childCount(), 0U);
+}
+
+TEST_F(Dumps, MembersAreShownByTypeAndNestedStructuresByElement)
+{
+    startWith();
+    Common::Bytes payload(340); // Shorter than the structure.
+    Common::storeLittleEndian(payload, 2, 4, 0x1F);
+    Common::storeLittleEndian(payload, 138 + 12 + 8, 2, 0xAB01);
+    payload[333] = 'A';
+    const Report nvram(dumpPayload("HALMIRE_LOCAL_NVRAM", payload, Node()).node().composite());
+
+    EXPECT_EQ(nvram.text(), "STRUCTURE NAME=HALMIRE_LOCAL_NVRAM SIZE=1024");
+    EXPECT_FALSE(nvram["bReserved2"].exists() || nvram["reserved1"].exists());
+    EXPECT_EQ(nvram["dwBoardID"].text(), "MEMBER NAME=dwBoardID OFFSET=2 SIZE=4 TYPE=DWORD VALUE=0x0000001F");
+    EXPECT_EQ(nvram["sCurrentHostSerialNumber"](ATTR_NAME_VALUE), "A" + std::string(15, '\0'));
+    EXPECT_EQ(nvram["wChecksum"](ATTR_NAME_VALUE), "0x0000");
+
+    const Report log = nvram["ErrorLog"];
+    EXPECT_EQ(log.text(), "MEMBER_STRUCTURE NAME=ErrorLog OFFSET=138 SIZE=192 TYPE=LOCAL_NVRAM_ERROR []");
+    EXPECT_EQ(log.childCount(), 16U);
+    EXPECT_EQ(log.child(1).text(), "MEMBER_STRUCTURE_INSTANCE OFFSET=12 SIZE=12");
+    EXPECT_EQ(log.child(1)["wFirmwareVersion"](ATTR_NAME_VALUE), "0xAB01");
+
+    const Report unknown(dumpPayload("NO_SUCH_STRUCTURE", payload, Node()).node().composite());
+    EXPECT_EQ(unknown.text(), "STRUCTURE NAME=NO_SUCH_STRUCTURE");
+    EXPECT_EQ(unknown.childCount(), 0U);
+}
+
+TEST(TypeProxies, TextsAreCutOrPaddedAndReservedFieldsZeroed)
+{
+    std::string field = "wxyz!";
+    StringTypeProxy().fromString(field.data(), 4, "0123456789");
+    EXPECT_EQ(field, "0123!");
+    StringTypeProxy().fromString(field.data(), 4, "A\0B"s);
+    EXPECT_EQ(field, "A\0\0\0!"s);
+    NullTypeProxy().fromString(field.data(), 4, "text");
+    EXPECT_EQ(field, "\0\0\0\0!"s);
+}
+
+TEST(BitRows, GiveANodeForEachValidBitWhoseStateHasAText)
+{
+    constexpr BitRow kRows[] = {
+        {0, "on", Severity::Warning, "off"},
+        {1, "set only"},
+        {2, "on", Severity::None, "off", Severity::Critical, "own"},
+        {3, "gated"},
+        {31, "top"},
+    };
+    const Node node;
+    decodeBits(node, 0x80000019, "flag", kRows, ~std::uint64_t{0x08});
+
+    const Report bits(node.composite());
+    EXPECT_EQ(bits.lines(), (Lines{"BIT_POSITION META_VALUE=flag=on STATUS=STATUS_WARNING VALUE=0",
+                                   "BIT_POSITION META_VALUE=own=off STATUS=STATUS_CRITICAL VALUE=2",
+                                   "BIT_POSITION META_VALUE=flag=top VALUE=31"}));
+    EXPECT_TRUE(bits.child(0).entry(ATTR_NAME_VALUE).get<std::uint8_t>());
+}
+
+TEST_F(Dumps, AnExtraMemberIsReadOnlyInsideThePayload)
+{
+    startWith();
+    const auto presentMap = [](std::uint16_t position, std::uint16_t maxDrives) {
+        static constexpr DriveArray kMap[] = {
+            {"map", "wOffsetToExtendedDrivePresentMap", DriveKind::Physical, Entry::Bit, Select::NonZero}};
+        Common::Bytes payload(529);
+        Common::storeLittleEndian(payload, 162, 2, position);
+        payload.back() = 0x04;
+        const StructureView identity = dumpPayload("IDENTIFY_CONTROLLER", payload, Node());
+        dumpDriveArrays(identity, kMap, {DriveLimits(32, maxDrives)});
+        return Report(identity.node().composite())["map"];
+    };
+
+    EXPECT_EQ(presentMap(512, 129).lines(), Lines{"BIT_POSITION ASSOCIATION={DEVICE_NUMBER=130} VALUE=130"});
+    EXPECT_EQ(presentMap(512, 129)(ATTR_NAME_SIZE), "136");
+    EXPECT_TRUE(presentMap(512, 129).entry(ATTR_NAME_OFFSET).get<std::uint16_t>());
+    EXPECT_EQ(presentMap(528, 65535).each(ATTR_NAME_VALUE), Lines{"2"});
+    EXPECT_EQ(presentMap(0xFFFF, 129)(ATTR_NAME_VALUE).size(), 17 * 5 - 1U);
+    EXPECT_EQ(presentMap(0xFFFF, 129).childCount(), 0U);
+    EXPECT_FALSE(presentMap(0, 129).exists());
+    EXPECT_FALSE(presentMap(512, 128).exists());
+}
+
+TEST_F(Dumps, AFailedCommandLeavesItsStatusInPlaceOfTheStructure)
+{
+    startWith();
+    fail(bmic(0x70), kAlways, Sim::failed(Sim::kInvalidFieldInCdb));
+    const Report refused = dump(dumpSurfaceStatus);
+    EXPECT_EQ(refused.text(), "STRUCTURE NAME=SURFACE_STATUS");
+    EXPECT_EQ(refused.child(0).text(), "ERROR NAME=wCommandStatus TYPE=WORD VALUE=0x0001");
+    EXPECT_EQ(refused.each(ATTR_NAME_VALUE), (Lines{"0x0001", "0x02", "0x05", "0x24", "0x00"}));
+
+    fail(anyCommand(), kAlways, Sim::undelivered(EIO));
+    for (const auto function :
+         {dumpCacheConfigStatus, dumpControllerParameters, dumpMaintenanceOperation, dumpMNPStatus,
+          dumpSubsystemParameters, dumpExpansionAbility, dumpEraseState, dumpPowerMode}) {
+        const Report all = dumpAll(function, controller());
+        EXPECT_EQ(all.childCount(), 1U);
+        EXPECT_EQ(all.child(0).each(ATTR_NAME_NAME), Lines{"i32LowLevelStatus"}) << all.child(0).text();
+    }
+}
+
+TEST_F(Dumps, TheCacheStateIsShownForPresentLogicalDrives)
+{
+    startWith(kSmall);
+    patch(bmic(0xC1), 0, {6});
+    const Report small = dump(dumpCacheConfigStatus);
+    EXPECT_EQ(small["dwCacheDisabledMap"].lines(),
+              (Lines{"BIT_POSITION ASSOCIATION={DRIVE_NUMBER=0 TYPE=TYPE_LOGICAL_DRIVE} "
+                     "META_VALUE=ARRAY_ACCELERATOR=ARRAY_ACCELERATOR_ENABLED VALUE=0",
+                     "BIT_POSITION ASSOCIATION={DRIVE_NUMBER=2 TYPE=TYPE_LOGICAL_DRIVE} "
+                     "META_VALUE=ARRAY_ACCELERATOR=ARRAY_ACCELERATOR_DISABLED VALUE=2"}));
+    EXPECT_FALSE(small["bExtendedCacheDisabledMap"].exists());
+
+    startWith(kLarge);
+    const Report extended = dump(dumpCacheConfigStatus)["bExtendedCacheDisabledMap"];
+    EXPECT_EQ(extended(ATTR_NAME_SIZE), "40");
+    EXPECT_EQ(extended.each(ATTR_NAME_VALUE), (Lines{"0", "2"}));
+}
+
+TEST_F(Dumps, CacheSizesAndFaultsAreDecoded)
+{
+    constexpr std::size_t kFlags = 32, kDisableCode = 36, kTotalSize = 38, kNvramStatus = 216, kShift = 217;
+    const struct {
+        std::vector<std::pair<std::size_t, Sim::Bytes>> patches;
+        const char* member;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {{{kTotalSize, {0, 2}}, {kShift, {0}}}, "wTotalMemorySize", ATTR_NAME_META_VALUE, "CACHE_SIZE_TOTAL=1024"},
+        {{{kTotalSize, {0, 2}}, {kShift, {2}}}, "wTotalMemorySize", ATTR_NAME_META_VALUE, "CACHE_SIZE_TOTAL=4096"},
+        {{{kTotalSize, {0, 2}}, {kShift, {10}}}, "wTotalMemorySize", ATTR_NAME_META_VALUE, "CACHE_SIZE_TOTAL=1048576"},
+        {{{kFlags, {1}}, {kDisableCode, {32}}}, "wCacheDisableCode", ATTR_NAME_META_VALUE, "<none>"},
+        {{{kFlags, {2}}, {kDisableCode, {1}}}, "wCacheDisableCode", ATTR_NAME_STATUS, "STATUS_WARNING"},
+        {{{kFlags, {4}}, {kDisableCode, {32}}}, "wCacheDisableCode", ATTR_NAME_STATUS, "STATUS_CRITICAL"},
+        {{}, "bNVRAMLoadStatus", ATTR_NAME_META_VALUE, "<none>"},
+        {{{kNvramStatus, {0xC1}}}, "bNVRAMLoadStatus", ATTR_NAME_STATUS, "STATUS_WARNING"},
+        {{{kNvramStatus, {0x80}}}, "bNVRAMLoadStatus", ATTR_NAME_STATUS, "STATUS_CRITICAL"},
+    };
+    startWith();
+    for (const auto& row : cases) {
+        clearFaults();
+        for (const auto& [offset, bytes] : row.patches)
+            patch(bmic(0xC1), offset, bytes);
+        EXPECT_EQ(dump(dumpCacheConfigStatus)[row.member](row.key), row.expected) << row.member;
+    }
+}
+
+TEST_F(Dumps, SettingsThatDependOnTheLogicalDrivesAreNotGuessed)
+{
+    startWith();
+    patch(bmic(0x64), 10, {1, 0, 1});
+    const Report known = dump(dumpControllerParameters);
+    EXPECT_EQ(known["bElevatorState"](ATTR_NAME_META_VALUE), "ELEVATOR_SORT=ELEVATOR_SORT_DISABLED");
+    EXPECT_EQ("ATTR_VALUE_" + known["bRebuildPriority"](ATTR_NAME_META_VALUE).substr(sizeof "REBUILD_PRIORITY"),
+              controller().GetValueFor(ATTR_NAME_REBUILD_PRIORITY));
+
+    fail(bmic(0x11));
+    const Report unknown = dump(dumpControllerParameters);
+    for (const char* member : {"bElevatorState", "bRebuildPriority", "bExpandPriority"})
+        EXPECT_EQ(unknown[member](ATTR_NAME_META_VALUE), "<none>") << member;
+    EXPECT_EQ(unknown["bForcedTransferMode"](ATTR_NAME_META_VALUE),
+              "FORCED_TRANSFER_MODE=FORCED_TRANSFER_MODE_ASYNCHRONOUS");
+    EXPECT_EQ(unknown["bForcedTransferMode"](ATTR_NAME_STATUS), "STATUS_INFORMATIONAL");
+}
+
+TEST_F(Dumps, SurfaceArraysAreTiedToTheDrivesThatExist)
+{
+    startWith();
+    controller().SetAttribute(ATTR_NAME_DRIVES_PER_PORT, 2);
+    patch(bmic(0x70), 1390, {5, 0});
+    const Report surface = dump(dumpSurfaceStatus);
+
+    // With two drives to a port, target 3 of port 0 and target 1 of port 1 both come to device 3.
+    EXPECT_EQ(surface["pdwCurrentBlock"].lines(),
+              (Lines{"INDEX ASSOCIATION={DEVICE_NUMBER=3} VALUE=3", "INDEX ASSOCIATION={DEVICE_NUMBER=3} VALUE=8"}));
+    EXPECT_EQ(surface["pwControllerResets"].each(ATTR_NAME_VALUE), (Lines{"0", "2"}));
+    EXPECT_EQ(surface["qwExtendedCurrentBlock"].each(ATTR_NAME_VALUE), (Lines{"3", "100"}));
+    EXPECT_EQ(surface["qwExtendedCurrentBlock"](ATTR_NAME_SIZE), "129");
+    EXPECT_EQ(surface["qwExtendedCurrentBlock"](ATTR_NAME_TYPE), "QWORD []");
+    EXPECT_EQ(surface["wExtendedSurfaceAnalysisStatus"].lines(), Lines{});
+    EXPECT_EQ(surface["wCurrentVolume"](ATTR_NAME_ASSOCIATION), "{DRIVE_NUMBER=5 TYPE=TYPE_LOGICAL_DRIVE}");
+
+    startWith(kSmall);
+    EXPECT_EQ(dump(dumpSurfaceStatus).childCount(), surface.childCount() - 7);
+}
+
+TEST_F(Dumps, TheExtendedCapabilitiesMustLieInsideTheStructure)
+{
+    startWith();
+    patch(bmic(0x59), 8, {0, 0, 9});
+    const Report ability = dump(dumpExpansionAbility);
+    EXPECT_EQ(ability["dwSupportFlags"].childCount(), 5U);
+    EXPECT_EQ(ability["pbTransformationCapabilityStatus"].each(ATTR_NAME_STATUS),
+              (Lines{"<none>", "STATUS_INFORMATIONAL"}));
+    EXPECT_EQ(ability["bExtendedTransformationCapabilityStatus"].each(ATTR_NAME_VALUE), (Lines{"0", "2"}));
+
+    patch(bmic(0x59), 42, {0xFF, 0xFF});
+    EXPECT_FALSE(dump(dumpExpansionAbility)["bExtendedTransformationCapabilityStatus"].exists());
+}
+
+TEST_F(Dumps, EraseStatesAreWalkedAsFarAsThePayloadSays)
+{
+    startWith();
+    patch(bmic(0xE5), 0, {100, 0, 0, 0, 0, 0, 0, 0, 6, 0}); // Six physical drives at offset 100, no logical ones.
+    patch(bmic(0xE5), 110, {0x02, 0x01, 0x03, 0x00});
+    const Report erase = dump(dumpEraseState);
+
+    EXPECT_EQ(erase["wPhysicalDriveEraseState"](ATTR_NAME_SIZE), "129");
+    EXPECT_EQ(erase["wPhysicalDriveEraseState"].lines(),
+              Lines{"INDEX ASSOCIATION={DEVICE_NUMBER=5} META_VALUE=ERASE_STATUS=0x0102 VALUE=5"});
+    EXPECT_EQ(erase["wLogicalDriveEraseState"].text(),
+              "MEMBER NAME=wLogicalDriveEraseState OFFSET=0 SIZE=0 TYPE=WORD [] VALUE=");
+}
+
+TEST_F(Dumps, MaintenanceFlagsHangUnderTheirDrive)
+{
+    startWith();
+    patch(bmic(0x17), 8 + 7, {0x05, 0x08});
+    const Report maintenance = dump(dumpMaintenanceOperation);
+
+    EXPECT_EQ(maintenance["pbMaintenanceFlags"].each(ATTR_NAME_VALUE), (Lines{"7", "8"}));
+    EXPECT_EQ(maintenance["pbMaintenanceFlags"].child(0).each(ATTR_NAME_VALUE), (Lines{"0", "2"}));
+    EXPECT_EQ(maintenance["bExtendedMaintenanceFlags"](ATTR_NAME_SIZE), "129");
+}
+
+TEST_F(Dumps, RevisionsEndWithTheirFieldAndPowerModesKeepTheirLabels)
+{
+    startWith();
+    patch(bmic(0x66), 1224, Sim::Bytes(18, '7'));
+    EXPECT_EQ(dump(dumpSubsystemParameters)["sHBAFirmwareRev"](ATTR_NAME_META_VALUE),
+              "MERRADO_HBA_FIRMWARE_REV=" + std::string(16, '7'));
+
+    patch(bmic(0xEE), 0, {4, 0, 0, 0, 1, 0, 0, 0});
+    const Report modes = dump(dumpPowerMode);
+    EXPECT_EQ(modes.child(0).each(ATTR_NAME_META_VALUE), Lines{"Pending Power Mode=POWER_MODE_PERFORMANT"});
+    EXPECT_EQ(modes.child(1).each(ATTR_NAME_META_VALUE), Lines{"Current Power Mode=POWER_MODE_LOW"});
+
+    controller().SetAttribute(ATTR_NAME_POWER_CONSUMPTION, 25);
+    EXPECT_EQ(dump(dumpTotalBoardPower).lines(), Lines{"MEMBER NAME=PowerConsumption SIZE=2 TYPE=char [] VALUE=25"});
+}
+
+TEST_F(Dumps, ScsiPagesAreTakenApart)
+{
+    startWith();
+    Schema::PhysicalDrive& drive = physicalDrive(3);
+    EXPECT_THAT(dumpAll(dumpVPDPage80, drive).child(0).child(0)(ATTR_NAME_VALUE), testing::HasSubstr("SN3"));
+
+    patch(scsi(0x12), 3, {255});
+    const Report serial = dumpAll(dumpVPDPage80, drive)["VPD_PAGE_80"]["bProductSerialNumber"];
+    EXPECT_EQ(serial(ATTR_NAME_SIZE), "255");
+    EXPECT_EQ(serial(ATTR_NAME_VALUE).size(), 251U);
+
+    clearFaults();
+    patch(scsi(0x12), 3, {8, 0x61, 0x93, 0, 4, 1, 2, 3, 0xAB});
+    const Report designators = dumpAll(dumpVPDPage83, drive)["VPD_PAGE_83"]["array"];
+    EXPECT_EQ(designators.lines(), Lines{"MEMBER_STRUCTURE_INSTANCE OFFSET=0"});
+    EXPECT_EQ(designators.child(0).each(ATTR_NAME_VALUE),
+              (Lines{"0x01", "0x03", "0x01", "0x04", "0x01 0x02 0x03 0xAB"}));
+
+    patch(scsi(0x5A), 0, {0, 12, 0, 0, 0, 0, 0, 0, 0x88, 1, 0xAA, 0x01, 1, 0xBB});
+    const Report pages = dumpAll(dumpModeSense10, drive)["MODE_SENSE_10"]["ModePage"];
+    EXPECT_EQ(pages.child(0).each(ATTR_NAME_VALUE), (Lines{"0x01", "0x01 0x01 0xBB"}));
+    EXPECT_EQ(pages.child(1).each(ATTR_NAME_VALUE), (Lines{"0x08", "0x88 0x01 0xAA"}));
+}
+
+TEST_F(Dumps, SubcomponentsWithAVersionAreListed)
+{
+    startWith();
+    Schema::SEP& sep = device<Schema::SEP>();
+    EXPECT_EQ(dumpAll(dumpSubcomponentVersions, sep).child(0).lines(),
+              (Lines{"MEMBER NAME=SEP SIZE=1 TYPE=BYTE VALUE=(1) 3.00",
+                     "MEMBER NAME=PowerSupply SIZE=1 TYPE=BYTE VALUE=(1) 1.20, (2) 1.22"}));
+    EXPECT_EQ(dumpAll(dumpSubcomponentVersions2, sep).child(0).each(ATTR_NAME_VALUE), (Lines{"(1) 2.10", "(1) 4.56"}));
+
+    fail(scsi(0x1C), nth(2));
+    const Report partial = dumpAll(dumpSubcomponentVersions2, sep);
+    EXPECT_EQ(partial.each(ATTR_NAME_NAME), Lines(2, "SUBCOMPONENT_VERSIONS"));
+    EXPECT_EQ(partial.child(0).each(ATTR_NAME_NAME), Lines{"SEP"});
+    EXPECT_TRUE(partial.child(1)["bSenseKey"].exists());
+}
+
+TEST_F(Dumps, TheWearGaugeShowsWhatStillMeansSomething)
+{
+    startWith();
+    Schema::PhysicalDrive& drive = physicalDrive(3);
+    const auto readings = [&] { return dumpAll(dumpSsdWearGauge, drive).child(0).each(ATTR_NAME_VALUE); };
+    drive.SetAttribute(ATTR_NAME_EXINFO_LOG_FULL, "short");
+    drive.SetAttribute(ATTR_NAME_EXINFO_SSD_UTILIZATION, 12);
+    drive.SetAttribute(ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING, ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT);
+    drive.SetFlag(ATTR_NAME_WARNING_MEDIA_IN_READ_ONLY_MODE, false);
+    EXPECT_EQ(readings(), (Lines{"OK", "FALSE"}));
+
+    drive.SetFlag(ATTR_NAME_EXINFO_SUPPORTED, true);
+    EXPECT_EQ(readings(), (Lines{"OK", "TRUE", "", "12", "5PERCENT", "FALSE"}));
+
+    drive.SetFlag(ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT, true);
+    EXPECT_EQ(readings(), (Lines{"OK", "TRUE", "", "12", "TRUE", "FALSE"}));
+}
+
+} // namespace
