@@ -7,6 +7,7 @@
 #include "script/errors/error_collector.h"
 #include "script/scripting_globals.h"
 #include "script/start_up.h"
+#include "script/support/device_attributes.h"
 #include "script/support/library_switches.h"
 #include "script/switches.h"
 
@@ -85,14 +86,10 @@ bool ControllerList::leavesGap(const Core::OperationReturn& result) const
     if (result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_ARRAY_CONTROLLERS))
         return m_options.slot.empty();
 
-    // Arrays are not even looked for on a controller that could not be read.
     const auto concerns = [&](const Controller& controller) {
         return Core::findByUniqueId(controller.m_device, result.GetValueFor(ATTR_NAME_UNIQUE_ID)) != nullptr;
     };
-    return result.HasAnyAttributeValue(ATTR_NAME_OPERATION_NAME,
-                                       {OPERATION_READ_ARRAY_CONTROLLER_INFO, OPERATION_DISCOVER_ARRAYS,
-                                        OPERATION_DISCOVER_LOGICAL_DRIVES, OPERATION_DISCOVER_PHYSICAL_DRIVES}) &&
-           std::ranges::any_of(m_controllers, concerns);
+    return leavesConfigurationUnread(result) && std::ranges::any_of(m_controllers, concerns);
 }
 
 bool ControllerList::takes(const Core::Device& controller) const

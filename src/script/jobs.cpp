@@ -1,5 +1,7 @@
 #include "script/jobs.h"
 
+#include "script/actioneers/configure/autoconfig_actioneer.h"
+#include "script/actioneers/configure/config_actioneer.h"
 #include "script/command_line.h"
 #include "script/controller_list.h"
 #include "script/errors/error_collector.h"
@@ -23,14 +25,32 @@ ControllerList listControllers(const CommandLine& commandLine, const std::string
                           errors);
 }
 
-void applyScript(const InputFileReader& script, const ControllerList&, CError& errors)
+/// Null after a report.
+std::unique_ptr<CActioneer> chooseActioneer(const InputFileReader& script, CError& errors)
 {
-    if (!script.isConfigure() && !script.isCustom())
+    if (script.isConfigure() && script.isCustom())
+        return std::make_unique<CConfigActioneer>(errors);
+    if (script.isConfigure())
+        return std::make_unique<CAutoconfigActioneer>(errors);
+
+    if (!script.isCustom())
         errors.addError(CError::InvalidMethod, ", Not valid for Action= Reconfigure");
-    else if (!script.isConfigure() && script.isReset())
+    else if (script.isReset())
         errors.addError(CError::InvalidAction, ", -reset cannot be combined with Action= Reconfigure");
     else
-        errors.addError(CError::InvalidAction, ", this version cannot apply a script");
+        errors.addError(CError::InvalidAction, ", this version cannot reconfigure");
+    return nullptr;
+}
+
+void applyScript(const InputFileReader& script, const ControllerList& controllers, CError& errors)
+{
+    const std::unique_ptr<CActioneer> actioneer = chooseActioneer(script, errors);
+
+    // A script can have been read with an error, such as an undefined variable.
+    if (!errors.hasErrors())
+        actioneer->initialize(controllers, script);
+    if (!errors.hasErrors())
+        actioneer->run();
 }
 
 } // namespace

@@ -53,6 +53,11 @@ void CError::setControllerContext(const std::string& identifier, const std::stri
     m_context = identifier.empty() ? "" : "\tController: " + name + ", " + identifier;
 }
 
+std::size_t CError::errorCount() const
+{
+    return std::ranges::count(m_errors, true, &errorInstance::isError);
+}
+
 bool CError::hasWarnings() const
 {
     return std::any_of(m_errors.begin(), m_errors.end(), [](const errorInstance& entry) { return !entry.isError; });

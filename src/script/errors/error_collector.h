@@ -48,6 +48,9 @@ public:
     }
     bool hasWarnings() const;
 
+    /// Tells a caller whether a step has added an error, whatever went before.
+    std::size_t errorCount() const;
+
     /// What the process exits with. Warnings do not count.
     errorTypes lastError() const
     {

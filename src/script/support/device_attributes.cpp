@@ -50,3 +50,12 @@ std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view
     const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
     return refusal ? refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON) : "";
 }
+
+bool leavesConfigurationUnread(const Core::OperationReturn& result)
+{
+    // Arrays are not even looked for on a controller that could not be read.
+    return !result &&
+           result.HasAnyAttributeValue(ATTR_NAME_OPERATION_NAME,
+                                       {OPERATION_READ_ARRAY_CONTROLLER_INFO, OPERATION_DISCOVER_ARRAYS,
+                                        OPERATION_DISCOVER_LOGICAL_DRIVES, OPERATION_DISCOVER_PHYSICAL_DRIVES});
+}

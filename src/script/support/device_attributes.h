@@ -25,3 +25,7 @@ int getNextArrayNumber(const Core::DevicePtr& controller);
 /// Both give the key of the reason, or the empty text when there is none.
 std::string getOperationFailureReason(const Core::OperationReturn& result);
 std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view operationName);
+
+/// Whether one of a reenumeration's results means that arrays, logical drives or physical drives are missing from the
+/// tree.
+bool leavesConfigurationUnread(const Core::OperationReturn& result);

@@ -15,7 +15,6 @@ using namespace Interface::Vocabulary;
 namespace {
 
 constexpr char kUnknown[] = "Unknown";
-constexpr std::string_view kNoBootVolume = "00000000000000000000000000000000";
 constexpr std::size_t kUniqueIdLength = kNoBootVolume.size();
 
 struct DriveAssociation {

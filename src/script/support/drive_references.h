@@ -5,6 +5,9 @@
 #include "core/fwd.h"
 #include "script/support/texts.h"
 
+/// The unique identifier that stands for no logical drive.
+inline constexpr std::string_view kNoBootVolume = "00000000000000000000000000000000";
+
 /// "port:box:bay", "box:bay" for a drive without a port, or "Unknown" when it has neither port nor box. A part that the
 /// controller does not know reads "Unknown".
 std::string getPhysicalDriveId(const Core::DevicePtr& drive);

@@ -54,16 +54,19 @@ std::string toOneBasedDecimalText(const std::string& number)
     return wholePartText(textToDouble(number) + 1);
 }
 
+bool asksForLargestSize(std::string_view size)
+{
+    return size.empty() || size == "*" || size == "MAX" || size == "MAXMBR";
+}
+
 std::uint64_t getRequestedSizeBlocks(const std::string& size, const std::string& sizeBlocks,
                                      const std::string& maximumBlocks)
 {
     if (!sizeBlocks.empty())
         return parseSize(sizeBlocks);
-    if (size.empty() || size == "*" || size == "MAX")
-        return parseSize(maximumBlocks);
     if (size == "MAXMBR")
         return std::min(parseSize(maximumBlocks), kLargestMbrPartitionBlocks);
-    return multiplySize(parseSize(size), kBlocksPerMebibyte);
+    return asksForLargestSize(size) ? parseSize(maximumBlocks) : multiplySize(parseSize(size), kBlocksPerMebibyte);
 }
 
 std::string stripeSizeToBlocks(const std::string& kibibytes)

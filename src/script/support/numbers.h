@@ -29,6 +29,9 @@ std::string toOneBasedText(const std::string& number);
 std::string toZeroBasedDecimalText(const std::string& number);
 std::string toOneBasedDecimalText(const std::string& number);
 
+/// Empty, "*", "MAX" or "MAXMBR".
+bool asksForLargestSize(std::string_view size);
+
 /// The blocks that a logical drive is to get. `sizeBlocks` wins over `size`, which is in MiB or asks for all that is
 /// possible: empty, "*" or "MAX", or "MAXMBR" for all that a master boot record can describe.
 std::uint64_t getRequestedSizeBlocks(const std::string& size, const std::string& sizeBlocks,

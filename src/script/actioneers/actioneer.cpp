@@ -1,0 +1,148 @@
+#include "script/actioneers/actioneer.h"
+
+#include "script/actioneers/rediscovery.h"
+#include "script/controller_list.h"
+#include "script/locks/controller_locks.h"
+#include "script/reader/input_file_reader.h"
+#include "script/start_up.h"
+#include "script/switches.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kAllControllers[] = "ALL";
+constexpr char kFirstController[] = "FIRST";
+constexpr std::size_t kDebugRuleWidth = 56;
+
+Section wholeBlock(const Controller& controller, const Command::Block& block)
+{
+    Section section{.controller = &controller};
+    for (const CommandType& statement : block)
+        section.statements.push_back(&statement);
+    return section;
+}
+
+bool namesAllControllers(const Command& script)
+{
+    for (std::size_t index = 0; index < script.getBlockCount(); ++index) {
+        if (script.getBlockController(index) == kAllControllers)
+            return true;
+    }
+    return false;
+}
+
+/// A controller that did not answer is missing from the list, and may be the one that "FIRST" or "ALL" is meant for.
+bool checkNoneMissing(const ControllerList& controllers, CError& errors)
+{
+    if (!controllers.isComplete())
+        errors.addError(CError::CommandFailed, ", not every controller could be read.");
+    return controllers.isComplete();
+}
+
+} // namespace
+
+void CActioneer::initialize(const ControllerList& controllers, const InputFileReader& reader)
+{
+    m_controllerList = &controllers;
+    m_command = &reader.getCommand();
+    m_reset = reader.isReset();
+
+    matchControllers();
+    if (!m_error.hasErrors()) {
+        initializeScriptOperations();
+        lockControllers();
+    }
+    if (DODEBUGOUT)
+        debugDump();
+}
+
+void CActioneer::forEachController(Context context, const std::function<bool(const workPair&)>& procedure)
+{
+    for (const workPair& pair : m_workPairs) {
+        if (context == Context::Controller)
+            m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
+        if (rediscover(pair.device(), m_error) && procedure(pair))
+            continue;
+
+        if (!m_error.hasErrors())
+            m_error.addError(CError::CommandFailed);
+        break;
+    }
+    m_error.setControllerContext("", "");
+}
+
+void CActioneer::matchControllers()
+{
+    if (m_controllerList->controllers().empty()) {
+        if (!DOENCRYPTIONONLY)
+            m_error.addError(CError::NoControllers);
+        return;
+    }
+
+    if (namesAllControllers(*m_command)) {
+        matchAllControllers();
+    } else {
+        for (std::size_t index = 0; index < m_command->getBlockCount(); ++index)
+            matchBlock(index);
+    }
+
+    for (const workPair& pair : m_workPairs) {
+        if (pair.controller->needsUpdatedSoftware())
+            m_error.addError(CError::ConfiguredByNewerSoftware,
+                             " Controller: \"" + pair.controller->m_locationText + "\"");
+    }
+}
+
+void CActioneer::matchAllControllers()
+{
+    if (m_command->getBlockCount() > 1) {
+        m_error.addError(CError::InvalidController, " \"Controller=ALL\" cannot be mixed with specific controllers.");
+        return;
+    }
+    if (!checkNoneMissing(*m_controllerList, m_error))
+        return;
+
+    for (const Controller& controller : m_controllerList->controllers())
+        m_workPairs.push_back(wholeBlock(controller, m_command->blocks().front()));
+}
+
+void CActioneer::matchBlock(std::size_t index)
+{
+    const std::string reference = m_command->getBlockController(index);
+    const Controller* controller = nullptr;
+    if (reference == kFirstController) {
+        if (!checkNoneMissing(*m_controllerList, m_error))
+            return;
+        controller = &m_controllerList->controllers().front();
+    } else if (!reference.empty()) {
+        controller = m_controllerList->find(reference);
+    }
+
+    if (controller)
+        m_workPairs.push_back(wholeBlock(*controller, m_command->blocks()[index]));
+    else
+        m_error.addError(CError::InvalidController, " \"" + reference + "\". Controller not found.");
+}
+
+void CActioneer::lockControllers()
+{
+    for (const workPair& pair : m_workPairs) {
+        if (!QDMCOMMON::lockController(pair.device())) {
+            m_error.addError(CError::CannotLockController,
+                             pair.controller->m_name + " (" + pair.controller->m_locationText + ")");
+            QDMCOMMON::releaseControllerLocks();
+            return;
+        }
+    }
+}
+
+void CActioneer::debugDump() const
+{
+    std::printf("\n\n%s\n", std::string(kDebugRuleWidth, '-').c_str());
+    std::printf("Actioneer: Found and matched %zu controllers\n", m_workPairs.size());
+    std::printf("Reset is %s\n", m_reset ? "TRUE" : "FALSE");
+    std::printf("RTF is FALSE\n\n");
+    for (const workPair& pair : m_workPairs)
+        std::printf("\tcontroller \"%s\"\n", pair.controller->m_locationText.c_str());
+}

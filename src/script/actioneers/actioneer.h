@@ -1,0 +1,54 @@
+#pragma once
+
+#include "script/actioneers/sections.h"
+
+#include <functional>
+#include <vector>
+
+class Command;
+class ControllerList;
+class InputFileReader;
+
+/// Carries out a script: ties its blocks to discovered controllers and locks those. A derived class is one procedure,
+/// made of the steps in the folders beside this file.
+///
+/// Every step reports its own problems, and returns false or null when the run must not go on. Warnings stop nothing.
+class CActioneer {
+public:
+    using workPair = Section;
+
+    /// `errors` must outlive the actioneer.
+    explicit CActioneer(CError& errors) : m_error(errors) {}
+    CActioneer(const CActioneer&) = delete;
+    CActioneer& operator=(const CActioneer&) = delete;
+    virtual ~CActioneer() = default;
+
+    /// Matches the controllers and, if that reports no error, enables the write operations and takes the locks, which
+    /// the process keeps. Both arguments must outlive the actioneer.
+    void initialize(const ControllerList& controllers, const InputFileReader& reader);
+
+    /// Call once, and only if `initialize` has reported no error.
+    virtual void run() = 0;
+
+protected:
+    /// Whether the reports made while working on a controller name it.
+    enum class Context { None, Controller };
+
+    /// Rediscovers each matched controller in turn and hands it to `procedure`, until that fails. A run that stops
+    /// never does so without an error.
+    void forEachController(Context context, const std::function<bool(const workPair&)>& procedure);
+
+    CError& m_error;
+    bool m_reset = false;
+    /// In the order of the script, or of the controller list for "ALL". Two blocks may name one controller.
+    std::vector<workPair> m_workPairs;
+    const ControllerList* m_controllerList = nullptr;
+    const Command* m_command = nullptr;
+
+private:
+    void matchControllers();
+    void matchAllControllers();
+    void matchBlock(std::size_t index);
+    void lockControllers();
+    void debugDump() const;
+};

@@ -1,0 +1,75 @@
+#include "script/actioneers/configure/autoconfig_actioneer.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/actioneers/controller/clearing.h"
+#include "script/actioneers/controller/preparation.h"
+#include "script/actioneers/controller/settings.h"
+#include "script/actioneers/drive_selection.h"
+#include "script/actioneers/rediscovery.h"
+#include "script/support/capabilities/lookups.h"
+#include "script/support/device_attributes.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+/// One less still leaves enough for RAID 5.
+constexpr std::size_t kFewestDrivesForSpare = 4;
+
+constexpr Step kAutoConfigure = {OPERATION_WRITE_AUTO_CONFIGURE_STORAGE,
+                                 {CError::AutoConfigureFailed, {", "}},
+                                 {CError::AutoConfigureFailed, {", "}}};
+
+} // namespace
+
+void CAutoconfigActioneer::run()
+{
+    forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
+}
+
+bool CAutoconfigActioneer::configureController(const workPair& block)
+{
+    const Core::DevicePtr& controller = block.device();
+    const bool resets = m_reset && &block == &m_workPairs.front();
+    if (resets && !clearConfiguration(controller, ATTR_NAME_CLEAR_CONFIGURATION_FORCED, m_error))
+        return false;
+    if (!configureEncryption(block, *m_command, m_error) || !rediscover(controller, m_error))
+        return false;
+
+    const bool wasBlank = findLogicalDrives(controller).empty();
+    if (!autoConfigureController(controller))
+        return false;
+    if (wasBlank)
+        restoreRightPhys(block, m_error);
+    return applyControllerSettings(block, m_error);
+}
+
+bool CAutoconfigActioneer::autoConfigureController(const Core::DevicePtr& controller)
+{
+    const bool hasNothingLeft = getUnavailableReason(controller, kAutoConfigure.operation) ==
+                                ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE;
+    if (hasNothingLeft)
+        return true;
+
+    const std::size_t freeDrives = selectPhysicalDrives(controller, kAllDrives).drives.size();
+    return kAutoConfigure.checkAvailable(controller, m_error) &&
+           autoConfigure(controller, freeDrives >= kFewestDrivesForSpare) && rediscover(controller, m_error);
+}
+
+bool CAutoconfigActioneer::autoConfigure(const Core::DevicePtr& controller, bool assignSpares)
+{
+    const Core::CapabilityPtr levels =
+        findArgumentClass(getCapabilities(controller, kAutoConfigure.operation), ATTR_NAME_RAID);
+    if (!levels) {
+        m_error.addError(CError::AutoConfigureFailed);
+        return false;
+    }
+
+    const Core::CapabilityPtr level = levels->defaultInstance();
+    const Step::Arguments arguments = {
+        {ATTR_NAME_RAID, level ? level->value() : ATTR_VALUE_RAID_0},
+        {ATTR_NAME_ASSIGN_SPARE, assignSpares ? ATTR_VALUE_ASSIGN_SPARE_TRUE : ATTR_VALUE_ASSIGN_SPARE_FALSE},
+    };
+    return kAutoConfigure.run(controller, arguments, m_error);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "script/actioneers/actioneer.h"
+
+/// Action= Configure with Method= Auto: lets each controller make logical drives of its unassigned drives and its free
+/// space. Array sections are ignored, and -reset clears the first controller only.
+class CAutoconfigActioneer final : public CActioneer {
+public:
+    using CActioneer::CActioneer;
+
+    void run() override;
+
+private:
+    bool configureController(const workPair& block);
+    bool autoConfigureController(const Core::DevicePtr& controller);
+    bool autoConfigure(const Core::DevicePtr& controller, bool assignSpares);
+};

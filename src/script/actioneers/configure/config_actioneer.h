@@ -1,0 +1,23 @@
+#pragma once
+
+#include "script/actioneers/actioneer.h"
+
+/// Action= Configure with Method= Custom: builds the arrays and logical drives that the script describes, in its
+/// order. The first step that fails ends the run; what has been built by then stays.
+class CConfigActioneer final : public CActioneer {
+public:
+    using CActioneer::CActioneer;
+
+    void run() override;
+
+private:
+    bool configureController(const workPair& block);
+    bool resetOnce(const workPair& block);
+    bool configureArrays(const workPair& block);
+    bool configureArray(const workPair& block, const Section& section);
+    bool configureRaid0Arrays(const workPair& block, const Section& section);
+    Core::DevicePtr findOrCreateArray(const Section& section);
+    bool checkIsNextArray(const Core::DevicePtr& controller, const std::string& id);
+    bool fillArray(const Section& section, const Core::DevicePtr& array);
+    bool restoreSpareActivation(const workPair& block);
+};

@@ -1,0 +1,357 @@
+#include "script/actioneers/configure/logical_drive_creation.h"
+
+#include "core/device_queries.h"
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "operations/config/logical_drive/creation/request.h"
+#include "script/actioneers/device_lookup.h"
+#include "script/actioneers/rediscovery.h"
+#include "script/actioneers/steps/array_steps.h"
+#include "script/actioneers/steps/logical_drive_steps.h"
+#include "script/support/capabilities/logical_drive.h"
+#include "script/support/capabilities/lookups.h"
+#include "script/support/numbers.h"
+#include "script/support/script_words.h"
+#include "script/support/steps/setting_steps.h"
+#include "script/support/steps/step.h"
+#include "script/switches.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr char kCacheSectors[] = "32";
+/// By default a cache has a tenth of the size of the logical drive that it serves.
+constexpr std::uint64_t kDataBlocksPerCacheBlock = 10;
+/// In MiB. The smallest cache is a little under 16 GiB, and so a capture gives it a size that is too small.
+constexpr char kSmallestCacheAsCaptured[] = "16383";
+constexpr char kSmallestCache[] = "16384";
+
+struct Refusal {
+    CError::errorTypes code;
+    std::string detail;
+};
+
+/// Asked for either value of the PLAINTEXT statement.
+std::optional<Refusal> plaintextRefusal(const Core::Device& controller, const std::string& plaintext)
+{
+    if (controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE))
+        return Refusal{CError::PlaintextNotAllowed, ". Controller is in Express Local Encryption mode."};
+    if (!controller.HasAnyAttributeValue(ATTR_NAME_ENCRYPTION_LOGIN_STATUS, {ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO,
+                                                                             ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER}))
+        return Refusal{CError::EncryptionLoginFailed, ". Login is required to create plaintext volumes."};
+    if (!controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED))
+        return Refusal{CError::EncryptionNotSupported, "."};
+    if (!controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED))
+        return Refusal{CError::EncryptionDisabled, "."};
+    if (!controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED) &&
+        plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE)
+        return Refusal{CError::PlaintextNotAllowed, "."};
+    return std::nullopt;
+}
+
+/// The script's word, for a controller on which the cache is one of several ways to accelerate a logical drive.
+std::string asLogicalDriveAccelerator(const std::string& accelerator)
+{
+    if (accelerator == ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)
+        return ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE;
+    if (accelerator == ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED)
+        return ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED;
+    return accelerator;
+}
+
+std::string mebibytes(std::uint64_t blocks)
+{
+    return std::to_string(blocks / kBlocksPerMebibyte) + " MB";
+}
+
+/// Fills in the defaults of one request as it goes. Nothing is sent before the whole request has been found sound.
+class Creation {
+public:
+    Creation(const Core::DevicePtr& array, LogicalDriveRequest request, CError& errors)
+        : m_array(array), m_controller(array->GetParent()), m_request(std::move(request)), m_errors(errors)
+    {}
+
+    bool run();
+
+private:
+    CError::errorTypes failureCode() const;
+    std::string volume() const { return " Volume: " + m_request.number; }
+    bool sizeIsPerVolume() const;
+
+    bool findOperation();
+    bool checkOffers(const Core::DevicePtr& device, const char* operation, std::string_view reasonPrefix);
+
+    bool settleDataLayout();
+    void settleCacheLayout();
+    bool settleSize();
+    bool refuseLayout(CError::errorTypes code, const std::string& requested);
+    bool refuseRaid() { return refuseLayout(CError::InvalidRaid, "RAID" + getRaidLevelText(m_request.raid)); }
+    bool abandon(CError::errorTypes code, std::string detail);
+
+    void addLayoutArguments();
+    void addOptions();
+    void addAccelerator(const Core::CapabilityPtr& offered);
+    void addOption(const char* argument, const std::string& value, bool isOffered, CError::errorTypes warning);
+    void warn(CError::errorTypes code) { m_errors.addWarning(code, ", Logical Drive = " + m_request.number); }
+    bool addPlaintext();
+
+    bool perform();
+    bool accelerate(const std::string& driveNumber);
+
+    const Core::DevicePtr m_array;
+    const Core::DevicePtr m_controller;
+    LogicalDriveRequest m_request;
+    CError& m_errors;
+
+    Core::OperationPtr m_operation;
+    Core::DevicePtr m_cachedDrive;
+    SizeLimits m_limits;
+    std::uint64_t m_blocks = 0;
+    Step::Arguments m_arguments;
+};
+
+bool Creation::run()
+{
+    if (!findOperation())
+        return false;
+
+    preferRaid10(m_array, m_operation, m_request.raid);
+    if (m_request.isCaching)
+        settleCacheLayout();
+    else if (!settleDataLayout())
+        return false;
+    if (!settleSize())
+        return false;
+
+    addLayoutArguments();
+    addOptions();
+    return addPlaintext() && perform();
+}
+
+CError::errorTypes Creation::failureCode() const
+{
+    return m_request.isCaching ? CError::CannotCreateCachingLogicalDrive : CError::CannotCreateLogicalDrive;
+}
+
+bool Creation::sizeIsPerVolume() const
+{
+    return !asksForLargestSize(m_request.size);
+}
+
+bool Creation::findOperation()
+{
+    const char* operation =
+        m_request.isCaching ? OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE : OPERATION_WRITE_CREATE_LOGICAL_DRIVE;
+    if (!checkOffers(m_array, operation, ""))
+        return false;
+    m_operation = m_array->GetOperation(operation);
+    if (!m_request.isCaching)
+        return true;
+
+    if (!rediscover(m_controller, m_errors))
+        return false;
+    m_cachedDrive = Core::findDescendant(m_controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE,
+                                         {{ATTR_NAME_DRIVE_NUMBER, toZeroBasedText(m_request.cachedDrive)}});
+    return checkOffers(m_cachedDrive, operation, ", ");
+}
+
+/// The reason that is reported is always the array's.
+bool Creation::checkOffers(const Core::DevicePtr& device, const char* operation, std::string_view reasonPrefix)
+{
+    if (device && device->HasOperation(operation))
+        return true;
+    m_errors.addError(failureCode(), getUnavailableReasonText({reasonPrefix, "", volume()}, m_array, operation));
+    return false;
+}
+
+bool Creation::settleDataLayout()
+{
+    std::string& raid = m_request.raid;
+    if (raid.empty())
+        raid = getDefaultRaidLevel(m_array, m_operation);
+    if (!isRaidSupported(m_array, m_operation, raid))
+        return refuseRaid();
+
+    const std::string& groups = m_request.parityGroups;
+    if (!isValidParityGroups(m_array, m_operation, raid, groups))
+        return refuseLayout(CError::InvalidParityGroups, groups);
+
+    std::string& stripe = m_request.stripeBlocks;
+    if (stripe.empty())
+        stripe = getDefaultStripeSize(m_array, m_operation, raid, groups);
+    else if (!isValidStripeSize(m_array, m_operation, raid, groups, stripe))
+        return refuseLayout(CError::InvalidStripSize, blocksToStripeSize(stripe));
+
+    std::string& sectors = m_request.sectors;
+    if (sectors.empty())
+        sectors = getDefaultSectors(m_array, m_operation, raid, groups, stripe);
+    else if (!isValidSectors(m_array, m_operation, raid, groups, stripe, sectors))
+        return refuseLayout(CError::InvalidSectors, sectors);
+
+    m_limits = getLogicalDriveLimits(m_array, m_operation, raid, groups, stripe, sectors);
+    return true;
+}
+
+void Creation::settleCacheLayout()
+{
+    if (m_request.raid.empty())
+        m_request.raid = ATTR_VALUE_RAID_0;
+    m_request.sectors = kCacheSectors;
+    m_limits = getRaidSizeRange(m_cachedDrive, m_operation, m_request.raid);
+
+    if (m_request.size == kSmallestCacheAsCaptured)
+        m_request.size = kSmallestCache;
+    if (m_request.size.empty() && m_request.sizeBlocks.empty()) {
+        const std::uint64_t share = m_cachedDrive->GetNumber(ATTR_NAME_USEABLE_BLOCKS) / kDataBlocksPerCacheBlock;
+        m_request.sizeBlocks =
+            std::to_string(std::max(parseSize(m_limits.minimum), std::min(parseSize(m_limits.maximum), share)));
+    }
+}
+
+bool Creation::settleSize()
+{
+    const std::uint64_t minimum = parseSize(m_limits.minimum);
+    const std::uint64_t maximum = parseSize(m_limits.maximum);
+    if (minimum == 0 && maximum == 0)
+        return refuseRaid();
+
+    m_blocks = getRequestedSizeBlocks(m_request.size, m_request.sizeBlocks, m_limits.maximum);
+    const std::uint64_t total = sizeIsPerVolume() ? multiplySize(m_blocks, m_request.count) : m_blocks;
+    if (minimum <= m_blocks && total <= maximum)
+        return true;
+    return abandon(CError::InvalidSize, volume() + ", Requested: " + mebibytes(m_blocks) +
+                                            ", Min: " + mebibytes(minimum) + ", Max: " + mebibytes(maximum));
+}
+
+bool Creation::refuseLayout(CError::errorTypes code, const std::string& requested)
+{
+    return abandon(code, "," + volume() + ", Requested: " + requested);
+}
+
+bool Creation::abandon(CError::errorTypes code, std::string detail)
+{
+    m_errors.addError(code, std::move(detail));
+    deleteArrayIfEmpty(m_array, m_errors);
+    return false;
+}
+
+void Creation::addLayoutArguments()
+{
+    m_arguments = {
+        {ATTR_NAME_RAID, m_request.raid},
+        {ATTR_NAME_PARITY_GROUP_COUNT, m_request.parityGroups},
+        {ATTR_NAME_STRIPE_SIZE, m_request.stripeBlocks},
+        {ATTR_NAME_SECTORS, m_request.sectors},
+        {ATTR_NAME_USEABLE_BLOCKS, std::to_string(m_blocks)},
+        {ATTR_NAME_USEABLE_BLOCKS_MODIFIER,
+         sizeIsPerVolume() ? ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME : ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_TOTAL},
+        {ATTR_NAME_VOLUMES_TO_CREATE, std::to_string(m_request.count)},
+        {ATTR_NAME_AUTO_REENUMERATE, Operations::kReenumerateYes},
+    };
+    if (m_request.isCaching) {
+        m_arguments.push_back({ATTR_NAME_PRIMARY_LUN_TO_CACHE, m_cachedDrive->GetValueFor(ATTR_NAME_UNIQUE_ID)});
+        m_arguments.push_back({ATTR_NAME_CACHE_WRITE_POLICY, m_request.cacheWritePolicy});
+    }
+}
+
+void Creation::addOptions()
+{
+    m_array->Refresh();
+    const Core::CapabilityPtr offered = getCapabilities(m_array, m_operation);
+    addAccelerator(offered);
+
+    const bool offersRapidParity =
+        findCapability(findCapability(offered, ATTR_NAME_RAID, m_request.raid), ATTR_NAME_PARITY_INITIALIZATION_METHOD,
+                       ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID) != nullptr;
+    addOption(ATTR_NAME_PARITY_INITIALIZATION_METHOD, m_request.parityInitialization, offersRapidParity,
+              CError::RapidParityNotAvailable);
+
+    const bool offersOptimization = m_controller->IsAttributeTrue(ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_SUPPORTED) &&
+                                    findCapability(offered, ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED,
+                                                   ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE);
+    addOption(ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED, m_request.overprovisioning, offersOptimization,
+              CError::OverProvisioningNotSupported);
+}
+
+/// The argument is passed even when it is empty: that turns the cache on, while its absence turns it off.
+void Creation::addAccelerator(const Core::CapabilityPtr& offered)
+{
+    const std::string& accelerator = m_request.accelerator;
+    const bool offersCache =
+        findCapability(offered, ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED) != nullptr;
+    const bool offersChoice = findCapability(offered, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
+                                             ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE) != nullptr;
+    if (offersCache)
+        m_arguments.push_back({ATTR_NAME_ARRAY_ACCELERATOR, accelerator});
+    else if (offersChoice)
+        m_arguments.push_back({ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, asLogicalDriveAccelerator(accelerator)});
+
+    if (accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS && !offersChoice)
+        m_errors.addWarning(CError::CannotSetCacheModule,
+                            ", SSD Fendrel is not supported on Logical Drive = " + m_request.number);
+    else if (!accelerator.empty() && !offersCache && !offersChoice && m_request.acceleration.empty())
+        warn(CError::CannotSetCacheModule);
+}
+
+void Creation::addOption(const char* argument, const std::string& value, bool isOffered, CError::errorTypes warning)
+{
+    if (value.empty())
+        return;
+    if (isOffered)
+        m_arguments.push_back({argument, value});
+    else
+        warn(warning);
+}
+
+bool Creation::addPlaintext()
+{
+    if (m_request.plaintext.empty())
+        return true;
+    if (const std::optional<Refusal> refusal = plaintextRefusal(*m_controller, m_request.plaintext)) {
+        m_errors.addError(refusal->code, refusal->detail);
+        return false;
+    }
+    m_arguments.push_back({ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME, m_request.plaintext});
+    return true;
+}
+
+bool Creation::perform()
+{
+    for (const auto& argument : m_arguments)
+        m_operation->addArgument(argument);
+    const Core::OperationReturn result = m_array->PerformOperation(m_operation);
+    if (!result)
+        return abandon(failureCode(), getFailureReasonText({", ", "", volume()}, result));
+
+    return rediscover(m_controller, m_errors) &&
+           (m_request.acceleration.empty() || accelerate(result.GetValueFor(ATTR_NAME_DRIVE_NUMBER)));
+}
+
+/// While the array's own acceleration is on, a logical drive cannot have the cache, so that is set last.
+bool Creation::accelerate(const std::string& driveNumber)
+{
+    setLogicalDriveAcceleration(m_array, m_request.acceleration, m_errors);
+    if (m_request.accelerator.empty())
+        return true;
+    if (!rediscover(m_controller, m_errors))
+        return false;
+
+    if (const Core::DevicePtr created = findLogicalDriveByNumber(m_array, driveNumber))
+        return applyArrayAccelerator(m_controller, created, m_request.accelerator, m_errors);
+    m_errors.addWarning(CError::CannotSetCacheModule, ", Logical Drive = " + toOneBasedText(driveNumber));
+    return true;
+}
+
+} // namespace
+
+bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors)
+{
+    if (DODEBUGOUT)
+        std::printf("Create logical volume %s... size %s, sizeblocks %s\n", request.number.c_str(),
+                    request.size.c_str(), request.sizeBlocks.c_str());
+    return Creation(array, request, errors).run();
+}

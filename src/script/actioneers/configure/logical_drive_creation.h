@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/fwd.h"
+
+#include <cstdint>
+#include <string>
+
+class CError;
+
+/// Values are those that statements hold. An empty one asks for the default.
+struct LogicalDriveRequest {
+    std::string number; ///< For reports only.
+    std::uint16_t count = 1;
+
+    std::string raid;
+    std::string parityGroups = "1";
+    std::string stripeBlocks;
+    std::string sectors;
+    std::string size;       ///< A number is the size of each logical drive; "MAX" and the like are shared among them.
+    std::string sizeBlocks; ///< Shared among them.
+
+    std::string accelerator;
+    std::string acceleration; ///< Of the array.
+    std::string parityInitialization;
+    std::string overprovisioning;
+    std::string plaintext;
+
+    bool isCaching = false;
+    std::string cachedDrive; ///< Its number, counted from 1.
+    std::string cacheWritePolicy;
+};
+
+/// Tests the request against what the array offers, creates the logical drives and rediscovers the controller. An
+/// option that is not offered costs a warning only. False after an error; a new array is then dropped again if the
+/// layout or the creation was at fault.
+[[nodiscard]] bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors);

@@ -1,0 +1,194 @@
+#include "script/actioneers/configure/logical_drive_section.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/actioneers/configure/logical_drive_creation.h"
+#include "script/actioneers/device_lookup.h"
+#include "script/actioneers/steps/logical_drive_steps.h"
+#include "script/support/device_attributes.h"
+#include "script/support/numbers.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+using enum CommandType::eCommand;
+
+constexpr char kNextLogicalDrive[] = "NEXT";
+constexpr char kAsManyAsPossible[] = "MAX";
+constexpr std::uint16_t kUsualVolumeLimit = 32;
+
+struct Parameter {
+    CommandType::eCommand kind;
+    std::string LogicalDriveRequest::*value;
+};
+
+constexpr Parameter kParameters[] = {
+    {LOGICAL_DRIVE, &LogicalDriveRequest::number},
+    {CACHING_LOGICAL_DRIVE, &LogicalDriveRequest::number},
+    {RAID, &LogicalDriveRequest::raid},
+    {NPG, &LogicalDriveRequest::parityGroups},
+    {SIZE, &LogicalDriveRequest::size},
+    {SIZEBLOCKS, &LogicalDriveRequest::sizeBlocks},
+    {SECTORS, &LogicalDriveRequest::sectors},
+    {ARRAY_ACCELERATOR, &LogicalDriveRequest::accelerator},
+    {CACHING, &LogicalDriveRequest::accelerator},
+    {RPI, &LogicalDriveRequest::parityInitialization},
+    {ENCRYPTION_CREATE_PLAINTEXT, &LogicalDriveRequest::plaintext},
+    {LDRIVE_OPO, &LogicalDriveRequest::overprovisioning},
+    {CACHE_WRITE_POLICY, &LogicalDriveRequest::cacheWritePolicy},
+    {CACHED_DRIVE, &LogicalDriveRequest::cachedDrive},
+};
+
+/// These work on the data of a logical drive, and a new one has none.
+constexpr CommandType::eCommand kReconfigureOnly[] = {ENCRYPTION_REKEY_VOLUME, ENCRYPTION_CRYPTO_ERASE,
+                                                      ENCRYPTION_ENCODE};
+
+void warnOfReconfigureStatements(const Section& section, CError& errors)
+{
+    for (const CommandType::eCommand kind : kReconfigureOnly) {
+        if (section.has(kind))
+            errors.addWarning(CError::NotAvailableInConfigure);
+    }
+}
+
+std::uint16_t readRepeatCount(const Section& section, CError& errors)
+{
+    const CommandType* statement = section.findStatement(REPEAT);
+    if (!statement)
+        return 1;
+
+    const Core::Device& controller = *section.device();
+    const bool fillsUp = statement->m_text == kAsManyAsPossible;
+    auto room = controller.GetNumber<std::uint16_t>(ATTR_NAME_MAX_LOGICAL_VOLUMES, kUsualVolumeLimit);
+    if (fillsUp)
+        room -= std::min(room, controller.GetNumber<std::uint16_t>(ATTR_NAME_LOGICAL_DRIVE_COUNT));
+
+    std::uint64_t count = fillsUp ? room : parseSize(statement->m_text);
+    if (count == 0) {
+        errors.addWarning(CError::UsingRepeat, ", Repeat is set to 1");
+        count = 1;
+    }
+    if (count > room) {
+        errors.addWarning(CError::UsingRepeat, ", Repeat is set to the controller maximum number of supported volumes");
+        count = room;
+    }
+    if (section.has(LOGICAL_DRIVE) && section.firstValue(LOGICAL_DRIVE) != kNextLogicalDrive)
+        errors.addWarning(CError::UsingRepeat, ", When using \"Repeat=\", the LogicalDrive specification is ignored.");
+    return static_cast<std::uint16_t>(count);
+}
+
+bool readStatement(const CommandType& statement, LogicalDriveRequest& request, CError& errors)
+{
+    if (statement.m_type == RAID && statement.m_text.empty()) {
+        errors.addError(CError::InvalidRaid, ", Requested: RAID");
+        return false;
+    }
+    if (statement.m_type == STRIPSIZE || statement.m_type == STRIPESIZE) {
+        request.stripeBlocks = stripeSizeToBlocks(statement.m_text);
+        if (request.stripeBlocks.empty())
+            errors.addError(CError::InvalidStripSize);
+        return !request.stripeBlocks.empty();
+    }
+
+    const Parameter* parameter = std::ranges::find(kParameters, statement.m_type, &Parameter::kind);
+    if (parameter != std::end(kParameters))
+        request.*parameter->value = statement.m_text;
+    return true;
+}
+
+bool settleWritePolicy(LogicalDriveRequest& request, CError& errors)
+{
+    const bool isRaid5 = request.raid == ATTR_VALUE_RAID_5;
+    if (request.cacheWritePolicy.empty()) {
+        const bool isRedundant = isRaid5 || request.raid == ATTR_VALUE_RAID_1 || request.raid == ATTR_VALUE_RAID_10;
+        request.cacheWritePolicy =
+            isRedundant ? ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK : ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH;
+    }
+    if (!isRaid5 || request.cacheWritePolicy != ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH)
+        return true;
+    errors.addError(CError::InvalidCacheWritePolicy, ". Use WriteBack for RAID 5 cache volumes.");
+    return false;
+}
+
+bool checkOneSize(const LogicalDriveRequest& request, CError& errors)
+{
+    if (request.size.empty() || request.sizeBlocks.empty())
+        return true;
+    errors.addError(CError::MultipleSizeParameters, ", SIZE and SIZEBLOCKS were both found.");
+    return false;
+}
+
+bool checkNumber(const std::string& number, const Core::DevicePtr& array, CError& errors)
+{
+    if (number.empty())
+        errors.addError(CError::InvalidLogicalDrive);
+    else if (findLogicalDriveByNumber(array, toZeroBasedText(number)))
+        errors.addError(CError::LogicalDriveIdExists, ", requested Logical Drive = " + number);
+    else if (number != kNextLogicalDrive && parseInteger(number) != getParentLogicalDriveCount(array) + 1)
+        errors.addError(CError::LogicalDriveIdNotNext);
+    else
+        return true;
+    return false;
+}
+
+/// Reports all that is wrong with the section, not only the first fault.
+std::optional<LogicalDriveRequest> readRequest(const Section& section, const Core::DevicePtr& array, CError& errors)
+{
+    warnOfReconfigureStatements(section, errors);
+
+    LogicalDriveRequest request;
+    request.isCaching = section.has(CACHING_LOGICAL_DRIVE);
+    request.count = readRepeatCount(section, errors);
+
+    // A section that asks for a rekey is about a logical drive that exists. It is not read, so it creates none.
+    bool isSound = !section.has(ENCRYPTION_REKEY_VOLUME) &&
+                   std::ranges::all_of(section.statements, [&](const CommandType* statement) {
+                       return readStatement(*statement, request, errors);
+                   });
+    isSound &= !request.isCaching || settleWritePolicy(request, errors);
+    isSound &= checkOneSize(request, errors);
+    isSound &= checkNumber(request.number, array, errors);
+    return isSound ? std::optional(std::move(request)) : std::nullopt;
+}
+
+std::set<std::uint64_t> logicalDriveNumbers(const Core::DevicePtr& array)
+{
+    std::set<std::uint64_t> numbers;
+    for (const Core::DevicePtr& drive : findLogicalDrives(array))
+        numbers.insert(drive->GetNumber(ATTR_NAME_DRIVE_NUMBER));
+    return numbers;
+}
+
+/// The library fills gaps in the numbers, so a new logical drive need not have the number that the script gave it.
+Core::DevicePtr findFirstNewDrive(const Core::DevicePtr& array, const std::set<std::uint64_t>& oldNumbers)
+{
+    for (const std::uint64_t number : logicalDriveNumbers(array)) {
+        if (!oldNumbers.contains(number))
+            return findLogicalDriveByNumber(array, std::to_string(number));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array, const std::string& acceleration,
+                            CError& errors)
+{
+    std::optional<LogicalDriveRequest> request = readRequest(section, array, errors);
+    if (!request)
+        return false;
+    request->acceleration = acceleration;
+
+    const std::set<std::uint64_t> oldNumbers = logicalDriveNumbers(array);
+    if (!createLogicalDrive(array, *request, errors))
+        return false;
+
+    const Core::DevicePtr created = findFirstNewDrive(array, oldNumbers);
+    if (!created)
+        errors.addError(CError::InvalidLogicalDrive);
+    return created && applyVolatileKeys(section, created, errors);
+}

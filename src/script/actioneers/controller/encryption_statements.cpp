@@ -1,0 +1,235 @@
+#include "script/actioneers/controller/encryption_statements.h"
+
+#include "core/device.h"
+#include "interface/vocabulary.h"
+#include "script/actioneers/rediscovery.h"
+#include "script/support/steps/encryption_steps.h"
+#include "script/support/steps/step.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+using enum CommandType::eCommand;
+
+/// A statement that is one operation with at most one argument.
+struct KeyCommand {
+    CommandType::eCommand kind;
+    const char* name;
+    const char* operation;
+    const char* argument;
+};
+
+constexpr KeyCommand kUnlock = {BOOT_PASSWORD_UNLOCK, "ControllerPasswordUnlock",
+                                OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES, ATTR_NAME_ENCRYPTION_BOOT_PASSWORD};
+constexpr KeyCommand kRescan = {ENCRYPTION_RESCAN_KEYS, "EncryptionRescanKeys",
+                                OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS, ""};
+constexpr KeyCommand kImport = {ENCRYPTION_IMPORT_FOREIGN_MASTER_KEY, "EncryptionImportForeignMasterKey",
+                                OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT, ATTR_NAME_KEK_NAME};
+
+/// Each member is true without its statements, and false after an error.
+class EncryptionStatements {
+public:
+    EncryptionStatements(const Section& block, bool isSetUp, CError& errors)
+        : m_block(block), m_controller(block.device()), m_errors(errors), m_isSetUp(isSetUp)
+    {}
+
+    bool apply();
+
+private:
+    /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
+    bool carryOut(CommandType::eCommand kind, const std::function<bool(const std::string&)>& step);
+    bool refuse(CError::errorTypes code, const char* detail);
+
+    bool returnToFactory();
+    bool setUpExpress();
+    bool setUp();
+    bool logIn();
+    bool setRecovery();
+    bool setPassword(CommandType::eCommand kind, const char* role);
+    bool setUserPassword()
+    {
+        return setPassword(ENCRYPTION_USER_PASSWORD_SET, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER);
+    }
+    bool changePasswords();
+    bool changeMode(CommandType::eCommand kind, std::string EncryptionSettings::*setting);
+    bool changeModes();
+    bool manageKeys();
+    bool send(const KeyCommand& command);
+    bool setKeyCache();
+
+    const Section& m_block;
+    const Core::DevicePtr& m_controller;
+    CError& m_errors;
+    bool m_isSetUp;
+
+    /// The block's passwords, modes and master key are those of a first set-up, and not changes.
+    bool m_isInitial = false;
+    bool m_isRecoverySent = false;
+};
+
+bool EncryptionStatements::apply()
+{
+    if (!returnToFactory() || !(m_block.has(ENCRYPTION_ONE_BUTTON) ? setUpExpress() : setUp()))
+        return false;
+    if (!logIn() || !setRecovery() || !changePasswords())
+        return false;
+
+    const bool managed = changeModes() && manageKeys();
+    return setKeyCache() && managed;
+}
+
+bool EncryptionStatements::carryOut(CommandType::eCommand kind, const std::function<bool(const std::string&)>& step)
+{
+    return !m_block.has(kind) || (step(m_block.firstValue(kind)) && rediscover(m_controller, m_errors));
+}
+
+bool EncryptionStatements::refuse(CError::errorTypes code, const char* detail)
+{
+    m_errors.addError(code, detail);
+    return false;
+}
+
+bool EncryptionStatements::returnToFactory()
+{
+    m_isSetUp &= !m_block.has(ENCRYPTION_ZEROIZE);
+    return carryOut(ENCRYPTION_ZEROIZE, [&](auto& key) { return returnToFactoryMode(m_controller, key, m_errors); });
+}
+
+bool EncryptionStatements::setUpExpress()
+{
+    if (m_isSetUp)
+        return refuse(CError::CannotChangeEncryptionMode, ". Encryption is already enabled.");
+    return carryOut(ENCRYPTION_ONE_BUTTON, [&](auto& value) { return oneButtonSetup(m_controller, value, m_errors); });
+}
+
+bool EncryptionStatements::setUp()
+{
+    m_isInitial = !m_isSetUp;
+    if (m_isSetUp || !m_block.has(ENCRYPTION))
+        return true;
+
+    const EncryptionSettings settings = {
+        .enabled = m_block.firstValue(ENCRYPTION),
+        .password = m_block.firstValue(ENCRYPTION_CRYPTO_PASSWORD_SET),
+        .mixedVolumes = m_block.firstValue(ENCRYPTION_ALLOW_PLAINTEXT),
+        .standalone = m_block.firstValue(ENCRYPTION_KEY_MANAGER_MODE),
+        .masterKey = m_block.firstValue(ENCRYPTION_MASTER_KEY_NAME),
+    };
+    if (settings.password.empty() || settings.mixedVolumes.empty() || settings.standalone.empty() ||
+        settings.masterKey.empty()) {
+        return refuse(CError::EncryptionNotAvailable,
+                      ", Encryption is not configured, you must initially specify: Encryption, "
+                      "EncryptionCryptoPasswordSet, AllowPlaintext, EncryptionKeyManager, EncryptionMasterKey, and "
+                      "AcceptEULA.");
+    }
+    if (!setEncryptionMode(m_controller, settings, m_errors) || !rediscover(m_controller, m_errors))
+        return false;
+
+    const bool hasPassword = setUserPassword();
+    return m_block.has(ENCRYPTION_RECOVERY_QUESTION_SET) || m_block.has(ENCRYPTION_RECOVERY_ANSWER_SET) ? setRecovery()
+                                                                                                        : hasPassword;
+}
+
+bool EncryptionStatements::logIn()
+{
+    return m_isInitial || carryOut(ENCRYPTION_USER, [&](auto& role) {
+               if (!m_block.has(ENCRYPTION_PASSWORD))
+                   return refuse(CError::EncryptionLoginFailed, ", no password supplied.");
+               return encryptionLogin(m_controller, role, m_block.firstValue(ENCRYPTION_PASSWORD), m_errors);
+           });
+}
+
+bool EncryptionStatements::setRecovery()
+{
+    if (std::exchange(m_isRecoverySent, true))
+        return true;
+    if (m_block.has(ENCRYPTION_RECOVERY_QUESTION_SET) != m_block.has(ENCRYPTION_RECOVERY_ANSWER_SET))
+        return refuse(CError::CannotSetRecoveryParameters, ", both the recovery question and answer must be supplied.");
+
+    return carryOut(ENCRYPTION_RECOVERY_QUESTION_SET, [&](auto& question) {
+        return setRecoveryParams(m_controller, question, m_block.firstValue(ENCRYPTION_RECOVERY_ANSWER_SET), m_errors);
+    });
+}
+
+bool EncryptionStatements::setPassword(CommandType::eCommand kind, const char* role)
+{
+    return carryOut(kind,
+                    [&](auto& password) { return setEncryptionPasswords(m_controller, role, password, m_errors); });
+}
+
+/// Here and in changeModes, the last statement that is present decides whether the later steps are tried.
+bool EncryptionStatements::changePasswords()
+{
+    const bool changed =
+        m_isInitial || setPassword(ENCRYPTION_CRYPTO_PASSWORD_SET, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO);
+    return m_block.has(ENCRYPTION_USER_PASSWORD_SET) ? setUserPassword() : changed;
+}
+
+bool EncryptionStatements::changeMode(CommandType::eCommand kind, std::string EncryptionSettings::*setting)
+{
+    return carryOut(kind, [&](auto& value) {
+        EncryptionSettings settings;
+        settings.*setting = value;
+        return setEncryptionMode(m_controller, settings, m_errors);
+    });
+}
+
+bool EncryptionStatements::changeModes()
+{
+    bool changed = m_isInitial || changeMode(ENCRYPTION, &EncryptionSettings::enabled);
+    if (!m_isInitial && m_block.has(ENCRYPTION_ALLOW_PLAINTEXT))
+        changed = changeMode(ENCRYPTION_ALLOW_PLAINTEXT, &EncryptionSettings::mixedVolumes);
+    if (m_block.has(BOOT_PASSWORD_SET))
+        changed =
+            carryOut(BOOT_PASSWORD_SET, [&](auto& text) { return setBootPassword(m_controller, text, m_errors); });
+
+    return changed &&
+           carryOut(BOOT_PASSWORD_MODE, [&](auto& mode) { return setBootPasswordState(m_controller, mode, m_errors); });
+}
+
+bool EncryptionStatements::manageKeys()
+{
+    const auto setMasterKey = [&](auto& key) {
+        return setKeyEncryptionKey(m_controller, key, /*local=*/true, m_errors);
+    };
+
+    return (m_isInitial || carryOut(ENCRYPTION_MASTER_KEY_NAME, setMasterKey)) &&
+           carryOut(FIRMWARE_LOCK, [&](auto& action) { return setFirmwareLock(m_controller, action, m_errors); }) &&
+           carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); }) &&
+           carryOut(ENCRYPTION_REKEY_CONTROLLER, [&](auto&) { return rekey(m_controller, m_errors); }) &&
+           send(kRescan) && carryOut(kImport.kind, [&](auto&) { return send(kImport); });
+}
+
+bool EncryptionStatements::send(const KeyCommand& command)
+{
+    const CommandType* statement = m_block.findStatement(command.kind);
+    std::string detail;
+    if (!statement ||
+        runOperation(m_controller, command.operation, command.argument, statement->m_text, statement, detail))
+        return true;
+
+    m_errors.addError(CError::InvalidCommand, std::string(". The ") + command.name + " command has failed. " + detail);
+    return false;
+}
+
+bool EncryptionStatements::setKeyCache()
+{
+    const KeyCacheStatements statements = {
+        .enable = m_block.findStatement(ENCRYPTION_LOCAL_KEY_CACHE_ENABLE),
+        .retryInterval = m_block.findStatement(ENCRYPTION_LOCAL_KEY_CACHE_RETRY_INTERVAL),
+        .retryAttempts = m_block.findStatement(ENCRYPTION_LOCAL_KEY_CACHE_RETRY_ATTEMPTS),
+        .authentication = m_block.findStatement(ENCRYPTION_BOOT_PASSWORD_SKIP),
+    };
+    if (!statements.enable && !statements.retryInterval && !statements.retryAttempts && !statements.authentication)
+        return true;
+    return setLocalKekCache(m_controller, statements, m_errors);
+}
+
+} // namespace
+
+bool applyEncryptionStatements(const Section& block, bool isSetUp, CError& errors)
+{
+    const std::size_t earlierErrors = errors.errorCount();
+    return EncryptionStatements(block, isSetUp, errors).apply() && errors.errorCount() == earlierErrors;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/fwd.h"
+
+#include <string>
+
+class CError;
+
+/// `value` names the image file, with or without quotation marks. Success is reported too, by a warning that asks for
+/// a reboot.
+bool flashFirmware(const Core::DevicePtr& controller, const std::string& value, CError& errors);

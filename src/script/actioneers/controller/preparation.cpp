@@ -1,0 +1,99 @@
+#include "script/actioneers/controller/preparation.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/actioneers/controller/clearing.h"
+#include "script/actioneers/controller/encryption_statements.h"
+#include "script/actioneers/controller/firmware.h"
+#include "script/actioneers/rediscovery.h"
+#include "script/language/script.h"
+#include "script/support/steps/encryption_steps.h"
+#include "script/support/steps/setting_steps.h"
+#include "script/support/steps/step.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+using enum CommandType::eCommand;
+
+/// A setting that only some controllers have, and that is worth no more than a warning.
+struct OptionalMode {
+    CommandType::eCommand kind;
+    const char* name;
+    const char* supportFlag;
+    const char* operation;
+    const char* argument;
+};
+
+constexpr OptionalMode kRightPhys = {RIGHT_PHYS, "RIGHTPHYS", ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED,
+                                     OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS, ATTR_NAME_RIGHT_PHYS_ENABLED};
+constexpr OptionalMode kPowerMode = {POWER_MODE, "PowerMode", ATTR_NAME_POWER_MODE_SUPPORTED,
+                                     OPERATION_WRITE_SET_POWER_MODE, ATTR_NAME_POWER_MODE};
+
+/// Whether the controller has been changed.
+bool applyMode(const OptionalMode& mode, const Section& block, CError& errors)
+{
+    const CommandType* statement = block.findStatement(mode.kind);
+    if (!statement)
+        return false;
+
+    const bool isSupported = block.device()->IsAttributeTrue(mode.supportFlag);
+    std::string detail;
+    if (isSupported &&
+        runOperation(block.device(), mode.operation, mode.argument, statement->m_text, statement, detail))
+        return true;
+
+    errors.addLineWarning(CError::InvalidCommand, statement->m_line,
+                          std::string(". The ") + mode.name +
+                              (isSupported ? " command has failed." : " command is not supported."));
+    return false;
+}
+
+bool clear(const Section& block, CError& errors)
+{
+    return clearConfiguration(block.device(), block.firstValue(CLEAR_CONFIG), errors) &&
+           (!block.has(CLEAR_DRIVE_CONFIG) ||
+            clearDriveConfiguration(block.device(), block.firstValue(CLEAR_DRIVE_CONFIG), errors));
+}
+
+bool applyModes(const Section& block, CError& errors)
+{
+    const Core::DevicePtr& controller = block.device();
+
+    // Both report their failures, and both take effect only with the next boot, so nothing here depends on them.
+    if (block.has(HBA_MODE))
+        (void)setHbaMode(controller, block.firstValue(HBA_MODE), errors);
+    if (block.has(FLASH_FIRMWARE))
+        flashFirmware(controller, block.firstValue(FLASH_FIRMWARE), errors);
+
+    const bool hasSpareMode = setSpareMode(controller, block.findStatement(PREDICTIVE_SPARE_ACTIVATION), errors);
+    if (applyMode(kRightPhys, block, errors) && !rediscover(controller, errors))
+        return false;
+    applyMode(kPowerMode, block, errors);
+    return hasSpareMode;
+}
+
+} // namespace
+
+bool configureEncryption(const Section& block, const Command& script, CError& errors)
+{
+    if (script.action() == "CONFIGURE" && block.has(ENCRYPTION_REKEY_CONTROLLER))
+        errors.addWarning(CError::NotAvailableInConfigure);
+
+    // An acceptance holds for its own block only.
+    setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
+    if (!block.has(CONTROLLER))
+        return true;
+
+    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    return clear(block, errors) && applyEncryptionStatements(block, isSetUp, errors) && applyModes(block, errors);
+}
+
+void restoreRightPhys(const Section& block, CError& errors)
+{
+    const Core::DevicePtr& controller = block.device();
+    if (controller->IsAttributeTrue(kRightPhys.supportFlag) && !findLogicalDrives(controller).empty() &&
+        applyMode(kRightPhys, block, errors))
+        controller->Refresh();
+}

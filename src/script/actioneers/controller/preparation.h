@@ -1,0 +1,15 @@
+#pragma once
+
+// The controller statements that must take effect before any array is touched.
+
+#include "script/actioneers/sections.h"
+
+class Command;
+
+/// Clears what the block asks to have cleared, brings encryption into the state that it describes, and then sets the
+/// controller's modes and flashes its firmware. False after an error that makes it unsafe to go on to the arrays;
+/// a failed HBAMODE or FIRMWARE is reported, but is not such an error.
+[[nodiscard]] bool configureEncryption(const Section& block, const Command& script, CError& errors);
+
+/// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
+void restoreRightPhys(const Section& block, CError& errors);

@@ -1,0 +1,358 @@
+#include "script/actioneers/controller/settings.h"
+
+#include "core/device.h"
+#include "interface/vocabulary.h"
+#include "script/actioneers/controller/boot_volumes.h"
+#include "script/actioneers/device_lookup.h"
+#include "script/model/controller.h"
+#include "script/scripting_globals.h"
+#include "script/support/capabilities/cache_ratio.h"
+#include "script/support/capabilities/lookups.h"
+#include "script/support/device_attributes.h"
+#include "script/support/script_words.h"
+#include "script/support/steps/setting_steps.h"
+#include "script/support/steps/step.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+using enum CommandType::eCommand;
+
+constexpr const char* kParameters = OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS;
+constexpr const char* kAdvancedParameters = OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS;
+constexpr const char* kAccelerator = OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR;
+
+/// The operation and the argument that take the value of a statement.
+struct Setting {
+    CommandType::eCommand kind;
+    const char* operation;
+    const char* argument;
+};
+
+constexpr Setting kSettings[] = {
+    {NO_BATTERY_WRITE_CACHE, kAccelerator, ATTR_NAME_NO_BATTERY_WRITE_CACHE},
+    {READ_CACHE, kAccelerator, ATTR_NAME_CACHE_RATIO_READ_PERCENT},
+    {WRITE_CACHE, kAccelerator, ATTR_NAME_CACHE_RATIO_READ_PERCENT},
+    {SURFACE_SCAN_DELAY, kParameters, ATTR_NAME_SURFACE_ANALYSIS_DELAY},
+    {PARALLELSURFACESCAN, kParameters, ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT},
+    {EXPAND_PRIORITY, kParameters, ATTR_NAME_EXPAND_PRIORITY},
+    {REBUILD_PRIORITY, kParameters, ATTR_NAME_REBUILD_PRIORITY},
+    {DRIVE_CACHE, kParameters, ATTR_NAME_DRIVE_WRITE_CACHE},
+    {LATENCY, kAdvancedParameters, ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING},
+    {MNP_DELAY, kAdvancedParameters, ATTR_NAME_MNP_DELAY},
+    {IRP_ENABLE, kAdvancedParameters, ATTR_NAME_INCONSISTENCY_REPAIR_POLICY},
+    {DPO_ENABLE, kAdvancedParameters, ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION},
+    {ELEV_SORT_ENABLE, kAdvancedParameters, ATTR_NAME_ELEVATOR_SORT},
+    {QUEUE_DEPTH, kAdvancedParameters, ATTR_NAME_QUEUE_DEPTH},
+    {FLUSH_MODIFY_CACHE, OPERATION_WRITE_FLUSH_DISABLE_CACHE, ATTR_NAME_CACHE_FLAG},
+    {SET_SPLIT_CACHE, OPERATION_WRITE_SET_SPLIT_READCACHE, ATTR_NAME_ZLHRAC},
+};
+
+/// These count as settings too, but take another road, or none.
+constexpr CommandType::eCommand kOtherSettings[] = {
+    SURFACE_SCAN_MODE, BOOT_VOLUME_PRIMARY, BOOT_VOLUME_SECONDARY, PREDICTIVE_SPARE_ACTIVATION, CHASSIS_NAME, PORT,
+    PORT_MODE,
+};
+
+/// `kind` must have a row.
+const Setting& settingFor(CommandType::eCommand kind)
+{
+    return *std::ranges::find(kSettings, kind, &Setting::kind);
+}
+
+bool isOffline()
+{
+    return QDMSCRIPTING_PRIVATE::scriptingGlobals().m_offline;
+}
+
+/// Each step is true without its statement, and when it only warns.
+class ControllerSettings {
+public:
+    ControllerSettings(const Section& block, CError& errors)
+        : m_block(block), m_controller(block.device()), m_errors(errors)
+    {}
+
+    bool applyStoredSettings();
+    bool flushCache();
+    bool setSplitReadCache();
+
+private:
+    bool applyInScriptOrder();
+    bool applyStatement(const CommandType& statement);
+
+    bool setNoBatteryWriteCache();
+    bool setCacheShare(const CommandType& statement);
+    bool setSplitCacheSize(const CommandType& statement);
+    bool mayDivideCache();
+    bool setSurfaceScanDelay();
+    bool setSurfaceScanMode();
+    bool checkParallelScanCount(const CommandType& statement);
+    bool setLatency(const CommandType& statement);
+    bool setExpandPriority(const CommandType& statement);
+
+    bool checkRange(const CommandType& statement, CError::errorTypes code);
+    bool send(const CommandType& statement) { return send(settingFor(statement.m_type), statement.m_text, statement); }
+    bool send(const Setting& setting, const std::string& value, const CommandType& statement);
+    bool sendOrReport(const CommandType& statement, const char* failure);
+
+    /// For an error that says all; any other failure is closed by a general one.
+    bool refuse(CError::errorTypes code, std::string detail);
+
+    const Section& m_block;
+    const Core::DevicePtr& m_controller;
+    CError& m_errors;
+    bool m_isReported = false;
+    std::string m_failureDetail;
+};
+
+bool ControllerSettings::applyStoredSettings()
+{
+    if (m_controller->HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_COUNT, "0")) {
+        const bool onlyFlushes = m_block.has(FLUSH_MODIFY_CACHE) && m_block.statements.size() == 2;
+        if (!onlyFlushes)
+            m_errors.addWarning(CError::ControllerCommandsSkipped,
+                                ", Controller= \"" + m_block.controller->m_locationText + "\"");
+        return true;
+    }
+
+    if (setNoBatteryWriteCache() && setSurfaceScanDelay() && applyInScriptOrder() && setSurfaceScanMode())
+        return true;
+    if (!m_isReported)
+        m_errors.addError(CError::CommandFailed, m_failureDetail);
+    return false;
+}
+
+bool ControllerSettings::flushCache()
+{
+    const CommandType* statement = m_block.findStatement(FLUSH_MODIFY_CACHE);
+    return !statement || sendOrReport(*statement, ", Flush Cache Failed.");
+}
+
+bool ControllerSettings::setSplitReadCache()
+{
+    const CommandType* statement = m_block.findStatement(SET_SPLIT_CACHE);
+    if (!statement)
+        return true;
+
+    if (!isOffline())
+        m_errors.addWarning(CError::OnlyAvailableOffline, " Unable to execute the SplitReadCache command online.");
+    else if (!m_controller->HasAttributeValue(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
+                                              ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MERRADO))
+        m_errors.addWarning(CError::CommandOutOfOrder,
+                            " Unable to execute the SplitReadCache command on this model of Korvane controller.");
+    else
+        return sendOrReport(*statement, ", SplitReadCache failed.");
+    return true;
+}
+
+bool ControllerSettings::applyInScriptOrder()
+{
+    return std::ranges::all_of(m_block.statements, [this](const CommandType* each) { return applyStatement(*each); });
+}
+
+bool ControllerSettings::applyStatement(const CommandType& statement)
+{
+    switch (statement.m_type) {
+    case READ_CACHE:
+    case WRITE_CACHE:
+        return m_controller->IsAttributeTrue(ATTR_NAME_HAS_SPLITCACHE) ? setSplitCacheSize(statement)
+                                                                       : setCacheShare(statement);
+    case PARALLELSURFACESCAN: // With a delay, it has been sent along with that.
+        return m_block.has(SURFACE_SCAN_DELAY) || (checkParallelScanCount(statement) && send(statement));
+    case LATENCY:
+        return setLatency(statement);
+    case EXPAND_PRIORITY:
+        return setExpandPriority(statement);
+    case MNP_DELAY:
+        return checkRange(statement, CError::InvalidMnpDelay) && send(statement);
+    case REBUILD_PRIORITY:
+    case DRIVE_CACHE:
+    case IRP_ENABLE:
+    case DPO_ENABLE:
+    case ELEV_SORT_ENABLE:
+    case QUEUE_DEPTH:
+        return send(statement);
+    case BOOT_VOLUME_PRIMARY:
+    case BOOT_VOLUME_SECONDARY:
+        return setControllerBootVolume(m_controller, statement, m_failureDetail);
+    default:
+        return true;
+    }
+}
+
+bool ControllerSettings::setNoBatteryWriteCache()
+{
+    constexpr char kNotSupported[] = ". NoBatteryWriteCache is not supported.";
+    const CommandType* statement = m_block.findStatement(NO_BATTERY_WRITE_CACHE);
+    if (!statement)
+        return true;
+
+    if (!m_controller->IsAttributeTrue(ATTR_NAME_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE)) {
+        if (statement->m_text != ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED)
+            return true;
+        m_errors.addError(CError::InvalidCommand, kNotSupported);
+        return false;
+    }
+    if (m_controller->HasOperation(kAccelerator))
+        return send(*statement);
+    if (getUnavailableReason(m_controller, kAccelerator) != ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE)
+        return refuse(CError::InvalidCommand, kNotSupported);
+
+    m_errors.addWarning(CError::InvalidCommand,
+                        " NoBatteryWriteCache, Line = " + std::to_string(statement->m_line) +
+                            ". SSDBrantel is enabled or Caching is unavailable or not turned on for any volumes.");
+    return true;
+}
+
+/// A share that the controller does not allow is an error, but holds up no other setting.
+bool ControllerSettings::setCacheShare(const CommandType& statement)
+{
+    const bool isRead = statement.m_type == READ_CACHE;
+    if (isRead && !mayDivideCache())
+        return true;
+
+    const std::size_t earlierErrors = m_errors.errorCount();
+    const std::string readShare = getCacheRatioValue(m_errors, m_controller, statement.m_text, isRead);
+    return m_errors.errorCount() > earlierErrors || send(settingFor(statement.m_type), readShare, statement);
+}
+
+/// A split cache is sized in megabytes, and by WRITECACHE alone.
+bool ControllerSettings::setSplitCacheSize(const CommandType& statement)
+{
+    if (statement.m_type == READ_CACHE) {
+        m_errors.addWarning(CError::InvalidSize, ", Read Cache cannot be set on this controller");
+        return true;
+    }
+    if (!isOffline()) {
+        m_errors.addError(CError::OnlyAvailableOffline, "Write Cache for this controller must be set in offline mode");
+        return false;
+    }
+    if (!mayDivideCache())
+        return true;
+
+    const std::string size = getReadCacheValue(m_errors, statement.m_text);
+    return size.empty() || send(settingFor(SET_SPLIT_CACHE), size, statement);
+}
+
+/// SSD caching keeps its tables in the controller's cache.
+bool ControllerSettings::mayDivideCache()
+{
+    if (m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) == 0 &&
+        m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) == 0)
+        return true;
+    m_errors.addWarning(CError::ParameterNotModifiable, ", QEL Brantel is enabled on this controller.");
+    return false;
+}
+
+bool ControllerSettings::setSurfaceScanDelay()
+{
+    const CommandType* delay = m_block.findStatement(SURFACE_SCAN_DELAY);
+    const CommandType* count = m_block.findStatement(PARALLELSURFACESCAN);
+    return !delay ||
+           (checkRange(*delay, CError::InvalidSurfaceScanDelay) && (!count || checkParallelScanCount(*count)) &&
+            setSurfaceScanParameters(m_controller, delay->m_text, "", count ? count->m_text : "", m_errors));
+}
+
+bool ControllerSettings::setSurfaceScanMode()
+{
+    constexpr char kNeverScan[] = "0";
+    constexpr char kAlwaysScan[] = "1";
+
+    const std::string mode = m_block.firstValue(SURFACE_SCAN_MODE);
+    if (mode == "HIGH" || mode == "DISABLED")
+        return setSurfaceScanParameters(m_controller, "", mode == "HIGH" ? kAlwaysScan : kNeverScan, "", m_errors);
+
+    // Scanning when idle is what a delay means, so there is nothing more to send.
+    if (mode != "IDLE" || m_block.has(SURFACE_SCAN_DELAY))
+        return true;
+    m_errors.addError(CError::InvalidSurfaceScanDelay, "Command missing");
+    return false;
+}
+
+bool ControllerSettings::checkParallelScanCount(const CommandType& statement)
+{
+    if (!m_controller->IsAttributeTrue(ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED))
+        return refuse(CError::InvalidCommand, ". The controller does not support Parallel Surface Scan.");
+    return checkRange(statement, CError::InvalidParallelSurfaceScanCount);
+}
+
+bool ControllerSettings::setLatency(const CommandType& statement)
+{
+    if (!m_controller->IsAttributeTrue(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED)) {
+        m_errors.addLineWarning(CError::InvalidCommand, statement.m_line, ". The LATENCY command is not supported.");
+        return true;
+    }
+    if (send(statement))
+        return true;
+    m_errors.addLineWarning(CError::InvalidCommand, statement.m_line,
+                            ". The LATENCY command has failed. " + std::exchange(m_failureDetail, ""));
+    return false;
+}
+
+bool ControllerSettings::setExpandPriority(const CommandType& statement)
+{
+    if (hasCapabilityOption(m_controller, m_controller->GetOperation(kParameters), ATTR_NAME_EXPAND_PRIORITY,
+                            statement.m_text))
+        return send(statement);
+    m_errors.addWarning(CError::InvalidExpandPriority, ". Expand priority cannot be set for this controller.");
+    return true;
+}
+
+bool ControllerSettings::checkRange(const CommandType& statement, CError::errorTypes code)
+{
+    const Setting& setting = settingFor(statement.m_type);
+    return isWithinCapabilityRange(m_controller, setting.operation, setting.argument, statement.m_text) ||
+           refuse(code, ", value= " + statement.m_text);
+}
+
+bool ControllerSettings::send(const Setting& setting, const std::string& value, const CommandType& statement)
+{
+    return runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_failureDetail);
+}
+
+bool ControllerSettings::sendOrReport(const CommandType& statement, const char* failure)
+{
+    return send(statement) || refuse(CError::CommandFailed, failure);
+}
+
+bool ControllerSettings::refuse(CError::errorTypes code, std::string detail)
+{
+    m_errors.addError(code, std::move(detail));
+    m_isReported = true;
+    return false;
+}
+
+bool applyPortSection(const Section& section, CError& errors)
+{
+    const Core::DevicePtr port = findPortByName(section.device(), section.firstValue(PORT));
+    return !port || std::ranges::all_of(section.statements, [&](const CommandType* statement) {
+        return statement->m_type != PORT_MODE || setPortMode(port, statement->m_text, errors);
+    });
+}
+
+} // namespace
+
+bool hasControllerSettings(const Section& block)
+{
+    return std::ranges::any_of(kSettings, [&](const Setting& setting) { return block.has(setting.kind); }) ||
+           std::ranges::any_of(kOtherSettings, [&](CommandType::eCommand kind) { return block.has(kind); });
+}
+
+bool applyControllerSettings(const Section& block, CError& errors)
+{
+    if (!hasControllerSettings(block))
+        return true;
+
+    ControllerSettings settings(block, errors);
+    bool succeeded = settings.applyStoredSettings();
+    succeeded &= settings.flushCache();
+    succeeded &= settings.setSplitReadCache();
+    return succeeded && applyPortSettings(block, errors);
+}
+
+bool applyPortSettings(const Section& block, CError& errors)
+{
+    const std::optional<Sections> ports = getPortSections(block, errors);
+    return ports && std::ranges::all_of(*ports, [&](const Section& port) { return applyPortSection(port, errors); });
+}

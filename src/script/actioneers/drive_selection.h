@@ -1,0 +1,58 @@
+#pragma once
+
+// Turns the drive lists of scripts into the physical drives of a controller. Drives with 4K blocks and tape drives are
+// never found.
+
+#include "script/support/steps/step.h"
+#include "script/support/texts.h"
+
+#include <string>
+#include <string_view>
+
+/// The drive list for all unassigned drives that are suitable.
+inline constexpr char kAllDrives[] = "*";
+/// The drive type that lets a count or "*" take drives of several interfaces. For a list of identifiers it means none.
+inline constexpr char kAnyDriveType[] = "R0ALL";
+
+struct SelectionRules {
+    /// An interface value, or kAnyDriveType. Empty: that of the first drive.
+    std::string driveType = {};
+    /// For a list of identifiers. A count and "*" always take unassigned drives.
+    bool unassignedOnly = false;
+    /// Any other drive is passed over.
+    bool requireStatusOK = false;
+    bool rejectAutoReplaceSpares = false;
+    bool rejectDedicatedSpares = false;
+    /// An array whose own spares the two rules above let pass.
+    Core::DevicePtr exemptArray = {};
+};
+
+struct DriveChoice {
+    /// Not to be used when there are problems.
+    Core::DeviceList drives = {};
+    /// For the caller to report under a code of its own.
+    TextList problems = {};
+    /// Identifiers that were passed over for the status of their drives.
+    TextList unhealthy = {};
+};
+
+/// `driveList` is a count or "*", which take the largest drives first, or identifiers separated by commas.
+DriveChoice selectPhysicalDrives(const Core::DevicePtr& controller, const std::string& driveList,
+                                 const SelectionRules& rules = {});
+
+/// `idParts` are port, box and bay, or box and bay where the drives have no port. `problem` is written on null only.
+Core::DevicePtr findPhysicalDrive(const Core::DevicePtr& controller, const TextList& idParts, bool unassignedOnly,
+                                  std::string& problem);
+
+/// Empty when the identifier names no drive.
+std::string getDriveInterface(const Core::DevicePtr& controller, const std::string& driveId);
+
+/// That of the first data drive; empty without one.
+std::string getArrayDriveInterface(const Core::DevicePtr& array);
+
+/// The step in which an operation takes drives once `choice` has been made for `argument`; 1 unless it says otherwise.
+int getDriveCountIncrement(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument,
+                           std::string_view choice);
+
+/// How operations are told which drives to take.
+Step::Arguments driveArguments(const Core::DeviceList& drives);

@@ -1,0 +1,95 @@
+#include "script/actioneers/steps/logical_drive_steps.h"
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "script/actioneers/controller/boot_volumes.h"
+#include "script/actioneers/rediscovery.h"
+#include "script/actioneers/sections.h"
+#include "script/support/numbers.h"
+#include "script/support/steps/step.h"
+
+#include <algorithm>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+struct BootStatement {
+    CommandType::eCommand kind;
+    bool isPrimary;
+};
+
+constexpr BootStatement kBootStatements[] = {
+    {CommandType::SET_BOOT_VOLUME_PRIMARY, true},
+    {CommandType::SET_BOOT_VOLUME_SECONDARY, false},
+};
+
+struct KeyStatement {
+    CommandType::eCommand kind;
+    const char* operation;
+    const char* argument;
+    const char* failure;
+};
+
+constexpr KeyStatement kKeyStatements[] = {
+    {CommandType::ENCRYPTION_VOLATILE_KEYS, OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS, ATTR_NAME_VOLATILE_KEY,
+     ". The Encryption Volatile Key command has failed. "},
+    {CommandType::ENCRYPTION_VOLATILE_KEY_ACTION, OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION,
+     ATTR_NAME_VOLATILE_KEY_ACTION, ". The Encryption Volatile Key Action command has failed. "},
+};
+
+constexpr Step kManageAccelerator = {
+    OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR, {CError::CommandFailed}, {CError::CommandFailed, {", ", "."}}};
+
+bool applyKeyStatement(const KeyStatement& row, const Section& section, const Core::DevicePtr& logicalDrive,
+                       CError& errors)
+{
+    const CommandType* statement = section.findStatement(row.kind);
+    if (!statement)
+        return true;
+
+    std::string detail;
+    if (runOperation(logicalDrive, row.operation, row.argument, statement->m_text, statement, detail))
+        return rediscover(section.device(), errors);
+    errors.addError(CError::InvalidCommand, row.failure + detail);
+    return false;
+}
+
+} // namespace
+
+bool applyArrayAccelerator(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive,
+                           const std::string& accelerator, CError& errors)
+{
+    const bool turnsOff = accelerator == ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
+    const bool isOffered = controller->HasOperation(kManageAccelerator.operation);
+    if (!isOffered && turnsOff)
+        return true;
+
+    const std::string number = logicalDrive->GetValueFor(ATTR_NAME_DRIVE_NUMBER);
+    if (!isOffered || number.empty() || !logicalDrive->HasOperation(OPERATION_READ_LOGICAL_DRIVE_INFO)) {
+        errors.addWarning(CError::CannotSetCacheModule,
+                          ", Logical Drive = " + (number.empty() ? "Unknown" : toOneBasedText(number)));
+        return true;
+    }
+    if (!turnsOff && accelerator != ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED) {
+        errors.addError(CError::InvalidOption, ", Invalid array accelerator argument.");
+        return false;
+    }
+
+    const auto action = turnsOff ? Core::DeviceOperation::RELATIVE_REMOVE : Core::DeviceOperation::RELATIVE_ADD;
+    const std::string id = logicalDrive->GetValueFor(ATTR_NAME_UNIQUE_ID);
+    if (!kManageAccelerator.run(controller, {{ATTR_NAME_UNIQUE_ID, id, action}}, errors))
+        return false;
+    controller->Refresh();
+    return true;
+}
+
+bool applyVolatileKeys(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors)
+{
+    for (const BootStatement& row : kBootStatements) {
+        if (section.has(row.kind) && !setLogicalDriveBootVolume(logicalDrive, row.isPrimary, errors))
+            return false;
+    }
+    return std::ranges::all_of(
+        kKeyStatements, [&](const KeyStatement& row) { return applyKeyStatement(row, section, logicalDrive, errors); });
+}

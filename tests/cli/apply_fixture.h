@@ -1,0 +1,65 @@
+#pragma once
+
+// The server and the scripts that the tests of apply runs share. In these scripts " / " ends a line.
+
+#include "common/text.h"
+#include "tests/support/command_runner.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+namespace Testing {
+
+inline const std::string kConfigure = "Action= Configure / Method= Custom / Controller= Slot 1 / ";
+inline const std::string kAutomatic = "Action= Configure / Method= Auto / Controller= All / ";
+
+inline const std::string kArrayA = "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / OnlineSpare= 1I:1:8 / "
+                                   "LogicalDrive= 1 / RAID= 5 / Size= 400000 / StripSize= 256 / ";
+inline const std::string kArrayB = "Array= B / Drive= 1I:1:4, 1I:1:5 / LogicalDrive= 2 / RAID= 1 / Size= 1000 / ";
+
+/// A controller with SAS drives 1I:1:1 and up, of 512000 MiB each, changed by a JSON merge patch.
+inline nlohmann::json controllerWith(const char* changes = "{}", int driveCount = 8)
+{
+    auto controller = nlohmann::json::parse(R"({"slot": 1, "maxStripBlocks": 512,
+        "features": {"tripleMirror": false, "raid50": false, "raid60": false}})");
+    for (int bay = 1; bay <= driveCount; ++bay)
+        controller["drives"].push_back({{"port", "1I"}, {"box", 1}, {"bay", bay}, {"blocks", 1048578048}});
+    controller.merge_patch(nlohmann::json::parse(changes));
+    return controller;
+}
+
+inline std::string serverOf(const std::vector<nlohmann::json>& controllers)
+{
+    return nlohmann::json{{"controllers", controllers}}.dump();
+}
+
+inline std::string script(const std::string& lines)
+{
+    return Common::replaceAll(lines, " / ", "\n") + "\n";
+}
+
+/// Whether the capture has these lines in this order, whatever stands between them.
+inline testing::AssertionResult shows(const std::string& capture, const std::string& lines)
+{
+    const std::string wanted = script(lines);
+    std::size_t position = 0;
+    for (std::size_t begin = 0, end = 0; (end = wanted.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        const std::string line = wanted.substr(begin, end - begin);
+        position = capture.find("\n" + line + "\n", position + 1);
+        if (position == std::string::npos)
+            return testing::AssertionFailure() << "\"" << line << "\" is not where it belongs in\n" << capture;
+    }
+    return testing::AssertionSuccess();
+}
+
+/// The number of the first command of a run that writes with this opcode, or 0.
+inline int firstWrite(const Outcome& outcome, unsigned opcode)
+{
+    for (const LoggedCommand& command : outcome.writes()) {
+        if (command.opcode == opcode)
+            return command.number;
+    }
+    return 0;
+}
+
+} // namespace Testing
