@@ -4,6 +4,7 @@
 #include "commands/drive_maps.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/cache/cache_roles.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 
@@ -23,16 +24,24 @@ LogicalDriveMap complementOf(const DriveMap& drives, DriveLimits controller)
     return others;
 }
 
-LogicalDriveMap acceleratedInTree(const Schema::ArrayController& controller)
+} // namespace
+
+bool isCacheableLogicalDrive(const Core::Device& drive)
 {
-    LogicalDriveMap accelerated(controller);
-    for (const auto& drive : Core::descendants<Schema::LogicalDrive>(
-             controller, {{ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED}}))
-        accelerated.set(drive->GetDriveNumber());
-    return accelerated;
+    return drive.HasAnyAttributeValue(
+               ATTR_NAME_LOGICAL_DRIVE_TYPE,
+               {ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA, ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY}) &&
+           !isPrimaryLun(drive) && !usesIoBypass(drive);
 }
 
-} // namespace
+void addEnabledAcceleratorBits(const Core::Device& controller, DriveMap& accelerated, Accelerated which)
+{
+    for (const auto& drive : Core::descendants<Schema::LogicalDrive>(
+             controller, {{ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED}})) {
+        if (which == Accelerated::All || !isCacheableLogicalDrive(*drive))
+            accelerated.set(drive->GetDriveNumber());
+    }
+}
 
 LogicalDriveMap readAcceleratorMap(const Common::copy_ptr<CACHE_CONFIG_STATUS>& configuration, DriveLimits controller)
 {
@@ -56,7 +65,8 @@ Core::OperationReturn applyArrayAcceleratorMap(Schema::ArrayController& controll
     if (!executeAndReport(sense, controller, result))
         return result;
 
-    LogicalDriveMap accelerated = acceleratedInTree(controller);
+    LogicalDriveMap accelerated(controller);
+    addEnabledAcceleratorBits(controller, accelerated, Accelerated::All);
     for (const std::uint16_t number : driveNumbers) {
         if (enable)
             accelerated.set(number);

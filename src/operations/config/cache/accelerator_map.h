@@ -11,6 +11,14 @@ struct CACHE_CONFIG_STATUS;
 
 namespace Operations {
 
+/// Whether a caller may choose if the drive has the accelerator. For the others it follows from their role.
+bool isCacheableLogicalDrive(const Core::Device& drive);
+
+enum class Accelerated { NotByChoice, All };
+
+/// Adds the drives that the tree shows with the accelerator: all, or only those that are not cacheable.
+void addEnabledAcceleratorBits(const Core::Device& controller, DriveMap& accelerated, Accelerated which);
+
 /// The drives that have the accelerator, and the unused numbers that are not marked as disabled.
 LogicalDriveMap readAcceleratorMap(const Common::copy_ptr<CACHE_CONFIG_STATUS>& configuration, DriveLimits controller);
 

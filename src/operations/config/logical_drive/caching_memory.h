@@ -13,6 +13,9 @@ enum class CachingAlgorithm : std::uint8_t { Hashing = 1, Hashing2 = 2, Regional
 /// No cache volume is smaller, and no smaller volume is cached: 16 GiB.
 inline constexpr std::uint64_t kMinCacheVolumeBlocks = 1 << 25;
 
+/// The highest limit on the read commands, or the write commands, that a cache volume has under way.
+inline constexpr std::uint64_t kMostCacheCommands = 64;
+
 /// What the memory that a controller has left for the metadata of SSD caches allows. A snapshot of its attributes.
 class CachingMemory {
 public:

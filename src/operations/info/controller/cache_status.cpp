@@ -1,5 +1,6 @@
 // The health of a controller's cache and of its batteries.
 #include "commands/payloads/cache.h"
+#include "commands/payloads/cache_flags.h"
 #include "commands/payloads/subsystem.h"
 #include "interface/vocabulary.h"
 #include "operations/info/controller/identity_flags.h"
@@ -31,10 +32,6 @@ constexpr std::uint32_t kAnyError = 0xFFF4EFE0; // Bits 5 to 11, 13 to 15, 18 an
 // bCacheSupportFlags
 constexpr std::uint8_t kCanWaitForRoom = 1U << 2;
 constexpr std::uint8_t kCanRecoverModule = 1U << 5;
-
-// bCacheConfigurationFlags
-constexpr std::uint8_t kWritesWithoutBattery = 1U << 1;
-constexpr std::uint8_t kWaitsForRoom = 1U << 2;
 
 // bDetailedTorbelinHardwareStatus
 constexpr std::size_t kDirtyByte = 2;
@@ -139,7 +136,7 @@ void publishAbilities(Controller& controller, const CACHE_CONFIG_STATUS& cache, 
     controller.SetFlag(ATTR_NAME_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE, cache.bCacheSupportFlags & kCanRecoverModule);
     controller.SetFlag(ATTR_NAME_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM, cache.bCacheSupportFlags & kCanWaitForRoom);
     if (cache.bCacheSupportFlags & kCanWaitForRoom)
-        controller.SetFlag(ATTR_NAME_WAIT_FOR_CACHE_ROOM, cache.bCacheConfigurationFlags & kWaitsForRoom);
+        controller.SetFlag(ATTR_NAME_WAIT_FOR_CACHE_ROOM, cache.bCacheConfigurationFlags & CacheFlag::kWaitsForRoom);
 
     controller.SetFlag(ATTR_NAME_TORBELIN_SUPPORTED, kTorbelinSupported.holdsFor(identity));
     if (kTorbelinSupported.holdsFor(identity))
@@ -172,9 +169,10 @@ void publishBoard(Controller& controller, const CACHE_CONFIG_STATUS& cache)
     controller.SetFlag(ATTR_NAME_CACHE_DISABLED, cache.dwCacheFlags & kDisabled);
     controller.SetAttribute(ATTR_NAME_CACHE_PARITY_READ_ERRORS, cache.wParityReadErrors);
     controller.SetAttribute(ATTR_NAME_CACHE_PARITY_WRITE_ERRORS, cache.wParityWriteErrors);
-    controller.SetAttribute(ATTR_NAME_NO_BATTERY_WRITE_CACHE, cache.bCacheConfigurationFlags & kWritesWithoutBattery
-                                                                  ? ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED
-                                                                  : ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED);
+    controller.SetAttribute(ATTR_NAME_NO_BATTERY_WRITE_CACHE,
+                            cache.bCacheConfigurationFlags & CacheFlag::kWritesWithoutBattery
+                                ? ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED
+                                : ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED);
 
     controller.SetAttribute(ATTR_NAME_BATTERY_PACK_COUNT, cache.wBatteryCount);
     if (cache.wBatteryCount != 0) {

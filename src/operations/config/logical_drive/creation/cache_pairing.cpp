@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kDefaultLineBlocks = 128;
 constexpr std::uint8_t kWarmDepth = 3;
-constexpr std::uint64_t kMostCommands = 64;
 
 std::optional<std::uint32_t> chosenCode(const Core::AttributeSource& arguments, const char* name,
                                         std::span<const Core::Choice> choices, std::uint32_t whenAbsent)
@@ -79,7 +78,7 @@ std::optional<LU_CACHE_CREATE> cacheSettingsFrom(const Core::AttributeSource& ar
         chosenCode(arguments, ATTR_NAME_CACHE_WRITE_POLICY, Schema::kCacheWritePolicies, Schema::kWriteThrough);
     const std::uint64_t writeCommands = arguments.GetNumber(ATTR_NAME_MAX_LU_WRITE_COMMANDS);
     const std::uint64_t readCommands = arguments.GetNumber(ATTR_NAME_MAX_LU_READ_COMMANDS);
-    if (!algorithm || !lineBlocks || !policy || writeCommands > kMostCommands || readCommands > kMostCommands)
+    if (!algorithm || !lineBlocks || !policy || writeCommands > kMostCacheCommands || readCommands > kMostCacheCommands)
         return std::nullopt;
 
     const CachingMemory memory(controller);

@@ -3,6 +3,7 @@
 #include "core/capability.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/cache/cache_roles.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/request.h"
 #include "operations/config/logical_drive/set_name.h"
@@ -194,11 +195,7 @@ bool isCacheUsable(const Core::Device& controller)
         controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT) &&
         !controller.IsAttributeTrue(ATTR_NAME_CACHE_DISABLED) &&
         !controller.HasAttributeValue(ATTR_NAME_CACHE_STATE, ATTR_VALUE_CACHE_STATE_DISABLED_BATTERY_WAS_HOT_REMOVED);
-    const bool cachesWithoutBattery = controller.HasAnyAttributeValue(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
-                                                                      {ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MERRADO,
-                                                                       ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GUSTRO}) &&
-                                      !controller.HasAttributeValue(ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC, "0");
-    return hasWorkingBoard || cachesWithoutBattery;
+    return hasWorkingBoard || needsNoCacheBoard(controller);
 }
 
 void addVolumeOptions(Capability& root, const Schema::Array& array, const Core::Device& controller)

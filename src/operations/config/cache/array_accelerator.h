@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
+
+namespace Operations {
+
+/// Changes the settings of the controller's cache in one write: the shares of reads and writes, the write cache without
+/// a battery, the waiting for room, and which logical drives it serves.
+///
+/// ATTR_NAME_UNIQUE_ID names a logical drive. The relative actions start from the drives that the tree shows with the
+/// accelerator, the other two from none. A setting that the controller lacks is ignored.
+class WriteManageArrayAccelerator final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR,
+                                  Schema::ArrayController> {
+public:
+    Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+};
+
+} // namespace Operations

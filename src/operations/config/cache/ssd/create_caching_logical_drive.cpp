@@ -1,0 +1,135 @@
+#include "operations/config/cache/ssd/create_caching_logical_drive.h"
+
+#include "core/device_queries.h"
+#include "operations/config/cache/cache_roles.h"
+#include "operations/config/cache/caching_algorithms.h"
+#include "operations/config/cache/ssd/cache_volume_arguments.h"
+#include "operations/config/cache/ssd/cacheable_volumes.h"
+#include "operations/config/logical_drive/create_logical_drive.h"
+#include "operations/registry/filters/cache_filters.h"
+#include "operations/registry/filters/creation_filters.h"
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+using Core::FilterReturn;
+
+namespace {
+
+std::shared_ptr<Schema::Array> findCacheArray(const Core::Device& device)
+{
+    return Core::descendant<Schema::Array>(findController(device),
+                                           {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
+}
+
+FilterReturn checkController(const Core::DevicePtr& controller)
+{
+    if (!controller)
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
+
+    return Core::available()
+        .refuseIf(controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) > 1,
+                  ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_CONTROLLER_HAS_MULTIPLE_CACHE_ARRAYS,
+                  "The array controller currently has more than one Brantel array",
+                  "Delete one or more Brantels on this controller")
+        .refuseIf(controller->IsAttributeFalse(ATTR_NAME_SSD_CACHING_SUPPORTED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
+        .require(FilterCacheStatus(), *controller)
+        .refuseIf(controller->HasAttributeValue(ATTR_NAME_BATTERY_PACK_COUNT, "0"),
+                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK);
+}
+
+FilterReturn checkCachingMemory(const Core::Device& controller)
+{
+    return Core::available().require(CachingMemory(controller).maxCacheVolumeBlocks(CachingAlgorithm::Hashing) >=
+                                         kMinCacheVolumeBlocks,
+                                     ATTR_VALUE_UNAVAILABLE_REASON_CACHE_MEMORY_EXHAUSTED);
+}
+
+FilterCreateLogicalDrive takesCacheVolume()
+{
+    return FilterCreateLogicalDrive({.cachingLogicalDrive = true});
+}
+
+FilterReturn checkDataVolume(const Schema::LogicalDrive& drive, const Core::Device& controller)
+{
+    const std::uint64_t blocks = drive.GetNumber(ATTR_NAME_USEABLE_BLOCKS);
+    return Core::available()
+        .require(drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
+                 ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK)
+        .require(isUnpaired(drive), ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CACHED)
+        .require(drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA),
+                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_PRIMARY_VOLUME)
+        .refuseIf(usesIoBypass(drive), ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED_WITH_IO_BYPASS)
+        .refuseIf(blocks < kMinCacheVolumeBlocks, ATTR_VALUE_UNAVAILABLE_REASON_SIZE_TOO_SMALL)
+        .refuseIf(blocks > maxSupportedDataVolumeBlocks(controller), ATTR_VALUE_UNAVAILABLE_REASON_SIZE_TOO_BIG);
+}
+
+} // namespace
+
+FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::Array& cacheArray) const
+{
+    const Core::DevicePtr controller = findController(cacheArray);
+    if (FilterReturn status = checkController(controller); !status)
+        return status;
+
+    return Core::available()
+        .require(cacheArray.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE),
+                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_ARRAY)
+        .require(checkCachingMemory(*controller))
+        .require(hasVolumeToCache(*controller), ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHEABLE_VOLUMES,
+                 "No data volumes found to cache - may be too big or too small to cache")
+        .require(takesCacheVolume(), cacheArray);
+}
+
+FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::LogicalDrive& dataVolume) const
+{
+    const Core::DevicePtr controller = findController(dataVolume);
+    if (FilterReturn status = checkController(controller); !status)
+        return status;
+
+    const auto cacheArray = findCacheArray(dataVolume);
+    return checkCachingMemory(*controller)
+        .require(cacheArray ? takesCacheVolume().Apply(*cacheArray)
+                            : Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHING_ARRAY))
+        .require(checkDataVolume(dataVolume, *controller));
+}
+
+void WriteCreateCachingLogicalDrive::describeArguments(Schema::Array& cacheArray, Core::Capability& root)
+{
+    const Core::DevicePtr controller = findController(cacheArray);
+    if (!controller)
+        return;
+
+    const auto primaries = std::make_shared<CapabilityClass>(ATTR_NAME_PRIMARY_LUN_TO_CACHE,
+                                                             Core::ArgumentShape{.type = Core::InstanceType::Device});
+    for (const Core::DevicePtr& volume : findCacheableDataVolumes(CachingAlgorithm::Hashing, *controller)) {
+        const auto primary = std::make_shared<CapabilityInstance>(
+            volume->GetValueFor(ATTR_NAME_UNIQUE_ID), Core::InstanceMarks{.isDefault = !primaries->HasChildren()});
+        addCacheVolumeRaidCapability(cacheArray, *volume, *primary);
+        if (primary->HasChildren())
+            primaries->AddCapability(primary);
+    }
+    if (primaries->HasChildren())
+        root.AddCapability(primaries);
+}
+
+void WriteCreateCachingLogicalDrive::describeArguments(Schema::LogicalDrive& dataVolume, Core::Capability& root)
+{
+    if (const auto cacheArray = findCacheArray(dataVolume))
+        addCacheVolumeRaidCapability(*cacheArray, dataVolume, root);
+}
+
+Core::OperationReturn WriteCreateCachingLogicalDrive::visit(Schema::Array& cacheArray)
+{
+    return createCacheVolume(cacheArray, *this);
+}
+
+Core::OperationReturn WriteCreateCachingLogicalDrive::visit(Schema::LogicalDrive& dataVolume)
+{
+    const auto cacheArray = findCacheArray(dataVolume);
+    return cacheArray ? createCacheVolume(*cacheArray, *this, &dataVolume)
+                      : Core::OperationReturn(ATTR_VALUE_STATUS_FAILED);
+}
+
+} // namespace Operations
