@@ -9,6 +9,7 @@
 #include "operations/registry/filters/controller_filters.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/external_array_controller.h"
+#include "schema/drive/connectors.h"
 
 #include <algorithm>
 
@@ -18,14 +19,6 @@ using Schema::PhysicalDrive;
 
 namespace Operations {
 namespace {
-
-constexpr const char* kConnectorAttributes[] = {
-    ATTR_NAME_DRIVE_CONNECTOR_PHY0,
-    ATTR_NAME_DRIVE_CONNECTOR_PHY1,
-    ATTR_NAME_DRIVE_CONNECTOR_PHY2,
-    ATTR_NAME_DRIVE_CONNECTOR_PHY3,
-};
-constexpr std::uint8_t kNoConnector = 0xFF;
 
 /// Links the accepted devices of the same adapter; device numbers and the like mean nothing beyond it.
 template <typename Candidate, typename Accepts>
@@ -74,9 +67,9 @@ Core::OperationReturn linkReplacedDrives(PhysicalDrive& spare, const Schema::Arr
 
 bool isConnectedTo(const Core::Device& drive, std::uint8_t connection)
 {
-    return connection != kNoConnector &&
-           std::any_of(std::begin(kConnectorAttributes), std::end(kConnectorAttributes),
-                       [&](const char* name) { return drive.GetNumber(name, kNoConnector) == connection; });
+    return connection != Schema::kNoConnector &&
+           std::any_of(std::begin(Schema::kConnectorAttributes), std::end(Schema::kConnectorAttributes),
+                       [&](const char* name) { return drive.GetNumber(name, Schema::kNoConnector) == connection; });
 }
 
 } // namespace
@@ -136,7 +129,7 @@ Core::OperationReturn AssociationPortDevice::visit(Schema::Port& port)
     if (!controller || !controller->IsAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED))
         return Core::success();
 
-    const std::uint8_t connection = port.GetNumber(ATTR_NAME_PORT_CONNECTION_NUMBER, kNoConnector);
+    const std::uint8_t connection = port.GetNumber(ATTR_NAME_PORT_CONNECTION_NUMBER, Schema::kNoConnector);
     const auto isOnPort = [&](Core::Device&, Core::Device& drive) {
         return isConnectedTo(drive, connection) && findController(drive) == controller;
     };

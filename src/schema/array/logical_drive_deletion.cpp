@@ -7,6 +7,7 @@
 #include "core/device_sort.h"
 #include "interface/vocabulary.h"
 #include "schema/array/array.h"
+#include "schema/array/disabled_signatures.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/controller/bus_rescan.h"
@@ -154,16 +155,12 @@ std::optional<ControllerParameters> removeFromBootSettings(LogicalDrive& drive)
 /// A drive that survives must still mount and boot, so a failure takes back what was changed for it.
 Core::OperationReturn deleteDrive(LogicalDrive& drive)
 {
-    const bool hostCanSeeIt = !isCache(drive) && drive.IsDataAccessible();
-    const bool hadBootSignature = hostCanSeeIt && drive.DisableBootSignature();
-    const auto gptHeaders = hostCanSeeIt ? drive.DisableGPTHeaders() : LogicalDrive::MarkedBlocks();
+    const DisabledSignatures signatures(drive);
     const auto formerBootSettings = removeFromBootSettings(drive);
 
     Core::OperationReturn result = drive.DeleteLogicalDriveConfiguration();
     if (!result.IsSuccess()) {
-        if (hadBootSignature)
-            drive.RestoreBootSignature();
-        drive.RestoreGPTHeaders(gptHeaders);
+        signatures.restore();
         if (formerBootSettings)
             sendControllerParameters(drive, *formerBootSettings);
     }

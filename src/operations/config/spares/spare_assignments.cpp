@@ -22,17 +22,20 @@ void writeSpares(Schema::ArrayController& controller, Schema::LogicalDrive& driv
     if (!result)
         return;
 
-    // Writing the data drives back leaves them in the one form that the controller uses.
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(drive.GetDriveNumber(), sense.buffer());
-    if (!DataDriveMap(controller, sense.buffer()).writeTo(set.buffer()) ||
-        !SpareDriveMap(spares, controller).writeTo(set.buffer())) {
+    if (!storeSpares(set.buffer(), spares, controller))
         result.SetFailure();
-        return;
-    }
     executeAndReport(set, drive, result);
 }
 
 } // namespace
+
+bool storeSpares(Common::copy_ptr<LOGICAL_DRIVE_CONFIG>& configuration, const DriveMap& spares, DriveLimits controller)
+{
+    // Writing the data drives back leaves them in the one form that the controller uses.
+    return DataDriveMap(controller, configuration).writeTo(configuration) &&
+           SpareDriveMap(spares, controller).writeTo(configuration);
+}
 
 void rewriteSpareAssignments(Schema::ArrayController& controller, Core::OperationReturn& result, bool clearSpares)
 {

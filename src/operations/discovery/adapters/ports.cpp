@@ -4,23 +4,13 @@
 #include "common/hex.h"
 #include "operations/discovery/location.h"
 #include "schema/controller/port.h"
+#include "schema/controller/setting_codes.h"
 
 using namespace Interface::Vocabulary;
+using namespace Schema::SettingCodes;
 
 namespace Operations {
 namespace {
-
-constexpr Core::Choice kModes[] = {
-    {0, ATTR_VALUE_PORT_MODE_KORVANE},
-    {1, ATTR_VALUE_PORT_MODE_HBA},
-    {2, ATTR_VALUE_PORT_MODE_MIXED},
-};
-
-constexpr Core::Choice kPendingModes[] = {
-    {0, ATTR_VALUE_PENDING_PORT_MODE_KORVANE},
-    {1, ATTR_VALUE_PENDING_PORT_MODE_HBA},
-    {2, ATTR_VALUE_PENDING_PORT_MODE_MIXED},
-};
 
 /// The internal or the external ports, as parallel arrays.
 struct PortBank {
@@ -60,9 +50,9 @@ void publishConnection(Schema::Port& port, const ADDITIONAL_PHYSICAL_PORT_INFO& 
     port.SetAttribute(ATTR_NAME_SAS_ADDRESS, bytesToHex(connection.bSASAddress));
     port.SetAttribute(ATTR_NAME_PORT_CONNECTION_NUMBER, std::to_string(number));
     port.SetAttribute(ATTR_NAME_PORT_MODE_SUPPORT_BITMAP, connection.bConnModeSupport);
-    port.SetAttribute(ATTR_NAME_PORT_MODE, Core::valueFor(kModes, mode, ATTR_VALUE_PORT_MODE_UNKNOWN));
+    port.SetAttribute(ATTR_NAME_PORT_MODE, Core::valueFor(kPortModes, mode, ATTR_VALUE_PORT_MODE_UNKNOWN));
     port.SetAttribute(ATTR_NAME_PENDING_PORT_MODE,
-                      Core::valueFor(kPendingModes, pendingMode, ATTR_VALUE_PENDING_PORT_MODE_UNKNOWN));
+                      Core::valueFor(kPendingPortModes, pendingMode, ATTR_VALUE_PENDING_PORT_MODE_UNKNOWN));
     port.SetFlag(ATTR_NAME_PORT_MODE_CHANGED, pendingMode != mode);
 }
 

@@ -3,10 +3,12 @@
 #include "operations/info/controller/identity_flags.h"
 #include "operations/info/controller/read_controller_info.h"
 #include "operations/info/controller/readers.h"
+#include "schema/controller/setting_codes.h"
 
 #include <set>
 
 using namespace Interface::Vocabulary;
+using namespace Schema::SettingCodes;
 
 namespace Operations {
 namespace {
@@ -35,11 +37,6 @@ namespace {
 constexpr IdentityBit kHbaModeSupported = yetMoreFlag(25);
 constexpr IdentityBit kMixedModeSupported = extraFlag(12);
 
-// bNVRAMFlags
-constexpr std::uint8_t kMixedModeNext = 0x04;
-constexpr std::uint8_t kHbaModeNext = 0x08;
-constexpr std::uint8_t kNextModeBits = kMixedModeNext | kHbaModeNext;
-
 constexpr Core::Choice kWholeControllerModes[] = {
     {kRaidMode, ATTR_VALUE_CONTROLLER_MODE_KORVANE},
     {kHbaMode, ATTR_VALUE_CONTROLLER_MODE_HBA},
@@ -62,7 +59,6 @@ void publishRunningMode(Controller& controller, const Identity& identity)
 
 void publishPendingMode(Controller& controller, const Identity& identity, std::uint8_t nextMode)
 {
-    // Firmware that cannot report its running mode takes either bit for HBA mode.
     const bool tellsModesApart = controller.IsAttributeTrue(ATTR_NAME_BRENNIC_MODE_SUPPORTED);
     const bool hbaModeNext = nextMode & (tellsModesApart ? kHbaModeNext : kNextModeBits);
     const bool hbaModeNow = currentControllerMode(identity) == kHbaMode;

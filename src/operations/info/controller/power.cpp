@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/info/controller/readers.h"
 #include "operations/info/publishing.h"
+#include "schema/controller/setting_codes.h"
 
 using namespace Interface::Vocabulary;
 
@@ -18,14 +19,6 @@ constexpr Core::FlagBit kSupportedModes[] = {
     {0x04, ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED},
 };
 
-/// The codes are not the bits that announce the modes.
-constexpr Core::Choice kPowerModes[] = {
-    {0, ATTR_VALUE_POWER_MODE_INVALID},
-    {1, ATTR_VALUE_POWER_MODE_LOW},
-    {2, ATTR_VALUE_POWER_MODE_LOW_AUTOMATED},
-    {4, ATTR_VALUE_POWER_MODE_PERFORMANT},
-};
-
 // dwWarningMap
 constexpr std::uint32_t kRebootRequired = 1U << 0;
 constexpr std::uint32_t kRebootSavesPower = 1U << 4;
@@ -37,6 +30,11 @@ constexpr Core::FlagBit kWarnings[] = {
 };
 
 constexpr std::uint32_t kConsumptionUnknown = 0xFFFFFFFF;
+
+const char* powerModeValue(std::uint32_t code)
+{
+    return code == 0 ? ATTR_VALUE_POWER_MODE_INVALID : Core::valueFor(Schema::SettingCodes::kPowerModes, code);
+}
 
 const char* rebootWarning(std::uint32_t warnings)
 {
@@ -70,9 +68,8 @@ void readPowerMode(Controller& controller)
         return;
 
     const GET_POWER_MODE& modes = sense.payload();
-    controller.AddAttribute(ATTR_NAME_POWER_MODE_OPERATIONAL,
-                            Core::valueFor(kPowerModes, modes.dwPowerModeOperational));
-    controller.AddAttribute(ATTR_NAME_POWER_MODE_CONFIGURED, Core::valueFor(kPowerModes, modes.dwPowerModeConfigured));
+    controller.AddAttribute(ATTR_NAME_POWER_MODE_OPERATIONAL, powerModeValue(modes.dwPowerModeOperational));
+    controller.AddAttribute(ATTR_NAME_POWER_MODE_CONFIGURED, powerModeValue(modes.dwPowerModeConfigured));
     controller.SetAttribute(ATTR_NAME_POWER_MODE_WARNING_REBOOT, rebootWarning(modes.dwWarningMap));
     controller.SetFlags(kWarnings, modes.dwWarningMap);
 }

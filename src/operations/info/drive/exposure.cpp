@@ -5,6 +5,7 @@
 #include "interface/vocabulary.h"
 #include "operations/info/boot_target.h"
 #include "operations/info/drive/drive_reading.h"
+#include "schema/drive/connectors.h"
 
 #include <algorithm>
 
@@ -21,18 +22,11 @@ constexpr Core::Choice kPortModes[] = {
     {2, ATTR_VALUE_PORT_MODE_MIXED},
 };
 
-constexpr const char* kConnectors[] = {
-    ATTR_NAME_DRIVE_CONNECTOR_PHY0,
-    ATTR_NAME_DRIVE_CONNECTOR_PHY1,
-    ATTR_NAME_DRIVE_CONNECTOR_PHY2,
-    ATTR_NAME_DRIVE_CONNECTOR_PHY3,
-};
-
 void publishConnectors(const Reading& reading)
 {
     unsigned connected = 0;
-    for (std::size_t phy = 0; phy < std::size(kConnectors); ++phy) {
-        reading.drive.AddAttribute(kConnectors[phy], reading.identity.bConnectorInfo[phy]);
+    for (std::size_t phy = 0; phy < std::size(Schema::kConnectorAttributes); ++phy) {
+        reading.drive.AddAttribute(Schema::kConnectorAttributes[phy], reading.identity.bConnectorInfo[phy]);
         connected += reading.identity.bConnectorInfo[phy] != kNoConnector;
     }
     reading.drive.SetFlag(ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN, connected >= 2);

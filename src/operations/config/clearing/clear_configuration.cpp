@@ -1,0 +1,91 @@
+#include "operations/config/clearing/clear_configuration.h"
+
+#include "core/device_queries.h"
+#include "operations/config/clearing/clear_metadata.h"
+#include "operations/config/logical_drive/controller_defaults.h"
+#include "operations/config/logical_drive/creation/array_traits.h"
+#include "operations/config/settings/parameter_block.h"
+#include "operations/registry/filters/controller_filters.h"
+#include "schema/array/array.h"
+#include "schema/array/disabled_signatures.h"
+#include "schema/controller/setting_codes.h"
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+using Schema::LogicalDrive;
+
+namespace {
+
+using LogicalDrives = Core::Devices<LogicalDrive>;
+
+Core::OperationReturn leavePredictiveSpareRebuild(Schema::ArrayController& controller)
+{
+    if (!rebuildsPredictively(controller) || !controller.HasOperation(OPERATION_WRITE_SET_SPARE_MODE))
+        return Core::success();
+    return Core::performByName(controller, OPERATION_WRITE_SET_SPARE_MODE,
+                               {{ATTR_NAME_SPARE_MODE, ATTR_VALUE_SPARE_MODE_LEGACY}});
+}
+
+Core::OperationReturn clearAtOnce(Schema::ArrayController& controller, const LogicalDrives& drives)
+{
+    std::vector<Schema::DisabledSignatures> disabled;
+    for (const auto& drive : drives)
+        disabled.emplace_back(*drive);
+
+    Core::OperationReturn result = sendClearConfiguration(controller);
+    if (!result)
+        std::ranges::for_each(disabled, &Schema::DisabledSignatures::restore);
+    return result;
+}
+
+Core::OperationReturn deleteAll(Schema::ArrayController& controller, const LogicalDrives& drives)
+{
+    return controller.IsAttributeTrue(ATTR_NAME_CLEAR_CONTROLLER_CONFIG_SUPPORTED)
+               ? clearAtOnce(controller, drives)
+               : LogicalDrive::DeleteLogicalDrives(controller, /*forced=*/true);
+}
+
+Core::OperationReturn forgetBootVolumesAndSpareMode(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result;
+    ParameterBlock parameters(controller, result);
+    if (controller.IsAttributeTrue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED))
+        assignBits(parameters->bDriveConfigurationFlags, Schema::SettingCodes::kPredictiveSpareRebuild, false);
+    std::ranges::fill(parameters->sPrimaryBootLUN, 0);
+    std::ranges::fill(parameters->sSecondaryBootLUN, 0);
+    parameters.send();
+    return result;
+}
+
+} // namespace
+
+Core::FilterReturn WriteClearConfiguration::availability(Schema::ArrayController& controller) const
+{
+    // Whatever its status: clearing may be what repairs a controller.
+    return Core::available()
+        .require(FilterConfiguredController(), controller)
+        .require(FilterControllerStatusHBAMode(), controller);
+}
+
+Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& controller)
+{
+    const LogicalDrives drives = Core::descendants<LogicalDrive>(controller);
+    if (!hasArgument(ATTR_NAME_CLEAR_CONFIGURATION_FORCED) && std::ranges::any_of(drives, &LogicalDrive::IsVolumeInUse))
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES);
+
+    // Most settings can be changed only while there are logical drives.
+    Core::OperationReturn result = leavePredictiveSpareRebuild(controller);
+    if (result)
+        result = applyControllerSettingOperations(controller, /*rewritePredictiveSpares=*/true);
+    if (result)
+        result = deleteAll(controller, drives);
+    if (!result)
+        return result;
+
+    for (const auto& array : Core::descendants<Schema::Array>(controller))
+        array->SetChanged(true);
+    return forgetBootVolumesAndSpareMode(controller);
+}
+
+} // namespace Operations

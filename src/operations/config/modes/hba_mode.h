@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
+
+namespace Operations {
+
+/// Chooses with ATTR_NAME_HBA_MODE whether a controller hands all its drives to the host from its next start on.
+class WriteSetHBAMode final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_HBA_MODE, Schema::ArrayController> {
+public:
+    Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+};
+
+} // namespace Operations

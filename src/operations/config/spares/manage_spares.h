@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/array/array.h"
+
+namespace Operations {
+
+/// Gives an array the drives named by ATTR_NAME_UNIQUE_ID as its spares, in place of all that it has. The last
+/// ATTR_NAME_SPARE_REBUILD_MODE counts; without one the mode stays, and without spares it is dedicated.
+class WriteManageSpareDrive final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_MANAGE_SPARE_DRIVE, Schema::Array> {
+public:
+    Core::FilterReturn availability(Schema::Array& array) const override;
+    void describeArguments(Schema::Array& array, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::Array& array) override;
+};
+
+} // namespace Operations

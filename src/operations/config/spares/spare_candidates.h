@@ -1,0 +1,21 @@
+#pragma once
+
+// Which drives can stand by for an array. These rules only read the tree.
+
+#include "core/capability.h"
+#include "core/operation_return.h"
+#include "schema/visitors.h"
+
+namespace Operations {
+
+bool hasRaid0Drive(const Core::Device& array);
+bool hasRoamingSpares(const Core::Device& array);
+
+/// Offers the possible spares, under each rebuild mode if the controller has two. Adds nothing if there are none.
+void describeSpareCandidates(const Schema::Array& array, Core::Capability& root);
+
+/// Fails with the reason why the drive cannot be a spare of the array.
+Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::Array& array,
+                                      const Core::Device& controller);
+
+} // namespace Operations

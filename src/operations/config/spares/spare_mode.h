@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
+
+namespace Operations {
+
+/// Chooses with ATTR_NAME_SPARE_MODE whether spares take over from drives that only predict their failure. RAID 0
+/// logical drives get or lose the spares of their arrays with that.
+class WriteSetSpareMode final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_SPARE_MODE, Schema::ArrayController> {
+public:
+    Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+};
+
+} // namespace Operations
