@@ -5,6 +5,7 @@
 #include "sim/server.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace {
 struct Options {
     std::string logPath;
     unsigned failingCommand = 0;
+    unsigned interruptedCommand = 0;
     std::string machinePath;
     std::vector<const char*> toolArguments;
 };
@@ -39,11 +41,13 @@ Options parseOptions(std::span<char*> arguments)
             options.logPath = value;
         else if (name == "--fail" && Common::isDecimal(value))
             options.failingCommand = Common::toNumber<unsigned>(value);
+        else if (name == "--interrupt" && Common::isDecimal(value))
+            options.interruptedCommand = Common::toNumber<unsigned>(value);
         else
             break;
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
-        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N] MACHINE.json [the tool's options]");
+        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N] [--interrupt N] MACHINE.json [the tool's options]");
 
     options.machinePath = arguments[next];
     options.toolArguments = {arguments.front()};
@@ -92,6 +96,9 @@ int main(int argc, char** argv)
         logCommands(server, options.logPath);
     if (options.failingCommand != 0)
         server.inject({.occurrence = {options.failingCommand, 1}, .instead = Sim::failed()});
+    if (options.interruptedCommand != 0)
+        server.inject(
+            {.occurrence = {options.interruptedCommand, 1}, .afterwards = [](auto&&...) { std::raise(SIGINT); }});
 
     // Like a real device, the machine keeps each change at once. That leaves nothing to do in a signal handler.
     std::optional<std::string> saveFault;

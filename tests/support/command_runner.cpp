@@ -126,9 +126,7 @@ CommandRunner::CommandRunner(const std::string& machine)
 
 Outcome CommandRunner::run(const Arguments& arguments)
 {
-    Arguments simulation = {"--log", kLogFile};
-    if (const auto failing = std::exchange(m_failingCommand, std::nullopt))
-        simulation = simulation + Arguments{"--fail", std::to_string(*failing)};
+    const Arguments simulation = Arguments{"--log", kLogFile} + std::exchange(m_nextFault, {});
 
     remove(kLogFile);
     Outcome outcome = execute("vxqdmscripting-sim", simulation + Arguments{kMachineFile} + arguments);
@@ -155,7 +153,13 @@ std::string CommandRunner::capture(const std::string& fileName, const Arguments&
 
 CommandRunner& CommandRunner::failingCommand(int number)
 {
-    m_failingCommand = number;
+    m_nextFault = {"--fail", std::to_string(number)};
+    return *this;
+}
+
+CommandRunner& CommandRunner::interruptedAfter(int number)
+{
+    m_nextFault = {"--interrupt", std::to_string(number)};
     return *this;
 }
 

@@ -5,7 +5,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +71,9 @@ public:
     /// Makes the device command of this number fail, in the next run only.
     CommandRunner& failingCommand(int number);
 
+    /// Sends SIGINT after the device command of this number, in the next run only.
+    CommandRunner& interruptedAfter(int number);
+
     /// For a test that means to provoke the firmware.
     void allowRejectedCommands() { m_allowRejected = true; }
 
@@ -86,7 +88,7 @@ public:
 private:
     Outcome execute(const std::string& program, const Arguments& arguments);
 
-    std::optional<int> m_failingCommand;
+    Arguments m_nextFault;
     bool m_allowRejected = false;
 };
 

@@ -1,0 +1,597 @@
+// Action= Configure: what a script builds, what it is refused, and what becomes of the data that is there.
+
+#include "common/checksum.h"
+#include "tests/cli/apply_fixture.h"
+
+#include <csignal>
+#include <set>
+#include <sstream>
+
+using namespace Testing;
+using nlohmann::json;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr unsigned kSetConfiguration = 0x51;
+
+/// What kArrayA and kArrayB build, with data on it. Drives 6 and 7 are free.
+constexpr char kInUse[] = R"({"logicalDrives": [
+    {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "spareDrives": [7], "sizeMiB": 400000, "data": "first"},
+    {"number": 2, "raid": "1", "dataDrives": [3, 4], "sizeMiB": 1020, "data": "second"}]})";
+
+/// Drives 1 to 4 are SAS and grow smaller, 5 is a larger SATA drive, and 6 to 8 are SSDs.
+json mixedController(const char* changes = "{}")
+{
+    json controller = controllerWith(changes);
+    for (int index = 0; index < 4; ++index)
+        controller["drives"][index]["blocks"] = 1048578048 - index * 2048000;
+    controller["drives"][4].update({{"interface", "SATA"}, {"blocks", 2097154048}});
+    for (int index = 5; index < 8; ++index)
+        controller["drives"][index].update({{"interface", "SASSSD"}, {"blocks", 209717248}});
+    return controller;
+}
+
+std::string twoControllersInUse()
+{
+    json second = controllerWith(kInUse);
+    second["slot"] = 2;
+    return serverOf({controllerWith(kInUse), second});
+}
+
+std::vector<std::string> dataOn(const CommandRunner& tool, int controller = 0)
+{
+    std::vector<std::string> data;
+    for (const json& drive : tool.machine()["controllers"][controller].value("logicalDrives", json::array()))
+        data.push_back(drive.value("data", ""));
+    return data;
+}
+
+TEST(Configure, BuildsArraysWithTheirLogicalDrivesAndSpares)
+{
+    CommandRunner tool(serverOf({controllerWith()}));
+    const Outcome outcome = tool.apply(script(kConfigure + kArrayA + kArrayB));
+
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / OnlineSpare= 1I:1:8 / "
+                                      "LogicalDrive= 1 / RAID= 5 / Size= 400000 / ; SizeBlocks= 819200000 / "
+                                      "Sectors= 32 / StripSize= 256 / Caching= Enabled / "
+                                      "Array= B / Drive= 1I:1:4, 1I:1:5 / OnlineSpare= No / "
+                                      "LogicalDrive= 2 / RAID= 1 / Size= 996 / ; SizeBlocks= 2040000"));
+}
+
+struct Build {
+    const char* name;
+    json controller;
+    std::string statements;
+    std::string captured;
+    std::vector<int> warnings = {};
+    std::vector<int> errors = {};
+};
+
+void PrintTo(const Build& build, std::ostream* stream)
+{
+    *stream << build.name;
+}
+
+std::vector<Build> builds()
+{
+    const json blank = controllerWith();
+    const json inUse = controllerWith(kInUse);
+    const json mixed = mixedController();
+    json ailing = controllerWith();
+    ailing["drives"][6]["predictiveFailure"] = true;
+
+    const std::string mirror = "Array= A / Drive= 1I:1:1, 1I:1:2 / ";
+    const std::string volume = mirror + "LogicalDrive= 1 / ";
+    const std::string mirrorC = "Array= C / Drive= 1I:1:6, 1I:1:7 / ";
+    const std::string ssds = "Array= A / Drive= 1I:1:6, 1I:1:7 / ";
+    const std::string cache = volume + "CachingArray= B / Drive= 1I:1:6, 1I:1:7 / "
+                                       "CachingLogicalDrive= 2 / CachedLogicalDrive= 1 / ";
+    return {
+        {"CountTakesEqualDrivesLastFirst", blank, "Array= Next / Drive= 2 / LogicalDrive= Next",
+         "Array= A / Drive= 1I:1:7, 1I:1:8 / LogicalDrive= 1 / RAID= 1 / Size= 512000"},
+        {"CountTakesLargestOfType", mixed, "Array= A / Drive= 2 / DriveType= SAS / LogicalDrive= 1",
+         "Drive= 1I:1:1, 1I:1:2"},
+        {"StarGoesByLargestDrive", mixed, "Array= A / Drive= * / LogicalDrive= 1", "Drive= 1I:1:5 / RAID= 0"},
+        {"StarLeavesSparesAndKeepsType", mixed,
+         "Array= A / Drive= * / DriveType= SASSSD / OnlineSpare= 1 / LogicalDrive= 1",
+         "Drive= 1I:1:7, 1I:1:8 / OnlineSpare= 1I:1:6"},
+        {"StarLeavesNoSpareForYes",
+         blank,
+         "Array= A / Drive= * / OnlineSpare= Yes / LogicalDrive= 1",
+         "OnlineSpare= No / RAID= 6",
+         {},
+         {2877}},
+        {"LastDriveListCounts", blank, mirror + "Drive= 1I:1:3, 1I:1:4 / LogicalDrive= 1", "Drive= 1I:1:3, 1I:1:4"},
+        {"Raid0PerDrive", mixed, "ArrayR0= 1I:1:1, 1I:1:2 / Array= C / Drive= 1I:1:3 / LogicalDrive= 3",
+         "Array= A / Drive= 1I:1:1 / RAID= 0 / Array= B / Drive= 1I:1:2 / RAID= 0 / Array= C"},
+        {"Raid0PerDriveOfAnyType", mixed, "ArrayR0= *", "Array= A / Drive= 1I:1:5 / Array= H / LogicalDrive= 8"},
+        {"Raid0PerDriveIsCutToTheLimit",
+         controllerWith(R"({"maxLogicalDrives": 2})"),
+         "ArrayR0= 3",
+         "Array= B / LogicalDrive= 2",
+         {3105}},
+
+        {"Raid1OnFourDrivesIsRaid10", blank, "Array= A / Drive= 4 / LogicalDrive= 1 / RAID= 1", "RAID= 10"},
+        {"ParityGroups", controllerWith(R"({"features": {"raid50": true}})"),
+         "Array= A / Drive= 6 / LogicalDrive= 1 / RAID= 50 / NPG= 2", "RAID= 50 / NumberOfParityGroups= 2"},
+        {"TripleMirror", controllerWith(R"({"features": {"tripleMirror": true}})"),
+         "Array= A / Drive= 3 / LogicalDrive= 1 / RAID= 1ADM", "RAID= 1ADM / Size= 512000"},
+        {"Geometry", blank, volume + "Sectors= 63 / StripeSize= 64", "Sectors= 63 / StripSize= 64"},
+        {"SizeBlocks", blank, volume + "SizeBlocks= 816000", "; SizeBlocks= 816000"},
+        {"SizeEndsAtFirstNonDigit", blank, volume + "Size= 1020MB", "Size= 1020"},
+        {"MaxMbr", blank, "Array= A / Drive= 8 / LogicalDrive= 1 / RAID= 0 / Size= MaxMBR", "Size= 2097152"},
+        {"MaxTakesTheRest", inUse, "Array= A / LogicalDrive= 3 / RAID= 5 / Size= Max",
+         "OnlineSpare= 1I:1:8 / LogicalDrive= 1 / LogicalDrive= 3 / Size= 624000"},
+        {"RepeatOfOneSize", blank, mirror + "LogicalDrive= Next / Repeat= 3 / Size= 1020",
+         "LogicalDrive= 1 / Size= 1020 / LogicalDrive= 3 / Size= 1020"},
+        {"RepeatMaxSharesTheArray", controllerWith(R"({"maxLogicalDrives": 4})"),
+         mirror + "LogicalDrive= Next / Repeat= Max", "LogicalDrive= 4 / Size= 127998"},
+        {"RepeatDoesNotWrap",
+         controllerWith(R"({"maxLogicalDrives": 4})"),
+         volume + "Repeat= 65537 / Size= 1020",
+         "LogicalDrive= 4",
+         {4004, 4004}},
+        {"RepeatZero", blank, mirror + "LogicalDrive= Next / Repeat= 0", "LogicalDrive= 1 / Size= 512000", {4004}},
+
+        {"CachingOff", blank, volume + "Caching= Disable", "Caching= Disabled"},
+        {"AcceleratorOffWithoutBypass", controllerWith(R"({"features": {"ioBypass": false}})"),
+         volume + "Size= 1020 / ArrayAccelerator= Disable / LogicalDrive= 2", "Caching= Disabled / Caching= Enabled"},
+        {"CachingWithoutCache",
+         controllerWith(R"({"cache": {"present": false}})"),
+         volume + "Caching= Enable",
+         "LogicalDrive= 1",
+         {4006}},
+        {"BypassOn", mixed, ssds + "SSDFendrel= Enable / LogicalDrive= 1", "SSDFendrel= Enable"},
+        {"BypassOffAndCachingOn", mixed, ssds + "SSDFendrel= Disable / LogicalDrive= 1 / Caching= Enable",
+         "SSDFendrel= Disable / Caching= Enabled"},
+        {"OptionsNotOffered",
+         blank,
+         volume + "RPI= Enable / SSDOPO= Enable / Encode= DestroyData",
+         "LogicalDrive= 1",
+         {4011, 4010, 4013}},
+        {"VolatileKeysWithoutEncryption",
+         blank,
+         volume + "EncryptionVolatileKeys= Enable",
+         "LogicalDrive= 1",
+         {},
+         {3001}},
+
+        {"CacheOfDefaultSize", mixed, cache + "RAID= 1",
+         "CachingArray= B / CachingLogicalDrive= 2 / CachedLogicalDrive= 1 / CacheWritePolicy= writeback / RAID= 1"},
+        {"CacheInBlocks", mixed, cache + "SizeBlocks= 40800000",
+         "CachingLogicalDrive= 2 / CacheWritePolicy= writethrough / RAID= 0 / ; SizeBlocks= 40800000"},
+
+        {"SpareCountSkipsUnsuitableDrives", mixed, ssds + "OnlineSpare= Yes / LogicalDrive= 1", "OnlineSpare= 1I:1:8"},
+        {"SpareCountSharesADedicatedSpare", inUse, mirrorC + "OnlineSpare= 1 / LogicalDrive= 3",
+         "OnlineSpare= 1I:1:8 / Array= C / OnlineSpare= 1I:1:8"},
+        {"SharedSpareCountsOnce", controllerWith("{}", 7),
+         mirror + "OnlineSpare= 1I:1:7 / LogicalDrive= 1 / Array= B / Drive= 1I:1:3, 1I:1:4 / OnlineSpare= 1 / "
+                  "LogicalDrive= 2 / Array= C / Drive= 1I:1:5, 1I:1:6 / OnlineSpare= * / LogicalDrive= 3",
+         "Array= C / OnlineSpare= 1I:1:7"},
+        {"SpareStar", controllerWith("{}", 4), mirror + "OnlineSpare= * / LogicalDrive= 1",
+         "OnlineSpare= 1I:1:3, 1I:1:4"},
+        {"SpareIsNotTakenAsDataDrive", controllerWith("{}", 5),
+         mirror + "OnlineSpare= 1I:1:5 / LogicalDrive= 1 / Array= B / Drive= * / LogicalDrive= 2",
+         "OnlineSpare= 1I:1:5 / Drive= 1I:1:3, 1I:1:4"},
+        {"AutoReplace", blank, mirror + "OnlineSpare= 1I:1:3 / OnlineSpareMode= AutoReplace / LogicalDrive= 1",
+         "OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:3"},
+        {"ModeAloneKeepsTheSpares", inUse, "Array= A / OnlineSpareMode= AutoReplace",
+         "OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:8"},
+        {"DedicatedSpareIsNotTakenForAutoReplace",
+         inUse,
+         mirrorC + "OnlineSpare= 1I:1:8 / OnlineSpareMode= AutoReplace / LogicalDrive= 3",
+         "OnlineSpare= 1I:1:8 / Array= C / OnlineSpare= No",
+         {},
+         {2833}},
+        {"UnhealthySpareIsNamed",
+         ailing,
+         mirror + "OnlineSpare= 1I:1:7, 1I:1:8 / LogicalDrive= 1",
+         "OnlineSpare= 1I:1:8",
+         {2833}},
+        {"RunGoesOnAfterAFailedSpare",
+         inUse,
+         "Array= C / Drive= 1I:1:6, 1I:1:7 / OnlineSpare= 1I:1:4 / LogicalDrive= 3 / Array= B / LogicalDrive= 4",
+         "Array= B / LogicalDrive= 4 / Array= C / OnlineSpare= No",
+         {},
+         {2833}},
+        {"PredictiveActivationGivesRaid0ASpare", blank,
+         "PredictiveSpareActivation= Enable / " + mirror + "OnlineSpare= 1I:1:3 / LogicalDrive= 1 / RAID= 0",
+         "PredictiveSpareActivation= Enable / OnlineSpare= 1I:1:3"},
+    };
+}
+
+class Builds : public testing::TestWithParam<Build> {};
+
+TEST_P(Builds, WhatTheScriptSays)
+{
+    const Build& build = GetParam();
+    CommandRunner tool(serverOf({build.controller}));
+    const Outcome outcome = tool.apply(script(kConfigure + build.statements));
+
+    EXPECT_EQ(outcome.errorCodes(), build.errors) << outcome.errors;
+    EXPECT_EQ(outcome.warningCodes(), build.warnings) << outcome.errors;
+    EXPECT_TRUE(shows(tool.capture(), build.captured));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configure, Builds, testing::ValuesIn(builds()), testing::PrintToStringParamName());
+
+TEST(Configure, RefusesWithoutWritingAnything)
+{
+    const std::string array = "Array= C / Drive= 1I:1:6, 1I:1:7 / ";
+    const std::string volume = array + "LogicalDrive= 3 / ";
+    const struct {
+        std::string statements;
+        int code;
+        std::string ending;
+    } refusals[] = {
+        {"Array=", 2826, "specified"},
+        {"Array= A1", 2825, ", requested Array ID: \"A1\" is invalid."},
+        {"Array= D / Drive= 1", 2827, ", requested Array ID: D"},
+        {"Array= A / OnlineSpare= No", 2828, ", requested Array ID: A"},
+        {"Array= C", 3019, "specified"},
+        {"Array= C / Drive= 1I:1:1", 2829, ", Disk Selection Error:  Drive \"1I:1:1\" is not valid."},
+        {"Array= C / Drive= 1I:1:8", 2829, " Drive \"1I:1:8\" is not valid."},
+        {"Array= C / Drive= 1:6", 2829, " Drive ID: \"1:6\" is invalid"},
+        {"Array= C / Drive= 1I:1:6, 1I:1:6", 2829, "Error: Duplicate drive"},
+        {"Array= C / Drive= 1I:1:6 / DriveType= SATA", 2829, "invalid drive type, drive: 1I:1:6"},
+        {"Array= C / Drive= 18446744073709551617", 2829, " Too many disks requested"},
+        {"Array= C / Drive= 1 / DriveType= SATA", 2829, " Not enough drives of the specified type are available"},
+        {"Array= C / Drive= 0", 2829, ", no applicable physical disks found."},
+        {"Array= C / Drive= * / OnlineSpare= 2", 2833, "Invalid Spare"},
+        {"CachingArray= C / Drive= 1I:1:6", 2886, "."},
+        {"ArrayR0= 1I:1:6, 1I:1:4", 3105, " Drive \"1I:1:4\" is not valid."},
+        {"ArrayR0= 1I:1:6 / LogicalDrive= 3", 3029, " Line Number 5, \"LOGICAL_DRIVE = 3\""},
+        {"RAID= 1 / " + volume, 3029, " Line Number 4, \"RAID = 1\""},
+        {"Array= A / LogicalDrive= 1", 2837, ", requested Logical Drive = 1"},
+        {array + "LogicalDrive= 4", 2836, "consecutive."},
+        {volume + "RAID= 5", 2842, ", Volume: 3, Requested: RAID5"},
+        {volume + "NumberOfParityGroups= 2", 3006, ", Volume: 3, Requested: 2"},
+        {volume + "StripSize= 1024", 2844, ", Volume: 3, Requested: 1024"},
+        {volume + "Size= 100 / SizeBlocks= 204800", 3012, ", SIZE and SIZEBLOCKS were both found."},
+        {volume + "Size= 512001", 2843, " Volume: 3, Requested: 512001 MB, Min: 15 MB, Max: 512000 MB"},
+        {volume + "Size= 0", 2843, "Max: 512000 MB"},
+        {volume + "Size= 9007199254742012", 2843, "Max: 512000 MB"},
+        {volume + "Size= 300000 / Repeat= 2", 2843, "Max: 512000 MB"},
+        {volume + "Plaintext= Yes", 3049, ". Login is required to create plaintext volumes."},
+        {volume + "EncryptionRekeyVolume= Yes", 2834, "Invalid Logical Drive"},
+        {array + "CachingLogicalDrive= 3 / RAID= 5 / CacheWritePolicy= WriteThrough", 3106, "RAID 5 cache volumes."},
+        {"Array= A / CachingLogicalDrive= 3 / CachedLogicalDrive= 2", 2885, ""},
+    };
+    CommandRunner tool(serverOf({controllerWith(kInUse)}));
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.statements);
+        const Outcome outcome = tool.apply(script(kConfigure + refusal.statements));
+
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(refusal.code));
+        EXPECT_EQ(outcome.status, statusOf(refusal.code));
+        EXPECT_THAT(outcome.errors, HasSubstr(refusal.ending + "\tController: "));
+        EXPECT_THAT(outcome.errors, testing::EndsWith(", SLOT 1\n"));
+        EXPECT_THAT(outcome.writes(), IsEmpty());
+    }
+}
+
+TEST(Configure, AnArrayWithoutALogicalDriveIsNotWritten)
+{
+    const Outcome outcome =
+        CommandRunner(serverOf({controllerWith()})).apply(script(kConfigure + "Array= A / Drive= 2"));
+
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(outcome.writes(), IsEmpty());
+}
+
+TEST(Configure, InitialisationOptionsReachTheFirmware)
+{
+    const auto stored = [](const std::string& statements) {
+        CommandRunner tool(serverOf({mixedController()}));
+        const Outcome outcome = tool.apply(script(kConfigure + "Array= A / Drive= 3 / " + statements));
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        return tool.machine()["controllers"][0]["logicalDrives"][0]["config"].value("parityInitialization", 0);
+    };
+    const std::string onDisks = "DriveType= SAS / LogicalDrive= 1 / RAID= 5 / ";
+    const std::string onSsds = "DriveType= SASSSD / LogicalDrive= 1 / RAID= 5 / ";
+
+    EXPECT_NE(stored(onDisks + "RPI= Enable"), 0);
+    EXPECT_EQ(stored(onDisks + "RPI= Disable"), 0);
+    EXPECT_NE(stored(onSsds + "SSDOPO= Enable"), stored(onSsds + "SSDOverProvisioningOptimization= Disable"));
+}
+
+TEST(Configure, BootStatementsGoToTheFirstLogicalDriveReallyCreated)
+{
+    // The script must say 2, but the new logical drives become 1 and 3.
+    CommandRunner tool(serverOf({controllerWith(R"({"logicalDrives": [{"number": 2, "dataDrives": [0]}]})")}));
+    const Outcome outcome = tool.apply(script(kConfigure + "Array= Next / Drive= 1 / LogicalDrive= 2 / Repeat= 2 / "
+                                                           "SetBootVolumePrimary= Yes / SetBootVolumeSecondary= Yes"));
+    EXPECT_EQ(outcome.status, 0) << outcome;
+
+    const std::string id = tool.machine()["controllers"][0]["parameters"]["primaryBootVolume"];
+    EXPECT_TRUE(shows(tool.capture(), "BootVolumeSecondary= " + id + " / LogicalDrive= 1 / ; VolumeUniqueID= " + id +
+                                          " / LogicalDrive= 3"));
+}
+
+TEST(Configure, RightPhysOutlastTheDefaultsOfTheFirstLogicalDrive)
+{
+    const auto parametersAfter = [](const std::string& statements) {
+        CommandRunner tool(serverOf({controllerWith()}));
+        EXPECT_EQ(tool.apply(script(statements)).status, 0);
+        return tool.machine()["controllers"][0]["parameters"];
+    };
+    for (const std::string& header : {kConfigure, kAutomatic})
+        EXPECT_NE(parametersAfter(header + "RightPhys= Enable / ArrayR0= 1"), parametersAfter(header + "ArrayR0= 1"));
+}
+
+TEST(Configure, AFailedSectionEndsTheRunEvenIfTheSpareModeIsThenSet)
+{
+    CommandRunner tool(serverOf({controllerWith(kInUse), controllerWith(R"({"slot": 2})")}));
+    const Outcome outcome = tool.apply(script(kConfigure + "PredictiveSpareActivation= Disable / Array= B / "
+                                                           "LogicalDrive= 3 / RAID= 6 / Array= A / LogicalDrive= 3 / "
+                                                           "Controller= Slot 2 / ArrayR0= 1"));
+
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(2842));
+    EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
+    EXPECT_THAT(dataOn(tool, 1), IsEmpty());
+}
+
+TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
+{
+    json controller = controllerWith(kInUse);
+    controller["logicalDrives"][0]["mounted"] = true;
+    CommandRunner tool(serverOf({controller}));
+    const std::string newArray = "Array= Next / Drive= 1I:1:6 / LogicalDrive= Next";
+
+    const Outcome refused = tool.apply(script(kConfigure + "ClearConfigurationWithDataLoss= Yes / " + newArray));
+    EXPECT_EQ(refused.status, 186);
+    EXPECT_THAT(refused.writes(), IsEmpty());
+
+    // The second block must not clear what the first has built.
+    const Outcome forced =
+        tool.apply(script(kConfigure + newArray + " / Controller= First / ArrayR0= 1I:1:1"), {"-reset"});
+    EXPECT_TRUE(forced.isClean()) << forced;
+    EXPECT_THAT(dataOn(tool), ElementsAre("", ""));
+    EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:6 / Array= B / Drive= 1I:1:1"));
+}
+
+TEST(Matching, FindsTheControllersThatAScriptNames)
+{
+    const struct {
+        const char* reference;
+        Arguments options;
+        std::size_t inSlot1, inSlot2;
+    } cases[] = {
+        {"All", {}, 1, 1},
+        {"First", {}, 1, 0},
+        {"slot2", {}, 0, 1},
+        {"SerialNumber Second", {}, 0, 1},
+        {"First", {"-slot", "2"}, 0, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.reference);
+        CommandRunner tool(
+            serverOf({controllerWith(R"({"slot": 2, "serial": "SECOND"})", 1), controllerWith("{}", 1)}));
+        const std::string header = "Action= Configure / Method= Custom / Controller= ";
+
+        EXPECT_TRUE(tool.apply(script(header + row.reference + " / ArrayR0= 1"), row.options).isClean());
+        EXPECT_EQ(dataOn(tool, 1).size(), row.inSlot1);
+        EXPECT_EQ(dataOn(tool, 0).size(), row.inSlot2);
+    }
+}
+
+TEST(Matching, AnyProblemKeepsEveryControllerUntouched)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {kConfigure + "ArrayR0= 1 / Controller= Slot 9",
+         "ERROR: (2819) Invalid Controller \"SLOT 9\". Controller not found.\n"},
+        {"Action= Configure / Method= Custom / ArrayR0= 1",
+         "ERROR: (2819) Invalid Controller \"\". Controller not found.\n"},
+        {kConfigure + "ArrayR0= 1 / Controller= All",
+         "ERROR: (2819) Invalid Controller \"Controller=ALL\" cannot be mixed with specific controllers.\n"},
+    };
+    CommandRunner tool(serverOf({controllerWith(kInUse)}));
+    for (const auto& [statements, errors] : cases) {
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        EXPECT_EQ(outcome.errors, errors);
+        EXPECT_THAT(outcome.writes(), IsEmpty());
+    }
+
+    const Outcome undefined = tool.apply(script(kConfigure + "Array= A / OnlineSpare= $missing"), {"-reset"});
+    EXPECT_NE(undefined.status, 0);
+    EXPECT_THAT(undefined.writes(), IsEmpty());
+}
+
+TEST(Matching, FirstDoesNotFallToTheSecondControllerWhenTheFirstIsSilent)
+{
+    CommandRunner tool(twoControllersInUse());
+    const std::string server = tool.machineText();
+
+    for (int command = 1; command <= 4; ++command) {
+        tool.setMachine(server);
+        tool.failingCommand(command).apply(script("Action= Configure / Method= Custom / Controller= First"),
+                                           {"-reset"});
+        EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second")) << command;
+    }
+}
+
+TEST(Locking, AControllerThatIsLockedElsewhereKeepsAllUntouched)
+{
+    json server = json::parse(twoControllersInUse());
+    server["host"]["semaphores"] = {"/dedor.lock.ACH3A" +
+                                    std::to_string(Common::crc32Of("/sys/devices/pci0000:00/0000:04:00.0"))};
+    const Outcome outcome = CommandRunner(server.dump()).apply(script(kAutomatic), {"-reset"});
+
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3102));
+    EXPECT_THAT(outcome.errors, testing::EndsWith(" (SLOT 2)\n"));
+    EXPECT_THAT(outcome.writes(), IsEmpty());
+}
+
+TEST(Locking, AnInterruptedRunLeavesNoLockBehind)
+{
+    const std::string server = serverOf({controllerWith()});
+    const std::string statements = script(kConfigure + "ArrayR0= 1");
+    CommandRunner tool(server);
+    const int write = firstWrite(tool.apply(statements), kSetConfiguration);
+
+    tool.setMachine(server);
+    const Outcome interrupted = tool.interruptedAfter(write - 1).apply(statements);
+    EXPECT_EQ(interrupted.status, SIGINT);
+    EXPECT_FALSE(tool.exists("error.ini"));
+    EXPECT_TRUE(tool.apply(statements).isClean());
+}
+
+TEST(Automatic, UsesFreeSpaceOnceAndReportsItsFailure)
+{
+    const std::string server = serverOf({controllerWith(
+        R"({"logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 400000, "data": "a"}]})",
+        3)});
+    CommandRunner tool(server);
+
+    const Outcome first = tool.apply(script(kAutomatic));
+    EXPECT_TRUE(first.isClean()) << first;
+    EXPECT_TRUE(shows(tool.capture(), "Array= A / LogicalDrive= 1 / LogicalDrive= 2 / RAID= 5 / Size= 624000"));
+    EXPECT_THAT(dataOn(tool), ElementsAre("a", ""));
+    EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"][1]["offset"], 409600000);
+
+    const Outcome second = tool.apply(script(kAutomatic));
+    EXPECT_TRUE(second.isClean()) << second;
+    EXPECT_THAT(second.writes(), IsEmpty());
+
+    tool.setMachine(server);
+    const Outcome failed = tool.failingCommand(firstWrite(first, kSetConfiguration)).apply(script(kAutomatic));
+    EXPECT_THAT(failed.errorCodes(), ElementsAre(3009));
+    EXPECT_EQ(failed.status, 193);
+}
+
+TEST(Automatic, KeepsASpareFromFourDrivesOnAndIgnoresArraySections)
+{
+    CommandRunner tool(serverOf({controllerWith("{}", 3), controllerWith(R"({"slot": 2})", 4)}));
+    const Outcome outcome = tool.apply(script(kAutomatic + "RebuildPriority= Low / ArrayR0= *"));
+
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_TRUE(shows(tool.capture(),
+                      "RebuildPriority= Low / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / OnlineSpare= No / RAID= 5 / "
+                      "RebuildPriority= Low / Drive= 1I:1:2, 1I:1:3, 1I:1:4 / OnlineSpare= 1I:1:1 / RAID= 5"));
+}
+
+TEST(Automatic, ResetClearsTheFirstControllerOnly)
+{
+    CommandRunner tool(twoControllersInUse());
+    const Outcome outcome = tool.apply(script(kAutomatic), {"-reset"});
+
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(dataOn(tool, 0), ElementsAre(""));
+    EXPECT_THAT(dataOn(tool, 1), testing::IsSupersetOf({"first", "second"}));
+}
+
+/// A capture without the lines that differ between two servers of one configuration.
+std::string comparable(const std::string& capture)
+{
+    std::string text;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Date captured") == std::string::npos && line.find("VolumeUniqueID") == std::string::npos)
+            text += line + "\n";
+    }
+    return text;
+}
+
+TEST(RoundTrip, ACaptureRebuildsItsServer)
+{
+    const std::string mirrors = Common::replaceAll(kArrayB, "1000", "1020");
+    const std::string cached = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / Size= 204000 / "
+                               "Array= B / Drive= 1I:1:6 / LogicalDrive= 2 / Size= 1020 / "
+                               "CachingArray= C / Drive= 1I:1:7, 1I:1:8 / "
+                               "CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / RAID= 1 / Size= 20400";
+    const struct {
+        json controller;
+        std::string statements;
+        const char* file;
+        int warning = 0;
+    } cases[] = {
+        {controllerWith(), kArrayA + mirrors, "server.ini"},
+        {controllerWith(), kArrayA + mirrors, "server.xml"},
+        {controllerWith(R"({"mixedMode": true})"), kArrayA + mirrors, "server.ini", 4009},
+        {controllerWith(R"({"mixedMode": true})"), kArrayA + mirrors, "server.xml", 4009},
+        {mixedController(), cached, "server.ini", 3001},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.controller.dump() + row.file);
+        CommandRunner original(serverOf({row.controller}));
+        ASSERT_EQ(original.apply(script(kConfigure + row.statements)).errors, "");
+        const std::string captured = original.capture(row.file);
+
+        CommandRunner copy(serverOf({row.controller}));
+        copy.write("output.txt", "mine");
+        const Outcome outcome = copy.apply(captured);
+
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        EXPECT_THAT(outcome.warningCodes(), testing::Each(row.warning)) << outcome.errors;
+        EXPECT_EQ(comparable(copy.capture(row.file)), comparable(captured));
+        EXPECT_EQ(copy.read("output.txt"), "mine");
+    }
+}
+
+/// Reads fail once for each kind of command and stage of the run; every write fails once.
+std::vector<int> commandsWorthFailing(const Outcome& run)
+{
+    std::vector<int> numbers;
+    std::set<unsigned> sinceLastWrite;
+    for (const LoggedCommand& command : run.commands) {
+        if (command.isWrite)
+            sinceLastWrite.clear();
+        if (command.protocol == "bmic" && sinceLastWrite.insert(command.opcode).second)
+            numbers.push_back(command.number);
+    }
+    return numbers;
+}
+
+TEST(Configure, NoFailingCommandCostsDataOrGoesUnreported)
+{
+    const std::string server = serverOf({controllerWith(
+        R"({"logicalDrives": [{"number": 1, "dataDrives": [0], "sizeMiB": 1020, "data": "mine"}]})", 4)});
+    const std::string statements = script(kConfigure + "Array= Next / Drive= * / OnlineSpare= 1 / LogicalDrive= Next");
+    CommandRunner tool(server);
+    const auto layout = [&] {
+        json drives = tool.machine()["controllers"][0]["logicalDrives"];
+        json layouts;
+        for (json& drive : drives)
+            layouts.push_back(
+                {drive["data"], drive["dataDrives"], drive["spareDrives"], drive["raid"], drive["blocks"]});
+        return layouts;
+    };
+    const Outcome sound = tool.apply(statements);
+    ASSERT_TRUE(sound.isClean()) << sound;
+    const json wanted = layout();
+
+    for (const int number : commandsWorthFailing(sound)) {
+        SCOPED_TRACE(sound.commands[number - 1].line);
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommand(number).apply(statements);
+
+        EXPECT_EQ(layout()[0], wanted[0]);
+        if (outcome.status == 0) {
+            EXPECT_EQ(layout(), wanted);
+        }
+    }
+}
+
+TEST(Examples, BuildWhatTheySay)
+{
+    const std::pair<const char*, const char*> examples[] = {
+        {"system-and-data.ini", "Array= A / RAID= 1 / Array= B / OnlineSpare= 2I:1:6 / RAID= 6"},
+        {"one-volume-per-drive.ini", "Array= H / LogicalDrive= 8 / RAID= 0"},
+        {"automatic.ini", "Array= A / RAID= 6 / Array= B / RAID= 1"},
+        {"mirror.xml", "Array= A / Drive= 1I:1:1, 1I:1:2 / RAID= 1"},
+    };
+    for (const auto& [name, captured] : examples) {
+        SCOPED_TRACE(name);
+        CommandRunner tool(example("blank.json"));
+        const Outcome outcome = tool.apply(example(name));
+
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_TRUE(shows(tool.capture(), captured));
+    }
+}
+
+} // namespace
