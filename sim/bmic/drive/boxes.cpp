@@ -15,6 +15,9 @@ struct BoxCondition {
     std::uint8_t alarms = 0;
     std::uint8_t temperatureAlarms = 0;
     std::uint8_t backplaneFirmware = 0; ///< 0: the backplane has no processor.
+    Bytes fans;                         ///< A status byte for each.
+    Bytes powerSupplies;
+    Bytes zonedInBays; ///< A bit for each bay.
 
     void describe(Keys& keys)
     {
@@ -22,6 +25,9 @@ struct BoxCondition {
         keys("alarms", alarms);
         keys("temperatureAlarms", temperatureAlarms);
         keys("backplaneFirmware", backplaneFirmware);
+        keys("fans", fans);
+        keys("powerSupplies", powerSupplies);
+        keys("zonedInBays", zonedInBays);
     }
 };
 
@@ -34,6 +40,19 @@ std::vector<const Enclosure*> boxesOn(const Controller& controller, unsigned con
     }
     boxes.resize(std::min(boxes.size(), kMaxBoxesPerPort));
     return boxes;
+}
+
+/// The area lies in the unused end of the structure, so that the answers for all boxes are equally long.
+void putModules(const BoxCondition& box, SENSE_BUS_PARAMETERS& bus)
+{
+    constexpr std::size_t kCountsSize = 16;
+    if (box.fans.empty() && box.powerSupplies.empty())
+        return;
+    bus.wOffsetToElementTypeModules = offsetof(SENSE_BUS_PARAMETERS, reserved1);
+    bus.reserved1[0] = box.fans.size();
+    bus.reserved1[1] = box.powerSupplies.size();
+    putBytes(bus.reserved1, kCountsSize, box.fans);
+    putBytes(bus.reserved1, kCountsSize + box.fans.size(), box.powerSupplies);
 }
 
 void putBox(const Enclosure& box, SENSE_BUS_PARAMETERS& bus)
@@ -54,6 +73,8 @@ void putBox(const Enclosure& box, SENSE_BUS_PARAMETERS& bus)
     bus.alarmData.bAlarmStatus = condition.alarms;
     bus.alarmData.bTempStatus = condition.temperatureAlarms;
     bus.jeskarBackplaneInfo.bApplicationFWVersion = condition.backplaneFirmware;
+    putBytes(bus.pbZonedInEnclosureBayMap, 0, condition.zonedInBays);
+    putModules(condition, bus);
 }
 
 void addToList(unsigned number, std::span<KV_WORD> list, std::uint8_t& count)

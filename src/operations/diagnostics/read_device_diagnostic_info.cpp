@@ -37,44 +37,44 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController&)
     return Core::notSupported();
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController& controller)
 {
-    return Core::notSupported();
+    return report(controller, dumpExternalController);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::DriveCage&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::DriveCage& cage)
 {
-    return Core::notSupported();
+    return report(cage, dumpDriveCage);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Expander&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Expander& expander)
 {
-    return Core::notSupported();
+    return report(expander, dumpExpander);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& adapter)
 {
-    return Core::notSupported();
+    return report(adapter, dumpHostBusAdapter);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::LogicalDrive&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::LogicalDrive& drive)
 {
-    return Core::notSupported();
+    return report(drive, dumpLogicalDrive);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& drive)
 {
-    return Core::notSupported();
+    return report(drive, dumpPhysicalDrive);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonKorvanePhysicalDrive&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonKorvanePhysicalDrive& drive)
 {
-    return Core::notSupported();
+    return report(drive, dumpNonKorvanePhysicalDrive);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& sep)
 {
-    return Core::notSupported();
+    return report(sep, dumpSEP);
 }
 
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure&)
@@ -82,9 +82,9 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure&)
     return Core::notSupported();
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::TapeDrive&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::TapeDrive& drive)
 {
-    return Core::notSupported();
+    return report(drive, dumpTapeDrive);
 }
 
 } // namespace Operations

@@ -29,6 +29,11 @@ void decodeBits(const StructureView& structure, std::span<const BitTable> tables
         decodeBits(structure, table);
 }
 
+std::optional<Meaning> criticalUnlessZero(std::uint64_t failures, const StructureView&)
+{
+    return Meaning{{}, failures != 0 ? Severity::Critical : Severity::None};
+}
+
 void decodeValues(const StructureView& structure, std::span<const ValueRow> rows)
 {
     for (const ValueRow& row : rows) {

@@ -50,6 +50,10 @@ std::optional<Meaning> convertedBy(std::uint64_t value, const StructureView&)
     return Meaning{Convert(value)};
 }
 
+/// For a map of failures, which gets a severity and nothing else.
+inline constexpr const char* kNoMetaValue = nullptr;
+std::optional<Meaning> criticalUnlessZero(std::uint64_t failures, const StructureView& structure);
+
 void decodeValues(const StructureView& structure, std::span<const ValueRow> rows);
 
 } // namespace Operations::Diagnostics

@@ -103,6 +103,12 @@ DriveEntries readDriveArray(const StructureView& structure, const DriveArray& ar
     return {Common::Bytes(bytes.begin(), bytes.end()), array.entry};
 }
 
+DriveMap readDriveMap(const StructureView& structure, const DriveArray& bitmap, DriveLimits limits)
+{
+    const DriveEntries bits = readDriveArray(structure, bitmap, limits);
+    return DriveMap(Common::Bytes(bits.bytes().begin(), bits.bytes().end()));
+}
+
 Node addExtraMember(const StructureView& structure, const DriveArray& array, const DriveEntries& entries)
 {
     const std::size_t size = array.sizeIn == SizeIn::Bytes ? entries.bytes().size() : entries.count();

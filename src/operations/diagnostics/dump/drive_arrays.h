@@ -65,6 +65,9 @@ void dumpDriveArrays(const StructureView& structure, std::span<const DriveArray>
 /// for whatever lies beyond the payload.
 DriveEntries readDriveArray(const StructureView& structure, const DriveArray& array, DriveLimits limits);
 
+/// The same for a bitmap, as a set of drives.
+DriveMap readDriveMap(const StructureView& structure, const DriveArray& bitmap, DriveLimits limits);
+
 Node addExtraMember(const StructureView& structure, const DriveArray& array, const DriveEntries& entries);
 
 /// Adds the nodes of the selected entries, among the first `limit`.
