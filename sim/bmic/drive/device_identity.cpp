@@ -8,6 +8,7 @@
 #include "sim/bmic/hooks.h"
 #include "sim/bmic/modes.h"
 #include "sim/bmic/volume/status.h"
+#include "sim/devices/tape_recovery.h"
 #include "sim/model/stored_state.h"
 
 #include <algorithm>
@@ -176,10 +177,15 @@ Outcome identifyDevice(BmicRequest& request)
     return request.answerWith(status);
 }
 
+std::uint8_t reportedPeripheralType(const Device& device)
+{
+    return device.state<TapeRecovery>().enabled ? TapeRecovery::kPeripheralType : codesOf(device).peripheralType;
+}
+
 template <typename InquiryData>
 void putInquiry(const Device& device, InquiryData& data)
 {
-    data.deviceInfo.bDeviceType = codesOf(device).peripheralType;
+    data.deviceInfo.bDeviceType = reportedPeripheralType(device);
     setText(data.sVendorID, device.vendor, ' ');
     setText(data.sProductID, device.model, ' ');
     setText(data.sProductRevisionLevel, device.firmware, ' ');
@@ -199,7 +205,7 @@ Outcome specialInquiry(BmicRequest& request)
         setText(answer.standardInquiryResponse.bVendorSpecific2, "DR-10");
 
     SCSI_DEVICE_INFORMATION& page = answer.deviceInformationResponse;
-    page.bDeviceType = codesOf(*device).peripheralType;
+    page.bDeviceType = reportedPeripheralType(*device);
     page.bPageCode = kUnitSerialNumberPage;
     page.bPageLength = device->serial.size();
     setText(page.sSerialNumber, device->serial);

@@ -197,6 +197,7 @@ void showPair(const Controller& controller, const LogicalDrive& drive, LOGICAL_D
     config.bLUCacheState = cache.condition;
     config.bLUCacheCachingAlgorithm = cache.algorithm;
     config.bLUCacheWritePolicy = cache.writePolicy;
+    *std::rbegin(config.bLUCacheAlgorithmDetails) = cache.warmDepth;
     config.dwCacheLineSizeBlocks = cache.lineBlocks;
     config.bLUMaxWriteCmds = cache.maxWriteCommands;
     config.bLUMaxReadCmds = cache.maxReadCommands;

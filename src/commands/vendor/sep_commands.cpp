@@ -62,6 +62,11 @@ ReadSEPConfigurationMode::ReadSEPConfigurationMode() : ScsiReadCommand(senseMode
 
 ReadSEPZoning::ReadSEPZoning() : ScsiReadCommand(senseModeCdb(2), 2) {}
 
+bool ReadSEPZoning::isZoned() const
+{
+    return reply()[0] == kZoned && reply()[1] == 0;
+}
+
 ReadSEPSubComponentNVRAM::ReadSEPSubComponentNVRAM(std::uint8_t bufferId, std::uint32_t length)
     : ScsiReadCommand(bufferCdb(kReadBuffer, kVendorBufferMode, bufferId, 0, length), length)
 {}

@@ -25,6 +25,7 @@ public:
 class ReadSEPZoning : public ScsiReadCommand {
 public:
     ReadSEPZoning();
+    bool isZoned() const;
 };
 
 class ReadSEPSubComponentNVRAM : public ScsiReadCommand {

@@ -123,7 +123,8 @@ TEST_F(SanitizeTest, AnEraseThatCannotBeAskedForIsNotReportedAsStarted)
 
     startWithDrive();
     patch(bmic(0xE5), 0, {0xFF, 0xFF, 0, 0});
-    expectNotSupported("the erase words lie outside the payload");
+    EXPECT_THAT(startErase(kUnrestrictedBlockErase), HasStatus(ATTR_VALUE_STATUS_FAILURE)); // Words past the payload.
+    EXPECT_THAT(opcodes(anyWrite()), IsEmpty());
 }
 
 TEST_F(SanitizeTest, AsksTheControllerForOneDriveOnly)

@@ -25,6 +25,17 @@ public:
 
     constexpr explicit EraseWord(std::uint16_t bits) : m_bits(bits) {}
 
+    static constexpr EraseWord start(Pattern pattern, Method method = {})
+    {
+        return EraseWord(static_cast<unsigned>(pattern) << 5 | static_cast<unsigned>(method) << 3 | kStart);
+    }
+
+    /// Also returns a drive whose erase has completed to use.
+    static constexpr EraseWord stop() { return EraseWord(kStop); }
+
+    /// The form that a start takes for a logical drive.
+    constexpr EraseWord forLogicalDrive() const { return EraseWord(m_bits | kLogicalDrive); }
+
     constexpr std::uint16_t bits() const { return m_bits; }
     constexpr State state() const { return static_cast<State>(m_bits & 0x07); }
     constexpr Method method() const { return static_cast<Method>(m_bits >> 3 & 0x03); }
@@ -37,6 +48,10 @@ public:
     }
 
 private:
+    static constexpr std::uint16_t kStart = 0x0001;
+    static constexpr std::uint16_t kStop = 0x0002;
+    static constexpr std::uint16_t kLogicalDrive = 0x8000;
+
     std::uint16_t m_bits;
 };
 

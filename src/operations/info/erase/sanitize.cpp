@@ -7,6 +7,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/info/erase/drive_sanitize.h"
+#include "operations/info/erase/erase_request.h"
 #include "schema/capability_mask.h"
 #include "schema/drive/physical_drive.h"
 
@@ -83,7 +84,7 @@ Core::OperationReturn Sanitize::startSanitize(EraseWord request)
 {
     switch (m_route) {
     case Route::Controller:
-        return startControllerErase(request);
+        return requestErase(m_drive, {DriveKind::Physical, m_drive.GetDeviceNumber()}, request);
     case Route::AtaDrive:
         return startAtaSanitize(m_drive, request);
     case Route::ScsiDrive:
@@ -92,25 +93,6 @@ Core::OperationReturn Sanitize::startSanitize(EraseWord request)
         break;
     }
     return Core::notSupported();
-}
-
-Core::OperationReturn Sanitize::startControllerErase(EraseWord request)
-{
-    Core::OperationReturn result;
-    SenseControllerCommand<SenseDriveEraseProgressTrait> sense;
-    if (!executeAndReport(sense, m_drive, result))
-        return result;
-
-    // The words of all other drives are 0, which leaves them alone.
-    PhysicalDriveEraseStates words(m_drive);
-    words.set(m_drive.GetDeviceNumber(), request.bits());
-
-    SetControllerCommand<EraseDriveTrait> erase(sense.buffer());
-    if (m_drive.GetDeviceNumber() >= words.bitCapacity() || !words.writeTo(erase.buffer()))
-        return Core::notSupported();
-
-    executeAndReport(erase, m_drive, result);
-    return result;
 }
 
 EraseProgress Sanitize::getEraseStatus()

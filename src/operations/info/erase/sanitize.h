@@ -43,7 +43,6 @@ private:
     enum class Route { None, Controller, AtaDrive, ScsiDrive };
 
     static Route routeFor(Schema::PhysicalDrive& drive);
-    Core::OperationReturn startControllerErase(EraseWord request);
 
     Schema::PhysicalDrive& m_drive;
     Route m_route;
