@@ -62,6 +62,14 @@ Fault findUnusableDisk(const Controller& controller, unsigned number)
     return std::nullopt;
 }
 
+/// While an array is mirrored through joins, its new drives serve the finished mirrors and the next hidden half.
+bool isHiddenHalfBeside(const LogicalDrive& mirror, const LogicalDrive& wanted)
+{
+    return wanted.hidden && wanted.raid == RaidLevel::Raid0 && mirror.raid == RaidLevel::Raid1 &&
+           mirror.dataDrives.size() == 2 * wanted.dataDrives.size() &&
+           std::ranges::includes(mirror.dataDrives, wanted.dataDrives);
+}
+
 /// A drive may join where it is free, or where `wanted` joins the whole array that the drive is in.
 Fault findJoiningFault(const Controller& controller, const LogicalDrive& wanted, unsigned number)
 {
@@ -80,7 +88,7 @@ Fault findJoiningFault(const Controller& controller, const LogicalDrive& wanted,
             continue;
         if (other.usesSpareDrive(number))
             return "is a spare";
-        if (other.usesDataDrive(number) && other.dataDrives != wanted.dataDrives)
+        if (other.usesDataDrive(number) && other.dataDrives != wanted.dataDrives && !isHiddenHalfBeside(other, wanted))
             return "belongs to another array";
     }
     return std::nullopt;

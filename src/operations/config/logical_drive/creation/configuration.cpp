@@ -20,8 +20,6 @@ using Configuration = Schema::LogicalDrive::Configuration;
 
 namespace {
 
-constexpr std::uint16_t kCPCPort = 2;
-
 /// The more data drives, the smaller the strip: a cache volume should write whole stripes.
 std::uint16_t raid5CacheStripeSize(const RaidLayout& layout, const Core::Device& controller)
 {

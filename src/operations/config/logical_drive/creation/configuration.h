@@ -5,6 +5,9 @@
 
 namespace Operations {
 
+/// `wCPCPort` of every new logical drive.
+inline constexpr std::uint16_t kCPCPort = 2;
+
 /// Whether a logical drive of this level gets the spares of its array.
 bool assignsSpares(const Core::Device& controller, std::string_view raidLevel);
 

@@ -1,0 +1,132 @@
+#include "operations/config/mirror/mirror_sets.h"
+
+#include "commands/bmic/controller_commands.h"
+#include "core/capability.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "operations/config/mirror/checks.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
+#include "schema/drive/physical_drive.h"
+
+#include <algorithm>
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+using MirrorSet = std::vector<std::uint16_t>;
+using MirrorSets = std::vector<MirrorSet>; ///< Empty when they are not known.
+
+constexpr std::size_t kPairableDrives = std::extent_v<decltype(MIRROR_DRIVE_PAIR_INFO::pwPairedDrive)>;
+constexpr std::size_t kMaxTriples = 96;
+constexpr std::size_t kDrivesInTriple = 3;
+
+/// For two copies, the entry of a drive is its partner.
+MirrorSets pairsOf(DriveMap unpaired, const MIRROR_DRIVE_PAIR_INFO& info)
+{
+    MirrorSets pairs;
+    for (const std::uint16_t drive : unpaired.drives()) {
+        if (unpaired.test(drive)) {
+            const std::uint16_t partner = info.pwPairedDrive[drive];
+            unpaired.clear(partner);
+            pairs.push_back({drive, partner});
+        }
+    }
+    return pairs;
+}
+
+/// For three copies, the entry of a drive is the index of its set.
+MirrorSets triplesOf(const DriveMap& drives, const MIRROR_DRIVE_PAIR_INFO& info)
+{
+    MirrorSets triples(kMaxTriples);
+    std::size_t members = 0;
+    for (const std::uint16_t drive : drives.drives()) {
+        if (const std::uint16_t index = info.pwPairedDrive[drive]; index < kMaxTriples) {
+            triples[index].push_back(drive);
+            ++members;
+        }
+    }
+    triples.resize(members / kDrivesInTriple);
+    const auto isComplete = [](const MirrorSet& triple) { return triple.size() == kDrivesInTriple; };
+    return std::ranges::all_of(triples, isComplete) ? triples : MirrorSets();
+}
+
+MirrorSets readMirrorSets(Schema::LogicalDrive& logicalDrive, const DriveMap& drives, bool isThreeWay)
+{
+    SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> info(logicalDrive.GetDriveNumber());
+    if (!info.execute(logicalDrive))
+        return {};
+    return isThreeWay ? triplesOf(drives, info.payload()) : pairsOf(drives, info.payload());
+}
+
+/// Those on which all logical drives agree.
+MirrorSets readMirrorSets(Schema::Array& array)
+{
+    const auto logicalDrives = Core::descendants<Schema::LogicalDrive>(array);
+    const DriveMap& drives = array.GetDataDriveMap();
+    if (logicalDrives.empty() || !drives.any() || drives.drives().back() >= kPairableDrives)
+        return {};
+
+    const bool isThreeWay = isThreeWayMirror(*logicalDrives.front());
+    const MirrorSets sets = readMirrorSets(*logicalDrives.front(), drives, isThreeWay);
+    const auto agrees = [&](const auto& other) { return readMirrorSets(*other, drives, isThreeWay) == sets; };
+    return !sets.empty() && std::all_of(logicalDrives.begin() + 1, logicalDrives.end(), agrees) ? sets : MirrorSets();
+}
+
+/// Empty when the controller has no such drive.
+std::string physicalDriveUniqueId(const Core::DevicePtr& controller, std::uint16_t number)
+{
+    const auto drive =
+        Core::descendant<Schema::PhysicalDrive>(controller, {{ATTR_NAME_DEVICE_NUMBER, std::to_string(number)}});
+    return drive ? drive->GetValueFor(ATTR_NAME_UNIQUE_ID) : "";
+}
+
+/// Leaves out a pair of which a drive is unknown.
+void addMirrorDriveCapability(Core::Capability& root, const std::vector<std::string>& pair)
+{
+    if (pair.front().empty() || pair.back().empty())
+        return;
+    Core::Capability& choice = root.addClass(ATTR_NAME_UNIQUE_ID, {.type = Core::InstanceType::Device});
+    choice.addInstance(pair.front(), Core::kDefault);
+    choice.addInstance(pair.back());
+}
+
+void addMirrorDriveSetCapability(Core::Capability& root, const std::vector<std::string>& triple)
+{
+    Core::Capability& choice = root.addClass(
+        ATTR_NAME_UNIQUE_ID, {.type = Core::InstanceType::Device, .cardinality = Core::Cardinality::Multiple});
+    for (const std::string& drive : triple)
+        choice.addInstance(drive, {.isDefault = &drive != &triple.back()});
+}
+
+} // namespace
+
+bool describeMirrorSets(Schema::Array& array, Core::Capability& root)
+{
+    const auto controller = findController(array);
+    for (const MirrorSet& set : readMirrorSets(array)) {
+        std::vector<std::string> ids;
+        for (const std::uint16_t number : set)
+            ids.push_back(physicalDriveUniqueId(controller, number));
+
+        if (set.size() == kDrivesInTriple)
+            addMirrorDriveSetCapability(root, ids);
+        else
+            addMirrorDriveCapability(root, ids);
+    }
+    if (!root.HasChildren())
+        root.SetAttribute(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_MIRROR_DRIVE_PAIRS_DO_NOT_MATCH);
+    return root.HasChildren();
+}
+
+Core::FilterReturn checkMirrorSets(Schema::Array& array)
+{
+    Core::Capability root;
+    return describeMirrorSets(array, root) ? Core::available()
+                                           : Core::unavailable(root.GetValueFor(ATTR_NAME_UNAVAILABLE_REASON));
+}
+
+} // namespace Operations

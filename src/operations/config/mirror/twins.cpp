@@ -1,0 +1,103 @@
+#include "operations/config/mirror/twins.h"
+
+#include "core/device_sort.h"
+#include "interface/vocabulary.h"
+#include "operations/config/mirror/checks.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
+#include "schema/identity.h"
+
+#include <algorithm>
+
+namespace Operations {
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+Core::OperationReturn refusal(const char* reason)
+{
+    return Core::OperationReturn(ATTR_VALUE_STATUS_FAILED).with(ATTR_NAME_OPERATION_FAILURE_REASON, reason);
+}
+
+bool nameEachOther(const Twins& twins)
+{
+    return twins.own->GetValueFor(ATTR_NAME_SIGNATURE_OTHER) == twins.other->GetValueFor(ATTR_NAME_SIGNATURE) &&
+           twins.other->GetValueFor(ATTR_NAME_SIGNATURE_OTHER) == twins.own->GetValueFor(ATTR_NAME_SIGNATURE);
+}
+
+bool isRaid1(const Core::Device& logicalDrive)
+{
+    return logicalDrive.HasAttributeValue(ATTR_NAME_RAID, ATTR_VALUE_RAID_1);
+}
+
+bool areHalves(const Schema::Array& own, const Schema::Array& other, const Core::Device& controller)
+{
+    if (&own == &other || !Schema::agreeOn(own, other, ATTR_NAME_INTERFACE))
+        return false;
+
+    const std::vector<Twins> pairs = pairLogicalDrives(own, other);
+    return !pairs.empty() && std::ranges::all_of(pairs, [&](const Twins& twins) {
+        return checkStatusOk(*twins.own) && checkStatusOk(*twins.other) &&
+               twins.own->IsSplitMirrorPartner(controller, *twins.other);
+    });
+}
+
+} // namespace
+
+Core::Devices<Schema::LogicalDrive> logicalDrivesByOffset(const Schema::Array& array)
+{
+    auto drives = Core::descendants<Schema::LogicalDrive>(array);
+    sortByAttribute(drives.begin(), drives.end(), {ATTR_NAME_DATA_OFFSET});
+    return drives;
+}
+
+std::vector<Twins> pairLogicalDrives(const Schema::Array& own, const Schema::Array& other)
+{
+    const auto ownDrives = logicalDrivesByOffset(own);
+    const auto otherDrives = logicalDrivesByOffset(other);
+    if (ownDrives.size() != otherDrives.size())
+        return {};
+
+    std::vector<Twins> pairs;
+    for (std::size_t position = 0; position < ownDrives.size(); ++position)
+        pairs.push_back({ownDrives[position], otherDrives[position]});
+    return pairs;
+}
+
+Core::Devices<Schema::Array> findOtherHalves(const Schema::Array& array)
+{
+    const auto controller = findController(array);
+    auto arrays = Core::descendants<Schema::Array>(controller);
+    std::erase_if(arrays, [&](const auto& other) { return !areHalves(array, *other, *controller); });
+    return arrays;
+}
+
+Core::OperationReturn noSignatureMatch()
+{
+    return refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH);
+}
+
+Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const JoinStep& join)
+{
+    const auto controller = findController(own);
+    const bool hasThreeWayMirrors = controller && controller->IsAttributeTrue(ATTR_NAME_NWAY_MIRRORING_ENABLED);
+    PhysicalDriveMap drives = own.GetDataDriveMap();
+    drives |= other.GetDataDriveMap();
+
+    Core::OperationReturn result = noSignatureMatch(); // Stays when there are no pairs.
+    for (const Twins& twins : pairLogicalDrives(own, other)) {
+        if (!nameEachOther(twins))
+            return noSignatureMatch();
+        if (!hasThreeWayMirrors && (isRaid1(*twins.own) || isRaid1(*twins.other)))
+            return refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED);
+
+        const bool hasMirroredHalf = isTwoWayMirror(*twins.own) || isTwoWayMirror(*twins.other);
+        result = join(twins, {drives, hasThreeWayMirrors && hasMirroredHalf});
+        if (!result)
+            break;
+    }
+    return result;
+}
+
+} // namespace Operations

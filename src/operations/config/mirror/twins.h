@@ -1,0 +1,40 @@
+// The two arrays that a split leaves, and the logical drives that correspond on them.
+#pragma once
+
+#include "commands/drive_maps/drive_map.h"
+#include "core/device_queries.h"
+#include "core/operation_return.h"
+#include "schema/visitors.h"
+
+#include <functional>
+
+namespace Operations {
+
+struct Twins {
+    std::shared_ptr<Schema::LogicalDrive> own;
+    std::shared_ptr<Schema::LogicalDrive> other;
+};
+
+Core::Devices<Schema::LogicalDrive> logicalDrivesByOffset(const Schema::Array& array);
+
+/// The logical drives of both arrays side by side, by ascending offset. Empty unless they have the same number.
+std::vector<Twins> pairLogicalDrives(const Schema::Array& own, const Schema::Array& other);
+
+/// The other arrays of the controller, in tree order, whose logical drives are the healthy halves of this one's.
+Core::Devices<Schema::Array> findOtherHalves(const Schema::Array& array);
+
+/// The failure for arrays that were not split from one another.
+Core::OperationReturn noSignatureMatch();
+
+/// What a pair of twins is to become.
+struct JoinedMirror {
+    const DriveMap& drives;
+    bool isThreeWay;
+};
+
+using JoinStep = std::function<Core::OperationReturn(const Twins&, const JoinedMirror&)>;
+
+/// Runs `join` for one pair after the other, up to the first that fails or that cannot be joined.
+Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const JoinStep& join);
+
+} // namespace Operations
