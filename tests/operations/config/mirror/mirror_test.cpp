@@ -394,7 +394,7 @@ TEST_F(Mirrors, MirroringOffersTheWaysAndDrivesThatThereAre)
     driveOf(machine, 2).failed = true;
     driveOf(machine, 3).blocks -= 1;
     driveOf(machine, 4).interface = Sim::DriveInterface::Sata;
-    machine.controllers.front().state<Sim::Cache>().transformationSize = 0;
+    machine.controllers.front().state<Sim::Cache>().flags |= Sim::Cache::kTemporarilyDisabled;
     start(machine);
 
     const Core::CapabilityPtr offered = capability(array(), kMirror);
