@@ -2,6 +2,7 @@
 
 #include "script/actioneers/configure/autoconfig_actioneer.h"
 #include "script/actioneers/configure/config_actioneer.h"
+#include "script/actioneers/reconfigure/reconfig_actioneer.h"
 #include "script/command_line.h"
 #include "script/controller_list.h"
 #include "script/errors/error_collector.h"
@@ -38,7 +39,7 @@ std::unique_ptr<CActioneer> chooseActioneer(const InputFileReader& script, CErro
     else if (script.isReset())
         errors.addError(CError::InvalidAction, ", -reset cannot be combined with Action= Reconfigure");
     else
-        errors.addError(CError::InvalidAction, ", this version cannot reconfigure");
+        return std::make_unique<CReconfigActioneer>(errors);
     return nullptr;
 }
 

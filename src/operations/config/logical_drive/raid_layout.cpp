@@ -70,13 +70,13 @@ std::uint16_t RaidLayout::dataDriveCount() const
     return Schema::LogicalDrive::GetDataDriveCount(level, driveCount, parityGroups, count) ? count : 0;
 }
 
-bool RaidLayout::isStripeSafe(const Core::Device& controller, std::uint16_t stripeSize) const
+bool RaidLayout::isStripeSafe(const Core::Device& controller, std::uint16_t stripeSize, std::uint64_t memory) const
 {
     if (!hasParity() || !controller.HasAttribute(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE))
         return true;
 
     const std::uint64_t fullStripe = std::uint64_t{driveCount} * stripeSize / paritySets(*this);
-    return fullStripe <= controller.GetNumber(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE);
+    return fullStripe <= std::min(memory, controller.GetNumber(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE));
 }
 
 std::uint8_t parityDistributionCode(std::string_view distribution)

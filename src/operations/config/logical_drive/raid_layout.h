@@ -25,8 +25,10 @@ struct RaidLayout {
     std::uint16_t dataDriveCount() const;
     bool isValid() const { return dataDriveCount() != 0; }
 
-    /// Whether the controller can compute parity over a full stripe of this layout.
-    bool isStripeSafe(const Core::Device& controller, std::uint16_t stripeSize) const;
+    /// Whether the controller can compute parity over a full stripe of this layout. `memory` lowers the
+    /// controller's own limit, if it states one.
+    bool isStripeSafe(const Core::Device& controller, std::uint16_t stripeSize,
+                      std::uint64_t memory = UINT64_MAX) const;
 };
 
 // The codes of bParityDistributionMode and bParityShiftFactor. A text that names none gives the default.

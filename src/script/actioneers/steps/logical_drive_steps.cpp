@@ -31,12 +31,12 @@ struct KeyStatement {
     const char* failure;
 };
 
-constexpr KeyStatement kKeyStatements[] = {
-    {CommandType::ENCRYPTION_VOLATILE_KEYS, OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS, ATTR_NAME_VOLATILE_KEY,
-     ". The Encryption Volatile Key command has failed. "},
-    {CommandType::ENCRYPTION_VOLATILE_KEY_ACTION, OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION,
-     ATTR_NAME_VOLATILE_KEY_ACTION, ". The Encryption Volatile Key Action command has failed. "},
-};
+constexpr KeyStatement kKeyOption = {CommandType::ENCRYPTION_VOLATILE_KEYS,
+                                     OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS, ATTR_NAME_VOLATILE_KEY,
+                                     ". The Encryption Volatile Key command has failed. "};
+constexpr KeyStatement kKeyAction = {CommandType::ENCRYPTION_VOLATILE_KEY_ACTION,
+                                     OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION, ATTR_NAME_VOLATILE_KEY_ACTION,
+                                     ". The Encryption Volatile Key Action command has failed. "};
 
 constexpr Step kManageAccelerator = {
     OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR, {CError::CommandFailed}, {CError::CommandFailed, {", ", "."}}};
@@ -90,6 +90,11 @@ bool applyVolatileKeys(const Section& section, const Core::DevicePtr& logicalDri
         if (section.has(row.kind) && !setLogicalDriveBootVolume(logicalDrive, row.isPrimary, errors))
             return false;
     }
-    return std::ranges::all_of(
-        kKeyStatements, [&](const KeyStatement& row) { return applyKeyStatement(row, section, logicalDrive, errors); });
+    return setVolatileKeyOption(section, logicalDrive, errors) &&
+           applyKeyStatement(kKeyAction, section, logicalDrive, errors);
+}
+
+bool setVolatileKeyOption(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors)
+{
+    return applyKeyStatement(kKeyOption, section, logicalDrive, errors);
 }

@@ -16,3 +16,6 @@ struct Section;
 
 /// Carries out the boot volume statements of a logical drive section, then those about volatile encryption keys.
 [[nodiscard]] bool applyVolatileKeys(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors);
+
+/// Of these, ENCRYPTIONVOLATILEKEYS alone.
+[[nodiscard]] bool setVolatileKeyOption(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors);

@@ -165,7 +165,9 @@ void VirtualArray::extendLogicalDrive(std::uint16_t number, std::uint64_t useabl
     const DriveSpan drives = drivesFrom(number);
     if (!drives.empty()) {
         VirtualLogicalDrive& drive = drives.front();
-        drive.m_planned.useableBlocks = Schema::LogicalDrive::InWholeCylinders(useableBlocks, drive.m_sectorsPerTrack);
+        const std::uint64_t present = drive.m_current.useableBlocks;
+        const std::uint64_t rounded = Schema::LogicalDrive::InWholeCylinders(useableBlocks, drive.m_sectorsPerTrack);
+        drive.m_planned.useableBlocks = useableBlocks < present ? rounded : std::max(rounded, present);
         drive.m_planned.deriveBlocksPerDrive();
     }
     makeRoomFor(drives);

@@ -6,6 +6,7 @@
 #include "operations/config/cache/cache_roles.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/request.h"
+#include "operations/config/logical_drive/layout_offer.h"
 #include "operations/config/logical_drive/set_name.h"
 #include "operations/config/logical_drive/sizing.h"
 #include "operations/encryption/encryption.h"
@@ -26,92 +27,29 @@ using Core::InstanceType;
 
 namespace {
 
-constexpr unsigned kMostParityGroups = 254;
-
-/// The RAID levels of the controller, narrowed to what one array can carry.
-class LayoutOffer {
+/// The layouts for which the free space of the array is enough.
+class CreationOffer final : public LayoutOffer {
 public:
-    LayoutOffer(const Schema::Array& array, Schema::ArrayController& controller)
-        : m_array(array), m_controller(controller)
-    {}
-
-    CapabilityPtr raidLevels() const;
+    using LayoutOffer::LayoutOffer;
 
 private:
-    bool isRuledOutBySpares(std::string_view level) const;
-    CapabilityPtr parityGroupCounts(RaidLayout layout, const Capability& supportedStripes) const;
-    CapabilityPtr stripeSizes(const RaidLayout& layout, const Capability& supportedStripes) const;
+    void offerStripeSize(Capability& stripes, const RaidLayout& layout, const Capability& supported) const override;
+    void addLevelOptions(Capability& level, const RaidLayout& layout) const override;
+
     CapabilityPtr sectorCounts(const RaidLayout& layout) const;
     void addSizes(Capability& sectors, std::uint8_t sectorsPerTrack, std::uint64_t largest) const;
-    void addParityOptions(Capability& level) const;
-
-    const Schema::Array& m_array;
-    Schema::ArrayController& m_controller;
 };
 
-CapabilityPtr LayoutOffer::raidLevels() const
+void CreationOffer::offerStripeSize(Capability& stripes, const RaidLayout& layout, const Capability& supported) const
 {
-    const auto levels = std::make_shared<CapabilityClass>(ATTR_NAME_RAID);
-    const CapabilityPtr supportedLevels = supportedRaidLevels(m_controller);
-    if (!supportedLevels)
-        return levels;
-
-    for (const CapabilityPtr& supported : supportedLevels->Children()) {
-        const RaidLayout layout{supported->value(), static_cast<std::uint16_t>(m_array.GetDataDriveMap().count())};
-        const CapabilityPtr stripes = supported->findClass(ATTR_NAME_STRIPE_SIZE);
-        if (!stripes || isRuledOutBySpares(layout.level))
-            continue;
-
-        const auto choices =
-            layout.hasParityGroups() ? parityGroupCounts(layout, *stripes) : stripeSizes(layout, *stripes);
-        if (!choices->HasChildren())
-            continue;
-
-        Capability& level = levels->addInstance(layout.level);
-        level.AddCapability(choices);
-        if (layout.hasParity() && layout.level != ATTR_VALUE_RAID_4)
-            addParityOptions(level);
-    }
-    levels->defaultToLastInstance();
-    return levels;
-}
-
-/// A roaming spare takes a failed drive's place for good, and RAID 0 would have nothing to rebuild onto it.
-bool LayoutOffer::isRuledOutBySpares(std::string_view level) const
-{
-    return level == ATTR_VALUE_RAID_0 && m_controller.IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) &&
-           m_array.GetSpareRebuildMode() == Schema::SpareRebuildMode::Roaming && !rebuildsPredictively(m_controller);
-}
-
-CapabilityPtr LayoutOffer::parityGroupCounts(RaidLayout layout, const Capability& supportedStripes) const
-{
-    const auto counts = std::make_shared<CapabilityClass>(ATTR_NAME_PARITY_GROUP_COUNT);
-    for (unsigned groups = 2; groups < layout.driveCount && groups <= kMostParityGroups; ++groups) {
-        layout.parityGroups = groups;
-        if (const CapabilityPtr stripes = stripeSizes(layout, supportedStripes); stripes->HasChildren())
-            counts->addInstance(std::to_string(groups), {.isDefault = !counts->HasChildren()}).AddCapability(stripes);
-    }
-    return counts;
-}
-
-CapabilityPtr LayoutOffer::stripeSizes(const RaidLayout& layout, const Capability& supportedStripes) const
-{
-    const auto stripes = std::make_shared<CapabilityClass>(ATTR_NAME_STRIPE_SIZE);
-    if (!layout.isValid())
-        return stripes;
-
-    for (const CapabilityPtr& supported : supportedStripes.Children()) {
-        if (!layout.isStripeSafe(m_controller, supported->GetNumber<std::uint16_t>(ATTR_NAME_STRIPE_SIZE)))
-            continue;
-        if (const CapabilityPtr sectors = sectorCounts(layout); sectors->HasChildren())
-            stripes->addInstance(supported->value(), {.isDefault = supported->isDefault()}).AddCapability(sectors);
-    }
-    stripes->defaultToLastInstance();
-    return stripes;
+    if (!layout.isStripeSafe(m_controller, supported.GetNumber<std::uint16_t>(ATTR_NAME_STRIPE_SIZE)))
+        return;
+    if (const CapabilityPtr sectors = sectorCounts(layout); sectors->HasChildren())
+        stripes.addInstance(supported.value(), {.isDefault = supported.isDefault()}).AddCapability(sectors);
 }
 
 /// The room is reckoned with the largest stripe, so that it is the same under every stripe size.
-CapabilityPtr LayoutOffer::sectorCounts(const RaidLayout& layout) const
+CapabilityPtr CreationOffer::sectorCounts(const RaidLayout& layout) const
 {
     const auto counts = std::make_shared<CapabilityClass>(ATTR_NAME_SECTORS);
     const std::uint16_t largestStripe = Schema::LogicalDrive::GetMaxParityStripeSize(m_controller);
@@ -124,7 +62,7 @@ CapabilityPtr LayoutOffer::sectorCounts(const RaidLayout& layout) const
     return counts;
 }
 
-void LayoutOffer::addSizes(Capability& sectors, std::uint8_t sectorsPerTrack, std::uint64_t largest) const
+void CreationOffer::addSizes(Capability& sectors, std::uint8_t sectorsPerTrack, std::uint64_t largest) const
 {
     sectors.addRange(ATTR_NAME_USEABLE_BLOCKS, InstanceType::Block, minLogicalDriveBlocks(sectorsPerTrack), largest)
         .addInstance(std::to_string(largest), Core::kDefault);
@@ -141,25 +79,18 @@ void LayoutOffer::addSizes(Capability& sectors, std::uint8_t sectorsPerTrack, st
                        ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_TOTAL);
 }
 
-void LayoutOffer::addParityOptions(Capability& level) const
+void CreationOffer::addLevelOptions(Capability& level, const RaidLayout& layout) const
 {
+    if (!layout.hasParity() || layout.level == ATTR_VALUE_RAID_4)
+        return;
+
     if (isRapidParityInitializationSupported(m_array, m_controller)) {
         level.addChoices(
             ATTR_NAME_PARITY_INITIALIZATION_METHOD,
             {ATTR_VALUE_PARITY_INITIALIZATION_METHOD_DEFAULT, ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID},
             ATTR_VALUE_PARITY_INITIALIZATION_METHOD_DEFAULT);
     }
-    if (!Schema::capabilityMask().m_EnableExperimental)
-        return;
-
-    level.addChoices(ATTR_NAME_PARITY_DISTRIBUTION,
-                     {ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_ASYMMETRIC, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_ASYMMETRIC,
-                      ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC, ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_SYMMETRIC},
-                     ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_ASYMMETRIC);
-    level.addChoices(
-        ATTR_NAME_PARITY_SHIFT,
-        {ATTR_VALUE_PARITY_SHIFT_EVERY_STRIPE, ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES, ATTR_VALUE_PARITY_SHIFT_NEVER},
-        ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES);
+    addParityLayoutChoices(level);
 }
 
 void addLogin(Capability& plaintext, const Core::Device& controller)
@@ -224,7 +155,7 @@ void describeCreationArguments(Schema::Array& array, Capability& root)
     }
 
     const auto controller = Core::ancestor<Schema::ArrayController>(array);
-    const CapabilityPtr levels = controller ? LayoutOffer(array, *controller).raidLevels() : nullptr;
+    const CapabilityPtr levels = controller ? CreationOffer(array, *controller).raidLevels() : nullptr;
     if (!levels || !levels->HasChildren())
         return;
 

@@ -1,0 +1,12 @@
+#pragma once
+
+// The statements of a reconfigure script that are about an array as a whole.
+
+#include "script/actioneers/sections.h"
+
+/// The array that the section names; null after an error.
+[[nodiscard]] Core::DevicePtr findArrayOf(const Section& section, CError& errors);
+
+/// Splits or joins the array, encodes or rekeys it, and then changes its spares and its data drives; after a split or
+/// a join these stay as they are. Rediscovers the controller after each change. False after an error.
+[[nodiscard]] bool reconfigureArray(const Section& section, CError& errors);

@@ -1,0 +1,124 @@
+#include "script/actioneers/reconfigure/logical_drive_layout.h"
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "operations/config/logical_drive/sizing.h"
+#include "script/actioneers/reconfigure/logical_drive_changes.h"
+#include "script/support/capabilities/logical_drive.h"
+#include "script/support/device_attributes.h"
+#include "script/support/numbers.h"
+#include "script/support/script_words.h"
+#include "script/support/steps/step.h"
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+constexpr const char* kExtend = OPERATION_WRITE_EXTEND_LOGICAL_DRIVE;
+constexpr const char* kMigrate = OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE;
+
+struct Layout {
+    std::string raid;
+    std::string stripeBlocks;
+    std::string parityGroups;
+
+    bool operator==(const Layout&) const = default;
+};
+
+Layout layoutOf(const Core::Device& drive)
+{
+    return {drive.GetValueFor(ATTR_NAME_RAID), drive.GetValueFor(ATTR_NAME_STRIPE_SIZE),
+            drive.GetValueFor(ATTR_NAME_PARITY_GROUP_COUNT)};
+}
+
+Layout fillMigrateDefaults(const LogicalDriveChanges& changes, const Layout& present)
+{
+    Layout wanted = {changes.raid.empty() ? present.raid : changes.raid,
+                     changes.stripeBlocks.empty() ? present.stripeBlocks : changes.stripeBlocks, changes.parityGroups};
+    if (wanted.parityGroups.empty() && Operations::RaidLayout{wanted.raid}.hasParityGroups())
+        wanted.parityGroups = present.parityGroups;
+    return wanted;
+}
+
+bool refuse(CError& errors, CError::errorTypes code, std::string detail = {})
+{
+    errors.addError(code, std::move(detail));
+    return false;
+}
+
+bool checkNotTransforming(const Core::Device& array, CError& errors)
+{
+    return !array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) ||
+           refuse(errors, CError::ArrayTransforming, " Array: " + array.GetValueFor(ATTR_NAME_ARRAY_LABEL));
+}
+
+std::string whyNotExtendable(const Core::DevicePtr& drive)
+{
+    const std::string reason = getUnavailableReason(drive, kExtend);
+    if (reason == ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO)
+        return ", there is a problem with controller cache.";
+    if (reason == ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_TRANSFORMATION_NOT_AVAILABLE)
+        return ", no space available.";
+    return getUnavailableReasonText({}, drive, kExtend);
+}
+
+/// Gives a level with parity groups their default number, if it has none.
+bool checkOffered(const Core::DevicePtr& drive, Layout& layout, CError& errors)
+{
+    if (!drive->HasOperation(kMigrate))
+        return refuse(errors, CError::CannotMigrateLogicalDrive);
+    if (!isMigrateRaidSupported(drive, layout.raid))
+        return refuse(errors, CError::InvalidRaid, ", Requested: RAID" + getRaidLevelText(layout.raid));
+    if (!isValidMigrateParityGroups(drive, layout.raid, layout.parityGroups))
+        return refuse(errors, CError::InvalidParityGroups, ", Requested: " + layout.parityGroups);
+    if (!isValidMigrateStripeSize(drive, layout.raid, layout.parityGroups, layout.stripeBlocks))
+        return refuse(errors, CError::InvalidStripSize, ", Requested: " + blocksToStripeSize(layout.stripeBlocks));
+    return true;
+}
+
+} // namespace
+
+bool resizeLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& array, const LogicalDriveChanges& changes,
+                        CError& errors)
+{
+    const bool mayShrink = !changes.shrinkSize.empty();
+    const std::string maximum = getMaxExtendBlocks(drive);
+    const std::uint64_t present = drive->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
+    const std::uint64_t requested =
+        getRequestedSizeBlocks(mayShrink ? changes.shrinkSize : changes.size, changes.sizeBlocks, maximum);
+    if (requested / kBlocksPerMebibyte == present / kBlocksPerMebibyte)
+        return true;
+
+    if (!drive->HasOperation(kExtend))
+        return refuse(errors, CError::CannotExtendLogicalDrive, whyNotExtendable(drive));
+    if (!checkNotTransforming(*array, errors))
+        return false;
+
+    const std::uint64_t smallest = Operations::minLogicalDriveBlocks(drive->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS));
+    if (requested < (mayShrink ? smallest : present))
+        return refuse(errors, CError::ExtendSizeTooSmall);
+    if (requested > parseSize(maximum))
+        return refuse(errors, CError::NoSpaceToExtend);
+
+    std::string detail;
+    return runOperation(drive, kExtend, ATTR_NAME_USEABLE_BLOCKS, std::to_string(requested), nullptr, detail) ||
+           refuse(errors, CError::CannotExtendLogicalDrive, detail);
+}
+
+bool migrateLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& array, const LogicalDriveChanges& changes,
+                         CError& errors)
+{
+    const Layout present = layoutOf(*drive);
+    Layout wanted = fillMigrateDefaults(changes, present);
+    if (wanted == present)
+        return true;
+    if (!checkNotTransforming(*array, errors) || !checkOffered(drive, wanted, errors))
+        return false;
+
+    const Step::Arguments arguments = {
+        {ATTR_NAME_RAID, wanted.raid},
+        {ATTR_NAME_STRIPE_SIZE, wanted.stripeBlocks},
+        {ATTR_NAME_PARITY_GROUP_COUNT, wanted.parityGroups},
+    };
+    return Core::performByName(*drive, kMigrate, arguments) || refuse(errors, CError::CannotMigrateLogicalDrive);
+}

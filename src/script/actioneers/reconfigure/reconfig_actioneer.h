@@ -1,0 +1,21 @@
+#pragma once
+
+#include "script/actioneers/actioneer.h"
+
+/// Action= Reconfigure: changes arrays and logical drives that exist, and creates none. Sections are taken from the
+/// last to the first, so that deleting or moving one thing does not shift those still to come. The first step that
+/// fails ends the run; nothing is undone.
+class CReconfigActioneer final : public CActioneer {
+public:
+    using CActioneer::CActioneer;
+
+    void run() override;
+
+private:
+    bool reconfigureController(const workPair& block);
+    bool applyArraySection(const Section& section);
+    bool applyLogicalDriveSection(const Section& section, const Core::DevicePtr& array);
+
+    /// Counted from 0, or "NEXT".
+    static std::string getLogicalDriveId(const Section& section);
+};

@@ -1,0 +1,178 @@
+// The statements about a controller as a whole, which every kind of script shares.
+
+#include "tests/cli/change_table.h"
+
+using namespace Testing;
+using nlohmann::json;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr unsigned kSetParameters = 0x63;
+constexpr unsigned kSetCacheConfiguration = 0xC0;
+constexpr unsigned kFlushCache = 0xC2;
+
+json without(const char* feature)
+{
+    json controller = busyController();
+    controller["features"][feature] = false;
+    return controller;
+}
+
+/// Statements in the order and the spelling of a capture, none with its default value.
+Change takenOver(const std::string& name, const std::string& statements)
+{
+    return {name, statements, statements};
+}
+
+std::vector<Change> changes()
+{
+    const json busy = busyController();
+    const json splitCache = busyController(R"({"features": {"splitCache": true}})");
+    const json mounted = busyController("{}", R"([{"op": "add", "path": "/logicalDrives/0/mounted", "value": true}])");
+    const std::string low = "RebuildPriority= Low";
+    return {
+        takenOver("NoSettingUndoesAnother",
+                  "ReadCache= 25 / RebuildPriority= Low / ExpandPriority= High / ParallelSurfaceScanCount= 4 / "
+                  "SurfaceScanMode= Idle / SurfaceScanDelay= 7 / Latency= Low / DriveWriteCache= Enabled / "
+                  "NoBatteryWriteCache= Enabled / MNPDelay= 90 / IRPEnable= Enabled / DPOEnable= Enabled / "
+                  "ElevatorSortEnable= Disabled / QueueDepth= 16 / PredictiveSpareActivation= Enable"),
+        takenOver("ScanAlways", "ParallelSurfaceScanCount= 2 / SurfaceScanMode= High"),
+        takenOver("ScanNever", "SurfaceScanMode= Disabled"),
+        {"LaterCacheShareWins", "ReadCache= 25 / WriteCache= 40", "ReadCache= 60 / WriteCache= 40"},
+        {"PowerMode", "PowerMode= MinPower", "; PowerMode= MaxPerformance; MinPower is configured, pending a reboot"},
+        {"BadShareHoldsNothingUp",
+         "ReadCache= 33 / WriteCache= 40 / " + low,
+         "WriteCache= 40 / " + low,
+         busy,
+         {},
+         {3000}},
+        {"MissingFirmwareHoldsNothingUp", "Firmware= \"none.bin\" / " + low, low, busy, {}, {3031, 3032}},
+        {"HbaModeIsRefusedWithVolumes", "HBAMode= Enable / " + low, low, busy, {}, {3002}},
+        {"NoLatencyScheduler", "Latency= Low / " + low, low, without("latencyScheduler"), {3001}},
+        {"NoPowerModes", "PowerMode= MinPower / " + low, low, without("powerModes"), {3001}},
+        {"NoRightPhys", "RightPhys= Enable / " + low, low, without("rightPhys"), {3001}},
+        {"SplitCacheOnline", "ReadCache= 25 / SplitReadCache= 64 / " + low, low, splitCache, {2843, 3046}},
+        {"NoLogicalDrives", low, "Controller= SLOT 1", controllerWith(), {4003}},
+        {"NothingToClear", "ClearConfigurationWithDataLoss= Yes", "Controller= SLOT 1", controllerWith()},
+        {"ClearNo", "ClearConfigurationWithDataLoss= No", "Array= A"},
+        {"Clear", "ClearConfigurationWithDataLoss= Yes", "Controller= SLOT 1", busy, {}, {}, VolumeData{}},
+        {"ForcedClear", "ClearConfigurationWithDataLoss= Forced", "Controller= SLOT 1", mounted, {}, {}, VolumeData{}},
+    };
+}
+
+class Statements : public testing::TestWithParam<Change> {};
+
+TEST_P(Statements, TakeEffect)
+{
+    expectOutcomeOf(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerStatements, Statements, testing::ValuesIn(changes()),
+                         testing::PrintToStringParamName());
+
+std::vector<Refusal> refusals()
+{
+    const std::string later = " / RebuildPriority= Low";
+    const std::string deletion = " / Array= B / LogicalDrive= 2 / Size= 0";
+    const json mounted = busyController("{}", R"([{"op": "add", "path": "/logicalDrives/0/mounted", "value": true}])");
+    return {
+        {"ReadCache= 33", {3000}, ". Value \"33\" is not a valid Read Cache setting. Must be a multiple of 5. "},
+        {"WriteCache= 64" + later,
+         {3046, 3002},
+         "must be set in offline mode",
+         busyController(R"({"features": {"splitCache": true}})")},
+        {"NoBatteryWriteCache= Enable / SurfaceScanDelay= 7" + later,
+         {3001, 3002},
+         ". NoBatteryWriteCache is not supported.",
+         without("cacheWithoutBattery")},
+        {"SurfaceScanMode= Idle", {2857, 3002}, "Command missing"},
+        {"ParallelSurfaceScanCount= 999" + later, {2890}, ", value= 999"},
+        {"SurfaceScanDelay= 7 / ParallelSurfaceScanCount= 0", {2890}, ", value= 0"},
+        {"BootVolumePrimary= 7" + later, {3002}, ", Unable to set the Primary Boot Volume, Invalid target \"7\""},
+        {"BootVolumeSecondary= 1", {3002}, "", without("bootVolume")},
+        {"ClearConfigurationWithDataLoss= Yes / EncryptionClearConfig= Yes" + deletion, {3002}, ".", mounted},
+        {"Encryption= Enable" + deletion, {3051}, "EncryptionMasterKey, and AcceptEULA."},
+        {"EncryptionRecoveryQuestion= Which one is it?" + deletion, {3068}, "must be supplied."},
+    };
+}
+
+class EndsTheRun : public testing::TestWithParam<Refusal> {};
+
+TEST_P(EndsTheRun, WithoutWritingAnything)
+{
+    SCOPED_TRACE(GetParam().statements);
+    expectNothingWritten(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerStatements, EndsTheRun, testing::ValuesIn(refusals()));
+
+TEST(ControllerStatements, BootVolumesAreNamedByNumberOrInTheirOwnSection)
+{
+    CommandRunner tool(serverOf({busyController()}));
+    tool.capture();
+    const json volumes = tool.machine()["controllers"][0]["logicalDrives"];
+    const std::string first = volumes[0]["identifier"];
+    const std::string second = volumes[1]["identifier"];
+
+    EXPECT_TRUE(tool.apply(script(kReconfigure + "BootVolumePrimary= 2 / BootVolumeSecondary= " + first)).isClean());
+    EXPECT_TRUE(shows(tool.capture(), "BootVolumePrimary= " + second + " / BootVolumeSecondary= " + first));
+
+    EXPECT_TRUE(tool.apply(script(kReconfigure + "BootVolumeSecondary= None / Array= A / LogicalDrive= 1 / "
+                                                 "SetBootVolumePrimary= Yes"))
+                    .isClean());
+    const std::string capture = tool.capture();
+    EXPECT_TRUE(shows(capture, "BootVolumePrimary= " + first));
+    EXPECT_THAT(capture, testing::Not(HasSubstr("BootVolumeSecondary")));
+}
+
+TEST(ControllerStatements, AFailureIsNeitherHiddenNorOverwritten)
+{
+    const struct {
+        std::string statements;
+        unsigned opcode;
+        std::string detail;
+    } failures[] = {
+        {"RebuildPriority= Low / CacheState= FlushEnable", kSetParameters, "REBUILDPRIORITY"},
+        {"NoBatteryWriteCache= Enable / SurfaceScanDelay= 7", kSetCacheConfiguration, "NOBATTERYWRITECACHE"},
+        {"Latency= Low", kSetParameters, ". The LATENCY command has failed. "},
+        {"CacheState= FlushDisable", kFlushCache, ", Flush Cache Failed."},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.statements);
+        CommandRunner tool(serverOf({busyController()}));
+        const Outcome outcome = applyWithFailingWrite(tool, failure.statements, failure.opcode);
+
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002));
+        EXPECT_THAT(outcome.errors, HasSubstr(failure.detail));
+    }
+}
+
+TEST(ControllerStatements, ABlankControllerCanBecomeAnHba)
+{
+    CommandRunner tool(serverOf({controllerWith()}));
+    const Outcome outcome = tool.apply(script(kConfigure + "HBAMode= Enable"));
+    EXPECT_TRUE(outcome.isClean()) << outcome.errors;
+
+    json machine = tool.machine();
+    machine["restart"] = true;
+    tool.setMachine(machine.dump());
+    EXPECT_THAT(tool.capture(), HasSubstr("(HBA mode)"));
+}
+
+TEST(ControllerStatements, RightPhysOutlastTheFirstLogicalDrive)
+{
+    const auto parametersAfter = [](const std::string& first, const std::string& second) {
+        CommandRunner tool(serverOf({controllerWith()}));
+        for (const std::string& statements : {first, second})
+            EXPECT_THAT(tool.apply(script(kConfigure + statements)).errorCodes(), IsEmpty());
+        return tool.machine()["controllers"][0].value("parameters", json());
+    };
+    const json enabled = parametersAfter("RightPhys= Enable / " + kArrayA, "");
+    EXPECT_EQ(enabled, parametersAfter(kArrayA, "RightPhys= Enable"));
+    EXPECT_NE(enabled, parametersAfter(kArrayA, ""));
+}
+
+} // namespace

@@ -1,0 +1,398 @@
+// Action= Reconfigure: what becomes of arrays and logical drives, and of the data on them.
+
+#include "tests/cli/change_table.h"
+
+using namespace Testing;
+using nlohmann::json;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr unsigned kSetConfiguration = 0x51;
+constexpr unsigned kChangeConfiguration = 0x54;
+constexpr unsigned kRenumber = 0x56;
+constexpr unsigned kSetCacheConfiguration = 0xC0;
+
+const std::string kFirst = "Array= A / LogicalDrive= 1 / ";
+const std::string kSecond = "Array= B / LogicalDrive= 2 / ";
+const std::string kDrivesOfA = "Drive= 1I:1:1, 1I:1:2, 1I:1:3";
+const std::string kExpandA = "Array= A / " + kDrivesOfA + ", 1I:1:6 / ";
+
+/// Two logical drives of a hundred cylinders in RAID 5 on three drives, 408064 blocks of each.
+json twoVolumes()
+{
+    return controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "blocks": 816000, "stripBlocks": 128, "data": "first"},
+        {"number": 2, "raid": "5", "dataDrives": [0, 1, 2], "blocks": 816000, "stripBlocks": 128, "data": "second"}]})");
+}
+
+/// One logical drive on the first of twelve drives, under a controller that has RAID 50 and 60.
+json oneVolume(const char* raid, int driveCount, int parityGroups = 0, const char* changes = "{}")
+{
+    json controller = controllerWith(changes, 12);
+    controller["features"].update({{"raid50", true}, {"raid60", true}});
+    json volume = {{"number", 1}, {"raid", raid}, {"parityGroups", parityGroups}, {"sizeMiB", 1020}, {"data", "first"}};
+    for (int drive = 0; drive < driveCount; ++drive)
+        volume["dataDrives"].push_back(drive);
+    controller["logicalDrives"] = json::array({volume});
+    return controller;
+}
+
+std::string firstDrives(int count)
+{
+    std::string drives = "Drive= 1I:1:1";
+    for (int bay = 2; bay <= count; ++bay)
+        drives += ", 1I:1:" + std::to_string(bay);
+    return drives;
+}
+
+json withSsds(json controller, std::initializer_list<int> drives)
+{
+    for (const int drive : drives)
+        controller["drives"][drive]["interface"] = "SASSSD";
+    return controller;
+}
+
+/// Array B is the cache of logical drive 1.
+json cachingController()
+{
+    return withSsds(busyController("{}", R"([
+        {"op": "replace", "path": "/logicalDrives/1/sizeMiB", "value": 20400},
+        {"op": "add", "path": "/logicalDrives/1/ssdCache", "value": {"primary": 1}},
+        {"op": "add", "path": "/logicalDrives/1/config", "value": {"property": 4}}])"),
+                    {3, 4});
+}
+
+json volumeOf(const CommandRunner& tool, int number)
+{
+    const json machine = tool.machine();
+    for (const json& volume : machine["controllers"][0]["logicalDrives"]) {
+        if (volume["number"] == number)
+            return volume;
+    }
+    return json::object();
+}
+
+std::vector<unsigned> opcodesWritten(const Outcome& outcome)
+{
+    std::vector<unsigned> opcodes;
+    for (const LoggedCommand& command : outcome.writes())
+        opcodes.push_back(command.opcode);
+    return opcodes;
+}
+
+std::vector<Change> changes()
+{
+    const json busy = busyController();
+    const json sharedSpare =
+        busyController("{}", R"([{"op": "add", "path": "/logicalDrives/1/spareDrives", "value": [7]}])");
+    const json twoSpares =
+        busyController("{}", R"([{"op": "add", "path": "/logicalDrives/0/spareDrives/0", "value": 6}])");
+    const json autoReplace =
+        busyController("{}", R"([{"op": "add", "path": "/logicalDrives/0/config", "value": {"unitFlags": 1}}])");
+    const std::string cache = "CachingArray= B / CachingLogicalDrive= 2 / ";
+    const VolumeData onlyFirst = {{1, "first"}};
+    return {
+        {"MoveOneDrive", "Array= B / Drive= 1I:1:4, 1I:1:6", "Array= B / Drive= 1I:1:4, 1I:1:6"},
+        {"MoveToAnotherInterfaceAndGoOn", "Array= B / Drive= 1I:1:6, 1I:1:7 / LogicalDrive= 2 / Size= 2040",
+         "Array= B / Drive= 1I:1:6, 1I:1:7 / Size= 2040", withSsds(busy, {5, 6})},
+        {"SpareBecomesADataDrive", "Array= A / OnlineSpare= No / " + kDrivesOfA + ", 1I:1:8",
+         kDrivesOfA + ", 1I:1:8 / OnlineSpare= No / Array= B"},
+        {"LastSectionFreesADriveForTheFirst",
+         "Array= A / " + kDrivesOfA + ", 1I:1:4 / Array= B / Drive= 1I:1:5, 1I:1:6",
+         kDrivesOfA + ", 1I:1:4 / Drive= 1I:1:5, 1I:1:6"},
+        {"OddMirrorBecomesRaid6", "Array= A / " + firstDrives(5), "RAID= 6 / Size= 1020", oneVolume("1", 4)},
+        {"OddMirrorBecomesRaid5", "Array= A / " + firstDrives(5), "RAID= 5 / Size= 1020",
+         oneVolume("1", 4, 0, R"({"features": {"raid6": false}})")},
+        {"ExpandByAParityGroup", "Array= A / " + firstDrives(9), "RAID= 50 / NumberOfParityGroups= 3",
+         oneVolume("50", 6, 2)},
+        {"ExpandEachParityGroup", "Array= A / " + firstDrives(8), firstDrives(8) + " / NumberOfParityGroups= 2",
+         oneVolume("50", 6, 2)},
+
+        {"OneSpare", "Array= B / OnlineSpare= Yes", "Array= B / OnlineSpare= 1I:1:6"},
+        {"OneSpareKeepsTheFirst", "Array= A / OnlineSpare= Yes", "OnlineSpare= 1I:1:7", twoSpares},
+        {"AllSpares", "Array= A / OnlineSpare= *", "OnlineSpare= 1I:1:6, 1I:1:7, 1I:1:8"},
+        {"SharedSpare", "Array= B / OnlineSpare= 1I:1:8", "OnlineSpare= 1I:1:8 / Array= B / OnlineSpare= 1I:1:8"},
+        {"ModeAloneKeepsTheSpares", "Array= A / OnlineSpareMode= AutoReplace",
+         "OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:8"},
+        {"AutoReplaceArrayKeepsItsOwnSpare", "Array= A / OnlineSpare= 1I:1:7, 1I:1:8",
+         "OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:7, 1I:1:8", autoReplace},
+        {"SharedSpareCannotAutoReplace",
+         "Array= B / OnlineSpare= 1I:1:7, 1I:1:8 / OnlineSpareMode= AutoReplace",
+         "OnlineSpare= 1I:1:8 / Array= B / OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:7",
+         sharedSpare,
+         {2833}},
+        {"BypassOn", "Array= B / SSDFendrel= Enable", "Array= B / SSDFendrel= Enable", withSsds(busy, {3, 4})},
+
+        {"ExtendToAll", kFirst + "Size= Max", "Size= 1024000"},
+        {"ExtendInBlocks", kSecond + "SizeBlocks= 8160000", "; SizeBlocks= 8160000"},
+        {"ExtendPushesTheNextVolumeAway", kFirst + "Size= 2040", "Size= 2040 / LogicalDrive= 2 / ; SizeBlocks= 816000",
+         twoVolumes()},
+        {"Shrink", kFirst + "ShrinkSize= 2040", "Size= 2040"},
+        {"ShrinkALargeVolume", kFirst + "ShrinkSize= 300000", "; SizeBlocks= 614400000"},
+        {"StripSizeAlone", kFirst + "StripeSize= 64 / Sectors= 63", "RAID= 5 / Sectors= 32 / StripSize= 64"},
+        {"ExtendAndMigrate", kSecond + "RAID= 0 / StripSize= 128 / Size= 2040",
+         "RAID= 0 / Size= 2040 / StripSize= 128"},
+        {"MigrateIntoParityGroups", kFirst + "RAID= 50", "RAID= 50 / NumberOfParityGroups= 2", oneVolume("5", 12)},
+        {"Regroup", kFirst + "NPG= 4", "RAID= 50 / NumberOfParityGroups= 4", oneVolume("50", 12, 2)},
+        {"MigrateOutOfParityGroups", kFirst + "RAID= 6", "RAID= 6", oneVolume("50", 6, 2)},
+        {"CachingOff", kSecond + "Caching= Disable", "Caching= Enabled / Array= B / Caching= Disabled"},
+        {"CachingOn", kSecond + "ArrayAccelerator= Enable", "Array= B / Caching= Enabled",
+         busyController(R"({"cache": {"disabledFor": [2]}})")},
+        {"CachingStatementOnADataVolume",
+         kSecond + "CacheWritePolicy= WriteBack / Size= 2040",
+         "Size= 2040",
+         busy,
+         {},
+         {3047}},
+
+        {"DeletionEndsTheSection",
+         kSecond + "Size= 0 / RAID= 0 / SetBootVolumePrimary= Yes / Caching= Disable",
+         "Array= A",
+         busy,
+         {},
+         {},
+         onlyFirst},
+        {"LabelsStayAfterADeletion",
+         kSecond + "Size= 2040 / " + kFirst + "Size= 0",
+         "LogicalDrive= 2 / Size= 2040",
+         busy,
+         {},
+         {},
+         VolumeData{{2, "second"}}},
+        {"DeleteAll",
+         kFirst + "Size= 0 / LogicalDrive= 2 / Size= 0",
+         "Controller= SLOT 1",
+         twoVolumes(),
+         {},
+         {},
+         VolumeData{}},
+        {"ArrayIsGone",
+         "Array= B / SSDFendrel= Disable / LogicalDrive= 2 / Size= 0",
+         "Array= A",
+         busy,
+         {},
+         {3030},
+         onlyFirst},
+        {"RenumberAcrossArrays",
+         kFirst + "Renumber= 2 / Size= 600000",
+         kDrivesOfA + " / LogicalDrive= 2 / Size= 600000",
+         busy,
+         {},
+         {},
+         VolumeData{{1, "second"}, {2, "first"}}},
+        {"DeletionFollowsTheRenumberedVolume",
+         kFirst + "Renumber= 2 / Size= 0",
+         "LogicalDrive= 1",
+         twoVolumes(),
+         {},
+         {},
+         VolumeData{{1, "second"}}},
+
+        {"CacheWritePolicy", cache + "CacheWritePolicy= WriteBack", "CacheWritePolicy= writeback", cachingController()},
+        {"CacheKeepsItsLayout",
+         cache + "RAID= 0 / NPG= 2 / Size= 9 / SizeBlocks= 9 / Sectors= 63 / StripSize= 8 / Caching= Enable / "
+                 "CachedLogicalDrive= 2",
+         "CachedLogicalDrive= 1 / RAID= 1 / Size= 20400", cachingController(), std::vector(8, 4009)},
+        {"DeleteCache", cache + "Size= 0", "Array= A", cachingController(), {}, {}, onlyFirst},
+    };
+}
+
+class Reconfigures : public testing::TestWithParam<Change> {};
+
+TEST_P(Reconfigures, WhatTheScriptSays)
+{
+    expectOutcomeOf(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reconfigure, Reconfigures, testing::ValuesIn(changes()), testing::PrintToStringParamName());
+
+TEST(Reconfigure, AVolumeSurvivesExpansionMigrationAndExtension)
+{
+    CommandRunner tool(serverOf({busyController()}));
+    tool.capture();
+    const json before = volumeOf(tool, 1);
+
+    const std::pair<std::string, std::string> runs[] = {
+        {kExpandA, kDrivesOfA + ", 1I:1:6 / OnlineSpare= 1I:1:8 / Size= 400000"},
+        {kFirst + "RAID= 6", "RAID= 6 / Size= 400000 / StripSize= 256"},
+        {kFirst + "Size= 600000", "RAID= 6 / ; SizeBlocks= 1228800000"},
+    };
+    for (const auto& [statements, captured] : runs) {
+        const Outcome outcome = tool.apply(script(kReconfigure + statements));
+        EXPECT_TRUE(outcome.isClean()) << outcome.errors;
+        EXPECT_THAT(opcodesWritten(outcome), ElementsAre(kChangeConfiguration));
+        EXPECT_TRUE(shows(tool.capture(), captured));
+    }
+    for (const char* key : {"identifier", "contents", "data"})
+        EXPECT_EQ(volumeOf(tool, 1).at(key), before.at(key));
+}
+
+/// The firmware rejects a change that would overlap the other volume, which is what tests the order of the two.
+TEST(Reconfigure, VolumesMoveAsTheirArrayGrowsAndShrinks)
+{
+    CommandRunner tool(serverOf({twoVolumes()}));
+    for (const auto& [driveCount, offset] : {std::pair(4, 272000), std::pair(3, 408064)}) {
+        const Outcome outcome = tool.apply(script(kReconfigure + "Array= A / " + firstDrives(driveCount)));
+        EXPECT_TRUE(outcome.isClean()) << outcome.errors;
+        EXPECT_THAT(opcodesWritten(outcome), ElementsAre(kChangeConfiguration, kChangeConfiguration));
+        EXPECT_EQ(volumeOf(tool, 2)["offset"], offset);
+        EXPECT_TRUE(shows(tool.capture(), firstDrives(driveCount) + " / ; SizeBlocks= 816000 / ; SizeBlocks= 816000"));
+    }
+    EXPECT_EQ(volumeData(tool), volumeData(twoVolumes()));
+
+    EXPECT_TRUE(tool.apply(script(kReconfigure + kFirst + "Size= 0")).isClean());
+    EXPECT_EQ(volumeData(tool), (VolumeData{{2, "second"}}));
+    EXPECT_EQ(volumeOf(tool, 2).value("offset", 0), 0);
+}
+
+TEST(Reconfigure, AnExpansionThatFailsHalfwayKeepsTheData)
+{
+    const std::string expand = script(kReconfigure + "Array= A / " + firstDrives(4));
+    CommandRunner trial(serverOf({twoVolumes()}));
+    CommandRunner tool(serverOf({twoVolumes()}));
+
+    EXPECT_THAT(tool.failingCommand(trial.apply(expand).writes().at(1).number).apply(expand).errorCodes(),
+                ElementsAre(2830));
+    EXPECT_EQ(volumeOf(tool, 1)["dataDrives"].size(), 4U);
+    EXPECT_EQ(volumeOf(tool, 2)["dataDrives"].size(), 3U);
+    EXPECT_EQ(volumeData(tool), volumeData(twoVolumes()));
+}
+
+TEST(Reconfigure, WritesNothingForWhatIsSoAlready)
+{
+    CommandRunner tool(serverOf({busyController()}));
+    const Outcome outcome =
+        tool.apply(script(kReconfigure + "Array= A / OnlineSpare= 1I:1:8 / OnlineSpareMode= Dedicated / "
+                                         "LogicalDrive= 1 / RAID= 5 / StripSize= 256 / Size= 400000 / "
+                                         "Array= B / OnlineSpare= No"));
+    EXPECT_TRUE(outcome.isClean()) << outcome.errors;
+    EXPECT_THAT(outcome.writes(), IsEmpty());
+}
+
+std::vector<Refusal> arrayRefusals()
+{
+    const std::string destroy = " / EncryptionEncodeArray= DestroyData";
+    const json deadBattery = busyController(R"({"cache": {"failedBatteries": 1}})");
+    return {
+        {"Array= C", {3030}, ": C"},
+        {"ArrayR0= 1I:1:6", {3030}, "Reconfigure: "},
+        {kExpandA + "Array= C", {3030}, ": C"},
+        {"Array= A / " + kDrivesOfA, {2889}, "invalid."},
+        {"Array= A / Drive= 1I:1:1, 1I:1:6", {2889}, "invalid."},
+        {"Array= A / " + kDrivesOfA + ", 1I:1:4", {2832}, "  Drive \"1I:1:4\" is not valid."},
+        {"Array= A / " + kDrivesOfA + ", 2", {2832}, "  Drive ID: \"2\" is invalid"},
+        {"Array= B / Drive= 1I:1:4, 1I:1:8", {2832}, "  Drive \"1I:1:8\" is not valid."},
+        {"Array= B / Drive= 1I:1:4, 1I:1:4", {2832}, " Duplicate drive"},
+        {"Array= B / Drive= 1I:1:4, 1I:1:6", {2832}, "drive: 1I:1:6", withSsds(busyController(), {5})},
+        {kExpandA, {2830}, "INVALID_DRIVE_TYPE", withSsds(busyController(), {5})},
+        {kExpandA, {2830}, "", deadBattery},
+        {"Array= B / Drive= 1I:1:6, 1I:1:7", {3014}, "", deadBattery},
+        {"Array= B / Drive= 1I:1:4", {3013}, ""},
+        {"Array= A / " + firstDrives(7),
+         {3018},
+         " (1 new), to expand this array disks must be added in increments of 2 or 3.",
+         oneVolume("50", 6, 2)},
+        {"Array= A / " + firstDrives(7), {3018}, "removed in increments of 2", oneVolume("50", 8, 2)},
+        {kExpandA + "DriveType= SAS" + destroy, {2880}, ", DRIVETYPE is not valid in Reconfig mode"},
+        {"Array= A / Drive= * / OnlineSpare= 1" + destroy, {3016, 3017}, "mode"},
+        {"Array= B / OnlineSpare= 1I:1:6, 1I:1:7, 1I:1:8, 1I:1:9", {2877}, "available"},
+        {"Array= B / OnlineSpare= *", {2833}, ""},
+        {"CachingArray= B / Drive= 1I:1:4", {2888, 4009}, "cannot be changed.", cachingController()},
+        {"CachingArray= B / Split= Hidden", {3030}, "Reconfigure", cachingController()},
+        {"Array= B / Split= Visible" + destroy, {3038}, ""},
+        {"Array= B / Join= C" + destroy, {3040}, " :C"},
+    };
+}
+
+std::vector<Refusal> logicalDriveRefusals()
+{
+    const json mounted = busyController("{}", R"([{"op": "add", "path": "/logicalDrives/1/mounted", "value": true}])");
+    const json full = busyController("{}", R"([{"op": "remove", "path": "/logicalDrives/1/sizeMiB"}])");
+    const json deadBattery = busyController(R"({"cache": {"failedBatteries": 1}})");
+    return {
+        {"Array= A / LogicalDrive= 2 / Size= 0", {2834}, ", Drive = \"2\"."},
+        {"Array= A / LogicalDrive= Next", {2834}, ", \"NEXT\" is not valid when Action= Reconfig."},
+        {"Array= A / Size= 0", {3029}, "\"SIZE = 0\""},
+        {kFirst + "Size= 2000000", {3010}, "size"},
+        {kFirst + "Size= 300000", {3011}, "small"},
+        {kFirst + "ShrinkSize= 0", {3011}, "small"},
+        {kFirst + "ShrinkSize= 15", {3011}, "small"},
+        {kFirst + "SizeBlocks= 0", {3011}, "small"},
+        {kFirst + "Renumber= 2 / Size= 18446744073709551616", {2843}, ", \"SIZE=18446744073709551616\""},
+        {kFirst + "ShrinkSize= 9007199254742012", {2843}, "742012\""},
+        {kFirst + "Size= 0GB", {2843}, ", \"SIZE=0GB\""},
+        {kFirst + "Renumber= 2 / Size= 0 / SizeBlocks= 9 / ShrinkSize= 9",
+         {3012, 3012, 3012},
+         ", SIZE and SHRINKSIZE were both found."},
+        {kFirst + "Renumber= 65 / Size= 0", {2834}, "Supported Volumes"},
+        {kFirst + "InstantSecureErase= Yes / Size= 0", {3064}, "."},
+        {kSecond + "Size= Max", {2841}, ", no space available.", full},
+        {kSecond + "Size= Max", {2841}, ", there is a problem with controller cache.", deadBattery},
+        {kFirst + "RAID= 0", {2839}, "Raid", deadBattery},
+        {kFirst + "RAID= 6", {2842}, ", Requested: RAID6"},
+        {kFirst + "NPG= 2", {3006}, ", Requested: 2"},
+        {kFirst + "StripSize= 1024", {2844}, ", Requested: 1024"},
+        {kSecond + "Size= 0", {3036}, "", mounted},
+    };
+}
+
+class Refuses : public testing::TestWithParam<Refusal> {};
+
+TEST_P(Refuses, WithoutWritingAnything)
+{
+    SCOPED_TRACE(GetParam().statements);
+    expectNothingWritten(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReconfigureArray, Refuses, testing::ValuesIn(arrayRefusals()));
+INSTANTIATE_TEST_SUITE_P(ReconfigureLogicalDrive, Refuses, testing::ValuesIn(logicalDriveRefusals()));
+
+TEST(Reconfigure, ATransformingArrayTakesNoFurtherChange)
+{
+    for (const auto& [statement, code] : {std::pair("Size= 600000", 2841), std::pair("RAID= 6", 3034)}) {
+        CommandRunner tool(serverOf({busyController(R"({"slowTransformations": true})")}));
+        const Outcome outcome = tool.apply(script(kReconfigure + kExpandA + "LogicalDrive= 1 / " + statement));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(code)) << outcome.errors;
+        EXPECT_THAT(opcodesWritten(outcome), ElementsAre(kChangeConfiguration));
+    }
+}
+
+TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
+{
+    const struct {
+        std::string statements;
+        unsigned opcode;
+        int code;
+    } failures[] = {
+        {kFirst + "Caching= Disable", kSetCacheConfiguration, 3002},
+        {kFirst + "Size= 600000", kChangeConfiguration, 2841},
+        {kFirst + "RAID= 0", kChangeConfiguration, 2839},
+        {kFirst + "Renumber= 2 / Size= 0", kRenumber, 3044},
+        {kSecond + "Size= 0", kSetConfiguration, 3036},
+        {"Array= B / Drive= 1I:1:6, 1I:1:7", kChangeConfiguration, 3014},
+        {"Array= B / OnlineSpare= Yes", kSetConfiguration, 2831},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.statements);
+        CommandRunner tool(serverOf({busyController()}));
+        const Outcome outcome = applyWithFailingWrite(tool, failure.statements, failure.opcode);
+
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(failure.code));
+        EXPECT_EQ(outcome.status, statusOf(failure.code));
+        EXPECT_EQ(volumeData(tool), volumeData(busyController()));
+    }
+}
+
+TEST(Reconfigure, TheExampleGrowsTheServerThatAnotherOneBuilds)
+{
+    CommandRunner tool(example("blank.json"));
+    ASSERT_TRUE(tool.apply(example("system-and-data.ini")).isClean());
+
+    const Outcome outcome = tool.apply(example("grow.ini"));
+    EXPECT_TRUE(outcome.isClean()) << outcome.errors;
+    EXPECT_TRUE(shows(tool.capture(), "Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:5, 2I:1:6 / OnlineSpare= No"));
+}
+
+} // namespace
