@@ -1,6 +1,7 @@
 // The codes of a drive's identify data, as attribute values.
 
 #include "commands/payloads/physical_drive.h"
+#include "commands/payloads/physical_drive_flags.h"
 #include "core/choice.h"
 #include "interface/vocabulary.h"
 #include "schema/drive/physical_drive.h"
@@ -13,7 +14,6 @@ namespace Schema {
 namespace {
 
 constexpr std::uint32_t kSolidStateRotationRate = 1;
-constexpr std::uint16_t kExtraFlagSolidState = 0x20;
 
 constexpr Choice kInterfaces[] = {
     {0, ATTR_VALUE_INTERFACE_PARALLEL},    {1, ATTR_VALUE_INTERFACE_SATA},
@@ -102,7 +102,8 @@ constexpr Choice kFailureReasons[] = {
 
 bool isSolidState(const PHYSICAL_DRIVE_STATUS& identity)
 {
-    return identity.dwRPM == kSolidStateRotationRate || (identity.wExtraDeviceFlags & kExtraFlagSolidState) != 0;
+    return identity.dwRPM == kSolidStateRotationRate ||
+           (identity.wExtraDeviceFlags & PhysicalDriveFlag::kSolidState) != 0;
 }
 
 } // namespace

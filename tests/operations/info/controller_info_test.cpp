@@ -10,6 +10,8 @@
 #include "schema/array/logical_drive.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
+#include "schema/controller/bus_rescan.h"
+#include "schema/drive/physical_drive.h"
 #include "sim/firmware/request.h"
 #include "tests/support/library.h"
 
@@ -371,6 +373,25 @@ TEST_F(ControllerInfo, ReadsTheHealthOfCacheAndBatteries)
     EXPECT_THAT(controller().GetList(ATTR_NAME_BATTERY_FAILED_LIST), ElementsAre("0", "2"));
 }
 
+TEST_F(ControllerInfo, ADirtyCacheModuleIsNotTakenForAWrongBoard)
+{
+    constexpr std::uint8_t kModuleSupportedAndInstalled = 0x06;
+    const auto readDirtyModule = [&](const std::string& keys) {
+        startWith(keys + R"("cache": {"flags": 2, "disableCode": 0})");
+        patch(bmic(kIdentify), offsetof(IDENTIFY_CONTROLLER, pbFeaturesSupported) + 3, {kModuleSupportedAndInstalled});
+        patch(cacheCommand(0), offsetof(CACHE_CONFIG_STATUS, bDetailedTorbelinHardwareStatus) + 2, {0x01});
+        EXPECT_THAT(read(), Succeeds());
+    };
+
+    readDirtyModule(std::string(kOneVolume) + ", ");
+    expect({{ATTR_NAME_CACHE_STATE, ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_MERRADO_CACHE},
+            {ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK}});
+
+    readDirtyModule(""); // Without a logical drive there are no data that it could hold.
+    expect({{ATTR_NAME_CACHE_STATE, ATTR_VALUE_CACHE_STATE_DISABLED_WRONG_BOARD},
+            {ATTR_NAME_CONTROLLER_STATE, ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM}});
+}
+
 TEST_F(ControllerInfo, ReadsTheDivisionOfTheCache)
 {
     expectEach({
@@ -569,6 +590,34 @@ TEST_F(ControllerInfo, BootControllerIsTheFirstOfTheBiosList)
         EXPECT_THAT(*each, Has(ATTR_NAME_IS_BOOT_CONTROLLER,
                                Core::flagValue(ATTR_NAME_IS_BOOT_CONTROLLER, each->GetNumber(ATTR_NAME_SLOT) == 2)));
     EXPECT_EQ(all<Schema::ArrayController>().size(), 2U);
+}
+
+TEST_F(ControllerInfo, RescansTheBusOnlyWithBothSwitchesOn)
+{
+    startWith();
+    for (const bool afterWrite : {false, true}) {
+        for (const bool beforeDiscovery : {false, true}) {
+            Schema::busRescanSwitches() = {afterWrite, beforeDiscovery};
+            const unsigned before = server().rescanCount();
+            EXPECT_THAT(read(), Succeeds());
+            EXPECT_EQ(server().rescanCount() - before, afterWrite && beforeDiscovery ? 1U : 0U);
+        }
+    }
+}
+
+TEST_F(ControllerInfo, NoReadOfTheTreeIsHarmedByShortTransfers)
+{
+    for (const std::size_t length : {0, 3, 130}) {
+        startWith(std::string(kOneVolume) + R"(, "maxPhysicalDrives": 256)");
+        server().inject({.afterwards = [length](Sim::Request& request, Sim::Outcome&) {
+            request.answered = std::min(request.answered, length);
+            std::ranges::fill(request.data.subspan(request.answered), 0);
+        }});
+        EXPECT_THAT(read(), Succeeds());
+        EXPECT_THAT(perform(array(0), OPERATION_READ_ARRAY_INFO), Succeeds());
+        EXPECT_THAT(perform(logicalDrive(0), OPERATION_READ_LOGICAL_DRIVE_INFO), Succeeds());
+        EXPECT_THAT(perform(physicalDrive(0), OPERATION_READ_PHYSICAL_DRIVE_INFO), Succeeds());
+    }
 }
 
 TEST_F(ControllerInfo, SurvivesAnswersOfZerosOrOnes)

@@ -1,5 +1,6 @@
 #include "commands/payloads/physical_drive.h"
 #include "operations/info/erase/sanitize.h"
+#include "schema/array/logical_drive.h"
 #include "schema/capability_mask.h"
 #include "sim/devices/sanitize.h"
 #include "tests/operations/info/drive_fixture.h"
@@ -147,6 +148,17 @@ TEST_F(SanitizeTest, AsksTheControllerForOneDriveOnly)
     EXPECT_THAT(physicalDrive(0), Has(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS));
 }
 
+TEST_F(SanitizeTest, LeavesTheEraseOfALogicalDriveAlone)
+{
+    start(R"({"controllers": [{"slot": 1, "logicalDrives": [{"number": 1, "dataDrives": [0], "eraseWord": 2}],
+        "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 585937500},
+                   {"port": "1I", "box": 1, "bay": 2, "blocks": 585937500}]}]})");
+
+    EXPECT_THAT(Sanitize(physicalDrive(1)).startSanitize(EraseWord(0x0041)), Succeeds());
+    reenumerate();
+    EXPECT_THAT(logicalDrive(), Has(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS));
+}
+
 TEST_F(SanitizeTest, PublishesTheControllersProgress)
 {
     const struct {
@@ -169,6 +181,10 @@ TEST_F(SanitizeTest, PublishesTheControllersProgress)
                                            {ATTR_NAME_ERASE_PERCENT_COMPLETE, each.percent}});
     }
 
+    patch(bmic(0xE5), 0, {0xFF, 0xFF, 0, 0}); // The erase words lie outside the payload.
+    expectAttributes(refreshed(),
+                     {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS}, {ATTR_NAME_ERASE_STATUS, ""}});
+
     fail(bmic(0xE5));
     expectAttributes(refreshed(),
                      {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS}, {ATTR_NAME_ERASE_STATUS, ""}});
@@ -187,6 +203,29 @@ TEST_F(SanitizeTest, PublishesTheDrivesOwnProgressWhileItRuns)
         expectAttributes(refreshed(), {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK},
                                        {ATTR_NAME_SANITIZE_ERASE_RUNNING, ""},
                                        {ATTR_NAME_ERASE_PERCENT_COMPLETE, ""}});
+    }
+}
+
+TEST_F(SanitizeTest, TellsARunningAtaSanitizeFromFixedFormatSenseData)
+{
+    constexpr std::uint8_t kCountUpperNonzero = 0x40;
+    const struct {
+        std::uint8_t flags, progressLow, progressHigh;
+        const char *status, *percent;
+    } cases[] = {
+        {kCountUpperNonzero, 0x00, 0x40, ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, "25"},
+        {kCountUpperNonzero, 0xFF, 0xFF, ATTR_VALUE_STATUS_OK, ""},
+        {0, 0x00, 0x40, ATTR_VALUE_STATUS_OK, ""},
+    };
+    startOnDriveRoute(kSata);
+    for (const auto& each : cases) {
+        const Sim::Bytes sense{0x70, 0,    0x01, 0, 0x50, 0, 0, 10, each.flags, each.progressLow, each.progressHigh,
+                               0,    0x00, 0x1D};
+        clearFaults();
+        server().inject({.filter = {.protocol = Sim::Protocol::Ata, .opcode = 0xB4},
+                         .afterwards = [sense](Sim::Request&, Sim::Outcome& outcome) { outcome.sense = sense; }});
+        expectAttributes(refreshed(),
+                         {{ATTR_NAME_STATUS, each.status}, {ATTR_NAME_ERASE_PERCENT_COMPLETE, each.percent}});
     }
 }
 

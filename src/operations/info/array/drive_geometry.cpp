@@ -1,9 +1,10 @@
 // What the data drives of an array have in common.
-#include "commands/payloads/logical_drive_flags.h"
 #include "commands/payloads/physical_drive.h"
+#include "commands/payloads/physical_drive_flags.h"
 #include "interface/vocabulary.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/info/controller_features.h"
+#include "operations/info/drive/block_count.h"
 #include "schema/drive/physical_drive.h"
 
 #include <limits>
@@ -15,8 +16,6 @@ using Schema::PhysicalDrive;
 namespace Operations {
 namespace {
 
-constexpr std::uint8_t kDriveUsable = 0x01;      // bDeviceFlags
-constexpr std::uint16_t kEraseInProgress = 0x10; // wExtraDeviceFlags
 constexpr std::uint64_t kDefaultAlignment = 512;
 
 /// The sizes are those of the smallest drive. As initialized, it describes an array with an unusable drive.
@@ -35,11 +34,8 @@ std::uint64_t leastCommonMultiple(std::uint64_t a, std::uint64_t b)
     return a / std::gcd(a, b) * b;
 }
 
-void addDrive(Geometry& geometry, const PHYSICAL_DRIVE_STATUS& drive, bool bigDrives)
+void addDrive(Geometry& geometry, const PHYSICAL_DRIVE_STATUS& drive, std::uint64_t blocks)
 {
-    const std::uint64_t blocks = bigDrives && drive.dwTotalBlocks == kSeeExtendedField
-                                     ? drive.qwBIGTotalBlockCount.value()
-                                     : drive.dwTotalBlocks.value();
     if (blocks < geometry.totalBlocks) {
         geometry.totalBlocks = blocks;
         geometry.reservedBlocks = drive.dwReservedBlocks;
@@ -58,7 +54,7 @@ PhysicalDrive::Identity identifyUsableDrive(Schema::Array& array)
     for (const std::uint16_t number : array.GetDataDriveMap().drives()) {
         PhysicalDrive::Identity identity;
         (void)PhysicalDrive::IdentifyPhysicalDrive(array, number, identity); // Without an answer no flag is set.
-        if (identity->bDeviceFlags & kDriveUsable)
+        if (identity->bDeviceFlags & PhysicalDriveFlag::kUsableDisk)
             return identity;
     }
     return {};
@@ -91,19 +87,18 @@ void publishAccelerationMode(Schema::Array& array)
 
 void ReadArrayInfo::readDriveGeometry(Schema::Array& array, Findings& findings)
 {
-    const bool bigDrives = controllerHas(array, ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED);
 
     Geometry geometry{.totalBlocks = std::numeric_limits<std::uint64_t>::max()};
     PhysicalDrive::Identity drive;
     for (const std::uint16_t number : array.GetDataDriveMap().drives()) {
         const bool answered = PhysicalDrive::IdentifyPhysicalDrive(array, number, drive).IsSuccess();
-        if (drive->wExtraDeviceFlags & kEraseInProgress)
+        if (drive->wExtraDeviceFlags & PhysicalDriveFlag::kErasing)
             findings.erasing = true;
-        if (!answered || !(drive->bDeviceFlags & kDriveUsable)) {
+        if (!answered || !(drive->bDeviceFlags & PhysicalDriveFlag::kUsableDisk)) {
             findings.drivesUsable = false;
             break;
         }
-        addDrive(geometry, *drive, bigDrives);
+        addDrive(geometry, *drive, blockCount(array, *drive));
     }
 
     if (!findings.drivesUsable) {

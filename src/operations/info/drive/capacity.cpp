@@ -1,6 +1,7 @@
 // How large a drive is.
 #include "common/numbers.h"
 #include "interface/vocabulary.h"
+#include "operations/info/drive/block_count.h"
 #include "operations/info/drive/drive_reading.h"
 #include "operations/info/drive/location_hint.h"
 #include "operations/info/drive/marketing_capacity.h"
@@ -10,8 +11,6 @@ using namespace Interface::Vocabulary;
 namespace Operations::DriveInfo {
 namespace {
 
-constexpr std::uint32_t kTooManyBlocks = 0xFFFFFFFF;
-
 std::uint32_t nativeBlockSize(const PHYSICAL_DRIVE_STATUS& identity)
 {
     const unsigned exponent = identity.bLogicalBlocksPerPhysicalBlock % 32;
@@ -20,18 +19,10 @@ std::uint32_t nativeBlockSize(const PHYSICAL_DRIVE_STATUS& identity)
 
 } // namespace
 
-std::uint64_t blockCount(const Reading& reading)
-{
-    if (reading.identity.dwTotalBlocks == kTooManyBlocks &&
-        reading.controller.IsAttributeTrue(ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED))
-        return reading.identity.qwBIGTotalBlockCount;
-    return reading.identity.dwTotalBlocks;
-}
-
 void publishCapacity(const Reading& reading)
 {
     const auto& [drive, controller, identity] = reading;
-    drive.AddAttribute(ATTR_NAME_TOTAL_BLOCKS, Common::toString(blockCount(reading)));
+    drive.AddAttribute(ATTR_NAME_TOTAL_BLOCKS, Common::toString(blockCount(drive, identity)));
     drive.AddAttribute(ATTR_NAME_RIS_BLOCKS, Common::toString(identity.dwReservedBlocks));
     drive.AddAttribute(ATTR_NAME_BLOCK_SIZE, Common::toString(identity.wLogicalBlockSize));
     drive.AddAttribute(ATTR_NAME_MARKETING_BLOCKS, marketingCapacity(drive));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "commands/payloads/physical_drive.h"
+#include "commands/payloads/physical_drive_flags.h"
 #include "common/byte_view.h"
 #include "schema/drive/physical_drive.h"
 
@@ -16,25 +17,6 @@ struct Reading {
     const PHYSICAL_DRIVE_STATUS& identity; ///< Zero wherever the controller answered nothing.
 };
 
-/// The bits of wExtraDeviceFlags.
-enum ExtraDeviceFlag : std::uint16_t {
-    kErasing = 1 << 4,
-    kUnsupportedConfigMember = 1 << 6,
-    kWornOut = 1 << 9,
-    kWearDataValid = 1 << 10,
-    kRapidParityCapable = 1 << 14,
-};
-
-/// The bits of dwMiscDriveFlags.
-enum MiscDriveFlag : std::uint32_t {
-    kEncrypted = 1 << 1,
-    kWriteBufferModeD = 1 << 2,
-    kWriteBufferModeE = 1 << 3,
-    kWriteBufferMode7 = 1 << 4,
-    kWriteBufferMode5 = 1 << 5,
-    kMaskedFromHost = 1 << 7, ///< The drive holds the configuration of an array.
-};
-
 /// A fixed-width member of the identify data.
 template <typename Member>
 Common::ByteView viewOf(const Member& member)
@@ -43,8 +25,6 @@ Common::ByteView viewOf(const Member& member)
 }
 
 // capacity.cpp
-
-std::uint64_t blockCount(const Reading& reading);
 
 /// After publishLocation.
 void publishCapacity(const Reading& reading);

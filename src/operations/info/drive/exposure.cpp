@@ -5,22 +5,18 @@
 #include "interface/vocabulary.h"
 #include "operations/info/boot_target.h"
 #include "operations/info/drive/drive_reading.h"
+#include "schema/controller/setting_codes.h"
 #include "schema/drive/connectors.h"
 
 #include <algorithm>
 
 using namespace Interface::Vocabulary;
+using namespace PhysicalDriveFlag;
 
 namespace Operations::DriveInfo {
 namespace {
 
 constexpr std::uint8_t kNoConnector = 0xFF;
-
-constexpr Core::Choice kPortModes[] = {
-    {0, ATTR_VALUE_PORT_MODE_KORVANE},
-    {1, ATTR_VALUE_PORT_MODE_HBA},
-    {2, ATTR_VALUE_PORT_MODE_MIXED},
-};
 
 void publishConnectors(const Reading& reading)
 {
@@ -63,7 +59,8 @@ bool isUnassignedForController(const Schema::PhysicalDrive& drive)
 bool publishPortModes(const Reading& reading)
 {
     const auto& [drive, controller, identity] = reading;
-    const std::string_view mode = Core::valueFor(kPortModes, identity.bConnectorMode, ATTR_VALUE_PORT_MODE_UNKNOWN);
+    const std::string_view mode =
+        Core::valueFor(Schema::SettingCodes::kPortModes, identity.bConnectorMode, ATTR_VALUE_PORT_MODE_UNKNOWN);
     const Core::DeviceList ports = connectedPorts(reading);
     drive.AddAttribute(ATTR_NAME_PORT_MODE, mode);
     drive.SetFlag(ATTR_NAME_DRIVE_PORTS_MATCH, countWith(ports, ATTR_NAME_PORT_MODE, mode) == ports.size());

@@ -7,6 +7,7 @@
 #include "operations/info/wear/ssd_wear.h"
 
 using namespace Interface::Vocabulary;
+using namespace PhysicalDriveFlag;
 
 namespace Operations::DriveInfo {
 namespace {

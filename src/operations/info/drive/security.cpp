@@ -7,6 +7,7 @@
 #include "operations/info/publishing.h"
 
 using namespace Interface::Vocabulary;
+using namespace PhysicalDriveFlag;
 
 namespace Operations::DriveInfo {
 namespace {

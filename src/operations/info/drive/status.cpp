@@ -1,15 +1,17 @@
 // A drive's ATTR_NAME_STATUS, by which every configuration operation decides whether it may use the drive.
 #include "interface/vocabulary.h"
+#include "operations/info/drive/block_count.h"
 #include "operations/info/drive/drive_reading.h"
 #include "operations/info/erase/sanitize.h"
 #include "schema/controller/array_controller.h"
 
 using namespace Interface::Vocabulary;
+using namespace PhysicalDriveFlag;
 
 namespace Operations::DriveInfo {
 namespace {
 
-constexpr std::uint8_t kPresent = 0x03; ///< Of bDeviceFlags: as a disk, or as another device.
+constexpr std::uint8_t kPresent = kUsableDisk | kOtherDevice;
 
 // Of bMoreDeviceFlags.
 constexpr std::uint8_t kPredictionSupportedAndEnabled = 0x05;
@@ -28,7 +30,7 @@ const char* statusWhenIdle(const Reading& reading)
     const std::uint8_t flags = reading.identity.bMoreDeviceFlags;
     if ((flags & kPredictionSupportedAndEnabled) == kPredictionSupportedAndEnabled && (flags & kFailurePredicted))
         return ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
-    return blockCount(reading) != 0 ? ATTR_VALUE_STATUS_OK : ATTR_VALUE_STATUS_SIZE_NOT_VALID;
+    return blockCount(reading.drive, reading.identity) != 0 ? ATTR_VALUE_STATUS_OK : ATTR_VALUE_STATUS_SIZE_NOT_VALID;
 }
 
 void publishEraseProgress(Core::Device& drive, const EraseProgress& progress)

@@ -114,9 +114,8 @@ EraseProgress Sanitize::getControllerEraseStatus()
 {
     SenseControllerCommand<SenseDriveEraseProgressTrait> sense;
     if (sense.execute(m_drive)) {
-        const PhysicalDriveEraseStates words(m_drive, sense.buffer());
-        if (m_drive.GetDeviceNumber() < words.bitCapacity())
-            return eraseProgressOf(EraseWord(words.get(m_drive.GetDeviceNumber())));
+        if (const auto word = PhysicalDriveEraseStates::find(m_drive, sense.buffer(), m_drive.GetDeviceNumber()))
+            return eraseProgressOf(EraseWord(static_cast<std::uint16_t>(*word)));
     }
     return {ATTR_VALUE_STATUS_ERASE_IN_PROGRESS};
 }
