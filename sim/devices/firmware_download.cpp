@@ -47,6 +47,24 @@ Outcome activate(Device& device)
     return good();
 }
 
+void restart(Controller& controller, Device& device)
+{
+    const FirmwareDownload& download = device.state<FirmwareDownload>();
+    if (download.returnsWithNumber)
+        device.fixedNumber = device.number = *download.returnsWithNumber;
+    device.sasAddress = download.returnsWithAddress.value_or(device.sasAddress);
+    if (download.neverReturns)
+        controller.devices.erase(controller.devices.begin() + (&device - controller.devices.data()));
+}
+
+Outcome activateAndRestart(ScsiRequest& request)
+{
+    Outcome outcome = activate(*request.unit.device);
+    if (outcome.isOk() && request.unit.controller)
+        restart(*request.unit.controller, *request.unit.device);
+    return outcome;
+}
+
 Outcome writeBuffer(ScsiRequest& request)
 {
     if (request.field(6, 3) != request.data.size())
@@ -73,8 +91,7 @@ Outcome extendedInquiry(ScsiRequest& request)
 const ScsiCommands kScsiCommands{
     {kInquiry, Direction::In, extendedInquiry, 0, vpdPageIs<kExtendedInquiryPage>, kDisk},
     {kWriteBuffer, Direction::Out, writeBuffer, 0, nullptr, kFlashable},
-    {kWriteBuffer, Direction::None, [](ScsiRequest& request) { return activate(*request.unit.device); }, 0,
-     cdbByteIs<1, kActivate>, kFlashable},
+    {kWriteBuffer, Direction::None, activateAndRestart, 0, cdbByteIs<1, kActivate>, kFlashable},
 };
 
 const AtaCommands kAtaCommands{

@@ -12,11 +12,19 @@ struct FirmwareDownload {
     bool deferred = false;   ///< It waits for an activation.
     unsigned activation = 1; ///< What the extended inquiry data say of when new microcode takes effect, 0 to 3.
 
+    // What becomes of a device behind an array controller when it restarts at an activation.
+    std::optional<unsigned> returnsWithNumber;
+    std::optional<std::array<std::uint8_t, 8>> returnsWithAddress;
+    bool neverReturns = false;
+
     void describe(Keys& keys)
     {
         keys("image", image);
         keys("deferred", deferred);
         keys("activation", activation);
+        keys("returnsWithNumber", returnsWithNumber);
+        keys("returnsWithAddress", returnsWithAddress);
+        keys("neverReturns", neverReturns);
     }
 };
 

@@ -34,9 +34,9 @@ long double Stopwatch::elapsedSeconds() const
     return static_cast<long double>(Platform::current().processorMicroseconds() - m_start) / 1'000'000;
 }
 
-void sleepMilliseconds(std::uint32_t milliseconds)
+void sleepMilliseconds(std::uint64_t milliseconds)
 {
-    Platform::current().sleepMicroseconds(std::uint64_t{milliseconds} * 1000);
+    Platform::current().sleepMicroseconds(milliseconds * 1000);
 }
 
 } // namespace Common

@@ -40,6 +40,6 @@ private:
     std::uint64_t m_start = 0;
 };
 
-void sleepMilliseconds(std::uint32_t milliseconds);
+void sleepMilliseconds(std::uint64_t milliseconds);
 
 } // namespace Common

@@ -272,6 +272,30 @@ TEST_F(Ioctl, TheSenseDataDecideAnAtaCommand)
     }
 }
 
+TEST_F(Ioctl, AnAtaCommandThatADriveOnAPlainAdapterAbortsHasFailed)
+{
+    DescriptorFields fields;
+    fields.nodePath = "/dev/sda";
+    fields.busType = BusType::kScsi;
+    driver.recordSize = sizeof(sg_io_hdr);
+
+    const std::tuple<std::uint8_t, const char*, bool> cases[] = {
+        {0x02, "7201001D0000000E090C010001020304050607084050", true},
+        {0x02, "720B00000000000E090C010401020304050607084051", false},
+        {0x00, "", true},
+        {0x08, "", false},
+    };
+    for (const auto& row : cases) {
+        driver.answer = [&](std::span<std::uint8_t> bytes) {
+            auto& record = *reinterpret_cast<sg_io_hdr*>(bytes.data());
+            record.status = std::get<0>(row);
+            HexStringToBuffer(std::get<1>(row), {record.sbp, record.mx_sb_len});
+        };
+        ATARequest request{.currentRegisters = {.device = 0x40, .command = 0xEC}, .buffer = buffer};
+        EXPECT_EQ(sendATACommand(joinDescriptor(fields), request), std::get<2>(row)) << std::get<1>(row);
+    }
+}
+
 TEST_F(Ioctl, TheTraceShowsEachLayerOfACommand)
 {
     const auto log = std::make_shared<Common::OutputStreamToBuffer>();

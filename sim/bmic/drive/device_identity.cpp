@@ -40,6 +40,7 @@ constexpr std::uint8_t kLinkRate6G = 10;
 constexpr std::uint8_t kLinkRate12G = 11;
 constexpr std::uint8_t kUnitSerialNumberPage = 0x80;
 constexpr std::size_t kVendorWidth = 8;
+constexpr std::size_t kProductWidth = 16;
 
 struct KindCodes {
     DeviceKind kind;
@@ -65,7 +66,10 @@ void putNames(const Device& device, PHYSICAL_DRIVE_STATUS& status)
 {
     std::string vendor = device.vendor;
     vendor.resize(kVendorWidth, ' ');
-    setText(status.sDriveModel, vendor + device.model);
+    std::string product = device.model;
+    if (device.kind == DeviceKind::Sep) // As in its INQUIRY data, with which the host compares it.
+        product.resize(kProductWidth, ' ');
+    setText(status.sDriveModel, vendor + product);
     setText(status.sDriveSerialNumber, device.serial);
     setText(status.sDriveFirmwareRevision, device.firmware);
     putBytes(status.bWWID, 0, device.sasAddress);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t kAtaPassThrough16 = 0x85;
 constexpr std::size_t kBlockSize = 512;
+constexpr std::size_t kSenseLength = 64;
 
 // Byte 1 of the CDB: the protocol, with 48-bit registers.
 constexpr std::uint8_t kNonData = 0x07;
@@ -75,7 +76,7 @@ SCSIRequest makeCarrier(const ATARequest& request, std::span<const std::uint8_t>
 bool sendThroughAdapter(const NodeHandle& node, const DescriptorFields& drive, ATARequest& request)
 {
     const auto cdb = buildAtaPassThrough16(request);
-    std::array<std::uint8_t, 64> sense{};
+    std::array<std::uint8_t, kSenseLength> sense{};
     SCSIRequest carrier = makeCarrier(request, cdb, sense);
     const bool delivered = sendSCSIRequest(node, drive, carrier);
 
@@ -92,11 +93,15 @@ bool sendThroughAdapter(const NodeHandle& node, const DescriptorFields& drive, A
 bool sendToBlockDevice(const NodeHandle& node, ATARequest& request)
 {
     const auto cdb = buildAtaPassThrough16(request);
-    SCSIRequest carrier = makeCarrier(request, cdb, request.sense);
+    std::array<std::uint8_t, kSenseLength> sense{};
+    SCSIRequest carrier = makeCarrier(request, cdb, sense);
     const bool delivered = sendScsiGeneric(node, carrier);
     request.scsiStatus = carrier.scsiStatus;
     request.lowLevelStatus = carrier.lowLevelStatus;
-    return delivered;
+    Common::storeBytes(request.sense, 0, sense);
+
+    // Here GOOD will do, as not every kernel reports the registers. Any other status must come with clean ones.
+    return delivered && (carrier.scsiStatus == 0 || (sense[0] != 0 && ataStatusOk(sense)));
 }
 
 } // namespace
