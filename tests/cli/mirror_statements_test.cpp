@@ -1,0 +1,114 @@
+// The statements Split, Join and SplitMirror, and whose data remains after each.
+
+#include "tests/cli/apply_fixture.h"
+
+using namespace Testing;
+using nlohmann::json;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+namespace {
+
+constexpr unsigned kJoinSplit = 0x5E;
+
+const Arguments kOffline = {"-offline"};
+
+/// Array A is RAID 10 on four drives.
+class MirrorStatements : public testing::Test {
+public:
+    Outcome reconfigure(const std::string& statements, const Arguments& options = {})
+    {
+        return tool.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / " + statements), options);
+    }
+
+    json volumes() const { return tool.machine()["controllers"][0]["logicalDrives"]; }
+
+    /// As if the host had gone on writing to logical drive 1.
+    void changeData()
+    {
+        json machine = tool.machine();
+        machine["controllers"][0]["logicalDrives"][0]["data"] = "new";
+        tool.setMachine(machine.dump());
+    }
+
+    /// Of each logical drive: its number, level, drives and data, and whether it is hidden.
+    std::vector<std::string> summary() const
+    {
+        std::vector<std::string> lines;
+        for (const json& volume : volumes()) {
+            lines.push_back(volume["number"].dump() + " RAID " + volume["raid"].get<std::string>() + " " +
+                            volume["dataDrives"].dump() + " " + volume["data"].get<std::string>() +
+                            (volume.value("hidden", false) ? " hidden" : ""));
+        }
+        return lines;
+    }
+
+    const std::string server = serverOf({controllerWith(R"({"maxLogicalDrives": 32, "maxPhysicalDrives": 128,
+        "logicalDrives": [{"number": 1, "raid": "10", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020, "data": "old"}]})")});
+    CommandRunner tool{server};
+};
+
+TEST_F(MirrorStatements, SplitTakesADriveOfEveryPairAndJoinKeepsTheHalfThatItNames)
+{
+    const std::pair<const char*, const char*> joins[] = {
+        {"Array= B / Join= A", "1 RAID 1 [0,1,2,3] new"},
+        {"Array= A / Join= B", "2 RAID 1 [0,1,2,3] old"},
+    };
+    for (const auto& [join, remaining] : joins) {
+        tool.setMachine(server);
+        const Outcome split = reconfigure("Array= A / Split= Hidden", kOffline);
+        EXPECT_TRUE(split.isClean()) << split;
+        EXPECT_THAT(summary(), ElementsAre("1 RAID 0 [2,3] old", "2 RAID 0 [0,1] old hidden"));
+        EXPECT_TRUE(shows(tool.capture(), "Array= A / RAID= 0 / Array= B / RAID= 0"));
+
+        changeData();
+        const Outcome joined = reconfigure(join, kOffline);
+        EXPECT_TRUE(joined.isClean()) << joined;
+        EXPECT_THAT(summary(), ElementsAre(remaining));
+    }
+}
+
+TEST_F(MirrorStatements, SplitAndJoinNeedOffline)
+{
+    const Outcome split = reconfigure("Array= A / Split= Visible");
+    EXPECT_THAT(split.errorCodes(), ElementsAre(3038));
+    EXPECT_THAT(split.writes(), IsEmpty());
+
+    ASSERT_TRUE(reconfigure("Array= A / Split= Visible", kOffline).isClean());
+    const Outcome join = reconfigure("Array= B / Join= A");
+    EXPECT_THAT(join.errorCodes(), ElementsAre(3042));
+    EXPECT_THAT(summary(), ElementsAre("1 RAID 0 [2,3] old", "2 RAID 0 [0,1] old"));
+}
+
+TEST_F(MirrorStatements, FailedSplitIsReported)
+{
+    const int splitCommand = firstWrite(reconfigure("Array= A / Split= Visible", kOffline), kJoinSplit);
+    tool.setMachine(server);
+    tool.failingCommand(splitCommand);
+    EXPECT_THAT(reconfigure("Array= A / Split= Visible", kOffline).errorCodes(), ElementsAre(3038));
+    EXPECT_THAT(volumes(), SizeIs(1));
+}
+
+TEST_F(MirrorStatements, BackupEndsInThreeWays)
+{
+    const std::pair<std::string, std::vector<std::string>> endings[] = {
+        {"Remirror", {"1 RAID 1 [0,1,2,3] new"}},
+        {"Rollback", {"2 RAID 1 [0,1,2,3] old"}},
+        {"ActivateBackup", {"1 RAID 0 [2,3] new", "2 RAID 0 [0,1] old"}},
+    };
+    const Outcome backup = reconfigure("Array= A / SplitMirror= SplitWithBackup");
+    ASSERT_TRUE(backup.isClean()) << backup;
+    EXPECT_THAT(summary(), ElementsAre("1 RAID 0 [2,3] old", "2 RAID 0 [0,1] old hidden"));
+    changeData();
+    const std::string backedUp = tool.machineText();
+
+    for (const auto& [action, remaining] : endings) {
+        tool.setMachine(backedUp);
+        const Outcome ended = reconfigure("Array= A / SplitMirror= " + action);
+        EXPECT_TRUE(ended.isClean()) << ended;
+        EXPECT_EQ(summary(), remaining);
+    }
+}
+
+} // namespace
