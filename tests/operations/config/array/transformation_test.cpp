@@ -204,6 +204,22 @@ TEST_F(Transformation, ReplacementTakesEveryVolumeToANewOrAnEmptyArray)
     EXPECT_THAT(all<Schema::Array>(), SizeIs(1));
 }
 
+TEST_F(Transformation, EmptyArrayMustSuitTheVolumesThatItIsToTake)
+{
+    const Arguments roaming{{ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING}};
+    Sim::Machine machine = server(RaidLevel::Raid0, {0, 1});
+    driveOf(machine, 2).blocks = kVolumeBlocks / 2;
+    start(machine);
+    for (const Arguments& unsuitable : {naming({2, 3}), naming({4, 5, 6}), naming({7, 8}, roaming)}) {
+        ASSERT_THAT(perform(controller(), OPERATION_WRITE_CREATE_ARRAY, unsuitable), Succeeds());
+        reenumerate();
+    }
+
+    for (const std::size_t index : {1, 2, 3})
+        EXPECT_THAT(replaceByArray(index), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID)) << index;
+    expectNothingWritten();
+}
+
 TEST_F(Transformation, ReplacementByDrivesThatAreJustLargeEnoughGivesUpTheAlignment)
 {
     for (const auto& [room, offset] : {std::pair(816136U, 408072U), std::pair(816130U, 408065U)}) {
