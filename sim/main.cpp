@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include <sysexits.h>
 
@@ -18,6 +20,8 @@ struct Options {
     std::string logPath;
     unsigned failingCommand = 0;
     unsigned interruptedCommand = 0;
+    std::optional<std::uint8_t> attentionOpcode; ///< Its first `attentionCount` BMIC commands meet a unit attention.
+    unsigned attentionCount = 0;
     std::string machinePath;
     std::vector<const char*> toolArguments;
 };
@@ -28,6 +32,23 @@ struct Options {
     std::fprintf(stderr, "vxqdmscripting-sim: %s\n", message.c_str());
     std::fflush(nullptr);
     std::_Exit(EX_SOFTWARE);
+}
+
+/// "OPCODE:COUNT", the opcode in hexadecimal.
+bool parseAttention(std::string_view value, Options& options)
+{
+    const std::size_t colon = value.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    const std::string opcode(value.substr(0, colon));
+    const std::string count(value.substr(colon + 1));
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(opcode.c_str(), &end, 16);
+    if (opcode.empty() || *end != '\0' || code > 0xFF || !Common::isDecimal(count))
+        return false;
+    options.attentionOpcode = static_cast<std::uint8_t>(code);
+    options.attentionCount = Common::toNumber<unsigned>(count);
+    return true;
 }
 
 Options parseOptions(std::span<char*> arguments)
@@ -43,11 +64,14 @@ Options parseOptions(std::span<char*> arguments)
             options.failingCommand = Common::toNumber<unsigned>(value);
         else if (name == "--interrupt" && Common::isDecimal(value))
             options.interruptedCommand = Common::toNumber<unsigned>(value);
+        else if (name == "--unit-attention" && parseAttention(value, options))
+            continue;
         else
             break;
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
-        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N] [--interrupt N] MACHINE.json [the tool's options]");
+        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N] [--interrupt N] [--unit-attention OPCODE:COUNT] "
+               "MACHINE.json [the tool's options]");
 
     options.machinePath = arguments[next];
     options.toolArguments = {arguments.front()};
@@ -55,14 +79,16 @@ Options parseOptions(std::span<char*> arguments)
     return options;
 }
 
-/// Each line is flushed, so the log is whole however the run ends. The file stays open until then.
+/// Each line is flushed, so the log is whole however the run ends. The file stays open until then. A line ends with
+/// the virtual clock, in milliseconds, so that a reader sees the pauses between commands.
 void logCommands(Sim::Server& server, const std::string& path)
 {
     std::FILE* log = std::fopen(path.c_str(), "w");
     if (!log)
         giveUp(path + ": " + std::strerror(errno));
     server.onCommand = [log, path](const Sim::CommandRecord& command) {
-        if (std::fprintf(log, "%s\n", command.toLine().c_str()) < 0 || std::fflush(log) != 0)
+        const unsigned long long clock = command.elapsedMicroseconds / 1000;
+        if (std::fprintf(log, "%s clock=%llu\n", command.toLine().c_str(), clock) < 0 || std::fflush(log) != 0)
             giveUp(path + ": " + std::strerror(errno));
     };
 }
@@ -96,6 +122,10 @@ int main(int argc, char** argv)
         logCommands(server, options.logPath);
     if (options.failingCommand != 0)
         server.inject({.occurrence = {options.failingCommand, 1}, .instead = Sim::failed()});
+    if (options.attentionOpcode)
+        server.inject({.filter = {.protocol = Sim::Protocol::Bmic, .opcode = options.attentionOpcode},
+                       .occurrence = {1, options.attentionCount},
+                       .instead = Sim::failed(Sim::kUnitAttention)});
     if (options.interruptedCommand != 0)
         server.inject(
             {.occurrence = {options.interruptedCommand, 1}, .afterwards = [](auto&&...) { std::raise(SIGINT); }});

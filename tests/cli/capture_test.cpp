@@ -207,6 +207,45 @@ TEST_F(Capture, DoesNotPassForWholeWhenALogicalDriveIsMissing)
     EXPECT_GT(incomplete, 0);
 }
 
+/// The text without its first line, which holds the date.
+std::string afterTheDate(const std::string& text)
+{
+    return text.substr(std::min(text.find('\n'), text.size()));
+}
+
+TEST_F(Capture, WaitsOutPassingUnitAttentionsButNotEndlessOnes)
+{
+    constexpr unsigned kSenseParameters = 0x64;
+    CommandRunner tool(kPlainServer);
+    const std::string undisturbed = afterTheDate(tool.capture("a.ini"));
+
+    const auto firstAttempts = [](const Outcome& outcome) {
+        std::vector<LoggedCommand> attempts;
+        for (const LoggedCommand& command : outcome.commands) {
+            if (command.opcode == kSenseParameters)
+                attempts.push_back(command);
+            else if (!attempts.empty())
+                break;
+        }
+        return attempts;
+    };
+
+    const Outcome disturbed = tool.withUnitAttentions(kSenseParameters, 2).run({"-c", "b.ini"});
+    EXPECT_TRUE(disturbed.isClean()) << disturbed;
+    EXPECT_EQ(afterTheDate(tool.read("b.ini")), undisturbed);
+    const std::vector<LoggedCommand> attempts = firstAttempts(disturbed);
+    ASSERT_EQ(attempts.size(), 3U);
+    EXPECT_EQ(attempts[2].outcome, "ok");
+    EXPECT_EQ(attempts[1].clockMilliseconds - attempts[0].clockMilliseconds, 2000U);
+    EXPECT_EQ(attempts[2].clockMilliseconds - attempts[1].clockMilliseconds, 2000U);
+
+    const Outcome endless = tool.withUnitAttentions(kSenseParameters, 100000).run({"-c", "c.ini"});
+    EXPECT_NE(endless.status, 0);
+    const std::vector<LoggedCommand> given = firstAttempts(endless);
+    ASSERT_EQ(given.size(), 61U);
+    EXPECT_EQ(given.back().clockMilliseconds - given.front().clockMilliseconds, 60U * 2000);
+}
+
 TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
 {
     CommandRunner tool(kPlainServer);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
@@ -63,6 +64,8 @@ std::vector<LoggedCommand> parseLog(const std::string& log)
         fields >> command.number >> direction >> command.protocol >> std::hex >> command.opcode >> command.outcome;
         EXPECT_TRUE(fields) << "malformed log line: " << line;
         command.isWrite = direction == "write";
+        if (const std::size_t clock = line.rfind(" clock="); clock != std::string::npos)
+            command.clockMilliseconds = std::stoull(line.substr(clock + 7));
         commands.push_back(std::move(command));
     }
     return commands;
@@ -154,6 +157,14 @@ std::string CommandRunner::capture(const std::string& fileName, const Arguments&
 CommandRunner& CommandRunner::failingCommand(int number)
 {
     m_nextFault = {"--fail", std::to_string(number)};
+    return *this;
+}
+
+CommandRunner& CommandRunner::withUnitAttentions(unsigned opcode, unsigned count)
+{
+    char opcodeText[3];
+    std::snprintf(opcodeText, sizeof opcodeText, "%02X", opcode & 0xFFU);
+    m_nextFault = {"--unit-attention", std::string(opcodeText) + ":" + std::to_string(count)};
     return *this;
 }
 

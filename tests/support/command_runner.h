@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ struct LoggedCommand {
     bool isWrite = false;
     std::string protocol; ///< "bmic", ...
     unsigned opcode = 0;
-    std::string outcome; ///< "ok", "failed" or "rejected".
+    std::string outcome;                 ///< "ok", "failed" or "rejected".
+    std::uint64_t clockMilliseconds = 0; ///< The simulated server's clock when the command arrived.
     std::string line;
 };
 
@@ -70,6 +72,9 @@ public:
 
     /// Makes the device command of this number fail, in the next run only.
     CommandRunner& failingCommand(int number);
+
+    /// Makes the first `count` BMIC commands with this opcode meet a unit attention, in the next run only.
+    CommandRunner& withUnitAttentions(unsigned opcode, unsigned count);
 
     /// Sends SIGINT after the device command of this number, in the next run only.
     CommandRunner& interruptedAfter(int number);

@@ -47,6 +47,31 @@ TEST_F(CreateLogicalDrive, MakesEveryLevelInBothMapLayouts)
     }
 }
 
+TEST_F(CreateLogicalDrive, PutsTheExtendedMapWhereTheControllerSaysAndNowhereElse)
+{
+    constexpr std::size_t kDataMapOffsetField = 250;
+    constexpr std::size_t kBigMap = 98;
+    Sim::Machine server = machineWithDrives(3);
+    server.controllers[0].maxPhysicalDrives = 256;
+    start(server);
+    ASSERT_THAT(create(planArray(0, 3)), Succeeds());
+
+    const Sim::Bytes sent = commands(bmic(kSetConfiguration)).at(0).sent;
+    const std::size_t mapOffset = Sim::getLittle(sent, kDataMapOffsetField, 2);
+    ASSERT_GE(mapOffset, sizeof(LOGICAL_DRIVE_CONFIG));
+    ASSERT_LT(mapOffset + 32, sent.size());
+    EXPECT_EQ(sent[mapOffset], 0x07);
+    EXPECT_TRUE(std::all_of(sent.begin() + kBigMap, sent.begin() + kBigMap + 16, [](auto byte) { return byte == 0; }));
+
+    for (const std::uint16_t wild : {0xFFFF, 0}) {
+        start(server);
+        Schema::Array& target = planArray(0, 3);
+        patch(bmic(0x50), kDataMapOffsetField, {static_cast<std::uint8_t>(wild), static_cast<std::uint8_t>(wild >> 8)});
+        EXPECT_THAT(create(target), HasStatus(ATTR_VALUE_STATUS_FAILURE)) << wild;
+        EXPECT_THAT(commands(bmic(kSetConfiguration)), IsEmpty()) << wild;
+    }
+}
+
 TEST_F(CreateLogicalDrive, FillsTheLowestNumbersBehindTheExistingVolumes)
 {
     start(raid5With({0, 1, 3}));
