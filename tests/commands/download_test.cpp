@@ -36,6 +36,13 @@ TEST_F(DownloadTest, AnImageArrivesInChunksAndIsActivatedWithoutData)
     EXPECT_THAT(takeCdbs(), ElementsAre("3B 0E 00 00 00 00 00 10 00 00", "3B 0E 00 00 10 00 00 10 00 00",
                                         "3B 0E 00 00 20 00 00 07 10 00", "3B 0F 00 00 00 00 00 00 00 00"));
     EXPECT_EQ(simulatedDrive().state<Sim::FirmwareDownload>().image, image);
+
+    // Mode 7 cuts the same way; an image of whole chunks has no empty chunk after it.
+    EXPECT_TRUE(FlashPhysicalDriveFirmware(7, image, 4096, 0).execute(drive()));
+    EXPECT_TRUE(FlashPhysicalDriveFirmware(7, imageOf(8192), 4096, 0).execute(drive()));
+    EXPECT_THAT(takeCdbs(), ElementsAre("3B 07 00 00 00 00 00 10 00 00", "3B 07 00 00 10 00 00 10 00 00",
+                                        "3B 07 00 00 20 00 00 07 10 00", "3B 07 00 00 00 00 00 10 00 00",
+                                        "3B 07 00 00 10 00 00 10 00 00"));
 }
 
 TEST_F(DownloadTest, AnAtaDownloadCountsInBlocks)
