@@ -39,6 +39,10 @@ TEST_F(DriveProtocolTest, AtaCommandsCarryTheirKeysAndFlags)
     expectCdb(ATASanitizeCryptoScramble(true), "85 07 26 00 11 00 10 43 70 00 79 00 72 00 B4 00");
     expectCdb(ATASanitizeBlockErase(true), "85 07 26 00 12 00 10 42 72 00 45 00 6B 00 B4 00");
     expectCdb(ATAClearFailedSanitize(), "85 07 26 00 00 00 01 00 00 00 00 00 00 00 B4 00");
+
+    // The simulated drive keeps no such log, which does not matter here.
+    (void)ATAReadLogExt(0x30, 1, 0, log).execute(drive());
+    EXPECT_THAT(takeCdbs(), ElementsAre("85 09 2E 00 00 00 01 00 30 00 01 00 00 00 2F 00"));
 }
 
 TEST_F(DriveProtocolTest, AtaIdentifyPutsItsTextsInReadingOrder)
