@@ -1,5 +1,7 @@
 #include "operations/registry/library_start_up.h"
 #include "schema/array/drive_group.h"
+#include "schema/enclosure/drive_cage.h"
+#include "schema/enclosure/storage_enclosure.h"
 #include "tests/operations/discovery/discovery_fixture.h"
 
 using namespace Interface::Vocabulary;
@@ -169,6 +171,32 @@ TEST_F(ConfigurationDiscovery, ABoxThatDoesNotAnswerNeitherLosesNorDoublesADrive
         reenumerate();
         EXPECT_THAT(unassignedDrives(controller()), UnorderedElementsAre(0, 1, 2, 3, 4)) << "sense " << n;
     }
+}
+
+TEST_F(ConfigurationDiscovery, ACageThatDoesNotAnswerLeavesTheNextCageItsDrives)
+{
+    // Serial number, port and box make the key of an enclosure, and these two make the same one: it has two cages.
+    start(R"({"controllers": [{"slot": 1,
+        "ports": [{"name": "1I"}, {"name": "2I"}, {"name": "3I"}, {"name": "4I"}, {"name": "5I"}, {"name": "6I"},
+                  {"name": "7I"}, {"name": "8I"}, {"name": "1E"}, {"name": "2E"}, {"name": "3E"}],
+        "enclosures": [{"port": "1I", "box": 1, "serial": "A1"}, {"port": "3E", "box": 1, "serial": "A"}],
+        "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200},
+                   {"port": "3E", "box": 1, "bay": 1, "blocks": 2099200}]}]})");
+    ASSERT_THAT(all<StorageEnclosure>(), SizeIs(1));
+    const auto cageOf = [&](unsigned drive) { return physicalDrive(drive).GetParent()->GetValueFor(ATTR_NAME_PORT); };
+    ASSERT_EQ(cageOf(1), "3E");
+
+    // The enclosure senses its first box, then the first cage does.
+    reenumerate();
+    const Sim::Bytes firstBox = commands(bmic(0x65)).at(0).cdb;
+    Sim::CommandFilter firstCage = bmic(0x65);
+    firstCage.where = [firstBox](const Sim::CommandRecord& command) { return command.cdb == firstBox; };
+    fail(firstCage, nth(2));
+    reenumerate();
+
+    EXPECT_THAT(all<DriveCage>(), SizeIs(2));
+    EXPECT_EQ(cageOf(1), "3E");
+    EXPECT_THAT(unassignedDrives(controller()), UnorderedElementsAre(0, 1));
 }
 
 TEST_F(ConfigurationDiscovery, WhicheverCommandFailsNoDriveInUseIsOffered)

@@ -245,13 +245,17 @@ Core::OperationReturn DiscoverDriveCage::visit(StorageEnclosure& enclosure)
 {
     Core::OperationReturn result;
     for (const PortBox way : enclosure.GetPortBoxList()) {
+        // Each cage is asked on its own: one that does not answer must not empty the cages after it.
         SenseBox sense(way);
-        executeAndReport(sense, enclosure, result);
+        Core::OperationReturn sensed;
+        const bool answered = executeAndReport(sense, enclosure, sensed);
+        if (!answered && result)
+            result = sensed;
 
         // The controller has left the enclosure's drives to its cages, so one that cannot be described must still
         // exist.
         enclosure.AddDevice(
-            result
+            answered
                 ? makeCage(*enclosure.GetParent(), way, sense.payload(), InstalledDriveMap(enclosure, sense.buffer()))
                 : std::make_shared<Schema::DriveCage>(way.port, way.box, "", PhysicalDriveMap(enclosure)));
     }
