@@ -303,6 +303,8 @@ std::vector<Refusal> arrayRefusals()
         {"CachingArray= B / Split= Hidden", {3030}, "Reconfigure", cachingController()},
         {"Array= B / Split= Visible" + destroy, {3038}, ""},
         {"Array= B / Join= C" + destroy, {3040}, " :C"},
+        {"Array= C / EncryptionRekeyArray= Yes", {3030}, ": C"},
+        {"Array= A / EncryptionRekeyArray= Yes / " + kDrivesOfA + ", 1I:1:6", {3051}, ",  ENCRYPTION DISABLED."},
     };
 }
 
