@@ -56,6 +56,7 @@ std::vector<Change> changes()
         {"NoRightPhys", "RightPhys= Enable / " + low, low, without("rightPhys"), {3001}},
         {"SplitCacheOnline", "ReadCache= 25 / SplitReadCache= 64 / " + low, low, splitCache, {2843, 3046}},
         {"NoLogicalDrives", low, "Controller= SLOT 1", controllerWith(), {4003}},
+        {"ChassisNameCountsAsASetting", "ChassisName= Rack 7", "Controller= SLOT 1", controllerWith(), {4003}},
         {"NothingToClear", "ClearConfigurationWithDataLoss= Yes", "Controller= SLOT 1", controllerWith()},
         {"ClearNo", "ClearConfigurationWithDataLoss= No", "Array= A"},
         {"Clear", "ClearConfigurationWithDataLoss= Yes", "Controller= SLOT 1", busy, {}, {}, VolumeData{}},

@@ -129,8 +129,8 @@ std::vector<Change> changes()
         {"ExtendInBlocks", kSecond + "SizeBlocks= 8160000", "; SizeBlocks= 8160000"},
         {"ExtendPushesTheNextVolumeAway", kFirst + "Size= 2040", "Size= 2040 / LogicalDrive= 2 / ; SizeBlocks= 816000",
          twoVolumes()},
-        {"Shrink", kFirst + "ShrinkSize= 2040", "Size= 2040"},
-        {"ShrinkALargeVolume", kFirst + "ShrinkSize= 300000", "; SizeBlocks= 614400000"},
+        {"ShrinkToTheSameSize", kFirst + "ShrinkSize= 400000", "Size= 400000"},
+        {"ShrinkSizeThatGrows", kSecond + "ShrinkSize= 2040", "Size= 2040"},
         {"StripSizeAlone", kFirst + "StripeSize= 64 / Sectors= 63", "RAID= 5 / Sectors= 32 / StripSize= 64"},
         {"ExtendAndMigrate", kSecond + "RAID= 0 / StripSize= 128 / Size= 2040",
          "RAID= 0 / Size= 2040 / StripSize= 128"},
@@ -303,6 +303,8 @@ std::vector<Refusal> arrayRefusals()
         {"CachingArray= B / Split= Hidden", {3030}, "Reconfigure", cachingController()},
         {"Array= B / Split= Visible" + destroy, {3038}, ""},
         {"Array= B / Join= C" + destroy, {3040}, " :C"},
+        {"Array= C / EncryptionRekeyArray= Yes", {3030}, ": C"},
+        {"Array= A / EncryptionRekeyArray= Yes / " + kDrivesOfA + ", 1I:1:6", {3051}, ",  ENCRYPTION DISABLED."},
     };
 }
 
@@ -319,6 +321,9 @@ std::vector<Refusal> logicalDriveRefusals()
         {kFirst + "Size= 300000", {3011}, "small"},
         {kFirst + "ShrinkSize= 0", {3011}, "small"},
         {kFirst + "ShrinkSize= 15", {3011}, "small"},
+        // The controller would cut off the end of the volume, so it is not asked to.
+        {kFirst + "ShrinkSize= 2040", {2841}, ", command \"ATTR_NAME_USEABLE_BLOCKS=4177920\""},
+        {kFirst + "ShrinkSize= 300000", {2841}, "=614400000\""},
         {kFirst + "SizeBlocks= 0", {3011}, "small"},
         {kFirst + "Renumber= 2 / Size= 18446744073709551616", {2843}, ", \"SIZE=18446744073709551616\""},
         {kFirst + "ShrinkSize= 9007199254742012", {2843}, "742012\""},

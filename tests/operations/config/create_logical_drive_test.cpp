@@ -231,18 +231,20 @@ TEST_F(CreationCapabilities, HaveDefaultsThatFillTheArray)
 // Cache volumes
 
 struct CacheVolume : VolumesTest {
-    /// Volume 0 is the primary; the last three drives are SSDs.
-    CacheVolume()
+    CacheVolume() { startWithSsds(3); }
+
+    /// Volume 0 is the primary, on the first drive; the others are SSDs, the array of the cache volume.
+    void startWithSsds(unsigned ssdCount)
     {
-        Sim::Machine server = machineWithDrives(4);
-        for (unsigned ssd = 1; ssd <= 3; ++ssd)
+        Sim::Machine server = machineWithDrives(1 + ssdCount);
+        for (unsigned ssd = 1; ssd <= ssdCount; ++ssd)
             server.controllers[0].devices[ssd].interface = Sim::DriveInterface::SasSsd;
         Sim::LogicalDrive primary;
         primary.dataDrives = {0};
         primary.blocks = 81'600'000;
         server.controllers[0].addLogicalDrive(primary);
         start(server);
-        planArray(1, 3);
+        planArray(1, ssdCount);
     }
 
     Core::OperationReturn createCache(Arguments arguments = {})
@@ -280,6 +282,14 @@ TEST_F(CacheVolume, IsNotWrittenForABadPrimaryOrBadSettings)
     };
     for (const auto& setting : kBadSettings)
         EXPECT_THAT(createCache({setting}), HasStatus(ATTR_VALUE_STATUS_FAILURE)) << setting.name;
+    EXPECT_THAT(commands(anyWrite()), IsEmpty());
+}
+
+TEST_F(CacheVolume, OfParityOnOneDriveIsRefused)
+{
+    startWithSsds(1); // Its strip size has no data drive to be divided by.
+    EXPECT_THAT(createCache(),
+                AllOf(HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID), Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_RAID)));
     EXPECT_THAT(commands(anyWrite()), IsEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "common/byte_view.h"
+#include "operations/config/logical_drive/unsupported.h"
 #include "operations/registry/undo/command_history.h"
 #include "sim/bmic/controller/parameters.h"
 #include "tests/operations/config/volumes_fixture.h"
@@ -165,6 +166,22 @@ TEST_F(VolumeHistory, IsEmptiedByARenumbering)
                 Succeeds());
 
     EXPECT_THAT(undo(), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NO_UNDOS));
+}
+
+// No command is known for these, so they must neither be offered nor claim to have done anything.
+TEST_F(DeleteLogicalDrive, OperationsWithoutACommandRefuseAndSendNothing)
+{
+    start(raid5With({0}));
+    Operations::WriteReenableLogicalDrive reenable;
+    Operations::WriteSetVolumeMixFlag mixFlag;
+    for (Core::DeviceOperation* operation : std::initializer_list<Core::DeviceOperation*>{&reenable, &mixFlag}) {
+        EXPECT_THAT(availability(logicalDrive(0), operation->name()),
+                    IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED));
+        EXPECT_THAT(operation->visit(logicalDrive(0)),
+                    FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED));
+    }
+    EXPECT_THAT(opcodes(anyWrite()), IsEmpty());
+    EXPECT_EQ(volume(0).data, "volume 0");
 }
 
 } // namespace

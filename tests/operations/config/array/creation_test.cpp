@@ -1,4 +1,5 @@
 #include "core/operation_registry.h"
+#include "sim/bmic/features.h"
 #include "tests/operations/config/array/array_fixture.h"
 
 using namespace Testing;
@@ -101,6 +102,20 @@ TEST_F(ArrayCreation, AllowsOneCachingArrayOfSolidStateDrives)
     EXPECT_TRUE(array(2).IsAcceleratedIOPath());
     EXPECT_THAT(availability(controller(), OPERATION_WRITE_CREATE_CACHING_ARRAY),
                 IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_CACHE_ARRAY_EXISTS));
+}
+
+TEST_F(ArrayCreation, SaysWhyNoCachingArrayCanBeMade)
+{
+    Sim::Machine withoutCaching = withSolidStateDrives(twoVolumes(4), {3});
+    Sim::setSupport(withoutCaching.controllers.front(), Sim::Feature::SsdCaching, false);
+    const std::pair<Sim::Machine, const char*> cases[] = {
+        {withoutCaching, ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED},
+        {twoVolumes(4), ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_SSD_DRIVES_FOR_CREATION_NOT_AVAILABLE},
+    };
+    for (const auto& [machine, reason] : cases) {
+        start(machine);
+        EXPECT_THAT(availability(controller(), OPERATION_WRITE_CREATE_CACHING_ARRAY), IsRefused(reason));
+    }
 }
 
 TEST_F(ArrayCreation, MakesARaid0OfEachDriveUntilOneFails)
