@@ -122,9 +122,12 @@ Outcome changeConfiguration(BmicRequest& request)
     LogicalDrive wanted = *drive;
     if (const auto fault = decodeAndCheck(request, wanted))
         return rejected(*fault);
-    // Nor does it shrink a volume in place: what lies beyond the new end would be gone.
-    if (wanted.blocks < drive->blocks || wanted.blockSize != drive->blockSize)
-        return rejected("a transformation cannot cut off data or change the block size");
+    if (wanted.blockSize != drive->blockSize)
+        return rejected("a transformation cannot change the block size");
+    const bool isRestriped = wanted.raid != drive->raid || wanted.stripBlocks != drive->stripBlocks ||
+                             wanted.dataDrives != drive->dataDrives;
+    if (wanted.blocks < drive->blocks && isRestriped)
+        return rejected("a transformation cannot cut off data while it lays it out anew");
 
     if (controller.state<Transformations>().slow && !haveSameLayout(*drive, wanted))
         startTransformation(controller, *drive, wanted);

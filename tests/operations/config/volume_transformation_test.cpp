@@ -92,7 +92,6 @@ TEST_F(VolumeTransformation, RefusesArgumentsThatMakeNoVolume)
     const auto isInvalid = HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     EXPECT_THAT(perform(logicalDrive(0), kExtend), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING));
     EXPECT_THAT(extendTo(32639), isInvalid);
-    EXPECT_THAT(extendTo(kVolumeBlocks - 8160), isInvalid); // The controller would cut off what lies at the end.
     EXPECT_THAT(perform(logicalDrive(0), kMigrate, {{ATTR_NAME_RAID, ATTR_VALUE_RAID_0}}), isInvalid);
     for (const char* level : {"", ATTR_VALUE_RAID_6, ATTR_VALUE_RAID_50})
         EXPECT_THAT(perform(logicalDrive(0), kMigrate, {{ATTR_NAME_RAID, level}, {ATTR_NAME_STRIPE_SIZE, "128"}}),

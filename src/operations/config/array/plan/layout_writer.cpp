@@ -52,7 +52,7 @@ std::uint8_t alignmentCode(const LogicalDriveLayout& planned, std::uint16_t bloc
     return planned.dataOffset == 0 || blocks == 0 ? 0 : static_cast<std::uint8_t>(std::bit_width(blocks) - 1);
 }
 
-/// In cylinders, unless they cannot be counted or would cut off blocks that the drive has now.
+/// In cylinders, unless they cannot be counted or would cut off blocks that the drive is to keep.
 void writeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint64_t currentBlocks,
                std::uint8_t sectorsPerTrack)
 {
@@ -60,7 +60,7 @@ void writeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint64_t
     const std::uint64_t cylinders = cylinderBlocks != 0 ? blocks / cylinderBlocks : 0;
     DRIVE_PARAM_TABLE& table = config.logicalDriveParamTable;
 
-    if (cylinders > LogicalDrive::MAX_CYLINDERS || cylinders * cylinderBlocks < currentBlocks) {
+    if (cylinders > LogicalDrive::MAX_CYLINDERS || cylinders * cylinderBlocks < std::min(blocks, currentBlocks)) {
         config.qwBigBlocksInLogicalDrive = blocks;
         table.wMaxCylinders = LogicalDrive::MAX_CYLINDERS;
         table.wLandingZone = LogicalDrive::MAX_CYLINDERS;

@@ -50,8 +50,7 @@ public:
     /// the same number of drives.
     void addLogicalDrive(VirtualLogicalDrive drive, bool align);
 
-    /// The size is cut to whole cylinders, but not below the present one. A smaller size asked for stays smaller, and
-    /// the plan is then refused: no controller cuts a volume short.
+    /// The size is cut to whole cylinders, but falls below the present one only if that is what was asked for.
     void extendLogicalDrive(std::uint16_t number, std::uint64_t useableBlocks);
     void migrateLogicalDrive(std::uint16_t number, std::string_view raidLevel, std::uint8_t parityGroupCount,
                              std::uint16_t stripeSize, std::string_view parityShift = {},

@@ -4,6 +4,7 @@
 #include "common/multiples.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/logical_drive/sizing.h"
 #include "schema/array/logical_drive.h"
 
 namespace Operations {
@@ -126,8 +127,8 @@ const char* VirtualLogicalDrive::findFault() const
         return "The parity group count is not valid for this volume";
     if (fullStripe(m_planned) == 0 || !hasWholeCopies(m_planned))
         return "The RAID level cannot be laid out on these drives";
-    if (m_planned.useableBlocks < m_current.useableBlocks)
-        return "The volume would lose blocks";
+    if (m_planned.useableBlocks < std::min(m_current.useableBlocks, minLogicalDriveBlocks(m_sectorsPerTrack)))
+        return "The volume would become too small";
     if (!fitsTransformationCache())
         return "Stripe size migration not possible due to cache size";
     if (!isValidOffsetChange())

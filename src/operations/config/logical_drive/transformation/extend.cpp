@@ -72,10 +72,8 @@ Core::OperationReturn WriteExtendLogicalDrive::visit(LogicalDrive& drive)
 {
     if (!hasArgument(ATTR_NAME_USEABLE_BLOCKS))
         return Core::missingArgument(ATTR_NAME_USEABLE_BLOCKS);
-    // The controller keeps every block that a logical drive has: asking it to cut one short would lose data.
     auto blocks = getArgumentNumber<std::uint64_t>(ATTR_NAME_USEABLE_BLOCKS);
-    if (blocks < minLogicalDriveBlocks(drive.GetNumber<std::uint8_t>(ATTR_NAME_SECTORS)) ||
-        blocks < drive.GetNumber(ATTR_NAME_USEABLE_BLOCKS))
+    if (blocks < minLogicalDriveBlocks(drive.GetNumber<std::uint8_t>(ATTR_NAME_SECTORS)))
         return Core::invalidArgument(ATTR_NAME_USEABLE_BLOCKS);
 
     const auto array = Core::ancestor<Schema::Array>(drive);
