@@ -112,10 +112,32 @@ TEST_F(Discovery, DescribesTheSmallestController)
     EXPECT_THAT(StorageAdapterIterator().otherHbas, IsEmpty());
 }
 
+TEST_F(Discovery, TakesTheSsdBypassStateFromTheDriver)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"enabled", "YES:ENABLED"}, {"disabled", "YES:DISABLED"}, {"0", "YES:DISABLED"}};
+    for (const auto& [text, state] : cases) {
+        install(R"({"controllers": [{"slot": 1, "ssdFendrelStatus": ")" + std::string(text) + "\"}]}");
+        EXPECT_EQ(splitDescriptor(StorageAdapterIterator().arrayControllers.at(0)).fendrelStatus, state) << text;
+    }
+}
+
+TEST_F(Discovery, AnIdFileWithoutItsLineFeedHidesTheAdapter)
+{
+    installController();
+    host().files["/sys/devices/pci0000:00/0000:03:00.0/subsystem_device"] = "0x1a0e";
+    const StorageAdapterIterator adapters;
+    EXPECT_THAT(adapters.arrayControllers, IsEmpty());
+    EXPECT_THAT(adapters.otherHbas, IsEmpty());
+}
+
 TEST_F(Discovery, ABmicCommandArrivesOnEveryRoute)
 {
-    Fields overBsg = splitDescriptor(installController());
+    const DeviceDescriptor smallest = installController();
+    Fields overBsg = splitDescriptor(smallest);
     overBsg.nodePath = "/dev/bsg/0:0:0:0";
+    Fields overCsmi = splitDescriptor(smallest);
+    overCsmi.setRoute(Route::BmicOverCsmi);
     const auto expectArrival = [&](const DeviceDescriptor& controller, std::uint32_t ioctlRequest) {
         Sim::Bytes buffer(512);
         BMICRequest request{.opcode = 0x11, .parameter = 0x11223344, .index = 0x0102, .buffer = buffer};
@@ -123,7 +145,9 @@ TEST_F(Discovery, ABmicCommandArrivesOnEveryRoute)
         EXPECT_EQ(commands().back().ioctlRequest, ioctlRequest);
         EXPECT_THAT(commands().back().cdb, ElementsAre(0x26, 0x02, 0x11, 0x22, 0x33, 0x44, 0x11, 0x02, 0x00, 0x01));
     };
+    expectArrival(smallest, 0xC054420B);
     expectArrival(joinDescriptor(overBsg), 0x2285);
+    expectArrival(joinDescriptor(overCsmi), 0xCC770018);
     expectArrival(installController("zciss"), 0xC054420B);
     expectArrival(installController("aacraid"), 0x4204C);
 }
@@ -184,6 +208,16 @@ TEST_F(Discovery, ALunListIsNotTrusted)
     EXPECT_EQ(drivesAfter([&] { patch(scsi(0xC3), 0, {0, 0, 0, 240}, nth(1)); }), 3U);
     EXPECT_EQ(drivesAfter([&] { patch(scsi(0xC3), 0, {0, 0, 0, 24}, nth(1)); }), 1U);
     EXPECT_EQ(drivesAfter([&] { fail(scsi(0xC3), nth(2)); }), 0U);
+
+    const auto volumesAfter = [&](auto fault) {
+        const DeviceDescriptor controller = installController();
+        fault();
+        return LogicalDeviceIterator(controller).local.size();
+    };
+    EXPECT_EQ(volumesAfter([] {}), 3U);
+    EXPECT_EQ(volumesAfter([&] { patch(scsi(0xC2), 0, {0, 0, 0, 24}, nth(2)); }), 1U);
+    EXPECT_EQ(volumesAfter([&] { patch(scsi(0xC2), 0, {0xFF, 0xFF, 0xFF, 0xF8}); }), 0U);
+    EXPECT_EQ(volumesAfter([&] { fail(scsi(0xC2), nth(2)); }), 0U);
 }
 
 TEST_F(Discovery, SortsTheDevicesOfAControllerByType)

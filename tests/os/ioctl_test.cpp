@@ -154,12 +154,21 @@ TEST_F(Ioctl, BlocksBeyondThirtyTwoBitsAreAddressedOnBothRoutes)
     EXPECT_EQ(driver.addressOffset, 56U);
 }
 
-TEST_F(Ioctl, ABlockWriteNeedsAGoodCommandStatus)
+TEST_F(Ioctl, ABlockWriteNeedsAGoodCommandStatusAndScsiStatus)
 {
-    for (const std::uint8_t status : {0, 1, 2, 3, 4, 11}) {
-        answerAt(30, {status});
+    // The SCSI status at 28, the command status at 30.
+    const std::tuple<std::uint8_t, std::uint8_t, bool> cases[] = {
+        {0, 0, true},   {0, 1, false}, {0, 2, true},  {0, 3, true},  {0, 4, false},
+        {0, 11, false}, {2, 0, false}, {2, 1, false}, {8, 2, false},
+    };
+    for (const auto& [scsiStatus, commandStatus, succeeds] : cases) {
+        driver.answer = [&](std::span<std::uint8_t> record) {
+            record[28] = scsiStatus;
+            record[30] = commandStatus;
+        };
         LogicalIORequest write{.direction = Direction::Out, .buffer = buffer};
-        EXPECT_EQ(sendLogicalIO(drive, write), status == 0 || status == 2 || status == 3) << +status;
+        EXPECT_EQ(sendLogicalIO(drive, write), succeeds) << +scsiStatus << ' ' << +commandStatus;
+        EXPECT_EQ(driver.record[12], 0x8A);
     }
 }
 

@@ -84,7 +84,10 @@ const char* readFendrelStatus(const DescriptorFields& controller)
         FileSystemEntry(controller.sysfsPath).findFirst("vx_ssd_fendrel_status", FileSystemEntry::Search::Recursive);
     if (!file || !file->isRegularFile())
         return FendrelStatus::kUnsupported;
-    return Common::containsText(file->readFirstLine(), "enabled") ? FendrelStatus::kEnabled : FendrelStatus::kDisabled;
+    // A driver that writes "disabled" has also written "enabled".
+    const std::string state = file->readFirstLine();
+    const bool isEnabled = Common::containsText(state, "enabled") && !Common::containsText(state, "disabled");
+    return isEnabled ? FendrelStatus::kEnabled : FendrelStatus::kDisabled;
 }
 
 void describeAsHostBusAdapter(DescriptorFields& adapter, const char* kind, Route route)
