@@ -1,6 +1,8 @@
 #include "sim/model/machine.h"
 
 #include "common/format.h"
+#include "os/discovery/adapter_predicate.h"
+#include "os/discovery/driver_names.h"
 
 #include <algorithm>
 #include <set>
@@ -158,8 +160,20 @@ Fault completeLogicalDrive(Controller& controller, LogicalDrive& drive)
     return controller.findExtentFault(drive);
 }
 
+/// Only the drivers of array controllers present one; any other would make it a plain adapter.
+bool drivesArrayControllers(const std::string& driver)
+{
+    using namespace Interface::SysMod::Discovery;
+    const auto listed = StorageAdapterDriverWhiteList().find(driver);
+    const bool isListed = listed != StorageAdapterDriverWhiteList().end() &&
+                          (listed->second == CISS_CONTROLLER || listed->second == AACRAID_CONTROLLER);
+    return isListed || driver == Core::SysMod::Driver::kVirtualController;
+}
+
 Fault completeController(Controller& controller)
 {
+    if (!drivesArrayControllers(controller.driver))
+        return "\"" + controller.driver + "\" is no driver of array controllers";
     for (const Device& device : controller.devices) {
         if (device.number >= controller.maxPhysicalDrives)
             return "device number " + std::to_string(device.number) + " is not below maxPhysicalDrives";

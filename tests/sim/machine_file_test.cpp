@@ -33,6 +33,7 @@ TEST(MachineFile, AFaultIsNamedWithItsPlace)
         {R"({"controllers": [{"slot": -1}]})", "controllers[0].slot: expected a whole number"},
         {withController(R"("pciBus": 256)"), "from 0 to 255"},
         {withController(R"("model": "Q0")"), "no model \"Q0\""},
+        {withController(R"("driver": "mpt2sas")"), "slot 1: \"mpt2sas\" is no driver of array controllers"},
         {withController(R"("drives": [{"port": "1I", "box": 1, "bay": 1}])"),
          "drives[0]: the key \"blocks\" is missing"},
         {withController(R"("drives": [{"interface": "IDE"}])"), "interface: expected one of \"SAS\""},
