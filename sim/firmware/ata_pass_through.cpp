@@ -4,7 +4,17 @@ namespace Sim {
 namespace {
 
 constexpr std::uint8_t kAtaPassThrough16 = 0x85;
+
+// Byte 1: the protocol, in bits 1-4.
+constexpr std::uint8_t kProtocolPioIn = 4;
+constexpr std::uint8_t kProtocolPioOut = 5;
+constexpr std::uint8_t kProtocolDma = 6;
+constexpr std::uint8_t kProtocolUdmaIn = 10;
+constexpr std::uint8_t kProtocolUdmaOut = 11;
+
+// Byte 2
 constexpr std::uint8_t kCheckConditionWanted = 0x20;
+constexpr std::uint8_t kFromDevice = 0x08;
 
 constexpr std::uint8_t kStatusReady = 0x50;
 constexpr std::uint8_t kStatusError = 0x01;
@@ -43,7 +53,34 @@ Bytes registerReport(const AtaRequest& request, bool aborted)
     return report;
 }
 
+/// What the data phase of the CDB holds, if it announces one by its protocol.
+std::optional<Direction> announcedDirection(ByteView cdb)
+{
+    switch (cdb[1] >> 1 & 0x0F) {
+    case kProtocolPioIn:
+    case kProtocolUdmaIn:
+        return Direction::In;
+    case kProtocolPioOut:
+    case kProtocolUdmaOut:
+        return Direction::Out;
+    case kProtocolDma:
+        return cdb[2] & kFromDevice ? Direction::In : Direction::Out;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+std::optional<std::string> findTransferFault(ByteView cdb, Direction direction)
+{
+    // Without data, the protocol is not checked: some callers keep a data protocol for a command that has none.
+    if (direction == Direction::None)
+        return std::nullopt;
+    if (announcedDirection(cdb) != direction || bool(cdb[2] & kFromDevice) != (direction == Direction::In))
+        return "the protocol, T_DIR and the transfer disagree on the direction";
+    return std::nullopt;
+}
 
 bool isAtaPassThrough(ByteView cdb)
 {

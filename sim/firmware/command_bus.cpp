@@ -85,8 +85,11 @@ Completion CommandBus::scsiToNobody(Adapter& adapter, ByteView cdb, Transfer tra
 Completion CommandBus::ata(const Unit& unit, ByteView cdb, Transfer transfer)
 {
     AtaRequest request = unwrapAtaCommand(requestFor(unit, cdb[0], transfer), *unit.device, cdb);
-    return run(recordOf(Protocol::Ata, unit, request, cdb, AtaCommands::changesDevice(request)), request,
-               [&] { return wrapAtaOutcome(AtaCommands::execute(request), request, cdb); });
+    return run(recordOf(Protocol::Ata, unit, request, cdb, AtaCommands::changesDevice(request)), request, [&] {
+        if (const auto fault = findTransferFault(cdb, request.direction))
+            return rejected(*fault, kInvalidFieldInCdb);
+        return wrapAtaOutcome(AtaCommands::execute(request), request, cdb);
+    });
 }
 
 Completion CommandBus::smp(Adapter& adapter, Device& expander, ByteView frame, ByteSpan response)

@@ -110,6 +110,10 @@ TEST_F(Ioctl, TransfersBeyondSixteenBitsTakeTheLargeRecord)
         EXPECT_EQ(ByteView(driver.record).le32(76), sizeOrAllocationUnit);
         EXPECT_EQ(driver.data.size(), size);
     }
+
+    BMICRequest empty{.direction = Direction::In};
+    ASSERT_TRUE(sendBMICCommand(controller, empty));
+    EXPECT_EQ(driver.record[9], 0x20); // No data phase at all.
 }
 
 TEST_F(Ioctl, AMessageToALogicalDriveByNumber)

@@ -86,6 +86,16 @@ TEST_F(FirmwareFrame, WrongRequestsAreRejectedWithTheFittingSense)
         {"past the end", kFirstVolume, {0x28, 0, 0, 0, 1, 0, 0, 0, 1, 0}, 512, 0x21},
         {"unknown page", kFirstVolume, {0x12, 1, 0x7F, 0, 96, 0}, 96, 0x24},
         {"no such volume", {1, 0, 0, 0x40}, kReadBlock1, 512, 0x25},
+        {"ATA data in without T_DIR",
+         kSataDrive,
+         {0x85, 0x09, 0x26, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEC, 0},
+         512,
+         0x24},
+        {"ATA data for a non-data protocol",
+         kSataDrive,
+         {0x85, 0x07, 0x2E, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEC, 0},
+         512,
+         0x24},
     };
     for (const auto& [what, lun, cdb, length, asc] : cases) {
         SCOPED_TRACE(what);
