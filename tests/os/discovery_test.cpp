@@ -1,4 +1,5 @@
 #include "os/catalogue/controller_mask.h"
+#include "os/device_address.h"
 #include "os/discovery/adapters/pci_names.h"
 #include "os/discovery/volumes/mount_map.h"
 #include "os/discovery/volumes/volume_geometry.h"
@@ -342,14 +343,19 @@ TEST_F(Discovery, APciNameNeverComesFromAnotherVendor)
     EXPECT_EQ(lookupPciName("00cc0001"), "");
 }
 
+// Everything that it sends asks and changes nothing.
 TEST(ThisMachine, CanBeWalkedAndHasNoArrayController)
 {
     const StorageAdapterIterator adapters;
     EXPECT_THAT(adapters.arrayControllers, IsEmpty());
-    for (const DescriptorList& list : {adapters.nvmeDevices, adapters.otherHbas}) {
+    for (const DescriptorList& list : {adapters.csmiHbas, adapters.nvmeDevices, adapters.otherHbas}) {
         for (const DeviceDescriptor& adapter : list) {
-            for (const DeviceDescriptor& volume : BlockDeviceList(adapter))
+            for (const DeviceDescriptor& device : PhysicalDeviceIterator(adapter).allDevices())
+                EXPECT_EQ(addressForm(splitDescriptor(device).address), AddressForm::Csmi);
+            for (const DeviceDescriptor& volume : BlockDeviceList(adapter)) {
                 EXPECT_TRUE(PartitionList(volume).empty() || splitDescriptor(volume).inUse == "YES");
+                EXPECT_TRUE(getVolumeGeometry(volume).sizeInSectors.value_or(1) > 0);
+            }
         }
     }
 }
