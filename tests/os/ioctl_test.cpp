@@ -323,4 +323,21 @@ TEST_F(Ioctl, TheTraceShowsEachLayerOfACommand)
         EXPECT_THAT(log->getBuffer(), testing::HasSubstr(line));
 }
 
+TEST_F(Ioctl, TheTraceShowsACsmiCommandWithWhatItMoved)
+{
+    const auto log = std::make_shared<Common::OutputStreamToBuffer>();
+    Common::DebugLog::addSink(0x60, log);
+    driver.recordSize = 360;
+    answerAt(356, {36});
+    SCSIRequest request{.cdb = inquiry, .buffer = buffer};
+    EXPECT_TRUE(sendSCSICommand(device(Route::Csmi, "CSMI:4:5000C50012345678", "/dev/mpt2ctl"), request));
+    Common::DebugLog::clearSinks();
+
+    for (const char* line :
+         {"SCSI(120000002400)\n", "CSMIPT(120000002400) Address:04,5000C50012345678,Dir:In,DBS:512,SBS:0\n",
+          "CSMIPT(120000002400),Status:OK,DBS:36,bStatus:0,LLCode:00000000\n",
+          "SCSI(120000002400) Status:OK,bStatus:0,LLCode:0x00000000\n"})
+        EXPECT_THAT(log->getBuffer(), testing::HasSubstr(line));
+}
+
 } // namespace
