@@ -243,6 +243,23 @@ TEST_F(Discovery, SortsTheDevicesOfAControllerByType)
     EXPECT_NE(report[5], 0);
 }
 
+TEST_F(Discovery, OneModelReportsTheIdsOfExternalVolumesWordByWordReversed)
+{
+    const std::string identifier = "00112233445566778899AABBCCDDEEFF";
+    const std::pair<std::string, std::string> cases[] = {{"Q603", identifier},
+                                                         {"KRASTOL", "3322110077665544BBAA9988FFEEDDCC"}};
+    for (const auto& [model, external] : cases) {
+        const std::string machine = R"({"controllers": [{"slot": 1, "model": "MODEL",
+            "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000000}],
+            "logicalDrives": [{"number": 1, "dataDrives": [0], "identifier": "ID"}],
+            "remoteVolumes": [{"number": 4, "identifier": "ID"}]}]})";
+        install(Common::replaceAll(Common::replaceAll(machine, "MODEL", model), "ID", identifier));
+        const LogicalDeviceIterator volumes(StorageAdapterIterator().arrayControllers.at(0));
+        EXPECT_EQ(splitDescriptor(volumes.external.at(0)).uniqueId, external) << model;
+        EXPECT_EQ(splitDescriptor(volumes.local.at(0)).uniqueId, identifier) << model;
+    }
+}
+
 TEST_F(Discovery, WalksCascadedExpandersBehindACsmiAdapter)
 {
     install(R"({"adapters": [{"slot": 2}, {"slot": 7, "serial": "HBA7", "drives": [
