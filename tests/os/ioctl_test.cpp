@@ -135,6 +135,12 @@ TEST_F(Ioctl, NothingIsSentWithoutAnAddressOrANode)
     EXPECT_FALSE(sendLogicalIO(device(Route::LogicalDriveByNumber, "BMIC:1"), write));
     EXPECT_FALSE(sendLogicalIO(device(Route::Aacraid, "BMIC:1"), write));
 
+    const Bytes longCdb(20);
+    SCSIRequest tooLong{.direction = Direction::None, .cdb = longCdb};
+    EXPECT_FALSE(sendSCSICommand(device(Route::Aacraid, "SCSI:1:0:0"), tooLong));
+    SCSIRequest readIntoNothing{.cdb = inquiry};
+    EXPECT_FALSE(sendSCSICommand(device(Route::Aacraid, "SCSI:1:0:0"), readIntoNothing));
+
     driver.openError = EACCES;
     for (const Route route : {Route::Ciss, Route::Aacraid, Route::BmicOverCsmi, Route::ScsiGeneric}) {
         BMICRequest request{.buffer = buffer};
