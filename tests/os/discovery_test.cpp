@@ -113,6 +113,21 @@ TEST_F(Discovery, DescribesTheSmallestController)
     EXPECT_THAT(StorageAdapterIterator().otherHbas, IsEmpty());
 }
 
+TEST_F(Discovery, FindsTheNodeOfAZcissControllerInEitherSysfsLayout)
+{
+    const auto nodes = [] { return column(StorageAdapterIterator().arrayControllers, &Fields::nodePath); };
+    installController("zciss");
+    EXPECT_THAT(nodes(), ElementsAre("/dev/zciss/c0d0"));
+
+    const std::string device = "/sys/devices/pci0000:00/0000:03:00.0";
+    host().absent = {device + "/zciss0"};
+    host().links[device + "/disk0/block:zciss!c0d0"] = "../../../../block/zciss!c0d0";
+    EXPECT_THAT(nodes(), ElementsAre("/dev/zciss/c0d0"));
+
+    host().absent.push_back(device + "/disk0");
+    EXPECT_THAT(nodes(), IsEmpty());
+}
+
 TEST_F(Discovery, TakesTheSsdBypassStateFromTheDriver)
 {
     const std::pair<const char*, const char*> cases[] = {
