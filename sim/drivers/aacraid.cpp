@@ -51,9 +51,24 @@ Outcome unwrapSmp(const IoctlCall& call, Controller& controller)
     return outcome;
 }
 
+/// What is wrong with the way the vendor CDB and the header of its buffer describe the buffer, if anything.
+std::optional<std::string> findWrapperFault(const Aacraid::Srb& srb, ByteView buffer)
+{
+    if (getBig(srb.cdb, 7, 2) != (buffer.size() & 0xFFFF))
+        return "the CDB and the transfer disagree on the size of the buffer";
+    const auto header = recordFrom<Aacraid::WrapperHeader>(buffer);
+    if (buffer.size() < sizeof header || header.headerLength != sizeof header ||
+        header.length != buffer.size() - sizeof header || header.controlCode != srb.cdb[5])
+        return "the header of the buffer does not describe it";
+    return std::nullopt;
+}
+
 Completion deliver(const IoctlCall& call, Controller& controller, const Aacraid::Srb& srb)
 {
     if (srb.flags == kBothWays && srb.cdb[6] == Aacraid::kWrapperOpcode) {
+        if (const auto fault = findWrapperFault(srb, call.data))
+            return {call.bus.driverCommand({&controller, &controller}, Protocol::Scsi, srb.cdb[0], Effect::Reads,
+                                           [&] { return rejected(*fault, kInvalidFieldInCdb); })};
         const bool isSmp = srb.cdb[5] == Aacraid::kControlSmp;
         return {isSmp ? unwrapSmp(call, controller) : unwrapSsp(call, controller), call.data.size()};
     }

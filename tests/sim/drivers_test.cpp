@@ -1,4 +1,5 @@
 #include "os/discovery/volumes/volume_geometry.h"
+#include "os/ioctl/aacraid_records.h"
 #include "os/iterators.h"
 #include "os/senders.h"
 #include "sim/drivers/csmi.h"
@@ -114,6 +115,37 @@ TEST_F(AdapterDriver, ASataDiskOnAPlainAdapterGivesItsWorldWideName)
         {"port": "1I", "box": 1, "bay": 1, "blocks": 4096, "interface": "SATA", "sasAddress": "5001020304050607"}]}]})");
     const BlockDeviceList disks(StorageAdapterIterator().otherHbas.at(0));
     EXPECT_EQ(splitDescriptor(disks.at(0)).uniqueId, "5001020304050607");
+}
+
+TEST_F(AdapterDriver, AnAacraidControllerRefusesAWrappedBufferThatItsCdbMisdescribes)
+{
+    namespace Aacraid = Core::SysMod::Aacraid;
+    install(R"({"controllers": [{"slot": 1, "driver": "aacraid"}]})");
+    const DeviceDescriptor controller = StorageAdapterIterator().arrayControllers.at(0);
+
+    // An INQUIRY of the controller itself, wrapped; the size in the CDB is the one thing that changes.
+    const auto send = [&](std::size_t announcedSize) {
+        Sim::Bytes buffer(sizeof(Aacraid::WrappedSsp) + 36 + Aacraid::kWrappedSspTrailer);
+        Aacraid::WrappedSsp wrapped{{.headerLength = sizeof(Aacraid::WrapperHeader),
+                                     .timeout = 60,
+                                     .controlCode = Aacraid::kControlSsp,
+                                     .length = static_cast<std::uint32_t>(buffer.size() - 28)},
+                                    {.cdbLength = 6, .cdb = {0x12, 0, 0, 0, 36, 0}, .flags = 1, .dataLength = 36}};
+        Sim::putBytes(buffer, 0, Sim::bytesOfRecord(wrapped));
+
+        Aacraid::SrbWithData record{};
+        record.request = {.channel = 3, .flags = 0xC0, .count = 64, .cdbSize = 16, .scatterEntryCount = 1};
+        record.request.cdb = {0x27, 0, 0, 0, 0, Aacraid::kControlSsp, Aacraid::kWrapperOpcode};
+        Sim::putBig(record.request.cdb, 7, 2, announcedSize);
+        record.dataLength = static_cast<std::uint32_t>(buffer.size());
+
+        const int fd = server().openNode(splitDescriptor(controller).nodePath, Platform::NodeAccess::ReadWrite).value;
+        EXPECT_EQ(server().ioctlWithData(fd, Aacraid::FSACTL_SEND_RAW_SRB, &record, 56, buffer).error, 0);
+        server().closeNode(fd);
+        return std::pair(record.reply.scsiStatus, commands().back().verdict);
+    };
+    EXPECT_EQ(send(sizeof(Aacraid::WrappedSsp) + 40), std::pair(0U, Sim::Verdict::Ok));
+    EXPECT_EQ(send(sizeof(Aacraid::WrappedSsp) + 36), std::pair(2U, Sim::Verdict::Rejected));
 }
 
 } // namespace
