@@ -168,15 +168,19 @@ TEST_F(Discovery, ABmicCommandArrivesOnEveryRoute)
     expectArrival(installController("aacraid"), 0x4204C);
 }
 
-TEST_F(Discovery, ARefusedBlockWriteFails)
+TEST_P(EveryControllerDriver, WritesBlocksOfAVolumeAndFailsARefusedWrite)
 {
-    const DeviceDescriptor volume = LogicalDeviceIterator(installController()).find(0);
+    const DeviceDescriptor volume = LogicalDeviceIterator(installController(GetParam())).find(0);
     Sim::Bytes written(512, 0xAB);
     Sim::Bytes read(512);
     LogicalIORequest write{.direction = Direction::Out, .lba = 1, .buffer = written};
     LogicalIORequest readBack{.lba = 1, .buffer = read};
     ASSERT_TRUE(sendLogicalIO(volume, write) && sendLogicalIO(volume, readBack));
     EXPECT_EQ(read, written);
+    Sim::Bytes stored(1024);
+    simController().logicalDrives.at(0).contents.read(0, stored);
+    EXPECT_EQ(Sim::Bytes(stored.begin() + 512, stored.end()), written);
+    EXPECT_EQ(stored[511], 0);
 
     fail(Testing::anyWrite());
     EXPECT_FALSE(sendLogicalIO(volume, write));
