@@ -2,6 +2,7 @@
 
 #include "sim/host/health_library.h"
 #include "sim/host/system_rom.h"
+#include "sim/model/signals_held_back.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -217,6 +218,7 @@ Platform::Result<std::string> Server::readFile(const std::string& path)
 
 Platform::Error Server::writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
+    const SignalsHeldBack untilSaved; // Released after the lock.
     const Lock lock(m_mutex);
     const auto resolved = m_kernel.files().resolve(path, LastLink::Follow);
     if (!resolved)
@@ -243,6 +245,7 @@ Platform::Error Server::makeCharacterDevice(const std::string& path, DeviceNumbe
 
 Platform::Error Server::removeFile(const std::string& path)
 {
+    const SignalsHeldBack untilSaved; // Released after the lock.
     const Lock lock(m_mutex);
     HostSettings& settings = m_machine.state<HostSettings>();
     const std::optional<std::string> variable = uefiVariableAt(settings, path);
@@ -275,6 +278,7 @@ Platform::Result<int> Server::ioctl(int fd, std::uint32_t request, void* argumen
 Platform::Result<int> Server::ioctlWithData(int fd, std::uint32_t request, void* record, std::size_t,
                                             std::span<std::uint8_t> data)
 {
+    const SignalsHeldBack untilSaved; // Released after the lock.
     const Lock lock(m_mutex);
     m_bus.beginIoctl(request);
     return m_kernel.ioctl(fd, {m_machine, m_bus, request, record, data});
@@ -331,6 +335,7 @@ void* Server::findSymbol(Library, const char* name)
 
 int Server::romRequest(int command, Core::SysMod::RomVariableRequest& request)
 {
+    const SignalsHeldBack untilSaved; // Released after the lock.
     const Lock lock(m_mutex);
     const int answer = serveRomRequest(m_machine.state<HostSettings>(), command, request);
     if (command == Core::SysMod::kWriteRomVariable)

@@ -3,9 +3,9 @@
 #include "platform/linux_platform.h"
 #include "sim/file/machine_json.h"
 #include "sim/model/keys.h"
+#include "sim/model/signals_held_back.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -14,22 +14,6 @@
 
 namespace Sim {
 namespace {
-
-class SignalsHeldBack {
-public:
-    SignalsHeldBack()
-    {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &m_before);
-    }
-    SignalsHeldBack(const SignalsHeldBack&) = delete;
-    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
-    ~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
-
-private:
-    sigset_t m_before;
-};
 
 /// Sets errno when it fails.
 bool writeNewFile(const std::string& path, const std::string& text)

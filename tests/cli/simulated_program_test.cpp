@@ -1,6 +1,10 @@
+#include "tests/cli/apply_fixture.h"
 #include "tests/support/command_runner.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
 
 using namespace Testing;
 using testing::HasSubstr;
@@ -26,6 +30,21 @@ TEST(SimulatedProgram, TheMachineIsWrittenBackEvenWhenTheToolFails)
     EXPECT_NE(runner.run({"-i", "missing.ini"}).status, 0);
 
     EXPECT_THAT(runner.machineText(), HasSubstr(R"("logicalDrives": [])"));
+}
+
+TEST(SimulatedProgram, WhatAnInterruptedRunChangedIsWrittenBack)
+{
+    const std::string machine =
+        R"({"controllers": [{"slot": 1, "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 1048578048}]}]})";
+    const std::string script = "Action= Configure\nMethod= Custom\nController= Slot 1\nArray= A\nDrive= 1I:1:1\n"
+                               "LogicalDrive= 1\nRAID= 0\n";
+    CommandRunner runner(machine);
+    const int write = firstWrite(runner.apply(script), 0x51);
+    ASSERT_NE(write, 0);
+
+    runner.setMachine(machine);
+    EXPECT_EQ(runner.interruptedAfter(write).apply(script).status, SIGINT);
+    EXPECT_EQ(runner.machine()["controllers"][0]["logicalDrives"].size(), 1U);
 }
 
 } // namespace
