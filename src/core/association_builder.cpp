@@ -15,6 +15,18 @@ int link(Device& device, Device& candidate, const AssociationPredicate& predicat
     return predicate.holder == Holder::Both ? 2 : 1;
 }
 
+int associateAmong(Device& device, std::span<const AssociationPredicate> predicates, const DeviceList& candidates)
+{
+    int links = 0;
+    for (const AssociationPredicate& predicate : predicates) {
+        for (const DevicePtr& candidate : candidates) {
+            if (predicate.Accepts(device, *candidate))
+                links += link(device, *candidate, predicate);
+        }
+    }
+    return links;
+}
+
 } // namespace
 
 void addToAssociation(std::string_view name, Device& holder, Device& target)
@@ -37,15 +49,13 @@ int associateWith(Device& device, const AssociationPredicate& predicate, std::st
 
 int associateAll(Device& device, std::span<const AssociationPredicate> predicates, std::string_view targetType)
 {
-    const DeviceList candidates = findDescendants(findRoot(device), targetType);
-    int links = 0;
-    for (const AssociationPredicate& predicate : predicates) {
-        for (const DevicePtr& candidate : candidates) {
-            if (predicate.Accepts(device, *candidate))
-                links += link(device, *candidate, predicate);
-        }
-    }
-    return links;
+    return associateAmong(device, predicates, findDescendants(findRoot(device), targetType));
+}
+
+int associateWithin(Device& device, const Device& scope, const AssociationPredicate& predicate,
+                    std::string_view targetType)
+{
+    return findRoot(device) ? associateAmong(device, {&predicate, 1}, findDescendants(scope, targetType)) : 0;
 }
 
 } // namespace Core

@@ -26,6 +26,11 @@ void addToAssociation(std::string_view name, Device& holder, Device& target);
 int associateWith(Device& device, const AssociationPredicate& predicate, std::string_view targetType);
 int associateAll(Device& device, std::span<const AssociationPredicate> predicates, std::string_view targetType);
 
+/// The same for a rule that accepts no device outside `scope`: only the devices below it are offered, so that a tree of
+/// many controllers is not searched whole for each of their arrays.
+int associateWithin(Device& device, const Device& scope, const AssociationPredicate& predicate,
+                    std::string_view targetType);
+
 /// associateWith for a class of candidates; `accepts` takes a `Candidate&`.
 template <typename Candidate, typename Accepts>
 int associate(Device& device, std::string_view name, Holder holder, Accepts accepts)
@@ -35,6 +40,17 @@ int associate(Device& device, std::string_view name, Holder holder, Accepts acce
         return typed && accepts(*typed);
     };
     return associateWith(device, {name, holder, acceptsTyped}, Candidate::kType);
+}
+
+/// associateWithin for a class of candidates.
+template <typename Candidate, typename Accepts>
+int associateWithin(Device& device, const Device& scope, std::string_view name, Holder holder, Accepts accepts)
+{
+    const auto acceptsTyped = [&](Device&, Device& candidate) {
+        auto* typed = dynamic_cast<Candidate*>(&candidate);
+        return typed && accepts(*typed);
+    };
+    return associateWithin(device, scope, {name, holder, acceptsTyped}, Candidate::kType);
 }
 
 } // namespace Core

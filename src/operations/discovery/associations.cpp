@@ -25,9 +25,13 @@ template <typename Candidate, typename Accepts>
 void linkWithinAdapter(Core::Device& device, std::string_view name, Holder holder, Accepts accepts)
 {
     const Core::DevicePtr adapter = findControllerOrHBA(device);
-    Core::associate<Candidate>(device, name, holder, [&](Candidate& candidate) {
+    const auto acceptsOwn = [&](Candidate& candidate) {
         return accepts(candidate) && findControllerOrHBA(candidate) == adapter;
-    });
+    };
+    if (adapter)
+        Core::associateWithin<Candidate>(device, *adapter, name, holder, acceptsOwn);
+    else
+        Core::associate<Candidate>(device, name, holder, acceptsOwn);
 }
 
 void linkDrives(Core::Device& device, std::string_view name, Holder holder, const std::vector<std::uint16_t>& numbers)
@@ -134,7 +138,7 @@ Core::OperationReturn AssociationPortDevice::visit(Schema::Port& port)
         return isConnectedTo(drive, connection) && findController(drive) == controller;
     };
     for (const char* type : {PhysicalDrive::kType, Schema::PhysicalDrive4KN::kType})
-        Core::associateWith(port, {ASSOCIATION_PORT_DEVICE, Holder::Both, isOnPort}, type);
+        Core::associateWithin(port, *controller, {ASSOCIATION_PORT_DEVICE, Holder::Both, isOnPort}, type);
     return Core::success();
 }
 
