@@ -8,6 +8,8 @@
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 
 namespace {
@@ -28,20 +30,10 @@ bool hasAllItsLogicalDrives(const Schema::ArrayController& controller)
     return findLogicalDrives(controller).size() >= controller.getMaxLogicalDrives();
 }
 
-bool hasUnassignedDrive(const Core::Device& controller, const char* status)
-{
-    return Core::findDescendant(
-               controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
-               {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}, {ATTR_NAME_STATUS, status}}) != nullptr;
-}
-
-/// A drive that predicts its failure will do, unless the controller would at once rebuild it onto a spare.
 bool hasUsableUnassignedDrive(const Core::Device& controller)
 {
-    const bool replacesFailingDrives =
-        controller.HasAttributeValue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD, ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
-    return hasUnassignedDrive(controller, ATTR_VALUE_STATUS_OK) ||
-           (!replacesFailingDrives && hasUnassignedDrive(controller, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE));
+    const auto drives = Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+    return std::ranges::any_of(drives, [&](const auto& drive) { return isUsableForNewArray(*drive, controller); });
 }
 
 Core::FilterReturn checkArrayState(const Schema::Array& array, const Core::Device& controller)
@@ -92,6 +84,16 @@ Core::FilterReturn checkFreeSpace(const Schema::Array& array, const Core::Device
 }
 
 } // namespace
+
+bool isUsableForNewArray(const Core::Device& drive, const Core::Device& controller)
+{
+    const bool replacesFailingDrives =
+        controller.HasAttributeValue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD, ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+    return drive.HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) &&
+           (drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK) ||
+            (!replacesFailingDrives &&
+             drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)));
+}
 
 Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
 {

@@ -28,6 +28,10 @@ public:
     Core::FilterReturn Apply(Core::Device& device) const override;
 };
 
+/// The drive is unassigned and healthy, or predicts its failure on a controller that would not at once rebuild it onto
+/// a spare: one of the drives that FilterCreateArray counts.
+bool isUsableForNewArray(const Core::Device& drive, const Core::Device& controller);
+
 /// FilterCreateArray on the controller.
 class FilterConfigureUnassignedPhysicalDrive final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;

@@ -22,11 +22,13 @@ struct PlannedArray {
     Core::DevicePtr spare;
 };
 
-/// Of the largest unassigned drive and the others of its interface, the larger ones first.
+/// Of the largest drive that array creation counts and the others of its interface, the larger ones first. A drive
+/// whose size is not known would leave the new array no room.
 PlannedArray planNextArray(const Core::Device& controller, bool assignSpare)
 {
     PlannedArray planned{collectUnassignedDrives(controller), nullptr};
     PhysicalDrives& drives = planned.dataDrives;
+    std::erase_if(drives, [&](const auto& drive) { return !isUsableForNewArray(*drive, controller); });
     if (drives.empty())
         return planned;
 
