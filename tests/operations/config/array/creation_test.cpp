@@ -200,18 +200,19 @@ TEST_F(AutomaticConfiguration, BuildsAnArrayOfEachInterfaceLargestFirst)
 
 TEST_F(AutomaticConfiguration, LeavesOutADriveWhoseSizeIsNotKnown)
 {
-    Sim::Machine machine = machineWithDrives(5);
-    driveOf(machine, 4).blocks = 0;
+    Sim::Machine machine = twoVolumes(8);
+    driveOf(machine, 7).blocks = 0;
     start(machine);
-    ASSERT_THAT(physicalDrive(4), Has(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_SIZE_NOT_VALID));
+    ASSERT_THAT(physicalDrive(7), Has(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_SIZE_NOT_VALID));
 
     EXPECT_THAT(perform(controller(), OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE,
                         {{ATTR_NAME_RAID, ATTR_VALUE_RAID_5}, {ATTR_NAME_ASSIGN_SPARE, ATTR_VALUE_ASSIGN_SPARE_TRUE}}),
                 Succeeds());
-    ASSERT_EQ(simController().logicalDrives.size(), 1U);
-    EXPECT_THAT(volume(0).dataDrives, ElementsAre(1, 2, 3));
-    EXPECT_THAT(volume(0).spareDrives, ElementsAre(0));
-    EXPECT_EQ(volume(0).raid, RaidLevel::Raid5);
+    ASSERT_EQ(simController().logicalDrives.size(), 3U);
+    EXPECT_THAT(volume(2).dataDrives, ElementsAre(4, 5, 6));
+    EXPECT_THAT(volume(2).spareDrives, ElementsAre(3));
+    EXPECT_EQ(volume(2).raid, RaidLevel::Raid5);
+    expectVolumesIntact(2);
 }
 
 TEST_F(AutomaticConfiguration, ReportsAFailedCreationAndLeavesNoEmptyArray)
