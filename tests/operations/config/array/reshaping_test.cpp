@@ -97,6 +97,17 @@ TEST_F(Reshaping, AddsAndRemovesWholeParityGroups)
     expectVolumesIntact(1);
 }
 
+TEST_F(Reshaping, AddsParityGroupsToAnArrayWithoutThemAsSingleDrives)
+{
+    start(twoVolumes(4));
+    EXPECT_THAT(perform(array(), OPERATION_WRITE_EXPAND_ARRAY,
+                        naming({3}, {{ATTR_NAME_EXPAND_TYPE, ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS}})),
+                Succeeds());
+    EXPECT_THAT(offsetsSent(), ElementsAre(0, 272000));
+    EXPECT_THAT(volume(1).dataDrives, ElementsAre(0, 1, 2, 3));
+    expectVolumesIntact(2);
+}
+
 TEST_F(Reshaping, RefusesWrongDrivesBeforeAnyWrite)
 {
     Sim::Machine machine = twoVolumes(9, {0, 1, 2, 3});
@@ -190,6 +201,35 @@ TEST_F(Reshaping, HealsByRebuildingWhatSurvivedAndSettingUpWhatDidNot)
     reenumerate();
     EXPECT_THAT(array().GetDataDriveMap().drives(), ElementsAre(0, 2, 3));
     EXPECT_THAT(logicalDrive(1), Has(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK));
+}
+
+TEST_F(Reshaping, HealsOnlyWithAFreeDriveForEachFailedOne)
+{
+    Sim::Machine machine = twoVolumes(9);
+    addVolume(machine, RaidLevel::Raid1, {3, 4});
+    volumeOf(machine, 2).spareDrives = {5};
+    driveOf(machine, 6).blocks = 300000;
+    driveOf(machine, 1).failed = true;
+    start(machine);
+
+    const struct {
+        Numbers drives;
+        const char* reason;
+    } cases[] = {
+        {{5}, ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+        {{3}, ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+        {{0}, ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+        {{6}, ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL},
+        {{7, 8}, ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS},
+    };
+    for (const auto& [drives, reason] : cases)
+        EXPECT_THAT(perform(array(), OPERATION_WRITE_HEAL_ARRAY, naming(drives)), FailsWith(reason)) << drives.front();
+    expectNothingWritten();
+
+    EXPECT_THAT(perform(array(), OPERATION_WRITE_HEAL_ARRAY, naming({7})), Succeeds());
+    EXPECT_THAT(volume(1).dataDrives, ElementsAre(0, 2, 7));
+    expectVolumesIntact(2);
+    EXPECT_EQ(volume(2).data, "volume 2");
 }
 
 TEST_F(Reshaping, ReleasesASpareThatIsSmallerThanEveryDriveThatRemains)
