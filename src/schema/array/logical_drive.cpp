@@ -1,8 +1,10 @@
 #include "schema/array/logical_drive.h"
 
+#include "core/device_association.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "schema/identity.h"
+#include "schema/volume/storage_volume.h"
 
 #include <algorithm>
 
@@ -60,9 +62,20 @@ bool LogicalDrive::IsDataAccessible() const
 
 bool LogicalDrive::IsVolumeInUse() const
 {
-    const auto volumes = Core::findAssociated(*this, ASSOCIATION_STORAGE_VOLUME_DEVICE);
-    return !volumes.empty() &&
-           volumes.front()->HasAttributeValue(ATTR_NAME_VOLUME_IN_USE, ATTR_VALUE_VOLUME_IN_USE_TRUE);
+    const auto isInUse = [](const Core::Device& volume) {
+        return volume.HasAttributeValue(ATTR_NAME_VOLUME_IN_USE, ATTR_VALUE_VOLUME_IN_USE_TRUE);
+    };
+    if (const auto volumes = Core::findAssociated(*this, ASSOCIATION_STORAGE_VOLUME_DEVICE); !volumes.empty())
+        return isInUse(*volumes.front());
+
+    // A run that starts on the drive or its array drops the drive's half of the link, and only the volume's own
+    // association pass makes it again. The volume's half still names the drive, and a mounted volume must never look
+    // free to a deletion.
+    const auto volumes = Core::descendants<StorageVolume>(findControllerOrHBA(*this));
+    return std::ranges::any_of(volumes, [&](const auto& volume) {
+        const Core::AssociationPtr drives = volume->GetAssociation(ASSOCIATION_STORAGE_VOLUME_DEVICE);
+        return drives && drives->HasDevice(*this) && isInUse(*volume);
+    });
 }
 
 void LogicalDrive::AddState(const std::string& state)

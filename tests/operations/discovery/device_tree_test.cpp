@@ -182,6 +182,36 @@ TEST_P(WholeServer, RediscoveryKeepsTheObjectsAndChangesNothing)
     EXPECT_THAT(commands(anyWrite()), IsEmpty());
 }
 
+/// A run that starts below the controller does not visit the storage volumes, whose association pass links them.
+struct PartialRun {
+    const char* name;
+    void (*run)(Core::Device& array, Core::Device& logicalDrive);
+};
+
+constexpr PartialRun kPartialRuns[] = {
+    {"ArrayReenumerated", [](Core::Device& array, Core::Device&) { (void)array.Reenumerate(); }},
+    {"LogicalDriveReenumerated", [](Core::Device&, Core::Device& drive) { (void)drive.Reenumerate(); }},
+    {"LogicalDriveRefreshed", [](Core::Device&, Core::Device& drive) { (void)drive.Refresh(); }},
+};
+
+TEST_F(DeviceTree, AMountedLogicalDriveStaysUndeletableAfterARunBelowItsController)
+{
+    for (const PartialRun& partial : kPartialRuns) {
+        SCOPED_TRACE(partial.name);
+        start(R"({"controllers": [{"slot": 1, "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200}],
+            "logicalDrives": [{"number": 1, "dataDrives": [0],
+                               "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]}]}]})");
+        Core::Device& array = device<Array>();
+        Core::Device& drive = device<LogicalDrive>();
+        ASSERT_TRUE(device<LogicalDrive>().IsVolumeInUse());
+
+        partial.run(array, drive);
+        EXPECT_TRUE(device<LogicalDrive>().IsVolumeInUse());
+        EXPECT_FALSE(drive.HasOperation(OPERATION_WRITE_DELETE_LOGICAL_DRIVE));
+        EXPECT_FALSE(array.HasOperation(OPERATION_WRITE_DELETE_ARRAY));
+    }
+}
+
 TEST_F(DeviceTree, DrivesOutsideAControllerIdentifyThemselves)
 {
     start(kServer);
