@@ -14,15 +14,17 @@ constexpr std::uint8_t kOpcodeSendsData = 0x01;
 
 IoctlResult nvmeIoctl(const IoctlCall& call, Adapter& adapter)
 {
-    if (call.request != Core::SysMod::kNvmeAdminRequest)
-        return IoctlResult::failure(ENOTTY);
     if (adapter.devices.empty())
         return IoctlResult::failure(ENODEV);
+    const Unit unit{.adapter = &adapter, .device = &adapter.devices.front()};
+    if (call.request == SG_IO && unit.device->scsiTranslation)
+        return scsiGenericIoctl(call, unit);
+    if (call.request != Core::SysMod::kNvmeAdminRequest)
+        return IoctlResult::failure(ENOTTY);
 
     const auto& command = call.record<nvme_admin_cmd>();
     const Transfer transfer(command.opcode & kOpcodeSendsData ? Direction::Out : Direction::In,
                             {reinterpret_cast<std::uint8_t*>(command.addr), command.addr ? command.data_len : 0});
-    const Unit unit{.adapter = &adapter, .device = &adapter.devices.front()};
     const Outcome outcome = call.bus.nvme(unit, command.opcode, command.nsid, command.cdw10, transfer).outcome;
     if (outcome.isOk() || outcome.error != 0)
         return resultOf(outcome);

@@ -43,6 +43,7 @@ void Device::describe(Keys& keys)
     keys("blockSize", blockSize);
     keys("reservedBlocks", reservedBlocks);
     keys("failed", failed);
+    keys("scsiTranslation", scsiTranslation);
     keys("vendor", vendor);
     keys("model", model);
     keys("serial", serial);

@@ -29,6 +29,7 @@ struct Device : Extensible<Device> {
     unsigned blockSize = 512;
     unsigned reservedBlocks = 2048; ///< At the end of the drive.
     bool failed = false;
+    bool scsiTranslation = false; ///< An NVMe drive that also answers SCSI commands, as some drivers translate them.
 
     // `completeMachine` makes up those that are empty.
     std::string vendor = "VX";

@@ -1,6 +1,7 @@
 #include "core/device_association.h"
 #include "core/operation_registry.h"
 #include "interface/more/display.h"
+#include "operations/registry/library_start_up.h"
 #include "schema/controller/external_array_controller.h"
 #include "schema/controller/host_bus_adapter.h"
 #include "schema/controller/port.h"
@@ -220,6 +221,27 @@ TEST_F(DeviceTree, DrivesOutsideAControllerIdentifyThemselves)
                 ElementsAre(ATTR_VALUE_INTERFACE_SAS_SSD, ATTR_VALUE_INTERFACE_NVME, ATTR_VALUE_INTERFACE_SATA));
     EXPECT_THAT(valuesOf(drives, ATTR_NAME_TOTAL_BLOCKS), ElementsAre("4000", "8000", "6000"));
     EXPECT_THAT(valuesOf(drives, ATTR_NAME_WWID), ElementsAre(SizeIs(16), "NVME1", SizeIs(16)));
+}
+
+TEST_F(DeviceTree, AnNvmeDriveReachedOnlyThroughItsScsiTranslationKeepsItsSerialNumberInItsIdentifier)
+{
+    constexpr std::uint8_t kNvmeIdentify = 0x06;
+    constexpr std::uint8_t kInquiry = 0x12;
+    constexpr std::uint8_t kDeviceIdentificationPage = 0x83;
+    install(R"({"adapters": [
+        {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1", "scsiTranslation": true}]},
+        {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME2", "scsiTranslation": true}]}]})");
+    fail({Sim::Protocol::Nvme, kNvmeIdentify});
+    fail({.protocol = Sim::Protocol::Scsi, .opcode = kInquiry, .where = [](const Sim::CommandRecord& command) {
+              return command.cdb.size() > 2 && command.cdb[2] == kDeviceIdentificationPage;
+          }});
+    EnableAllOperations();
+    reenumerate();
+
+    const auto drives = all<NonKorvanePhysicalDrive>();
+    EXPECT_THAT(valuesOf(drives, ATTR_NAME_INTERFACE),
+                ElementsAre(ATTR_VALUE_INTERFACE_NVME, ATTR_VALUE_INTERFACE_NVME));
+    EXPECT_THAT(valuesOf(drives, ATTR_NAME_UNIQUE_ID), ElementsAre("NONKVPD::NVME1", "NONKVPD::NVME2"));
 }
 
 TEST_F(DeviceTree, EachEnclosureBehindAnAdapterHoldsItsOwnDrives)

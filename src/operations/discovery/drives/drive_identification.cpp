@@ -156,14 +156,14 @@ std::string ataIdentifier(ByteView worldWideName, const std::string& serialNumbe
     return serialNumber.empty() ? inventIdentifier() : serialNumber;
 }
 
-/// Some drivers offer an NVMe drive only through a SCSI translation.
+/// Some drivers offer an NVMe drive only through a SCSI translation. The serial number is joined on also when there is
+/// no world-wide name, so that two such drives do not share one identifier.
 std::optional<DriveIdentity> identifyTranslatedNvmeDrive(Drive& drive)
 {
     std::optional<DriveIdentity> identity = identifyScsiDrive(drive);
     if (identity) {
         identity->interface = ATTR_VALUE_INTERFACE_NVME;
-        if (!identity->identifier.empty())
-            identity->identifier += ":" + identity->serialNumber;
+        identity->identifier += ":" + identity->serialNumber;
     }
     return identity;
 }
