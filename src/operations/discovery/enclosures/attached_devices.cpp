@@ -4,6 +4,7 @@
 #include "commands/payloads/physical_drive.h"
 #include "commands/scsi/inquiry_commands.h"
 #include "common/hex.h"
+#include "common/sync/mutex.h"
 #include "core/device_queries.h"
 #include "operations/discovery/field_text.h"
 #include "operations/discovery/location.h"
@@ -137,6 +138,9 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
 
 std::string normalizeProductId(const Core::Device& device)
 {
+    // The flash jobs ask from threads of their own.
+    static Common::Synchronization::ProcessMutex GPIDmutex;
+    const std::lock_guard lock(GPIDmutex);
     return device.GetValueFor(ATTR_NAME_PRODUCT_ID);
 }
 
