@@ -9,18 +9,24 @@
 #include "operations/encryption/controller/server_name.h"
 #include "operations/encryption/drives/rekey.h"
 #include "operations/encryption/drives/volatile_key_action.h"
+#include "operations/encryption/logins/login.h"
+#include "operations/encryption/setup/encryption_mode.h"
+#include "operations/encryption/setup/one_button.h"
+#include "operations/encryption/setup/return_to_factory.h"
 
 namespace Operations {
 
 CreatorList encryptionClasses()
 {
     return {
-        creatorOf<WriteClearEncryptionModeServer>(), creatorOf<WriteSetEncryptionEnableBootPassword>(),
-        creatorOf<WriteSetEncryptionFirmwareLock>(), creatorOf<WriteSetEncryptionLocalKEKCache>(),
-        creatorOf<WriteSetEncryptionManageUser>(),   creatorOf<WriteSetEncryptionModeEnable>(),
-        creatorOf<WriteSetEncryptionRekey>(),        creatorOf<WriteSetEncryptionRemoveBootPassword>(),
-        creatorOf<WriteSetEncryptionResetRoles>(),   creatorOf<WriteSetEncryptionSetServerName>(),
-        creatorOf<WriteSetEncryptionVolatileKey>(),
+        creatorOf<WriteClearEncryptionModeServer>(),   creatorOf<WriteSetEncryptionEnableBootPassword>(),
+        creatorOf<WriteSetEncryptionFirmwareLock>(),   creatorOf<WriteSetEncryptionLocalKEKCache>(),
+        creatorOf<WriteSetEncryptionManageUser>(),     creatorOf<WriteSetEncryptionModeEnable>(),
+        creatorOf<WriteSetEncryptionRekey>(),          creatorOf<WriteSetEncryptionRemoveBootPassword>(),
+        creatorOf<WriteSetEncryptionResetRoles>(),     creatorOf<WriteSetEncryptionSetServerName>(),
+        creatorOf<WriteSetEncryptionVolatileKey>(),    creatorOf<WriteSetEncryptionLogin>(),
+        creatorOf<WriteSetEncryptionLogout>(),         creatorOf<WriteSetEncryptionMode>(),
+        creatorOf<WriteSetEncryptionOneButtonSetup>(), creatorOf<WriteSetEncryptionReturnToFactory>(),
     };
 }
 
