@@ -20,6 +20,8 @@ constexpr auto& kLogout = OPERATION_WRITE_SET_ENCRYPTION_LOGOUT;
 constexpr auto& kSetMode = OPERATION_WRITE_SET_ENCRYPTION_MODE;
 constexpr auto& kOneButton = OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP;
 constexpr auto& kFactory = OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE;
+constexpr auto& kUnlock = OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES;
+constexpr auto& kPasswords = OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS;
 
 constexpr std::uint8_t kIdentifyController = 0x11;
 
@@ -250,6 +252,54 @@ TEST_F(EncryptionSetup, TheFactoryStateNeedsNoLoginAndEndsEveryLogin)
     EXPECT_THAT(run(kFactory, {{ATTR_NAME_KEK_NAME, kMasterKey}}), Succeeds());
     EXPECT_FALSE(crypto().officerPassword.secret.isSet());
     EXPECT_FALSE(service(1).isLoggedIn());
+}
+
+TEST_F(EncryptionSetup, ABootPasswordUnlocksWithoutALogin)
+{
+    start(encryptedMachine());
+    EXPECT_THAT(availability(controller(), kUnlock),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED));
+    crypto().bootPassword.secret = Sim::Secret("B00t!secret");
+    Sim::restartMachine(machine());
+    reenumerate();
+    clearCommands();
+
+    EXPECT_THAT(run(kUnlock), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING));
+    EXPECT_THAT(run(kUnlock, {{ATTR_NAME_ENCRYPTION_BOOT_PASSWORD, "Wr0ng!boot"}}),
+                HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_TRUE(crypto().locked);
+    EXPECT_THAT(run(kUnlock, {{ATTR_NAME_ENCRYPTION_BOOT_PASSWORD, "B00t!secret"}}), Succeeds());
+    EXPECT_FALSE(crypto().locked);
+    EXPECT_EQ(commands(encryptionRequest()).back().length, 4096U);
+}
+
+TEST_F(EncryptionSetup, APasswordChangeNeedsTheRightForThatRole)
+{
+    start(encryptedMachine());
+    EXPECT_THAT(availability(controller(), kPasswords),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN));
+    crypto().userRights = static_cast<std::uint32_t>(RoleCapability::ChangeUserPassword) |
+                          static_cast<std::uint32_t>(RoleCapability::VerifyPassword);
+    logIn(EncryptionRole::User);
+    const Core::DeviceOperation::Argument newPassword{ATTR_NAME_NEW_PASSWORD, "N3w!password"};
+    EXPECT_THAT(run(kPasswords,
+                    {newPassword, {ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO}}),
+                FailsWith(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE));
+    EXPECT_THAT(run(kPasswords, {{ATTR_NAME_NEW_PASSWORD, "weakpassword"}}),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD));
+    EXPECT_THAT(subCommands(), IsEmpty());
+
+    EXPECT_THAT(run(kPasswords, {newPassword}), Succeeds());
+    EXPECT_THAT(subCommands(), ElementsAre(kSetPassword, kVerifyPassword));
+    EXPECT_TRUE(crypto().userPassword.secret.matches(Sim::Secret("N3w!password")));
+    EXPECT_TRUE(crypto().officerPassword.secret.matches(Sim::Secret(kOfficerPassword)));
+    EXPECT_EQ(service().getLoggedInRole(), EncryptionRole::User);
+
+    passSeconds(1200);
+    clearCommands();
+    EXPECT_THAT(run(kPasswords, {{ATTR_NAME_NEW_PASSWORD, "An0ther!pass"}}),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
+    EXPECT_THAT(subCommands(), IsEmpty());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "operations/registry/classes/catalogue.h"
 
 #include "operations/encryption/access/boot_password_state.h"
+#include "operations/encryption/access/password_change.h"
 #include "operations/encryption/access/role_rights.h"
+#include "operations/encryption/access/unlock_volumes.h"
 #include "operations/encryption/controller/clear_server.h"
 #include "operations/encryption/controller/firmware_lock.h"
 #include "operations/encryption/controller/key_cache.h"
@@ -27,6 +29,7 @@ CreatorList encryptionClasses()
         creatorOf<WriteSetEncryptionVolatileKey>(),    creatorOf<WriteSetEncryptionLogin>(),
         creatorOf<WriteSetEncryptionLogout>(),         creatorOf<WriteSetEncryptionMode>(),
         creatorOf<WriteSetEncryptionOneButtonSetup>(), creatorOf<WriteSetEncryptionReturnToFactory>(),
+        creatorOf<WriteSetEncryptionUnlockVolumes>(),  creatorOf<WriteSetEncryptionPasswords>(),
     };
 }
 
