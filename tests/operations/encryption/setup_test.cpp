@@ -22,6 +22,10 @@ constexpr auto& kOneButton = OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP;
 constexpr auto& kFactory = OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE;
 constexpr auto& kUnlock = OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES;
 constexpr auto& kPasswords = OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS;
+constexpr auto& kMasterKeyOperation = OPERATION_WRITE_SET_ENCRYPTION_KEK;
+constexpr auto& kKeyName = OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME;
+constexpr auto& kKeyManager = OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER;
+constexpr auto& kMixedVolumes = OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS;
 
 constexpr std::uint8_t kIdentifyController = 0x11;
 
@@ -300,6 +304,53 @@ TEST_F(EncryptionSetup, APasswordChangeNeedsTheRightForThatRole)
     EXPECT_THAT(run(kPasswords, {{ATTR_NAME_NEW_PASSWORD, "An0ther!pass"}}),
                 FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
     EXPECT_THAT(subCommands(), IsEmpty());
+}
+
+TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
+{
+    const Core::DeviceOperation::Argument newKey{ATTR_NAME_KEK_NAME, "MasterKey-02"};
+    const Core::DeviceOperation::Argument plaintextOff{ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+                                                       ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE};
+    const struct {
+        const char* operation;
+        Arguments arguments;
+    } cases[] = {
+        {kMasterKeyOperation, {newKey}},
+        {kKeyName, {newKey}},
+        {kMixedVolumes, {plaintextOff}},
+        {kKeyManager,
+         {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE},
+          {ATTR_NAME_KEK_NAME, "Remote-key"}}},
+    };
+    for (const auto& [operation, arguments] : cases) {
+        SCOPED_TRACE(operation);
+        start(encryptedMachine());
+        logIn();
+        fail(bmic(kIdentifyController));
+        EXPECT_THAT(run(operation, arguments), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+        EXPECT_THAT(subCommands(), IsEmpty());
+
+        start(encryptedMachine());
+        logIn();
+        passSeconds(1200);
+        EXPECT_THAT(run(operation, arguments), FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
+        EXPECT_THAT(subCommands(), IsEmpty());
+
+        logIn();
+        EXPECT_THAT(run(operation, arguments), Succeeds());
+        EXPECT_TRUE(crypto().enabled);
+    }
+    EXPECT_FALSE(crypto().standalone);
+    EXPECT_TRUE(crypto().remoteKey.matches(Sim::Secret("Remote-key")));
+    EXPECT_TRUE(crypto().mixedVolumes);
+
+    start(encryptedMachine());
+    logIn();
+    ASSERT_THAT(run(kMasterKeyOperation, {newKey}), Succeeds());
+    EXPECT_THAT(subCommands(), ElementsAre(kLocalKey));
+    EXPECT_TRUE(crypto().localKey.matches(Sim::Secret("MasterKey-02")));
+    EXPECT_THAT(run(kMasterKeyOperation, {{ATTR_NAME_KEK_NAME, ""}}),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE));
 }
 
 } // namespace

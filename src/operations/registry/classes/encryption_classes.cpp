@@ -13,6 +13,7 @@
 #include "operations/encryption/drives/volatile_key_action.h"
 #include "operations/encryption/logins/login.h"
 #include "operations/encryption/setup/encryption_mode.h"
+#include "operations/encryption/setup/key_management.h"
 #include "operations/encryption/setup/one_button.h"
 #include "operations/encryption/setup/return_to_factory.h"
 
@@ -21,15 +22,28 @@ namespace Operations {
 CreatorList encryptionClasses()
 {
     return {
-        creatorOf<WriteClearEncryptionModeServer>(),   creatorOf<WriteSetEncryptionEnableBootPassword>(),
-        creatorOf<WriteSetEncryptionFirmwareLock>(),   creatorOf<WriteSetEncryptionLocalKEKCache>(),
-        creatorOf<WriteSetEncryptionManageUser>(),     creatorOf<WriteSetEncryptionModeEnable>(),
-        creatorOf<WriteSetEncryptionRekey>(),          creatorOf<WriteSetEncryptionRemoveBootPassword>(),
-        creatorOf<WriteSetEncryptionResetRoles>(),     creatorOf<WriteSetEncryptionSetServerName>(),
-        creatorOf<WriteSetEncryptionVolatileKey>(),    creatorOf<WriteSetEncryptionLogin>(),
-        creatorOf<WriteSetEncryptionLogout>(),         creatorOf<WriteSetEncryptionMode>(),
-        creatorOf<WriteSetEncryptionOneButtonSetup>(), creatorOf<WriteSetEncryptionReturnToFactory>(),
-        creatorOf<WriteSetEncryptionUnlockVolumes>(),  creatorOf<WriteSetEncryptionPasswords>(),
+        creatorOf<WriteClearEncryptionModeServer>(),
+        creatorOf<WriteSetEncryptionEnableBootPassword>(),
+        creatorOf<WriteSetEncryptionFirmwareLock>(),
+        creatorOf<WriteSetEncryptionLocalKEKCache>(),
+        creatorOf<WriteSetEncryptionManageUser>(),
+        creatorOf<WriteSetEncryptionModeEnable>(),
+        creatorOf<WriteSetEncryptionRekey>(),
+        creatorOf<WriteSetEncryptionRemoveBootPassword>(),
+        creatorOf<WriteSetEncryptionResetRoles>(),
+        creatorOf<WriteSetEncryptionSetServerName>(),
+        creatorOf<WriteSetEncryptionVolatileKey>(),
+        creatorOf<WriteSetEncryptionLogin>(),
+        creatorOf<WriteSetEncryptionLogout>(),
+        creatorOf<WriteSetEncryptionMode>(),
+        creatorOf<WriteSetEncryptionOneButtonSetup>(),
+        creatorOf<WriteSetEncryptionReturnToFactory>(),
+        creatorOf<WriteSetEncryptionUnlockVolumes>(),
+        creatorOf<WriteSetEncryptionPasswords>(),
+        creatorOf<WriteSetEncryptionKEK>(),
+        creatorOf<WriteSetEncryptionModeKeyName>(),
+        creatorOf<WriteSetEncryptionModeKeyManager>(),
+        creatorOf<WriteSetEncryptionModeMixedVols>(),
     };
 }
 
