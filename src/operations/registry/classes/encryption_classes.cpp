@@ -9,6 +9,8 @@
 #include "operations/encryption/controller/key_cache.h"
 #include "operations/encryption/controller/mode_enable.h"
 #include "operations/encryption/controller/server_name.h"
+#include "operations/encryption/drives/crypto_erase.h"
+#include "operations/encryption/drives/encode.h"
 #include "operations/encryption/drives/rekey.h"
 #include "operations/encryption/drives/volatile_key_action.h"
 #include "operations/encryption/logins/login.h"
@@ -44,6 +46,8 @@ CreatorList encryptionClasses()
         creatorOf<WriteSetEncryptionModeKeyName>(),
         creatorOf<WriteSetEncryptionModeKeyManager>(),
         creatorOf<WriteSetEncryptionModeMixedVols>(),
+        creatorOf<WriteSetEncryptionEncode>(),
+        creatorOf<WriteSetEncryptionCryptoErase>(),
     };
 }
 

@@ -1,0 +1,75 @@
+#include "operations/encryption/drives/unit_checks.h"
+
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "operations/registry/filters.h"
+#include "schema/array/logical_drive.h"
+
+using namespace Interface::Vocabulary;
+
+namespace Operations {
+
+Core::FilterReturn checkUnitController(Core::Device& device, Core::Device& controller)
+{
+    return Core::available()
+        .require(FilterEncryptionCheckControllerOneButtonMode(), controller)
+        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED, "Encryption is not enabled on the controller",
+                 "Initialize/Enable encryption on the controller")
+        .require(FilterTransformationCapable(), device)
+        .require(FilterControllerStatus(), device)
+        .require(FilterCacheStatus(), device)
+        .require(FilterEncryptionStatus(), controller)
+        .require(FilterIsNotBackupSet(), device);
+}
+
+Core::FilterReturn checkArrayAllowsKeyChange(const Core::Device& array, bool isOwn)
+{
+    const bool hasFixedType = array.HasAnyAttributeValue(
+        ATTR_NAME_ARRAY_TYPE,
+        {ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY, ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN,
+         ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP, ATTR_VALUE_ARRAY_TYPE_CACHE});
+    if (hasFixedType)
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE,
+                                 isOwn ? "Cannot encode this array type - ATTR_NAME_ARRAY_TYPE is CACHE, "
+                                         "SPLIT_MIRROR_SET_PRIMARY, SPLIT_MIRROR_SET_BACKUP or "
+                                         "SPLIT_MIRROR_SET_BACKUP_ORPHAN"
+                                       : "Cannot encode an array type - ATTR_NAME_ARRAY_TYPE is CACHE, "
+                                         "SPLIT_MIRROR_SET_PRIMARY, SPLIT_MIRROR_SET_BACKUP or "
+                                         "SPLIT_MIRROR_SET_BACKUP_ORPHAN");
+    if (array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE))
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE,
+                                 isOwn ? "The array has an initializing logical drive"
+                                       : "An array has an initializing logical drive",
+                                 "Wait for the initialization to complete");
+    if (array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_ERASING_DRIVE))
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL_DRIVE,
+                                 isOwn ? "The array has an erasing logical drive"
+                                       : "An array has an erasing logical drive",
+                                 "Wait for the erase to complete, or cancel the erase");
+    return Core::available();
+}
+
+Core::FilterReturn checkLogicalDriveOfUnit(Core::Device& logicalDrive)
+{
+    Core::FilterReturn result =
+        Core::available().require(logicalDrive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
+                                  ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
+                                  "The volume status is not OK - ATTR_NAME_STATUS != OK");
+    if (result &&
+        logicalDrive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN))
+        result.require(FilterIsCacheVolumeStatusOK(), logicalDrive);
+    const Core::DeviceList arrays = findParentArrays(logicalDrive);
+    if (result && !arrays.empty())
+        result.require(checkArrayAllowsKeyChange(*arrays.front(), false))
+            .require(FilterArrayTransformationCapable(), *arrays.front());
+    return result;
+}
+
+std::optional<std::uint32_t> logicalDriveNumberIn(Core::Device& array, std::string_view identifier)
+{
+    const auto drive = Core::descendant<Schema::LogicalDrive>(array, {{ATTR_NAME_UNIQUE_ID, std::string(identifier)}});
+    return drive ? std::optional<std::uint32_t>(drive->GetDriveNumber()) : std::nullopt;
+}
+
+} // namespace Operations
