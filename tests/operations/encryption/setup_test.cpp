@@ -26,6 +26,9 @@ constexpr auto& kMasterKeyOperation = OPERATION_WRITE_SET_ENCRYPTION_KEK;
 constexpr auto& kKeyName = OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME;
 constexpr auto& kKeyManager = OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER;
 constexpr auto& kMixedVolumes = OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS;
+constexpr auto& kRecoveryParams = OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS;
+constexpr auto& kBootPassword = OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD;
+constexpr auto& kRescanKeys = OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS;
 
 constexpr std::uint8_t kIdentifyController = 0x11;
 
@@ -351,6 +354,60 @@ TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
     EXPECT_TRUE(crypto().localKey.matches(Sim::Secret("MasterKey-02")));
     EXPECT_THAT(run(kMasterKeyOperation, {{ATTR_NAME_KEK_NAME, ""}}),
                 FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE));
+}
+
+TEST_F(EncryptionSetup, RecoveryTextsAreBoundedAndNeedAValidLogin)
+{
+    start(encryptedMachine());
+    logIn();
+    const std::string question(16, 'q');
+    const struct {
+        std::string question;
+        std::string answer;
+        bool isAccepted;
+    } cases[] = {
+        {question, std::string(16, 'a'), true},
+        {std::string(256, 'q'), std::string(64, 'a'), true},
+        {std::string(15, 'q'), std::string(16, 'a'), false},
+        {std::string(257, 'q'), std::string(16, 'a'), false},
+        {question, std::string(65, 'a'), false},
+        {std::string(20, ' '), std::string(16, 'a'), false},
+    };
+    for (const auto& [askedQuestion, answer, isAccepted] : cases) {
+        SCOPED_TRACE(askedQuestion.size());
+        clearCommands();
+        const auto result = run(kRecoveryParams, {{ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION, askedQuestion},
+                                                  {ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, answer}});
+        if (isAccepted) {
+            EXPECT_THAT(result, Succeeds());
+            EXPECT_THAT(subCommands(), ElementsAre(kRecovery));
+        } else {
+            EXPECT_THAT(result, FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT));
+            EXPECT_THAT(subCommands(), IsEmpty());
+        }
+    }
+    EXPECT_THAT(run(kRecoveryParams), Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER));
+
+    passSeconds(1200);
+    clearCommands();
+    EXPECT_THAT(run(kBootPassword, {{ATTR_NAME_NEW_PASSWORD, "B00t!secret"}}),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
+    EXPECT_THAT(subCommands(), IsEmpty());
+    logIn();
+    EXPECT_THAT(run(kBootPassword, {{ATTR_NAME_NEW_PASSWORD, "B00t!secret"}}), Succeeds());
+    EXPECT_TRUE(crypto().bootPassword.secret.matches(Sim::Secret("B00t!secret")));
+}
+
+TEST_F(EncryptionSetup, OnlyARemoteKeyIsFetchedAgain)
+{
+    start(encryptedMachine());
+    EXPECT_THAT(availability(controller(), kRescanKeys),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE));
+    useKeyManager();
+    reenumerate();
+    clearCommands();
+    EXPECT_THAT(run(kRescanKeys), Succeeds());
+    EXPECT_THAT(subCommands(), ElementsAre(0x18));
 }
 
 } // namespace

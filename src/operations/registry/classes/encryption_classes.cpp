@@ -2,6 +2,7 @@
 
 #include "operations/encryption/access/boot_password_state.h"
 #include "operations/encryption/access/password_change.h"
+#include "operations/encryption/access/recovery_and_boot.h"
 #include "operations/encryption/access/role_rights.h"
 #include "operations/encryption/access/unlock_volumes.h"
 #include "operations/encryption/controller/clear_server.h"
@@ -16,6 +17,7 @@
 #include "operations/encryption/logins/login.h"
 #include "operations/encryption/setup/encryption_mode.h"
 #include "operations/encryption/setup/key_management.h"
+#include "operations/encryption/setup/key_rescan.h"
 #include "operations/encryption/setup/one_button.h"
 #include "operations/encryption/setup/return_to_factory.h"
 
@@ -48,6 +50,9 @@ CreatorList encryptionClasses()
         creatorOf<WriteSetEncryptionModeMixedVols>(),
         creatorOf<WriteSetEncryptionEncode>(),
         creatorOf<WriteSetEncryptionCryptoErase>(),
+        creatorOf<WriteSetEncryptionRecoveryParams>(),
+        creatorOf<WriteSetEncryptionBootPassword>(),
+        creatorOf<WriteSetEncryptionRescanKeys>(),
     };
 }
 
