@@ -29,6 +29,9 @@ constexpr auto& kMixedVolumes = OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS;
 constexpr auto& kRecoveryParams = OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS;
 constexpr auto& kBootPassword = OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD;
 constexpr auto& kRescanKeys = OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS;
+constexpr auto& kRecoverPassword = OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD;
+constexpr auto& kForeignKey = OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT;
+constexpr auto& kPasswordSkip = OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP;
 
 constexpr std::uint8_t kIdentifyController = 0x11;
 
@@ -408,6 +411,64 @@ TEST_F(EncryptionSetup, OnlyARemoteKeyIsFetchedAgain)
     clearCommands();
     EXPECT_THAT(run(kRescanKeys), Succeeds());
     EXPECT_THAT(subCommands(), ElementsAre(0x18));
+}
+
+TEST_F(EncryptionSetup, TheRecoveryAnswerReplacesAForgottenPassword)
+{
+    start(encryptedMachine());
+    crypto().recoveryQuestion = "Which city were you born in?";
+    crypto().recoveryAnswer = Sim::Secret("Somewhere-far-away");
+    reenumerate();
+    const Arguments wrong = {{ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, "Somewhere-else!!"},
+                             {ATTR_NAME_NEW_PASSWORD, "N3w!password"}};
+    EXPECT_THAT(run(kRecoverPassword, wrong), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_FALSE(service().isLoggedIn());
+
+    EXPECT_THAT(run(kRecoverPassword, {{ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, "Somewhere-far-away"},
+                                       {ATTR_NAME_NEW_PASSWORD, "N3w!password"}}),
+                Succeeds());
+    EXPECT_TRUE(crypto().officerPassword.secret.matches(Sim::Secret("N3w!password")));
+    EXPECT_EQ(service().getLoggedInRole(), EncryptionRole::CryptoOfficer);
+}
+
+TEST_F(EncryptionSetup, AForeignKeyIsTakenOnlyForVolumesThatWaitForOne)
+{
+    start(encryptedMachine());
+    logIn();
+    EXPECT_THAT(availability(controller(), kForeignKey),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_VOLUMES_REQUIRE_KEYS));
+    volumeCrypto().awaitsKey = true;
+    reenumerate();
+    ASSERT_THAT(availability(controller(), kForeignKey), IsAvailable());
+    passSeconds(1200);
+    EXPECT_THAT(run(kForeignKey, {{ATTR_NAME_KEK_NAME, "Foreign-key-1"}}),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
+    logIn();
+    EXPECT_THAT(run(kForeignKey, {{ATTR_NAME_KEK_NAME, "Foreign-key-1"}}), Succeeds());
+    EXPECT_THAT(subCommands(), ElementsAre(0x17));
+}
+
+TEST_F(EncryptionSetup, TheBootPasswordIsSkippedOnlyWithACacheThatKeepsTheKey)
+{
+    start(encryptedMachine());
+    useKeyManager();
+    crypto().bootPassword.secret = Sim::Secret("B00t!secret");
+    crypto().keyCacheControl = Sim::CryptoSetup::kKeyCacheEnabled;
+    crypto().retryAttempts = 3;
+    logIn();
+    ASSERT_THAT(availability(controller(), kPasswordSkip), IsAvailable());
+    EXPECT_THAT(run(kPasswordSkip, {{ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, "Perhaps"}}),
+                HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+    EXPECT_THAT(run(kPasswordSkip, {{ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD,
+                                     ATTR_VALUE_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_TRUE}}),
+                Succeeds());
+    EXPECT_EQ(crypto().keyCacheControl, Sim::CryptoSetup::kKeyCacheEnabled | Sim::CryptoSetup::kSkipsBootPassword);
+    EXPECT_EQ(crypto().retryAttempts, 3U);
+
+    crypto().retryAttempts = 0;
+    reenumerate();
+    EXPECT_THAT(availability(controller(), kPasswordSkip),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOCAL_KEYCACHE_RETRIES_ZERO));
 }
 
 } // namespace

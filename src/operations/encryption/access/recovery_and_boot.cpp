@@ -96,3 +96,46 @@ Core::OperationReturn WriteSetEncryptionBootPassword::visit(Schema::ArrayControl
 }
 
 } // namespace Operations
+
+namespace Operations {
+
+Core::FilterReturn WriteSetEncryptionRecoverPassword::availability(Schema::ArrayController& controller) const
+{
+    Encryption encryption(controller);
+    Core::FilterReturn result = checkManualEncryption(controller);
+    result
+        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET)
+        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_RECOVERY_QUESTION_SET);
+    // Whatever came before: once the attempts are used up, the answer cannot be checked either.
+    if (encryption.isPasswordAttemptsExhausted(EncryptionRole::CryptoOfficer))
+        result.SetUnavailableReason(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_ATTEMPTS_EXCEEDED);
+    if (result && encryption.isLoggedIn())
+        result.refuseIf(encryption.isLoginValid(), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGGED_IN);
+    return result;
+}
+
+void WriteSetEncryptionRecoverPassword::describeArguments(Schema::ArrayController&, Core::Capability& root)
+{
+    addFreeText(root, ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, kAnswer.shortest, kAnswer.longest);
+    addPassword(root, ATTR_NAME_NEW_PASSWORD);
+}
+
+Core::OperationReturn WriteSetEncryptionRecoverPassword::visit(Schema::ArrayController& controller)
+{
+    if (!hasArgument(ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER))
+        return Core::missingArgument(ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER);
+    if (!hasArgument(ATTR_NAME_NEW_PASSWORD))
+        return Core::missingArgument(ATTR_NAME_NEW_PASSWORD);
+
+    std::string password = getArgumentValue(ATTR_NAME_NEW_PASSWORD);
+    std::string answer = getArgumentValue(ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER);
+    Core::OperationReturn result;
+    Encryption(controller).recoverPassword(password, answer, result);
+    Common::wipe(password);
+    Common::wipe(answer);
+    return result;
+}
+
+} // namespace Operations

@@ -30,3 +30,18 @@ public:
 };
 
 } // namespace Operations
+
+namespace Operations {
+
+/// Replaces a forgotten crypto officer password by answering the recovery question, and logs the officer in with the
+/// new one. It needs no login.
+class WriteSetEncryptionRecoverPassword final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD,
+                                  Schema::ArrayController> {
+public:
+    Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+};
+
+} // namespace Operations

@@ -16,9 +16,11 @@
 #include "operations/encryption/drives/volatile_key_action.h"
 #include "operations/encryption/logins/login.h"
 #include "operations/encryption/setup/encryption_mode.h"
+#include "operations/encryption/setup/foreign_key.h"
 #include "operations/encryption/setup/key_management.h"
 #include "operations/encryption/setup/key_rescan.h"
 #include "operations/encryption/setup/one_button.h"
+#include "operations/encryption/setup/password_skip.h"
 #include "operations/encryption/setup/return_to_factory.h"
 
 namespace Operations {
@@ -53,6 +55,9 @@ CreatorList encryptionClasses()
         creatorOf<WriteSetEncryptionRecoveryParams>(),
         creatorOf<WriteSetEncryptionBootPassword>(),
         creatorOf<WriteSetEncryptionRescanKeys>(),
+        creatorOf<WriteSetEncryptionRecoverPassword>(),
+        creatorOf<WriteSetEncryptionForeignLocalKeyImport>(),
+        creatorOf<WriteSetEncryptionControllerPasswordSkip>(),
     };
 }
 
