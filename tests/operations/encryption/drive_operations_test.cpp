@@ -232,11 +232,15 @@ TEST_F(VolumeEncryption, EncodesOnlyTheLogicalDrivesOfTheArrayThatItIsNamed)
             perform(array(), kEncode, {preserve, {ATTR_NAME_UNIQUE_ID, plain}, {ATTR_NAME_UNIQUE_ID, stranger}}),
             Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_UNIQUE_ID));
     }
+    EXPECT_THAT(perform(array(), kEncode, {preserve, {ATTR_NAME_UNIQUE_ID, "nothing-has-this-name"}}),
+                Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_UNIQUE_ID));
     EXPECT_THAT(perform(logicalDrive(1), kEncode, {{ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, "Maybe"}}),
                 HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
     EXPECT_THAT(subCommands(), IsEmpty());
 
-    EXPECT_THAT(perform(array(), kEncode, {preserve, {ATTR_NAME_UNIQUE_ID, plain}}), Succeeds());
+    EXPECT_THAT(perform(array(), kEncode,
+                        {preserve, {ATTR_NAME_UNIQUE_ID, "nothing-has-this-name"}, {ATTR_NAME_UNIQUE_ID, plain}}),
+                Succeeds());
     EXPECT_THAT(rekeyed(), ElementsAre(Pair(4, 1)));
     EXPECT_TRUE(volumeCrypto(1).encrypted);
 }
@@ -252,6 +256,23 @@ TEST_F(VolumeEncryption, AnEncodeNeedsTheRightToRekeyAndEndsTheLoginThatItMade)
     EXPECT_THAT(subCommands(), ElementsAre(0x14));
     EXPECT_FALSE(service().isLoggedIn());
     EXPECT_FALSE(volumeCrypto(1).encrypted);
+}
+
+TEST_F(VolumeEncryption, EncryptionIsTakenOnlyFromTheLogicalDrivesOfTheArrayThatItIsNamed)
+{
+    constexpr auto& kDisable = OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT;
+    logIn();
+    const std::string encrypted = logicalDrive(0).GetValueFor(ATTR_NAME_UNIQUE_ID);
+    EXPECT_THAT(perform(array(), kDisable,
+                        {{ATTR_NAME_UNIQUE_ID, encrypted},
+                         {ATTR_NAME_UNIQUE_ID, physicalDrive(0).GetValueFor(ATTR_NAME_UNIQUE_ID)}}),
+                HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+    EXPECT_THAT(perform(logicalDrive(1), kDisable), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+    EXPECT_THAT(subCommands(), IsEmpty());
+
+    EXPECT_THAT(perform(array(), kDisable, {{ATTR_NAME_UNIQUE_ID, encrypted}}), Succeeds());
+    EXPECT_THAT(rekeyed(), ElementsAre(Pair(16, 0)));
+    EXPECT_FALSE(volumeCrypto(0).encrypted);
 }
 
 TEST_F(VolumeEncryption, ACryptoEraseHidesTheVolumeOnlyWhileItsKeyChanges)

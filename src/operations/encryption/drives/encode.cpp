@@ -51,16 +51,7 @@ Core::FilterReturn checkTarget(Core::Device& device)
 
 Core::DeviceList findPlaintextLogicalDrives(Core::Device& device)
 {
-    Core::DeviceList plaintext;
-    for (const Core::DevicePtr& drive : findLogicalDrives(device)) {
-        const bool isCached =
-            drive->HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
-        if (drive->HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF) &&
-            drive->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK) &&
-            (!isCached || Core::available().require(FilterIsCacheVolumeStatusOK(), *drive)))
-            plaintext.push_back(drive);
-    }
-    return plaintext;
+    return findLogicalDrivesToChange(device, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF);
 }
 
 Core::FilterReturn WriteSetEncryptionEncode::availability(Core::Device& device) const
@@ -85,14 +76,8 @@ void WriteSetEncryptionEncode::describeArguments(Core::Device& device, Core::Cap
         preserve.addInstance(ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE, Core::kDefault);
     describeOwnLogin(device, root);
 
-    if (!device.IsType(ATTR_VALUE_TYPE_ARRAY))
-        return;
-    const Core::DeviceList drives = findPlaintextLogicalDrives(device);
-    Core::Capability& identifiers = root.addClass(
-        ATTR_NAME_UNIQUE_ID, {.type = Core::InstanceType::Device, .cardinality = Core::Cardinality::Multiple});
-    for (const Core::DevicePtr& drive : drives)
-        identifiers.addInstance(drive->GetValueFor(ATTR_NAME_UNIQUE_ID));
-    identifiers.setCountLimits(1, drives.size(), std::nullopt);
+    if (device.IsType(ATTR_VALUE_TYPE_ARRAY))
+        describeNamedLogicalDrives(findPlaintextLogicalDrives(device), root);
 }
 
 std::optional<bool> WriteSetEncryptionEncode::preservesData() const
@@ -125,20 +110,13 @@ Core::OperationReturn WriteSetEncryptionEncode::visit(Schema::Array& array)
     if (!preserve)
         return Core::invalidArgument(ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA);
 
-    // Every identifier must name a logical drive of this array before anything is sent: another device would be
-    // taken for logical drive 0, and encoded with its data discarded.
-    std::vector<std::uint32_t> numbers;
-    for (const std::string& identifier : getArgumentValues(ATTR_NAME_UNIQUE_ID, ABSOLUTE)) {
-        const std::optional<std::uint32_t> number = logicalDriveNumberIn(array, identifier);
-        if (!number)
-            return Core::invalidArgument(ATTR_NAME_UNIQUE_ID);
-        numbers.push_back(*number);
-    }
-    if (numbers.empty())
+    // Checked before anything is sent.
+    const auto numbers = namedLogicalDrives(*this, array);
+    if (!numbers)
         return Core::invalidArgument(ATTR_NAME_UNIQUE_ID);
 
     return loginForOperation(*this, array, [&](Encryption& encryption, Core::OperationReturn& result) {
-        for (const std::uint32_t number : numbers)
+        for (const std::uint32_t number : *numbers)
             encryption.encodeUnit(EncryptionUnit::LogicalDrive, number, *preserve, result);
     });
 }

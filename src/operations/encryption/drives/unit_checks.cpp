@@ -1,5 +1,7 @@
 #include "operations/encryption/drives/unit_checks.h"
 
+#include "core/capability.h"
+#include "core/device_operation.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/registry/filters.h"
@@ -66,10 +68,43 @@ Core::FilterReturn checkLogicalDriveOfUnit(Core::Device& logicalDrive)
     return result;
 }
 
-std::optional<std::uint32_t> logicalDriveNumberIn(Core::Device& array, std::string_view identifier)
+Core::DeviceList findLogicalDrivesToChange(Core::Device& device, std::string_view encryption)
 {
-    const auto drive = Core::descendant<Schema::LogicalDrive>(array, {{ATTR_NAME_UNIQUE_ID, std::string(identifier)}});
-    return drive ? std::optional<std::uint32_t>(drive->GetDriveNumber()) : std::nullopt;
+    Core::DeviceList drives;
+    for (const Core::DevicePtr& drive : findLogicalDrives(device)) {
+        const bool isCached =
+            drive->HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+        if (drive->HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, encryption) &&
+            drive->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK) &&
+            (!isCached || Core::available().require(FilterIsCacheVolumeStatusOK(), *drive)))
+            drives.push_back(drive);
+    }
+    return drives;
+}
+
+std::optional<std::vector<std::uint32_t>> namedLogicalDrives(const Core::DeviceOperation& operation,
+                                                             Core::Device& array)
+{
+    const Core::DevicePtr controller = findController(array);
+    std::vector<std::uint32_t> numbers;
+    for (const std::string& identifier :
+         operation.getArgumentValues(ATTR_NAME_UNIQUE_ID, Core::DeviceOperation::ABSOLUTE)) {
+        const auto drive = Core::descendant<Schema::LogicalDrive>(array, {{ATTR_NAME_UNIQUE_ID, identifier}});
+        if (drive)
+            numbers.push_back(drive->GetDriveNumber());
+        else if (controller && Core::findByUniqueId(*controller, identifier))
+            return std::nullopt;
+    }
+    return numbers.empty() ? std::nullopt : std::optional(numbers);
+}
+
+void describeNamedLogicalDrives(const Core::DeviceList& candidates, Core::Capability& root)
+{
+    Core::Capability& identifiers = root.addClass(
+        ATTR_NAME_UNIQUE_ID, {.type = Core::InstanceType::Device, .cardinality = Core::Cardinality::Multiple});
+    for (const Core::DevicePtr& drive : candidates)
+        identifiers.addInstance(drive->GetValueFor(ATTR_NAME_UNIQUE_ID));
+    identifiers.setCountLimits(1, candidates.size(), std::nullopt);
 }
 
 } // namespace Operations

@@ -4,8 +4,11 @@
 
 #include "core/filter.h"
 
+#include "core/fwd.h"
+
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace Operations {
 
@@ -20,7 +23,17 @@ Core::FilterReturn checkArrayAllowsKeyChange(const Core::Device& array, bool isO
 /// The logical drive's status, its cache volume, and its array.
 Core::FilterReturn checkLogicalDriveOfUnit(Core::Device& logicalDrive);
 
-/// The logical drive of this array that the identifier names; none for another device, or one of another array.
-std::optional<std::uint32_t> logicalDriveNumberIn(Core::Device& array, std::string_view identifier);
+/// The logical drives at or below the device whose ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION has this value, whose status
+/// is OK, and whose cache, if they have one, is well.
+Core::DeviceList findLogicalDrivesToChange(Core::Device& device, std::string_view encryption);
+
+/// The numbers of the logical drives of the array that the operation names. Nothing when it names another device of
+/// the controller, which would be taken for logical drive 0, or no logical drive at all; identifiers that name
+/// nothing are passed over.
+std::optional<std::vector<std::uint32_t>> namedLogicalDrives(const Core::DeviceOperation& operation,
+                                                             Core::Device& array);
+
+/// The class of the logical drives that may be named.
+void describeNamedLogicalDrives(const Core::DeviceList& candidates, Core::Capability& root);
 
 } // namespace Operations

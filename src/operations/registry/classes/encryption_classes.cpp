@@ -11,6 +11,7 @@
 #include "operations/encryption/controller/mode_enable.h"
 #include "operations/encryption/controller/server_name.h"
 #include "operations/encryption/drives/crypto_erase.h"
+#include "operations/encryption/drives/disable_on_unit.h"
 #include "operations/encryption/drives/encode.h"
 #include "operations/encryption/drives/rekey.h"
 #include "operations/encryption/drives/volatile_key_action.h"
@@ -52,6 +53,7 @@ CreatorList encryptionClasses()
         creatorOf<WriteSetEncryptionModeMixedVols>(),
         creatorOf<WriteSetEncryptionEncode>(),
         creatorOf<WriteSetEncryptionCryptoErase>(),
+        creatorOf<WriteSetEncryptionDisableOnUnit>(),
         creatorOf<WriteSetEncryptionRecoveryParams>(),
         creatorOf<WriteSetEncryptionBootPassword>(),
         creatorOf<WriteSetEncryptionRescanKeys>(),
