@@ -275,6 +275,32 @@ TEST_F(VolumeEncryption, EncryptionIsTakenOnlyFromTheLogicalDrivesOfTheArrayThat
     EXPECT_FALSE(volumeCrypto(0).encrypted);
 }
 
+TEST_F(VolumeEncryption, VolatileKeysAreSwitchedOnlyOnTheLogicalDrivesOfTheArray)
+{
+    constexpr auto& kOptions = OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS;
+    logIn();
+    const std::string encrypted = logicalDrive(0).GetValueFor(ATTR_NAME_UNIQUE_ID);
+    const Core::DeviceOperation::Argument on{ATTR_NAME_VOLATILE_KEY, ATTR_VALUE_VOLATILE_KEY_TRUE};
+    EXPECT_THAT(perform(array(), kOptions, {on, {ATTR_NAME_UNIQUE_ID, controller().GetValueFor(ATTR_NAME_UNIQUE_ID)}}),
+                Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_UNIQUE_ID));
+    EXPECT_THAT(perform(logicalDrive(0), kOptions, {{ATTR_NAME_VOLATILE_KEY, "Sometimes"}}),
+                Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_VOLATILE_KEY));
+    EXPECT_THAT(subCommands(), IsEmpty());
+
+    EXPECT_THAT(perform(array(), kOptions, {on, {ATTR_NAME_UNIQUE_ID, encrypted}}), Succeeds());
+    const auto sent = lastRequest<ENCRYPTION_DRIVE_FEATURES>();
+    EXPECT_EQ(sent.wFeature.value(), 0U);
+    EXPECT_EQ(sent.wOption.value(), 1U);
+    EXPECT_EQ(sent.dwDriveNumber.value(), 0U);
+    EXPECT_TRUE(volumeCrypto(0).volatileKeys);
+
+    passSeconds(1200);
+    clearCommands();
+    EXPECT_THAT(perform(logicalDrive(0), kOptions, {{ATTR_NAME_VOLATILE_KEY, ATTR_VALUE_VOLATILE_KEY_FALSE}}),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
+    EXPECT_THAT(subCommands(), IsEmpty());
+}
+
 TEST_F(VolumeEncryption, ACryptoEraseHidesTheVolumeOnlyWhileItsKeyChanges)
 {
     Schema::capabilityMask().m_EnableOfflineSupport = false;

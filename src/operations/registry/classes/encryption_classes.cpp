@@ -15,6 +15,7 @@
 #include "operations/encryption/drives/encode.h"
 #include "operations/encryption/drives/rekey.h"
 #include "operations/encryption/drives/volatile_key_action.h"
+#include "operations/encryption/drives/volatile_options.h"
 #include "operations/encryption/logins/login.h"
 #include "operations/encryption/setup/encryption_mode.h"
 #include "operations/encryption/setup/foreign_key.h"
@@ -54,6 +55,7 @@ CreatorList encryptionClasses()
         creatorOf<WriteSetEncryptionEncode>(),
         creatorOf<WriteSetEncryptionCryptoErase>(),
         creatorOf<WriteSetEncryptionDisableOnUnit>(),
+        creatorOf<WriteSetEncryptionDriveOptions>(),
         creatorOf<WriteSetEncryptionRecoveryParams>(),
         creatorOf<WriteSetEncryptionBootPassword>(),
         creatorOf<WriteSetEncryptionRescanKeys>(),
