@@ -471,4 +471,25 @@ TEST_F(EncryptionSetup, TheBootPasswordIsSkippedOnlyWithACacheThatKeepsTheKey)
                 IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOCAL_KEYCACHE_RETRIES_ZERO));
 }
 
+TEST_F(EncryptionSetup, AServerSetupTouchesNoControllerThatIsSetUpAlready)
+{
+    constexpr auto& kServerSetup = OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER;
+    start(R"({"controllers": [{"slot": 1}, {"slot": 2}]})");
+    const std::string first = controller(0).GetValueFor(ATTR_NAME_UNIQUE_ID);
+    const std::string second = controller(1).GetValueFor(ATTR_NAME_UNIQUE_ID);
+    Arguments arguments = setUpWith(kOfficerPassword, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE);
+    arguments.push_back({ATTR_NAME_UNIQUE_ID, first});
+    arguments.push_back({ATTR_NAME_UNIQUE_ID, second});
+    ASSERT_THAT(perform(root(), kServerSetup, arguments), Succeeds());
+    EXPECT_TRUE(crypto(0).enabled && crypto(1).enabled);
+    EXPECT_FALSE(service(0).isLoggedIn() || service(1).isLoggedIn());
+
+    // Named again, or with a tree read before the first run: the controllers answer that they are set up.
+    clearCommands();
+    arguments.push_back({ATTR_NAME_UNIQUE_ID, first});
+    EXPECT_FALSE(perform(root(), kServerSetup, arguments));
+    EXPECT_THAT(subCommands(), IsEmpty());
+    EXPECT_TRUE(crypto(0).localKey.matches(Sim::Secret(kMasterKey)));
+}
+
 } // namespace

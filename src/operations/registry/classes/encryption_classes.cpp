@@ -24,6 +24,7 @@
 #include "operations/encryption/setup/one_button.h"
 #include "operations/encryption/setup/password_skip.h"
 #include "operations/encryption/setup/return_to_factory.h"
+#include "operations/encryption/setup/server_setup.h"
 
 namespace Operations {
 
@@ -62,6 +63,7 @@ CreatorList encryptionClasses()
         creatorOf<WriteSetEncryptionRecoverPassword>(),
         creatorOf<WriteSetEncryptionForeignLocalKeyImport>(),
         creatorOf<WriteSetEncryptionControllerPasswordSkip>(),
+        creatorOf<WriteSetEncryptionModeServer>(),
     };
 }
 
