@@ -143,4 +143,86 @@ TEST(EncryptionStatements, ClearingNeedsOfflineAndTheRightKey)
     EXPECT_TRUE(keepsSecret(tool, offline, {"Off1cer!pw", "MasterKey-01", "WrongKey-001"}));
 }
 
+/// Set up with a user who may not rekey, and array A with volume 1 encrypted and volume 2 plain.
+std::string setUpServer(const char* more = "")
+{
+    json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024, "encryption": {"encrypted": true}},
+        {"number": 2, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})",
+                                     3);
+    controller["encryption"] = json::parse(R"({"enabled": true, "standalone": true, "mixedVolumes": true,
+        "localKey": "MasterKey-01", "officerPassword": "Off1cer!pw", "userPassword": "Us3r!pass"})");
+    controller["encryption"].merge_patch(json::parse(std::string("{") + more + "}"));
+    return serverOf({controller});
+}
+
+const std::string kLogin = kHead + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+
+unsigned countOf(const std::vector<unsigned>& codes, unsigned code)
+{
+    return static_cast<unsigned>(std::count(codes.begin(), codes.end(), code));
+}
+
+TEST(EncryptionStatements, EachStatementNeedsItsLoginAndItsRight)
+{
+    const struct {
+        std::string statements;
+        int status;
+        unsigned request;
+        const char* shown;
+    } cases[] = {
+        {kLogin + "FirmwareLock= Lock", 0, 0x11, ""},
+        {kHead + "EncryptionUser= User / EncryptionPassword= Us3r!pass / EncryptionRekeyController= Yes", 246, 0,
+         "INSUFFICIENT PRIVILEGE"},
+        {kLogin + "EncryptionRekeyController= Yes", 0, 0x10, ""},
+        {kLogin + "Array= A / LogicalDrive= 2 / Encode= PreserveData", 0, 0x10, ""},
+    };
+    for (const auto& [statements, status, request, shown] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(setUpServer());
+        const Outcome outcome = tool.apply(script(statements));
+        EXPECT_EQ(outcome.status, status) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr(shown));
+        const std::vector<unsigned> sent = requests(outcome);
+        if (request != 0)
+            EXPECT_EQ(countOf(sent, request), 1U);
+        else
+            EXPECT_EQ(countOf(sent, 0x10), 0U);
+        EXPECT_TRUE(keepsSecret(tool, outcome, {"Off1cer!pw", "Us3r!pass", "MasterKey-01"}));
+    }
+}
+
+TEST(EncryptionStatements, ACryptoEraseShowsTheVolumeAgainWhateverHappens)
+{
+    const std::string erase = kLogin + "Array= A / LogicalDrive= 1 / InstantSecureErase= Yes";
+    CommandRunner tool(setUpServer());
+    const Outcome outcome = tool.apply(script(erase));
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_EQ(countOf(requests(outcome), 0x10), 1U);
+
+    CommandRunner refused(setUpServer(R"("refuses": [16])"));
+    refused.allowRejectedCommands();
+    const Outcome failed = refused.apply(script(erase));
+    EXPECT_EQ(failed.status, 248) << failed;
+    EXPECT_THAT(failed.errorCodes(), testing::Contains(3064));
+    EXPECT_FALSE(refused.machine()["controllers"][0]["logicalDrives"][0].value("hidden", false));
+}
+
+TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
+{
+    CommandRunner tool(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"));
+    const Outcome wrong = tool.apply(script(kHead + "ControllerPasswordUnlock= Wr0ng!boot"));
+    EXPECT_EQ(wrong.status, 185) << wrong;
+    EXPECT_THAT(wrong.errorCodes(), testing::Contains(3001));
+
+    const Outcome right = tool.apply(script(kHead + "ControllerPasswordUnlock= B00t!secret"));
+    EXPECT_TRUE(right.isClean()) << right;
+    EXPECT_EQ(countOf(requests(right), 0x1A), 1U);
+    const std::vector<LoggedCommand> writes = right.writes();
+    EXPECT_TRUE(std::ranges::any_of(writes, [](const LoggedCommand& command) {
+        return command.opcode == kEncryption && command.line.find("length=4096") != std::string::npos;
+    }));
+    EXPECT_TRUE(keepsSecret(tool, right, {"B00t!secret", "Wr0ng!boot", "Off1cer!pw"}));
+}
+
 } // namespace
