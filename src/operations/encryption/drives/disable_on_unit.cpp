@@ -12,19 +12,6 @@ using namespace Interface::Vocabulary;
 namespace Operations {
 namespace {
 
-Core::FilterReturn checkPhysicalDrive(Core::Device& drive, Core::Device& controller)
-{
-    return Core::available()
-        .require(FilterControllerStatus(), drive)
-        .require(FilterEncryptionStatus(), controller)
-        .require(drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
-                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
-                 "The physical drive status is not OK - ATTR_NAME_STATUS != OK")
-        .require(drive.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE),
-                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "The physical drive is not encrypted")
-        .require(FilterEncryptionCheckControllerLockout(), controller);
-}
-
 Core::FilterReturn checkTarget(Core::Device& device)
 {
     if (device.IsType(ATTR_VALUE_TYPE_ARRAY))
@@ -55,7 +42,8 @@ Core::FilterReturn WriteSetEncryptionDisableOnUnit::availability(Core::Device& d
                      ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED, "Encryption is not enabled on the controller",
                      "Initialize/Enable encryption on the controller");
     if (result && device.IsType(ATTR_VALUE_TYPE_PHYSICAL_DRIVE))
-        return checkPhysicalDrive(device, *controller);
+        return checkEncryptedPhysicalDrive(device, *controller)
+            .require(FilterEncryptionCheckControllerLockout(), *controller);
 
     return result.require(checkUnitController(device, *controller))
         .require(checkTarget(device))

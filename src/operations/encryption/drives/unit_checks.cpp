@@ -52,6 +52,18 @@ Core::FilterReturn checkArrayAllowsKeyChange(const Core::Device& array, bool isO
     return Core::available();
 }
 
+Core::FilterReturn checkEncryptedPhysicalDrive(Core::Device& drive, Core::Device& controller)
+{
+    return Core::available()
+        .require(FilterControllerStatus(), drive)
+        .require(FilterEncryptionStatus(), controller)
+        .require(drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
+                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+                 "The physical drive status is not OK - ATTR_NAME_STATUS != OK")
+        .require(drive.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE),
+                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "The physical drive is not encrypted");
+}
+
 Core::FilterReturn checkLogicalDriveOfUnit(Core::Device& logicalDrive)
 {
     Core::FilterReturn result =

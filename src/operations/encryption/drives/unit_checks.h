@@ -20,6 +20,9 @@ Core::FilterReturn checkUnitController(Core::Device& device, Core::Device& contr
 /// device itself rather than that of a logical drive, which the comments tell apart.
 Core::FilterReturn checkArrayAllowsKeyChange(const Core::Device& array, bool isOwn);
 
+/// The physical drive is well, behind a controller whose encryption is, and encrypted.
+Core::FilterReturn checkEncryptedPhysicalDrive(Core::Device& drive, Core::Device& controller);
+
 /// The logical drive's status, its cache volume, and its array.
 Core::FilterReturn checkLogicalDriveOfUnit(Core::Device& logicalDrive);
 

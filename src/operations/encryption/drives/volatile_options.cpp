@@ -18,13 +18,7 @@ Core::FilterReturn checkPhysicalDrive(Core::Device& drive, Core::Device& control
 {
     return Core::available()
         .require(FilterEncryptionCheckControllerOneButtonMode(), controller)
-        .require(FilterControllerStatus(), drive)
-        .require(FilterEncryptionStatus(), controller)
-        .require(drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
-                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
-                 "The physical drive status is not OK - ATTR_NAME_STATUS != OK")
-        .require(drive.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE),
-                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "The physical drive is not encrypted")
+        .require(checkEncryptedPhysicalDrive(drive, controller))
         .refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
                   ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE)
         .require(FilterEncryptionCheckControllerLockout(), controller);
