@@ -492,4 +492,29 @@ TEST_F(EncryptionSetup, AServerSetupTouchesNoControllerThatIsSetUpAlready)
     EXPECT_TRUE(crypto(0).localKey.matches(Sim::Secret(kMasterKey)));
 }
 
+TEST_F(EncryptionSetup, TheSetupOffersWhatTheControllerLacks)
+{
+    const auto manualOf = [&] {
+        return capability(controller(), kSetMode)
+            ->findClass(ATTR_NAME_ENCRYPTION_SETUP_TYPE)
+            ->findInstance(ATTR_VALUE_ENCRYPTION_SETUP_TYPE_MANUAL);
+    };
+    start(kFactoryMachine);
+    ASSERT_TRUE(manualOf());
+    EXPECT_TRUE(manualOf()->findClass(ATTR_NAME_NEW_PASSWORD));
+    const auto local = manualOf()
+                           ->findClass(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED)
+                           ->findInstance(ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE)
+                           ->findClass(ATTR_NAME_KEK_NAME);
+    EXPECT_THAT(*local, Has(ATTR_NAME_MINIMUM_VALUE, "10"));
+    EXPECT_TRUE(capability(controller(), kOneButton)->findClass(ATTR_NAME_ENCRYPTION_ENCODE_DATA));
+
+    start(encryptedMachine());
+    logIn();
+    EXPECT_FALSE(manualOf()->findClass(ATTR_NAME_NEW_PASSWORD));
+    volumeCrypto().awaitsKey = true;
+    reenumerate();
+    EXPECT_FALSE(manualOf()->findClass(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED));
+}
+
 } // namespace
