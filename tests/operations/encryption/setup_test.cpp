@@ -6,6 +6,7 @@
 #include "interface/vocabulary.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
+#include "sim/host/host_settings.h"
 #include "tests/support/encryption.h"
 
 using namespace Interface::Vocabulary;
@@ -188,6 +189,15 @@ TEST_F(EncryptionSetup, OneButtonStoresSecretsThatNobodyKnowsAndEncodes)
         EXPECT_TRUE(controller().IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE));
     }
     EXPECT_NE(passwords[0], passwords[1]);
+}
+
+TEST_F(EncryptionSetup, NoSecretIsMadeWithoutTheSecureRandomSource)
+{
+    start(kFactoryMachine);
+    machine().state<Sim::HostSettings>().randomSourceFails = true;
+    EXPECT_THAT(run(kOneButton), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_THAT(subCommands(), IsEmpty());
+    EXPECT_FALSE(crypto().officerPassword.secret.isSet() || crypto().enabled);
 }
 
 TEST_F(EncryptionSetup, AFailedOneButtonSetupIsTakenBack)

@@ -65,13 +65,14 @@ bool isEncodable(Core::Device& logicalDrive)
                                  .require(FilterArrayTransformationCapable(), *arrays.front()));
 }
 
-/// Nothing is sent once the result has failed.
-void storeGeneratedSecrets(Encryption& encryption, Core::OperationReturn& result)
+/// Nothing is sent once the result has failed. False when no secret could be made, and nothing was sent.
+bool storeGeneratedSecrets(Encryption& encryption, Core::OperationReturn& result)
 {
     std::optional<std::string> masterKey = generateMasterKey();
     std::optional<std::string> password = generateCryptoOfficerPassword();
     std::optional<std::string> answer = generateRecoveryAnswer();
-    if (!masterKey || !password || !answer) {
+    const bool isMade = masterKey && password && answer;
+    if (!isMade) {
         result = Core::failure();
     } else {
         encryption.setPassword(EncryptionRole::CryptoOfficer, EncryptionRole::CryptoOfficer, *password, true, result);
@@ -85,6 +86,7 @@ void storeGeneratedSecrets(Encryption& encryption, Core::OperationReturn& result
         if (*secret)
             Common::wipe(**secret);
     }
+    return isMade;
 }
 
 } // namespace
@@ -109,15 +111,15 @@ std::optional<std::string> generateRecoveryAnswer()
     return printableRandomText(kAnswerLength);
 }
 
-void runOneButtonSetup(Encryption& encryption, Schema::ArrayController&, Core::OperationReturn& result)
+bool runOneButtonSetup(Encryption& encryption, Schema::ArrayController&, Core::OperationReturn& result)
 {
-    if (!result)
-        return;
-    storeGeneratedSecrets(encryption, result);
+    if (!result || !storeGeneratedSecrets(encryption, result))
+        return false;
     if (result)
         encryption.setEncryptionMode({.enabled = true, .standalone = true, .mixedVolumes = false}, result);
     if (result)
         encryption.lockFirmware(false, result);
+    return true;
 }
 
 Core::DeviceList findEncodableLogicalDrives(Core::Device& controller)
@@ -178,8 +180,8 @@ Core::OperationReturn runAutomaticSetup(Schema::ArrayController& controller, con
     if (!guard.isFirstSetup())
         return Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED);
 
-    runOneButtonSetup(encryption, controller, result);
-    guard.rollBackIfFailed(result);
+    if (runOneButtonSetup(encryption, controller, result))
+        guard.rollBackIfFailed(result);
     if (result && operation.hasArgument(ATTR_NAME_ENCRYPTION_ENCODE_DATA))
         encodeEligibleLogicalDrives(controller, operation.getArgumentValue(ATTR_NAME_ENCRYPTION_ENCODE_DATA), result);
     encryption.logout();

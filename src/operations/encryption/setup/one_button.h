@@ -20,8 +20,10 @@ std::optional<std::string> generateCryptoOfficerPassword();
 std::optional<std::string> generateRecoveryAnswer();
 
 /// Sets the controller up in standalone mode, with encryption on and its firmware unlocked, leaving the crypto
-/// officer logged in. Every step reports into the result, and runs only while it is a success.
-void runOneButtonSetup(Encryption& encryption, Schema::ArrayController& controller, Core::OperationReturn& result);
+/// officer logged in. Every step reports into the result, and runs only while it is a success. False when nothing was
+/// asked of the controller: without the secure random source there is no secret to set, and none weaker is made.
+[[nodiscard]] bool runOneButtonSetup(Encryption& encryption, Schema::ArrayController& controller,
+                                     Core::OperationReturn& result);
 
 /// The logical drives that can be encrypted with their data kept, in the order of the tree.
 Core::DeviceList findEncodableLogicalDrives(Core::Device& controller);
