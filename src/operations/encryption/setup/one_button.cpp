@@ -160,6 +160,13 @@ FirstSetupGuard::FirstSetupGuard(Encryption& encryption, Core::OperationReturn& 
       m_isFirstSetup(result && !m_status.cryptoOfficerPasswordSet)
 {}
 
+Core::OperationReturn FirstSetupGuard::requireFirstSetup(const Core::OperationReturn& reading) const
+{
+    if (reading && !m_isFirstSetup)
+        return Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED);
+    return reading;
+}
+
 void FirstSetupGuard::rollBackIfFailed(const Core::OperationReturn& result)
 {
     if (result || !m_isFirstSetup)
@@ -174,11 +181,9 @@ Core::OperationReturn runAutomaticSetup(Schema::ArrayController& controller, con
     Encryption encryption(controller);
     Core::OperationReturn result;
     FirstSetupGuard guard(encryption, result);
-    if (!result)
-        return result;
     // The controller's own answer outweighs an attribute read before somebody else set it up.
-    if (!guard.isFirstSetup())
-        return Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED);
+    if (result = guard.requireFirstSetup(result); !result)
+        return result;
 
     if (runOneButtonSetup(encryption, controller, result))
         guard.rollBackIfFailed(result);

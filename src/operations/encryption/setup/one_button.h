@@ -40,6 +40,10 @@ public:
     FirstSetupGuard(Encryption& encryption, Core::OperationReturn& result);
 
     bool isFirstSetup() const { return m_isFirstSetup; }
+
+    /// For a setup that only a controller that was never set up may take: the failed reading, or a refusal with the
+    /// reason ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED, or the success that was read.
+    Core::OperationReturn requireFirstSetup(const Core::OperationReturn& reading) const;
     const EncryptionStatus& status() const { return m_status; }
 
     /// Returns the controller to its factory state, into a scratch result, if the setup failed.

@@ -37,10 +37,8 @@ Core::OperationReturn setUpController(Schema::ArrayController& controller, const
     Core::OperationReturn result;
     // A controller that says it is set up already is left alone: a roll-back would destroy its keys.
     FirstSetupGuard guard(encryption, result);
-    if (!result)
+    if (result = guard.requireFirstSetup(result); !result)
         return result;
-    if (!guard.isFirstSetup())
-        return Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED);
 
     std::string password = setup.password;
     if (Encryption::isPasswordComplex(password))
