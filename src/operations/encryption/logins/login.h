@@ -16,7 +16,7 @@ public:
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 };
 
-/// Forgets the controller's login, expired or not. The controller is not told: it keeps no sessions.
+/// Forgets the controller's login, expired or not. The controller is not told: it remembers no login.
 class WriteSetEncryptionLogout final
     : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_ENCRYPTION_LOGOUT,
                                   Schema::ArrayController> {
