@@ -502,6 +502,22 @@ TEST_F(EncryptionSetup, AServerSetupTouchesNoControllerThatIsSetUpAlready)
     EXPECT_TRUE(crypto(0).localKey.matches(Sim::Secret(kMasterKey)));
 }
 
+TEST_F(EncryptionSetup, NoMasterKeyIsReplacedWhileAVolumeWouldLoseItsKey)
+{
+    start(encryptedMachine());
+    logIn();
+    volumeCrypto().awaitsKey = true;
+    reenumerate();
+    EXPECT_THAT(availability(controller(), kMasterKeyOperation),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK));
+
+    start(encryptedMachine());
+    crypto().enabled = false;
+    logIn();
+    EXPECT_THAT(availability(controller(), kMasterKeyOperation),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES));
+}
+
 TEST_F(EncryptionSetup, TheSetupOffersWhatTheControllerLacks)
 {
     const auto manualOf = [&] {

@@ -9,6 +9,8 @@
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters/encryption_filters.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
 
 #include <algorithm>
 
@@ -30,17 +32,28 @@ Core::FilterReturn checkMayChangeKey(Schema::ArrayController& controller, RoleCa
     return checkLoggedIn(controller, privilege).require(FilterEncryptionCheckControllerLockout(), controller);
 }
 
-/// A key change while encryption is off would orphan the volumes that are still encrypted; one while it is on
-/// would orphan those that wait for their key.
+/// Whether the walk of the logical drives, array by array, meets a volume that is encrypted while encryption is off
+/// before its end; `missesKey` tells whether it met one that waits for its key on the way.
+bool meetsEncryptedVolumeWhileOff(Core::Device& controller, bool& missesKey)
+{
+    for (const auto& array : Core::descendants<Schema::Array>(controller)) {
+        for (const auto& drive : Core::descendants<Schema::LogicalDrive>(*array)) {
+            if (hasStatus(*drive, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF))
+                return true;
+            missesKey |= hasStatus(*drive, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY);
+        }
+    }
+    return false;
+}
+
+/// A key change while encryption is off would orphan the volumes that are still encrypted; one while it is on would
+/// orphan those that wait for their key.
 Core::FilterReturn checkVolumesKeepTheirKeys(Core::Device& controller)
 {
-    const Core::DeviceList drives = findLogicalDrives(controller);
-    const bool hasEncryptedWhileOff = std::ranges::any_of(
-        drives, [](const auto& drive) { return hasStatus(*drive, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF); });
-    const bool missesKey = std::ranges::any_of(
-        drives, [](const auto& drive) { return hasStatus(*drive, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY); });
+    bool missesKey = false;
+    const bool metEncryptedWhileOff = meetsEncryptedVolumeWhileOff(controller, missesKey);
     return Core::available()
-        .refuseIf(hasEncryptedWhileOff && controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_ENABLED),
+        .refuseIf(metEncryptedWhileOff && controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_ENABLED),
                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES)
         .refuseIf(missesKey && controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
                   ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK);
