@@ -123,6 +123,16 @@ Platform::Result<Platform::SystemName> Server::systemName()
     return {{"Linux", "simulated", "6.1.0"}};
 }
 
+Platform::Error Server::randomBytes(std::span<std::uint8_t> bytes)
+{
+    {
+        const Lock lock(m_mutex);
+        if (m_machine.state<HostSettings>().randomSourceFails)
+            return EIO;
+    }
+    return m_linux.randomBytes(bytes);
+}
+
 std::time_t Server::time()
 {
     const Lock lock(m_mutex);

@@ -58,7 +58,7 @@ public:
 
     unsigned effectiveUserId() override;
     Result<SystemName> systemName() override;
-    Error randomBytes(std::span<std::uint8_t> bytes) override { return m_linux.randomBytes(bytes); }
+    Error randomBytes(std::span<std::uint8_t> bytes) override;
     void exitImmediately(int status) override { m_linux.exitImmediately(status); }
 
     std::time_t time() override;

@@ -21,6 +21,7 @@ void HostSettings::describe(Keys& keys)
     keys("userId", userId);
     keys("semaphores", semaphores);
     keys("time", time);
+    keys("randomSourceFails", randomSourceFails);
     keys("uefi", uefi);
     keys("healthLibrary", healthLibrary);
     keys("romVariables", romVariables);

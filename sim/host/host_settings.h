@@ -19,6 +19,7 @@ struct HostSettings {
     unsigned userId = 0;
     std::vector<std::string> semaphores; ///< Those that another process holds.
     std::optional<std::int64_t> time;    ///< When each run begins, in seconds since the epoch. Empty: the real time.
+    bool randomSourceFails = false;      ///< The secure random source gives nothing.
 
     bool uefi = false;
     std::string healthLibrary; ///< Its version, as in "3.0". Empty when it is not installed.

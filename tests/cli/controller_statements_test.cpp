@@ -151,6 +151,28 @@ TEST(ControllerStatements, AFailureIsNeitherHiddenNorOverwritten)
     }
 }
 
+TEST(ControllerStatements, ARefusalNamesItsReasonAndWritesNothing)
+{
+    const json mounted = busyController("{}", R"([{"op": "add", "path": "/logicalDrives/0/mounted", "value": true}])");
+    const struct {
+        json controller;
+        std::string statements;
+        const char* reason;
+    } refusals[] = {
+        {mounted, "ClearConfigurationWithDataLoss= Yes", "HAS MOUNTED VOLUMES"},
+        {busyController(), "HBAMode= Enable", "HAS LOGICAL VOLUMES"},
+        {busyController(), "BootVolumeSecondary= " + std::string(32, 'Z'), ""},
+    };
+    for (const auto& [controller, statements, reason] : refusals) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverOf({controller}));
+        const Outcome outcome = tool.apply(script(kReconfigure + statements));
+        EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr(reason));
+        EXPECT_THAT(outcome.writes(), IsEmpty());
+    }
+}
+
 TEST(ControllerStatements, ABlankControllerCanBecomeAnHba)
 {
     CommandRunner tool(serverOf({controllerWith()}));

@@ -21,9 +21,11 @@ class ArrayController : public Core::DeviceClass<ArrayController>,
 public:
     static constexpr const char* kType = Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 
-    /// The recovery question that the one-button encryption setup stores, and by which its work is recognised.
+    /// The recovery question that the one-button encryption setup stores, and by which its work is recognised. It ends
+    /// with a blank, which no script value can (they are trimmed), so no user can set it. Never change it: set-up
+    /// controllers keep it.
     static constexpr char WriteSetEncryptionOneButtonSetupQuestion[256] =
-        "Encryption was set up with one button; there is no recovery question.";
+        "Encryption was set up with one button; there is no recovery question. ";
 
     /// `key` must be the same at every discovery of one controller, and differ between controllers.
     ArrayController(const std::string& descriptor, std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives,

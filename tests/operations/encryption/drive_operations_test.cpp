@@ -3,6 +3,7 @@
 #include "interface/vocabulary.h"
 #include "operations/encryption/drives/volatile_key_action.h"
 #include "schema/array/array.h"
+#include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
 #include "tests/support/encryption.h"
 
@@ -185,6 +186,139 @@ TEST_F(VolatileKeyAction, OnAPhysicalDriveNeedsTheRightAndSetsTheOption)
     logIn(EncryptionRole::User);
     EXPECT_THAT(availability(physicalDrive(2), kKeyAction),
                 IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE));
+}
+
+} // namespace
+
+namespace {
+
+constexpr auto& kEncode = OPERATION_WRITE_SET_ENCRYPTION_ENCODE;
+constexpr auto& kCryptoErase = OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE;
+constexpr std::uint8_t kSetConfiguration = 0x51;
+constexpr std::size_t kHiddenFlagOffset = 73; // bBIOSDisableFlag
+
+struct VolumeEncryption : EncryptionTest {
+    void SetUp() override { start(encryptedMachine()); }
+
+    std::vector<std::pair<unsigned, unsigned>> rekeyed()
+    {
+        std::vector<std::pair<unsigned, unsigned>> requests;
+        for (const Sim::CommandRecord& command : commands(encryptionRequest(0x10))) {
+            const auto sent = command.payload<ENCRYPTION_REKEY>();
+            requests.emplace_back(sent.dwKeyType, sent.dwIndex);
+        }
+        return requests;
+    }
+
+    /// Whether each configuration write of the log hid the volume.
+    std::vector<bool> hidingWrites()
+    {
+        std::vector<bool> hidden;
+        for (const Sim::CommandRecord& command : commands(bmic(kSetConfiguration)))
+            hidden.push_back((command.sent.at(kHiddenFlagOffset) & 0x02) != 0);
+        return hidden;
+    }
+};
+
+TEST_F(VolumeEncryption, EncodesOnlyTheLogicalDrivesOfTheArrayThatItIsNamed)
+{
+    logIn();
+    const Core::DeviceOperation::Argument preserve{ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA,
+                                                   ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE};
+    const std::string plain = logicalDrive(1).GetValueFor(ATTR_NAME_UNIQUE_ID);
+    for (const std::string& stranger :
+         {controller().GetValueFor(ATTR_NAME_UNIQUE_ID), physicalDrive(2).GetValueFor(ATTR_NAME_UNIQUE_ID)}) {
+        EXPECT_THAT(
+            perform(array(), kEncode, {preserve, {ATTR_NAME_UNIQUE_ID, plain}, {ATTR_NAME_UNIQUE_ID, stranger}}),
+            Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_UNIQUE_ID));
+    }
+    EXPECT_THAT(perform(array(), kEncode, {preserve, {ATTR_NAME_UNIQUE_ID, "nothing-has-this-name"}}),
+                Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_UNIQUE_ID));
+    EXPECT_THAT(perform(logicalDrive(1), kEncode, {{ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, "Maybe"}}),
+                HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+    EXPECT_THAT(subCommands(), IsEmpty());
+
+    EXPECT_THAT(perform(array(), kEncode,
+                        {preserve, {ATTR_NAME_UNIQUE_ID, "nothing-has-this-name"}, {ATTR_NAME_UNIQUE_ID, plain}}),
+                Succeeds());
+    EXPECT_THAT(rekeyed(), ElementsAre(Pair(4, 1)));
+    EXPECT_TRUE(volumeCrypto(1).encrypted);
+}
+
+TEST_F(VolumeEncryption, AnEncodeNeedsTheRightToRekeyAndEndsTheLoginThatItMade)
+{
+    const Arguments asUser = {
+        {ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE},
+        {ATTR_NAME_ENCRYPTION_MYROLE, ATTR_VALUE_ENCRYPTION_MYROLE_USER},
+        {ATTR_NAME_ENCRYPTION_PASSWORD, kUserPassword}};
+    EXPECT_THAT(perform(logicalDrive(1), kEncode, asUser),
+                FailsWith(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE));
+    EXPECT_THAT(subCommands(), ElementsAre(0x14));
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_FALSE(volumeCrypto(1).encrypted);
+}
+
+TEST_F(VolumeEncryption, EncryptionIsTakenOnlyFromTheLogicalDrivesOfTheArrayThatItIsNamed)
+{
+    constexpr auto& kDisable = OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT;
+    logIn();
+    const std::string encrypted = logicalDrive(0).GetValueFor(ATTR_NAME_UNIQUE_ID);
+    EXPECT_THAT(perform(array(), kDisable,
+                        {{ATTR_NAME_UNIQUE_ID, encrypted},
+                         {ATTR_NAME_UNIQUE_ID, physicalDrive(0).GetValueFor(ATTR_NAME_UNIQUE_ID)}}),
+                HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+    EXPECT_THAT(perform(logicalDrive(1), kDisable), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+    EXPECT_THAT(subCommands(), IsEmpty());
+
+    EXPECT_THAT(perform(array(), kDisable, {{ATTR_NAME_UNIQUE_ID, encrypted}}), Succeeds());
+    EXPECT_THAT(rekeyed(), ElementsAre(Pair(16, 0)));
+    EXPECT_FALSE(volumeCrypto(0).encrypted);
+}
+
+TEST_F(VolumeEncryption, VolatileKeysAreSwitchedOnlyOnTheLogicalDrivesOfTheArray)
+{
+    constexpr auto& kOptions = OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS;
+    logIn();
+    const std::string encrypted = logicalDrive(0).GetValueFor(ATTR_NAME_UNIQUE_ID);
+    const Core::DeviceOperation::Argument on{ATTR_NAME_VOLATILE_KEY, ATTR_VALUE_VOLATILE_KEY_TRUE};
+    EXPECT_THAT(perform(array(), kOptions, {on, {ATTR_NAME_UNIQUE_ID, controller().GetValueFor(ATTR_NAME_UNIQUE_ID)}}),
+                Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_UNIQUE_ID));
+    EXPECT_THAT(perform(logicalDrive(0), kOptions, {{ATTR_NAME_VOLATILE_KEY, "Sometimes"}}),
+                Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_VOLATILE_KEY));
+    EXPECT_THAT(subCommands(), IsEmpty());
+
+    EXPECT_THAT(perform(array(), kOptions, {on, {ATTR_NAME_UNIQUE_ID, encrypted}}), Succeeds());
+    const auto sent = lastRequest<ENCRYPTION_DRIVE_FEATURES>();
+    EXPECT_EQ(sent.wFeature.value(), 0U);
+    EXPECT_EQ(sent.wOption.value(), 1U);
+    EXPECT_EQ(sent.dwDriveNumber.value(), 0U);
+    EXPECT_TRUE(volumeCrypto(0).volatileKeys);
+
+    passSeconds(1200);
+    clearCommands();
+    EXPECT_THAT(perform(logicalDrive(0), kOptions, {{ATTR_NAME_VOLATILE_KEY, ATTR_VALUE_VOLATILE_KEY_FALSE}}),
+                FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
+    EXPECT_THAT(subCommands(), IsEmpty());
+}
+
+TEST_F(VolumeEncryption, ACryptoEraseHidesTheVolumeOnlyWhileItsKeyChanges)
+{
+    Schema::capabilityMask().m_EnableOfflineSupport = false;
+    logIn();
+    ASSERT_THAT(perform(logicalDrive(0), kCryptoErase), Succeeds());
+    EXPECT_THAT(hidingWrites(), ElementsAre(true, false));
+    EXPECT_THAT(rekeyed(), ElementsAre(Pair(8, 0)));
+
+    clearCommands();
+    crypto().refuses = {0x10};
+    EXPECT_THAT(perform(logicalDrive(0), kCryptoErase), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_THAT(hidingWrites(), ElementsAre(true, false));
+    EXPECT_FALSE(simController().findLogicalDrive(0)->hidden);
+
+    passSeconds(1200);
+    clearCommands();
+    EXPECT_THAT(perform(logicalDrive(0), kCryptoErase), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_THAT(opcodes(anyWrite()), IsEmpty());
 }
 
 } // namespace

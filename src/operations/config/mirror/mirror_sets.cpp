@@ -24,16 +24,20 @@ constexpr std::size_t kPairableDrives = std::extent_v<decltype(MIRROR_DRIVE_PAIR
 constexpr std::size_t kMaxTriples = 96;
 constexpr std::size_t kDrivesInTriple = 3;
 
-/// For two copies, the entry of a drive is its partner.
+/// For two copies, the entry of a drive is its partner, which must be another drive of the array that has no partner
+/// yet: the answer is the firmware's, and a split must not take a drive of another array.
 MirrorSets pairsOf(DriveMap unpaired, const MIRROR_DRIVE_PAIR_INFO& info)
 {
     MirrorSets pairs;
     for (const std::uint16_t drive : unpaired.drives()) {
-        if (unpaired.test(drive)) {
-            const std::uint16_t partner = info.pwPairedDrive[drive];
-            unpaired.clear(partner);
-            pairs.push_back({drive, partner});
-        }
+        if (!unpaired.test(drive))
+            continue;
+        unpaired.clear(drive);
+        const std::uint16_t partner = info.pwPairedDrive[drive];
+        if (partner >= unpaired.bitCapacity() || !unpaired.test(partner))
+            return {};
+        unpaired.clear(partner);
+        pairs.push_back({drive, partner});
     }
     return pairs;
 }

@@ -187,6 +187,13 @@ TEST_F(Mirrors, SplitNeedsMirrorSetsThatAreCompleteAndTheSameForAllVolumes)
     patch(bmicForVolume(kPairs, 1), 0, {1, 0});
     expectRefusal();
 
+    // A partner that is no drive of the array, or the drive itself.
+    for (const std::uint8_t partner : {7, 0}) {
+        startOffline(volumes(1));
+        patch(bmic(kPairs), 0, {partner, 0});
+        expectRefusal();
+    }
+
     startOffline(volumes(1, RaidLevel::Raid1Adm, {0, 1, 2, 3, 4, 5}));
     patch(bmic(kPairs), 0, {1, 0});
     expectRefusal();

@@ -1,0 +1,90 @@
+#include "operations/encryption/access/password_change.h"
+
+#include "common/wipe.h"
+#include "core/capability.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/shared/arguments.h"
+#include "operations/encryption/shared/controller_checks.h"
+#include "operations/encryption/shared/login_steps.h"
+#include "operations/registry/filters/encryption_filters.h"
+
+using namespace Interface::Vocabulary;
+
+namespace Operations {
+namespace {
+
+/// The right that the change of this role's password needs of the one who is logged in.
+RoleCapability rightToChange(EncryptionRole roleToChange)
+{
+    return roleToChange == EncryptionRole::CryptoOfficer ? RoleCapability::ChangeCryptoPassword
+                                                         : RoleCapability::ChangeUserPassword;
+}
+
+} // namespace
+
+Core::FilterReturn WriteSetEncryptionPasswords::availability(Schema::ArrayController& controller) const
+{
+    Core::FilterReturn result = checkManualEncryption(controller);
+    Encryption encryption(controller);
+    if (!result)
+        return result;
+    if (!encryption.isLoggedIn()) {
+        if (controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET))
+            return result.require(FilterEncryptionCheckPrivilege(RoleCapability::SetPassword), controller);
+        return result.refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+                               ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN);
+    }
+    return result.require(FilterEncryptionCheckPrivilege(rightToChange(encryption.getLoggedInRole())), controller)
+        .require(encryption.isLoginValid(), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
+}
+
+void WriteSetEncryptionPasswords::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
+{
+    Encryption encryption(controller);
+    if (!encryption.isRoleLoggedIn(EncryptionRole::User)) {
+        const bool isOfficer = encryption.isRoleLoggedIn(EncryptionRole::CryptoOfficer);
+        Core::Capability& roles = root.addClass(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE);
+        roles.addInstance(ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO, {.isDefault = true, .isCurrent = isOfficer});
+        if (isOfficer && controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET))
+            roles.addInstance(ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER);
+    }
+    addPassword(root, ATTR_NAME_NEW_PASSWORD);
+}
+
+Core::OperationReturn WriteSetEncryptionPasswords::visit(Schema::ArrayController& controller)
+{
+    if (!hasArgument(ATTR_NAME_NEW_PASSWORD))
+        return Core::missingArgument(ATTR_NAME_NEW_PASSWORD);
+    std::string password = getArgumentValue(ATTR_NAME_NEW_PASSWORD);
+    const bool isComplex = Encryption::isPasswordComplex(password);
+
+    Encryption encryption(controller);
+    const EncryptionRole myRole =
+        encryption.isRoleLoggedIn(EncryptionRole::User) ? EncryptionRole::User : EncryptionRole::CryptoOfficer;
+    EncryptionRole roleToChange = myRole;
+    Core::OperationReturn result;
+    if (!isComplex)
+        result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+    else if (myRole == EncryptionRole::CryptoOfficer && !hasArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE))
+        result = Core::missingArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE);
+    else if (isArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER))
+        roleToChange = EncryptionRole::User;
+    else if (isArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO))
+        roleToChange = EncryptionRole::CryptoOfficer;
+    else if (hasArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE))
+        result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT);
+
+    // A first password is set without a login; any other change needs one that is still valid, and the right to
+    // change that role's password, which the filter has judged for the logged-in role's own.
+    if (result && encryption.isLoggedIn()) {
+        result = requireValidLogin(encryption);
+        if (result)
+            result = requirePrivilege(encryption, rightToChange(roleToChange));
+    }
+    if (result)
+        encryption.setPassword(myRole, roleToChange, password, myRole == roleToChange, result);
+    Common::wipe(password);
+    return result;
+}
+
+} // namespace Operations

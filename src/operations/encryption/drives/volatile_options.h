@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/operation.h"
+#include "interface/vocabulary.h"
+#include "operations/encryption/settings.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
+#include "schema/drive/physical_drive.h"
+
+namespace Operations {
+
+/// Makes the keys of encrypted drives volatile, so that they are lost with the power unless a key manager has a
+/// backup, or lasting again.
+class WriteSetEncryptionDriveOptions final
+    : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS,
+                                  Schema::LogicalDrive, Schema::Array, Schema::PhysicalDrive> {
+public:
+    Core::FilterReturn availability(Core::Device& device) const override;
+    void describeArguments(Core::Device& device, Core::Capability& root) override;
+    Core::OperationReturn visit(Schema::LogicalDrive& drive) override;
+    Core::OperationReturn visit(Schema::Array& array) override;
+    Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
+
+private:
+    /// Nothing when ATTR_NAME_VOLATILE_KEY names neither choice.
+    std::optional<DriveFeature> requestedFeature() const;
+};
+
+} // namespace Operations

@@ -1,0 +1,220 @@
+#include "operations/encryption/setup/one_button.h"
+
+#include "commands/bmic/controller_commands.h"
+#include "common/wipe.h"
+#include "core/capability.h"
+#include "core/device_queries.h"
+#include "operations/registry/filters/controller_filters.h"
+#include "operations/registry/filters/encryption_filters.h"
+#include "operations/registry/filters/transformation_filters.h"
+#include "platform/platform.h"
+
+#include <array>
+
+using namespace Interface::Vocabulary;
+
+namespace Operations {
+namespace {
+
+constexpr std::size_t kMasterKeyLength = 14;
+constexpr std::size_t kPasswordLength = 12;
+constexpr std::size_t kAnswerLength = 32;
+constexpr std::uint8_t kEncrypted = 0x01; // bEncryptionFlags
+
+/// Draws bytes until `length` of them are printable; the others are thrown away, not mapped, so that every printable
+/// character stays as likely as the next.
+std::optional<std::string> printableRandomText(std::size_t length)
+{
+    std::string text;
+    std::array<std::uint8_t, 64> drawn{};
+    while (text.size() < length) {
+        if (Platform::current().randomBytes(drawn) != 0) {
+            Common::wipe(drawn);
+            Common::wipe(text);
+            return std::nullopt;
+        }
+        for (const std::uint8_t byte : drawn) {
+            if (byte >= 0x20 && byte <= 0x7E && text.size() < length)
+                text.push_back(static_cast<char>(byte));
+        }
+    }
+    Common::wipe(drawn);
+    return text;
+}
+
+bool isOfEncodableType(const Core::Device& array)
+{
+    return !array.HasAnyAttributeValue(ATTR_NAME_ARRAY_TYPE,
+                                       {ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY,
+                                        ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN,
+                                        ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP, ATTR_VALUE_ARRAY_TYPE_CACHE}) &&
+           !array.HasAnyAttributeValue(ATTR_NAME_STATUS, {ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE,
+                                                          ATTR_VALUE_STATUS_HAS_ERASING_DRIVE});
+}
+
+bool isEncodable(Core::Device& logicalDrive)
+{
+    if (!logicalDrive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK) ||
+        logicalDrive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
+        return false;
+    const Core::DeviceList arrays = findParentArrays(logicalDrive);
+    if (arrays.empty() || !isOfEncodableType(*arrays.front()))
+        return false;
+    return static_cast<bool>(Core::available()
+                                 .require(FilterTransformationCapable(), *arrays.front())
+                                 .require(FilterArrayTransformationCapable(), *arrays.front()));
+}
+
+/// Nothing is sent once the result has failed. False when no secret could be made, and nothing was sent.
+bool storeGeneratedSecrets(Encryption& encryption, Core::OperationReturn& result)
+{
+    std::optional<std::string> masterKey = generateMasterKey();
+    std::optional<std::string> password = generateCryptoOfficerPassword();
+    std::optional<std::string> answer = generateRecoveryAnswer();
+    const bool isMade = masterKey && password && answer;
+    if (!isMade) {
+        result = Core::failure();
+    } else {
+        encryption.setPassword(EncryptionRole::CryptoOfficer, EncryptionRole::CryptoOfficer, *password, true, result);
+        if (result)
+            encryption.setRecoveryParams(Schema::ArrayController::WriteSetEncryptionOneButtonSetupQuestion, *answer,
+                                         result);
+        if (result)
+            encryption.setMasterKey(*masterKey, true, result);
+    }
+    for (auto* secret : {&masterKey, &password, &answer}) {
+        if (*secret)
+            Common::wipe(**secret);
+    }
+    return isMade;
+}
+
+} // namespace
+
+std::optional<std::string> generateMasterKey()
+{
+    return printableRandomText(kMasterKeyLength);
+}
+
+std::optional<std::string> generateCryptoOfficerPassword()
+{
+    for (;;) {
+        std::optional<std::string> password = printableRandomText(kPasswordLength);
+        if (!password || Encryption::isPasswordComplex(*password))
+            return password;
+        Common::wipe(*password);
+    }
+}
+
+std::optional<std::string> generateRecoveryAnswer()
+{
+    return printableRandomText(kAnswerLength);
+}
+
+bool runOneButtonSetup(Encryption& encryption, Schema::ArrayController&, Core::OperationReturn& result)
+{
+    if (!result || !storeGeneratedSecrets(encryption, result))
+        return false;
+    if (result)
+        encryption.setEncryptionMode({.enabled = true, .standalone = true, .mixedVolumes = false}, result);
+    if (result)
+        encryption.lockFirmware(false, result);
+    return true;
+}
+
+Core::DeviceList findEncodableLogicalDrives(Core::Device& controller)
+{
+    Core::DeviceList encodable;
+    if (!Core::available().require(FilterControllerStatus(), controller))
+        return encodable;
+    for (const Core::DevicePtr& drive : findLogicalDrives(controller)) {
+        if (isEncodable(*drive))
+            encodable.push_back(drive);
+    }
+    return encodable;
+}
+
+void encodeEligibleLogicalDrives(Schema::ArrayController& controller, std::string_view encodeData,
+                                 Core::OperationReturn& result)
+{
+    if (encodeData == ATTR_VALUE_ENCRYPTION_ENCODE_DATA_FALSE)
+        return;
+    if (encodeData != ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE) {
+        result = Core::invalidArgument(ATTR_NAME_ENCRYPTION_ENCODE_DATA);
+        return;
+    }
+
+    Encryption encryption(controller);
+    for (const Core::DevicePtr& drive : findEncodableLogicalDrives(controller)) {
+        if (!result)
+            return;
+        const auto number = drive->GetNumber<std::uint16_t>(ATTR_NAME_DRIVE_NUMBER);
+        SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
+        if (executeAndReport(status, controller, result) && !(status.payload().bEncryptionFlags & kEncrypted))
+            encryption.encodeUnit(EncryptionUnit::LogicalDrive, number, true, result);
+    }
+}
+
+FirstSetupGuard::FirstSetupGuard(Encryption& encryption, Core::OperationReturn& result)
+    : m_encryption(encryption), m_status(encryption.senseStatus(result)),
+      m_isFirstSetup(result && !m_status.cryptoOfficerPasswordSet)
+{}
+
+Core::OperationReturn FirstSetupGuard::requireFirstSetup(const Core::OperationReturn& reading) const
+{
+    if (reading && !m_isFirstSetup)
+        return Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED);
+    return reading;
+}
+
+void FirstSetupGuard::rollBackIfFailed(const Core::OperationReturn& result)
+{
+    if (result || !m_isFirstSetup)
+        return;
+    Core::OperationReturn scratch;
+    m_encryption.returnToFactory("", scratch);
+    m_encryption.logout();
+}
+
+Core::OperationReturn runAutomaticSetup(Schema::ArrayController& controller, const Core::DeviceOperation& operation)
+{
+    Encryption encryption(controller);
+    Core::OperationReturn result;
+    FirstSetupGuard guard(encryption, result);
+    // The controller's own answer outweighs an attribute read before somebody else set it up.
+    if (result = guard.requireFirstSetup(result); !result)
+        return result;
+
+    if (runOneButtonSetup(encryption, controller, result))
+        guard.rollBackIfFailed(result);
+    if (result && operation.hasArgument(ATTR_NAME_ENCRYPTION_ENCODE_DATA))
+        encodeEligibleLogicalDrives(controller, operation.getArgumentValue(ATTR_NAME_ENCRYPTION_ENCODE_DATA), result);
+    encryption.logout();
+    return result;
+}
+
+Core::FilterReturn WriteSetEncryptionOneButtonSetup::availability(Schema::ArrayController& controller) const
+{
+    return Core::available()
+        .require(FilterEncryptionStatus(), controller)
+        .refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED)
+        .require(FilterEncryptionCheckControllerLockout(), controller);
+}
+
+void WriteSetEncryptionOneButtonSetup::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
+{
+    if (findEncodableLogicalDrives(controller).empty() ||
+        controller.HasAttributeValue(ATTR_NAME_ADAPTER_TYPE, ATTR_VALUE_ADAPTER_TYPE_BRENNIC))
+        return;
+    root.addChoices(ATTR_NAME_ENCRYPTION_ENCODE_DATA,
+                    {ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE, ATTR_VALUE_ENCRYPTION_ENCODE_DATA_FALSE},
+                    ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE);
+}
+
+Core::OperationReturn WriteSetEncryptionOneButtonSetup::visit(Schema::ArrayController& controller)
+{
+    return runAutomaticSetup(controller, *this);
+}
+
+} // namespace Operations

@@ -1,0 +1,41 @@
+#include "operations/encryption/setup/return_to_factory.h"
+
+#include "common/wipe.h"
+#include "core/capability.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/shared/arguments.h"
+#include "operations/encryption/shared/controller_checks.h"
+#include "operations/encryption/shared/volume_checks.h"
+#include "operations/registry/filters/encryption_filters.h"
+
+using namespace Interface::Vocabulary;
+
+namespace Operations {
+
+Core::FilterReturn WriteSetEncryptionReturnToFactory::availability(Schema::ArrayController& controller) const
+{
+    Core::FilterReturn result = Core::available().require(FilterEncryptionStatus(), controller);
+    result.refuseIf(controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+                    ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET);
+    return result.require(checkVolumesAllowReturnToFactory(controller));
+}
+
+void WriteSetEncryptionReturnToFactory::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
+{
+    if (hasEncryptedLogicalDrive(controller))
+        addMasterKey(root);
+}
+
+Core::OperationReturn WriteSetEncryptionReturnToFactory::visit(Schema::ArrayController& controller)
+{
+    std::string keyName = getArgumentValue(ATTR_NAME_KEK_NAME);
+    Core::OperationReturn result;
+    Encryption(controller).returnToFactory(keyName, result);
+    // Whatever the controller's status says, a named key that did not open it is the wrong one.
+    if (!result && !keyName.empty())
+        result.SetAttribute(ATTR_NAME_OPERATION_FAILURE_REASON, ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK);
+    Common::wipe(keyName);
+    return result;
+}
+
+} // namespace Operations

@@ -1,0 +1,228 @@
+// Setting encryption up and clearing it from a script. No secret that a script names may reach the output, a file
+// that the tool writes, or the simulated server's log and machine file.
+
+#include "tests/cli/apply_fixture.h"
+
+#include <filesystem>
+
+using namespace Testing;
+using nlohmann::json;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+const std::string kHead = "Action= Reconfigure / Method= Custom / Controller= First / ";
+const std::string kSetUp = kHead +
+                           "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                           "AllowPlaintext= Yes / EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01";
+
+constexpr unsigned kEncryption = 0x1E;
+
+/// The sub-commands of the encryption requests that the run wrote, in order.
+std::vector<unsigned> requests(const Outcome& outcome)
+{
+    std::vector<unsigned> codes;
+    for (const LoggedCommand& command : outcome.writes()) {
+        const std::size_t cdb = command.line.find("cdb=");
+        if (command.opcode == kEncryption && cdb != std::string::npos)
+            codes.push_back(static_cast<unsigned>(std::stoul(command.line.substr(cdb + 4 + 4, 8), nullptr, 16)));
+    }
+    return codes;
+}
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+/// Looks, in any letter case, through the run's output, every file in the directory but the script, and the machine.
+testing::AssertionResult keepsSecret(const CommandRunner& tool, const Outcome& outcome,
+                                     std::initializer_list<std::string> secrets)
+{
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"output", outcome.output}, {"diagnostics", outcome.diagnostics}, {"machine", tool.machineText()}};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tool.path())) {
+        if (entry.is_regular_file() && entry.path().filename() != "script.ini")
+            texts.emplace_back(entry.path().filename(), readFile(entry.path()));
+    }
+    for (const auto& [name, text] : texts) {
+        for (const std::string& secret : secrets) {
+            if (lowered(text).find(lowered(secret)) != std::string::npos)
+                return testing::AssertionFailure() << name << " holds " << secret;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+std::string factoryServer(const char* encryption = "{}")
+{
+    json controller = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1],
+                                                            "sizeMiB": 1024}]})",
+                                     3);
+    controller["encryption"] = json::parse(encryption);
+    return serverOf({controller});
+}
+
+TEST(EncryptionStatements, AFirstSetupKeepsItsSecrets)
+{
+    CommandRunner tool(factoryServer());
+    const Outcome outcome = tool.apply(script(kSetUp));
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(requests(outcome), ElementsAre(0x0C, 0x14, 0x13, 0x0D));
+
+    const std::string capture = tool.capture();
+    EXPECT_THAT(capture, HasSubstr("EncryptionMasterKey= xxxxxxxxxx"));
+    EXPECT_THAT(capture, HasSubstr("EncryptionKeyManager= Local"));
+    EXPECT_TRUE(keepsSecret(tool, outcome, {"Off1cer!pw", "MasterKey-01"}));
+}
+
+TEST(EncryptionStatements, AFailedFirstSetupIsTakenBack)
+{
+    CommandRunner tool(factoryServer());
+    std::string weak = kSetUp;
+    weak.replace(weak.find("Off1cer!pw"), 10, "weakpassword");
+    const Outcome outcome = tool.apply(script(weak));
+    EXPECT_EQ(outcome.status, 249) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("(3065) Error changing the Controller Encryption Mode. The password supplied "
+                                          "is invalid."));
+    EXPECT_THAT(requests(outcome), ElementsAre(0x12));
+    EXPECT_TRUE(keepsSecret(tool, outcome, {"weakpassword", "MasterKey-01"}));
+
+    CommandRunner remote(factoryServer(R"({"keyStatus": [{"key": 4}]})"));
+    std::string withKeyManager = kSetUp;
+    withKeyManager.replace(withKeyManager.find("Local"), 5, "Remote");
+    const Outcome unreachable = remote.apply(script(withKeyManager));
+    EXPECT_EQ(unreachable.status, 249) << unreachable;
+    EXPECT_THAT(unreachable.errors, HasSubstr("UNABLE TO RETRIEVE KEY NOT FOUND"));
+    ASSERT_FALSE(requests(unreachable).empty());
+    EXPECT_EQ(requests(unreachable).back(), 0x12U);
+    EXPECT_TRUE(keepsSecret(remote, unreachable, {"Off1cer!pw", "MasterKey-01"}));
+}
+
+TEST(EncryptionStatements, TheExpressSetupEncodesAndLeavesNobodyLoggedIn)
+{
+    CommandRunner tool(factoryServer());
+    const Outcome outcome = tool.apply(script(kHead + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode"));
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(requests(outcome), ElementsAre(0x0C, 0x14, 0x15, 0x13, 0x0D, 0x11, 0x10));
+
+    const Outcome login = tool.apply(script(kHead + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw"));
+    EXPECT_EQ(login.status, 234) << login;
+
+    CommandRunner plaintext(factoryServer());
+    const Outcome refused = plaintext.apply(
+        script(kHead + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode / AllowPlaintext= Yes"));
+    EXPECT_EQ(refused.status, 235) << refused;
+    for (const unsigned code : requests(refused))
+        EXPECT_NE(code, 0x12U);
+    EXPECT_TRUE(plaintext.machine()["controllers"][0]["encryption"].value("enabled", false));
+}
+
+TEST(EncryptionStatements, ClearingNeedsOfflineAndTheRightKey)
+{
+    CommandRunner tool(factoryServer());
+    ASSERT_TRUE(tool.apply(script(kSetUp)).isClean());
+    json machine = tool.machine();
+    machine["controllers"][0]["logicalDrives"][0]["encryption"] = {{"encrypted", true}};
+    tool.setMachine(machine.dump());
+
+    const std::string clear = kHead + "EncryptionClearConfig= MasterKey-01";
+    const Outcome online = tool.apply(script(clear));
+    EXPECT_EQ(online.status, 235) << online;
+    EXPECT_THAT(online.errors, HasSubstr("ENCRYPTION HAS ENCRYPTED VOLUMES AND NOT OFFLINE"));
+
+    const Outcome wrongKey = tool.apply(script(kHead + "EncryptionClearConfig= WrongKey-001"), {"-offline"});
+    EXPECT_EQ(wrongKey.status, 236) << wrongKey;
+    EXPECT_THAT(wrongKey.errors, HasSubstr("(3052) The Zeroize command failed  BAD KEK"));
+
+    const Outcome offline = tool.apply(script(clear), {"-offline"});
+    EXPECT_TRUE(offline.isClean()) << offline;
+    EXPECT_TRUE(keepsSecret(tool, offline, {"Off1cer!pw", "MasterKey-01", "WrongKey-001"}));
+}
+
+/// Set up with a user who may not rekey, and array A with volume 1 encrypted and volume 2 plain.
+std::string setUpServer(const char* more = "")
+{
+    json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024, "encryption": {"encrypted": true}},
+        {"number": 2, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})",
+                                     3);
+    controller["encryption"] = json::parse(R"({"enabled": true, "standalone": true, "mixedVolumes": true,
+        "localKey": "MasterKey-01", "officerPassword": "Off1cer!pw", "userPassword": "Us3r!pass"})");
+    controller["encryption"].merge_patch(json::parse(std::string("{") + more + "}"));
+    return serverOf({controller});
+}
+
+const std::string kLogin = kHead + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+
+unsigned countOf(const std::vector<unsigned>& codes, unsigned code)
+{
+    return static_cast<unsigned>(std::count(codes.begin(), codes.end(), code));
+}
+
+TEST(EncryptionStatements, EachStatementNeedsItsLoginAndItsRight)
+{
+    const struct {
+        std::string statements;
+        int status;
+        unsigned request;
+        const char* shown;
+    } cases[] = {
+        {kLogin + "FirmwareLock= Lock", 0, 0x11, ""},
+        {kHead + "EncryptionUser= User / EncryptionPassword= Us3r!pass / EncryptionRekeyController= Yes", 246, 0,
+         "INSUFFICIENT PRIVILEGE"},
+        {kLogin + "EncryptionRekeyController= Yes", 0, 0x10, ""},
+        {kLogin + "Array= A / LogicalDrive= 2 / Encode= PreserveData", 0, 0x10, ""},
+    };
+    for (const auto& [statements, status, request, shown] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(setUpServer());
+        const Outcome outcome = tool.apply(script(statements));
+        EXPECT_EQ(outcome.status, status) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr(shown));
+        const std::vector<unsigned> sent = requests(outcome);
+        if (request != 0)
+            EXPECT_EQ(countOf(sent, request), 1U);
+        else
+            EXPECT_EQ(countOf(sent, 0x10), 0U);
+        EXPECT_TRUE(keepsSecret(tool, outcome, {"Off1cer!pw", "Us3r!pass", "MasterKey-01"}));
+    }
+}
+
+TEST(EncryptionStatements, ACryptoEraseShowsTheVolumeAgainWhateverHappens)
+{
+    const std::string erase = kLogin + "Array= A / LogicalDrive= 1 / InstantSecureErase= Yes";
+    CommandRunner tool(setUpServer());
+    const Outcome outcome = tool.apply(script(erase));
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_EQ(countOf(requests(outcome), 0x10), 1U);
+
+    CommandRunner refused(setUpServer(R"("refuses": [16])"));
+    refused.allowRejectedCommands();
+    const Outcome failed = refused.apply(script(erase));
+    EXPECT_EQ(failed.status, 248) << failed;
+    EXPECT_THAT(failed.errorCodes(), testing::Contains(3064));
+    EXPECT_FALSE(refused.machine()["controllers"][0]["logicalDrives"][0].value("hidden", false));
+}
+
+TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
+{
+    CommandRunner tool(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"));
+    const Outcome wrong = tool.apply(script(kHead + "ControllerPasswordUnlock= Wr0ng!boot"));
+    EXPECT_EQ(wrong.status, 185) << wrong;
+    EXPECT_THAT(wrong.errorCodes(), testing::Contains(3001));
+
+    const Outcome right = tool.apply(script(kHead + "ControllerPasswordUnlock= B00t!secret"));
+    EXPECT_TRUE(right.isClean()) << right;
+    EXPECT_EQ(countOf(requests(right), 0x1A), 1U);
+    const std::vector<LoggedCommand> writes = right.writes();
+    EXPECT_TRUE(std::ranges::any_of(writes, [](const LoggedCommand& command) {
+        return command.opcode == kEncryption && command.line.find("length=4096") != std::string::npos;
+    }));
+    EXPECT_TRUE(keepsSecret(tool, right, {"B00t!secret", "Wr0ng!boot", "Off1cer!pw"}));
+}
+
+} // namespace
