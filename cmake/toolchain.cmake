@@ -30,6 +30,11 @@ if(VXQDM_SANITIZERS)
     endif()
 endif()
 
+# Every library records the coverage that guides the fuzzing engine; only the fuzz targets link the engine itself.
+if(VXQDM_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})

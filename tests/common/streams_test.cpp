@@ -69,6 +69,25 @@ TEST(Streams, BuffersKeepCarriageReturnsAndPadShortReads)
     EXPECT_EQ(buffer.read(9, part), 0u);
 }
 
+TEST(Streams, ALimitedLineStopsOneCharacterPastTheLimitAndTheRestFollows)
+{
+    const std::string path = testing::TempDir() + "limited-" + std::to_string(getpid());
+    OutputStreamToFile(path, false).write("abc\r\nabcd\nabcdefgh\n");
+    InputStreamFromFile file(path);
+    InputStreamFromBuffer buffer("abc\nabcd\nabcdefgh\n");
+    for (InputStream* stream : std::initializer_list<InputStream*>{&file, &buffer}) {
+        stream->setLineLimit(3);
+        std::vector<std::string> lines;
+        *stream >> InputStream::readLine;
+        while (!stream->isEOF())
+            *stream >> lines.emplace_back();
+        // A file shows its end only to one more read, which gives one more empty line.
+        lines.resize(4);
+        EXPECT_THAT(lines, ElementsAre("abc", "abcd", "abcd", "efgh"));
+    }
+    unlink(path.c_str());
+}
+
 struct DebugLogTest : testing::Test {
     DebugLogTest() { DebugLog::addSink(0x6, sink); }
     ~DebugLogTest() override { DebugLog::clearSinks(); }

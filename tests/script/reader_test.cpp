@@ -133,6 +133,8 @@ TEST(Reader, ReportsAnUndefinedVariableByName)
 {
     const ReadScript script("RebuildPriority= $Missing");
 
+    // The statement is read with an empty value, and then accepted or refused as that.
+    EXPECT_TRUE(script.reader.readOk());
     EXPECT_EQ(script.errors.lastError(), 2053);
     EXPECT_THAT(script.report(), testing::EndsWith("undefined symbol: $MISSING\n"));
 }
@@ -172,6 +174,46 @@ TEST(Reader, ChoosesTheFormByTheEndOfTheName)
     for (const char* name : {"a.xml.bak", "a.xml "})
         EXPECT_TRUE(ReadScript("Method= Custom", name).reader.isCustom()) << name;
     EXPECT_FALSE(ReadScript("Method= Custom", "a.xml").reader.isCustom());
+}
+
+TEST(Reader, RefusesAScriptWithALineLongerThanAnyStatementInEitherForm)
+{
+    // The second line of each has that many characters.
+    const auto ini = [](std::size_t length) { return "Method= Custom\n; " + std::string(length - 2, 'x'); };
+    const auto xmlForm = [](std::size_t length) {
+        return "<?xml version=\"1.0\"?>\n<!--" + std::string(length - 7, '-') +
+               "-->\n<Config.document><Method>Custom</Method></Config.document>";
+    };
+    for (const auto& [name, script] : {std::pair{"script.ini", +ini}, std::pair{"script.xml", +xmlForm}}) {
+        const ReadScript fits(script(65536), name);
+        EXPECT_TRUE(fits.reader.readOk()) << name;
+        EXPECT_TRUE(fits.reader.isCustom()) << name;
+
+        const ReadScript tooLong(script(65537), name);
+        EXPECT_FALSE(tooLong.reader.readOk()) << name;
+        EXPECT_EQ(tooLong.report(), "ERROR: (3001) Invalid Command, line 2: longer than 65536 characters\n");
+    }
+}
+
+TEST(Reader, RefusesXmlNestedDeeperThanSixteenElements)
+{
+    const auto nested = [](int depth) {
+        std::string text = "<Method>Custom</Method>";
+        for (int level = 0; level < depth; ++level)
+            text += "<x>";
+        for (int level = 0; level < depth; ++level)
+            text += "</x>";
+        return xml(text);
+    };
+
+    const ReadScript deepest(nested(16), "script.xml");
+    EXPECT_TRUE(deepest.reader.isCustom());
+    EXPECT_THAT(deepest.report(), HasSubstr("(3001) Invalid Command, line 0: \"X= \""));
+
+    const ReadScript tooDeep(nested(17), "script.xml");
+    EXPECT_FALSE(tooDeep.reader.readOk());
+    EXPECT_FALSE(tooDeep.reader.isCustom());
+    EXPECT_EQ(tooDeep.report(), "ERROR: (3001) Invalid Command, line 0: elements nested deeper than 16\n");
 }
 
 } // namespace

@@ -25,6 +25,10 @@ public:
 
     virtual bool isOpen() const = 0;
 
+    /// A line that runs past `characters` is read only up to one character beyond, so that a caller can tell it by its
+    /// length without holding it whole; the rest of it comes with the next read.
+    void setLineLimit(std::size_t characters) { m_lineLimit = characters; }
+
     /// Also true for a stream that is not open or has failed.
     virtual bool isEOF() const = 0;
 
@@ -38,8 +42,12 @@ public:
     virtual void doReadLine(std::string& text) = 0;
     virtual void doReadBuffer(std::string& text) = 0;
 
+protected:
+    std::size_t lineLimit() const { return m_lineLimit; }
+
 private:
     Reader m_reader = readBuffer;
+    std::size_t m_lineLimit = std::string::npos;
 };
 
 /// Input through stdio. Lines lose every carriage return. The end shows only to a read that finds nothing, so a last

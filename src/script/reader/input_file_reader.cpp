@@ -6,6 +6,8 @@
 #include "script/support/texts.h"
 #include "script/switches.h"
 
+#include <algorithm>
+
 namespace {
 
 using Common::XmlElement;
@@ -16,6 +18,12 @@ constexpr int kXmlLineNumber = 0;
 /// Some editors leave this byte in a line.
 constexpr char kStrayByte = '\xFF';
 
+/// Far longer than any statement: a list of every drive of the largest controller fits many times over.
+constexpr std::size_t kLongestLine = 64 * 1024;
+
+/// Below the document element. A statement of a logical drive, inside its array and its controller, is the fourth.
+constexpr std::size_t kDeepestElement = 16;
+
 /// False at the end of the file, and for a line that a read error has cut short.
 bool readWholeLine(Common::InputStream& file, std::string& line)
 {
@@ -25,18 +33,24 @@ bool readWholeLine(Common::InputStream& file, std::string& line)
     return !file.hasFailed();
 }
 
-/// In document order. Does not recurse, as a script can nest its elements to any depth.
-std::vector<const XmlElement*> descendantsOf(const XmlElement& top)
+struct Descendant {
+    const XmlElement* element;
+    std::size_t depth; ///< 1 for a child of the top.
+};
+
+/// In document order. Does not recurse, as a document can nest its elements to any depth.
+std::vector<Descendant> descendantsOf(const XmlElement& top)
 {
-    std::vector<const XmlElement*> descendants;
-    std::vector<const XmlElement*> pending = {&top};
+    std::vector<Descendant> descendants;
+    std::vector<Descendant> pending = {{&top, 0}};
     while (!pending.empty()) {
-        const XmlElement* element = pending.back();
+        const Descendant next = pending.back();
         pending.pop_back();
-        if (element != &top)
-            descendants.push_back(element);
-        for (auto child = element->children().rbegin(); child != element->children().rend(); ++child)
-            pending.push_back(child->get());
+        if (next.element != &top)
+            descendants.push_back(next);
+        const XmlElement::Children& children = next.element->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back({child->get(), next.depth + 1});
     }
     return descendants;
 }
@@ -47,6 +61,7 @@ InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError
     : m_error(errors), m_reset(reset)
 {
     Common::InputStreamFromFile file(fileName);
+    file.setLineLimit(kLongestLine);
     if (hasXmlExtension(fileName))
         readXml(file);
     else
@@ -65,8 +80,26 @@ InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError
 void InputFileReader::readIni(Common::InputStream& file)
 {
     std::string line;
-    for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber)
+    for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber) {
+        if (!fitsOnALine(line, lineNumber))
+            return;
         readIniLine(line, lineNumber);
+    }
+}
+
+bool InputFileReader::fitsOnALine(const std::string& line, int lineNumber)
+{
+    if (line.size() <= kLongestLine)
+        return true;
+
+    refuse(lineNumber, "longer than " + std::to_string(kLongestLine) + " characters");
+    return false;
+}
+
+void InputFileReader::refuse(int lineNumber, const std::string& why)
+{
+    m_error.addError(CError::InvalidCommand, ", line " + std::to_string(lineNumber) + ": " + why);
+    m_readOk = false;
 }
 
 void InputFileReader::readIniLine(std::string line, int lineNumber)
@@ -85,16 +118,24 @@ void InputFileReader::readIniLine(std::string line, int lineNumber)
 void InputFileReader::readXml(Common::InputStream& file)
 {
     std::string text;
-    for (std::string line; readWholeLine(file, line);)
+    int lineNumber = 1;
+    for (std::string line; readWholeLine(file, line); ++lineNumber) {
+        if (!fitsOnALine(line, lineNumber))
+            return;
         text += line;
+    }
 
     // The XML declaration becomes the root.
     const auto root = std::make_shared<XmlElement>(XmlElement::kNullName);
     Common::XmlParser::parse(text, root);
 
     const auto document = root->getChild("Config.document");
-    for (const XmlElement* element : descendantsOf(*document))
-        readXmlElement(*element);
+    const std::vector<Descendant> descendants = descendantsOf(*document);
+    if (std::ranges::any_of(descendants, [](const Descendant& one) { return one.depth > kDeepestElement; }))
+        return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
+
+    for (const Descendant& descendant : descendants)
+        readXmlElement(*descendant.element);
 }
 
 void InputFileReader::readXmlElement(const XmlElement& element)

@@ -28,6 +28,12 @@ public:
 private:
     void readIni(Common::InputStream& file);
     void readIniLine(std::string line, int lineNumber);
+
+    /// Refuses a line too long for any statement.
+    bool fitsOnALine(const std::string& line, int lineNumber);
+
+    /// Refuses the whole script, which is no script that the tool could have written or an administrator would.
+    void refuse(int lineNumber, const std::string& why);
     void readXml(Common::InputStream& file);
     void readXmlElement(const Common::XmlElement& element);
     void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber);
