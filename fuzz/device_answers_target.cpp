@@ -117,6 +117,7 @@ void performEveryRead(Core::Device& device)
         if (operation->kind() == Core::OperationKind::Read)
             reads.emplace_back(operation->name());
     }
+    // What each returns does not matter here, only that it returns.
     for (const std::string& name : reads)
         [[maybe_unused]] const Core::OperationReturn result = Core::performByName(device, name);
 }
