@@ -279,6 +279,24 @@ TEST_F(Mirrors, JoinTouchesNoArrayThatIsNotTheOtherHalf)
     expectNothingWritten();
 }
 
+TEST_F(Mirrors, AnArrayThatDoesNotSayWhichItIsIsNoHalf)
+{
+    for (const char* operation : {kJoin, kManage}) {
+        SCOPED_TRACE(operation);
+        Sim::Machine machine = volumes(1, RaidLevel::Raid1, {0, 1});
+        if (operation == kJoin)
+            startOffline(machine);
+        else
+            start(machine);
+        splitOff(operation == kJoin ? kSplit : kBackUp, {0});
+        ASSERT_THAT(availability(arrayOf(0), operation), IsAvailable());
+
+        arrayOf(1).RemoveAttribute(ATTR_NAME_ARRAY_NUMBER);
+        EXPECT_THAT(availability(arrayOf(0), operation),
+                    IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_MATCHING_ARRAY_NOT_FOUND));
+    }
+}
+
 TEST_F(Mirrors, BackupIsHiddenMarkedAndDated)
 {
     setenv("TZ", "UTC0", 1);
