@@ -352,6 +352,20 @@ TEST_F(Mirrors, EachEndOfABackupLeavesOrdinaryVolumesWithTheRightData)
     }
 }
 
+TEST_F(Mirrors, AnActivationThatFailsMidwaySaysSoAndStillRescans)
+{
+    start(volumes(2));
+    splitOff(kBackUp, {0, 1});
+    const auto rescans = server().rescanCount();
+    fail(bmicForVolume(0x50, 3));
+
+    EXPECT_THAT(manage(0, ATTR_VALUE_SPLIT_MIRROR_ACTION_ACTIVATE_BACKUP), Not(Succeeds()));
+    EXPECT_THAT(opcodes(anyWrite()), ElementsAre(kSet));
+    EXPECT_FALSE(volume(2).hidden);
+    EXPECT_TRUE(volume(3).hidden);
+    EXPECT_NE(server().rescanCount(), rescans);
+}
+
 TEST_F(Mirrors, BackupWithoutItsPrimaryCanOnlyBeActivated)
 {
     start(volumes(1));
