@@ -31,9 +31,16 @@ bool isRaid1(const Core::Device& logicalDrive)
     return logicalDrive.HasAttributeValue(ATTR_NAME_RAID, ATTR_VALUE_RAID_1);
 }
 
+/// Two arrays that say which they are, and are not the same.
+bool areTwoArrays(const Schema::Array& own, const Schema::Array& other)
+{
+    return &own != &other && own.HasAttribute(ATTR_NAME_ARRAY_NUMBER) && other.HasAttribute(ATTR_NAME_ARRAY_NUMBER) &&
+           !Schema::agreeOn(own, other, ATTR_NAME_ARRAY_NUMBER);
+}
+
 bool areHalves(const Schema::Array& own, const Schema::Array& other, const Core::Device& controller)
 {
-    if (&own == &other || !Schema::agreeOn(own, other, ATTR_NAME_INTERFACE))
+    if (!areTwoArrays(own, other) || !Schema::agreeOn(own, other, ATTR_NAME_INTERFACE))
         return false;
 
     const std::vector<Twins> pairs = pairLogicalDrives(own, other);

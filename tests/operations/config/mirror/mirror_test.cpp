@@ -279,6 +279,24 @@ TEST_F(Mirrors, JoinTouchesNoArrayThatIsNotTheOtherHalf)
     expectNothingWritten();
 }
 
+TEST_F(Mirrors, AnArrayThatDoesNotSayWhichItIsIsNoHalf)
+{
+    for (const char* operation : {kJoin, kManage}) {
+        SCOPED_TRACE(operation);
+        Sim::Machine machine = volumes(1, RaidLevel::Raid1, {0, 1});
+        if (operation == kJoin)
+            startOffline(machine);
+        else
+            start(machine);
+        splitOff(operation == kJoin ? kSplit : kBackUp, {0});
+        ASSERT_THAT(availability(arrayOf(0), operation), IsAvailable());
+
+        arrayOf(1).RemoveAttribute(ATTR_NAME_ARRAY_NUMBER);
+        EXPECT_THAT(availability(arrayOf(0), operation),
+                    IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_MATCHING_ARRAY_NOT_FOUND));
+    }
+}
+
 TEST_F(Mirrors, BackupIsHiddenMarkedAndDated)
 {
     setenv("TZ", "UTC0", 1);
@@ -332,6 +350,20 @@ TEST_F(Mirrors, EachEndOfABackupLeavesOrdinaryVolumesWithTheRightData)
         for (const auto& each : all<Schema::Array>())
             EXPECT_THAT(*each, Has(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_DATA));
     }
+}
+
+TEST_F(Mirrors, AnActivationThatFailsMidwaySaysSoAndStillRescans)
+{
+    start(volumes(2));
+    splitOff(kBackUp, {0, 1});
+    const auto rescans = server().rescanCount();
+    fail(bmicForVolume(0x50, 3));
+
+    EXPECT_THAT(manage(0, ATTR_VALUE_SPLIT_MIRROR_ACTION_ACTIVATE_BACKUP), Not(Succeeds()));
+    EXPECT_THAT(opcodes(anyWrite()), ElementsAre(kSet));
+    EXPECT_FALSE(volume(2).hidden);
+    EXPECT_TRUE(volume(3).hidden);
+    EXPECT_NE(server().rescanCount(), rescans);
 }
 
 TEST_F(Mirrors, BackupWithoutItsPrimaryCanOnlyBeActivated)
