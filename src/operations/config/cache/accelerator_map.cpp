@@ -26,6 +26,11 @@ LogicalDriveMap complementOf(const DriveMap& drives, DriveLimits controller)
 
 } // namespace
 
+bool hasMapNumber(const Core::Device& drive)
+{
+    return drive.HasAttribute(ATTR_NAME_DRIVE_NUMBER);
+}
+
 bool isCacheableLogicalDrive(const Core::Device& drive)
 {
     return drive.HasAnyAttributeValue(
@@ -38,7 +43,7 @@ void addEnabledAcceleratorBits(const Core::Device& controller, DriveMap& acceler
 {
     for (const auto& drive : Core::descendants<Schema::LogicalDrive>(
              controller, {{ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED}})) {
-        if (which == Accelerated::All || !isCacheableLogicalDrive(*drive))
+        if (hasMapNumber(*drive) && (which == Accelerated::All || !isCacheableLogicalDrive(*drive)))
             accelerated.set(drive->GetDriveNumber());
     }
 }

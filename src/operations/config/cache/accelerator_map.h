@@ -11,6 +11,9 @@ struct CACHE_CONFIG_STATUS;
 
 namespace Operations {
 
+/// Whether the drive has a bit of its own in the map. Without its number it would stand for logical drive 0.
+bool hasMapNumber(const Core::Device& drive);
+
 /// Whether a caller may choose if the drive has the accelerator. For the others it follows from their role.
 bool isCacheableLogicalDrive(const Core::Device& drive);
 

@@ -162,6 +162,8 @@ void applySwitch(const CacheSwitch& setting, const DeviceOperation& request, CAC
 void enforceRoles(const ArrayController& controller, DriveMap& accelerated)
 {
     for (const auto& drive : Core::descendants<Schema::LogicalDrive>(controller)) {
+        if (!hasMapNumber(*drive))
+            continue;
         if (isCacheVolume(*drive))
             accelerated.clear(drive->GetDriveNumber());
         else if (isPrimaryLun(*drive))
@@ -185,9 +187,11 @@ LogicalDriveMap selectedDrives(const DeviceOperation& request, const ArrayContro
             addEnabledAcceleratorBits(controller, accelerated, Accelerated::All);
 
         const auto drive = Core::descendant<Schema::LogicalDrive>(controller, {{ATTR_NAME_UNIQUE_ID, value}});
-        if (drive && (action == DeviceOperation::ABSOLUTE || action == DeviceOperation::RELATIVE_ADD))
+        if (!drive || !hasMapNumber(*drive))
+            continue;
+        if (action == DeviceOperation::ABSOLUTE || action == DeviceOperation::RELATIVE_ADD)
             accelerated.set(drive->GetDriveNumber());
-        else if (drive)
+        else
             accelerated.clear(drive->GetDriveNumber());
     }
     enforceRoles(controller, accelerated);

@@ -37,8 +37,10 @@ public:
     Acceleration(Schema::ArrayController& controller, const Schema::Array& array)
         : m_controller(controller), m_wasOnBypassPath(isOnBypassPath(array))
     {
-        for (const auto& drive : Core::descendants<Schema::LogicalDrive>(array))
-            m_driveNumbers.push_back(drive->GetDriveNumber());
+        for (const auto& drive : Core::descendants<Schema::LogicalDrive>(array)) {
+            if (hasMapNumber(*drive)) // Read as 0, a missing number would name a drive of another array.
+                m_driveNumbers.push_back(drive->GetDriveNumber());
+        }
     }
 
     OperationReturn enterBypassPath()

@@ -104,6 +104,19 @@ TEST_F(ControllerCache, SelectsDrivesByTheActionOfTheArgument)
     }
 }
 
+TEST_F(ControllerCache, LeavesOutOfTheMapADriveWithoutANumber)
+{
+    Sim::Machine server = raid5With({0, 1, 2});
+    server.controllers[0].state<Sim::Cache>().disabledFor = {0};
+    start(server);
+    const std::string added = idOf(2);
+    logicalDrive(1).RemoveAttribute(ATTR_NAME_DRIVE_NUMBER);
+
+    // Read as 0, the number of the accelerated drive 1 would give the accelerator to logical drive 0.
+    ASSERT_THAT(manage({{ATTR_NAME_UNIQUE_ID, added, Action::RELATIVE_ADD}}), Succeeds());
+    EXPECT_THAT(accelerated(), ElementsAre(2));
+}
+
 TEST_F(ControllerCache, StoresTheShortMapAsDisabledBits)
 {
     Sim::Machine server = raid5With({0, 1});
@@ -289,6 +302,28 @@ TEST_F(BypassPath, NeedsSsdsButNoCache)
     fail(bmic(kSetCache));
     EXPECT_THAT(accelerate({kBypass}), Succeeds());
     EXPECT_EQ(commands(bmic(kSetConfiguration)).size(), 2U);
+}
+
+TEST_F(BypassPath, TouchesNoDriveOfAnotherArray)
+{
+    Sim::Machine server = raid5With({1, 2});
+    for (const unsigned ssd : {0, 1, 2})
+        server.controllers[0].devices.at(ssd).interface = Sim::DriveInterface::SasSsd;
+    Sim::LogicalDrive other;
+    other.number = 0;
+    other.dataDrives = {3};
+    other.blocks = kBlocks;
+    server.controllers[0].addLogicalDrive(other);
+    start(server);
+    Schema::Array& ssds = *Core::ancestor<Schema::Array>(logicalDrive(1));
+    logicalDrive(2).RemoveAttribute(ATTR_NAME_DRIVE_NUMBER);
+
+    // Read as 0, the number of logical drive 2 would name the drive of the other array.
+    clearCommands();
+    ASSERT_THAT(perform(ssds, OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION, {kBypass}), Succeeds());
+    EXPECT_THAT(accelerated(), ElementsAre(0));
+    EXPECT_FALSE(logicalDrive(0).HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
+                                                   ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS));
 }
 
 } // namespace
