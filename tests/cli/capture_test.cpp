@@ -174,6 +174,17 @@ TEST_F(Capture, PutsEachLogicalDriveUnderItsArray)
     EXPECT_THAT(text, HasSubstr("; Unassigned Drives\n; 2I:1:6 (600.1 GB, SAS)\n"));
 }
 
+TEST_F(Capture, ListsDrivesWithFourKilobyteBlocksApart)
+{
+    CommandRunner tool(R"({"controllers": [{"slot": 1, "features": {"nativeBlocks4K": false}, "drives": [
+        {"port": "1I", "box": 1, "bay": 1, "blocks": 585937500},
+        {"port": "1I", "box": 1, "bay": 2, "blocks": 585937500, "blockSize": 4096}]}]})");
+
+    EXPECT_THAT(tool.capture(), HasSubstr("; Unassigned Drives\n; 1I:1:1 (300 GB, SAS)\n"
+                                          "; 4K blocksize Physical Drives\n; 1I:1:2 ("));
+    EXPECT_THAT(tool.capture("a.xml"), HasSubstr("\t<!-- 4K blocksize Physical Drives 1I:1:2 ("));
+}
+
 TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
 {
     CommandRunner tool(kPlainServer);

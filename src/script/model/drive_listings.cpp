@@ -71,10 +71,11 @@ TextList getAssociatedDriveIds(const Core::DevicePtr& device, std::string_view a
 
 TextList findUnassignedDriveIds(const Core::DevicePtr& controller, DriveEntry entry, DriveBlocks blocks)
 {
-    const char* type =
-        blocks == DriveBlocks::Native4K ? ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN : ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
-    return driveEntries(
-        Core::findDescendants(controller, type, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}}), entry);
+    // A drive with 4K blocks has a role of its own, since no array may take it: it is unassigned by nature.
+    const bool isNative4K = blocks == DriveBlocks::Native4K;
+    const char* type = isNative4K ? ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN : ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+    const char* role = isNative4K ? ATTR_VALUE_DRIVE_TYPE_4KN : ATTR_VALUE_DRIVE_TYPE_UNASSIGNED;
+    return driveEntries(Core::findDescendants(controller, type, {{ATTR_NAME_DRIVE_TYPE, role}}), entry);
 }
 
 TextList getUnassignedDriveIds(const Core::DevicePtr& controller)
