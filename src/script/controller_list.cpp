@@ -28,6 +28,14 @@ void writeLibrarySwitches(const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals)
     writeScriptingCapabilityMask(globals.m_root);
 }
 
+/// A drive that the controller could not identify has no place, and would be named "0:0" in a script. Every identify
+/// answer says whether the drive is stamped.
+bool hasUnidentifiedDrive(const Controller& controller)
+{
+    return std::ranges::any_of(Core::findDescendants(controller.m_device, ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
+                               [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
+}
+
 bool writeAndClose(Common::FileHandle file, const std::string& text)
 {
     const bool isWritten = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
@@ -74,7 +82,8 @@ void ControllerList::discover()
         if (takes(*controller))
             m_controllers.emplace_back(controller);
     }
-    m_isComplete = std::ranges::none_of(results, [this](const auto& result) { return leavesGap(result); });
+    m_isComplete = std::ranges::none_of(results, [this](const auto& result) { return leavesGap(result); }) &&
+                   std::ranges::none_of(m_controllers, hasUnidentifiedDrive);
 }
 
 bool ControllerList::leavesGap(const Core::OperationReturn& result) const

@@ -257,6 +257,29 @@ TEST_F(Capture, WaitsOutPassingUnitAttentionsButNotEndlessOnes)
     EXPECT_EQ(given.back().clockMilliseconds - given.front().clockMilliseconds, 60U * 2000);
 }
 
+/// Whatever fails, a capture that ends well names the same drives and rebuilds the same logical drives.
+TEST_F(Capture, EndsWellOnlyWhenItHoldsEveryStatementWhole)
+{
+    CommandRunner tool(kPlainServer);
+    const std::string whole = tool.capture("a.ini");
+    const auto statements = [](const std::string& text) {
+        std::vector<std::vector<std::string>> values;
+        for (const char* keyword : {"Drive= ", "OnlineSpare= ", "RAID= ", "Size= ", "Sectors= ", "StripSize= "})
+            values.push_back(valuesOf(text, keyword));
+        return values;
+    };
+
+    int incomplete = 0;
+    for (const LoggedCommand& command : tool.run({"-c", "a.ini"}).commands) {
+        const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
+        if (outcome.status == 0) {
+            EXPECT_EQ(statements(tool.read("a.ini")), statements(whole)) << command;
+        }
+        incomplete += outcome.status == statusOf(3002);
+    }
+    EXPECT_GT(incomplete, 0);
+}
+
 TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
 {
     CommandRunner tool(kPlainServer);

@@ -27,5 +27,5 @@ std::string getOperationFailureReason(const Core::OperationReturn& result);
 std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view operationName);
 
 /// Whether one of a reenumeration's results means that arrays, logical drives or physical drives are missing from the
-/// tree.
+/// tree, or are in it without what a script needs to name or rebuild them.
 bool leavesConfigurationUnread(const Core::OperationReturn& result);
