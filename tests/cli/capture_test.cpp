@@ -260,24 +260,33 @@ TEST_F(Capture, WaitsOutPassingUnitAttentionsButNotEndlessOnes)
 /// Whatever fails, a capture that ends well names the same drives and rebuilds the same logical drives.
 TEST_F(Capture, EndsWellOnlyWhenItHoldsEveryStatementWhole)
 {
-    CommandRunner tool(kPlainServer);
-    const std::string whole = tool.capture("a.ini");
+    constexpr char kCachedServer[] = R"({"controllers": [{"slot": 1, "drives": [
+        {"port": "1I", "box": 1, "bay": 1, "blocks": 585937500},
+        {"port": "1I", "box": 1, "bay": 2, "blocks": 585937500, "interface": "SASSSD"}],
+        "logicalDrives": [{"number": 1, "dataDrives": [0], "sizeMiB": 10240},
+                          {"number": 2, "dataDrives": [1], "ssdCache": {"primary": 1}}]}]})";
     const auto statements = [](const std::string& text) {
         std::vector<std::vector<std::string>> values;
-        for (const char* keyword : {"Drive= ", "OnlineSpare= ", "RAID= ", "Size= ", "Sectors= ", "StripSize= "})
+        for (const char* keyword :
+             {"Array= ", "CachingArray= ", "Drive= ", "OnlineSpare= ", "LogicalDrive= ", "CachingLogicalDrive= ",
+              "CachedLogicalDrive= ", "RAID= ", "Size= ", "Sectors= ", "StripSize= "})
             values.push_back(valuesOf(text, keyword));
         return values;
     };
 
-    int incomplete = 0;
-    for (const LoggedCommand& command : tool.run({"-c", "a.ini"}).commands) {
-        const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
-        if (outcome.status == 0) {
-            EXPECT_EQ(statements(tool.read("a.ini")), statements(whole)) << command;
+    for (const char* machine : {kPlainServer, kCachedServer}) {
+        CommandRunner tool(machine);
+        const std::string whole = tool.capture("a.ini");
+        int incomplete = 0;
+        for (const LoggedCommand& command : tool.run({"-c", "a.ini"}).commands) {
+            const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
+            if (outcome.status == 0) {
+                EXPECT_EQ(statements(tool.read("a.ini")), statements(whole)) << command;
+            }
+            incomplete += outcome.status == statusOf(3002);
         }
-        incomplete += outcome.status == statusOf(3002);
+        EXPECT_GT(incomplete, 0);
     }
-    EXPECT_GT(incomplete, 0);
 }
 
 TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)

@@ -1,4 +1,5 @@
 // Whether a logical drive holds data, is a cache, or is one half of a split-mirror set.
+#include "commands/bmic/controller_commands.h"
 #include "commands/payloads/logical_drive_flags.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
@@ -47,9 +48,14 @@ const char* typeOf(const LogicalDrive& drive, std::uint8_t properties)
 
 } // namespace
 
-void ReadLogicalDriveInfo::readTypeAndIdentity(LogicalDrive& drive)
+Core::OperationReturn ReadLogicalDriveInfo::readTypeAndIdentity(LogicalDrive& drive)
 {
-    drive.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE, typeOf(drive, senseProperties(drive)));
+    // Without an answer the drive keeps the type it had: zeros would make a cache of another drive a volume of its own.
+    Core::OperationReturn result;
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(drive.GetDriveNumber());
+    if (executeAndReport(config, drive, result))
+        drive.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE, typeOf(drive, config.payload().bLogicalDriveProperty));
+    return result;
 }
 
 } // namespace Operations

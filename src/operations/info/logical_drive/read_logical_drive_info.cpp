@@ -22,9 +22,8 @@ void publishBootTarget(Schema::LogicalDrive& drive)
 
 Core::OperationReturn ReadLogicalDriveInfo::visit(Schema::LogicalDrive& drive)
 {
-    if (getContext()->IsBottomUp())
-        readTypeAndIdentity(drive);
-    else if (Core::OperationReturn result = readTopDown(drive); !result)
+    const bool isBottomUp = getContext()->IsBottomUp();
+    if (Core::OperationReturn result = isBottomUp ? readTypeAndIdentity(drive) : readTopDown(drive); !result)
         return result;
 
     publishBootTarget(drive);

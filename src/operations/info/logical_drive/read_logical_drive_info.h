@@ -35,7 +35,8 @@ private:
     static void readEraseProgress(Schema::LogicalDrive& drive);
     static void readSurfaceStatusAttributes(Schema::LogicalDrive& drive, const SurfaceStatus& surface);
 
-    static void readTypeAndIdentity(Schema::LogicalDrive& drive);
+    /// The one step on the way up. A failed sense fails it.
+    static Core::OperationReturn readTypeAndIdentity(Schema::LogicalDrive& drive);
 
     /// `bLogicalDriveProperty` from a sense of its own; no bit is set when that fails.
     static std::uint8_t senseProperties(Schema::LogicalDrive& drive);
