@@ -269,7 +269,7 @@ TEST_F(Capture, EndsWellOnlyWhenItHoldsEveryStatementWhole)
         std::vector<std::vector<std::string>> values;
         for (const char* keyword :
              {"Array= ", "CachingArray= ", "Drive= ", "OnlineSpare= ", "LogicalDrive= ", "CachingLogicalDrive= ",
-              "CachedLogicalDrive= ", "RAID= ", "Size= ", "Sectors= ", "StripSize= "})
+              "CachedLogicalDrive= ", "RAID= ", "Size= ", "Sectors= ", "StripSize= ", "Caching= "})
             values.push_back(valuesOf(text, keyword));
         return values;
     };

@@ -111,15 +111,22 @@ TEST_F(LogicalDriveInfo, TheIdentifierMakesTheBootTarget)
     expectAfterRefresh({{ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, ""}, {ATTR_NAME_BOOT_TARGET, ""}});
 }
 
-TEST_F(LogicalDriveInfo, OnlyTheConfigurationAndTheStatusCanFailTheRead)
+TEST_F(LogicalDriveInfo, OnlyTheConfigurationTheStatusAndTheCacheCanFailTheRead)
 {
     for (const std::uint8_t opcode : {kSenseConfiguration, kSenseStatus, kIdentifyVolume, kSenseCache, kSenseSurface}) {
         startWith(kRaid6);
         fail(bmic(opcode));
         EXPECT_EQ(perform(logicalDrive(), OPERATION_READ_LOGICAL_DRIVE_INFO).IsSuccess(),
-                  opcode != kSenseConfiguration && opcode != kSenseStatus)
+                  opcode != kSenseConfiguration && opcode != kSenseStatus && opcode != kSenseCache)
             << int{opcode};
     }
+
+    // Without the cache's answer the rest is still read.
+    startWith(kRaid6);
+    fail(bmic(kSenseCache));
+    (void)perform(logicalDrive(), OPERATION_READ_LOGICAL_DRIVE_INFO); // Fails, as above.
+    expectAttributes(logicalDrive(), {{ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
+                                      {ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK}});
 }
 
 TEST_F(LogicalDriveInfo, BothEndsOfACachePairNameEachOther)

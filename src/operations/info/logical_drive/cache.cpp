@@ -52,10 +52,12 @@ bool isPrimaryUnit(const LOGICAL_DRIVE_CONFIG& config)
     return config.bLUCacheBits & LogicalDriveFlag::kPrimaryUnit;
 }
 
-bool usesControllerCache(LogicalDrive& drive)
+/// A controller that does not answer is taken not to cache the drive, and the read reports that it did not answer:
+/// a capture that wrote the cache off as disabled would turn it off where it is applied.
+bool usesControllerCache(LogicalDrive& drive, Core::OperationReturn& result)
 {
     SenseControllerCommand<SenseControllerCacheConfigStatusTrait> cache;
-    return cache.execute(drive) && cache.payload().bDisableFlag == 0 &&
+    return executeAndReport(cache, drive, result) && cache.payload().bDisableFlag == 0 &&
            !CacheDisabledMap(drive, cache.buffer()).test(drive.GetDriveNumber());
 }
 
@@ -158,9 +160,10 @@ const char* acceleratorOf(const LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG&
 
 } // namespace
 
-void ReadLogicalDriveInfo::readCacheAttributes(LogicalDrive& drive, const Configuration& config)
+void ReadLogicalDriveInfo::readCacheAttributes(LogicalDrive& drive, const Configuration& config,
+                                               Core::OperationReturn& result)
 {
-    const bool controllerCache = usesControllerCache(drive);
+    const bool controllerCache = usesControllerCache(drive, result);
     drive.SetAttribute(ATTR_NAME_ARRAY_ACCELERATOR,
                        controllerCache ? ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED : ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
     readCachingAssociation(drive, *config);

@@ -42,7 +42,7 @@ Core::OperationReturn ReadLogicalDriveInfo::readTopDown(Schema::LogicalDrive& dr
         return result;
     readConfigurationAttributes(drive, config.buffer());
     readGeometryAttributes(drive, config.buffer());
-    readCacheAttributes(drive, config.buffer());
+    readCacheAttributes(drive, config.buffer(), result);
     readFullStripeAttributes(drive, config.buffer());
 
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(drive.GetDriveNumber());

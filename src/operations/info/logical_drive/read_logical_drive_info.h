@@ -28,7 +28,8 @@ private:
     // The steps on the way down, in their order. Each may read what an earlier one has published.
     static void readConfigurationAttributes(Schema::LogicalDrive& drive, const Configuration& config);
     static void readGeometryAttributes(Schema::LogicalDrive& drive, const Configuration& config);
-    static void readCacheAttributes(Schema::LogicalDrive& drive, const Configuration& config);
+    static void readCacheAttributes(Schema::LogicalDrive& drive, const Configuration& config,
+                                    Core::OperationReturn& result);
     static void readFullStripeAttributes(Schema::LogicalDrive& drive, const Configuration& config);
     static void readStatusAttributes(Schema::LogicalDrive& drive, const Status& status);
     static void readSpareStatusAttributes(Schema::LogicalDrive& drive, const Status& status);
