@@ -212,6 +212,7 @@ PAYLOAD(SURFACE_DELAY, 512);
 // clang-format on
 
 /// Opens the payload of the command that resets all statistics of a drive. The firmware refuses any other text.
+/// Blanks pad it to its full length.
 inline constexpr std::string_view kResetAllStatisticsText =
-    "RESET EVERY MONITOR AND PERFORMANCE STATISTIC OF THIS DRIVE TO ITS FACTORY STATE";
+    "RESET ALL MONITOR AND PERFORMANCE STATISTICS OF THIS DRIVE                      ";
 static_assert(kResetAllStatisticsText.size() == 80);

@@ -9,6 +9,8 @@
 #include "schema/enclosure/storage_enclosure.h"
 #include "tests/operations/config/volumes_fixture.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 using namespace Testing;
 using testing::AllOf;
@@ -165,6 +167,11 @@ TEST_F(DriveStatistics, AreErasedOrReset)
     EXPECT_THAT(sequence(), ElementsAre(0xA0010010));
     EXPECT_THAT(modify(ATTR_VALUE_MODIFY_RIS_OPTIONS_RESET_ALL_MNP_STATISTICS), Succeeds());
     EXPECT_THAT(sequence(), ElementsAre(0xA0010084));
+    const Sim::Bytes text = commands().at(0).sent;
+    ASSERT_EQ(text.size(), 512U);
+    EXPECT_TRUE(std::all_of(text.begin(), text.begin() + 80, [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; }));
+    EXPECT_EQ(text[79], ' ');
+    EXPECT_TRUE(std::all_of(text.begin() + 80, text.end(), [](std::uint8_t c) { return c == 0; }));
     EXPECT_THAT(modify("reset"), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
     EXPECT_THAT(sequence(), IsEmpty());
 }
