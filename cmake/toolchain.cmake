@@ -24,7 +24,8 @@ if(VXQDM_SANITIZERS)
     add_link_options(-fsanitize=${VXQDM_SANITIZERS})
     # GCC records each dereference for these checks, which quadruples the programs and the start-up time of every test.
     # AddressSanitizer finds a bad pointer without them.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # ThreadSanitizer finds nothing in a program that is not position-independent.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT VXQDM_SANITIZERS MATCHES "thread")
         add_compile_options(-fno-sanitize=null,alignment,vptr,pointer-overflow -fno-pie)
         add_link_options(-no-pie)
     endif()

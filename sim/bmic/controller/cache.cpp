@@ -14,6 +14,7 @@ constexpr std::size_t kFixedLength = offsetof(CACHE_CONFIG_STATUS, reserved1);
 constexpr std::uint8_t kKiBPerMiBShift = 10;
 constexpr std::uint8_t kDefaultReadPercent = 10;
 constexpr std::uint8_t kCanWaitForRoom = 0x04;
+constexpr std::uint8_t kCanRecoverModule = 0x20;
 constexpr std::uint16_t kDisabledUntilReboot = 2;
 
 void putSizes(const Cache& cache, CACHE_CONFIG_STATUS& status)
@@ -37,7 +38,7 @@ void putBoard(const Cache& cache, CACHE_CONFIG_STATUS& status)
     status.bBoardPresent = 1;
     status.dwCacheFlags = cache.flags;
     status.wCacheDisableCode = cache.disableCode;
-    status.bCacheSupportFlags = kCanWaitForRoom;
+    status.bCacheSupportFlags = kCanWaitForRoom | (cache.recoverable ? kCanRecoverModule : 0);
     status.wBatteryCount = cache.batteries;
     status.wInstalledBatteries = (1U << std::min<unsigned>(cache.batteries, 16)) - 1;
     status.wBatteryStatus = status.wInstalledBatteries & ~(cache.unchargedBatteries | cache.failedBatteries);
@@ -89,6 +90,15 @@ Outcome setCache(BmicRequest& request)
     cache.configurationFlags = sent.bCacheConfigurationFlags;
     cache.disabledForAll = sent.bDisableFlag != 0;
     cache.disabledFor = numbersIn(*disabled);
+    return good();
+}
+
+/// Nothing in the model is lost for good, so there is nothing to take back: the command is only accepted.
+Outcome recoverModule(BmicRequest& request)
+{
+    const auto& cache = request.controller.state<Cache>();
+    if (!cache.present || !cache.recoverable)
+        return rejected("the firmware cannot recover a cache module", kInvalidOpcode);
     return good();
 }
 
@@ -148,6 +158,7 @@ const BmicCommands kCommands{
     {0x59, Direction::In, senseExpansionAbility},
     {0xC0, Direction::Out, setCache, sizeof(CACHE_CONFIG_STATUS), indexLowIs<kControllerCache>},
     {0xC1, Direction::In, senseCache, 0, indexLowIs<kControllerCache>},
+    {0xC3, Direction::None, recoverModule},
     {0xC2, Direction::Out, flushOrDisable, sizeof(FLUSH_DISABLE_CACHE::wDisableFlag)},
 };
 
@@ -168,6 +179,7 @@ void Cache::describe(Keys& keys)
     keys("failedBatteries", failedBatteries);
     keys("configurationFlags", configurationFlags);
     keys("disabledForAll", disabledForAll);
+    keys("recoverable", recoverable);
 
     Numbers fromOne = disabledFor;
     for (unsigned& number : fromOne)

@@ -26,6 +26,7 @@ struct Cache {
 
     std::uint8_t configurationFlags = 0;
     bool disabledForAll = false;
+    bool recoverable = false; ///< Whether the firmware takes a module that it gave up on back into use.
 
     /// Logical drive numbers, free ones too, ascending. The machine file counts them from 1.
     std::vector<unsigned> disabledFor;

@@ -171,6 +171,12 @@ Outcome renumber(BmicRequest& request)
     return good();
 }
 
+/// The model keeps no state that the command could bypass; it needs a logical drive that exists.
+Outcome bypassVolumeState(BmicRequest& request)
+{
+    return request.logicalDrive() ? good() : noSuchLogicalDrive();
+}
+
 Outcome clearConfiguration(BmicRequest& request)
 {
     Controller& controller = request.controller;
@@ -196,6 +202,7 @@ const StoredState<Controller, Transformations> kStored;
 const BmicCommands kCommands{
     {0x50, Direction::In, senseConfiguration},
     {0x51, Direction::Out, setConfiguration, sizeof(LOGICAL_DRIVE_CONFIG)},
+    {0x52, Direction::None, bypassVolumeState},
     {0x54, Direction::Out, changeConfiguration, sizeof(LOGICAL_DRIVE_CONFIG)},
     {0x55, Direction::In, senseOriginalConfiguration},
     {0x56, Direction::Out, renumber, sizeof(REORDER_LOGICAL_DRIVES)},

@@ -1,5 +1,6 @@
 #include "operations/registry/classes/catalogue.h"
 
+#include "operations/diagnostics/maintenance/maintenance.h"
 #include "operations/diagnostics/read_debug_log.h"
 #include "operations/diagnostics/read_device_diagnostic_info.h"
 
@@ -10,6 +11,10 @@ CreatorList diagnosticClasses()
     return {
         creatorOf<ReadDebugLog>(),
         creatorOf<ReadDeviceDiagnosticInfo>(),
+        creatorOf<WriteFailPhysicalDrive>(),
+        creatorOf<WriteRecoverCacheModule>(),
+        creatorOf<WriteRefreshLogicalDrives>(),
+        creatorOf<WriteRescanPhysicalDrives>(),
     };
 }
 
