@@ -3,6 +3,8 @@
 #include "operations/diagnostics/maintenance/maintenance.h"
 #include "operations/diagnostics/read_debug_log.h"
 #include "operations/diagnostics/read_device_diagnostic_info.h"
+#include "operations/diagnostics/statistics/performance_monitor_state.h"
+#include "operations/diagnostics/statistics/ssd_cache_statistics.h"
 
 namespace Operations {
 
@@ -11,10 +13,12 @@ CreatorList diagnosticClasses()
     return {
         creatorOf<ReadDebugLog>(),
         creatorOf<ReadDeviceDiagnosticInfo>(),
+        creatorOf<ReadSSDCacheStats>(),
         creatorOf<WriteFailPhysicalDrive>(),
         creatorOf<WriteRecoverCacheModule>(),
         creatorOf<WriteRefreshLogicalDrives>(),
         creatorOf<WriteRescanPhysicalDrives>(),
+        creatorOf<WriteSetPMSState>(),
     };
 }
 
