@@ -6,6 +6,9 @@
 /// Takes one sample of the controller's performance counters.
 class SamplePMSData : public SenseControllerCommand<SamplePMSDataTrait> {
 public:
+    /// The bit of the request that clears the counters once they are sampled.
+    static constexpr std::uint32_t kResetCounters = 0x100;
+
     explicit SamplePMSData(std::uint32_t requestFlags) : SenseControllerCommand(requestFlags) {}
 
     /// Where the records of the drives lie in `buffer()`, after an execution.
@@ -16,6 +19,15 @@ private:
     {
         m_maxLogicalDrives = device.getMaxLogicalDrives();
         m_maxPhysicalDrives = device.getMaxPhysicalDrives();
+
+        // Until the length of a sample is known the first one may be sent twice, and a reset with the first would
+        // throw away the counters that the caller asked for. So the length is learned from a sample without one.
+        const std::uint32_t flags = getRequest().parameter;
+        if ((flags & kResetCounters) && !device.isBufferSizeProbed(SamplePMSDataTrait::opcode)) {
+            SamplePMSData probe(flags & ~kResetCounters);
+            probe.setNoCacheUpdate(true);
+            static_cast<void>(probe.execute(device)); // This one only learns the length; the real request follows.
+        }
         return SenseControllerCommand::send(device);
     }
 

@@ -2,11 +2,13 @@
 #include "commands/payloads/cache.h"
 #include "common/hex.h"
 #include "tests/operations/info/volume_fixture.h"
+#include "tests/support/reports.h"
 
 #include <gmock/gmock.h>
 
 using namespace Interface::Vocabulary;
 using namespace Testing;
+using testing::AllOf;
 using testing::ElementsAre;
 
 namespace {
@@ -147,6 +149,164 @@ TEST_F(PerformanceMonitorState, NeedsAControllerOfAFamilyWithAMonitorAndLogicalD
     startWith(R"({"number":1,"dataDrives":[0]})", R"("model":"FELWICK",)");
     EXPECT_THAT(availability(controller(), OPERATION_WRITE_SET_PMS_STATE),
                 IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+}
+
+} // namespace
+
+namespace {
+
+constexpr std::uint8_t kSample = 0xA8;
+constexpr unsigned kActivity = 1000; // What the simulated monitor adds to every counter at first.
+
+/// Counter k of a record, as the simulated monitor makes it.
+std::string counter(std::uint32_t section, unsigned record, unsigned word, unsigned activity)
+{
+    return std::to_string(section + record * 0x10000 + word + 1 + activity);
+}
+
+constexpr std::uint32_t kLogicalDrives = 0x1000000;
+constexpr std::uint32_t kPhysicalDrives = 0x2000000;
+
+struct PerformanceMonitorData : VolumeInfoTest {
+    /// Logical drives 0 and 3, on a controller of 32 logical and 128 physical drives.
+    void startWithVersion(unsigned version)
+    {
+        startWith(R"({"number":1,"dataDrives":[0]},{"number":4,"dataDrives":[1]})",
+                  std::string(kSmallController) + R"("performanceSampleVersion":)" + std::to_string(version) + ",");
+    }
+
+    Core::OperationReturn sample(const char* reset = ATTR_VALUE_RESET_PMS_COUNTERS_FALSE,
+                                 const char* type = ATTR_VALUE_PMS_DATA_TYPE_AVERAGES)
+    {
+        clearCommands();
+        return perform(controller(), OPERATION_READ_PMS_DATA,
+                       {{ATTR_NAME_RESET_PMS_COUNTERS, reset}, {ATTR_NAME_PMS_DATA_TYPE, type}});
+    }
+
+    static Report dataOf(const Core::OperationReturn& result)
+    {
+        for (const auto& [name, value] : result.Attributes()) {
+            if (name == ATTR_NAME_PMS_DATA)
+                return Report(*value.get<Core::CompositePtr>());
+        }
+        return Report(nullptr);
+    }
+
+    std::vector<std::uint32_t> sentFlags()
+    {
+        std::vector<std::uint32_t> flags;
+        for (const auto& command : commands(bmic(kSample)))
+            flags.push_back(Sim::getBig(command.cdb, 2, 4));
+        return flags;
+    }
+};
+
+TEST_F(PerformanceMonitorData, ANewestSampleHasEveryCounterOfEachDriveInTheTree)
+{
+    startWithVersion(110);
+    const Report data = dataOf(sample());
+    const unsigned activity = kActivity + 1; // The first sample only told the length.
+
+    EXPECT_THAT(sentFlags(), ElementsAre(0x0C00, 0x0C00));
+    EXPECT_EQ(data(ATTR_NAME_TYPE), "TYPE_ARRAY_CONTROLLER");
+    EXPECT_EQ(data(ATTR_NAME_SAMPLE_INTERVAL), counter(0, 0, 0, activity));
+    EXPECT_EQ(data(ATTR_NAME_PERCENT_TIME_WAITING_FOR_DMA), counter(0, 0, 17, activity));
+    EXPECT_EQ(data(ATTR_NAME_AVG_DIRTY_CACHE_LINES), counter(0x100, 0, 1, activity));
+
+    ASSERT_EQ(data.childCount(), 2U + 8U);
+    EXPECT_THAT(data.each(ATTR_NAME_ASSOCIATION)[1], testing::HasSubstr("DRIVE_NUMBER=3"));
+    const Report third = data.child(1);
+    EXPECT_EQ(third(ATTR_NAME_LOGICAL_WRITES), counter(kLogicalDrives, 3, 0, activity));
+    EXPECT_EQ(third(ATTR_NAME_COALESCED_REQUESTS), counter(kLogicalDrives, 3, 21, activity));
+    EXPECT_EQ(third(ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_1_2), counter(kLogicalDrives, 3, 24, activity));
+    EXPECT_EQ(third(ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_15), counter(kLogicalDrives, 3, 79, activity));
+    const Report lastDrive = data.child(9);
+    EXPECT_EQ(lastDrive(ATTR_NAME_TYPE), "TYPE_PHYSICAL_DRIVE");
+    EXPECT_EQ(lastDrive(ATTR_NAME_PHYSICAL_FLAGS), counter(kPhysicalDrives, 7, 6, activity));
+
+    // The length is known now.
+    static_cast<void>(sample());
+    EXPECT_THAT(sentFlags(), ElementsAre(0x0C00));
+}
+
+TEST_F(PerformanceMonitorData, AResetComesWithTheSampleThatTheCallerGets)
+{
+    startWithVersion(110);
+    // The length is learned first, without the reset, as every first sample learns it; then the reset goes once.
+    EXPECT_EQ(dataOf(sample(ATTR_VALUE_RESET_PMS_COUNTERS_TRUE))(ATTR_NAME_SAMPLE_INTERVAL),
+              counter(0, 0, 0, kActivity + 2));
+    EXPECT_THAT(sentFlags(), ElementsAre(0x0C00, 0x0C00, 0x0D00));
+
+    EXPECT_EQ(
+        dataOf(sample(ATTR_VALUE_RESET_PMS_COUNTERS_TRUE, ATTR_VALUE_PMS_DATA_TYPE_RAW))(ATTR_NAME_SAMPLE_INTERVAL),
+        counter(0, 0, 0, 0));
+    EXPECT_THAT(sentFlags(), ElementsAre(0x0F00));
+}
+
+TEST_F(PerformanceMonitorData, EachVersionShowsTheCountersThatItHas)
+{
+    const struct {
+        unsigned version;
+        const char* lastLogical;
+        const char* firstMissingLogical;
+        const char* lastPhysical;
+        const char* firstMissingPhysical;
+    } kVersions[] = {
+        {100, ATTR_NAME_SECTORS_WRITTEN, ATTR_NAME_UNALIGNED_READS, nullptr, nullptr},
+        {101, ATTR_NAME_AVG_WRITE_LATENCY, ATTR_NAME_MAX_REQUEST_LATENCY, ATTR_NAME_MAX_QUEUE_DEPTH,
+         ATTR_NAME_AVG_REQUEST_LATENCY},
+        {104, ATTR_NAME_AVG_WRITE_LATENCY, ATTR_NAME_MAX_REQUEST_LATENCY, ATTR_NAME_MAX_REQUEST_LATENCY,
+         ATTR_NAME_MAX_WAIT_TIME_BETWEEN_COMPLETIONS},
+        {108, ATTR_NAME_FLUSH_READ_REQUESTS, ATTR_NAME_COALESCED_REQUESTS, ATTR_NAME_MAX_WAIT_TIME_BETWEEN_COMPLETIONS,
+         ATTR_NAME_PHYSICAL_FLAGS},
+        {109, ATTR_NAME_FLUSH_READ_REQUESTS, ATTR_NAME_COALESCED_REQUESTS, ATTR_NAME_PHYSICAL_FLAGS, nullptr},
+    };
+    for (const auto& each : kVersions) {
+        startWithVersion(each.version);
+        const Report data = dataOf(sample());
+        const unsigned activity = each.version >= 103 ? kActivity + 1 : kActivity;
+        const std::string version = std::to_string(each.version);
+
+        EXPECT_EQ(data(ATTR_NAME_STRUCTURE_VERSION), version);
+        EXPECT_EQ(data(ATTR_NAME_AVG_WRITE_CACHE_SECTORS_AVAILABLE), "<none>") << version;
+        EXPECT_EQ(data.childCount(), 2U + (each.lastPhysical ? 8U : 0U)) << version;
+        const Report third = data.child(1);
+        const unsigned lastWord = each.version >= 108 ? 20 : each.version >= 101 ? 13 : 7;
+        EXPECT_EQ(third(each.lastLogical), counter(kLogicalDrives, 3, lastWord, activity)) << version;
+        EXPECT_EQ(third(each.firstMissingLogical), "<none>") << version;
+        EXPECT_EQ(third(ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_1_2), "<none>") << version;
+        if (!each.lastPhysical)
+            continue;
+        const Report drive = data.child(2 + 5);
+        EXPECT_EQ(drive(ATTR_NAME_READ_REQUESTS), counter(kPhysicalDrives, 5, 0, activity)) << version;
+        EXPECT_NE(drive(each.lastPhysical), "<none>") << version;
+        if (each.firstMissingPhysical) {
+            EXPECT_EQ(drive(each.firstMissingPhysical), "<none>") << version;
+        }
+    }
+}
+
+TEST_F(PerformanceMonitorData, BadArgumentsAndAFailedSampleGiveNoData)
+{
+    startWithVersion(110);
+    EXPECT_THAT(perform(controller(), OPERATION_READ_PMS_DATA),
+                AllOf(HasStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING),
+                      Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_RESET_PMS_COUNTERS)));
+    EXPECT_THAT(sample("TRUE", "RAW"), AllOf(HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID),
+                                             Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_RESET_PMS_COUNTERS)));
+    EXPECT_THAT(
+        sample(ATTR_VALUE_RESET_PMS_COUNTERS_FALSE, "RAW"),
+        AllOf(HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID), Has(ATTR_NAME_ARGUMENT_NAME, ATTR_NAME_PMS_DATA_TYPE)));
+    EXPECT_THAT(commands(bmic(kSample)), testing::IsEmpty());
+
+    fail(bmic(kSample));
+    const auto result = sample();
+    EXPECT_THAT(result, HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_FALSE(dataOf(result).exists());
+
+    startWith("");
+    EXPECT_THAT(availability(controller(), OPERATION_READ_PMS_DATA),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "operations/diagnostics/maintenance/maintenance.h"
 #include "operations/diagnostics/read_debug_log.h"
 #include "operations/diagnostics/read_device_diagnostic_info.h"
+#include "operations/diagnostics/statistics/performance_monitor_data.h"
 #include "operations/diagnostics/statistics/performance_monitor_state.h"
 #include "operations/diagnostics/statistics/ssd_cache_statistics.h"
 
@@ -13,6 +14,7 @@ CreatorList diagnosticClasses()
     return {
         creatorOf<ReadDebugLog>(),
         creatorOf<ReadDeviceDiagnosticInfo>(),
+        creatorOf<ReadPMSData>(),
         creatorOf<ReadSSDCacheStats>(),
         creatorOf<WriteFailPhysicalDrive>(),
         creatorOf<WriteRecoverCacheModule>(),
