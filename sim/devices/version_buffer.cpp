@@ -12,7 +12,14 @@ struct Components {
     /// For each component type, by its code, the version of each component.
     std::vector<std::vector<std::string>> versions;
 
-    void describe(Keys& keys) { keys("versions", versions); }
+    /// An expander card keeps the revision of its chip in that buffer instead.
+    std::optional<std::uint8_t> asicRevision;
+
+    void describe(Keys& keys)
+    {
+        keys("versions", versions);
+        keys("asicRevision", asicRevision);
+    }
 };
 
 const StoredState<Device, Components> kStored;
@@ -24,9 +31,27 @@ constexpr std::size_t kHeaderSize = 4;
 constexpr std::uint8_t kVersionTag = 0x10;
 constexpr std::size_t kVersionSize = 4;
 
+// The chip's descriptor: its id, and the revision in the low byte of a big-endian word.
+constexpr std::size_t kAsicDescriptor = 12;
+constexpr std::uint8_t kAsicDescriptorId = 0x11;
+constexpr std::size_t kAsicRevisionWord = 20;
+
+Outcome readAsicRevision(ScsiRequest& request, std::uint8_t revision)
+{
+    Bytes buffer(kAsicRevisionWord + 4);
+    putBig(buffer, 2, 2, buffer.size() - kHeaderSize);
+    buffer[kAsicDescriptor] = kAsicDescriptorId;
+    putBig(buffer, kAsicRevisionWord, 4, revision);
+    return request.answer(buffer);
+}
+
 Outcome readVersions(ScsiRequest& request)
 {
-    const auto& types = request.unit.device->state<Components>().versions;
+    const auto& components = request.unit.device->state<Components>();
+    if (components.asicRevision)
+        return readAsicRevision(request, *components.asicRevision);
+
+    const auto& types = components.versions;
 
     Bytes buffer(kHeaderSize);
     for (std::size_t type = 0; type < types.size(); ++type) {

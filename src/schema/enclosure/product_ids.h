@@ -38,3 +38,11 @@ inline constexpr char PRODUCT_ID_ZIMBRAK[] = "ZIMBRAK         ";
 inline constexpr char PRODUCT_ID_ZONING_BACKPLANE_1[] = "ZONEPLANE.1     ";
 inline constexpr char PRODUCT_ID_ZONING_BACKPLANE_2[] = "ZONEPLANE.2     ";
 inline constexpr char PRODUCT_ID_ZONING_BACKPLANE_3[] = "ZONEPLANE.3     ";
+
+// The products whose enclosure processors keep records of the enclosure's replaceable parts. The first, an expander
+// card, keeps only the revision of its chip; the others are disk enclosures, storage servers, a faster expander card
+// and a storage blade.
+inline constexpr const char* kProductsWithPartRecords[] = {
+    "VX EXPANDER 6G  ", "VX ENCLOSURE D2 ", "VX ENCLOSURE D3 ", "VX ENCLOSURE D6 ", "VX SERVER S1    ",
+    "VX SERVER S2    ", "VX SERVER S3    ", "VX EXPANDER 12G ", "VX BLADE B1     ",
+};

@@ -1,5 +1,6 @@
 #include "operations/registry/classes/catalogue.h"
 
+#include "operations/diagnostics/enclosure/sep_information.h"
 #include "operations/diagnostics/maintenance/maintenance.h"
 #include "operations/diagnostics/read_debug_log.h"
 #include "operations/diagnostics/read_device_diagnostic_info.h"
@@ -15,6 +16,7 @@ CreatorList diagnosticClasses()
         creatorOf<ReadDebugLog>(),
         creatorOf<ReadDeviceDiagnosticInfo>(),
         creatorOf<ReadPMSData>(),
+        creatorOf<ReadSEPInfo>(),
         creatorOf<ReadSSDCacheStats>(),
         creatorOf<WriteFailPhysicalDrive>(),
         creatorOf<WriteRecoverCacheModule>(),
