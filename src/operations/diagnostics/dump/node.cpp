@@ -43,6 +43,13 @@ Node Node::publishRoot(Core::OperationReturn& result, const Core::Device& device
     return root;
 }
 
+Node Node::publishRoot(Core::OperationReturn& result)
+{
+    const Node root(ATTR_NAME_DIAGNOSTIC_DATA, {});
+    result.AddAttribute(ATTR_NAME_DIAGNOSTIC_DATA, Core::AttributeValue(root.m_composite));
+    return root;
+}
+
 Node Node::addStructure(std::string_view name, const char* variation) const
 {
     const Node structure = add(ATTR_NAME_STRUCTURE, {{ATTR_NAME_NAME, name}});

@@ -38,6 +38,9 @@ public:
     /// Makes the root of a report on `device`, and puts it into `result`, which sees all that is added later.
     static Node publishRoot(Core::OperationReturn& result, const Core::Device& device, std::string_view type);
 
+    /// The same, for a report on several devices: the root has no content of its own.
+    static Node publishRoot(Core::OperationReturn& result);
+
     /// The variation tells several dumps of one structure apart.
     Node addStructure(std::string_view name, const char* variation = nullptr) const;
 

@@ -46,14 +46,14 @@ bool readUncached(ScsiReadCommand&& read, SCSIDevice& drive, std::span<std::uint
     return true;
 }
 
-bool readBlocks(SCSIDevice& drive, std::uint64_t firstBlock, std::span<std::uint8_t> target)
+} // namespace
+
+bool readReservedBlocks(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::span<std::uint8_t> target)
 {
     if (firstBlock > std::numeric_limits<std::uint32_t>::max())
         return readUncached(SCSIRead16(firstBlock, target.size(), kBlockSize), drive, target);
     return readUncached(SCSIRead10(firstBlock, target.size()), drive, target);
 }
-
-} // namespace
 
 RISReader::RISReader(Schema::PhysicalDrive& drive)
 {
@@ -73,7 +73,7 @@ void RISReader::readArea(Schema::PhysicalDrive& drive, std::uint64_t firstBlock,
     const std::uint32_t blocksPerRead = blockCount % kBlocksPerLongRead == 0 ? kBlocksPerLongRead : 1;
     for (std::uint32_t done = 0; done < blockCount; done += blocksPerRead) {
         const auto chunk = std::span(m_area).subspan(done * kBlockSize, blocksPerRead * kBlockSize);
-        if (!readBlocks(drive, firstBlock + done, chunk))
+        if (!readReservedBlocks(drive, firstBlock + done, chunk))
             return;
     }
 }

@@ -3,6 +3,7 @@
 #include "common/byte_view.h"
 #include "schema/visitors.h"
 
+#include <span>
 #include <string>
 
 namespace Operations {
@@ -34,5 +35,9 @@ private:
 
     Common::Bytes m_area;
 };
+
+/// Reads whole blocks of 512 bytes from the drive, with READ(16) where the first block lies beyond what READ(10) can
+/// address. The reads neither use nor fill the read cache.
+bool readReservedBlocks(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::span<std::uint8_t> target);
 
 } // namespace Operations

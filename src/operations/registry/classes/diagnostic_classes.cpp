@@ -1,5 +1,6 @@
 #include "operations/registry/classes/catalogue.h"
 
+#include "operations/diagnostics/controller/configuration_data.h"
 #include "operations/diagnostics/enclosure/sep_information.h"
 #include "operations/diagnostics/maintenance/maintenance.h"
 #include "operations/diagnostics/read_debug_log.h"
@@ -13,6 +14,7 @@ namespace Operations {
 CreatorList diagnosticClasses()
 {
     return {
+        creatorOf<ReadConfigurationData>(),
         creatorOf<ReadDebugLog>(),
         creatorOf<ReadDeviceDiagnosticInfo>(),
         creatorOf<ReadPMSData>(),
