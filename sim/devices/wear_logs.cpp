@@ -12,6 +12,8 @@ constexpr std::uint8_t kReadLogExt = 0x2F;
 constexpr std::uint8_t kExceptionsPage = 0x2F;
 constexpr std::uint8_t kWearPage = 0x36;
 constexpr std::uint8_t kAtaWearLog = 0xB6;
+constexpr std::uint8_t kDeviceStatistics = 0x04;
+constexpr std::uint8_t kGeneralStatisticsPage = 0x01;
 
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kWearPageSize = 52;
@@ -30,7 +32,10 @@ Bytes wearLogOf(const Device& drive)
     const auto& condition = drive.state<DeviceCondition>();
     Bytes page = emptyPage(kWearPage, kWearPageSize);
     putBig(page, 18, 2, condition.powerOnHours);
+    putBig(page, 21, 2, condition.ratedWorkload);
     putBig(page, 26, 2, condition.enduranceUsed);
+    putBig(page, 36, 8, condition.blocksRead);
+    putBig(page, 44, 8, condition.blocksWritten);
     return page;
 }
 
@@ -68,6 +73,36 @@ Outcome readExceptionsPage(ScsiRequest& request)
     return request.answer(page);
 }
 
+/// The Device Statistics log: page 0 lists its pages, page 1 holds the General Statistics, each of 8 bytes with
+/// flags in the top one.
+Outcome readDeviceStatistics(AtaRequest& request)
+{
+    constexpr std::uint8_t kSupportedAndValid = 0xC0;
+    const auto& condition = request.drive.state<DeviceCondition>();
+    Bytes page(kAtaPageSize);
+    const std::uint64_t pageNumber = request.lba >> 8 & 0xFF;
+    if (pageNumber == 0) {
+        page[8] = 2; // Entries: pages 0 and 1.
+        page[9] = 0;
+        page[10] = kGeneralStatisticsPage;
+        return request.answer(page);
+    }
+    if (pageNumber != kGeneralStatisticsPage)
+        return rejected("no such page of the device statistics", kInvalidFieldInCdb);
+
+    putLittle(page, 0, 2, 1); // Revision
+    page[2] = kGeneralStatisticsPage;
+    const std::pair<std::size_t, std::uint64_t> statistics[] = {{8, condition.powerCycles},
+                                                                {16, condition.powerOnHours},
+                                                                {24, condition.blocksWritten},
+                                                                {40, condition.blocksRead}};
+    for (const auto& [offset, value] : statistics) {
+        putLittle(page, offset, 6, value);
+        page[offset + 7] = kSupportedAndValid;
+    }
+    return request.answer(page);
+}
+
 bool asksWearPage(const ScsiRequest& request)
 {
     return logPageIs<kWearPage>(request) && request.unit.device->interface == DriveInterface::SasSsd;
@@ -85,6 +120,7 @@ const ScsiCommands kScsiCommands{
 
 const AtaCommands kAtaCommands{
     {kReadLogExt, Direction::In, readAtaWearLog, kAtaPageSize, asksAtaWearLog},
+    {kReadLogExt, Direction::In, readDeviceStatistics, kAtaPageSize, ataLogIs<kDeviceStatistics>},
 };
 
 } // namespace

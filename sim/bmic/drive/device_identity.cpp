@@ -251,6 +251,9 @@ void DeviceCondition::describe(Keys& keys)
     keys("enduranceUsed", enduranceUsed);
     keys("wornOut", wornOut);
     keys("powerCycles", powerCycles);
+    keys("ratedWorkload", ratedWorkload);
+    keys("blocksRead", blocksRead);
+    keys("blocksWritten", blocksWritten);
 }
 
 bool countsAsDisk(const Controller& controller, const Device& device)

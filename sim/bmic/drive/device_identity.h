@@ -17,6 +17,9 @@ struct DeviceCondition {
     std::uint16_t enduranceUsed = 0; ///< In hundredths of a percent.
     bool wornOut = false;
     std::uint32_t powerCycles = 0;
+    std::uint16_t ratedWorkload = 0; ///< Terabytes a year; 0 where the drive does not say.
+    std::uint64_t blocksRead = 0;    ///< Over the drive's life.
+    std::uint64_t blocksWritten = 0;
 
     void describe(Keys& keys);
 };

@@ -1,6 +1,7 @@
 #include "operations/registry/classes/catalogue.h"
 
 #include "operations/diagnostics/controller/configuration_data.h"
+#include "operations/diagnostics/device/workload_information.h"
 #include "operations/diagnostics/enclosure/sep_information.h"
 #include "operations/diagnostics/maintenance/maintenance.h"
 #include "operations/diagnostics/read_debug_log.h"
@@ -17,6 +18,7 @@ CreatorList diagnosticClasses()
         creatorOf<ReadConfigurationData>(),
         creatorOf<ReadDebugLog>(),
         creatorOf<ReadDeviceDiagnosticInfo>(),
+        creatorOf<ReadPhysicalDriveExtInfo>(),
         creatorOf<ReadPMSData>(),
         creatorOf<ReadSEPInfo>(),
         creatorOf<ReadSSDCacheStats>(),

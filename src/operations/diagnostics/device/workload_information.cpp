@@ -1,0 +1,167 @@
+#include "operations/diagnostics/device/workload_information.h"
+
+#include "commands/ata/ata_commands.h"
+#include "commands/scsi/log_commands.h"
+#include "common/byte_view.h"
+#include "common/format.h"
+
+#include <array>
+
+using namespace Interface::Vocabulary;
+
+namespace Operations {
+namespace {
+
+constexpr std::size_t kAtaPageSize = 512;
+constexpr std::uint8_t kLogDirectory = 0x00;
+constexpr std::uint8_t kWorkloadLog = 0xB6;
+constexpr std::uint8_t kDeviceStatistics = 0x04;
+constexpr std::uint8_t kGeneralStatistics = 0x01;
+constexpr std::uint8_t kWorkloadPage = 0x36;
+constexpr std::uint32_t kScsiTimeoutSeconds = 15;
+constexpr std::size_t kWorkloadPageSize = 260;
+
+/// The firmware of the maker's own drives has the logs whether or not it lists them.
+constexpr std::string_view kMakerFirmwarePrefix = "VX";
+
+struct RatedModel {
+    std::string_view model;
+    std::uint16_t terabytesPerYear;
+};
+
+/// For drives that do not state their rated workload. The first model found in the drive's model text counts.
+constexpr RatedModel kRatedModels[] = {{"ST3000NC002", 180}, {"ST3000DM001", 55}};
+
+struct Workload {
+    std::uint32_t powerOnHours = 0;
+    std::optional<double> utilization; ///< In percent.
+    std::uint16_t ratedTerabytesPerYear = 0;
+    std::uint64_t blocksRead = 0;
+    std::uint64_t blocksWritten = 0;
+};
+
+bool runsMakerFirmware(const Core::Device& drive)
+{
+    return drive.HasAttribute(ATTR_NAME_FIRMWARE_REVISION) &&
+           drive.GetValueFor(ATTR_NAME_FIRMWARE_REVISION).starts_with(kMakerFirmwarePrefix);
+}
+
+std::uint16_t ratedByModel(const Core::Device& drive)
+{
+    if (!drive.HasAttribute(ATTR_NAME_DRIVE_MODEL))
+        return 0;
+    const std::string model = drive.GetValueFor(ATTR_NAME_DRIVE_MODEL);
+    for (const RatedModel& rated : kRatedModels) {
+        if (model.find(rated.model) != std::string::npos)
+            return rated.terabytesPerYear;
+    }
+    return 0;
+}
+
+std::uint64_t bigEndian(Common::ByteView bytes, std::size_t offset, std::size_t width)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        value = value << 8 | bytes[offset + i];
+    return value;
+}
+
+/// The fields of the vendor workload log, which the ATA log and the SCSI page share. They are big-endian, but for
+/// those that the SCSI command has turned around already.
+Workload workloadFrom(Common::ByteView page, bool convertedByCommand)
+{
+    const auto field = [&](std::size_t offset, std::size_t width) {
+        return convertedByCommand ? page.littleEndian(offset, width) : bigEndian(page, offset, width);
+    };
+    return {.powerOnHours = static_cast<std::uint32_t>(bigEndian(page, 18, 2)),
+            .utilization = static_cast<double>(bigEndian(page, 26, 2)) / 100.0,
+            .ratedTerabytesPerYear = static_cast<std::uint16_t>(field(21, 2)),
+            .blocksRead = field(36, 8),
+            .blocksWritten = field(44, 8)};
+}
+
+void publish(Core::Device& drive, Workload workload)
+{
+    if (workload.ratedTerabytesPerYear == 0)
+        workload.ratedTerabytesPerYear = ratedByModel(drive);
+
+    drive.SetAttribute(ATTR_NAME_WLL_POWER_ON_HOURS, std::to_string(workload.powerOnHours));
+    if (workload.utilization)
+        drive.SetAttribute(ATTR_NAME_WLL_SSD_UTILIZATION, Common::format("%f", *workload.utilization));
+    drive.SetAttribute(ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, std::to_string(workload.ratedTerabytesPerYear));
+    drive.SetAttribute(ATTR_NAME_WLL_TOTAL_LBA_READ, std::to_string(workload.blocksRead));
+    drive.SetAttribute(ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, std::to_string(workload.blocksWritten));
+}
+
+/// The statistics are 8 bytes each, little-endian, with flags in the top bytes that are not part of the count.
+Workload workloadFromStatistics(Common::ByteView page)
+{
+    return {.powerOnHours = page.le32(16),
+            .blocksRead = page.littleEndian(40, 6),
+            .blocksWritten = page.littleEndian(24, 6)};
+}
+
+std::optional<Workload> readAtaWorkload(const Core::Device& drive, ATADevice& transport)
+{
+    std::array<std::uint8_t, kAtaPageSize> directory{};
+    if (!ATAReadLogExt(kLogDirectory, 0, 1, directory).execute(transport) && !runsMakerFirmware(drive))
+        return std::nullopt;
+    const auto pagesOf = [&](std::uint8_t log) { return Common::ByteView(directory).le16(2 * log); };
+
+    std::array<std::uint8_t, kAtaPageSize> page{};
+    if (pagesOf(kWorkloadLog) != 0) {
+        if (!ATAReadLogExt(kWorkloadLog, 0, 1, page).execute(transport))
+            return std::nullopt;
+        return workloadFrom(page, false);
+    }
+    if (pagesOf(kDeviceStatistics) != 0 || runsMakerFirmware(drive)) {
+        if (!ATAReadLogExt(kDeviceStatistics, kGeneralStatistics, 1, page).execute(transport))
+            return std::nullopt;
+        return workloadFromStatistics(page);
+    }
+    return std::nullopt;
+}
+
+std::optional<Workload> readScsiWorkload(const Core::Device& drive, SCSIDevice& transport)
+{
+    ReadSupportedLogPages pages;
+    pages.setCacheBypass(true);
+    pages.setTimeout(kScsiTimeoutSeconds);
+    if (!pages.execute(transport) || (!pages.supports(kWorkloadPage) && !runsMakerFirmware(drive)))
+        return std::nullopt;
+
+    ReadWLLPage workload;
+    workload.setCacheBypass(true);
+    workload.setTimeout(kScsiTimeoutSeconds);
+    if (!workload.execute(transport))
+        return std::nullopt;
+    return workloadFrom(workload.reply(), true);
+}
+
+template <typename Drive>
+Core::OperationReturn readWorkload(Drive& drive)
+{
+    std::optional<Workload> workload;
+    if (drive.HasAnyAttributeValue(ATTR_NAME_INTERFACE, {ATTR_VALUE_INTERFACE_SAS, ATTR_VALUE_INTERFACE_SAS_SSD}))
+        workload = readScsiWorkload(drive, static_cast<ConcreteSCSIDevice&>(drive));
+    else if (drive.HasAnyAttributeValue(ATTR_NAME_INTERFACE,
+                                        {ATTR_VALUE_INTERFACE_SATA, ATTR_VALUE_INTERFACE_SATA_SSD}))
+        workload = readAtaWorkload(drive, static_cast<ConcreteATADevice&>(drive));
+    if (workload)
+        publish(drive, *workload);
+    return Core::success();
+}
+
+} // namespace
+
+Core::OperationReturn ReadPhysicalDriveExtInfo::visit(Schema::PhysicalDrive& drive)
+{
+    return readWorkload(drive);
+}
+
+Core::OperationReturn ReadPhysicalDriveExtInfo::visit(Schema::NonKorvanePhysicalDrive& drive)
+{
+    return readWorkload(drive);
+}
+
+} // namespace Operations
