@@ -103,6 +103,11 @@ Outcome readDeviceStatistics(AtaRequest& request)
     return request.answer(page);
 }
 
+bool asksDeviceStatistics(const AtaRequest& request)
+{
+    return ataLogIs<kDeviceStatistics>(request) && request.drive.state<DeviceCondition>().deviceStatistics;
+}
+
 bool asksWearPage(const ScsiRequest& request)
 {
     return logPageIs<kWearPage>(request) && request.unit.device->interface == DriveInterface::SasSsd;
@@ -120,7 +125,7 @@ const ScsiCommands kScsiCommands{
 
 const AtaCommands kAtaCommands{
     {kReadLogExt, Direction::In, readAtaWearLog, kAtaPageSize, asksAtaWearLog},
-    {kReadLogExt, Direction::In, readDeviceStatistics, kAtaPageSize, ataLogIs<kDeviceStatistics>},
+    {kReadLogExt, Direction::In, readDeviceStatistics, kAtaPageSize, asksDeviceStatistics},
 };
 
 } // namespace

@@ -254,6 +254,7 @@ void DeviceCondition::describe(Keys& keys)
     keys("ratedWorkload", ratedWorkload);
     keys("blocksRead", blocksRead);
     keys("blocksWritten", blocksWritten);
+    keys("deviceStatistics", deviceStatistics);
 }
 
 bool countsAsDisk(const Controller& controller, const Device& device)

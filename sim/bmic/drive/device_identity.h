@@ -20,6 +20,7 @@ struct DeviceCondition {
     std::uint16_t ratedWorkload = 0; ///< Terabytes a year; 0 where the drive does not say.
     std::uint64_t blocksRead = 0;    ///< Over the drive's life.
     std::uint64_t blocksWritten = 0;
+    bool deviceStatistics = false; ///< Whether a SATA drive keeps the Device Statistics log.
 
     void describe(Keys& keys);
 };

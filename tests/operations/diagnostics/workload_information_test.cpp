@@ -46,7 +46,7 @@ struct WorkloadInformation : LibraryTest {
 TEST_F(WorkloadInformation, TheVendorLogGivesEveryFigure)
 {
     startWith({std::string(kWorked) + R"("interface": "SASSSD", "ratedWorkload": 7,)",
-               std::string(kWorked) + R"("interface": "SATASSD",)"});
+               std::string(kWorked) + R"("interface": "SATASSD", "deviceStatistics": true,)"});
 
     for (const unsigned number : {0U, 1U})
         expectWorkload(readDrive(number), {{ATTR_NAME_WLL_POWER_ON_HOURS, "1000"},
@@ -59,9 +59,8 @@ TEST_F(WorkloadInformation, TheVendorLogGivesEveryFigure)
 
 TEST_F(WorkloadInformation, ASataDiskWithoutTheVendorLogHasItsStatistics)
 {
-    startWith({std::string(kWorked) + R"("interface": "SATA", "model": "XX ST3000NC002 ST3000DM001",)",
-               std::string(kWorked) + R"("interface": "SATA", "model": "ST3000DM001",)",
-               std::string(kWorked) + R"("interface": "SATA",)"});
+    const std::string disk = std::string(kWorked) + R"("interface": "SATA", "deviceStatistics": true,)";
+    startWith({disk + R"("model": "XX ST3000NC002 ST3000DM001",)", disk + R"("model": "ST3000DM001",)", disk});
 
     const std::pair<unsigned, const char*> kRated[] = {{0, "180"}, {1, "55"}, {2, "0"}};
     for (const auto& [number, rated] : kRated)
@@ -74,7 +73,8 @@ TEST_F(WorkloadInformation, ASataDiskWithoutTheVendorLogHasItsStatistics)
 
 TEST_F(WorkloadInformation, AFailedReadSetsNothing)
 {
-    startWith({std::string(kWorked) + R"("interface": "SATASSD",)", std::string(kWorked) + R"("interface": "SAS",)"});
+    startWith({std::string(kWorked) + R"("interface": "SATASSD", "deviceStatistics": true,)",
+               std::string(kWorked) + R"("interface": "SAS",)"});
     fail(ata(kReadLogExt), nth(2)); // The vendor log; the statistics are not read in its place.
     expectWorkload(readDrive(0), {{ATTR_NAME_WLL_POWER_ON_HOURS, ""}, {ATTR_NAME_WLL_TOTAL_LBA_READ, ""}});
     EXPECT_EQ(commands(ata(kReadLogExt)).size(), 2U);

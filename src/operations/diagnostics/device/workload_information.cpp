@@ -58,23 +58,15 @@ std::uint16_t ratedByModel(const Core::Device& drive)
     return 0;
 }
 
-std::uint64_t bigEndian(Common::ByteView bytes, std::size_t offset, std::size_t width)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i)
-        value = value << 8 | bytes[offset + i];
-    return value;
-}
-
 /// The fields of the vendor workload log, which the ATA log and the SCSI page share. They are big-endian, but for
 /// those that the SCSI command has turned around already.
 Workload workloadFrom(Common::ByteView page, bool convertedByCommand)
 {
     const auto field = [&](std::size_t offset, std::size_t width) {
-        return convertedByCommand ? page.littleEndian(offset, width) : bigEndian(page, offset, width);
+        return convertedByCommand ? page.littleEndian(offset, width) : page.bigEndian(offset, width);
     };
-    return {.powerOnHours = static_cast<std::uint32_t>(bigEndian(page, 18, 2)),
-            .utilization = static_cast<double>(bigEndian(page, 26, 2)) / 100.0,
+    return {.powerOnHours = page.be16(18),
+            .utilization = static_cast<double>(page.be16(26)) / 100.0,
             .ratedTerabytesPerYear = static_cast<std::uint16_t>(field(21, 2)),
             .blocksRead = field(36, 8),
             .blocksWritten = field(44, 8)};
