@@ -32,9 +32,9 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Array& array)
     return report(array, dumpArray);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& controller)
 {
-    return Core::notSupported();
+    return report(controller, dumpController);
 }
 
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController& controller)
@@ -77,9 +77,9 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& sep)
     return report(sep, dumpSEP);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure&)
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure& enclosure)
 {
-    return Core::notSupported();
+    return report(enclosure, dumpStorageEnclosure);
 }
 
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::TapeDrive& drive)

@@ -16,6 +16,13 @@ constexpr std::uint32_t makerPciId(std::uint16_t deviceId)
     return std::uint32_t{kMakerVendorId} << 16 | deviceId;
 }
 
+/// The boards of the HALMIRE generation, by the board id of their identify data. Their local NVRAM has a layout of its
+/// own, whatever their firmware family.
+inline constexpr std::uint32_t kHalmireBoardIds[] = {
+    makerPciId(0x4001), makerPciId(0x4002), makerPciId(0x4003), makerPciId(0x4004), makerPciId(0x4005),
+    makerPciId(0x4006), makerPciId(0x4007), makerPciId(0x4008), makerPciId(0x4009), makerPciId(0x400A),
+};
+
 /// The device and subsystem id given to a controller that shows only as a SCSI host of the "vxvr" driver.
 inline constexpr std::uint16_t kVirtualControllerId = 0xF000;
 

@@ -13,6 +13,7 @@ inline constexpr char PRODUCT_ID_ERMSKAL[] = "ERMSKAL         ";
 inline constexpr char PRODUCT_ID_FAVRIDE[] = "FAVRIDE         ";
 inline constexpr char PRODUCT_ID_GOLVANTH[] = "GOLVANTH        ";
 inline constexpr char PRODUCT_ID_GOLVANTH_SEP[] = "GOLVANTH_SEP    ";
+inline constexpr char PRODUCT_ID_ORX50[] = "ORX50           ";
 inline constexpr char PRODUCT_ID_ORX60[] = "ORX60           ";
 inline constexpr char PRODUCT_ID_ORX70[] = "ORX70           ";
 inline constexpr char PRODUCT_ID_PENDRAL[] = "PENDRAL         ";
