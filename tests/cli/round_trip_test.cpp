@@ -22,6 +22,7 @@ constexpr std::uint64_t kReservedBlocks = 2048;
 constexpr std::uint64_t kBlocksPerMiB = 2048;
 
 constexpr const char* kInterfaces[] = {"SAS", "SATA", "SASSSD", "SATASSD"};
+constexpr const char* kDisks[] = {"SAS", "SATA"};
 constexpr std::uint64_t kDriveBlocks[] = {585937500, 1172123568, 468862128};
 constexpr const char* kPorts[] = {"1I", "2I", "3I"};
 constexpr int kBaysPerBox = 8;
@@ -55,6 +56,7 @@ struct Statement {
 
 struct LogicalDriveSection {
     int number = 0;
+    std::string size;
     std::vector<Statement> statements;
 };
 
@@ -65,6 +67,7 @@ struct ArraySection {
 };
 
 struct ControllerSection {
+    int slot = 0;
     std::string reference;
     std::vector<Statement> statements;
     std::vector<ArraySection> arrays;
@@ -74,7 +77,23 @@ struct ControllerSection {
 struct Trip {
     std::string machine;
     std::vector<ControllerSection> controllers;
-    std::vector<std::string> sizes; ///< Of every logical drive, in file order.
+
+    /// Those of every logical drive, in the order of a capture: by slot, then in file order.
+    std::vector<std::string> sizes() const
+    {
+        std::vector<const ControllerSection*> bySlot;
+        for (const ControllerSection& controller : controllers)
+            bySlot.push_back(&controller);
+        std::ranges::sort(bySlot, {}, &ControllerSection::slot);
+        std::vector<std::string> sizes;
+        for (const ControllerSection* controller : bySlot) {
+            for (const ArraySection& array : controller->arrays) {
+                for (const LogicalDriveSection& logicalDrive : array.logicalDrives)
+                    sizes.push_back(logicalDrive.size);
+            }
+        }
+        return sizes;
+    }
 };
 
 struct FreeDrive {
@@ -107,6 +126,19 @@ public:
 private:
     std::mt19937 m_engine;
 };
+
+/// The free drives that can stand in for any of the members.
+std::vector<FreeDrive> largeEnoughSpares(const std::vector<FreeDrive>& free, const std::vector<FreeDrive>& members)
+{
+    std::uint64_t largest = 0;
+    for (const FreeDrive& member : members)
+        largest = std::max(largest, member.blocks);
+    std::vector<FreeDrive> spares;
+    std::ranges::copy_if(free, std::back_inserter(spares), [largest](const FreeDrive& drive) {
+        return drive.blocks >= largest;
+    });
+    return spares;
+}
 
 std::string joined(const std::vector<FreeDrive>& drives)
 {
@@ -169,14 +201,17 @@ private:
         for (int number = 0; number < driveCount; ++number) {
             const char* port = kPorts[number / kBaysPerBox];
             const int bay = number % kBaysPerBox + 1;
-            const char* interface = interfaces[static_cast<std::size_t>(m_dice.below(static_cast<int>(interfaces.size())))];
+            // The first drive is a disk, for a logical drive that the controller's cache serves.
+            const char* interface = number == 0 ? m_dice.pick(kDisks)
+                                                : interfaces[static_cast<std::size_t>(
+                                                      m_dice.below(static_cast<int>(interfaces.size())))];
             const std::uint64_t blocks = m_dice.pick(kDriveBlocks);
             machine["drives"].push_back(
                 {{"port", port}, {"box", 1}, {"bay", bay}, {"blocks", blocks}, {"interface", interface}});
             free[interface].push_back({std::string(port) + ":1:" + std::to_string(bay), blocks});
         }
 
-        ControllerSection section{"SLOT " + std::to_string(slot), controllerSettings(), {}};
+        ControllerSection section{slot, "SLOT " + std::to_string(slot), controllerSettings(), {}};
         for (auto& [interface, drives] : free)
             m_dice.shuffle(drives);
         while (section.arrays.empty() || m_dice.chance(60)) {
@@ -209,14 +244,17 @@ private:
     {
         std::vector<std::string> candidates;
         for (const auto& [interface, drives] : free) {
-            if (!drives.empty())
+            if (!drives.empty() && (index > 0 || !interface.ends_with("SSD")))
                 candidates.push_back(interface);
         }
         if (candidates.empty())
             return std::nullopt;
-        std::vector<FreeDrive>& drives = free[candidates[static_cast<std::size_t>(
-            m_dice.below(static_cast<int>(candidates.size())))]];
+        const std::string& interface =
+            candidates[static_cast<std::size_t>(m_dice.below(static_cast<int>(candidates.size())))];
+        std::vector<FreeDrive>& drives = free[interface];
         const int available = static_cast<int>(drives.size());
+        // SSD arrays have their own accelerator, and the controller cache cannot be chosen for them.
+        const bool isSolidState = interface.ends_with("SSD");
 
         std::vector<const Level*> fitting;
         for (const Level& level : kLevels) {
@@ -233,20 +271,27 @@ private:
         drives.erase(drives.begin(), drives.begin() + count);
         array.statements.push_back({"Drive", joined(members)});
         const bool redundant = std::string_view(level.raid) != "0";
-        if (redundant && !drives.empty() && m_dice.chance(50)) {
-            const int spareCount = m_dice.between(1, std::min(2, static_cast<int>(drives.size())));
-            array.statements.push_back({"OnlineSpare", joined({drives.begin(), drives.begin() + spareCount})});
-            drives.erase(drives.begin(), drives.begin() + spareCount);
-            if (m_dice.chance(50))
-                array.statements.push_back({"OnlineSpareMode", m_dice.pick(kSpareModes)});
+        if (redundant && m_dice.chance(50)) {
+            std::vector<FreeDrive> spares = largeEnoughSpares(drives, members);
+            if (!spares.empty()) {
+                spares.resize(static_cast<std::size_t>(m_dice.between(1, std::min(2, static_cast<int>(spares.size())))));
+                array.statements.push_back({"OnlineSpare", joined(spares)});
+                std::erase_if(drives, [&spares](const FreeDrive& drive) {
+                    return std::ranges::any_of(spares, [&drive](const FreeDrive& spare) {
+                        return spare.location == drive.location;
+                    });
+                });
+                if (m_dice.chance(50))
+                    array.statements.push_back({"OnlineSpareMode", m_dice.pick(kSpareModes)});
+            }
         }
 
         const int logicalDriveCount = m_dice.between(1, 3);
         const auto share = static_cast<int>(capacityMiB(level, members, groups) * 7 / 10 / kStableSizeMiB /
                                             static_cast<std::uint64_t>(logicalDriveCount));
         for (int made = 0; made < logicalDriveCount; ++made) {
-            LogicalDriveSection logicalDrive{m_nextLogicalDrive++, {}};
             const std::string size = std::to_string(kStableSizeMiB * m_dice.between(1, std::max(1, share)));
+            LogicalDriveSection logicalDrive{m_nextLogicalDrive++, size, {}};
             logicalDrive.statements.push_back({"RAID", level.raid});
             if (level.takesGroups)
                 logicalDrive.statements.push_back({"NumberOfParityGroups", std::to_string(groups)});
@@ -254,10 +299,10 @@ private:
             logicalDrive.statements.push_back({"Sectors", "32"});
             if (m_dice.chance(70))
                 logicalDrive.statements.push_back({"StripSize", std::to_string(m_dice.pick(kStripSizes))});
-            if (m_dice.chance(50))
+            // The first logical drive of a controller keeps its cache, so that the cache ratio can be set.
+            if (!isSolidState && (index > 0 || made > 0) && m_dice.chance(50))
                 logicalDrive.statements.push_back({"Caching", m_dice.pick(kSwitches)});
             array.logicalDrives.push_back(std::move(logicalDrive));
-            m_trip.sizes.push_back(size);
         }
         return array;
     }
@@ -348,7 +393,7 @@ TEST_P(SeededRoundTrip, ACaptureRebuildsWhatTheScriptBuilt)
     const Outcome built = original.apply(script);
     ASSERT_TRUE(built.isClean()) << built;
     const std::string first = original.capture(captureName);
-    ASSERT_THAT(capturedSizes(first), ElementsAreArray(trip.sizes)) << first;
+    ASSERT_THAT(capturedSizes(first), ElementsAreArray(trip.sizes())) << first;
 
     CommandRunner twin(trip.machine);
     twin.write(captureName, first);
