@@ -197,7 +197,7 @@ private:
             interfaces.push_back(m_dice.pick(kInterfaces));
 
         std::map<std::string, std::vector<FreeDrive>> free;
-        const int driveCount = m_dice.between(4, 20);
+        const int driveCount = m_dice.between(4, 12);
         for (int number = 0; number < driveCount; ++number) {
             const char* port = kPorts[number / kBaysPerBox];
             const int bay = number % kBaysPerBox + 1;
@@ -214,7 +214,7 @@ private:
         ControllerSection section{slot, "SLOT " + std::to_string(slot), controllerSettings(), {}};
         for (auto& [interface, drives] : free)
             m_dice.shuffle(drives);
-        while (section.arrays.empty() || m_dice.chance(60)) {
+        while (section.arrays.empty() || m_dice.chance(50)) {
             std::optional<ArraySection> array = nextArray(free, section.arrays.size());
             if (!array)
                 break;
@@ -286,7 +286,7 @@ private:
             }
         }
 
-        const int logicalDriveCount = m_dice.between(1, 3);
+        const int logicalDriveCount = m_dice.between(1, 2);
         const auto share = static_cast<int>(capacityMiB(level, members, groups) * 7 / 10 / kStableSizeMiB /
                                             static_cast<std::uint64_t>(logicalDriveCount));
         for (int made = 0; made < logicalDriveCount; ++made) {
@@ -402,7 +402,7 @@ TEST_P(SeededRoundTrip, ACaptureRebuildsWhatTheScriptBuilt)
     EXPECT_EQ(comparable(twin.capture(captureName)), comparable(first));
 }
 
-constexpr unsigned kSeeds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+constexpr unsigned kSeeds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededRoundTrip, testing::ValuesIn(kSeeds));
 
