@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <utility>
 
 using namespace Testing;
 using testing::ElementsAreArray;
@@ -39,9 +40,9 @@ struct Level {
 };
 
 constexpr Level kLevels[] = {
-    {"0", 1, 6, 1, 0, false, false},  {"1", 2, 2, 2, 0, true, false},  {"10", 4, 8, 2, 0, true, false},
-    {"1ADM", 3, 3, 3, 0, true, false}, {"5", 3, 8, 1, 1, false, false}, {"6", 4, 8, 1, 2, false, false},
-    {"50", 6, 9, 3, 1, false, true},  {"60", 8, 10, 4, 2, false, true},
+    {"0", 1, 6, 1, 0, false, false},   {"1", 2, 2, 2, 0, true, false},   {"10", 4, 8, 2, 0, true, false},
+    {"1ADM", 3, 3, 3, 0, true, false}, {"5", 3, 8, 1, 1, false, false},  {"6", 4, 8, 1, 2, false, false},
+    {"50", 6, 9, 3, 1, false, true},   {"60", 8, 10, 4, 2, false, true},
 };
 
 constexpr const char* kPriorities[] = {"Low", "Medium", "High"};
@@ -134,9 +135,8 @@ std::vector<FreeDrive> largeEnoughSpares(const std::vector<FreeDrive>& free, con
     for (const FreeDrive& member : members)
         largest = std::max(largest, member.blocks);
     std::vector<FreeDrive> spares;
-    std::ranges::copy_if(free, std::back_inserter(spares), [largest](const FreeDrive& drive) {
-        return drive.blocks >= largest;
-    });
+    std::ranges::copy_if(free, std::back_inserter(spares),
+                         [largest](const FreeDrive& drive) { return drive.blocks >= largest; });
     return spares;
 }
 
@@ -163,7 +163,11 @@ std::uint64_t capacityMiB(const Level& level, const std::vector<FreeDrive>& driv
 
 class TripMaker {
 public:
-    explicit TripMaker(unsigned seed) : m_dice(seed), m_seed(seed) {}
+    /// The first array of the first controller takes a level by the seed, so that a run of eight seeds has every one.
+    explicit TripMaker(unsigned seed)
+        : m_dice(seed), m_seed(seed), m_firstLevel(&kLevels[(seed + seed / std::size(kLevels)) % std::size(kLevels)]),
+          m_firstDisk(m_dice.pick(kDisks))
+    {}
 
     Trip make()
     {
@@ -197,14 +201,11 @@ private:
             interfaces.push_back(m_dice.pick(kInterfaces));
 
         std::map<std::string, std::vector<FreeDrive>> free;
-        const int driveCount = m_dice.between(4, 12);
+        const int driveCount = std::max(m_dice.between(4, 12), index == 0 ? m_firstLevel->leastDrives : 0);
         for (int number = 0; number < driveCount; ++number) {
             const char* port = kPorts[number / kBaysPerBox];
             const int bay = number % kBaysPerBox + 1;
-            // The first drive is a disk, for a logical drive that the controller's cache serves.
-            const char* interface = number == 0 ? m_dice.pick(kDisks)
-                                                : interfaces[static_cast<std::size_t>(
-                                                      m_dice.below(static_cast<int>(interfaces.size())))];
+            const char* interface = interfaceOf(number, index, interfaces);
             const std::uint64_t blocks = m_dice.pick(kDriveBlocks);
             machine["drives"].push_back(
                 {{"port", port}, {"box", 1}, {"bay", bay}, {"blocks", blocks}, {"interface", interface}});
@@ -225,6 +226,17 @@ private:
         return machine;
     }
 
+    /// The first drives of the first controller are for the level that the seed picks, and the first drive of any
+    /// controller is a disk, for a logical drive that the controller's cache serves.
+    const char* interfaceOf(int number, int index, const std::vector<const char*>& interfaces)
+    {
+        if (index == 0 && number < m_firstLevel->leastDrives)
+            return m_firstDisk;
+        if (number == 0)
+            return m_dice.pick(kDisks);
+        return interfaces[static_cast<std::size_t>(m_dice.below(static_cast<int>(interfaces.size())))];
+    }
+
     std::vector<Statement> controllerSettings()
     {
         std::vector<Statement> statements;
@@ -242,8 +254,13 @@ private:
     /// An array on free drives of one interface, or none when too few are left.
     std::optional<ArraySection> nextArray(std::map<std::string, std::vector<FreeDrive>>& free, std::size_t index)
     {
+        const Level* wanted = std::exchange(m_firstLevel, nullptr);
         std::vector<std::string> candidates;
+        if (wanted)
+            candidates.push_back(m_firstDisk);
         for (const auto& [interface, drives] : free) {
+            if (wanted)
+                break;
             if (!drives.empty() && (index > 0 || !interface.ends_with("SSD")))
                 candidates.push_back(interface);
         }
@@ -261,7 +278,8 @@ private:
             if (level.leastDrives <= available)
                 fitting.push_back(&level);
         }
-        const Level& level = *fitting[static_cast<std::size_t>(m_dice.below(static_cast<int>(fitting.size())))];
+        const Level& level =
+            wanted ? *wanted : *fitting[static_cast<std::size_t>(m_dice.below(static_cast<int>(fitting.size())))];
         int count = m_dice.between(level.leastDrives, std::min(level.mostDrives, available));
         count -= count % level.driveMultiple;
         const int groups = level.takesGroups ? count / level.driveMultiple : 1;
@@ -274,12 +292,12 @@ private:
         if (redundant && m_dice.chance(50)) {
             std::vector<FreeDrive> spares = largeEnoughSpares(drives, members);
             if (!spares.empty()) {
-                spares.resize(static_cast<std::size_t>(m_dice.between(1, std::min(2, static_cast<int>(spares.size())))));
+                spares.resize(
+                    static_cast<std::size_t>(m_dice.between(1, std::min(2, static_cast<int>(spares.size())))));
                 array.statements.push_back({"OnlineSpare", joined(spares)});
                 std::erase_if(drives, [&spares](const FreeDrive& drive) {
-                    return std::ranges::any_of(spares, [&drive](const FreeDrive& spare) {
-                        return spare.location == drive.location;
-                    });
+                    return std::ranges::any_of(
+                        spares, [&drive](const FreeDrive& spare) { return spare.location == drive.location; });
                 });
                 if (m_dice.chance(50))
                     array.statements.push_back({"OnlineSpareMode", m_dice.pick(kSpareModes)});
@@ -309,6 +327,8 @@ private:
 
     Dice m_dice;
     unsigned m_seed;
+    const Level* m_firstLevel;
+    const char* m_firstDisk;
     Trip m_trip;
     int m_nextLogicalDrive = 1;
 };
