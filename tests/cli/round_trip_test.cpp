@@ -48,6 +48,8 @@ constexpr Level kLevels[] = {
 constexpr const char* kPriorities[] = {"Low", "Medium", "High"};
 constexpr const char* kSwitches[] = {"Enabled", "Disabled"};
 constexpr const char* kSpareModes[] = {"Dedicated", "AutoReplace"};
+constexpr int kReadShares[] = {0, 10, 25, 50, 75, 100};
+constexpr const char* kQueueDepths[] = {"2", "8", "32", "Auto"};
 constexpr int kStripSizes[] = {16, 32, 64, 128, 256, 512};
 
 struct Statement {
@@ -248,6 +250,17 @@ private:
             statements.push_back({"SurfaceScanDelay", std::to_string(m_dice.between(1, 30))});
         if (m_dice.chance(50))
             statements.push_back({"DriveWriteCache", m_dice.pick(kSwitches)});
+        if (m_dice.chance(50)) {
+            const int readShare = m_dice.pick(kReadShares);
+            statements.push_back({"ReadCache", std::to_string(readShare)});
+            statements.push_back({"WriteCache", std::to_string(100 - readShare)});
+        }
+        if (m_dice.chance(30))
+            statements.push_back({"QueueDepth", m_dice.pick(kQueueDepths)});
+        if (m_dice.chance(30))
+            statements.push_back({"ElevatorSortEnable", m_dice.pick(kSwitches)});
+        if (m_dice.chance(30))
+            statements.push_back({"PredictiveSpareActivation", m_dice.pick(kSwitches)});
         return statements;
     }
 
