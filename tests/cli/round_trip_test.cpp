@@ -272,9 +272,7 @@ private:
         if (wanted)
             candidates.push_back(m_firstDisk);
         for (const auto& [interface, drives] : free) {
-            if (wanted)
-                break;
-            if (!drives.empty() && (index > 0 || !interface.ends_with("SSD")))
+            if (!wanted && !drives.empty() && (index > 0 || !interface.ends_with("SSD")))
                 candidates.push_back(interface);
         }
         if (candidates.empty())
