@@ -48,6 +48,7 @@ constexpr Level kLevels[] = {
 constexpr const char* kPriorities[] = {"Low", "Medium", "High"};
 constexpr const char* kSwitches[] = {"Enabled", "Disabled"};
 constexpr const char* kSpareModes[] = {"Dedicated", "AutoReplace"};
+constexpr const char* kLatencies[] = {"Disabled", "Low", "High"};
 constexpr int kReadShares[] = {0, 10, 25, 50, 75, 100};
 constexpr const char* kQueueDepths[] = {"2", "8", "32", "Auto"};
 constexpr int kStripSizes[] = {16, 32, 64, 128, 256, 512};
@@ -246,8 +247,18 @@ private:
             statements.push_back({"RebuildPriority", m_dice.pick(kPriorities)});
         if (m_dice.chance(50))
             statements.push_back({"ExpandPriority", m_dice.pick(kPriorities)});
-        if (m_dice.chance(50))
+        if (m_dice.chance(30)) {
+            statements.push_back({"SurfaceScanMode", "High"});
+            statements.push_back({"ParallelSurfaceScanCount", std::to_string(m_dice.between(1, 2))});
+        } else if (m_dice.chance(50)) {
             statements.push_back({"SurfaceScanDelay", std::to_string(m_dice.between(1, 30))});
+        }
+        if (m_dice.chance(30))
+            statements.push_back({"Latency", m_dice.pick(kLatencies)});
+        if (m_dice.chance(30))
+            statements.push_back({"MNPDelay", std::to_string(m_dice.between(0, 1440))});
+        if (m_dice.chance(30))
+            statements.push_back({"NoBatteryWriteCache", m_dice.pick(kSwitches)});
         if (m_dice.chance(50))
             statements.push_back({"DriveWriteCache", m_dice.pick(kSwitches)});
         if (m_dice.chance(50)) {
