@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
+
 namespace Testing {
 
 inline const std::string kConfigure = "Action= Configure / Method= Custom / Controller= Slot 1 / ";
@@ -50,6 +52,19 @@ inline testing::AssertionResult shows(const std::string& capture, const std::str
             return testing::AssertionFailure() << "\"" << line << "\" is not where it belongs in\n" << capture;
     }
     return testing::AssertionSuccess();
+}
+
+/// A capture without the lines that differ between two servers of one configuration: the date, and the identifiers
+/// that a rebuilt logical drive does not keep.
+inline std::string comparable(const std::string& capture)
+{
+    std::string text;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Date captured") == std::string::npos && line.find("VolumeUniqueID") == std::string::npos)
+            text += line + "\n";
+    }
+    return text;
 }
 
 /// The number of the first command of a run that writes with this opcode, or 0.

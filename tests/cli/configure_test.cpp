@@ -485,18 +485,6 @@ TEST(Automatic, ResetClearsTheFirstControllerOnly)
     EXPECT_THAT(dataOn(tool, 1), testing::IsSupersetOf({"first", "second"}));
 }
 
-/// A capture without the lines that differ between two servers of one configuration.
-std::string comparable(const std::string& capture)
-{
-    std::string text;
-    std::istringstream lines(capture);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("Date captured") == std::string::npos && line.find("VolumeUniqueID") == std::string::npos)
-            text += line + "\n";
-    }
-    return text;
-}
-
 TEST(RoundTrip, ACaptureRebuildsItsServer)
 {
     const std::string mirrors = Common::replaceAll(kArrayB, "1000", "1020");
