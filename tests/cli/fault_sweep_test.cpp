@@ -1,0 +1,180 @@
+// Fails the device commands of a run one by one, as a failing drive, cable or controller would. Whichever fails, the
+// run neither crashes nor leaves a lock behind, every volume that the script did not give up keeps its data and its
+// disk headers, and a run that reports nothing has built all that the faultless run built.
+
+#include "tests/cli/apply_fixture.h"
+
+#include <sstream>
+
+using namespace Testing;
+using nlohmann::json;
+
+namespace {
+
+/// A run to sweep, on a controller whose volumes 1 and 2 hold data of their own.
+struct Sweep {
+    std::string name;
+    std::string script; ///< Empty for a capture.
+    Arguments options;
+    std::vector<std::string> givenUp; ///< The data of the volumes that the script may destroy.
+    const char* controllerChanges = "{}";
+};
+
+constexpr int kShards = 8;
+
+/// Volume 1 is a mirror on the first two, volume 2 a RAID 5 on the next three; the last is free.
+constexpr int kDrives = 6;
+
+/// A boot sector and the header of a partition table, as a host leaves them.
+const json kHeaders = {{"0", std::string(1020, '0') + "55AA"}, {"1", "4546492050415254"}};
+
+std::string serverFor(const Sweep& sweep)
+{
+    json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 2040, "data": "first"},
+        {"number": 2, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 4080, "data": "second"}]})",
+                                     kDrives);
+    for (json& volume : controller["logicalDrives"])
+        volume["contents"] = kHeaders;
+    controller.merge_patch(json::parse(sweep.controllerChanges));
+    return serverOf({controller});
+}
+
+const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
+
+std::vector<Sweep> sweeps()
+{
+    return {
+        {"Capture"},
+        {"Configure", kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / RAID= 0 / Size= 1000 / "
+                                   "LogicalDrive= 4 / RAID= 0"},
+        {"Automatic", kAutomatic},
+        {"Reset",
+         kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 1000",
+         {"-reset"},
+         {"first", "second"}},
+        {"Expand", kReconfigure + "Array= B / Drive= 1I:1:3, 1I:1:4, 1I:1:5, 1I:1:6"},
+        {"Migrate", kReconfigure + "Array= B / LogicalDrive= 2 / RAID= 0"},
+        {"Extend", kReconfigure + "Array= A / LogicalDrive= 1 / Size= 3000"},
+        {"Delete", kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0", {}, {"second"}},
+        {"Spares", kReconfigure + "Array= B / OnlineSpare= 1I:1:6"},
+        {"SplitAndJoin", kReconfigure + "Array= A / Split= Visible", {"-offline"}},
+    };
+}
+
+/// What a capture says, without what changes from run to run.
+std::string comparable(const std::string& capture)
+{
+    std::string text;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Date captured") == std::string::npos && line.find("VolumeUniqueID") == std::string::npos)
+            text += line + "\n";
+    }
+    return text;
+}
+
+/// The statements that say which arrays, logical drives and drives a capture holds.
+std::string layoutOf(const std::string& capture)
+{
+    std::string text;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* keyword : {"Array= ", "Drive= ", "LogicalDrive= ", "RAID= ", "OnlineSpare= "}) {
+            if (line.starts_with(keyword))
+                text += line + "\n";
+        }
+    }
+    return text;
+}
+
+/// Every write; every read too, unless the run has so many that only every so many of them fit in the time.
+std::vector<int> commandsToFail(const Outcome& faultless)
+{
+    constexpr std::size_t kMostReads = 400;
+    const std::size_t reads = std::ranges::count(faultless.commands, false, &LoggedCommand::isWrite);
+    const std::size_t stride = (reads + kMostReads - 1) / kMostReads;
+
+    std::vector<int> numbers;
+    std::size_t readsSeen = 0;
+    for (const LoggedCommand& command : faultless.commands) {
+        if (command.isWrite || readsSeen++ % stride == 0)
+            numbers.push_back(command.number);
+    }
+    return numbers;
+}
+
+class FaultSweep : public testing::TestWithParam<std::tuple<Sweep, int>> {
+protected:
+    FaultSweep() : m_server(serverFor(sweep())), m_tool(m_server) {}
+
+    const Sweep& sweep() const { return std::get<0>(GetParam()); }
+    bool isCapture() const { return sweep().script.empty(); }
+
+    Outcome runFailing(int number)
+    {
+        m_tool.setMachine(m_server);
+        if (number > 0)
+            m_tool.failingCommand(number);
+        if (isCapture()) {
+            m_tool.remove("swept.ini");
+            return m_tool.run({"-c", "swept.ini"});
+        }
+        return m_tool.apply(script(sweep().script), sweep().options);
+    }
+
+    /// Every volume that the script did not give up is still there, whatever its number now is, as it was.
+    void expectKeptVolumes()
+    {
+        const json before = json::parse(m_server)["controllers"][0]["logicalDrives"];
+        const json after = m_tool.machine()["controllers"][0].value("logicalDrives", json::array());
+        for (const json& volume : before) {
+            const std::string data = volume["data"];
+            if (std::ranges::count(sweep().givenUp, data))
+                continue;
+            const auto kept = std::ranges::find_if(after, [&](const json& v) { return v.value("data", "") == data; });
+            ASSERT_NE(kept, after.end()) << "the data \"" << data << "\" is lost";
+            for (const auto& [sector, bytes] : kHeaders.items())
+                EXPECT_EQ(kept->value("contents", json::object()).value(sector, ""), bytes) << data << " " << sector;
+        }
+    }
+
+    std::string m_server;
+    CommandRunner m_tool;
+};
+
+TEST_P(FaultSweep, NoFailingCommandCostsDataOrPassesAsSuccess)
+{
+    const Outcome faultless = runFailing(0);
+    ASSERT_TRUE(faultless.isClean()) << faultless;
+    const std::string built = isCapture() ? m_tool.read("swept.ini") : m_tool.capture("built.ini");
+
+    const std::vector<int> numbers = commandsToFail(faultless);
+    for (std::size_t index = std::get<1>(GetParam()); index < numbers.size(); index += kShards) {
+        const int number = numbers[index];
+        SCOPED_TRACE(faultless.commands[number - 1].line);
+        const Outcome outcome = runFailing(number);
+
+        expectKeptVolumes();
+        if (isCapture() && outcome.isClean()) {
+            EXPECT_EQ(layoutOf(m_tool.read("swept.ini")), layoutOf(built));
+        }
+
+        // A lock left behind would stop the next run.
+        const Outcome next = m_tool.run({"-c", "after.ini"});
+        ASSERT_EQ(next.status, 0) << next;
+        if (!isCapture() && outcome.isClean()) {
+            EXPECT_EQ(comparable(m_tool.read("after.ini")), comparable(built));
+        }
+    }
+}
+
+std::string nameOf(const testing::TestParamInfo<std::tuple<Sweep, int>>& info)
+{
+    return std::get<0>(info.param).name + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, FaultSweep,
+                         testing::Combine(testing::ValuesIn(sweeps()), testing::Range(0, kShards)), nameOf);
+
+} // namespace
