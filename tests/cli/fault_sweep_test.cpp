@@ -59,18 +59,6 @@ std::vector<Sweep> sweeps()
     };
 }
 
-/// What a capture says, without what changes from run to run.
-std::string comparable(const std::string& capture)
-{
-    std::string text;
-    std::istringstream lines(capture);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("Date captured") == std::string::npos && line.find("VolumeUniqueID") == std::string::npos)
-            text += line + "\n";
-    }
-    return text;
-}
-
 /// The statements that say which arrays, logical drives and drives a capture holds.
 std::string layoutOf(const std::string& capture)
 {
