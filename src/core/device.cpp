@@ -156,7 +156,8 @@ void Device::MergeFrom(const Device&) {}
 DeviceList::const_iterator Device::RemoveDevice(const DevicePtr& child)
 {
     const TreeLock lock(*this);
-    const DevicePtr removed = child; // `child` may be the very entry that goes.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): `child` may be the very entry that goes.
+    const DevicePtr removed = child;
     if (!removed || removed->m_parent != this)
         return Children().end();
 

@@ -100,8 +100,9 @@ void Device::RebuildOperations()
     ApplyPendingFilters();
 }
 
-OperationReturn Device::PerformOperation(OperationPtr operation)
+OperationReturn Device::PerformOperation(OperationPtr operation) // NOLINT(performance-unnecessary-value-param)
 {
+    // Held by value: a reenumeration during the visit may rebuild the list that the caller took it from.
     // The operation may reenumerate, and so take this device out of the list that owns it.
     const DevicePtr keepAlive = GetOwner();
     const TreeLock lock(*this);

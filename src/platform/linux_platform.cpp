@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -295,8 +296,8 @@ Platform::Result<int> LinuxPlatform::ioctlWithData(int fd, std::uint32_t request
         return ioctl(fd, request, record);
 
     // The caller's buffer may lie anywhere, so the data takes a detour through memory below 4 GiB.
-    const Mapping bounce(::mmap(reinterpret_cast<void*>(kLowAddressHint), data.size(), PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS | kMapLow, -1, 0),
+    const Mapping bounce(::mmap(reinterpret_cast<void*>(kLowAddressHint), // NOLINT(performance-no-int-to-ptr)
+                                data.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | kMapLow, -1, 0),
                          data.size());
     if (!bounce)
         return {.error = errno};
@@ -345,7 +346,10 @@ Platform::Error LinuxPlatform::copyMappedPhysicalMemory(std::uint64_t address, s
         return errno;
     const std::size_t lead = address % ::sysconf(_SC_PAGESIZE);
     const std::size_t size = lead + bytes.size();
-    const Mapping pages(::mmap64(nullptr, size, PROT_READ, MAP_SHARED, memory.fd(), address - lead), size);
+    if (address - lead > static_cast<std::uint64_t>(std::numeric_limits<off64_t>::max()))
+        return EINVAL;
+    const Mapping pages(
+        ::mmap64(nullptr, size, PROT_READ, MAP_SHARED, memory.fd(), static_cast<off64_t>(address - lead)), size);
     if (!pages)
         return errno;
     std::copy_n(pages.bytes() + lead, bytes.size(), bytes.begin());

@@ -1,5 +1,7 @@
 #include "commands/scsi/download_commands.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint8_t kPioDataOut = 0x0A;

@@ -2,6 +2,8 @@
 
 #include "common/hex.h"
 
+#include <optional>
+
 namespace {
 
 /// A batch ends with the record that reaches this size.
@@ -20,7 +22,7 @@ std::size_t skipLineEnd(Common::ByteView text, std::size_t at)
 /// Where the next record begins; nothing unless a whole record stands at `at`.
 std::optional<std::size_t> skipRecord(Common::ByteView text, std::size_t at)
 {
-    const std::size_t size = kRecordHeaderSize + 2 * HexStringToByte(text.rawText(at + 2, 2));
+    const std::size_t size = kRecordHeaderSize + std::size_t{2} * HexStringToByte(text.rawText(at + 2, 2));
     if (text[at] != 'S' || !text.has(at, size))
         return std::nullopt;
     return skipLineEnd(text, at + size);

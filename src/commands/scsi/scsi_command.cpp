@@ -1,5 +1,7 @@
 #include "commands/scsi/scsi_command.h"
 
+#include <algorithm>
+
 bool ScsiCommand::execute(SCSIDevice& device)
 {
     m_abandoned = false;
@@ -65,5 +67,5 @@ void ScsiReadCommand::convertField(std::size_t offset, std::size_t width)
 void reverseField(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width)
 {
     if (Common::ByteView(bytes).has(offset, width))
-        std::reverse(bytes.begin() + offset, bytes.begin() + offset + width);
+        std::ranges::reverse(bytes.subspan(offset, width));
 }

@@ -12,6 +12,8 @@
 #include "os/cache/command_cache.h"
 #include "os/senders.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kBmicTimingMask = 16;

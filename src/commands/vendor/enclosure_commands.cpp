@@ -3,6 +3,8 @@
 #include "common/byte_texts.h"
 #include "common/format.h"
 
+#include <algorithm>
+
 using Common::ByteView;
 
 namespace {

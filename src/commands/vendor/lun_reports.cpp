@@ -14,7 +14,7 @@ constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kFormatByte = 4;
 constexpr std::size_t kAddressSize = 8;
 constexpr std::size_t kExtendedEntrySize = 24;
-constexpr std::size_t kMaxListLength = 1024 * 1024;
+constexpr std::size_t kMaxListLength = std::size_t{1024} * 1024;
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "commands/scsi/unit_commands.h"
 #include "common/timing.h"
 
+#include <algorithm>
+
 using namespace ScsiOpcode;
 
 namespace {

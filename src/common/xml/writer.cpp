@@ -6,7 +6,7 @@ std::string XmlWriter::write(const shared_ptr<XmlElement>& element)
 {
     std::string tag = "<" + element->getName();
     for (const auto& [name, value] : element->attributes())
-        tag += " " + name + "=\"" + value + "\"";
+        tag.append(" ").append(name).append("=\"").append(value).append("\"");
 
     std::string content = element->children().empty() ? element->getText() : "";
     for (const auto& child : element->children())

@@ -16,7 +16,7 @@ struct FieldLimits {
 };
 
 inline constexpr FieldLimits kWriteBufferFields{1, 0xFFFFFF};
-inline constexpr FieldLimits kMicrocodeFields{512, 0xFFFF * 512};
+inline constexpr FieldLimits kMicrocodeFields{512, std::size_t{0xFFFF} * 512};
 
 /// The downloads that one kind of device takes.
 struct DownloadRules {

@@ -56,7 +56,8 @@ Core::OperationReturn readImageBuffer(const Core::DeviceOperation& operation, st
     if (size > maxSize)
         return Core::invalidArgument(ATTR_NAME_BUFFER_SIZE);
 
-    image = Common::ByteView(reinterpret_cast<const void*>(address), size);
+    // The caller's buffer travels as a number among the arguments.
+    image = Common::ByteView(reinterpret_cast<const void*>(address), size); // NOLINT(performance-no-int-to-ptr)
     return Core::success();
 }
 

@@ -120,7 +120,7 @@ std::uint64_t LogicalDrive::InWholeCylinders(std::uint64_t blocks, std::uint8_t 
 {
     const bool addressable = (sectorsPerTrack == 32 && blocks < MAX_BOOT_BOUNDARY_32) ||
                              (sectorsPerTrack == 63 && blocks < MAX_BOOT_BOUNDARY_63);
-    return addressable ? blocks - blocks % (sectorsPerTrack * MAX_HEADS) : blocks;
+    return addressable ? blocks - blocks % (std::uint64_t{sectorsPerTrack} * MAX_HEADS) : blocks;
 }
 
 void LogicalDrive::FillDriveParameterTable(DRIVE_PARAM_TABLE& table, std::uint8_t heads, std::uint8_t sectorsPerTrack,

@@ -17,7 +17,7 @@ class CError {
 public:
     enum errorTypes : std::int32_t {
         NoError = 0,
-#define ENUMERATOR(code, name, message) name = code,
+#define ENUMERATOR(code, name, message) name = (code),
         ERROR_CATALOGUE(ENUMERATOR)
 #undef ENUMERATOR
     };

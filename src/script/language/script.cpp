@@ -95,7 +95,7 @@ bool Command::processStatement(const std::string& key, std::string value, const 
     if (keyword->section == CommandType::CONTROL_TYPE)
         setHeaderValue(*keyword, std::move(value));
     else
-        addStatement(*keyword, std::move(value), rawValue, line);
+        addStatement(*keyword, value, rawValue, line);
     return true;
 }
 
@@ -114,7 +114,7 @@ void Command::setHeaderValue(const Keyword& keyword, std::string value)
     (keyword.kind == CommandType::ACTION ? m_action : m_method) = std::move(value);
 }
 
-void Command::addStatement(const Keyword& keyword, std::string value, const std::string& rawValue, int line)
+void Command::addStatement(const Keyword& keyword, const std::string& value, const std::string& rawValue, int line)
 {
     if (m_blocks.empty() || keyword.kind == CommandType::CONTROLLER)
         m_blocks.emplace_back();
@@ -124,7 +124,7 @@ void Command::addStatement(const Keyword& keyword, std::string value, const std:
         .m_section = keyword.section,
         .m_valueType = keyword.value.type,
         .m_keyword = keyword.name,
-        .m_text = keyword.value.type == CommandType::STRING_VALUE ? rawValue : std::move(value),
+        .m_text = keyword.value.type == CommandType::STRING_VALUE ? rawValue : value,
         .m_rawValue = rawValue,
         .m_errorCode = keyword.errorCode,
         .m_line = line,

@@ -47,7 +47,7 @@ private:
     static void printSectionSyntax(CommandType::eSectionType section);
 
     void setHeaderValue(const Keyword& keyword, std::string value);
-    void addStatement(const Keyword& keyword, std::string value, const std::string& rawValue, int line);
+    void addStatement(const Keyword& keyword, const std::string& value, const std::string& rawValue, int line);
 
     std::vector<Block> m_blocks;
     std::string m_action;

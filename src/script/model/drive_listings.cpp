@@ -34,7 +34,7 @@ std::string troubleWords(const Core::Device& drive)
 
 std::string driveEntry(const Core::DevicePtr& drive, DriveEntry entry)
 {
-    const std::string id = getPhysicalDriveId(drive);
+    std::string id = getPhysicalDriveId(drive);
     if (entry == DriveEntry::WithDetails)
         return id + " (" + getDriveDescription(drive) + ")" + troubleWords(*drive);
 

@@ -19,7 +19,7 @@ constexpr int kXmlLineNumber = 0;
 constexpr char kStrayByte = '\xFF';
 
 /// Far longer than any statement: a list of every drive of the largest controller fits many times over.
-constexpr std::size_t kLongestLine = 64 * 1024;
+constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 
 /// Below the document element. A statement of a logical drive, inside its array and its controller, is the fourth.
 constexpr std::size_t kDeepestElement = 16;

@@ -164,12 +164,15 @@ void enforceRoles(const ArrayController& controller, DriveMap& accelerated)
     for (const auto& drive : Core::descendants<Schema::LogicalDrive>(controller)) {
         if (!hasMapNumber(*drive))
             continue;
+        // The order matters: a primary that also bypasses keeps its accelerator.
+        // NOLINTBEGIN(bugprone-branch-clone)
         if (isCacheVolume(*drive))
             accelerated.clear(drive->GetDriveNumber());
         else if (isPrimaryLun(*drive))
             accelerated.set(drive->GetDriveNumber());
         else if (usesIoBypass(*drive))
             accelerated.clear(drive->GetDriveNumber());
+        // NOLINTEND(bugprone-branch-clone)
     }
 }
 

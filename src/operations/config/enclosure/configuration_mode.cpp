@@ -69,7 +69,7 @@ void WriteSetSEPConfigurationMode::describeArguments(Schema::SEP& processor, Cor
                                   ? processor.GetValueFor(ATTR_NAME_NVRAM_CONFIGURATION_MODE)
                                   : kModes[kDefaultMode].saved;
     Core::Capability& modes = root.addClass(ATTR_NAME_CONFIGURATION_MODE);
-    for (std::uint8_t mode = 0; mode < std::size(kModes); ++mode)
+    for (std::size_t mode = 0; mode < std::size(kModes); ++mode)
         modes.addInstance(kModes[mode].argument,
                           {.isDefault = mode == kDefaultMode, .isCurrent = saved == kModes[mode].saved});
 }

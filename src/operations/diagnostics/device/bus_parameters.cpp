@@ -179,8 +179,8 @@ void dumpModuleArea(const StructureView& bus)
     const Common::ByteView counts = bus.payload().sub(start, kModuleCountsSize);
     const Node countsMember = addModuleMember(bus, "pbModuleCount", start, counts);
     std::uint32_t offset = start + kModuleCountsSize;
-    for (std::uint8_t kind = 0; kind < std::size(kModuleKinds); ++kind) {
-        countsMember.addIndex(kind, {kModuleKinds[kind].countName, counts[kind]});
+    for (std::size_t kind = 0; kind < std::size(kModuleKinds); ++kind) {
+        countsMember.addIndex(static_cast<std::uint8_t>(kind), {kModuleKinds[kind].countName, counts[kind]});
         addModuleStatuses(bus, kModuleKinds[kind], offset, counts[kind]);
         offset += counts[kind];
     }

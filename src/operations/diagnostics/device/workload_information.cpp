@@ -19,7 +19,6 @@ constexpr std::uint8_t kDeviceStatistics = 0x04;
 constexpr std::uint8_t kGeneralStatistics = 0x01;
 constexpr std::uint8_t kWorkloadPage = 0x36;
 constexpr std::uint32_t kScsiTimeoutSeconds = 15;
-constexpr std::size_t kWorkloadPageSize = 260;
 
 /// The firmware of the maker's own drives has the logs whether or not it lists them.
 constexpr std::string_view kMakerFirmwarePrefix = "VX";
@@ -98,7 +97,7 @@ std::optional<Workload> readAtaWorkload(const Core::Device& drive, ATADevice& tr
     std::array<std::uint8_t, kAtaPageSize> directory{};
     if (!ATAReadLogExt(kLogDirectory, 0, 1, directory).execute(transport) && !runsMakerFirmware(drive))
         return std::nullopt;
-    const auto pagesOf = [&](std::uint8_t log) { return Common::ByteView(directory).le16(2 * log); };
+    const auto pagesOf = [&](std::uint8_t log) { return Common::ByteView(directory).le16(std::size_t{2} * log); };
 
     std::array<std::uint8_t, kAtaPageSize> page{};
     if (pagesOf(kWorkloadLog) != 0) {

@@ -37,7 +37,7 @@ Node::Node(std::string_view kind, Core::AttributeMap content)
 
 Node Node::publishRoot(Core::OperationReturn& result, const Core::Device& device, std::string_view type)
 {
-    const Node root(ATTR_NAME_DIAGNOSTIC_DATA, {{ATTR_NAME_TYPE, type}});
+    Node root(ATTR_NAME_DIAGNOSTIC_DATA, {{ATTR_NAME_TYPE, type}});
     root.annotate({.association = associationByUniqueId(device)});
     result.AddAttribute(ATTR_NAME_DIAGNOSTIC_DATA, Core::AttributeValue(root.m_composite));
     return root;
@@ -45,14 +45,14 @@ Node Node::publishRoot(Core::OperationReturn& result, const Core::Device& device
 
 Node Node::publishRoot(Core::OperationReturn& result)
 {
-    const Node root(ATTR_NAME_DIAGNOSTIC_DATA, {});
+    Node root(ATTR_NAME_DIAGNOSTIC_DATA, {});
     result.AddAttribute(ATTR_NAME_DIAGNOSTIC_DATA, Core::AttributeValue(root.m_composite));
     return root;
 }
 
 Node Node::addStructure(std::string_view name, const char* variation) const
 {
-    const Node structure = add(ATTR_NAME_STRUCTURE, {{ATTR_NAME_NAME, name}});
+    Node structure = add(ATTR_NAME_STRUCTURE, {{ATTR_NAME_NAME, name}});
     if (variation)
         structure.content()[ATTR_NAME_VARIATION] = variation;
     return structure;
@@ -80,14 +80,14 @@ Node Node::addInstance(std::uint32_t offset) const
 
 Node Node::addBit(Core::AttributeValue number, const Annotation& annotation) const
 {
-    const Node bit = add(ATTR_NAME_BIT_POSITION, {{ATTR_NAME_VALUE, std::move(number)}});
+    Node bit = add(ATTR_NAME_BIT_POSITION, {{ATTR_NAME_VALUE, std::move(number)}});
     bit.annotate(annotation);
     return bit;
 }
 
 Node Node::addIndex(Core::AttributeValue index, const Annotation& annotation) const
 {
-    const Node entry = add(ATTR_NAME_INDEX, {{ATTR_NAME_VALUE, std::move(index)}});
+    Node entry = add(ATTR_NAME_INDEX, {{ATTR_NAME_VALUE, std::move(index)}});
     entry.annotate(annotation);
     return entry;
 }
@@ -122,7 +122,7 @@ Node Node::findMember(std::string_view name) const
 
 Node Node::add(std::string_view kind, Core::AttributeMap childContent) const
 {
-    const Node child(kind, std::move(childContent));
+    Node child(kind, std::move(childContent));
     m_composite->AddComposite(child.m_composite);
     return child;
 }

@@ -212,8 +212,9 @@ Core::OperationReturn SenseDeferredUpdate::visit(Schema::PhysicalDrive& drive)
         return given;
     if (getArgumentNumber<std::uint32_t>(ATTR_NAME_BUFFER_SIZE) != sizeof(SENSE_DEFERRED_UPDATE_STATUS))
         return Core::invalidArgument(ATTR_NAME_BUFFER_SIZE);
-    auto* const status =
-        reinterpret_cast<SENSE_DEFERRED_UPDATE_STATUS*>(getArgumentNumber<std::uintptr_t>(ATTR_NAME_BUFFER_ADDRESS));
+    // The caller's buffer travels as a number among the arguments.
+    auto* const status = reinterpret_cast<SENSE_DEFERRED_UPDATE_STATUS*>( // NOLINT(performance-no-int-to-ptr)
+        getArgumentNumber<std::uintptr_t>(ATTR_NAME_BUFFER_ADDRESS));
     if (!status)
         return Core::invalidArgument(ATTR_NAME_BUFFER_ADDRESS);
     if (!hasController(drive))

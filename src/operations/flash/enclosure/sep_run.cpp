@@ -37,7 +37,7 @@ bool noticesDevicesByItself(const Schema::ArrayController& controller)
 
 } // namespace
 
-Core::OperationReturn flashOneSEP(std::shared_ptr<Schema::SEP> sep, Common::ByteView image, bool reset)
+Core::OperationReturn flashOneSEP(const std::shared_ptr<Schema::SEP>& sep, Common::ByteView image, bool reset)
 {
     DebugLog::write(kFlashLog, "Flash started");
     const auto job = SEPFlashThreadable::create(sep, image);

@@ -7,7 +7,7 @@
 namespace Operations {
 
 /// Flashes one enclosure processor on the calling thread. Its product must be flashable.
-Core::OperationReturn flashOneSEP(std::shared_ptr<Schema::SEP> sep, Common::ByteView image, bool reset);
+Core::OperationReturn flashOneSEP(const std::shared_ptr<Schema::SEP>& sep, Common::ByteView image, bool reset);
 
 /// Flashes several enclosure processors of one controller or host bus adapter, resets them, and looks for them again.
 ///

@@ -156,9 +156,9 @@ const char* batteryStatus(const CACHE_CONFIG_STATUS& cache)
 std::vector<std::uint8_t> batteryNumbers(Batteries batteries)
 {
     std::vector<std::uint8_t> numbers;
-    for (std::uint8_t number = 0; number < batteries.size(); ++number) {
+    for (std::size_t number = 0; number < batteries.size(); ++number) {
         if (batteries[number])
-            numbers.push_back(number);
+            numbers.push_back(static_cast<std::uint8_t>(number));
     }
     return numbers;
 }

@@ -68,11 +68,12 @@ RISReader::RISReader(Schema::PhysicalDrive& drive)
 /// What follows a failed read stays zero: the part that the checksum covers may have arrived.
 void RISReader::readArea(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::uint32_t blockCount)
 {
-    m_area.resize(blockCount * kBlockSize);
+    m_area.resize(std::size_t{blockCount} * kBlockSize);
 
     const std::uint32_t blocksPerRead = blockCount % kBlocksPerLongRead == 0 ? kBlocksPerLongRead : 1;
     for (std::uint32_t done = 0; done < blockCount; done += blocksPerRead) {
-        const auto chunk = std::span(m_area).subspan(done * kBlockSize, blocksPerRead * kBlockSize);
+        const auto chunk =
+            std::span(m_area).subspan(std::size_t{done} * kBlockSize, std::size_t{blocksPerRead} * kBlockSize);
         if (!readReservedBlocks(drive, firstBlock + done, chunk))
             return;
     }

@@ -15,8 +15,9 @@ using namespace Interface::Vocabulary;
 namespace {
 
 constexpr std::uint8_t kSectorsPerTrack = 63;
-constexpr std::uint64_t kMinimumDataBlocks = 2 * Schema::LogicalDrive::MAX_HEADS * kSectorsPerTrack; ///< Two cylinders.
-constexpr std::uint64_t kMinimumCacheBlocks = 1 << 25;
+constexpr std::uint64_t kMinimumDataBlocks =
+    std::uint64_t{2} * Schema::LogicalDrive::MAX_HEADS * kSectorsPerTrack; ///< Two cylinders.
+constexpr std::uint64_t kMinimumCacheBlocks = std::uint64_t{1} << 25;
 constexpr std::uint64_t kLargestShortOffset = 0xFFFFFFFF;
 
 bool encryptionForbidsNewVolumes(const Core::Device& controller)

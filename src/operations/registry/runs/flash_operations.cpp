@@ -4,6 +4,8 @@
 #include "interface/vocabulary.h"
 #include "operations/registry/operation_table.h"
 
+#include <utility>
+
 using namespace Interface::Vocabulary;
 
 namespace {

@@ -53,10 +53,10 @@ void takeAtaSectorSizes(ByteView identity, VolumeGeometry& geometry)
     constexpr unsigned kSeveralLogicalPerPhysical = 0b0110;
     constexpr unsigned kLongLogicalSectors = 0b0101;
 
-    const std::uint16_t sectorSizes = identity.le16(2 * 106);
+    const std::uint16_t sectorSizes = identity.le16(std::size_t{2} * 106);
     const unsigned form = sectorSizes >> 12;
     const bool hasExponent = form == kSeveralLogicalPerPhysical || form == kLongLogicalSectors;
-    const std::uint64_t wordsPerSector = identity.le32(2 * 117);
+    const std::uint64_t wordsPerSector = identity.le32(std::size_t{2} * 117);
 
     geometry.logicalBlockSize = form == kLongLogicalSectors ? 2 * wordsPerSector : kAtaSectorSize;
     geometry.physicalBlockSize = *geometry.logicalBlockSize << (hasExponent ? sectorSizes & 0x0F : 0);

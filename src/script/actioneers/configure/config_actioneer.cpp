@@ -141,7 +141,7 @@ Core::DevicePtr CConfigActioneer::findOrCreateArray(const Section& section)
     }
 
     const ArrayRequest request = arrayRequestOf(section);
-    const Core::DevicePtr existing = findArrayByLabel(section.device(), id);
+    Core::DevicePtr existing = findArrayByLabel(section.device(), id);
     if (!existing)
         return checkIsNextArray(section.device(), id) ? createArray(section.device(), request, m_error) : nullptr;
 

@@ -3,6 +3,8 @@
 #include "script/support/numbers.h"
 #include "script/support/texts.h"
 
+#include <algorithm>
+
 namespace {
 
 using enum CommandType::eCommand;

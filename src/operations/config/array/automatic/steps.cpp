@@ -1,6 +1,7 @@
 #include "operations/config/array/automatic/steps.h"
 
 #include "core/device_queries.h"
+#include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "schema/array/array.h"
 

@@ -260,7 +260,7 @@ std::shared_ptr<VirtualArray> VirtualArrayFactory::getVirtualArray(Schema::Array
     if (auto plan = open.lock())
         return plan;
 
-    const std::shared_ptr<VirtualArray> plan(new VirtualArray(array), [key = &array](VirtualArray* spent) {
+    std::shared_ptr<VirtualArray> plan(new VirtualArray(array), [key = &array](VirtualArray* spent) {
         releaseVirtualArray(key);
         delete spent;
     });
