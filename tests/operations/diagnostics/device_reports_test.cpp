@@ -222,6 +222,16 @@ TEST_F(DeviceReports, OneControllerFamilyGetsNoScsiPages)
     EXPECT_EQ(lastNames(report(physicalDrive(0)), 1), Lines{"SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG"});
 }
 
+TEST_F(DeviceReports, ADriveWithoutAControllerAboveItStillGetsItsScsiPages)
+{
+    controller().SetAttribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORX_DULVEK);
+    for (Core::Device* drive : std::initializer_list<Core::Device*>{&device<Schema::TapeDrive>(), &physicalDrive(0)}) {
+        const Core::DevicePtr detached = drive->shared_from_this();
+        drive->GetParent()->RemoveDevice(detached);
+        EXPECT_EQ(lastNames(report(*drive), 2), (Lines{"VPD_PAGE_80", "VPD_PAGE_83"})) << drive->GetType();
+    }
+}
+
 TEST_F(DeviceReports, DriveFlagsThatDependOnOthersAreLeftOutWithoutThem)
 {
     constexpr std::size_t kFlags = 103; // Then more flags, a LUN, and yet more flags.
