@@ -253,6 +253,26 @@ TEST_F(DeviceReports, DriveFlagsThatDependOnOthersAreLeftOutWithoutThem)
     }
 }
 
+TEST_F(DeviceReports, OnlyTheNamedBitsOfWiderDriveFlagsAreDecoded)
+{
+    const struct {
+        const char* member;
+        std::size_t offset;
+        Sim::Bytes bytes;
+        Lines bits;
+    } cases[] = {
+        {"bEvenMoreDeviceFlags", 107, {0xFF}, {"0", "1", "2", "3", "4", "6", "7"}},
+        {"wExtraDeviceFlags", 1222, {0xFF, 0xFF}, {"0", "1", "10", "14"}},
+        {"bEncryptionFlags", 1867, {0x81}, {"0", "7"}},
+        {"dwMiscDriveFlags", 1932, {0x80, 0x01, 0, 0}, {"7"}},
+    };
+    for (const auto& row : cases) {
+        patch(bmic(kDriveStatus), row.offset, row.bytes);
+        EXPECT_EQ(driveStatus()[row.member].each(ATTR_NAME_VALUE), row.bits) << row.member;
+    }
+    EXPECT_EQ(driveStatus()["bEvenMoreDeviceFlags"].child(3)(ATTR_NAME_STATUS), "STATUS_CRITICAL");
+}
+
 TEST_F(DeviceReports, DriveValuesAndPhysAreDecoded)
 {
     const Report healthy = driveStatus();
@@ -439,6 +459,30 @@ TEST_F(DeviceReports, WildCountsAndOffsetsOfABoxStayInsideThePayload)
     EXPECT_TRUE(hasModulesAt(1520));
     patch(bmic(kBusParameters), 1521, {1}); // Its status byte would be the first beyond the end.
     EXPECT_FALSE(hasModulesAt(1520));
+}
+
+TEST_F(DeviceReports, TheFlagsTypesAndFailuresOfABoxAreDecoded)
+{
+    const Report plain = cage();
+    EXPECT_EQ(plain["bMoreConnectionFlags"].lines(),
+              Lines{"BIT_POSITION META_VALUE=CONNECTION_FLAG=CONNECTION_FLAG_USING_ID_NUMBERING VALUE=2"});
+    EXPECT_EQ(plain["bIOModuleFailureMap"](ATTR_NAME_STATUS), "<none>");
+
+    patch(bmic(kBusParameters), 265, {0x2C});
+    patch(bmic(kBusParameters), 324, {2, 3, 9});
+    patch(bmic(kBusParameters), 422, {0x10, 0, 0x01});
+    const Report bus = cage();
+
+    EXPECT_EQ(bus["bMoreConnectionFlags"].each(ATTR_NAME_STATUS),
+              (Lines{"<none>", "STATUS_CRITICAL", "STATUS_INFORMATIONAL"}));
+    EXPECT_EQ(bus["bMoreConnectionFlags"].child(0)(ATTR_NAME_META_VALUE),
+              "CONNECTION_FLAG=CONNECTION_FLAG_USING_BAY_NUMBERING");
+    EXPECT_EQ(bus["bSEPDeviceTypes"].each(ATTR_NAME_META_VALUE),
+              (Lines{"SEP_TYPE=SEP_TYPE_SSP", "SEP_TYPE=SEP_TYPE_SIMPLE"}));
+    for (const char* map : {"bIOModuleFailureMap", "bRedundantPathFailureMap"}) {
+        EXPECT_EQ(bus[map](ATTR_NAME_STATUS), "STATUS_CRITICAL") << map;
+        EXPECT_EQ(bus[map](ATTR_NAME_META_VALUE), "<none>") << map;
+    }
 }
 
 TEST_F(DeviceReports, ConnectionFlagsDependOnEachOtherAndOnTheController)
