@@ -363,6 +363,11 @@ TEST_F(DeviceReports, AnExternalControllerIsReportedOnlyWhenEnabledByHand)
 
     // Enabling it is what `report` does first.
     EXPECT_EQ(report(external).each(ATTR_NAME_NAME), (Lines{"PHYSICAL_DRIVE_STATUS", "DEVICE_INFO"}));
+
+    fail(bmic(kDriveStatus));
+    const Report failed = report(external);
+    EXPECT_EQ(failed.each(ATTR_NAME_NAME), (Lines{"PHYSICAL_DRIVE_STATUS", "DEVICE_INFO"}));
+    EXPECT_TRUE(failed.child(0)["bSenseKey"].exists());
 }
 
 TEST_F(DeviceReports, AdaptersAndTheirDrivesAreDescribedWithoutACommand)
