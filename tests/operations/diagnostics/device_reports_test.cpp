@@ -209,6 +209,15 @@ TEST_F(DeviceReports, EveryFailedCommandLeavesItsStatus)
     }
 }
 
+TEST_F(DeviceReports, AnAnswerOfAnotherLengthIsDumped)
+{
+    for (const std::uint16_t underOrOverrun : {2, 3}) {
+        server().inject({bmic(kDriveStatus), nth(1), std::nullopt,
+                         [=](Sim::Request&, Sim::Outcome& outcome) { outcome.commandStatus = underOrOverrun; }});
+        EXPECT_EQ(driveStatus().text(), "STRUCTURE NAME=PHYSICAL_DRIVE_STATUS SIZE=2560") << underOrOverrun;
+    }
+}
+
 TEST_F(DeviceReports, OneControllerFamilyGetsNoScsiPages)
 {
     Schema::TapeDrive& tape = device<Schema::TapeDrive>();
