@@ -423,6 +423,9 @@ TEST_F(DeviceReports, ACageShowsItsOwnBox)
     EXPECT_TRUE(bus["pbModuleCount"].child(0).entry(ATTR_NAME_VALUE).get<std::uint8_t>());
     EXPECT_TRUE(
         bus["pbModuleCount"].child(0).entry(ATTR_NAME_META_VALUE).get<Core::Attribute>()->second.get<std::uint8_t>());
+    EXPECT_TRUE(bus["pbModuleCount"].entry(ATTR_NAME_SIZE).get<std::uint8_t>());
+    EXPECT_TRUE(bus["pbModuleCount"].entry(ATTR_NAME_OFFSET).get<std::uint16_t>());
+    EXPECT_TRUE(bus["pbFanModuleStatus"].entry(ATTR_NAME_SIZE).get<std::uint8_t>());
     EXPECT_TRUE(bus["pbFanModuleStatus"].entry(ATTR_NAME_OFFSET).get<std::uint32_t>());
     EXPECT_TRUE(bays.child(0).entry(ATTR_NAME_VALUE).get<std::uint16_t>());
     EXPECT_TRUE(bus["bExtendedInstalledDriveMap"].child(0).entry(ATTR_NAME_VALUE).get<std::uint16_t>());
