@@ -355,11 +355,13 @@ TEST_F(DeviceReports, AProcessorShowsTheRevisionOfItsChipWhenItsReadingSucceeds)
     EXPECT_EQ(dump.each(ATTR_NAME_NAME), (Lines{"PHYSICAL_DRIVE_STATUS", "HARDWARE_REVISIONS"}));
     EXPECT_EQ(dump["HARDWARE_REVISIONS"].lines(), Lines{"MEMBER NAME=cASICRevision SIZE=5 TYPE=char [] VALUE=Rev C"});
 
+    // This one has no such reading.
+    Schema::SEP& generic = device<Schema::SEP>(1);
+    EXPECT_FALSE(generic.HasOperation(OPERATION_READ_SEP_INFO));
+    EXPECT_EQ(report(generic).each(ATTR_NAME_NAME), Lines{"PHYSICAL_DRIVE_STATUS"});
+
     fail(scsi(kReadBuffer));
     EXPECT_EQ(report(card).each(ATTR_NAME_NAME), Lines{"PHYSICAL_DRIVE_STATUS"});
-
-    // This one has no such reading.
-    EXPECT_EQ(report(device<Schema::SEP>(1)).each(ATTR_NAME_NAME), Lines{"PHYSICAL_DRIVE_STATUS"});
 }
 
 TEST_F(DeviceReports, AnExternalControllerIsReportedOnlyWhenEnabledByHand)
