@@ -1,4 +1,5 @@
 #include "common/hex.h"
+#include "core/operation_registry.h"
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -10,6 +11,7 @@
 #include "schema/enclosure/drive_cage.h"
 #include "schema/enclosure/expander.h"
 #include "schema/enclosure/sep.h"
+#include "schema/enclosure/storage_enclosure.h"
 #include "tests/support/library.h"
 #include "tests/support/reports.h"
 
@@ -26,6 +28,8 @@ constexpr std::uint8_t kMirrorPairs = 0x5D;
 constexpr std::uint8_t kBusParameters = 0x65;
 constexpr std::uint8_t kStatistics = 0xA0;
 constexpr std::uint8_t kErrorLog = 0xA6;
+constexpr std::uint8_t kSpecialInquiry = 0x92;
+constexpr std::uint8_t kReadBuffer = 0x3C;
 
 constexpr char kServer[] = R"({
   "controllers": [{"slot": 1, "maxPhysicalDrives": 256,
@@ -98,6 +102,15 @@ struct DeviceReports : LibraryTest {
     }
 };
 
+/// As a byte array shows them.
+std::string formatHexZeros(std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += i == 0 ? "0x00" : " 0x00";
+    return text;
+}
+
 Lines lastNames(const Report& structure, std::size_t count)
 {
     const Lines names = structure.each(ATTR_NAME_NAME);
@@ -119,7 +132,25 @@ TEST_F(DeviceReports, ASolidStateDriveHasEveryStructure)
     EXPECT_EQ(drive.child(4)["PhysicalDriveErrorLogEntries"].child(0)["bSenseCode"](ATTR_NAME_VALUE), "0x11");
     EXPECT_EQ(blockOf(kStatistics), "26 00 05 01 02 00 A0 02 00 00");
     EXPECT_EQ(blockOf(kErrorLog), "26 00 05 00 00 00 A6 06 00 00");
-    EXPECT_FALSE(report(physicalDrive(0))["SMART_SSD_WEAR_GAUGE"].exists());
+    // The pages are read, not refused.
+    EXPECT_EQ(drive["MODE_SENSE_10"]["ModePage"](ATTR_NAME_TYPE), "MODE_SENSE_PAGE []");
+    EXPECT_EQ(drive["VPD_PAGE_80"]["bProductSerialNumber"](ATTR_NAME_VALUE),
+              physicalDrive(5).GetValueFor(ATTR_NAME_SERIAL_NUMBER));
+    EXPECT_GT(drive["VPD_PAGE_83"]["array"].childCount(), 0U);
+}
+
+TEST_F(DeviceReports, OnlySolidStateDisksBehindAControllerHaveAWearGauge)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {ATTR_VALUE_INTERFACE_SAS, false},
+        {ATTR_VALUE_INTERFACE_SAS_SSD, true},
+        {ATTR_VALUE_INTERFACE_SATA_SSD, true},
+        {ATTR_VALUE_INTERFACE_NVME, false},
+    };
+    for (const auto& [interface, hasGauge] : cases) {
+        physicalDrive(0).SetAttribute(ATTR_NAME_INTERFACE, interface);
+        EXPECT_EQ(report(physicalDrive(0))["SMART_SSD_WEAR_GAUGE"].exists(), hasGauge) << interface;
+    }
 }
 
 TEST_F(DeviceReports, CachedDataIsShownAlthoughItsCommandFails)
@@ -138,6 +169,25 @@ TEST_F(DeviceReports, CachedDataIsShownAlthoughItsCommandFails)
     EXPECT_EQ(drive.child(3)["dwReferenceTime"](ATTR_NAME_VALUE), "0x0000002A");
     EXPECT_EQ(drive.child(4)["bASCQ"](ATTR_NAME_VALUE), "0x01");
     EXPECT_EQ(drive.child(5)["dwErrorsLogged"](ATTR_NAME_VALUE), "0x00000001");
+}
+
+TEST_F(DeviceReports, ACachedAnswerWithoutDataShowsZerosAlsoInALargerBuffer)
+{
+    controller().setBufferSize(kErrorLog, 2048);
+    fail(bmic(kErrorLog), kAlways, Sim::failed({0x05, 0x3A, 0, std::nullopt}));
+
+    const Report log = report(physicalDrive(5))["SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG"];
+
+    EXPECT_EQ(blockOf(kErrorLog), "26 00 05 00 00 00 A6 08 00 00");
+    EXPECT_EQ(log(ATTR_NAME_VARIATION), "VARIATION_SERIAL_SCSI_DRIVE_LOG_CACHED");
+    EXPECT_EQ(log["dwErrorsLogged"](ATTR_NAME_VALUE), "0x00000000");
+    EXPECT_EQ(log["PhysicalDriveErrorLogEntries"].child(0)["bSenseCode"](ATTR_NAME_VALUE), "0x00");
+
+    // A smaller learned size leaves the buffer as it is.
+    clearFaults();
+    controller().setBufferSize(kErrorLog, 512);
+    EXPECT_EQ(report(physicalDrive(5))["SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG"](ATTR_NAME_VARIATION), "<none>");
+    EXPECT_EQ(blockOf(kErrorLog), "26 00 05 00 00 00 A6 06 00 00");
 }
 
 TEST_F(DeviceReports, EveryFailedCommandLeavesItsStatus)
@@ -159,17 +209,36 @@ TEST_F(DeviceReports, EveryFailedCommandLeavesItsStatus)
     }
 }
 
+TEST_F(DeviceReports, AnAnswerOfAnotherLengthIsDumped)
+{
+    for (const std::uint16_t underOrOverrun : {2, 3}) {
+        server().inject({bmic(kDriveStatus), nth(1), std::nullopt,
+                         [=](Sim::Request&, Sim::Outcome& outcome) { outcome.commandStatus = underOrOverrun; }});
+        EXPECT_EQ(driveStatus().text(), "STRUCTURE NAME=PHYSICAL_DRIVE_STATUS SIZE=2560") << underOrOverrun;
+    }
+}
+
 TEST_F(DeviceReports, OneControllerFamilyGetsNoScsiPages)
 {
     Schema::TapeDrive& tape = device<Schema::TapeDrive>();
     EXPECT_EQ(report(tape).each(ATTR_NAME_NAME),
               (Lines{"PHYSICAL_DRIVE_STATUS", "PASS_THROUGH_SPECIAL_INQUIRY", "VPD_PAGE_80", "VPD_PAGE_83"}));
     EXPECT_EQ(report(tape).child(1)(ATTR_NAME_SIZE), "802");
-    EXPECT_EQ(blockOf(0x92), "26 00 08 00 00 00 92 03 22 00");
+    EXPECT_EQ(blockOf(kSpecialInquiry), "26 00 08 00 00 00 92 03 22 00");
 
     controller().SetAttribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORX_DULVEK);
     EXPECT_EQ(lastNames(report(tape), 1), Lines{"PASS_THROUGH_SPECIAL_INQUIRY"});
     EXPECT_EQ(lastNames(report(physicalDrive(0)), 1), Lines{"SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG"});
+}
+
+TEST_F(DeviceReports, ADriveWithoutAControllerAboveItStillGetsItsScsiPages)
+{
+    controller().SetAttribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORX_DULVEK);
+    for (Core::Device* drive : std::initializer_list<Core::Device*>{&device<Schema::TapeDrive>(), &physicalDrive(0)}) {
+        const Core::DevicePtr detached = drive->shared_from_this();
+        drive->GetParent()->RemoveDevice(detached);
+        EXPECT_EQ(lastNames(report(*drive), 2), (Lines{"VPD_PAGE_80", "VPD_PAGE_83"})) << drive->GetType();
+    }
 }
 
 TEST_F(DeviceReports, DriveFlagsThatDependOnOthersAreLeftOutWithoutThem)
@@ -191,6 +260,26 @@ TEST_F(DeviceReports, DriveFlagsThatDependOnOthersAreLeftOutWithoutThem)
         EXPECT_EQ(status["bMoreDeviceFlags"].each(ATTR_NAME_VALUE), row.more);
         EXPECT_EQ(status["bYetMoreDeviceFlags"].each(ATTR_NAME_VALUE), row.yetMore);
     }
+}
+
+TEST_F(DeviceReports, OnlyTheNamedBitsOfWiderDriveFlagsAreDecoded)
+{
+    const struct {
+        const char* member;
+        std::size_t offset;
+        Sim::Bytes bytes;
+        Lines bits;
+    } cases[] = {
+        {"bEvenMoreDeviceFlags", 107, {0xFF}, {"0", "1", "2", "3", "4", "6", "7"}},
+        {"wExtraDeviceFlags", 1222, {0xFF, 0xFF}, {"0", "1", "10", "14"}},
+        {"bEncryptionFlags", 1867, {0x81}, {"0", "7"}},
+        {"dwMiscDriveFlags", 1932, {0x80, 0x01, 0, 0}, {"7"}},
+    };
+    for (const auto& row : cases) {
+        patch(bmic(kDriveStatus), row.offset, row.bytes);
+        EXPECT_EQ(driveStatus()[row.member].each(ATTR_NAME_VALUE), row.bits) << row.member;
+    }
+    EXPECT_EQ(driveStatus()["bEvenMoreDeviceFlags"].child(3)(ATTR_NAME_STATUS), "STATUS_CRITICAL");
 }
 
 TEST_F(DeviceReports, DriveValuesAndPhysAreDecoded)
@@ -234,6 +323,64 @@ TEST_F(DeviceReports, OtherDevicesAreAskedForByTheirNumbers)
     EXPECT_EQ(dump["DEVICE_INFO"]["ProductID"](ATTR_NAME_VALUE), external.GetValueFor(ATTR_NAME_PRODUCT_ID));
 }
 
+TEST_F(DeviceReports, TheHighByteOfADeviceNumberTravelsInTheLastByte)
+{
+    start(R"({"controllers": [{"slot": 1, "maxPhysicalDrives": 512, "drives": [
+        {"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "number": 261},
+        {"kind": "tape", "port": "1I", "box": 1, "bay": 2, "number": 258}]}]})");
+
+    report(device<Schema::PhysicalDrive>());
+    EXPECT_EQ(Lines({blockOf(kDriveStatus), blockOf(kErrorLog)}),
+              Lines({"26 00 05 00 00 00 15 0A 00 01", "26 00 05 00 00 00 A6 06 00 01"}));
+    Lines statistics;
+    for (const auto& command : commands(bmic(kStatistics)))
+        statistics.push_back(bytesToHex(command.cdb.data(), 10, " "));
+    EXPECT_EQ(statistics, (Lines{"26 00 05 00 02 00 A0 02 00 01", "26 00 05 01 02 00 A0 02 00 01"}));
+
+    clearCommands();
+    const Report tape = report(device<Schema::TapeDrive>());
+    EXPECT_EQ(tape.each(ATTR_NAME_SIZE), (Lines{"2560", "802", "<none>", "<none>"}));
+    EXPECT_EQ(Lines({blockOf(kDriveStatus), blockOf(kSpecialInquiry)}),
+              Lines({"26 00 02 00 00 00 15 0A 00 01", "26 00 02 00 00 00 92 03 22 01"}));
+}
+
+TEST_F(DeviceReports, AProcessorShowsTheRevisionOfItsChipWhenItsReadingSucceeds)
+{
+    start(R"({"controllers": [{"slot": 1, "drives": [
+        {"kind": "sep", "box": 1, "model": "VX EXPANDER 6G", "components": {"asicRevision": 2}},
+        {"kind": "sep", "box": 2, "model": "GENERIC SEP"}]}]})");
+    Schema::SEP& card = device<Schema::SEP>(0);
+
+    const Report dump = report(card);
+    EXPECT_EQ(dump.each(ATTR_NAME_NAME), (Lines{"PHYSICAL_DRIVE_STATUS", "HARDWARE_REVISIONS"}));
+    EXPECT_EQ(dump["HARDWARE_REVISIONS"].lines(), Lines{"MEMBER NAME=cASICRevision SIZE=5 TYPE=char [] VALUE=Rev C"});
+
+    // This one has no such reading.
+    Schema::SEP& generic = device<Schema::SEP>(1);
+    EXPECT_FALSE(generic.HasOperation(OPERATION_READ_SEP_INFO));
+    EXPECT_EQ(report(generic).each(ATTR_NAME_NAME), Lines{"PHYSICAL_DRIVE_STATUS"});
+
+    fail(scsi(kReadBuffer));
+    EXPECT_EQ(report(card).each(ATTR_NAME_NAME), Lines{"PHYSICAL_DRIVE_STATUS"});
+}
+
+TEST_F(DeviceReports, AnExternalControllerIsReportedOnlyWhenEnabledByHand)
+{
+    Core::Device& external = device<Schema::ExternalArrayController>();
+    for (const Core::OperationPtr& prototype : FindDeviceTypeName(external.GetType())->Prototypes())
+        EXPECT_NE(prototype->name(), OPERATION_READ_DEVICE_DIAGNOSTIC_INFO);
+    EXPECT_FALSE(external.HasOperation(OPERATION_READ_DEVICE_DIAGNOSTIC_INFO));
+    EXPECT_TRUE(commands().empty());
+
+    // Enabling it is what `report` does first.
+    EXPECT_EQ(report(external).each(ATTR_NAME_NAME), (Lines{"PHYSICAL_DRIVE_STATUS", "DEVICE_INFO"}));
+
+    fail(bmic(kDriveStatus));
+    const Report failed = report(external);
+    EXPECT_EQ(failed.each(ATTR_NAME_NAME), (Lines{"PHYSICAL_DRIVE_STATUS", "DEVICE_INFO"}));
+    EXPECT_TRUE(failed.child(0)["bSenseKey"].exists());
+}
+
 TEST_F(DeviceReports, AdaptersAndTheirDrivesAreDescribedWithoutACommand)
 {
     using Schema::NonKorvanePhysicalDrive;
@@ -273,16 +420,53 @@ TEST_F(DeviceReports, ACageShowsItsOwnBox)
     EXPECT_EQ(bus["pbPowerSupplyModuleStatus"](ATTR_NAME_VALUE), "0x03");
     EXPECT_EQ(bus["bExtendedInstalledDriveMap"](ATTR_NAME_SIZE), "256");
     EXPECT_EQ(bus["bExtendedInstalledDriveMap"].each(ATTR_NAME_VALUE), Lines{"5"});
+
+    // Numbers keep their widths.
+    EXPECT_TRUE(bus["pbModuleCount"].child(0).entry(ATTR_NAME_VALUE).get<std::uint8_t>());
+    EXPECT_TRUE(
+        bus["pbModuleCount"].child(0).entry(ATTR_NAME_META_VALUE).get<Core::Attribute>()->second.get<std::uint8_t>());
+    EXPECT_TRUE(bus["pbModuleCount"].entry(ATTR_NAME_SIZE).get<std::uint8_t>());
+    EXPECT_TRUE(bus["pbModuleCount"].entry(ATTR_NAME_OFFSET).get<std::uint16_t>());
+    EXPECT_TRUE(bus["pbFanModuleStatus"].entry(ATTR_NAME_SIZE).get<std::uint8_t>());
+    EXPECT_TRUE(bus["pbFanModuleStatus"].entry(ATTR_NAME_OFFSET).get<std::uint32_t>());
+    EXPECT_TRUE(bays.child(0).entry(ATTR_NAME_VALUE).get<std::uint16_t>());
+    EXPECT_TRUE(bus["bExtendedInstalledDriveMap"].child(0).entry(ATTR_NAME_VALUE).get<std::uint16_t>());
+}
+
+TEST_F(DeviceReports, AnExtendedMapOfABoxIsReadOnlyInsideThePayload)
+{
+    constexpr std::size_t kInstalledMapAt = 405;
+    patch(bmic(kBusParameters), kInstalledMapAt, {0, 0});
+    EXPECT_FALSE(cage()["bExtendedInstalledDriveMap"].exists());
+    EXPECT_TRUE(cage()["bExtendedBusMap"].exists());
+
+    patch(bmic(kBusParameters), kInstalledMapAt, {0xFF, 0xFF});
+    const Report beyond = cage()["bExtendedInstalledDriveMap"];
+    EXPECT_EQ(beyond(ATTR_NAME_SIZE), "256");
+    EXPECT_EQ(beyond(ATTR_NAME_OFFSET), "65535");
+    EXPECT_EQ(beyond(ATTR_NAME_VALUE), formatHexZeros(32));
+    EXPECT_EQ(beyond.childCount(), 0U);
 }
 
 TEST_F(DeviceReports, WildCountsAndOffsetsOfABoxStayInsideThePayload)
 {
     restartWithRoomFor(128);
+    patch(bmic(kBusParameters), 267, {200});
     patch(bmic(kBusParameters), 324, {200});
     const Report bus = cage();
     EXPECT_EQ(blockOf(kBusParameters), "26 00 00 00 03 01 65 06 00 00");
     EXPECT_EQ(bus["wSEPDeviceNumbers"].childCount(), 16U);
     EXPECT_EQ(bus["bSEPDeviceTypes"].childCount(), 16U);
+    EXPECT_EQ(bus["wExpanderDeviceNumbers"].childCount(), 16U);
+    EXPECT_EQ(bus["pbZonedInEnclosureBayMap"].childCount(), 128U);
+
+    // The enclosure asks for the same box in the same way.
+    clearCommands();
+    for (const auto& enclosure : all<Schema::StorageEnclosure>()) {
+        if (enclosure->GetPortBoxList() == std::vector<Schema::PortBox>{{1, 3}})
+            report(*enclosure);
+    }
+    EXPECT_EQ(blockOf(kBusParameters), "26 00 00 00 03 01 65 06 00 00");
     EXPECT_EQ(lastNames(bus, 1), Lines{"pbPowerSupplyModuleStatus"});
 
     const auto hasModulesAt = [&](unsigned offset) {
@@ -296,6 +480,30 @@ TEST_F(DeviceReports, WildCountsAndOffsetsOfABoxStayInsideThePayload)
     EXPECT_FALSE(hasModulesAt(1520));
 }
 
+TEST_F(DeviceReports, TheFlagsTypesAndFailuresOfABoxAreDecoded)
+{
+    const Report plain = cage();
+    EXPECT_EQ(plain["bMoreConnectionFlags"].lines(),
+              Lines{"BIT_POSITION META_VALUE=CONNECTION_FLAG=CONNECTION_FLAG_USING_ID_NUMBERING VALUE=2"});
+    EXPECT_EQ(plain["bIOModuleFailureMap"](ATTR_NAME_STATUS), "<none>");
+
+    patch(bmic(kBusParameters), 265, {0x2C});
+    patch(bmic(kBusParameters), 324, {2, 3, 9});
+    patch(bmic(kBusParameters), 422, {0x10, 0, 0x01});
+    const Report bus = cage();
+
+    EXPECT_EQ(bus["bMoreConnectionFlags"].each(ATTR_NAME_STATUS),
+              (Lines{"<none>", "STATUS_CRITICAL", "STATUS_INFORMATIONAL"}));
+    EXPECT_EQ(bus["bMoreConnectionFlags"].child(0)(ATTR_NAME_META_VALUE),
+              "CONNECTION_FLAG=CONNECTION_FLAG_USING_BAY_NUMBERING");
+    EXPECT_EQ(bus["bSEPDeviceTypes"].each(ATTR_NAME_META_VALUE),
+              (Lines{"SEP_TYPE=SEP_TYPE_SSP", "SEP_TYPE=SEP_TYPE_SIMPLE"}));
+    for (const char* map : {"bIOModuleFailureMap", "bRedundantPathFailureMap"}) {
+        EXPECT_EQ(bus[map](ATTR_NAME_STATUS), "STATUS_CRITICAL") << map;
+        EXPECT_EQ(bus[map](ATTR_NAME_META_VALUE), "<none>") << map;
+    }
+}
+
 TEST_F(DeviceReports, ConnectionFlagsDependOnEachOtherAndOnTheController)
 {
     EXPECT_EQ(cage()["wConnectionFlags"].each(ATTR_NAME_STATUS), Lines{"<none>"});
@@ -305,10 +513,15 @@ TEST_F(DeviceReports, ConnectionFlagsDependOnEachOtherAndOnTheController)
     EXPECT_EQ(sas.childCount(), 16U);
     EXPECT_EQ(sas.child(1)(ATTR_NAME_STATUS), "STATUS_CRITICAL");
 
-    fail(bmic(kIdentifyController));
+    // A controller without SAS, and one that does not say.
+    patch(bmic(kIdentifyController), 145, {0x00});
     const Report parallel = cage()["wConnectionFlags"];
-    EXPECT_EQ(parallel.childCount(), 10U);
+    EXPECT_EQ(parallel.each(ATTR_NAME_VALUE), (Lines{"0", "1", "2", "3", "4", "5", "6", "7", "12", "15"}));
     EXPECT_EQ(parallel.child(8)(ATTR_NAME_META_VALUE), "CONNECTION_FLAG=CONNECTION_FLAG_TERMINATION_POWER_ERROR");
+    EXPECT_EQ(parallel.child(9)(ATTR_NAME_META_VALUE), "CONNECTION_FLAG=CONNECTION_FLAG_CONNECTION_ERROR");
+
+    fail(bmic(kIdentifyController));
+    EXPECT_EQ(cage()["wConnectionFlags"].each(ATTR_NAME_VALUE), parallel.each(ATTR_NAME_VALUE));
 }
 
 TEST_F(DeviceReports, AMirrorShowsItsDrivesAndTheirPartners)
