@@ -1,10 +1,13 @@
 #include "operations/diagnostics/controller/structure_dumps.h"
 
+#include "commands/command_mod.h"
 #include "interface/vocabulary.h"
 #include "operations/diagnostics/device/wear_gauge.h"
 #include "operations/diagnostics/dump/decoding.h"
 #include "operations/diagnostics/dump/drive_arrays.h"
+#include "operations/diagnostics/dump/hex_text.h"
 #include "operations/diagnostics/dump/type_proxies.h"
+#include "operations/diagnostics/read_device_diagnostic_info.h"
 #include "operations/diagnostics/scsi/pages.h"
 #include "operations/diagnostics/scsi/subcomponent_versions.h"
 #include "schema/array/array.h"
@@ -99,6 +102,54 @@ TEST(TypeProxies, TextsAreCutOrPaddedAndReservedFieldsZeroed)
     EXPECT_EQ(field, "A\0\0\0!"s);
     NullTypeProxy().fromString(field.data(), 4, "text");
     EXPECT_EQ(field, "\0\0\0\0!"s);
+}
+
+TEST(TypeProxies, NumbersShowEveryDigitOfWholeElementsAndReadTheirOwnTextBack)
+{
+    registerTypeProxies();
+    const auto shown = [](const char* type, const Common::Bytes& bytes) {
+        return TypeProxyFactory::getTypeProxy(type)->toString(bytes.data(), bytes.size());
+    };
+    EXPECT_EQ(shown("DWORD []", {0x1F, 0, 0, 0, 1, 0, 0, 0x80, 0xAA, 0xBB}), "0x0000001F 0x80000001");
+    EXPECT_EQ(shown("DWORD", {1, 2, 3}), "");
+    EXPECT_EQ(shown("QWORD", {1, 0, 0, 0, 0, 0, 0, 0}), "0x0000000000000001");
+    EXPECT_EQ(formatHexDWords(Common::Bytes{1, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}), "0x80000001 0xFFFFFFFF");
+    EXPECT_EQ(formatHexByte(255), "0xFF");
+    EXPECT_EQ(formatHexDWord(31), "0x0000001F");
+
+    const auto parsed = [](const char* type, std::size_t size, std::string_view text) {
+        Common::Bytes bytes(size, 0xEE);
+        TypeProxyFactory::getTypeProxy(type)->fromString(bytes.data(), bytes.size(), text);
+        return bytes;
+    };
+    const Common::Bytes oneAndTwo{1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(parsed("QWORD []", 16, "  0x0000000000000001   0X0000000000000002 0x3"), oneAndTwo);
+    EXPECT_EQ(parsed("QWORD []", 16, shown("QWORD []", oneAndTwo)), oneAndTwo);
+    EXPECT_EQ(parsed("QWORD []", 16, "0000000000000001 0000000000000002"), oneAndTwo);
+    EXPECT_EQ(parsed("DWORD", 3, "0x00000001"), Common::Bytes(3, 0xEE));
+}
+
+TEST(TypeProxies, AreRegisteredOnceByTheReportOperation)
+{
+    // Only the dictionary: every registration run constructs each operation once, to learn its name.
+    Interface::CommandMod::initialize(/*enableProfiling=*/false);
+    const Common::Bytes payload(1024);
+    const auto nvram = [&] { return Report(dumpPayload("HALMIRE_LOCAL_NVRAM", payload, Node()).node().composite()); };
+
+    // Before the operation exists every type is unknown, so reserved members show too.
+    EXPECT_EQ(nvram()["dwBoardID"](ATTR_NAME_TYPE), "[unknown]");
+    EXPECT_TRUE(nvram()["reserved1"].exists());
+
+    const Operations::ReadDeviceDiagnosticInfo first;
+    const auto proxy = TypeProxyFactory::getTypeProxy("DWORD");
+    const Operations::ReadDeviceDiagnosticInfo second;
+    EXPECT_EQ(TypeProxyFactory::getTypeProxy("DWORD"), proxy);
+    for (const char* type : {"BYTE", "WORD", "DWORD", "QWORD", "char", "RESERVED"}) {
+        EXPECT_TRUE(TypeProxyFactory::getTypeProxy(type)) << type;
+        EXPECT_TRUE(TypeProxyFactory::getTypeProxy(type + " []"s)) << type;
+    }
+    EXPECT_EQ(nvram()["dwBoardID"](ATTR_NAME_TYPE), "DWORD");
+    EXPECT_FALSE(nvram()["reserved1"].exists());
 }
 
 TEST(BitRows, GiveANodeForEachValidBitWhoseStateHasAText)
