@@ -169,6 +169,14 @@ TEST(BitRows, GiveANodeForEachValidBitWhoseStateHasAText)
                                    "BIT_POSITION META_VALUE=own=off STATUS=STATUS_CRITICAL VALUE=2",
                                    "BIT_POSITION META_VALUE=flag=top VALUE=31"}));
     EXPECT_TRUE(bits.child(0).entry(ATTR_NAME_VALUE).get<std::uint8_t>());
+
+    // A member beyond a short answer reads as zero.
+    Interface::CommandMod::initialize(/*enableProfiling=*/false);
+    constexpr BitRow kFlag[] = {{7, "set", Severity::None, "clear"}};
+    const StructureView shortAnswer = dumpPayload("IDENTIFY_CONTROLLER", Common::Bytes(10, 0xFF), Node());
+    decodeBits(shortAnswer, {"bMoreControllerFlags", "flag", kFlag});
+    EXPECT_EQ(Report(shortAnswer.node().composite())["bMoreControllerFlags"].each(ATTR_NAME_META_VALUE),
+              Lines{"flag=clear"});
 }
 
 TEST_F(Dumps, AnExtraMemberIsReadOnlyInsideThePayload)

@@ -39,7 +39,10 @@ void dumpMember(const StructureHandle& structure, const char* name, Common::Byte
 
 StructureView::StructureView(std::string_view name, Common::ByteView payload, Node node)
     : m_name(name), m_payload(payload.begin(), payload.end()), m_node(std::move(node))
-{}
+{
+    // A short answer reads as zeros, as in its dump, so that every member has all its bytes.
+    m_payload.resize(std::max<std::size_t>(m_payload.size(), getStructureSize(findStructure(name, nullptr))));
+}
 
 const MemberInstance* StructureView::lookUp(std::string_view member) const
 {

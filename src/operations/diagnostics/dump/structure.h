@@ -13,7 +13,8 @@ struct MemberInstance;
 
 namespace Operations::Diagnostics {
 
-/// A payload that has been dumped, for decoding: its node, and its own copy of the bytes, tail included.
+/// A payload that has been dumped, for decoding: its node, and its own copy of the bytes, tail included, and at least
+/// as long as the structure.
 /// Members go by their names in the dictionary. Another name is a programming error, and trips an assertion.
 class StructureView {
 public:
