@@ -1,6 +1,7 @@
 #include "operations/diagnostics/controller/structure_dumps.h"
 
 #include "commands/command_mod.h"
+#include "commands/dictionary/dictionary.h"
 #include "interface/vocabulary.h"
 #include "operations/diagnostics/device/wear_gauge.h"
 #include "operations/diagnostics/dump/decoding.h"
@@ -91,6 +92,31 @@ TEST_F(Dumps, MembersAreShownByTypeAndNestedStructuresByElement)
     const Report unknown(dumpPayload("NO_SUCH_STRUCTURE", payload, Node()).node().composite());
     EXPECT_EQ(unknown.text(), "STRUCTURE NAME=NO_SUCH_STRUCTURE");
     EXPECT_EQ(unknown.childCount(), 0U);
+}
+
+TEST(StructureDump, AnEmptyElementGivesNoInstanceAndATypeWithoutProxyShowsItsBytes)
+{
+    Interface::CommandMod::initialize(/*enableProfiling=*/false);
+    registerTypeProxies();
+    addStructure("DUMP_TEST_EMPTY");
+    addStructure("DUMP_TEST_ELEMENT");
+    addMember("DUMP_TEST_ELEMENT", "wValue", 0, 2, "KV_WORD");
+    setStructureSize("DUMP_TEST_ELEMENT", 2);
+    addStructure("DUMP_TEST_OUTER");
+    addMember("DUMP_TEST_OUTER", "empties", 0, 8, "DUMP_TEST_EMPTY []");
+    addMember("DUMP_TEST_OUTER", "pair", 8, 2, "NIBBLES");
+    addMember("DUMP_TEST_OUTER", "elements", 10, 5, "DUMP_TEST_ELEMENT []");
+    addMember("DUMP_TEST_OUTER", "one", 10, 1, "DUMP_TEST_ELEMENT");
+    setStructureSize("DUMP_TEST_OUTER", 16);
+
+    const Common::Bytes payload{0, 0, 0, 0, 0, 0, 0, 0, 10, 171, 1, 0, 2, 0, 3};
+    const Report outer(dumpPayload("DUMP_TEST_OUTER", payload, Node()).node().composite());
+    EXPECT_EQ(outer["empties"].text(), "MEMBER_STRUCTURE NAME=empties OFFSET=0 SIZE=8 TYPE=DUMP_TEST_EMPTY []");
+    EXPECT_EQ(outer["empties"].childCount(), 0U);
+    EXPECT_EQ(outer["pair"].text(), "MEMBER NAME=pair OFFSET=8 SIZE=2 TYPE=[unknown] VALUE=0x0A 0xAB");
+    EXPECT_EQ(outer["elements"].each(ATTR_NAME_OFFSET), (Lines{"0", "2"}));
+    EXPECT_EQ(outer["elements"].child(1).lines(), Lines{"MEMBER NAME=wValue OFFSET=0 SIZE=2 TYPE=WORD VALUE=0x0002"});
+    EXPECT_EQ(outer["one"].childCount(), 0U);
 }
 
 TEST(TypeProxies, TextsAreCutOrPaddedAndReservedFieldsZeroed)
