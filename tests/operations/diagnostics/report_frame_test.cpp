@@ -6,6 +6,7 @@
 #include "operations/diagnostics/dump/association.h"
 
 #include "core/capability.h"
+#include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 #include "schema/controller/host_bus_adapter.h"
@@ -109,6 +110,52 @@ TEST_F(ReportFrame, ExtendedDriveMapsAreFoundAtOrBelowTheDevice)
                   extended ? "" : ATTR_VALUE_UNAVAILABLE_REASON_EXTENDED_DRIVEMAP_NOT_SUPPORTED);
         EXPECT_EQ(static_cast<bool>(FilterExtendedDrivemapController().Apply(root())), extended);
         EXPECT_FALSE(FilterExtendedDrivemapController().Apply(physicalDrive(0)));
+    }
+}
+
+// Every member that a decoding names is looked up in the dictionary, and a name that it lacks trips an assertion; each
+// table is applied whole whenever its structure is read. So reporting on every device, for each family and on small
+// and large controllers, walks all tables.
+TEST_F(ReportFrame, EveryTableNamesOnlyMembersOfTheDictionary)
+{
+    constexpr const char* kTypes[] = {
+        ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+        ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
+        ATTR_VALUE_TYPE_HBA,
+        ATTR_VALUE_TYPE_ARRAY,
+        ATTR_VALUE_TYPE_LOGICAL_DRIVE,
+        ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+        ATTR_VALUE_TYPE_NON_KORVANE_PHYSICAL_DRIVE,
+        ATTR_VALUE_TYPE_TAPE_DRIVE,
+        ATTR_VALUE_TYPE_STORAGE_ENCLOSURE,
+        ATTR_VALUE_TYPE_DRIVE_CAGE,
+        ATTR_VALUE_TYPE_SEP,
+        ATTR_VALUE_TYPE_EXPANDER,
+    };
+    for (const char* model : {"ISKARNE", "NESKOR", "QUELMAR"}) {
+        for (const char* limits : {R"("maxLogicalDrives": 32, "maxPhysicalDrives": 128)",
+                                   R"("maxLogicalDrives": 64, "maxPhysicalDrives": 256)"}) {
+            start(R"({"controllers": [{"slot": 1, "model": ")" + std::string(model) + R"(", )" + limits + R"(,
+                "enclosures": [{"port": "1I", "box": 1}, {"port": "1E", "box": 1}],
+                "drives": [
+                  {"port": "1I", "box": 1, "bay": 1, "blocks": 2099200},
+                  {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200},
+                  {"port": "1I", "box": 1, "bay": 3, "blocks": 2099200, "interface": "SATASSD"},
+                  {"kind": "sep", "port": "1E", "box": 1}, {"kind": "expander", "port": "1E", "box": 1},
+                  {"kind": "tape", "port": "1E", "box": 1, "bay": 1},
+                  {"kind": "externalController", "port": "1E", "box": 1}],
+                "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1]},
+                                  {"number": 2, "raid": "0", "dataDrives": [2]}]}],
+              "adapters": [{"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000}]}]})");
+            std::size_t reports = 0;
+            for (const char* type : kTypes) {
+                for (const Core::DevicePtr& device : Core::findDescendants(root(), type)) {
+                    EXPECT_THAT(perform(*device, OPERATION_READ_DEVICE_DIAGNOSTIC_INFO), Succeeds()) << type;
+                    ++reports;
+                }
+            }
+            EXPECT_GE(reports, std::size(kTypes)) << model;
+        }
     }
 }
 
