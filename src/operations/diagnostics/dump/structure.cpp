@@ -56,10 +56,16 @@ Node StructureView::nodeOf(std::string_view member) const
     return lookUp(member) ? m_node.findMember(member) : Node();
 }
 
-Common::ByteView StructureView::bytesOf(std::string_view member) const
+PayloadField StructureView::fieldOf(std::string_view member) const
 {
     const MemberInstance* record = lookUp(member);
-    return record ? payload().sub(record->offset, record->size) : Common::ByteView();
+    return record ? PayloadField{record->offset, record->size} : PayloadField{};
+}
+
+Common::ByteView StructureView::bytesOf(std::string_view member) const
+{
+    const PayloadField field = fieldOf(member);
+    return payload().sub(field.offset, field.size);
 }
 
 std::uint64_t StructureView::valueOf(std::string_view member) const
