@@ -2,6 +2,7 @@
 
 #include "commands/command_mod.h"
 #include "commands/dictionary/dictionary.h"
+#include "commands/scsi_status.h"
 #include "interface/vocabulary.h"
 #include "operations/diagnostics/device/wear_gauge.h"
 #include "operations/diagnostics/dump/decoding.h"
@@ -227,6 +228,50 @@ TEST_F(Dumps, AnExtraMemberIsReadOnlyInsideThePayload)
     EXPECT_EQ(presentMap(0xFFFF, 129).childCount(), 0U);
     EXPECT_FALSE(presentMap(0, 129).exists());
     EXPECT_FALSE(presentMap(512, 128).exists());
+}
+
+/// The outcome of a command that went as the test says.
+struct RecordedStatus : SCSIStatus {
+    RecordedStatus(std::int32_t lowLevel, std::uint16_t command, std::uint8_t scsi, std::uint8_t key, std::uint8_t asc)
+    {
+        const struct {
+            std::int32_t lowLevelStatus;
+            std::uint16_t commandStatus;
+            std::uint8_t scsiStatus;
+            Common::Bytes sense;
+        } request{lowLevel, command, scsi, {0x70, 0, key, 0, 0, 0, 0, 10, 0, 0, 0, 0, asc, 0}};
+        static_cast<void>(recordOutcome(request, /*sent=*/true)); // The outcome is what the test reads.
+    }
+};
+
+TEST(StatusBlock, HoldsTheLowLevelStatusAloneOrTheStatusesAndSenseInFull)
+{
+    const struct {
+        RecordedStatus status;
+        const char* variation;
+        std::string structure;
+        Lines errors;
+    } cases[] = {
+        {{5, 1, 2, 5, 0x24}, nullptr, "STRUCTURE NAME=S", {"ERROR NAME=i32LowLevelStatus TYPE=INT32 VALUE=0x00000005"}},
+        {{-1, 0, 0, 0, 0},
+         "",
+         "STRUCTURE NAME=S VARIATION=",
+         {"ERROR NAME=i32LowLevelStatus TYPE=INT32 VALUE=0xFFFFFFFF"}},
+        {{0, 0x1A2B, 2, 5, 0xAB},
+         ATTR_VALUE_VARIATION_MNP_SINCE_RESET,
+         "STRUCTURE NAME=S VARIATION=VARIATION_MNP_SINCE_RESET",
+         {"ERROR NAME=wCommandStatus TYPE=WORD VALUE=0x1A2B", "ERROR NAME=bScsiStatus TYPE=BYTE VALUE=0x02",
+          "ERROR NAME=bSenseKey TYPE=BYTE VALUE=0x05", "ERROR NAME=bASC TYPE=BYTE VALUE=0xAB",
+          "ERROR NAME=bASCQ TYPE=BYTE VALUE=0x00"}},
+    };
+    for (const auto& row : cases) {
+        const Node parent;
+        parent.addStructure("EARLIER");
+        dumpCommandStatus(row.status, "S", parent, row.variation);
+        const Report block = Report(parent.composite()).child(1);
+        EXPECT_EQ(block.text(), row.structure);
+        EXPECT_EQ(block.lines(), row.errors);
+    }
 }
 
 TEST_F(Dumps, AFailedCommandLeavesItsStatusInPlaceOfTheStructure)
