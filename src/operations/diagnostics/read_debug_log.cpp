@@ -19,17 +19,19 @@ constexpr std::uint8_t kContents = 1;
 
 constexpr std::size_t kChunkSize = 16384;
 
-/// The text grows as the chunks arrive, so that a wild size ends in a failed read and not in a huge allocation.
+/// The chunks are read straight into the text, which grows as they arrive: a wild size ends in a failed read, or in
+/// a failed allocation, before the whole of it is ever allocated.
 Core::OperationReturn readLog(BMICDevice& controller, std::uint32_t size)
 {
     Core::OperationReturn result = Core::success();
     std::string text;
     while (text.size() < size) {
-        Common::Bytes chunk(std::min(kChunkSize, size - text.size()));
-        SenseDebugLogInfo read(kDebugLog, kContents, text.size(), chunk);
+        const std::size_t offset = text.size();
+        text.resize(offset + std::min(kChunkSize, size - offset));
+        const std::span chunk(reinterpret_cast<std::uint8_t*>(text.data()) + offset, text.size() - offset);
+        SenseDebugLogInfo read(kDebugLog, kContents, static_cast<std::uint32_t>(offset), chunk);
         if (!executeAndReport(read, controller, result))
             return result;
-        text.append(chunk.begin(), chunk.end());
     }
 
     result.AddAttribute(ATTR_NAME_DEBUG_LOG_SIZE, std::to_string(size));

@@ -12,11 +12,11 @@ namespace {
 constexpr std::uint8_t kDebugLog = 0x77;
 
 struct DebugLog : LibraryTest {
-    /// Returns the log: every 251st byte of it is zero.
+    /// Returns the log: every 251st byte of it is zero, and so is its last.
     std::string startWithLog(std::size_t size)
     {
         std::string log(size, '\0');
-        for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t i = 0; i + 1 < size; ++i)
             log[i] = static_cast<char>(i % 251);
         start(R"({"controllers": [{"slot": 1, "debugLog": ")" + bytesToHex(log.data(), size) + R"("}]})");
         return log;

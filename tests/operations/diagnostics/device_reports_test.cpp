@@ -538,6 +538,8 @@ TEST_F(DeviceReports, AMirrorShowsItsDrivesAndTheirPartners)
     EXPECT_EQ(config["bLUCacheWritePolicy"](ATTR_NAME_META_VALUE), "<none>");
     EXPECT_EQ(config["bExtendedDriveAssignmentMap"](ATTR_NAME_SIZE), "256");
     EXPECT_EQ(config["bExtendedDriveAssignmentMap"].each(ATTR_NAME_VALUE), (Lines{"0", "1"}));
+    EXPECT_TRUE(config["bExtendedDriveAssignmentMap"].entry(ATTR_NAME_OFFSET).get<std::uint16_t>());
+    EXPECT_TRUE(config["bExtendedDriveAssignmentMap"].entry(ATTR_NAME_SIZE).get<std::uint32_t>());
     EXPECT_EQ(mirror.child(2)["bExtendedDriveFailureMap"](ATTR_NAME_SIZE), "32");
     EXPECT_EQ(mirror.child(2)["wExtendedRemapCount"](ATTR_NAME_SIZE), "256");
     EXPECT_EQ(mirror.child(3)["pwPairedDrive"].lines(),
@@ -613,6 +615,8 @@ TEST_F(DeviceReports, TheRebuildingDriveIsTiedInEachFormThatCanHoldIt)
             ties.push_back(status[member](ATTR_NAME_ASSOCIATION));
         EXPECT_EQ(ties, row.ties);
         EXPECT_EQ(status["bUnitStatus"](ATTR_NAME_META_VALUE), "STATUS=" + std::to_string(row.unitStatus));
+        EXPECT_TRUE(
+            status["bUnitStatus"].entry(ATTR_NAME_META_VALUE).get<Core::Attribute>()->second.get<std::uint8_t>());
         EXPECT_EQ(status["bUnitStatus"](ATTR_NAME_STATUS), row.severity);
     }
 }

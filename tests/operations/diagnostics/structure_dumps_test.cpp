@@ -1,10 +1,15 @@
 #include "operations/diagnostics/controller/structure_dumps.h"
 
+#include "commands/command_mod.h"
+#include "commands/dictionary/dictionary.h"
+#include "commands/scsi_status.h"
 #include "interface/vocabulary.h"
 #include "operations/diagnostics/device/wear_gauge.h"
 #include "operations/diagnostics/dump/decoding.h"
 #include "operations/diagnostics/dump/drive_arrays.h"
+#include "operations/diagnostics/dump/hex_text.h"
 #include "operations/diagnostics/dump/type_proxies.h"
+#include "operations/diagnostics/read_device_diagnostic_info.h"
 #include "operations/diagnostics/scsi/pages.h"
 #include "operations/diagnostics/scsi/subcomponent_versions.h"
 #include "schema/array/array.h"
@@ -90,6 +95,31 @@ TEST_F(Dumps, MembersAreShownByTypeAndNestedStructuresByElement)
     EXPECT_EQ(unknown.childCount(), 0U);
 }
 
+TEST(StructureDump, AnEmptyElementGivesNoInstanceAndATypeWithoutProxyShowsItsBytes)
+{
+    Interface::CommandMod::initialize(/*enableProfiling=*/false);
+    registerTypeProxies();
+    addStructure("DUMP_TEST_EMPTY");
+    addStructure("DUMP_TEST_ELEMENT");
+    addMember("DUMP_TEST_ELEMENT", "wValue", 0, 2, "KV_WORD");
+    setStructureSize("DUMP_TEST_ELEMENT", 2);
+    addStructure("DUMP_TEST_OUTER");
+    addMember("DUMP_TEST_OUTER", "empties", 0, 8, "DUMP_TEST_EMPTY []");
+    addMember("DUMP_TEST_OUTER", "pair", 8, 2, "NIBBLES");
+    addMember("DUMP_TEST_OUTER", "elements", 10, 5, "DUMP_TEST_ELEMENT []");
+    addMember("DUMP_TEST_OUTER", "one", 10, 1, "DUMP_TEST_ELEMENT");
+    setStructureSize("DUMP_TEST_OUTER", 16);
+
+    const Common::Bytes payload{0, 0, 0, 0, 0, 0, 0, 0, 10, 171, 1, 0, 2, 0, 3};
+    const Report outer(dumpPayload("DUMP_TEST_OUTER", payload, Node()).node().composite());
+    EXPECT_EQ(outer["empties"].text(), "MEMBER_STRUCTURE NAME=empties OFFSET=0 SIZE=8 TYPE=DUMP_TEST_EMPTY []");
+    EXPECT_EQ(outer["empties"].childCount(), 0U);
+    EXPECT_EQ(outer["pair"].text(), "MEMBER NAME=pair OFFSET=8 SIZE=2 TYPE=[unknown] VALUE=0x0A 0xAB");
+    EXPECT_EQ(outer["elements"].each(ATTR_NAME_OFFSET), (Lines{"0", "2"}));
+    EXPECT_EQ(outer["elements"].child(1).lines(), Lines{"MEMBER NAME=wValue OFFSET=0 SIZE=2 TYPE=WORD VALUE=0x0002"});
+    EXPECT_EQ(outer["one"].childCount(), 0U);
+}
+
 TEST(TypeProxies, TextsAreCutOrPaddedAndReservedFieldsZeroed)
 {
     std::string field = "wxyz!";
@@ -99,6 +129,54 @@ TEST(TypeProxies, TextsAreCutOrPaddedAndReservedFieldsZeroed)
     EXPECT_EQ(field, "A\0\0\0!"s);
     NullTypeProxy().fromString(field.data(), 4, "text");
     EXPECT_EQ(field, "\0\0\0\0!"s);
+}
+
+TEST(TypeProxies, NumbersShowEveryDigitOfWholeElementsAndReadTheirOwnTextBack)
+{
+    registerTypeProxies();
+    const auto shown = [](const char* type, const Common::Bytes& bytes) {
+        return TypeProxyFactory::getTypeProxy(type)->toString(bytes.data(), bytes.size());
+    };
+    EXPECT_EQ(shown("DWORD []", {0x1F, 0, 0, 0, 1, 0, 0, 0x80, 0xAA, 0xBB}), "0x0000001F 0x80000001");
+    EXPECT_EQ(shown("DWORD", {1, 2, 3}), "");
+    EXPECT_EQ(shown("QWORD", {1, 0, 0, 0, 0, 0, 0, 0}), "0x0000000000000001");
+    EXPECT_EQ(formatHexDWords(Common::Bytes{1, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}), "0x80000001 0xFFFFFFFF");
+    EXPECT_EQ(formatHexByte(255), "0xFF");
+    EXPECT_EQ(formatHexDWord(31), "0x0000001F");
+
+    const auto parsed = [](const char* type, std::size_t size, std::string_view text) {
+        Common::Bytes bytes(size, 0xEE);
+        TypeProxyFactory::getTypeProxy(type)->fromString(bytes.data(), bytes.size(), text);
+        return bytes;
+    };
+    const Common::Bytes oneAndTwo{1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(parsed("QWORD []", 16, "  0x0000000000000001   0X0000000000000002 0x3"), oneAndTwo);
+    EXPECT_EQ(parsed("QWORD []", 16, shown("QWORD []", oneAndTwo)), oneAndTwo);
+    EXPECT_EQ(parsed("QWORD []", 16, "0000000000000001 0000000000000002"), oneAndTwo);
+    EXPECT_EQ(parsed("DWORD", 3, "0x00000001"), Common::Bytes(3, 0xEE));
+}
+
+TEST(TypeProxies, AreRegisteredOnceByTheReportOperation)
+{
+    // Only the dictionary: every registration run constructs each operation once, to learn its name.
+    Interface::CommandMod::initialize(/*enableProfiling=*/false);
+    const Common::Bytes payload(1024);
+    const auto nvram = [&] { return Report(dumpPayload("HALMIRE_LOCAL_NVRAM", payload, Node()).node().composite()); };
+
+    // Before the operation exists every type is unknown, so reserved members show too.
+    EXPECT_EQ(nvram()["dwBoardID"](ATTR_NAME_TYPE), "[unknown]");
+    EXPECT_TRUE(nvram()["reserved1"].exists());
+
+    const Operations::ReadDeviceDiagnosticInfo first;
+    const auto proxy = TypeProxyFactory::getTypeProxy("DWORD");
+    const Operations::ReadDeviceDiagnosticInfo second;
+    EXPECT_EQ(TypeProxyFactory::getTypeProxy("DWORD"), proxy);
+    for (const char* type : {"BYTE", "WORD", "DWORD", "QWORD", "char", "RESERVED"}) {
+        EXPECT_TRUE(TypeProxyFactory::getTypeProxy(type)) << type;
+        EXPECT_TRUE(TypeProxyFactory::getTypeProxy(type + " []"s)) << type;
+    }
+    EXPECT_EQ(nvram()["dwBoardID"](ATTR_NAME_TYPE), "DWORD");
+    EXPECT_FALSE(nvram()["reserved1"].exists());
 }
 
 TEST(BitRows, GiveANodeForEachValidBitWhoseStateHasAText)
@@ -118,6 +196,14 @@ TEST(BitRows, GiveANodeForEachValidBitWhoseStateHasAText)
                                    "BIT_POSITION META_VALUE=own=off STATUS=STATUS_CRITICAL VALUE=2",
                                    "BIT_POSITION META_VALUE=flag=top VALUE=31"}));
     EXPECT_TRUE(bits.child(0).entry(ATTR_NAME_VALUE).get<std::uint8_t>());
+
+    // A member beyond a short answer reads as zero.
+    Interface::CommandMod::initialize(/*enableProfiling=*/false);
+    constexpr BitRow kFlag[] = {{7, "set", Severity::None, "clear"}};
+    const StructureView shortAnswer = dumpPayload("IDENTIFY_CONTROLLER", Common::Bytes(10, 0xFF), Node());
+    decodeBits(shortAnswer, {"bMoreControllerFlags", "flag", kFlag});
+    EXPECT_EQ(Report(shortAnswer.node().composite())["bMoreControllerFlags"].each(ATTR_NAME_META_VALUE),
+              Lines{"flag=clear"});
 }
 
 TEST_F(Dumps, AnExtraMemberIsReadOnlyInsideThePayload)
@@ -142,6 +228,50 @@ TEST_F(Dumps, AnExtraMemberIsReadOnlyInsideThePayload)
     EXPECT_EQ(presentMap(0xFFFF, 129).childCount(), 0U);
     EXPECT_FALSE(presentMap(0, 129).exists());
     EXPECT_FALSE(presentMap(512, 128).exists());
+}
+
+/// The outcome of a command that went as the test says.
+struct RecordedStatus : SCSIStatus {
+    RecordedStatus(std::int32_t lowLevel, std::uint16_t command, std::uint8_t scsi, std::uint8_t key, std::uint8_t asc)
+    {
+        const struct {
+            std::int32_t lowLevelStatus;
+            std::uint16_t commandStatus;
+            std::uint8_t scsiStatus;
+            Common::Bytes sense;
+        } request{lowLevel, command, scsi, {0x70, 0, key, 0, 0, 0, 0, 10, 0, 0, 0, 0, asc, 0}};
+        static_cast<void>(recordOutcome(request, /*sent=*/true)); // The outcome is what the test reads.
+    }
+};
+
+TEST(StatusBlock, HoldsTheLowLevelStatusAloneOrTheStatusesAndSenseInFull)
+{
+    const struct {
+        RecordedStatus status;
+        const char* variation;
+        std::string structure;
+        Lines errors;
+    } cases[] = {
+        {{5, 1, 2, 5, 0x24}, nullptr, "STRUCTURE NAME=S", {"ERROR NAME=i32LowLevelStatus TYPE=INT32 VALUE=0x00000005"}},
+        {{-1, 0, 0, 0, 0},
+         "",
+         "STRUCTURE NAME=S VARIATION=",
+         {"ERROR NAME=i32LowLevelStatus TYPE=INT32 VALUE=0xFFFFFFFF"}},
+        {{0, 0x1A2B, 2, 5, 0xAB},
+         ATTR_VALUE_VARIATION_MNP_SINCE_RESET,
+         "STRUCTURE NAME=S VARIATION=VARIATION_MNP_SINCE_RESET",
+         {"ERROR NAME=wCommandStatus TYPE=WORD VALUE=0x1A2B", "ERROR NAME=bScsiStatus TYPE=BYTE VALUE=0x02",
+          "ERROR NAME=bSenseKey TYPE=BYTE VALUE=0x05", "ERROR NAME=bASC TYPE=BYTE VALUE=0xAB",
+          "ERROR NAME=bASCQ TYPE=BYTE VALUE=0x00"}},
+    };
+    for (const auto& row : cases) {
+        const Node parent;
+        parent.addStructure("EARLIER");
+        dumpCommandStatus(row.status, "S", parent, row.variation);
+        const Report block = Report(parent.composite()).child(1);
+        EXPECT_EQ(block.text(), row.structure);
+        EXPECT_EQ(block.lines(), row.errors);
+    }
 }
 
 TEST_F(Dumps, AFailedCommandLeavesItsStatusInPlaceOfTheStructure)

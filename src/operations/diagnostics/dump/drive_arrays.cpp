@@ -43,14 +43,11 @@ DriveMap numbersOf(const Core::DeviceList& drives, const char* numberAttribute)
 
 Common::Bytes readExtraMember(const StructureView& structure, const DriveArray& array, DriveLimits limits)
 {
-    const Placement placement({array.kind, {}, {}, {}, array.entry, array.entry}, limits);
-    const std::uint64_t position = structure.valueOf(array.position);
-    if (!placement.isExtended() || position == 0)
+    const Placement placement({array.kind, {}, {}, structure.fieldOf(array.position), array.entry, array.entry},
+                              limits);
+    if (!placement.isExtended() || structure.valueOf(array.position) == 0)
         return {};
-
-    Common::Bytes bytes(placement.byteSize());
-    structure.payload().sub(position).copyTo(bytes);
-    return bytes;
+    return placement.read(structure.payload().span());
 }
 
 bool isSelected(const DriveArray& array, std::size_t drive, std::uint64_t entry, const KnownDrives& drives)

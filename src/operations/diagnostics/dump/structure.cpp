@@ -39,7 +39,10 @@ void dumpMember(const StructureHandle& structure, const char* name, Common::Byte
 
 StructureView::StructureView(std::string_view name, Common::ByteView payload, Node node)
     : m_name(name), m_payload(payload.begin(), payload.end()), m_node(std::move(node))
-{}
+{
+    // A short answer reads as zeros, as in its dump, so that every member has all its bytes.
+    m_payload.resize(std::max<std::size_t>(m_payload.size(), getStructureSize(findStructure(name, nullptr))));
+}
 
 const MemberInstance* StructureView::lookUp(std::string_view member) const
 {
@@ -53,10 +56,16 @@ Node StructureView::nodeOf(std::string_view member) const
     return lookUp(member) ? m_node.findMember(member) : Node();
 }
 
-Common::ByteView StructureView::bytesOf(std::string_view member) const
+PayloadField StructureView::fieldOf(std::string_view member) const
 {
     const MemberInstance* record = lookUp(member);
-    return record ? payload().sub(record->offset, record->size) : Common::ByteView();
+    return record ? PayloadField{record->offset, record->size} : PayloadField{};
+}
+
+Common::ByteView StructureView::bytesOf(std::string_view member) const
+{
+    const PayloadField field = fieldOf(member);
+    return payload().sub(field.offset, field.size);
 }
 
 std::uint64_t StructureView::valueOf(std::string_view member) const

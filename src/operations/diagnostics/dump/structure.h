@@ -2,6 +2,7 @@
 
 // The dump of a payload, member by member as the dictionary lists them.
 
+#include "commands/drive_maps/placement.h"
 #include "common/byte_view.h"
 #include "operations/diagnostics/dump/node.h"
 
@@ -13,7 +14,8 @@ struct MemberInstance;
 
 namespace Operations::Diagnostics {
 
-/// A payload that has been dumped, for decoding: its node, and its own copy of the bytes, tail included.
+/// A payload that has been dumped, for decoding: its node, and its own copy of the bytes, tail included, and at least
+/// as long as the structure.
 /// Members go by their names in the dictionary. Another name is a programming error, and trips an assertion.
 class StructureView {
 public:
@@ -23,6 +25,7 @@ public:
     Common::ByteView payload() const { return m_payload; }
 
     Node nodeOf(std::string_view member) const;
+    PayloadField fieldOf(std::string_view member) const;
     Common::ByteView bytesOf(std::string_view member) const;
     std::uint64_t valueOf(std::string_view member) const;
     bool isSet(std::string_view member, unsigned bit) const { return valueOf(member) >> bit & 1; }
