@@ -41,6 +41,48 @@ TEST_F(ControllerReport, ShowsTheIdentityFirstAndThenEveryOtherStructureInItsOrd
     EXPECT_THAT(names, Contains("ORBISK_LOCAL_NVRAM"));
 }
 
+TEST_F(ControllerReport, AControllerThatCanEraseAndSavePowerShowsEveryStructureAndSendsOnlyReads)
+{
+    start(R"({"controllers": [{"slot": 1, "model": "BEXOLA", "localNvram": "A5"}]})");
+    static_cast<void>(availability(controller(), OPERATION_READ_DEVICE_DIAGNOSTIC_INFO));
+    clearCommands();
+    const Report root = report();
+
+    EXPECT_EQ(root.each(ATTR_NAME_NAME),
+              (Lines{"IDENTIFY_CONTROLLER", "CACHE_CONFIG_STATUS", "CONTROLLER_PARAMETERS", "MAINTENANCE_OPERATION",
+                     "MNP_STATUS", "SUBSYSTEM_PARAMETERS", "SURFACE_STATUS", "SENSE_EXPANSION_ABILITY", "ERASE_STATE",
+                     "VPD_PAGE_80", "VPD_PAGE_83", "ORBISK_LOCAL_NVRAM", "GET_POWER_MODE"}));
+    for (const Sim::CommandRecord& command : commands())
+        EXPECT_EQ(command.direction, Sim::Direction::In) << command.toLine();
+
+    const Report nvram = root["ORBISK_LOCAL_NVRAM"];
+    const Report log = nvram["ErrorLog"];
+    ASSERT_EQ(log.childCount(), 16U);
+    for (std::size_t entry = 0; entry < 16; ++entry)
+        EXPECT_EQ(log.child(entry)(ATTR_NAME_OFFSET), std::to_string(12 * entry));
+    const Report raw = nvram.child(nvram.childCount() - 1);
+    EXPECT_EQ(raw(ATTR_NAME_NAME), "bNVRAMRawHexDump");
+    EXPECT_EQ(raw(ATTR_NAME_SIZE), "8192");
+    EXPECT_EQ(raw(ATTR_NAME_VALUE).size(), 40959U);
+    EXPECT_TRUE(raw(ATTR_NAME_VALUE).starts_with("0xA5 0x00 "));
+}
+
+TEST_F(ControllerReport, ABoardOfTheOlderGenerationHasTheSmallerNvramWhateverItsFamily)
+{
+    start(R"({"controllers": [{"slot": 1, "model": "BEXOLA"}]})");
+    static_cast<void>(availability(controller(), OPERATION_READ_DEVICE_DIAGNOSTIC_INFO));
+    // The board id as the identify data carry it: the vendor id comes first.
+    patch(bmic(0x11), 26, {0x58, 0x76, 0x01, 0x40});
+    const Report root = report();
+
+    const Lines names = root.each(ATTR_NAME_NAME);
+    EXPECT_THAT(names, Not(Contains("ORBISK_LOCAL_NVRAM")));
+    const Report nvram = root["HALMIRE_LOCAL_NVRAM"];
+    const Report raw = nvram.child(nvram.childCount() - 1);
+    EXPECT_EQ(raw(ATTR_NAME_SIZE), "1024");
+    EXPECT_EQ(raw(ATTR_NAME_VALUE).size(), 5119U);
+}
+
 TEST_F(ControllerReport, OneFamilyHasNeitherMnpStatusNorLocalNvram)
 {
     start(R"({"controllers": [{"slot": 1, "model": "NESKOR"}]})");
