@@ -1,4 +1,5 @@
 // The diagnostic report on an array controller.
+#include "commands/bmic/controller_commands.h"
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 #include "tests/support/library.h"
@@ -81,6 +82,34 @@ TEST_F(ControllerReport, ABoardOfTheOlderGenerationHasTheSmallerNvramWhateverIts
     const Report raw = nvram.child(nvram.childCount() - 1);
     EXPECT_EQ(raw(ATTR_NAME_SIZE), "1024");
     EXPECT_EQ(raw(ATTR_NAME_VALUE).size(), 5119U);
+}
+
+TEST_F(ControllerReport, TheLocalNvramIsReadWholeAndAtLeastAsLongAsTheControllerHasTaught)
+{
+    struct Case {
+        std::uint32_t learned;
+        bool halmire;
+        std::size_t transferred;
+        std::uint32_t learnedAfter;
+    };
+    const Case cases[] = {
+        {0, true, 1024, 1024},     {0, false, 8192, 8192},       {4096, true, 4096, 4096},
+        {4096, false, 8192, 4096}, {16384, false, 16384, 16384},
+    };
+    start(R"({"controllers": [{"slot": 1, "model": "BEXOLA"}]})");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.learned << (test.halmire ? " halmire" : " orbisk"));
+        controller().setBufferSize(0x43, test.learned);
+        clearCommands();
+        const bool read = test.halmire ? SenseControllerCommand<HalmireLocalNVRAMTrait>().execute(controller())
+                                       : SenseControllerCommand<OrbiskLocalNVRAMTrait>().execute(controller());
+
+        EXPECT_TRUE(read);
+        const auto sent = commands(bmic(0x43));
+        ASSERT_EQ(sent.size(), 1U);
+        EXPECT_EQ(sent[0].length, test.transferred);
+        EXPECT_EQ(controller().getBufferSize(0x43), test.learnedAfter);
+    }
 }
 
 TEST_F(ControllerReport, OneFamilyHasNeitherMnpStatusNorLocalNvram)
