@@ -68,20 +68,29 @@ TEST_F(ControllerReport, AControllerThatCanEraseAndSavePowerShowsEveryStructureA
     EXPECT_TRUE(raw(ATTR_NAME_VALUE).starts_with("0xA5 0x00 "));
 }
 
-TEST_F(ControllerReport, ABoardOfTheOlderGenerationHasTheSmallerNvramWhateverItsFamily)
+TEST_F(ControllerReport, ABoardOfTheOlderGenerationHasTheSmallerNvramWhateverItsFamilyButOne)
 {
-    start(R"({"controllers": [{"slot": 1, "model": "BEXOLA"}]})");
-    static_cast<void>(availability(controller(), OPERATION_READ_DEVICE_DIAGNOSTIC_INFO));
-    // The board id as the identify data carry it: the vendor id comes first.
-    patch(bmic(0x11), 26, {0x58, 0x76, 0x01, 0x40});
-    const Report root = report();
+    struct Case {
+        const char* model;
+        std::size_t textLength; ///< 0: no local NVRAM.
+    };
+    for (const Case& test : {Case{"BEXOLA", 5119}, Case{"QUELMAR", 5119}, Case{"NESKOR", 0}}) {
+        SCOPED_TRACE(test.model);
+        start(R"({"controllers": [{"slot": 1, "model": ")" + std::string(test.model) + R"("}]})");
+        static_cast<void>(availability(controller(), OPERATION_READ_DEVICE_DIAGNOSTIC_INFO));
+        // The board id as the identify data carry it: the vendor id comes first.
+        patch(bmic(0x11), 26, {0x58, 0x76, 0x01, 0x40});
+        const Report root = report();
 
-    const Lines names = root.each(ATTR_NAME_NAME);
-    EXPECT_THAT(names, Not(Contains("ORBISK_LOCAL_NVRAM")));
-    const Report nvram = root["HALMIRE_LOCAL_NVRAM"];
-    const Report raw = nvram.child(nvram.childCount() - 1);
-    EXPECT_EQ(raw(ATTR_NAME_SIZE), "1024");
-    EXPECT_EQ(raw(ATTR_NAME_VALUE).size(), 5119U);
+        EXPECT_THAT(root.each(ATTR_NAME_NAME), Not(Contains("ORBISK_LOCAL_NVRAM")));
+        const Report nvram = root["HALMIRE_LOCAL_NVRAM"];
+        EXPECT_EQ(nvram.exists(), test.textLength != 0);
+        if (!nvram.exists())
+            continue;
+        const Report raw = nvram.child(nvram.childCount() - 1);
+        EXPECT_EQ(raw(ATTR_NAME_SIZE), "1024");
+        EXPECT_EQ(raw(ATTR_NAME_VALUE).size(), test.textLength);
+    }
 }
 
 TEST_F(ControllerReport, TheLocalNvramIsReadWholeAndAtLeastAsLongAsTheControllerHasTaught)
