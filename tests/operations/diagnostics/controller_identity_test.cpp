@@ -204,6 +204,7 @@ TEST_F(ControllerIdentity, TheEncryptionStatusIsExplainedOnlyOnAControllerOfMore
                          "BIT_POSITION META_VALUE=CONTROLLER_ENCRYPTION_STATUS=CONTROLLER_ENCRYPTION_STATUS_"
                          "CONTROLLER_PASSWORD_ENABLED VALUE=25"}));
         EXPECT_EQ(identity["bExtendedDrivePresentMap"].each(ATTR_NAME_VALUE), (Lines{"0", "1", "2"}));
+        EXPECT_EQ(identity["bExtendedZonedInDriveMap"].each(ATTR_NAME_VALUE), (Lines{"0", "1", "2"}));
     }
 }
 
