@@ -5,6 +5,7 @@
 #include "commands/bmic/controller_commands.h"
 #include "interface/vocabulary.h"
 #include "operations/diagnostics/controller/structure_dumps.h"
+#include "operations/diagnostics/dump/hex_text.h"
 #include "operations/diagnostics/dump/structure.h"
 #include "operations/diagnostics/scsi/pages.h"
 #include "os/catalogue/controller_catalogue.h"
@@ -21,19 +22,23 @@ bool isOrxDulvek(const Schema::ArrayController& controller)
                                         ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORX_DULVEK);
 }
 
-/// The board id, or 0 when the controller could not be identified.
-std::uint32_t dumpIdentity(Schema::ArrayController& controller, const Node& root)
-{
-    SenseControllerCommand<IdentifyControllerTrait> identify;
-    if (!dumpCommand(identify, controller, "IDENTIFY_CONTROLLER", root))
-        return 0;
-    return identify.payload().dwBoardID;
-}
-
+/// After the members, the whole layout once more as bytes. It is as long as the layout, whatever the controller sent.
 template <typename Trait>
 void dumpLocalNvramOf(Schema::ArrayController& controller, const Node& root, std::string_view name)
 {
-    static_cast<void>(dumpCommand(SenseControllerCommand<Trait>(), controller, name, root));
+    constexpr std::uint32_t kLayoutSize = sizeof(typename Trait::Payload);
+
+    const auto nvram = dumpCommand(SenseControllerCommand<Trait>(), controller, name, root);
+    if (!nvram)
+        return;
+
+    Common::Bytes raw(kLayoutSize);
+    nvram->payload().copyTo(raw);
+    nvram->node().addMember({.type = "BYTE []",
+                             .name = "bNVRAMRawHexDump",
+                             .size = kLayoutSize,
+                             .offset = std::uint8_t{0},
+                             .value = formatHexBytes(raw)});
 }
 
 void dumpLocalNvram(Schema::ArrayController& controller, std::uint32_t boardId, const Node& root)
@@ -53,7 +58,7 @@ void dumpLocalNvram(Schema::ArrayController& controller, std::uint32_t boardId, 
 
 void dumpController(Schema::ArrayController& controller, const Node& root)
 {
-    const std::uint32_t boardId = dumpIdentity(controller, root);
+    const std::uint32_t boardId = dumpIdentifyController(controller, root);
 
     dumpCacheConfigStatus(controller, root);
     dumpControllerParameters(controller, root);

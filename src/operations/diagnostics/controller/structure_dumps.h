@@ -8,6 +8,10 @@
 
 namespace Operations::Diagnostics {
 
+/// Also explains the flags, the redundancy bytes and the drive maps of the identify data. Yields the board id with the
+/// maker's vendor id in its upper half, or 0 when the controller did not answer.
+std::uint32_t dumpIdentifyController(Schema::ArrayController& controller, const Node& parent);
+
 void dumpCacheConfigStatus(Schema::ArrayController& controller, const Node& parent);
 void dumpControllerParameters(Schema::ArrayController& controller, const Node& parent);
 void dumpMaintenanceOperation(Schema::ArrayController& controller, const Node& parent);
