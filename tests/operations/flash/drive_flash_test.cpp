@@ -1,5 +1,7 @@
 #include "operations/flash/drive/deferred_update.h"
+#include "operations/flash/drive/drive_firmware.h"
 #include "operations/flash/drive/tarsel.h"
+#include "operations/flash/module_firmware.h"
 #include "schema/drive/tape_drive.h"
 #include "sim/bmic/flash/state.h"
 #include "tests/operations/flash/flash_fixture.h"
@@ -112,6 +114,38 @@ TEST_F(DriveFlash, EveryCommandToATapeDriveCarriesTheBufferId)
     EXPECT_THAT(cdbs(), ElementsAre("3B 04 02 00 00 00 01 86 A0 00", "3B 0E 02 00 00 00 01 00 00 00",
                                     "3B 0E 02 01 00 00 00 86 A0 00", "3B 0F 02 00 00 00 00 00 00 00"));
     EXPECT_TRUE(downloadOf(kTape).image == image);
+}
+
+TEST_F(DriveFlash, WithoutAnArrayControllerAboveNoControllerCommandIsSent)
+{
+    // A drive as a host bus adapter would present it: its own transport works, but no controller carries commands.
+    const auto drive = std::make_shared<Schema::PhysicalDrive>(physicalDrive(kSata).ConcreteSCSIDevice::getDescriptor(),
+                                                               kSata, Schema::DriveType::Unassigned);
+    drive->SetAttribute(ATTR_NAME_INTERFACE, ATTR_VALUE_INTERFACE_SATA);
+    const auto tape =
+        std::make_shared<Schema::TapeDrive>(device<Schema::TapeDrive>().ConcreteSCSIDevice::getDescriptor(), kTape);
+    Operations::WriteFlashPhysicalDrive driveFlash;
+    Operations::WriteFlashTapeDrive tapeFlash;
+    Operations::PhysicalDriveWriteDeferredUpdate stage;
+    Operations::SenseDeferredUpdate sense;
+    Operations::WriteFlashDriveQuillon carrierFlash;
+
+    const Core::DeviceOperation* const driveOperations[] = {&driveFlash, &stage, &sense, &carrierFlash};
+    for (const Core::DeviceOperation* operation : driveOperations)
+        EXPECT_THAT(operation->availability(*drive), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE))
+            << operation->name();
+    EXPECT_THAT(tapeFlash.availability(*tape), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+
+    EXPECT_THAT(stage.visit(*drive), IsMissing(ATTR_NAME_BUFFER_SIZE)) << "the arguments are checked first";
+    Common::Bytes status(156);
+    const std::pair<Core::DeviceOperation*, Arguments> runs[] = {
+        {&stage, inMemory(image)}, {&carrierFlash, inMemory(image.data(), 4096)}, {&sense, inMemory(status)}};
+    for (const auto& [operation, arguments] : runs) {
+        for (const auto& argument : arguments)
+            operation->addArgument(argument);
+        EXPECT_THAT(operation->visit(*drive), HasStatus(ATTR_VALUE_STATUS_FAILURE)) << operation->name();
+    }
+    EXPECT_THAT(commands(), IsEmpty());
 }
 
 struct DeferredUpdate : DriveFlash {

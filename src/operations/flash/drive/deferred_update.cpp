@@ -118,6 +118,29 @@ bool isSurelyTooLarge(const Tarsel::Download& download)
            kMaxDeferredUpdateBytes;
 }
 
+Core::OperationReturn readDownload(const Core::DeviceOperation& operation, Tarsel::Download& download)
+{
+    download.mode = operation.getArgumentNumber(ATTR_NAME_SCSI_WRITE_BUFFER_MODE, kUsualDriveMode);
+    download.chunkSize = operation.getArgumentNumber(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, kUsualDriveTransferSize);
+    if (download.mode == kDownloadThenActivate) // A package activates every deferred download.
+        download.mode = WriteBufferMode::kChunksDeferred;
+
+    if (auto given = readImageBuffer(operation, kMaxDeferredUpdateBytes, download.image); !given)
+        return given;
+    if (download.image.empty())
+        return Core::invalidArgument(ATTR_NAME_BUFFER_SIZE);
+    if (download.transferSize() == 0)
+        return Core::invalidArgument(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE);
+    return isSurelyTooLarge(download) ? Core::invalidArgument(ATTR_NAME_BUFFER_SIZE) : Core::success();
+}
+
+/// Asks the drive how it takes new firmware, so it needs the arguments checked first.
+Core::OperationReturn buildPackage(Schema::PhysicalDrive& drive, const Tarsel::Download& download, Tarsel& package)
+{
+    const bool fits = package.build(drive.GetSelf(), download) && package.getPackageSize() <= kMaxDeferredUpdateBytes;
+    return fits ? Core::success() : Core::invalidArgument(ATTR_NAME_BUFFER_SIZE);
+}
+
 } // namespace
 
 Core::FilterReturn PhysicalDriveWriteDeferredUpdate::availability(Schema::PhysicalDrive& drive) const
@@ -146,11 +169,14 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
 
 Core::OperationReturn PhysicalDriveWriteDeferredUpdate::stageUpdate(Schema::PhysicalDrive& drive) const
 {
+    Tarsel::Download download;
+    if (auto given = readDownload(*this, download); !given)
+        return given;
     if (!hasController(drive))
         return Core::failure();
 
     PhysicalDriveTarsel package;
-    if (auto built = buildPackage(drive, package); !built)
+    if (auto built = buildPackage(drive, download, package); !built)
         return built;
 
     DebugLog::write(kFlashLog, "Flash Started Tarsel Deferred");
@@ -159,28 +185,6 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::stageUpdate(Schema::Phys
         return transferred;
     }
     return queueUpdateOnReboot(drive);
-}
-
-Core::OperationReturn PhysicalDriveWriteDeferredUpdate::buildPackage(Schema::PhysicalDrive& drive,
-                                                                     Tarsel& package) const
-{
-    Tarsel::Download download{
-        .mode = getArgumentNumber(ATTR_NAME_SCSI_WRITE_BUFFER_MODE, kUsualDriveMode),
-        .chunkSize = getArgumentNumber(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, kUsualDriveTransferSize),
-    };
-    if (download.mode == kDownloadThenActivate) // A package activates every deferred download.
-        download.mode = WriteBufferMode::kChunksDeferred;
-
-    if (auto given = readImageBuffer(*this, kMaxDeferredUpdateBytes, download.image); !given)
-        return given;
-    if (download.image.empty())
-        return Core::invalidArgument(ATTR_NAME_BUFFER_SIZE);
-    if (download.transferSize() == 0)
-        return Core::invalidArgument(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE);
-
-    const bool fits = !isSurelyTooLarge(download) && package.build(drive.GetSelf(), download) &&
-                      package.getPackageSize() <= kMaxDeferredUpdateBytes;
-    return fits ? Core::success() : Core::invalidArgument(ATTR_NAME_BUFFER_SIZE);
 }
 
 Core::OperationReturn PhysicalDriveWriteDeferredUpdate::logDeferredUpdateStatus(Schema::PhysicalDrive& drive)

@@ -6,8 +6,6 @@
 #include "interface/vocabulary.h"
 #include "schema/drive/physical_drive.h"
 
-class Tarsel;
-
 namespace Operations {
 
 /// Packages an image from the caller's memory, hands the package to the controller and queues it.
@@ -26,7 +24,6 @@ public:
 
 private:
     Core::OperationReturn stageUpdate(Schema::PhysicalDrive& drive) const;
-    Core::OperationReturn buildPackage(Schema::PhysicalDrive& drive, Tarsel& package) const;
 };
 
 /// Copies the controller's record of a drive's update, a SENSE_DEFERRED_UPDATE_STATUS, into the caller's buffer.
