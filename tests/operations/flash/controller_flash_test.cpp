@@ -1,8 +1,12 @@
 #include "schema/controller/array_controller.h"
+#include "schema/controller/host_bus_adapter.h"
+#include "schema/drive/non_korvane_physical_drive.h"
 #include "schema/drive/physical_drive.h"
+#include "schema/enclosure/sep.h"
 #include "schema/enclosure/storage_enclosure.h"
 #include "sim/bmic/controller/background.h"
 #include "sim/bmic/flash/state.h"
+#include "sim/drivers/csmi.h"
 #include "tests/operations/flash/flash_fixture.h"
 #include "tests/support/temporary_directory.h"
 
@@ -102,6 +106,35 @@ TEST_F(ControllerFlash, BackgroundActivityReportsWhatBecameOfIt)
                     {{ATTR_NAME_DISABLE_HOTPLUG_EVENTS, ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE}}),
                 HasStatus(ATTR_VALUE_STATUS_FAILURE));
     EXPECT_THAT(cdbs(), ElementsAre("27 00 00 00 00 01 98 00 00 00", "27 00 00 00 00 00 99 00 00 00"));
+}
+
+TEST_F(ControllerFlash, BelowAnAdapterBackgroundActivityIsSwitchedPerDeviceThroughCsmi)
+{
+    start(R"({"adapters": [{"drives": [{"kind": "sep"}, {"port": "1I", "box": 1, "bay": 1, "blocks": 4000}]}],
+              "controllers": [{"slot": 3, "drives": [{"kind": "sep"}]}]})");
+    discoverSEPs();
+    const auto set = [&](Core::Device& target, const char* state) {
+        return perform(target, OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE,
+                       {{ATTR_NAME_BACKGROUND_ACTIVITY_STATE, state}});
+    };
+    const auto isPaused = [&](std::size_t device) {
+        return machine().adapters.at(0).devices.at(device).state<Sim::CsmiActivity>().paused;
+    };
+    auto& sep = *Core::descendants<Schema::SEP>(device<Schema::HostBusAdapter>().GetSelf()).at(0);
+    auto& drive = device<Schema::NonKorvanePhysicalDrive>();
+
+    EXPECT_THAT(set(sep, ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE), Succeeds());
+    EXPECT_THAT(std::pair(isPaused(0), isPaused(1)), Pair(true, false));
+    EXPECT_THAT(set(drive, ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE), Succeeds());
+    EXPECT_THAT(set(sep, ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE), Succeeds());
+    EXPECT_THAT(set(drive, "sometimes"), IsInvalid(ATTR_NAME_BACKGROUND_ACTIVITY_STATE));
+    EXPECT_THAT(perform(drive, OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE),
+                IsMissing(ATTR_NAME_BACKGROUND_ACTIVITY_STATE));
+    EXPECT_THAT(std::pair(isPaused(0), isPaused(1)), Pair(false, true));
+
+    auto& sepOfController = *Core::descendants<Schema::SEP>(controller().GetSelf()).at(0);
+    EXPECT_THAT(availability(sepOfController, OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
 }
 
 TEST_F(ControllerFlash, ASoftResetFailsOnlyWhenItIsRefused)
