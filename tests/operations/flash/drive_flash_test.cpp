@@ -195,7 +195,15 @@ TEST_F(DeferredUpdate, ThePackageIsStagedQueuedAndReportedBack)
     Common::Bytes status(156);
     EXPECT_THAT(perform(physicalDrive(kSata), OPERATION_SENSE_DEFERRED_UPDATE_STATUS, inMemory(status.data(), 155)),
                 IsInvalid(ATTR_NAME_BUFFER_SIZE));
-    EXPECT_THAT(perform(physicalDrive(kSata), OPERATION_SENSE_DEFERRED_UPDATE_STATUS, inMemory(status)), Succeeds());
+    EXPECT_THAT(perform(physicalDrive(kSata), OPERATION_SENSE_DEFERRED_UPDATE_STATUS, inMemory(nullptr, 156)),
+                IsInvalid(ATTR_NAME_BUFFER_ADDRESS));
+    controller().setBufferSize(0x27, 512);
+    status.push_back(0xA5); // Must stay as it is.
+    EXPECT_THAT(perform(physicalDrive(kSata), OPERATION_SENSE_DEFERRED_UPDATE_STATUS, inMemory(status.data(), 156)),
+                Succeeds());
+    EXPECT_THAT(cdbs(bmic(0x27)), ElementsAre("26 00 05 00 00 00 27 02 00 01"));
+    EXPECT_EQ(status.back(), 0xA5);
+    status.pop_back();
     EXPECT_EQ(Common::ByteView(status).rawText(), package(kSata).rawText(48, 156));
     EXPECT_THAT(Operations::PhysicalDriveWriteDeferredUpdate::logDeferredUpdateStatus(physicalDrive(kSata)),
                 Succeeds());
