@@ -215,19 +215,22 @@ TEST_F(DeferredUpdate, ThePackageIsStagedQueuedAndReportedBack)
 
 TEST_F(DeferredUpdate, TheInstructionsFollowHowTheDriveActivates)
 {
-    const std::tuple<const char*, unsigned, std::vector<std::string>> rows[] = {
-        {"7", 1, {"S3B0700"}},
-        {"7", 2, {"S3B0700", "C020000"}},
-        {"5", 0, {"S3B0500", "C011027", "C020000"}},
-        {"239", 0, {"S3B0E00", "S3B0F00"}},
+    constexpr std::uint8_t kSpc3 = 0x05; // Without extended inquiry data.
+    const std::tuple<const char*, unsigned, std::uint8_t, std::vector<std::string>> rows[] = {
+        {"7", 1, 0x06, {"S3B0700"}},
+        {"7", 2, 0x06, {"S3B0700", "C020000"}},
+        {"5", 0, 0x06, {"S3B0500", "C011027", "C020000"}},
+        {"7", 0, kSpc3, {"S3B0700"}},
+        {"239", 0, 0x06, {"S3B0E00", "S3B0F00"}},
     };
-    for (auto [mode, activation, expected] : rows) {
+    for (auto [mode, activation, version, expected] : rows) {
+        patch(scsi(0x12), 2, {version}, nth(1));
         downloadOf(kSas).activation = activation;
         EXPECT_THAT(stage(kSas, inMemory(image.data(), 1000, {{kMode, mode}})), Succeeds());
 
         expected.insert(expected.begin(), "S030000");
         expected.insert(expected.end(), {"C01D007", "S1B0000", "S000000"});
-        EXPECT_EQ(instructions(kSas), expected);
+        EXPECT_EQ(instructions(kSas), expected) << mode << " " << activation;
     }
 }
 
