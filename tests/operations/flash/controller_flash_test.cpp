@@ -43,8 +43,10 @@ TEST_F(ControllerFlash, SegmentNumbersAboveAByteAreInterleavedWithTheCount)
 {
     const auto image = imageOf(300 * 16384);
 
-    EXPECT_THAT(perform(controller(), kFlashController, inMemory(image, {{ATTR_NAME_WEMBA, ATTR_VALUE_WEMBA_ENABLE}})),
-                Succeeds());
+    const Arguments arguments = inMemory(
+        image, {{ATTR_NAME_WEMBA, ATTR_VALUE_WEMBA_ENABLE}, {ATTR_NAME_FIRMWARE_FILE_NAME, directory.path("absent")}});
+
+    EXPECT_THAT(perform(controller(), kFlashController, arguments), Succeeds()) << "the memory goes before a file";
     EXPECT_EQ(cdbs(bmic(0xD2)).at(4), "27 00 01 00 2C 05 D2 40 00 00");
     EXPECT_THAT(cdbs(bmic(0xF7)), ElementsAre("27 00 00 00 00 02 F7 00 00 00"));
     EXPECT_TRUE(flashState().image == image);

@@ -105,13 +105,14 @@ TEST_F(DriveFlash, WhatCouldNotBeSentToItsEndIsNotBegun)
 
 TEST_F(DriveFlash, EveryCommandToATapeDriveCarriesTheBufferId)
 {
-    for (const char* mode : {"4", "239"})
+    for (const char* mode : {"4", "6", "239"})
         EXPECT_THAT(
             perform(device<Schema::TapeDrive>(), OPERATION_WRITE_FLASH_TAPE_DRIVE,
                     inMemory(image, {{kMode, mode}, {kTransferSize, "65536"}, {ATTR_NAME_SCSI_WRITE_BUFFER_ID, "2"}})),
             Succeeds());
 
-    EXPECT_THAT(cdbs(), ElementsAre("3B 04 02 00 00 00 01 86 A0 00", "3B 0E 02 00 00 00 01 00 00 00",
+    EXPECT_THAT(cdbs(), ElementsAre("3B 04 02 00 00 00 01 86 A0 00", "3B 06 02 00 00 00 01 00 00 00",
+                                    "3B 06 02 01 00 00 00 86 A0 00", "3B 0E 02 00 00 00 01 00 00 00",
                                     "3B 0E 02 01 00 00 00 86 A0 00", "3B 0F 02 00 00 00 00 00 00 00"));
     EXPECT_TRUE(downloadOf(kTape).image == image);
 }
