@@ -55,6 +55,7 @@ IoctlResult scsiGenericIoctl(const IoctlCall& call, const Unit& unit)
         return IoctlResult::failure(EINVAL);
 
     const Transfer transfer(directionOf(header), bufferAt(header.dxferp, header.dxfer_len));
+    call.bus.allowTime(header.timeout);
     const auto [outcome, transferred] = call.bus.scsi(unit, bufferAt(header.cmdp, header.cmd_len), transfer);
     header.status = outcome.scsiStatus;
     header.host_status = outcome.hostStatus;
@@ -74,6 +75,7 @@ IoctlResult blockScsiGenericIoctl(const IoctlCall& call, const Unit& unit)
     const Transfer transfer = header.dout_xfer_len != 0
                                   ? Transfer(Direction::Out, bufferAt(header.dout_xferp, header.dout_xfer_len))
                                   : Transfer(Direction::In, bufferAt(header.din_xferp, header.din_xfer_len));
+    call.bus.allowTime(header.timeout);
     const Outcome outcome = call.bus.scsi(unit, bufferAt(header.request, header.request_len), transfer).outcome;
     header.device_status = outcome.scsiStatus;
     header.transport_status = outcome.commandStatus.value_or(outcome.hostStatus);

@@ -29,6 +29,7 @@ Completion deliver(const IoctlCall& call, Controller& controller, const Zciss::C
     }
 
     const Transfer transfer(directionOf(command), call.data);
+    call.bus.allowTime(command.timeout * 1000U);
     const std::optional<Unit> unit = findUnit(controller, command.lunAddress);
     return unit ? call.bus.scsi(*unit, cdb, transfer) : call.bus.scsiToNobody(controller, cdb, transfer);
 }

@@ -132,6 +132,7 @@ CommandRecord CommandBus::recordOf(Protocol protocol, const Unit& unit, const Re
                     : unit.volume ? unit.volume->number
                                   : 0,
             .ioctlRequest = m_ioctlRequest,
+            .timeoutMilliseconds = m_timeoutMilliseconds,
             .cdb = {cdb.begin(), cdb.end()},
             .direction = request.direction,
             .length = request.data.size(),

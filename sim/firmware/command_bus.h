@@ -29,7 +29,14 @@ public:
     CommandBus(Machine& machine, Observer observer) : m_machine(machine), m_observer(std::move(observer)) {}
 
     /// Names the ioctl that carries the commands from now on.
-    void beginIoctl(std::uint32_t request) { m_ioctlRequest = request; }
+    void beginIoctl(std::uint32_t request)
+    {
+        m_ioctlRequest = request;
+        m_timeoutMilliseconds = 0;
+    }
+
+    /// How long the host lets the commands of this ioctl take, for a driver whose record says.
+    void allowTime(std::uint32_t milliseconds) { m_timeoutMilliseconds = milliseconds; }
 
     /// Also takes the BMIC and ATA commands that travel inside a CDB.
     Completion scsi(const Unit& unit, ByteView cdb, Transfer transfer);
@@ -70,6 +77,7 @@ private:
     std::vector<CommandRecord> m_log;
     unsigned m_commandCount = 0;
     std::uint32_t m_ioctlRequest = 0;
+    std::uint32_t m_timeoutMilliseconds = 0;
 };
 
 } // namespace Sim

@@ -15,9 +15,10 @@ struct CommandRecord {
 
     unsigned slot = 0;
     Target target = kController;
-    unsigned unit = 0;              ///< The number of the volume or device; 0 for the controller.
-    std::uint32_t ioctlRequest = 0; ///< The request that carried it.
-    Bytes cdb;                      ///< For SMP the start of the request frame; empty for NVMe.
+    unsigned unit = 0;                     ///< The number of the volume or device; 0 for the controller.
+    std::uint32_t ioctlRequest = 0;        ///< The request that carried it.
+    std::uint32_t timeoutMilliseconds = 0; ///< As the host gave it; 0 where the driver's record has none.
+    Bytes cdb;                             ///< For SMP the start of the request frame; empty for NVMe.
     Direction direction = Direction::None;
     std::size_t length = 0;
     Bytes sent; ///< The data of a command that carries data out.

@@ -52,6 +52,27 @@ TEST_F(ControllerFlash, SegmentNumbersAboveAByteAreInterleavedWithTheCount)
     EXPECT_TRUE(flashState().image == image);
 }
 
+TEST_F(ControllerFlash, OnlyAPlainFlashFromMemoryIsGivenAMinute)
+{
+    const auto image = imageOf(100);
+    const std::string file = directory.write("fw.bin", Common::ByteView(image).rawText());
+    for (const auto& driver : {"vxkv", "zciss"}) {
+        start(R"({"controllers": [{"slot": 1, "driver": ")" + std::string(driver) + "\"}]}");
+        EXPECT_THAT(perform(controller(), kFlashController, {{ATTR_NAME_FIRMWARE_FILE_NAME, file}}), Succeeds());
+        EXPECT_THAT(perform(controller(), kFlashController, inMemory(image)), Succeeds());
+        EXPECT_THAT(
+            perform(controller(), kFlashController, inMemory(image, {{ATTR_NAME_WEMBA, ATTR_VALUE_WEMBA_ENABLE}})),
+            Succeeds());
+
+        const auto usual = commands(bmic(0x98)).at(0).timeoutMilliseconds;
+        std::vector<unsigned> timeouts;
+        for (const Sim::CommandRecord& flash : commands(bmic(0xF7)))
+            timeouts.push_back(flash.timeoutMilliseconds);
+        EXPECT_LT(usual, 60'000U) << driver;
+        EXPECT_THAT(timeouts, ElementsAre(usual, AllOf(Ge(60'000U), Lt(61'000U)), usual)) << driver;
+    }
+}
+
 TEST_F(ControllerFlash, ARefusedSegmentIsNotFlashedAndTheNextRunStartsAfresh)
 {
     const auto image = imageOf(40000);
