@@ -3,6 +3,7 @@
 #include "commands/command_mod.h"
 #include "commands/dictionary/dictionary.h"
 #include "commands/scsi_status.h"
+#include "common/text.h"
 #include "interface/vocabulary.h"
 #include "operations/diagnostics/device/wear_gauge.h"
 #include "operations/diagnostics/dump/decoding.h"
@@ -55,6 +56,14 @@ struct Dumps : LibraryTest {
     Report dump(void (*function)(Schema::ArrayController&, const Node&))
     {
         return dumpAll(function, controller()).child(0);
+    }
+
+    /// The whole report on the controller, as the operation gives it.
+    Report report()
+    {
+        const auto result = perform(controller(), OPERATION_READ_DEVICE_DIAGNOSTIC_INFO);
+        EXPECT_THAT(result, Succeeds());
+        return Report(result);
     }
 };
 
@@ -293,6 +302,48 @@ TEST_F(Dumps, AFailedCommandLeavesItsStatusInPlaceOfTheStructure)
     }
 }
 
+TEST_F(Dumps, ARefusedStructureKeepsItsPlaceInTheReport)
+{
+    startWith();
+    const Lines structures = report().each(ATTR_NAME_NAME);
+
+    fail(bmic(0x70), kAlways, Sim::failed(Sim::kInvalidFieldInCdb));
+    const Report refused = report();
+    EXPECT_EQ(refused.each(ATTR_NAME_NAME), structures);
+    EXPECT_EQ(refused["SURFACE_STATUS"].text(), "STRUCTURE NAME=SURFACE_STATUS");
+    EXPECT_EQ(refused["SURFACE_STATUS"].lines(),
+              (Lines{"ERROR NAME=wCommandStatus TYPE=WORD VALUE=0x0001", "ERROR NAME=bScsiStatus TYPE=BYTE VALUE=0x02",
+                     "ERROR NAME=bSenseKey TYPE=BYTE VALUE=0x05", "ERROR NAME=bASC TYPE=BYTE VALUE=0x24",
+                     "ERROR NAME=bASCQ TYPE=BYTE VALUE=0x00"}));
+    EXPECT_EQ(refused["SENSE_EXPANSION_ABILITY"](ATTR_NAME_SIZE), "512");
+
+    clearFaults();
+    fail(bmic(0x11));
+    const Report parameters = report()["CONTROLLER_PARAMETERS"];
+    EXPECT_EQ(parameters["bRebuildPriority"](ATTR_NAME_META_VALUE), "<none>");
+    EXPECT_NE(parameters["bForcedTransferMode"](ATTR_NAME_META_VALUE), "<none>");
+}
+
+TEST_F(Dumps, TheReportShowsTheCacheOfEachLogicalDriveAndItsSizesInBlocks)
+{
+    startWith(kSmall);
+    patch(bmic(0xC1), 0, {6});
+    const Report drives = report()["CACHE_CONFIG_STATUS"]["dwCacheDisabledMap"];
+    EXPECT_EQ(drives.each(ATTR_NAME_META_VALUE),
+              (Lines{"ARRAY_ACCELERATOR=ARRAY_ACCELERATOR_ENABLED", "ARRAY_ACCELERATOR=ARRAY_ACCELERATOR_DISABLED"}));
+    EXPECT_EQ(drives.each(ATTR_NAME_VALUE), (Lines{"0", "2"}));
+    EXPECT_TRUE(drives.child(1).entry(ATTR_NAME_VALUE).get<std::uint16_t>());
+
+    // Twice the size shifted left by the factor, as the controller's own cache attributes have it.
+    for (const auto& [factor, blocks] : {std::pair{0, "1024"}, {2, "4096"}, {10, "1048576"}}) {
+        clearFaults();
+        patch(bmic(0xC1), 38, {0, 2});
+        patch(bmic(0xC1), 217, {static_cast<std::uint8_t>(factor)});
+        EXPECT_EQ(report()["CACHE_CONFIG_STATUS"]["wTotalMemorySize"](ATTR_NAME_META_VALUE),
+                  "CACHE_SIZE_TOTAL="s + blocks);
+    }
+}
+
 TEST_F(Dumps, TheCacheStateIsShownForPresentLogicalDrives)
 {
     startWith(kSmall);
@@ -390,6 +441,57 @@ TEST_F(Dumps, TheExtendedCapabilitiesMustLieInsideTheStructure)
 
     patch(bmic(0x59), 42, {0xFF, 0xFF});
     EXPECT_FALSE(dump(dumpExpansionAbility)["bExtendedTransformationCapabilityStatus"].exists());
+}
+
+TEST_F(Dumps, AnExtendedArrayAtPositionZeroIsNotTakenFromTheHeader)
+{
+    using Dump = void (*)(Schema::ArrayController&, const Node&);
+    const struct {
+        Dump function;
+        std::uint8_t opcode;
+        std::size_t position;
+        std::size_t width;
+        const char* member;
+    } cases[] = {
+        {dumpCacheConfigStatus, 0xC1, 9, 2, "bExtendedCacheDisabledMap"},
+        {dumpExpansionAbility, 0x59, 40, 2, "bExtendedTransformationCapabilityStatus"},
+        {dumpMaintenanceOperation, 0x17, 264, 2, "bExtendedMaintenanceFlags"},
+        {dumpSurfaceStatus, 0x70, 1394, 4, "wExtendedSurfaceAnalysisStatus"},
+        {dumpSurfaceStatus, 0x70, 1398, 4, "dwExtendedSurfaceAnalysisPassTime"},
+        {dumpSurfaceStatus, 0x70, 1418, 4, "qwExtendedCurrentBlock"},
+    };
+    startWith();
+    for (const auto& row : cases) {
+        clearFaults();
+        EXPECT_TRUE(dump(row.function)[row.member].exists()) << row.member;
+        patch(bmic(row.opcode), row.position, Sim::Bytes(row.width, 0));
+        EXPECT_FALSE(dump(row.function)[row.member].exists()) << row.member;
+    }
+
+    // The erase state shows its arrays all the same, empty.
+    patch(bmic(0xE5), 0, Sim::Bytes(8, 0));
+    for (const char* array : {"wPhysicalDriveEraseState", "wLogicalDriveEraseState"}) {
+        EXPECT_EQ(dump(dumpEraseState)[array].text(), "MEMBER NAME="s + array + " OFFSET=0 SIZE=0 TYPE=WORD [] VALUE=");
+        EXPECT_EQ(dump(dumpEraseState)[array].childCount(), 0U);
+    }
+}
+
+TEST_F(Dumps, AnExtendedArrayBeyondTheAnswerReadsAsZeros)
+{
+    startWith();
+    patch(bmic(0x70), 1418, {0xFF, 0xFF, 0xFF, 0xFF});
+    const Report blocks = dump(dumpSurfaceStatus)["qwExtendedCurrentBlock"];
+    EXPECT_EQ(blocks(ATTR_NAME_OFFSET), "4294967295");
+    EXPECT_EQ(blocks(ATTR_NAME_SIZE), "129");
+    EXPECT_EQ(blocks(ATTR_NAME_VALUE), Common::join(Lines(129, "0x" + std::string(16, '0')), " "));
+
+    // The last byte of the answer counts; those after it read as zero.
+    clearFaults();
+    patch(bmic(0x17), 264, {0x80, 0x02}); // 129 flags from byte 640 on, in an answer of 641 bytes
+    patch(bmic(0x17), 640, {0x01});
+    const Report flags = dump(dumpMaintenanceOperation)["bExtendedMaintenanceFlags"];
+    EXPECT_EQ(flags(ATTR_NAME_VALUE), Common::join(Lines(128, "0x00"), " ").insert(0, "0x01 "));
+    EXPECT_EQ(flags.each(ATTR_NAME_VALUE), Lines{"0"});
 }
 
 TEST_F(Dumps, EraseStatesAreWalkedAsFarAsThePayloadSays)
