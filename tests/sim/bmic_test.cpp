@@ -403,4 +403,55 @@ TEST_P(Firmware, BlinkAndEraseShowInTheirSenses)
     }
 }
 
+/// Where an answer keeps what it says of each drive on a controller with many drives.
+struct Tail {
+    const char* array;
+    std::size_t position; ///< Of the member that holds the array's offset.
+    std::size_t positionWidth;
+    std::size_t bytes;
+};
+
+/// Every array of the tail lies behind the fixed part, inside the structure's length, and apart from the others.
+void expectTailsApart(Common::ByteView answer, std::size_t fixedLength, std::size_t totalLengthAt,
+                      const std::vector<Tail>& tails)
+{
+    const std::uint32_t total = answer.le32(totalLengthAt);
+    EXPECT_LE(total, answer.size());
+
+    std::map<std::uint64_t, const Tail*> byPlace;
+    for (const Tail& tail : tails) {
+        const std::uint64_t begin = answer.littleEndian(tail.position, tail.positionWidth);
+        EXPECT_GE(begin, fixedLength) << tail.array;
+        EXPECT_LE(begin + tail.bytes, total) << tail.array;
+        EXPECT_TRUE(byPlace.emplace(begin, &tail).second) << tail.array;
+    }
+    for (auto next = byPlace.begin(); next != byPlace.end() && std::next(next) != byPlace.end(); ++next)
+        EXPECT_LE(next->first + next->second->bytes, std::next(next)->first) << next->second->array;
+}
+
+TEST_P(Firmware, PutsEachExtendedArrayInAPlaceOfItsOwnInsideTheStructure)
+{
+    const unsigned logical = GetParam().logicalDrives;
+    const unsigned physical = GetParam().physicalDrives;
+    if (logical <= 32 || physical <= 128)
+        GTEST_SKIP() << "a small controller has no tail";
+
+    expectTailsApart(senseController<SenseControllerCacheConfigStatusTrait>().bytes(), 512, 16,
+                     {{"cache disabled map", 9, 2, (logical + 7) / 8}});
+    expectTailsApart(senseController<SenseExpansionAbilityTrait>().bytes(), 52, 44,
+                     {{"transformation capability", 40, 2, logical}});
+    expectTailsApart(senseController<SenseMaintenanceTrait>().bytes(), 276, 268,
+                     {{"maintenance flags", 264, 2, physical}});
+    expectTailsApart(senseController<SenseDriveEraseProgressTrait>().bytes(), 22, 12,
+                     {{"physical erase states", 0, 4, 2 * physical}, {"logical erase states", 4, 4, 2 * logical}});
+    expectTailsApart(senseController<SenseSurfaceStatusTrait>().bytes(), 1448, 1422,
+                     {{"surface analysis status", 1394, 4, 2 * logical},
+                      {"pass time", 1398, 4, 4 * logical},
+                      {"pass count", 1402, 4, 4 * logical},
+                      {"controller resets", 1406, 4, 2 * logical},
+                      {"blocks reassigned", 1410, 4, 4 * logical},
+                      {"inconsistent block", 1414, 4, 8 * logical},
+                      {"current block", 1418, 4, 8 * physical}});
+}
+
 } // namespace
