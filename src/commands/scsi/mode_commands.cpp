@@ -34,8 +34,9 @@ bool ModeSense10::send(SCSIDevice& device)
 bool ModeSense10::interpretReply()
 {
     // The length of the data, like that of each page, does not count the first two bytes.
-    const Common::ByteView data = reply();
-    const std::size_t end = std::min<std::size_t>(data.be16(0) + 2, data.size());
+    // What follows the mode data is not theirs, so a last page that claims more is cut where they end.
+    const Common::ByteView data = reply().sub(0, reply().be16(0) + 2);
+    const std::size_t end = data.size();
     const std::size_t firstPage = kHeaderSize + data.be16(6);
     if (firstPage >= end)
         return false;

@@ -557,6 +557,12 @@ TEST_F(Dumps, ScsiPagesAreTakenApart)
     const Report pages = dumpAll(dumpModeSense10, drive)["MODE_SENSE_10"]["ModePage"];
     EXPECT_EQ(pages.child(0).each(ATTR_NAME_VALUE), (Lines{"0x01", "0x01 0x01 0xBB"}));
     EXPECT_EQ(pages.child(1).each(ATTR_NAME_VALUE), (Lines{"0x08", "0x88 0x01 0xAA"}));
+
+    // A last page that is longer than the mode data is cut where they end.
+    patch(scsi(0x5A), 0, {0, 10, 0, 0, 0, 0, 0, 0, 0x08, 10, 0xAA, 0xBB, 0xCC});
+    const Report cut = dumpAll(dumpModeSense10, drive)["MODE_SENSE_10"]["ModePage"];
+    EXPECT_EQ(cut.lines(), Lines{"MEMBER_STRUCTURE_INSTANCE OFFSET=0"});
+    EXPECT_EQ(cut.child(0).each(ATTR_NAME_VALUE), (Lines{"0x08", "0x08 0x0A 0xAA 0xBB"}));
 }
 
 TEST_F(Dumps, SubcomponentsWithAVersionAreListed)
