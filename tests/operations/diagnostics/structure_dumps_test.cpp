@@ -364,7 +364,8 @@ TEST_F(Dumps, TheCacheStateIsShownForPresentLogicalDrives)
 
 TEST_F(Dumps, CacheSizesAndFaultsAreDecoded)
 {
-    constexpr std::size_t kFlags = 32, kDisableCode = 36, kTotalSize = 38, kNvramStatus = 216, kShift = 217;
+    constexpr std::size_t kFlags = 32, kDisableCode = 36, kTotalSize = 38, kNvramStatus = 216, kShift = 217,
+                          kAvailableSize = 222;
     const struct {
         std::vector<std::pair<std::size_t, Sim::Bytes>> patches;
         const char* member;
@@ -374,6 +375,10 @@ TEST_F(Dumps, CacheSizesAndFaultsAreDecoded)
         {{{kTotalSize, {0, 2}}, {kShift, {0}}}, "wTotalMemorySize", ATTR_NAME_META_VALUE, "CACHE_SIZE_TOTAL=1024"},
         {{{kTotalSize, {0, 2}}, {kShift, {2}}}, "wTotalMemorySize", ATTR_NAME_META_VALUE, "CACHE_SIZE_TOTAL=4096"},
         {{{kTotalSize, {0, 2}}, {kShift, {10}}}, "wTotalMemorySize", ATTR_NAME_META_VALUE, "CACHE_SIZE_TOTAL=1048576"},
+        {{{kAvailableSize, {0, 1}}, {kShift, {0}}},
+         "wTotalAvailableMemorySize",
+         ATTR_NAME_META_VALUE,
+         "CACHE_SIZE_TOTAL=512"},
         {{{kFlags, {1}}, {kDisableCode, {32}}}, "wCacheDisableCode", ATTR_NAME_META_VALUE, "<none>"},
         {{{kFlags, {2}}, {kDisableCode, {1}}}, "wCacheDisableCode", ATTR_NAME_STATUS, "STATUS_WARNING"},
         {{{kFlags, {4}}, {kDisableCode, {32}}}, "wCacheDisableCode", ATTR_NAME_STATUS, "STATUS_CRITICAL"},
@@ -399,6 +404,18 @@ TEST_F(Dumps, SettingsThatDependOnTheLogicalDrivesAreNotGuessed)
     EXPECT_EQ("ATTR_VALUE_" + known["bRebuildPriority"](ATTR_NAME_META_VALUE).substr(sizeof "REBUILD_PRIORITY"),
               controller().GetValueFor(ATTR_NAME_REBUILD_PRIORITY));
 
+    // A count of 255 stands for the wide count, which can be 0.
+    for (const auto& [count, sorting] : {std::pair<Sim::Bytes, const char*>{{0x2C, 0x01}, "ELEVATOR_SORT_DISABLED"},
+                                         {{0, 0}, "ELEVATOR_SORT_ENABLED"}}) {
+        clearFaults();
+        patch(bmic(0x64), 10, {1});
+        patch(bmic(0x11), 0, {0xFF});
+        patch(bmic(0x11), 154, count);
+        EXPECT_EQ(dump(dumpControllerParameters)["bElevatorState"](ATTR_NAME_META_VALUE), "ELEVATOR_SORT="s + sorting);
+    }
+
+    clearFaults();
+    patch(bmic(0x64), 10, {1, 0, 1});
     fail(bmic(0x11));
     const Report unknown = dump(dumpControllerParameters);
     for (const char* member : {"bElevatorState", "bRebuildPriority", "bExpandPriority"})
