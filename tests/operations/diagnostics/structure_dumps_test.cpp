@@ -442,8 +442,11 @@ TEST_F(Dumps, SurfaceArraysAreTiedToTheDrivesThatExist)
     EXPECT_EQ(surface["wExtendedSurfaceAnalysisStatus"].lines(), Lines{});
     EXPECT_EQ(surface["wCurrentVolume"](ATTR_NAME_ASSOCIATION), "{DRIVE_NUMBER=5 TYPE=TYPE_LOGICAL_DRIVE}");
 
+    // A controller without the extended drive map ties no logical drive to the current volume.
     startWith(kSmall);
-    EXPECT_EQ(dump(dumpSurfaceStatus).childCount(), surface.childCount() - 7);
+    const Report small = dump(dumpSurfaceStatus);
+    EXPECT_EQ(small.childCount(), surface.childCount() - 7);
+    EXPECT_EQ(small["wCurrentVolume"](ATTR_NAME_ASSOCIATION), "<none>");
 }
 
 TEST_F(Dumps, TheExtendedCapabilitiesMustLieInsideTheStructure)
