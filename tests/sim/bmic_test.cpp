@@ -409,6 +409,7 @@ struct Tail {
     std::size_t position; ///< Of the member that holds the array's offset.
     std::size_t positionWidth;
     std::size_t bytes;
+    bool isPresent = true; ///< Only a controller with many drives has most of them.
 };
 
 /// Every array of the tail lies behind the fixed part, inside the structure's length, and apart from the others.
@@ -420,6 +421,8 @@ void expectTailsApart(Common::ByteView answer, std::size_t fixedLength, std::siz
 
     std::map<std::uint64_t, const Tail*> byPlace;
     for (const Tail& tail : tails) {
+        if (!tail.isPresent)
+            continue;
         const std::uint64_t begin = answer.littleEndian(tail.position, tail.positionWidth);
         EXPECT_GE(begin, fixedLength) << tail.array;
         EXPECT_LE(begin + tail.bytes, total) << tail.array;
@@ -433,25 +436,27 @@ TEST_P(Firmware, PutsEachExtendedArrayInAPlaceOfItsOwnInsideTheStructure)
 {
     const unsigned logical = GetParam().logicalDrives;
     const unsigned physical = GetParam().physicalDrives;
-    if (logical <= 32 || physical <= 128)
-        GTEST_SKIP() << "a small controller has no tail";
+    const bool manyVolumes = logical > 32;
+    const bool manyDrives = physical > 128;
 
     expectTailsApart(senseController<SenseControllerCacheConfigStatusTrait>().bytes(), 512, 16,
-                     {{"cache disabled map", 9, 2, (logical + 7) / 8}});
+                     {{"cache disabled map", 9, 2, (logical + 7) / 8, manyVolumes}});
     expectTailsApart(senseController<SenseExpansionAbilityTrait>().bytes(), 52, 44,
-                     {{"transformation capability", 40, 2, logical}});
+                     {{"transformation capability", 40, 2, logical, manyVolumes}});
     expectTailsApart(senseController<SenseMaintenanceTrait>().bytes(), 276, 268,
-                     {{"maintenance flags", 264, 2, physical}});
+                     {{"maintenance flags", 264, 2, physical, manyDrives}});
     expectTailsApart(senseController<SenseDriveEraseProgressTrait>().bytes(), 22, 12,
-                     {{"physical erase states", 0, 4, 2 * physical}, {"logical erase states", 4, 4, 2 * logical}});
+                     {{"physical erase states", 0, 4, 2 * physical, manyDrives},
+                      {"logical erase states", 4, 4, 2 * logical, manyVolumes}});
+    // The status of each volume's scan is in the tail on every controller.
     expectTailsApart(senseController<SenseSurfaceStatusTrait>().bytes(), 1448, 1422,
                      {{"surface analysis status", 1394, 4, 2 * logical},
-                      {"pass time", 1398, 4, 4 * logical},
-                      {"pass count", 1402, 4, 4 * logical},
-                      {"controller resets", 1406, 4, 2 * logical},
-                      {"blocks reassigned", 1410, 4, 4 * logical},
-                      {"inconsistent block", 1414, 4, 8 * logical},
-                      {"current block", 1418, 4, 8 * physical}});
+                      {"pass time", 1398, 4, 4 * logical, manyVolumes},
+                      {"pass count", 1402, 4, 4 * logical, manyVolumes},
+                      {"controller resets", 1406, 4, 2 * logical, manyVolumes},
+                      {"blocks reassigned", 1410, 4, 4 * logical, manyVolumes},
+                      {"inconsistent block", 1414, 4, 8 * logical, manyVolumes},
+                      {"current block", 1418, 4, 8 * physical, manyDrives}});
 }
 
 } // namespace
