@@ -585,6 +585,33 @@ TEST_F(Dumps, ScsiPagesAreTakenApart)
     EXPECT_EQ(cut.child(0).each(ATTR_NAME_VALUE), (Lines{"0x08", "0x08 0x0A 0xAA 0xBB"}));
 }
 
+TEST_F(Dumps, ScsiPagesThatSayNothingAreNoFailureUnlessModeDataLackPages)
+{
+    startWith();
+    Schema::PhysicalDrive& drive = physicalDrive(3);
+
+    // A short identification page has no designator, but it is no failure.
+    patch(scsi(0x12), 3, {7, 0x61, 0x93, 0, 3, 1, 2, 3});
+    EXPECT_EQ(dumpAll(dumpVPDPage83, drive).child(0).lines(),
+              Lines{"MEMBER_STRUCTURE NAME=array TYPE=DEVICE_IDENTIFICATION []"});
+
+    // Mode data that end with the header and block descriptors fail, with every status clean.
+    clearFaults();
+    patch(scsi(0x5A), 0, {0, 14, 0, 0, 0, 0, 0, 8});
+    const Report pageless = dumpAll(dumpModeSense10, drive);
+    EXPECT_EQ(pageless.childCount(), 1U);
+    EXPECT_EQ(pageless.child(0).text(), "STRUCTURE NAME=MODE_SENSE_10");
+    EXPECT_EQ(pageless.child(0).each(ATTR_NAME_VALUE), (Lines{"0x0000", "0x00", "0x00", "0x00", "0x00"}));
+
+    clearFaults();
+    fail(scsi(0x12));
+    for (const auto function : {dumpVPDPage80, dumpVPDPage83}) {
+        const Report refused = dumpAll(function, drive);
+        EXPECT_EQ(refused.childCount(), 1U);
+        EXPECT_EQ(refused.child(0)["bSenseKey"](ATTR_NAME_VALUE), "0x04");
+    }
+}
+
 TEST_F(Dumps, SubcomponentsWithAVersionAreListed)
 {
     startWith();
