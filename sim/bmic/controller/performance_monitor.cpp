@@ -3,6 +3,7 @@
 #include "commands/payloads/controller_identity.h"
 #include "sim/bmic/hooks.h"
 #include "sim/firmware/bmic.h"
+#include "sim/model/logical_drive.h"
 #include "sim/model/stored_state.h"
 
 namespace Sim {
@@ -28,6 +29,13 @@ struct PerformanceMonitor {
         keys("performanceSampleVersion", version);
         keys("performanceActivity", activity);
     }
+};
+
+/// What the monitor has counted of one logical drive since its counters were last reset.
+struct VolumeActivity {
+    std::uint32_t writes = 0; ///< Shown as the first counter of the drive's record.
+
+    void describe(Keys& keys) { keys("performanceWrites", writes); }
 };
 
 /// How a sample of one version is laid out: the header, and the stride and filled bytes of each record.
@@ -85,16 +93,28 @@ Outcome sampleCounters(BmicRequest& request)
     for (unsigned number = 0; number < controller.maxLogicalDrives; ++number)
         putCounters(sample, shape.headerBytes + number * shape.volumeStride, shape.volumeBytes,
                     0x1000000 + number * 0x10000, monitor.activity);
+    for (const LogicalDrive& drive : controller.logicalDrives) {
+        if (drive.number < controller.maxLogicalDrives)
+            putLittle(sample, shape.headerBytes + drive.number * shape.volumeStride, 4,
+                      drive.state<VolumeActivity>().writes);
+    }
     for (unsigned number = 0; number < controller.maxPhysicalDrives; ++number)
         putCounters(sample, physicalOffset + number * kPhysicalStride, shape.physicalBytes,
                     0x2000000 + number * 0x10000, monitor.activity);
 
     const Outcome answered = request.answer(sample);
-    monitor.activity = (request.parameter() & kResetCounters) ? 0 : monitor.activity + 1;
+    if (request.parameter() & kResetCounters) {
+        monitor.activity = 0;
+        for (LogicalDrive& drive : request.controller.logicalDrives)
+            drive.state<VolumeActivity>().writes = 0;
+    } else {
+        ++monitor.activity;
+    }
     return answered;
 }
 
 const StoredState<Controller, PerformanceMonitor> kStored;
+const StoredState<LogicalDrive, VolumeActivity> kStoredVolumes;
 
 Outcome startMonitor(BmicRequest& request)
 {

@@ -36,6 +36,14 @@ bool PayloadCommand::receive(BMICDevice& device)
     return needsProbe(device) ? probeAndReceive(device) : transferPayload(device);
 }
 
+bool PayloadCommand::learnBufferSize(BMICDevice& device)
+{
+    if (device.getBufferSize(m_description.opcode) == 0)
+        device.setBufferSize(m_description.opcode, m_description.defaultSize);
+    growToLearnedSize(device);
+    return learnSizeFromAnswer(device, transferPayload(device));
+}
+
 bool PayloadCommand::needsProbe(const BMICDevice& device) const
 {
     if (m_description.probe == Probe::None || device.isBufferSizeProbed(m_description.opcode))

@@ -26,6 +26,10 @@ protected:
 
     bool send(BMICDevice& device) override;
 
+    /// Sends the request once, at the length known so far, only to learn from the answer how long it is. True when
+    /// the device knows the length now; the payload then holds an answer that may be cut short.
+    bool learnBufferSize(BMICDevice& device);
+
 private:
     virtual std::span<std::uint8_t> payloadBytes() = 0;
 

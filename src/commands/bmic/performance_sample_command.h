@@ -21,12 +21,15 @@ private:
         m_maxPhysicalDrives = device.getMaxPhysicalDrives();
 
         // Until the length of a sample is known the first one may be sent twice, and a reset with the first would
-        // throw away the counters that the caller asked for. So the length is learned from a sample without one.
+        // throw away the counters that the caller asked for. So the length is learned from one sample without the
+        // reset, whose answer is dropped; the request itself then goes once, at its whole length.
         const std::uint32_t flags = getRequest().parameter;
         if ((flags & kResetCounters) && !device.isBufferSizeProbed(SamplePMSDataTrait::opcode)) {
-            SamplePMSData probe(flags & ~kResetCounters);
-            probe.setNoCacheUpdate(true);
-            static_cast<void>(probe.execute(device)); // This one only learns the length; the real request follows.
+            setParameter(flags & ~kResetCounters);
+            const bool learned = learnBufferSize(device);
+            setParameter(flags);
+            if (!learned)
+                return false; // The request has the failed sample's status; no reset went out.
         }
         return SenseControllerCommand::send(device);
     }

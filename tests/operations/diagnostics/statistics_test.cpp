@@ -216,7 +216,8 @@ TEST_F(PerformanceMonitorData, ANewestSampleHasEveryCounterOfEachDriveInTheTree)
     ASSERT_EQ(data.childCount(), 2U + 8U);
     EXPECT_THAT(data.each(ATTR_NAME_ASSOCIATION)[1], testing::HasSubstr("DRIVE_NUMBER=3"));
     const Report third = data.child(1);
-    EXPECT_EQ(third(ATTR_NAME_LOGICAL_WRITES), counter(kLogicalDrives, 3, 0, activity));
+    EXPECT_EQ(third(ATTR_NAME_LOGICAL_WRITES), "0"); // The monitor counts what the drive has done.
+    EXPECT_EQ(third(ATTR_NAME_LOGICAL_READS), counter(kLogicalDrives, 3, 1, activity));
     EXPECT_EQ(third(ATTR_NAME_COALESCED_REQUESTS), counter(kLogicalDrives, 3, 21, activity));
     EXPECT_EQ(third(ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_1_2), counter(kLogicalDrives, 3, 24, activity));
     EXPECT_EQ(third(ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_15), counter(kLogicalDrives, 3, 79, activity));
@@ -231,16 +232,34 @@ TEST_F(PerformanceMonitorData, ANewestSampleHasEveryCounterOfEachDriveInTheTree)
 
 TEST_F(PerformanceMonitorData, AResetComesWithTheSampleThatTheCallerGets)
 {
-    startWithVersion(110);
-    // The length is learned first, without the reset, as every first sample learns it; then the reset goes once.
-    EXPECT_EQ(dataOf(sample(ATTR_VALUE_RESET_PMS_COUNTERS_TRUE))(ATTR_NAME_SAMPLE_INTERVAL),
-              counter(0, 0, 0, kActivity + 2));
-    EXPECT_THAT(sentFlags(), ElementsAre(0x0C00, 0x0C00, 0x0D00));
+    // 104 + 64 x 320 + 128 x 52 bytes, longer than the first sample asks for.
+    startWith(R"({"number":1,"dataDrives":[0],"performanceWrites":7})",
+              R"("maxLogicalDrives":64,"maxPhysicalDrives":128,"performanceSampleVersion":110,)");
 
-    EXPECT_EQ(
-        dataOf(sample(ATTR_VALUE_RESET_PMS_COUNTERS_TRUE, ATTR_VALUE_PMS_DATA_TYPE_RAW))(ATTR_NAME_SAMPLE_INTERVAL),
-        counter(0, 0, 0, 0));
-    EXPECT_THAT(sentFlags(), ElementsAre(0x0F00));
+    // The length is learned from one sample without the reset, whose answer is dropped; then the reset goes once.
+    const Report first = dataOf(sample(ATTR_VALUE_RESET_PMS_COUNTERS_TRUE, ATTR_VALUE_PMS_DATA_TYPE_RAW));
+    EXPECT_THAT(sentFlags(), ElementsAre(0x0E00, 0x0F00));
+    EXPECT_EQ(commands(bmic(kSample)).at(1).length, 27240U);
+    EXPECT_EQ(first.child(0)(ATTR_NAME_LOGICAL_WRITES), "7");
+    EXPECT_EQ(first(ATTR_NAME_SAMPLE_INTERVAL), counter(0, 0, 0, kActivity + 1));
+
+    const Report next = dataOf(sample(ATTR_VALUE_RESET_PMS_COUNTERS_FALSE, ATTR_VALUE_PMS_DATA_TYPE_RAW));
+    EXPECT_THAT(sentFlags(), ElementsAre(0x0E00));
+    EXPECT_EQ(next.child(0)(ATTR_NAME_LOGICAL_WRITES), "0");
+    EXPECT_EQ(next(ATTR_NAME_SAMPLE_INTERVAL), counter(0, 0, 0, 0));
+}
+
+TEST_F(PerformanceMonitorData, AResetWhoseLengthCannotBeLearnedIsNotSent)
+{
+    startWithVersion(110);
+    fail(bmic(kSample), nth(1));
+    EXPECT_THAT(sample(ATTR_VALUE_RESET_PMS_COUNTERS_TRUE), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_THAT(sentFlags(), ElementsAre(0x0C00));
+
+    // The next one learns the length afresh, and the counters were never reset.
+    EXPECT_EQ(dataOf(sample(ATTR_VALUE_RESET_PMS_COUNTERS_TRUE))(ATTR_NAME_SAMPLE_INTERVAL),
+              counter(0, 0, 0, kActivity + 1));
+    EXPECT_THAT(sentFlags(), ElementsAre(0x0C00, 0x0D00));
 }
 
 TEST_F(PerformanceMonitorData, EachVersionShowsTheCountersThatItHas)
@@ -269,6 +288,7 @@ TEST_F(PerformanceMonitorData, EachVersionShowsTheCountersThatItHas)
 
         EXPECT_EQ(data(ATTR_NAME_STRUCTURE_VERSION), version);
         EXPECT_EQ(data(ATTR_NAME_AVG_WRITE_CACHE_SECTORS_AVAILABLE), "<none>") << version;
+        EXPECT_EQ(data(ATTR_NAME_AVG_DIRTY_CACHE_LINES), "<none>") << version;
         EXPECT_EQ(data.childCount(), 2U + (each.lastPhysical ? 8U : 0U)) << version;
         const Report third = data.child(1);
         const unsigned lastWord = each.version >= 108 ? 20 : each.version >= 101 ? 13 : 7;
