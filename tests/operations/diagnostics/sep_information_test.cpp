@@ -114,6 +114,48 @@ TEST_F(SepInformation, APointerLeadsToASecondListOnce)
     EXPECT_FALSE(device<Schema::SEP>().HasAttribute(ATTR_NAME_BACKPLANE_1_SERIAL_NUMBER));
 }
 
+TEST_F(SepInformation, AFourBytePointerIsReadWhole)
+{
+    // The I/O module points at offset 64. The backplane points at 0x10010, beyond the image, where its lower half
+    // would be the offset of a serial number.
+    std::string ioModule = "24"
+                           "40000000"
+                           "78";
+    ioModule += std::string(2 * 64 - ioModule.size(), '0') + large(0x0E, hexOfText("AT 64"));
+    std::string backplane = "24"
+                            "10000100"
+                            "78";
+    backplane += std::string(2 * 16 - backplane.size(), '0') + large(0x0E, hexOfText("AT 16"));
+    startWithRecords(ioModule, backplane);
+    ASSERT_THAT(read(), Succeeds());
+
+    EXPECT_EQ(attribute(ATTR_NAME_IO_MODULE_SERIAL_NUMBER), "AT 64");
+    EXPECT_FALSE(device<Schema::SEP>().HasAttribute(ATTR_NAME_BACKPLANE_1_SERIAL_NUMBER));
+}
+
+TEST_F(SepInformation, ASecondLogRecordOverwritesWhatItHas)
+{
+    const std::string first = "A5"
+                              "3C"
+                              "78563412"
+                              "0102030405FE" +
+                              hexOfText("FIRST FAILURE") + std::string(2 * 7, '0');
+    // No description: the first one's stays.
+    const std::string second = "B6"
+                               "00"
+                               "01000000"
+                               "AABBCCDDEEFF" +
+                               std::string(2 * 20, '0');
+    startWithRecords(large(0x04, first) + large(0x04, second), "");
+    ASSERT_THAT(read(), Succeeds());
+
+    EXPECT_EQ(attribute(ATTR_NAME_IO_MODULE_LOG_SERVICE_INFORMATION), "B6");
+    EXPECT_EQ(attribute(ATTR_NAME_IO_MODULE_LOG_POST_INFORMATION), "00");
+    EXPECT_EQ(attribute(ATTR_NAME_IO_MODULE_LOG_RUNTIME_INFORMATION), "00000001");
+    EXPECT_EQ(attribute(ATTR_NAME_IO_MODULE_LOG_DIAGNOSTIC_FAILURE_CODE), "AABBCCDDEEFF");
+    EXPECT_EQ(attribute(ATTR_NAME_IO_MODULE_LOG_DIAGNOSTIC_FAILURE_DESCRIPTION), "FIRST FAILURE");
+}
+
 TEST_F(SepInformation, AnItemThatRunsPastTheImageIsNotRead)
 {
     std::string image(2 * 250, '0');

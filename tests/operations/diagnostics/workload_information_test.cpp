@@ -1,5 +1,6 @@
 // How much a drive has worked, read from the drive itself.
 #include "interface/vocabulary.h"
+#include "schema/drive/non_korvane_physical_drive.h"
 #include "schema/drive/physical_drive.h"
 #include "tests/support/library.h"
 
@@ -82,6 +83,27 @@ TEST_F(WorkloadInformation, AFailedReadSetsNothing)
     // A spinning SAS disk does not list the page, and is not asked for it.
     expectWorkload(readDrive(1), {{ATTR_NAME_WLL_POWER_ON_HOURS, ""}});
     EXPECT_EQ(commands(scsi(0x4D)).size(), 1U);
+}
+
+TEST_F(WorkloadInformation, ADriveOutsideAControllerIsAskedTheSameWay)
+{
+    const struct {
+        const char* driver;
+        const char* interface;
+        const char* utilization;
+    } kAdapters[] = {{"mpt2sas", "SASSSD", "12.340000"}, {"ahci", "SATA", ""}};
+    for (const auto& each : kAdapters) {
+        start(R"({"adapters": [{"slot": 2, "driver": ")" + std::string(each.driver) + R"(", "drives": [{)" + kWorked +
+              R"("interface": ")" + each.interface +
+              R"(", "deviceStatistics": true, "port": "1I", "box": 1, "bay": 1, "blocks": 9000000}]}]})");
+        Core::Device& drive = device<Schema::NonKorvanePhysicalDrive>();
+        ASSERT_THAT(perform(drive, OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO), Succeeds()) << each.driver;
+        expectWorkload(drive, {{ATTR_NAME_WLL_POWER_ON_HOURS, "1000"},
+                               {ATTR_NAME_WLL_SSD_UTILIZATION, each.utilization},
+                               {ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, "0"},
+                               {ATTR_NAME_WLL_TOTAL_LBA_READ, "4294967297"},
+                               {ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, "5"}});
+    }
 }
 
 } // namespace
