@@ -1,4 +1,5 @@
 // The configuration that a controller keeps on its drives.
+#include "commands/payloads/controller_identity.h"
 #include "common/hex.h"
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
@@ -100,6 +101,27 @@ TEST_F(ConfigurationData, ADriveThatCannotBeIdentifiedHasAnEmptyConfiguration)
     EXPECT_EQ(report.child(1)["bBuffer"](ATTR_NAME_SIZE), "0");
     EXPECT_FALSE(report.child(1)["sRISSignature"].exists());
     EXPECT_EQ(report.child(2)["wDeviceNumber"](ATTR_NAME_VALUE), "0x0001");
+}
+
+TEST_F(ConfigurationData, ADriveOfNativeFourKilobyteSectorsHasAnEmptyConfiguration)
+{
+    // A controller that cannot use such a drive gives it a type of its own; here its firmware lists it as present.
+    start(R"({"controllers": [{"slot": 1, "maxPhysicalDrives": 128, "features": {"nativeBlocks4K": false}, "drives": [
+        {"port": "1I", "box": 1, "bay": 1, "blocks": 9000000, "reservedBlocks": 16},
+        {"port": "1I", "box": 1, "bay": 2, "blocks": 1125000, "blockSize": 4096, "reservedBlocks": 16}],
+      "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [0], "sizeMiB": 512}]}]})");
+    static_cast<void>(availability(controller(), OPERATION_READ_CONFIGURATION_DATA)); // Enables it.
+    patch(scsi(kRead10), 4, {0, 0, 0, 0});
+    patch(bmic(0x11), offsetof(IDENTIFY_CONTROLLER, pbBigDrivePresentMap), {0x03});
+    clearCommands();
+    const Report report(read());
+
+    ASSERT_EQ(report.childCount(), 3U);
+    EXPECT_THAT(report.child(0).each(ATTR_NAME_NAME), ElementsAre("DeviceNumber 0 controller creation ID"));
+    EXPECT_EQ(report.child(1)["wDeviceNumber"](ATTR_NAME_VALUE), "0x0001");
+    EXPECT_EQ(report.child(1)["bBuffer"](ATTR_NAME_SIZE), "0");
+    EXPECT_EQ(report.child(2)["wDeviceNumber"](ATTR_NAME_VALUE), "0x0000");
+    EXPECT_THAT(readsOf(1), IsEmpty());
 }
 
 TEST_F(ConfigurationData, NeedsDrivesAndAFamilyThatKeepsThem)

@@ -262,6 +262,19 @@ TEST_F(PerformanceMonitorData, AResetWhoseLengthCannotBeLearnedIsNotSent)
     EXPECT_THAT(sentFlags(), ElementsAre(0x0C00, 0x0D00));
 }
 
+TEST_F(PerformanceMonitorData, ADriveOfNativeFourKilobyteSectorsHasNoNode)
+{
+    // A controller that cannot use such a drive shows it apart, with a type of its own.
+    start(R"({"controllers":[{"slot":1,"maxLogicalDrives":32,"maxPhysicalDrives":128,
+        "features":{"nativeBlocks4K":false},"drives":[
+        {"port":"1I","box":1,"bay":1,"blocks":1000000},{"port":"1I","box":1,"bay":2,"blocks":250000,"blockSize":4096}],
+        "logicalDrives":[{"number":1,"dataDrives":[0]}]}]})");
+    const Report data = dataOf(sample());
+
+    EXPECT_THAT(data.each(ATTR_NAME_TYPE), ElementsAre("TYPE_LOGICAL_DRIVE", "TYPE_PHYSICAL_DRIVE"));
+    EXPECT_THAT(data.each(ATTR_NAME_ASSOCIATION)[1], testing::HasSubstr("DEVICE_NUMBER=0"));
+}
+
 TEST_F(PerformanceMonitorData, EachVersionShowsTheCountersThatItHas)
 {
     const struct {
