@@ -62,6 +62,19 @@ TEST_F(SsdCacheStatistics, AShortPageGivesTotalsOfItsOwnCounts)
     }
 }
 
+TEST_F(SsdCacheStatistics, BothDrivesOfAPairAskForTheCacheDrivesPage)
+{
+    // Logical drive 5 is the cache of logical drive 0.
+    startWith(R"({"number":1,"dataDrives":[0]},{"number":2,"dataDrives":[1]},{"number":3,"dataDrives":[2]},
+                 {"number":4,"dataDrives":[3]},{"number":5,"dataDrives":[4]},
+                 {"number":6,"dataDrives":[5],"config":{"property":4},"ssdCache":{"primary":1}})",
+              kSmallController);
+    for (const unsigned number : {0U, 5U}) {
+        EXPECT_THAT(read(number), Succeeds()) << number;
+        EXPECT_THAT(cdbs(), ElementsAre("26 01 00 01 00 05 C1 02 00 00")) << number;
+    }
+}
+
 TEST_F(SsdCacheStatistics, ALongPageGivesTheControllersTotalsAndTheLockedMisses)
 {
     startWith(kCachePair, kSmallController);
