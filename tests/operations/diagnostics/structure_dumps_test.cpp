@@ -140,6 +140,31 @@ TEST(TypeProxies, TextsAreCutOrPaddedAndReservedFieldsZeroed)
     EXPECT_EQ(field, "\0\0\0\0!"s);
 }
 
+TEST(HexTexts, ShowWholeBytesAndWordsWithOneBlankBetween)
+{
+    const Common::Bytes bytes{0x01, 0xAB, 0x34, 0x12, 0xFF};
+    const std::span<const std::uint8_t> all(bytes);
+    EXPECT_EQ(formatHexBytes(all.first(2)), "0x01 0xAB");
+    EXPECT_EQ(formatHexBytes(all.first(0)), "");
+    EXPECT_EQ(formatHexWords(all.first(4)), "0xAB01 0x1234");
+    EXPECT_EQ(formatHexWords(all), "0xAB01 0x1234");
+    EXPECT_EQ(formatHexWords(all.first(1)), "");
+}
+
+TEST(HexTexts, ACompositeHandleIsTheTreeItselfAndShowsItsUsers)
+{
+    const auto tree = std::make_shared<Core::AttributeComposite>("A", Core::AttributeMap{});
+    const Core::AttributeValue held(tree);
+    const std::string address = Common::format("%llx", reinterpret_cast<unsigned long long>(tree.get()));
+    EXPECT_EQ(held.toString(), address + ":2");
+
+    const Core::AttributeValue copy = held;
+    EXPECT_EQ(copy.toString(), address + ":3");
+    EXPECT_TRUE(copy == held);
+    const Core::AttributeValue twin(std::make_shared<Core::AttributeComposite>("A", Core::AttributeMap{}));
+    EXPECT_FALSE(twin == held);
+}
+
 TEST(TypeProxies, NumbersShowEveryDigitOfWholeElementsAndReadTheirOwnTextBack)
 {
     registerTypeProxies();
