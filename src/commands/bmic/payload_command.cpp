@@ -41,7 +41,9 @@ bool PayloadCommand::learnBufferSize(BMICDevice& device)
     if (device.getBufferSize(m_description.opcode) == 0)
         device.setBufferSize(m_description.opcode, m_description.defaultSize);
     growToLearnedSize(device);
-    return learnSizeFromAnswer(device, transferPayload(device));
+    const bool learned = learnSizeFromAnswer(device, transferPayload(device));
+    replacePayload(payloadBytes().size()); // Nothing of this answer may pass for part of the next one.
+    return learned;
 }
 
 bool PayloadCommand::needsProbe(const BMICDevice& device) const

@@ -27,7 +27,7 @@ protected:
     bool send(BMICDevice& device) override;
 
     /// Sends the request once, at the length known so far, only to learn from the answer how long it is. True when
-    /// the device knows the length now; the payload then holds an answer that may be cut short.
+    /// the device knows the length now. The answer is dropped: the payload is zero afterwards.
     bool learnBufferSize(BMICDevice& device);
 
 private:
