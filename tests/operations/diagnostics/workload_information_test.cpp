@@ -85,6 +85,18 @@ TEST_F(WorkloadInformation, AFailedReadSetsNothing)
     EXPECT_EQ(commands(scsi(0x4D)).size(), 1U);
 }
 
+TEST_F(WorkloadInformation, TheMakersFirmwareHasItsStatisticsWithoutADirectory)
+{
+    const std::string disk = std::string(kWorked) + R"("interface": "SATA", "deviceStatistics": true,)";
+    startWith({disk + R"("firmware": "VX12",)", disk + R"("firmware": "XV12",)"});
+    const auto isDirectory = [](const Sim::CommandRecord& command) { return command.cdb[8] == 0x00; };
+    fail({.protocol = Sim::Protocol::Ata, .where = isDirectory}, kAlways);
+
+    expectWorkload(readDrive(0), {{ATTR_NAME_WLL_POWER_ON_HOURS, "1000"}, {ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, "5"}});
+    expectWorkload(readDrive(1), {{ATTR_NAME_WLL_POWER_ON_HOURS, ""}});
+    EXPECT_EQ(commands(ata(kReadLogExt)).size(), 3U);
+}
+
 TEST_F(WorkloadInformation, ADriveOutsideAControllerIsAskedTheSameWay)
 {
     const struct {
