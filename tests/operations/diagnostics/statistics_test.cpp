@@ -332,6 +332,43 @@ TEST_F(PerformanceMonitorData, EachVersionShowsTheCountersThatItHas)
     }
 }
 
+TEST_F(PerformanceMonitorData, OffersBothChoicesOfEachArgumentWithoutReadingTheController)
+{
+    startWithVersion(110);
+    clearCommands();
+    const struct {
+        const char* operation;
+        const char* argument;
+        std::vector<std::string> values;
+        const char* byDefault;
+    } kArguments[] = {
+        {OPERATION_READ_PMS_DATA,
+         ATTR_NAME_RESET_PMS_COUNTERS,
+         {ATTR_VALUE_RESET_PMS_COUNTERS_TRUE, ATTR_VALUE_RESET_PMS_COUNTERS_FALSE},
+         ATTR_VALUE_RESET_PMS_COUNTERS_FALSE},
+        {OPERATION_READ_PMS_DATA,
+         ATTR_NAME_PMS_DATA_TYPE,
+         {ATTR_VALUE_PMS_DATA_TYPE_AVERAGES, ATTR_VALUE_PMS_DATA_TYPE_RAW},
+         ATTR_VALUE_PMS_DATA_TYPE_AVERAGES},
+        {OPERATION_WRITE_SET_PMS_STATE,
+         ATTR_NAME_PMS_STATE,
+         {ATTR_VALUE_PMS_STATE_ENABLED, ATTR_VALUE_PMS_STATE_DISABLED},
+         nullptr},
+    };
+    for (const auto& each : kArguments) {
+        const Core::CapabilityPtr tree = capability(controller(), each.operation);
+        EXPECT_EQ(tree->Children().size(), std::string_view(each.operation) == OPERATION_READ_PMS_DATA ? 2U : 1U)
+            << each.argument;
+        const Core::CapabilityPtr offered = tree->findClass(each.argument);
+        ASSERT_TRUE(offered) << each.argument;
+        EXPECT_EQ(offered->instanceValues(), each.values) << each.argument;
+        const Core::CapabilityPtr byDefault = offered->defaultInstance();
+        EXPECT_EQ(byDefault ? byDefault->value() : "", each.byDefault ? each.byDefault : "") << each.argument;
+        EXPECT_FALSE(offered->currentInstance()) << each.argument;
+    }
+    EXPECT_THAT(commands(), testing::IsEmpty());
+}
+
 TEST_F(PerformanceMonitorData, BadArgumentsAndAFailedSampleGiveNoData)
 {
     startWithVersion(110);
