@@ -21,7 +21,7 @@ constexpr std::uint64_t kLastBlockOfRead10 = 0xFFFFFFFF;
 
 /// Drives 0 and 1 mirror each other; drive 1 is so large that its area straddles the last block that READ(10)
 /// reaches. Drive 2 holds a RAID 0 drive in an area of 9 blocks. Drive 3 is free, with an area too short to hold a
-/// creation identifier, and drive 4 has none.
+/// creation identifier, and drive 4 has none. Drive 5 is free, and its area holds no configuration.
 struct ConfigurationData : LibraryTest {
     void startWith(const std::string& controllerKeys = "")
     {
@@ -32,7 +32,8 @@ struct ConfigurationData : LibraryTest {
              "reservedBlocks": 16},
             {"port": "1I", "box": 1, "bay": 3, "blocks": 9000000, "reservedBlocks": 9},
             {"port": "1I", "box": 1, "bay": 4, "blocks": 9000000, "reservedBlocks": 8},
-            {"port": "1I", "box": 1, "bay": 5, "blocks": 9000000, "reservedBlocks": 0}],
+            {"port": "1I", "box": 1, "bay": 5, "blocks": 9000000, "reservedBlocks": 0},
+            {"port": "1I", "box": 1, "bay": 6, "blocks": 9000000, "reservedBlocks": 16}],
           "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 512},
                             {"number": 2, "raid": "0", "dataDrives": [2], "sizeMiB": 512}]}]})");
         static_cast<void>(availability(controller(), OPERATION_READ_CONFIGURATION_DATA)); // Enables it.
@@ -66,6 +67,7 @@ TEST_F(ConfigurationData, DrivesWithTheSameConfigurationShareOneReport)
     EXPECT_EQ(readsOf(2).size(), 9U);
     EXPECT_THAT(readsOf(3), IsEmpty());
     EXPECT_THAT(readsOf(4), IsEmpty());
+    EXPECT_THAT(readsOf(5), ElementsAre(kRead10)); // The first read shows no signature.
 
     const Report report(result);
     ASSERT_EQ(report.childCount(), 3U);
