@@ -5,7 +5,6 @@
 bool ScsiCommand::execute(SCSIDevice& device)
 {
     m_abandoned = false;
-    m_sense.fill(0);
     m_request.sense = m_sense;
     m_request.timeout = getTimeout();
     clearStatus(m_request);
@@ -16,6 +15,8 @@ bool ScsiCommand::execute(SCSIDevice& device)
 
 bool ScsiCommand::transmit(SCSIDevice& device)
 {
+    // A transport writes only the sense bytes that it got, so a retry would otherwise read those of the attempt before.
+    m_sense.fill(0);
     clearStatus(m_request);
     return device.sendSCSICommand(*this) && isCleanCompletion(m_request.commandStatus, m_request.scsiStatus);
 }

@@ -112,6 +112,30 @@ TEST_F(EnclosureFlash, ThePlainDownloadGoesInTheCallersMode)
     EXPECT_THAT(cdbs(), SizeIs(2));
 }
 
+TEST_F(EnclosureFlash, ARetryIsJudgedByTheAnswerToItsOwnAttempt)
+{
+    startWith({"ANY"});
+    const auto flashWhole = [&] {
+        return perform(sep(), OPERATION_WRITE_FLASH_SES_FIRMWARE,
+                       inMemory(image, {{ATTR_NAME_SCSI_WRITE_BUFFER_MODE, "5"}}));
+    };
+
+    // A full queue brings no sense data; it must not be taken for the unit attention before it.
+    fail(writeBuffer(0x05), nth(1), Sim::failed(Sim::kUnitAttention));
+    fail(writeBuffer(0x05), nth(2), Sim::failedWithStatus(0x28));
+    EXPECT_THAT(flashWhole(), Succeeds());
+    EXPECT_THAT(commands(writeBuffer(0x05)), SizeIs(3));
+    EXPECT_THAT(server().sleeps(), ElementsAre(50'000));
+
+    // Nor must a lost command, which is not worth repeating.
+    clearFaults();
+    clearCommands();
+    fail(writeBuffer(0x05), nth(1), Sim::failed(Sim::kUnitAttention));
+    fail(writeBuffer(0x05), nth(2), Sim::undelivered(EIO));
+    EXPECT_THAT(flashWhole(), Has(ATTR_NAME_LOW_LEVEL_STATUS, "5"));
+    EXPECT_THAT(commands(writeBuffer(0x05)), SizeIs(2));
+}
+
 TEST_F(EnclosureFlash, OldControllerFirmwareIsTurnedAway)
 {
     const std::tuple<std::string, std::string, bool> rows[] = {
