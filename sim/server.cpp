@@ -151,6 +151,16 @@ void Server::sleepMicroseconds(std::uint64_t duration)
     std::this_thread::yield();
 }
 
+Platform::Result<pthread_t> Server::startThread(void* (*body)(void*), void* argument)
+{
+    {
+        const Lock lock(m_mutex);
+        if (m_machine.state<HostSettings>().threadsRefused)
+            return Result<pthread_t>::failure(EAGAIN);
+    }
+    return m_linux.startThread(body, argument);
+}
+
 Platform::Result<Platform::Semaphore> Server::openSemaphore(const char* name, SemaphoreMode mode, unsigned initialCount)
 {
     const Lock lock(m_mutex);

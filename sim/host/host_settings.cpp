@@ -22,6 +22,7 @@ void HostSettings::describe(Keys& keys)
     keys("semaphores", semaphores);
     keys("time", time);
     keys("randomSourceFails", randomSourceFails);
+    keys("threadsRefused", threadsRefused);
     keys("uefi", uefi);
     keys("healthLibrary", healthLibrary);
     keys("romVariables", romVariables);

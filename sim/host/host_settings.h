@@ -20,6 +20,7 @@ struct HostSettings {
     std::vector<std::string> semaphores; ///< Those that another process holds.
     std::optional<std::int64_t> time;    ///< When each run begins, in seconds since the epoch. Empty: the real time.
     bool randomSourceFails = false;      ///< The secure random source gives nothing.
+    bool threadsRefused = false;         ///< No new thread can be started.
 
     bool uefi = false;
     std::string healthLibrary; ///< Its version, as in "3.0". Empty when it is not installed.

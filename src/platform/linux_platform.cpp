@@ -144,6 +144,13 @@ void LinuxPlatform::sleepMicroseconds(std::uint64_t duration)
     TEMP_FAILURE_RETRY(::nanosleep(&left, &left));
 }
 
+Platform::Result<pthread_t> LinuxPlatform::startThread(void* (*body)(void*), void* argument)
+{
+    pthread_t thread{};
+    const int error = pthread_create(&thread, nullptr, body, argument);
+    return {thread, error};
+}
+
 Platform::Result<Platform::Semaphore> LinuxPlatform::openSemaphore(const char* name, SemaphoreMode mode,
                                                                    unsigned initialCount)
 {

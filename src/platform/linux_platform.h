@@ -13,6 +13,7 @@ public:
     std::time_t time() override;
     std::uint64_t processorMicroseconds() override;
     void sleepMicroseconds(std::uint64_t duration) override;
+    Result<pthread_t> startThread(void* (*body)(void*), void* argument) override;
 
     Result<Semaphore> openSemaphore(const char* name, SemaphoreMode mode, unsigned initialCount) override;
     Error waitSemaphore(Semaphore semaphore) override;

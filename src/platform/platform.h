@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <pthread.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ public:
     /// Processor time that the process has used.
     virtual std::uint64_t processorMicroseconds() = 0;
     virtual void sleepMicroseconds(std::uint64_t duration) = 0;
+
+    // Threads
+
+    /// Runs `body` (`argument`) on a new thread that must be joined or detached.
+    virtual Result<pthread_t> startThread(void* (*body)(void*), void* argument) = 0;
 
     // Named semaphores. All but opening are safe in a signal handler.
 

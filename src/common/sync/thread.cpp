@@ -1,5 +1,7 @@
 #include "common/sync/thread.h"
 
+#include "platform/platform.h"
+
 namespace Common::Synchronization {
 namespace {
 
@@ -16,8 +18,8 @@ void* threadMain(void* threadable)
 bool Thread::start(Threadable& work)
 {
     detach();
-    if (pthread_t thread; pthread_create(&thread, nullptr, threadMain, &work) == 0)
-        m_thread = thread;
+    if (const auto started = Platform::current().startThread(threadMain, &work))
+        m_thread = started.value;
     return isAttached();
 }
 
