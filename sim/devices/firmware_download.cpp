@@ -47,9 +47,11 @@ Outcome activate(Device& device)
     return good();
 }
 
-void restart(Controller& controller, Device& device)
+void restart(Controller& controller, Device& device, std::uint64_t now)
 {
-    const FirmwareDownload& download = device.state<FirmwareDownload>();
+    FirmwareDownload& download = device.state<FirmwareDownload>();
+    if (device.kind == DeviceKind::Sep)
+        download.restartEnds = now + kSepRestartMicroseconds;
     if (download.returnsWithNumber)
         device.fixedNumber = device.number = *download.returnsWithNumber;
     device.sasAddress = download.returnsWithAddress.value_or(device.sasAddress);
@@ -61,7 +63,7 @@ Outcome activateAndRestart(ScsiRequest& request)
 {
     Outcome outcome = activate(*request.unit.device);
     if (outcome.isOk() && request.unit.controller)
-        restart(*request.unit.controller, *request.unit.device);
+        restart(*request.unit.controller, *request.unit.device, request.machine.elapsedMicroseconds);
     return outcome;
 }
 
@@ -101,4 +103,11 @@ const AtaCommands kAtaCommands{
 };
 
 } // namespace
+
+bool isRestarting(const Device& device, const Machine& machine)
+{
+    const auto& restartEnds = device.state<FirmwareDownload>().restartEnds;
+    return restartEnds && machine.elapsedMicroseconds < *restartEnds;
+}
+
 } // namespace Sim

@@ -4,6 +4,9 @@
 
 namespace Sim {
 
+struct Device;
+struct Machine;
+
 /// The firmware that a drive, tape drive or enclosure processor has been sent.
 struct FirmwareDownload {
     static constexpr std::string_view kKey = "download";
@@ -17,6 +20,9 @@ struct FirmwareDownload {
     std::optional<std::array<std::uint8_t, 8>> returnsWithAddress;
     bool neverReturns = false;
 
+    /// On the virtual clock, in microseconds: until then it is restarting, and neither listed nor identified.
+    std::optional<std::uint64_t> restartEnds;
+
     void describe(Keys& keys)
     {
         keys("image", image);
@@ -25,7 +31,13 @@ struct FirmwareDownload {
         keys("returnsWithNumber", returnsWithNumber);
         keys("returnsWithAddress", returnsWithAddress);
         keys("neverReturns", neverReturns);
+        keys("restartEnds", restartEnds);
     }
 };
+
+/// An enclosure processor needs this long to come back from the restart at an activation.
+inline constexpr std::uint64_t kSepRestartMicroseconds = 135'000'000;
+
+bool isRestarting(const Device& device, const Machine& machine);
 
 } // namespace Sim

@@ -1,3 +1,4 @@
+#include "sim/devices/firmware_download.h"
 #include "sim/devices/lun_address.h"
 
 #include <algorithm>
@@ -50,6 +51,8 @@ Outcome reportPhysicalLuns(ScsiRequest& request)
 {
     std::vector<Entry> entries;
     for (const Device& device : request.unit.controller->devices) {
+        if (isRestarting(device, request.machine))
+            continue;
         Entry& entry = entries.emplace_back(entryOf(lunAddressOf(device), device.sasAddress));
         entry[16] = typeCodeOf(device);
         entry[17] = device.kind == DeviceKind::Tape ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "sim/bmic/hooks.h"
 #include "sim/bmic/modes.h"
 #include "sim/bmic/volume/status.h"
+#include "sim/devices/firmware_download.h"
 #include "sim/devices/tape_recovery.h"
 #include "sim/model/stored_state.h"
 
@@ -164,7 +165,7 @@ Outcome identifyDevice(BmicRequest& request)
     if (request.physicalDriveNumber() >= controller.maxPhysicalDrives)
         return noSuchDevice();
     const Device* device = request.physicalDrive();
-    if (!device)
+    if (!device || isRestarting(*device, request.machine))
         return request.answerWith(absentDevice());
 
     PHYSICAL_DRIVE_STATUS status{};

@@ -6,6 +6,7 @@
 #include "schema/drive/non_korvane_physical_drive.h"
 #include "schema/enclosure/product_ids.h"
 #include "schema/enclosure/sep.h"
+#include "sim/host/host_settings.h"
 #include "tests/operations/flash/flash_fixture.h"
 #include "tests/support/temporary_directory.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr const char* kFlashSEP = OPERATION_WRITE_FLASH_SEP_FIRMWARE;
 constexpr const char* kLost = "2147483648";
-constexpr std::uint64_t kRestartMicroseconds = 135'000'000;
 
 const Sim::Outcome kImageRefused = Sim::failed({0x05, 0x2C, 0, 42});
 
@@ -83,6 +83,9 @@ struct EnclosureFlash : FlashTest {
 
     std::vector<unsigned> activated() { return receivers(writeBuffer(0x0F)); }
 
+    /// What an operation would have to wait for, after an activation that it does not wait for itself.
+    void awaitRestart() { server().machine().elapsedMicroseconds += Sim::kSepRestartMicroseconds; }
+
     Common::Bytes image = imageOf(10000);
 };
 
@@ -100,8 +103,10 @@ TEST_F(EnclosureFlash, ThePlainDownloadGoesInTheCallersMode)
     EXPECT_THAT(cdbs(), ElementsAre("3B 0E 05 00 00 00 00 10 00 00", "3B 0E 05 00 10 00 00 10 00 00",
                                     "3B 0E 05 00 20 00 00 07 10 00", "3B 0F 00 00 00 00 00 00 00 00"));
 
+    awaitRestart();
     EXPECT_THAT(flash("270"), Succeeds());
     EXPECT_THAT(perform(sep(), OPERATION_WRITE_RESET_SEP), Succeeds());
+    awaitRestart();
     EXPECT_THAT(perform(sep(), OPERATION_WRITE_RESET_SEP), HasStatus(ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR));
 
     clearCommands();
@@ -187,7 +192,7 @@ TEST_F(EnclosureFlash, OneProcessorIsFlashedFromAFileAndReset)
 
     EXPECT_THAT(perform(sep(), kFlashSEP, {{ATTR_NAME_FIRMWARE_FILE_NAME, file}}), Succeeds());
     EXPECT_THAT(opcodes(anyWrite()), ElementsAre(0x98, 0x3B, 0x3B, 0x3B, 0x3B, 0x99));
-    EXPECT_THAT(server().sleeps(), ElementsAre(50'000, 50'000, kRestartMicroseconds));
+    EXPECT_THAT(server().sleeps(), ElementsAre(50'000, 50'000, Sim::kSepRestartMicroseconds));
     EXPECT_TRUE(downloadOf(0).image == image);
 
     EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(image, {{ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}})),
@@ -248,10 +253,15 @@ TEST_F(EnclosureFlash, AnUnsoundRequestDownloadsNothing)
     EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(this, (16 << 20) + 1)), IsInvalid(ATTR_NAME_BUFFER_SIZE));
     EXPECT_THAT(cdbs(), IsEmpty());
 
-    const auto badRecords = Common::bytesOfText("S1030000FC\r\nX1030000FC\r\n");
-    EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(badRecords.data(), badRecords.size())),
-                HasStatus(ATTR_VALUE_STATUS_FAILURE));
-    EXPECT_THAT(opcodes(anyWrite()), ElementsAre(0x98, 0x99));
+    // A record that is no record, or one cut short: the whole text is checked before any of it is sent.
+    for (const char* text : {"S1030000FC\r\nX1030000FC\r\n", "S1030000FC\r\nS1FF0000"}) {
+        clearCommands();
+        const auto badRecords = Common::bytesOfText(text);
+        EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(badRecords.data(), badRecords.size())),
+                    HasStatus(ATTR_VALUE_STATUS_FAILURE))
+            << text;
+        EXPECT_THAT(opcodes(anyWrite()), ElementsAre(0x98, 0x99)) << text;
+    }
 }
 
 TEST_F(EnclosureFlash, AfterAHardFailureASerialRunDownloadsButResetsNoMore)
@@ -275,6 +285,39 @@ TEST_F(EnclosureFlash, TheProductDecidesTheMethodAndTheOrder)
     EXPECT_THAT(receivers(writeBuffer(0x0E)), ElementsAre(1, 0));
     EXPECT_THAT(receivers(writeBuffer(0x07)), ElementsAre(2));
     EXPECT_THAT(activated(), IsEmpty());
+}
+
+TEST_F(EnclosureFlash, ChainedProcessorsAreFlashedFromTheLastBox)
+{
+    struct Row {
+        std::vector<unsigned> boxes; ///< Of SEP 0, 1, ...
+        std::vector<unsigned> order;
+    };
+    const Row rows[] = {
+        {{1, 3, 2}, {1, 2, 0}}, {{4, 4}, {1, 0}}, // Equal neighbours are exchanged too.
+    };
+    image.resize(100);
+    for (const Row& row : rows) {
+        startWith(std::vector<std::string>(row.boxes.size(), "ZIMBRAK"));
+        for (unsigned number = 0; number < row.boxes.size(); ++number)
+            simDevice(number).box = row.boxes[number];
+        reenumerate();
+
+        EXPECT_THAT(flashProduct(PRODUCT_ID_ZIMBRAK), Succeeds());
+        EXPECT_EQ(receivers(writeBuffer(0x0E)), row.order) << "row " << &row - rows;
+    }
+}
+
+TEST_F(EnclosureFlash, AProcessorIsLookedForOnlyAfterItsRestart)
+{
+    startWith({"ANY"});
+    image.resize(100);
+    const auto flashWaiting = [&](const char* seconds) {
+        return flashProduct(PRODUCT_ID_GENERIC_SEP, {{ATTR_NAME_RESCAN_DELAY, seconds}});
+    };
+
+    EXPECT_THAT(flashWaiting("135"), Succeeds());
+    EXPECT_THAT(failuresIn(flashWaiting("134")), ElementsAre(IsFlashError(kLost)));
 }
 
 TEST_F(EnclosureFlash, AnOlderControllerIsToldToScanAfterTheWait)
@@ -336,9 +379,29 @@ TEST_F(EnclosureFlashThreads, BatchesFollowOneAnotherAndAllAreResetTogether)
         EXPECT_TRUE(downloadOf(number).image == image) << number;
     EXPECT_TRUE(std::ranges::is_sorted(receivers(writeBuffer(0x0E)), {}, [](unsigned number) { return number / 4; }));
     EXPECT_THAT(activated(), SizeIs(10));
-    EXPECT_THAT(server().sleeps(), Contains(kRestartMicroseconds).Times(1));
+    EXPECT_THAT(server().sleeps(), Contains(Sim::kSepRestartMicroseconds).Times(1));
     EXPECT_THAT(cdbs(bmic(0x98)), ElementsAre("27 00 00 00 00 01 98 00 00 00"));
     EXPECT_THAT(cdbs(bmic(0x99)), ElementsAre("27 00 00 00 00 00 99 00 00 00"));
+}
+
+TEST_F(EnclosureFlashThreads, AJobThatGetsNoThreadRunsOnTheCallingOne)
+{
+    server().machine().state<Sim::HostSettings>().threadsRefused = true;
+    EXPECT_THAT(flashInBatchesOfFour(), Succeeds());
+    for (unsigned number = 0; number < 10; ++number)
+        EXPECT_TRUE(downloadOf(number).image == image) << number;
+    EXPECT_THAT(activated(), SizeIs(10));
+}
+
+TEST_F(EnclosureFlashThreads, AProcessorNamedTwiceIsFlashedOnce)
+{
+    const Arguments arguments = {{ATTR_NAME_UNIQUE_ID, sep(3).GetUniqueId()},
+                                 {ATTR_NAME_UNIQUE_ID, sep(4).GetUniqueId()},
+                                 {ATTR_NAME_UNIQUE_ID, sep(3).GetUniqueId()},
+                                 {ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL}};
+    EXPECT_THAT(perform(controller(), kFlashSEP, inMemory(image, arguments)), Succeeds());
+    EXPECT_THAT(receivers(writeBuffer(0x0E)), UnorderedElementsAre(3, 3, 3, 4, 4, 4));
+    EXPECT_THAT(activated(), ElementsAre(3, 4));
 }
 
 TEST_F(EnclosureFlashThreads, OnlyTheProcessorThatDoesNotReturnIsReported)

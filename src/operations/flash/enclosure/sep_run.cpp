@@ -79,14 +79,15 @@ void SEPFlashRun::runInParallel(std::size_t batchSize)
 {
     DebugLog::write(kFlashLog, "Parallel flash started");
     Common::Synchronization::ThreadGroup batch;
-    for (const Job& job : m_jobs) {
+    for (std::size_t started = 1; const Job& job : m_jobs) {
+        // A job that gets no thread of its own must not be left unflashed, yet counting as a success.
         const auto thread = std::make_shared<Thread>();
         if (thread->start(*job))
             batch.add(thread);
         else
             (*job)();
 
-        if (batch.size() == batchSize && batchSize != 0) {
+        if (batchSize != 0 && started++ % batchSize == 0) {
             batch.joinAll();
             batch.clear();
         }

@@ -13,13 +13,17 @@ bool namesProduct(const Core::DeviceOperation& operation)
     return operation.hasArgument(ATTR_NAME_PRODUCT_ID) && !operation.isArgument(ATTR_NAME_PRODUCT_ID, kUnknownProduct);
 }
 
+/// Bubble passes that exchange every pair of neighbours not strictly in order, equal ones included. The order that this
+/// gives SEPs with equal values is the established one, so no other sort stands in for it.
 template <typename Order>
-void sortSEPsByAttribute(Core::Devices<Schema::SEP>& seps, std::string_view name, Order comesFirst)
+void sortSEPsByAttribute(Core::Devices<Schema::SEP>& seps, std::string_view name, Order isStrictlyBefore)
 {
-    using SEPPtr = std::shared_ptr<Schema::SEP>;
-    Common::sort(seps.begin(), seps.end(), [&](const SEPPtr& left, const SEPPtr& right) {
-        return comesFirst(left->GetNumber<std::uint16_t>(name), right->GetNumber<std::uint16_t>(name));
-    });
+    for (std::size_t pass = 1; pass < seps.size(); ++pass) {
+        for (std::size_t i = 0; i + pass < seps.size(); ++i) {
+            if (!isStrictlyBefore(seps[i]->GetNumber<std::uint16_t>(name), seps[i + 1]->GetNumber<std::uint16_t>(name)))
+                std::swap(seps[i], seps[i + 1]);
+        }
+    }
 }
 
 } // namespace
