@@ -1,4 +1,7 @@
+#include "common/debug_log.h"
+#include "common/streams/output_stream.h"
 #include "operations/flash/enclosure/products.h"
+#include "operations/flash/flash_log.h"
 #include "os/cache/command_cache.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
@@ -6,6 +9,8 @@
 #include "schema/drive/non_korvane_physical_drive.h"
 #include "schema/enclosure/product_ids.h"
 #include "schema/enclosure/sep.h"
+#include "schema/enclosure/storage_enclosure.h"
+#include "sim/bmic/flash/state.h"
 #include "sim/host/host_settings.h"
 #include "tests/operations/flash/flash_fixture.h"
 #include "tests/support/temporary_directory.h"
@@ -354,6 +359,43 @@ TEST_F(EnclosureFlash, BelowAnAdapterEachDeviceIsPausedByItself)
     EXPECT_THAT(pause(device<Schema::SEP>()), HasStatus(ATTR_VALUE_STATUS_FAILURE));
 }
 
+TEST_F(EnclosureFlash, ABackplaneGetsItsImageInOneCommand)
+{
+    start(R"({"controllers": [{"slot": 1, "enclosures": [{"port": "1I", "box": 1, "backplaneFirmware": 3}],
+        "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200}]}]})");
+    auto& enclosure = device<Schema::StorageEnclosure>();
+    ASSERT_THAT(availability(enclosure, OPERATION_WRITE_FLASH_BACKPLANE_PIC), IsAvailable());
+
+    struct Row {
+        const char* boxIndex; ///< Null: none is known.
+        std::size_t size;
+        const char* cdb;
+        unsigned box;
+    };
+    const Row rows[] = {
+        {"258", 100, "27 00 02 02 00 00 6C 00 64 00", 2}, // Only the low byte of the index reaches the controller.
+        {nullptr, 0, "27 00 00 02 00 00 6C 00 00 00", 0},
+    };
+    for (const Row& row : rows) {
+        if (row.boxIndex)
+            enclosure.SetAttribute(ATTR_NAME_BOX_INDEX, row.boxIndex);
+        else
+            enclosure.RemoveAttribute(ATTR_NAME_BOX_INDEX);
+        image = imageOf(row.size);
+        clearCommands();
+
+        EXPECT_THAT(perform(enclosure, OPERATION_WRITE_FLASH_BACKPLANE_PIC, inMemory(image)), Succeeds());
+        EXPECT_THAT(cdbs(), ElementsAre(row.cdb));
+        EXPECT_TRUE(simController().state<Sim::ModuleImages>().backplanes[row.box] == image) << row.cdb;
+    }
+
+    // Its length must fit the two bytes of the command block.
+    clearCommands();
+    EXPECT_THAT(perform(enclosure, OPERATION_WRITE_FLASH_BACKPLANE_PIC, inMemory(this, 65536)),
+                IsInvalid(ATTR_NAME_BUFFER_SIZE));
+    EXPECT_THAT(cdbs(), IsEmpty());
+}
+
 struct EnclosureFlashThreads : EnclosureFlash {
     EnclosureFlashThreads()
     {
@@ -382,6 +424,30 @@ TEST_F(EnclosureFlashThreads, BatchesFollowOneAnotherAndAllAreResetTogether)
     EXPECT_THAT(server().sleeps(), Contains(Sim::kSepRestartMicroseconds).Times(1));
     EXPECT_THAT(cdbs(bmic(0x98)), ElementsAre("27 00 00 00 00 01 98 00 00 00"));
     EXPECT_THAT(cdbs(bmic(0x99)), ElementsAre("27 00 00 00 00 00 99 00 00 00"));
+}
+
+TEST_F(EnclosureFlashThreads, EveryWorkerReportsItsProgressInTheLog)
+{
+    const auto log = std::make_shared<Common::OutputStreamToBuffer>();
+    Common::DebugLog::addSink(Operations::kFlashLog, log);
+    EXPECT_THAT(flashInBatchesOfFour(), Succeeds());
+    Common::DebugLog::clearSinks();
+
+    const std::string text = log->getBuffer();
+    const auto count = [&](const std::string& line) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find("] " + line + "\n"); at != std::string::npos;
+             at = text.find("] " + line + "\n", at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Parallel flash started"), 1U);
+    for (unsigned box = 1; box <= 10; ++box) {
+        const std::string place = "SEP at 1I:" + std::to_string(box);
+        EXPECT_EQ(count("Flash succeeded (Mode E) : " + place), 1U) << place;
+        EXPECT_EQ(count("Reset succeeded (Mode F) : " + place), 1U) << place;
+    }
+    EXPECT_EQ(count("Discovery succeeded"), 10U);
 }
 
 TEST_F(EnclosureFlashThreads, AJobThatGetsNoThreadRunsOnTheCallingOne)
