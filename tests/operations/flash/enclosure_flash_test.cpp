@@ -144,6 +144,13 @@ TEST_F(EnclosureFlash, ARetryIsJudgedByTheAnswerToItsOwnAttempt)
     fail(writeBuffer(0x05), nth(2), Sim::undelivered(EIO));
     EXPECT_THAT(flashWhole(), Has(ATTR_NAME_LOW_LEVEL_STATUS, "5"));
     EXPECT_THAT(commands(writeBuffer(0x05)), SizeIs(2));
+
+    // Unit attentions without end: the first send and ten more.
+    clearFaults();
+    clearCommands();
+    fail(writeBuffer(0x05), kAlways, Sim::failed(Sim::kUnitAttention));
+    EXPECT_THAT(flashWhole(), Has(ATTR_NAME_SCSI_SENSE_KEY, "6"));
+    EXPECT_THAT(commands(writeBuffer(0x05)), SizeIs(11));
 }
 
 TEST_F(EnclosureFlash, OldControllerFirmwareIsTurnedAway)
@@ -244,6 +251,14 @@ TEST_F(EnclosureFlash, TwoFailedIdentifiesDoNotMakeAMatch)
     ASSERT_THAT(availability(sep(), kFlashSEP), IsAvailable());
     fail(bmic(0x15));
     EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(image)), IsFlashError(kLost));
+}
+
+TEST_F(EnclosureFlash, ACandidateThatCannotBeIdentifiedEndsTheSearch)
+{
+    startWith({"ANY", "ANY"});
+    fail(bmicForDrive(0x15, 0));
+    EXPECT_THAT(failuresIn(flashNumbers({1})), ElementsAre(IsFlashError(kLost)));
+    EXPECT_THAT(activated(), ElementsAre(1));
 }
 
 TEST_F(EnclosureFlash, AnUnsoundRequestDownloadsNothing)
