@@ -439,6 +439,7 @@ TEST_F(EnclosureFlashThreads, BatchesFollowOneAnotherAndAllAreResetTogether)
     EXPECT_THAT(server().sleeps(), Contains(Sim::kSepRestartMicroseconds).Times(1));
     EXPECT_THAT(cdbs(bmic(0x98)), ElementsAre("27 00 00 00 00 01 98 00 00 00"));
     EXPECT_THAT(cdbs(bmic(0x99)), ElementsAre("27 00 00 00 00 00 99 00 00 00"));
+    EXPECT_THAT(commands({.opcode = 0x02}), IsEmpty()); // This controller finds the SEPs again by itself.
 }
 
 TEST_F(EnclosureFlashThreads, EveryWorkerReportsItsProgressInTheLog)
