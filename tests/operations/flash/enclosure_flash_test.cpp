@@ -284,6 +284,22 @@ TEST_F(EnclosureFlash, AnUnsoundRequestDownloadsNothing)
     }
 }
 
+TEST_F(EnclosureFlash, EachProcessorGetsTheImageFormOfItsOwnProduct)
+{
+    startWith({"VIRMOTH", "ANY"});
+    std::string records;
+    for (int i = 0; i < 600; ++i)
+        records += "S1030000FC\r\n";
+    image.assign(records.begin(), records.end());
+
+    // Selected last, the generic SEP decides the run, but not how the other one takes its image.
+    EXPECT_THAT(flashNumbers({0, 1}), Succeeds());
+    EXPECT_THAT(cdbs(writeBuffer(0x0E, 0)), ElementsAre("3B 0E 00 00 00 00 00 1C 20 00"));
+    EXPECT_THAT(cdbs(writeBuffer(0x0E, 1)),
+                ElementsAre("3B 0E 00 00 00 00 00 10 00 00", "3B 0E 00 00 10 00 00 0C 20 00"));
+    EXPECT_THAT(activated(), ElementsAre(0, 1));
+}
+
 TEST_F(EnclosureFlash, AfterAHardFailureASerialRunDownloadsButResetsNoMore)
 {
     startWith({"ANY", "ANY", "ANY"});
