@@ -388,6 +388,16 @@ TEST_F(EnclosureFlash, BelowAnAdapterEachDeviceIsPausedByItself)
     EXPECT_THAT(pause(device<Schema::NonKorvanePhysicalDrive>()), Succeeds());
     fail({.protocol = Sim::Protocol::Csmi, .opcode = 0x31});
     EXPECT_THAT(pause(device<Schema::SEP>()), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+
+    // Only a CSMI adapter carries downloads; a reset goes whatever the adapter. No firmware gate applies below one.
+    for (const char* operation : {kFlashSEP, OPERATION_WRITE_FLASH_SES_FIRMWARE, OPERATION_WRITE_RESET_SEP})
+        EXPECT_THAT(availability(device<Schema::SEP>(), operation), IsAvailable()) << operation;
+    device<Schema::HostBusAdapter>().SetAttribute(ATTR_NAME_ADAPTER_TYPE, ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA);
+    for (const char* operation : {kFlashSEP, OPERATION_WRITE_FLASH_SES_FIRMWARE})
+        EXPECT_THAT(availability(device<Schema::SEP>(), operation),
+                    IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE))
+            << operation;
+    EXPECT_THAT(availability(device<Schema::SEP>(), OPERATION_WRITE_RESET_SEP), IsAvailable());
 }
 
 TEST_F(EnclosureFlash, ABackplaneGetsItsImageInOneCommand)
