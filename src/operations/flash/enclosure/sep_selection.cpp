@@ -13,8 +13,8 @@ bool namesProduct(const Core::DeviceOperation& operation)
     return operation.hasArgument(ATTR_NAME_PRODUCT_ID) && !operation.isArgument(ATTR_NAME_PRODUCT_ID, kUnknownProduct);
 }
 
-/// Bubble passes that exchange every pair of neighbours not strictly in order, equal ones included. The order that this
-/// gives SEPs with equal values is the established one, so no other sort stands in for it.
+/// Bubble passes that exchange every pair of neighbours not strictly in order, equal ones included: SEPs with equal
+/// values come in the order that this gives, which a library sort, keeping the finder's order, would not.
 template <typename Order>
 void sortSEPsByAttribute(Core::Devices<Schema::SEP>& seps, std::string_view name, Order isStrictlyBefore)
 {
