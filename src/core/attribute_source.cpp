@@ -112,6 +112,7 @@ std::vector<std::string> AttributeSource::GetList(std::string_view name) const
 void AttributeSource::SetAttribute(std::string_view name, AttributeValue value)
 {
     m_attributes.insert_or_assign(std::string(name), std::move(value));
+    AttributeChanged(name);
 }
 
 void AttributeSource::AddAttribute(std::string_view name, AttributeValue value, bool allowEmpty)
@@ -148,8 +149,16 @@ void AttributeSource::SetAttributes(const AttributeSource& other)
 void AttributeSource::RemoveAttribute(std::string_view name)
 {
     const auto found = m_attributes.find(name);
-    if (found != m_attributes.end())
-        m_attributes.erase(found);
+    if (found == m_attributes.end())
+        return;
+    m_attributes.erase(found);
+    AttributeChanged(name);
+}
+
+void AttributeSource::ClearAttributes()
+{
+    m_attributes.clear();
+    AttributeChanged({});
 }
 
 } // namespace Core

@@ -81,7 +81,11 @@ public:
     /// Overwrites equal names and keeps the others.
     void SetAttributes(const AttributeSource& other);
     void RemoveAttribute(std::string_view name);
-    void ClearAttributes() { m_attributes.clear(); }
+    void ClearAttributes();
+
+protected:
+    /// Told after the attribute `name` was set or removed, and with the empty name after all of them went.
+    virtual void AttributeChanged(std::string_view /*name*/) {}
 
 private:
     const AttributeValue* find(std::string_view name) const;
