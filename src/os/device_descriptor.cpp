@@ -82,10 +82,18 @@ DescriptorFields splitDescriptor(std::string_view descriptor)
 DeviceDescriptor joinDescriptor(const DescriptorFields& fields)
 {
     // Some texts come from devices. A separator in one of them must not shift the route and address that follow.
-    std::vector<std::string> texts;
-    for (const auto field : kFieldOrder)
-        texts.push_back(Common::replaceAll(fields.*field, kSeparator, "  "));
-    return Common::join(texts, kSeparator);
+    DeviceDescriptor descriptor;
+    std::string_view glue;
+    for (const auto field : kFieldOrder) {
+        const std::string& text = fields.*field;
+        descriptor.append(glue);
+        if (text.find(kSeparator) == std::string::npos)
+            descriptor.append(text);
+        else
+            descriptor.append(Common::replaceAll(text, kSeparator, "  "));
+        glue = kSeparator;
+    }
+    return descriptor;
 }
 
 std::string getCacheKey(std::string_view descriptor)
