@@ -43,6 +43,12 @@ bool AttributeSource::HasAttributeValue(std::string_view name, std::string_view 
     return value && hasText(*value, text);
 }
 
+bool AttributeSource::HasValueText(std::string_view name, std::string_view text) const
+{
+    const AttributeValue* value = find(name);
+    return value ? hasText(*value, text) : text.empty();
+}
+
 bool AttributeSource::HasAnyAttributeValue(std::string_view name, std::initializer_list<std::string_view> texts) const
 {
     return std::any_of(texts.begin(), texts.end(),
@@ -89,9 +95,10 @@ std::string AttributeSource::GetValueFor(std::string_view name) const
     return value ? value->toString() : std::string();
 }
 
-std::uint64_t AttributeSource::readDecimal(std::string_view name) const
+std::uint64_t AttributeSource::readDecimal(const AttributeValue& value)
 {
-    return StringToUInt64(GetValueFor(name));
+    const auto* text = value.get<std::string>();
+    return text ? StringToUInt64(*text) : StringToUInt64(value.toString());
 }
 
 std::vector<std::string> AttributeSource::GetList(std::string_view name) const
@@ -111,7 +118,13 @@ std::vector<std::string> AttributeSource::GetList(std::string_view name) const
 
 void AttributeSource::SetAttribute(std::string_view name, AttributeValue value)
 {
-    m_attributes.insert_or_assign(std::string(name), std::move(value));
+    // Most sets overwrite a value that is there already: they need no new key.
+    const auto place = m_attributes.lower_bound(name);
+    if (place != m_attributes.end() && place->first == name)
+        place->second = std::move(value);
+    else
+        m_attributes.emplace_hint(place, std::string(name), std::move(value));
+    AttributeChanged(name);
 }
 
 void AttributeSource::AddAttribute(std::string_view name, AttributeValue value, bool allowEmpty)
@@ -148,8 +161,16 @@ void AttributeSource::SetAttributes(const AttributeSource& other)
 void AttributeSource::RemoveAttribute(std::string_view name)
 {
     const auto found = m_attributes.find(name);
-    if (found != m_attributes.end())
-        m_attributes.erase(found);
+    if (found == m_attributes.end())
+        return;
+    m_attributes.erase(found);
+    AttributeChanged(name);
+}
+
+void AttributeSource::ClearAttributes()
+{
+    m_attributes.clear();
+    AttributeChanged({});
 }
 
 } // namespace Core

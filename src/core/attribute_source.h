@@ -32,6 +32,8 @@ public:
 
     /// Present, and with exactly that text.
     bool HasAttributeValue(std::string_view name, std::string_view text) const;
+    /// GetValueFor(name) == text, without the copy: an absent attribute has the empty text here.
+    bool HasValueText(std::string_view name, std::string_view text) const;
     bool HasAnyAttributeValue(std::string_view name, std::initializer_list<std::string_view> texts) const;
 
     /// Every criterion is present, with the text of the criterion's value.
@@ -50,7 +52,8 @@ public:
     template <typename Number = std::uint64_t>
     Number GetNumber(std::string_view name, Number whenAbsent = 0) const
     {
-        return HasAttribute(name) ? static_cast<Number>(readDecimal(name)) : whenAbsent;
+        const AttributeValue* value = find(name);
+        return value ? static_cast<Number>(readDecimal(*value)) : whenAbsent;
     }
 
     /// The texts of a list's elements. Any other value is a list of one; an absent attribute gives none.
@@ -81,12 +84,16 @@ public:
     /// Overwrites equal names and keeps the others.
     void SetAttributes(const AttributeSource& other);
     void RemoveAttribute(std::string_view name);
-    void ClearAttributes() { m_attributes.clear(); }
+    void ClearAttributes();
+
+protected:
+    /// Told after the attribute `name` was set or removed, and with the empty name after all of them went.
+    virtual void AttributeChanged(std::string_view /*name*/) {}
 
 private:
     const AttributeValue* find(std::string_view name) const;
     bool hasChoice(std::string_view name, std::string_view choice) const;
-    std::uint64_t readDecimal(std::string_view name) const;
+    static std::uint64_t readDecimal(const AttributeValue& value);
 
     AttributeMap m_attributes;
 };

@@ -7,9 +7,28 @@
 #include "core/device_class.h"
 #include "interface/vocabulary.h"
 
+#include <atomic>
+#include <map>
+
 namespace Core {
 
 using namespace Interface::Vocabulary;
+
+namespace {
+
+/// Counts the changes to the shape of all trees; a type index is good for one count.
+std::atomic<std::uint64_t>& shapeVersion()
+{
+    static std::atomic<std::uint64_t> version{0};
+    return version;
+}
+
+} // namespace
+
+struct Device::TypeIndex {
+    std::uint64_t version = 0;
+    std::map<std::string, std::vector<Device*>, std::less<>> byType;
+};
 
 Device::TreeLock::TreeLock(const Device& device) : m_mutex(device.m_lock)
 {
@@ -37,12 +56,58 @@ void Detail::publishType(Device& device, const char* type)
 
 std::string Device::GetType() const
 {
-    return GetValueFor(ATTR_NAME_TYPE);
+    return m_type.value_or(std::string());
 }
 
 bool Device::IsType(std::string_view type) const
 {
-    return HasAttributeValue(ATTR_NAME_TYPE, type);
+    return m_type && *m_type == type;
+}
+
+void Device::AttributeChanged(std::string_view name)
+{
+    if (!name.empty() && name != ATTR_NAME_TYPE)
+        return;
+    std::optional<std::string> type;
+    if (HasAttribute(ATTR_NAME_TYPE))
+        type = GetValueFor(ATTR_NAME_TYPE);
+    if (type != m_type) {
+        m_type = std::move(type);
+        NoteShapeChange();
+    }
+}
+
+void Device::NoteShapeChange()
+{
+    ++shapeVersion();
+}
+
+void Device::SetDeleted(bool deleted)
+{
+    if (std::exchange(m_deleted, deleted) != deleted)
+        NoteShapeChange();
+}
+
+const std::vector<Device*>& Device::PresentOfType(const std::string& type)
+{
+    const std::uint64_t version = shapeVersion();
+    if (!m_typeIndex || m_typeIndex->version != version)
+        m_typeIndex = std::make_unique<TypeIndex>(TypeIndex{.version = version});
+
+    auto [entry, isNew] = m_typeIndex->byType.try_emplace(type);
+    if (isNew) {
+        // The same walk as a search downwards: a deleted device is not taken, nor is anything below it.
+        const auto collect = [&type, &found = entry->second](auto& self, Device& device) -> void {
+            if (device.m_deleted)
+                return;
+            if (device.IsType(type))
+                found.push_back(&device);
+            for (const DevicePtr& child : device.Children())
+                self(self, *child);
+        };
+        collect(collect, *this);
+    }
+    return entry->second;
 }
 
 std::string Device::GetUniqueId() const
@@ -130,6 +195,7 @@ bool Device::Adopt(const DevicePtr& child)
     child->ShareLock(m_lock);
     child->m_parent = this;
     child->m_deleted = false;
+    NoteShapeChange();
     return true;
 }
 
@@ -142,7 +208,7 @@ void Device::ShareLock(const std::shared_ptr<Mutex>& lock)
 
 void Device::Absorb(const Device& rediscovered)
 {
-    m_deleted = false;
+    SetDeleted(false);
     // A discovery may report the child itself, and merging can begin by emptying the attributes.
     if (&rediscovered != this) {
         MergeFrom(rediscovered);
@@ -166,13 +232,15 @@ DeviceList::const_iterator Device::RemoveDevice(const DevicePtr& child)
     if (removed->m_deleted)
         removed->RemoveAllAssociations(false);
     removed->m_parent = nullptr;
-    return RemoveChild(removed);
+    const auto next = RemoveChild(removed);
+    NoteShapeChange();
+    return next;
 }
 
 void Device::RemoveSubtree()
 {
     for (auto child = Children().begin(); child != Children().end(); child = RemoveDevice(*child))
-        (*child)->m_deleted = true;
+        (*child)->SetDeleted(true);
 }
 
 void Device::VisitTree(VisitorDevice& visitor)

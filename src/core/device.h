@@ -3,6 +3,9 @@
 #include "core/device_subscriber.h"
 #include "core/operation_return.h"
 
+#include <optional>
+#include <vector>
+
 namespace Common::Synchronization {
 class RecursiveProcessMutex;
 }
@@ -127,6 +130,8 @@ protected:
 
     virtual std::string BuildUniqueId() const = 0;
 
+    void AttributeChanged(std::string_view name) override;
+
     /// Takes over from a newly discovered copy of this device, whose attributes are copied afterwards, whatever else
     /// the class keeps.
     virtual void MergeFrom(const Device& rediscovered);
@@ -143,8 +148,19 @@ protected:
 
 private:
     friend class DeviceComposite;
+    friend class DeviceFinder;
     friend class Reenumeration;
     using Mutex = Common::Synchronization::RecursiveProcessMutex;
+    struct TypeIndex;
+
+    /// The present devices of the type here and below, in the order in which a search downwards meets them. Valid
+    /// until the next change of any tree's shape (see NoteShapeChange); the caller holds the lock.
+    const std::vector<Device*>& PresentOfType(const std::string& type);
+
+    /// Every change to which children a device has, whether they are deleted or what type they are, must call this:
+    /// it invalidates the type indexes of all trees.
+    static void NoteShapeChange();
+    void SetDeleted(bool deleted);
 
     bool Adopt(const DevicePtr& child);
     void ShareLock(const std::shared_ptr<Mutex>& lock);
@@ -161,8 +177,10 @@ private:
     OperationList m_operations;
     std::list<RefusalPtr> m_unavailableOperations;
     AssociationList m_associations;
-    bool m_operationsDirty = false; ///< The write operations have yet to be filtered.
-    bool m_deleted = false;         ///< Removed, or about to be unless a discovery reports it again.
+    bool m_operationsDirty = false;    ///< The write operations have yet to be filtered.
+    bool m_deleted = false;            ///< Removed, or about to be unless a discovery reports it again.
+    std::optional<std::string> m_type; ///< The text of ATTR_NAME_TYPE, which searches compare all the time.
+    std::unique_ptr<TypeIndex> m_typeIndex;
 };
 
 /// Holds the lock of a device's tree, even if the device goes away meanwhile.

@@ -18,7 +18,12 @@ struct DeviceFinder::Search {
 
 DeviceFinder& DeviceFinder::AddAttribute(std::string_view name, AttributeValue value)
 {
-    m_attributes.insert_or_assign(std::string(name), std::move(value));
+    if (name == Interface::Vocabulary::ATTR_NAME_TYPE) {
+        const auto* text = value.get<std::string>();
+        m_type = text ? *text : value.toString();
+    } else {
+        m_attributes.insert_or_assign(std::string(name), std::move(value));
+    }
     return *this;
 }
 
@@ -49,8 +54,9 @@ bool DeviceFinder::Matches(Device& device) const
 {
     const auto offers = [&](const std::string& name) { return device.HasOperation(name); };
     const auto holds = [&](const std::string& name) { return device.HasAssociation(name); };
-    return device.HasAttributeValues(m_attributes) && std::all_of(m_operations.begin(), m_operations.end(), offers) &&
-           PassesFilters(device) && std::all_of(m_associations.begin(), m_associations.end(), holds);
+    return (!m_type || device.IsType(*m_type)) && device.HasAttributeValues(m_attributes) &&
+           std::all_of(m_operations.begin(), m_operations.end(), offers) && PassesFilters(device) &&
+           std::all_of(m_associations.begin(), m_associations.end(), holds);
 }
 
 bool DeviceFinder::PassesFilters(Device& device) const
@@ -65,15 +71,43 @@ bool DeviceFinder::PassesFilters(Device& device) const
 DeviceList DeviceFinder::Find(Direction direction) const
 {
     Search search{.direction = direction, .includesDeleted = m_findsDeleted};
-    Collect(m_start, search);
+    Start(search);
     return std::move(search.found);
 }
 
 DevicePtr DeviceFinder::FindFirst(Direction direction) const
 {
     Search search{.direction = direction, .stopsAtFirst = true};
-    Collect(m_start, search);
+    Start(search);
     return search.found.empty() ? nullptr : search.found.front();
+}
+
+void DeviceFinder::Start(Search& search) const
+{
+    // A search downwards by type meets the same devices in the same order through the type index.
+    if (m_start && m_type && search.direction == Direction::Down && !search.includesDeleted)
+        CollectOfType(search);
+    else
+        Collect(m_start, search);
+}
+
+void DeviceFinder::CollectOfType(Search& search) const
+{
+    std::vector<DevicePtr> candidates;
+    {
+        const Device::TreeLock lock(*m_start);
+        const std::vector<Device*>& ofType = m_start->PresentOfType(*m_type);
+        candidates.reserve(ofType.size());
+        for (Device* device : ofType)
+            candidates.push_back(device->GetOwner());
+    }
+    // Testing may apply filters, and those may search the tree in turn: the index is not used past this point.
+    for (DevicePtr& candidate : candidates) {
+        if (search.isOver())
+            return;
+        if (Matches(*candidate))
+            search.found.push_back(std::move(candidate));
+    }
 }
 
 void DeviceFinder::Collect(const DevicePtr& device, Search& search) const

@@ -46,10 +46,13 @@ protected:
 
 private:
     struct Search;
+    void Start(Search& search) const;
     void Collect(const DevicePtr& device, Search& search) const;
+    void CollectOfType(Search& search) const;
     bool PassesFilters(Device& device) const;
 
     DevicePtr m_start;
+    std::optional<std::string> m_type; ///< The criterion on ATTR_NAME_TYPE, which goes by the type index.
     AttributeMap m_attributes;
     std::vector<std::string> m_operations;
     std::vector<std::shared_ptr<const Filter>> m_filters;

@@ -121,7 +121,7 @@ private:
     static void MarkChildren(Device& device)
     {
         for (const DevicePtr& child : device.Children())
-            child->m_deleted |= child->IsRemovable();
+            child->SetDeleted(child->m_deleted || child->IsRemovable());
     }
 
     static void RemoveMarkedChildren(Device& device)

@@ -45,6 +45,19 @@ std::string sasDigitsOf(std::string_view address)
     return std::string(body.substr(colon + 1));
 }
 
+/// One field as splitDescriptor would fill it, without taking the others apart.
+std::string_view fieldOf(std::string_view descriptor, std::string Fields::*field)
+{
+    const auto index = std::ranges::find(kFieldOrder, field) - std::begin(kFieldOrder);
+    for (auto skipped = 0; skipped < index; ++skipped) {
+        const std::size_t end = descriptor.find(kSeparator);
+        if (end == std::string_view::npos)
+            return {};
+        descriptor.remove_prefix(end + kSeparator.size());
+    }
+    return descriptor.substr(0, descriptor.find(kSeparator));
+}
+
 } // namespace
 
 Route DescriptorFields::route() const
@@ -69,34 +82,41 @@ DescriptorFields splitDescriptor(std::string_view descriptor)
 DeviceDescriptor joinDescriptor(const DescriptorFields& fields)
 {
     // Some texts come from devices. A separator in one of them must not shift the route and address that follow.
-    std::vector<std::string> texts;
-    for (const auto field : kFieldOrder)
-        texts.push_back(Common::replaceAll(fields.*field, kSeparator, "  "));
-    return Common::join(texts, kSeparator);
+    DeviceDescriptor descriptor;
+    std::string_view glue;
+    for (const auto field : kFieldOrder) {
+        const std::string& text = fields.*field;
+        descriptor.append(glue);
+        if (text.find(kSeparator) == std::string::npos)
+            descriptor.append(text);
+        else
+            descriptor.append(Common::replaceAll(text, kSeparator, "  "));
+        glue = kSeparator;
+    }
+    return descriptor;
 }
 
 std::string getCacheKey(std::string_view descriptor)
 {
-    return splitDescriptor(descriptor).sysfsPath;
+    return std::string(fieldOf(descriptor, &Fields::sysfsPath));
 }
 
 std::uint16_t getDescriptorNumber(std::string_view descriptor)
 {
-    return Common::toNumber<std::uint16_t>(splitDescriptor(descriptor).deviceNumber);
+    return Common::toNumber<std::uint16_t>(fieldOf(descriptor, &Fields::deviceNumber));
 }
 
 bool isSameDevice(std::string_view first, std::string_view second)
 {
-    const DescriptorFields one = splitDescriptor(first);
-    const DescriptorFields other = splitDescriptor(second);
-    return one.sysfsPath == other.sysfsPath && one.address == other.address;
+    return fieldOf(first, &Fields::sysfsPath) == fieldOf(second, &Fields::sysfsPath) &&
+           fieldOf(first, &Fields::address) == fieldOf(second, &Fields::address);
 }
 
 std::uint16_t getDeviceType(std::string_view descriptor)
 {
-    const DescriptorFields fields = splitDescriptor(descriptor);
+    const std::string_view deviceKind = fieldOf(descriptor, &Fields::deviceKind);
     for (const auto& [kind, type] : kDeviceTypes) {
-        if (fields.deviceKind == kind)
+        if (deviceKind == kind)
             return type;
     }
     return DeviceType::kOther;

@@ -10,12 +10,18 @@ using namespace Core::SysMod;
 
 namespace {
 
-DeviceDescriptor lastWithNumber(const DescriptorList& devices, std::uint16_t number)
+const DeviceDescriptor* findLastWithNumber(const DescriptorList& devices, std::uint16_t number)
 {
     const auto found = std::find_if(devices.rbegin(), devices.rend(), [&](const DeviceDescriptor& device) {
         return getDescriptorNumber(device) == number;
     });
-    return found == devices.rend() ? DeviceDescriptor() : *found;
+    return found == devices.rend() ? nullptr : &*found;
+}
+
+DeviceDescriptor lastWithNumber(const DescriptorList& devices, std::uint16_t number)
+{
+    const DeviceDescriptor* found = findLastWithNumber(devices, number);
+    return found ? *found : DeviceDescriptor();
 }
 
 } // namespace
@@ -45,7 +51,12 @@ DescriptorList PhysicalDeviceIterator::allDevices() const
 
 DeviceDescriptor PhysicalDeviceIterator::getDescriptorByNumber(std::uint16_t number) const
 {
-    return lastWithNumber(allDevices(), number);
+    // The last in the order of allDevices, without making that list.
+    for (auto types = m_types.rbegin(); types != m_types.rend(); ++types) {
+        if (const DeviceDescriptor* found = findLastWithNumber(types->second, number))
+            return *found;
+    }
+    return DeviceDescriptor();
 }
 
 DeviceDescriptor PhysicalDeviceIterator::getDescriptorByNumber(std::uint16_t number, std::uint16_t type) const

@@ -117,6 +117,29 @@ TEST_F(DeviceTree, TheFinderCombinesItsCriteria)
     EXPECT_THAT(idsOf(Core::children<Node>(root)), ElementsAre("a", "b", "c"));
 }
 
+TEST_F(DeviceTree, ASearchByTypeSeesEveryChangeSinceTheLastOne)
+{
+    const auto nodes = [&] { return idsOf(Core::findDescendants(root, Node::kType)); };
+    ASSERT_THAT(nodes(), ElementsAre("a", "a1", "b", "c"));
+
+    addNode(device("b"), "b1", Node::kType);
+    EXPECT_THAT(nodes(), ElementsAre("a", "a1", "b", "b1", "c"));
+    device("a1")->SetAttribute(ATTR_NAME_TYPE, "Other");
+    EXPECT_THAT(nodes(), ElementsAre("a", "b", "b1", "c"));
+    root->RemoveDevice(device("c"));
+    EXPECT_THAT(nodes(), ElementsAre("a", "b", "b1"));
+    device("b")->RemoveAttribute(ATTR_NAME_TYPE);
+    EXPECT_THAT(nodes(), ElementsAre("a", "b1"));
+    EXPECT_THAT(Core::findDescendants(root, ""), IsEmpty());
+    device("b")->SetAttribute(ATTR_NAME_TYPE, "");
+    EXPECT_THAT(idsOf(Core::findDescendants(root, "")), ElementsAre("b"));
+
+    // A reenumeration marks, keeps and removes children; only "b" is reported again, and as a node.
+    hardware().children["MR:0"] = {"b"};
+    root->Reenumerate();
+    EXPECT_THAT(nodes(), ElementsAre("b"));
+}
+
 TEST_F(DeviceTree, OnlyTheDeletedDeviceFinderSeesARemovedDevice)
 {
     const Core::DevicePtr a1 = device("a1");

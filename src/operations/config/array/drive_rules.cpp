@@ -47,13 +47,26 @@ std::uint64_t usedExtent(const Core::Device& device)
     return end;
 }
 
-bool hasInterface(const Core::Device& drive, const Schema::Array& array, DriveInterface interface)
-{
-    const auto agreeOn = [&](const char* name) { return drive.GetValueFor(name) == array.GetValueFor(name); };
-    if (interface == DriveInterface::Other)
-        return !agreeOn(ATTR_NAME_INTERFACE);
-    return agreeOn(ATTR_NAME_INTERFACE) && agreeOn(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
-}
+/// What a drive must agree on with an array, read once for all the drives of the controller.
+class ArrayInterface {
+public:
+    explicit ArrayInterface(const Schema::Array& array)
+        : m_interface(array.GetValueFor(ATTR_NAME_INTERFACE)),
+          m_shingled(array.GetValueFor(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT))
+    {}
+
+    bool admits(const Core::Device& drive, DriveInterface interface) const
+    {
+        const bool sameInterface = drive.HasValueText(ATTR_NAME_INTERFACE, m_interface);
+        if (interface == DriveInterface::Other)
+            return !sameInterface;
+        return sameInterface && drive.HasValueText(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, m_shingled);
+    }
+
+private:
+    std::string m_interface;
+    std::string m_shingled;
+};
 
 } // namespace
 
@@ -128,20 +141,33 @@ bool areSparesLargeEnough(const Schema::Array& array, const DriveMap& leaving)
     return areSparesLargeEnoughFor(array, staying);
 }
 
-PhysicalDrives collectCandidateDrives(const Schema::Array& array, RequiredSize size, DriveInterface interface)
+namespace {
+
+/// The drives of the array's controller that pass `isWanted` and could join the array.
+template <typename Predicate>
+PhysicalDrives candidateDrivesWhere(const Schema::Array& array, RequiredSize size, DriveInterface interface,
+                                    Predicate isWanted)
 {
     const auto controller = findController(array);
     const std::uint64_t required = minimumDriveBlocks(array, size);
+    const ArrayInterface arrayInterface(array);
     return drivesWhere(controller, [&](const Core::Device& drive) {
-        return isFitToJoin(drive, *controller) && hasInterface(drive, array, interface) && netBlocks(drive) >= required;
+        return isWanted(drive) && isFitToJoin(drive, *controller) && arrayInterface.admits(drive, interface) &&
+               netBlocks(drive) >= required;
     });
+}
+
+} // namespace
+
+PhysicalDrives collectCandidateDrives(const Schema::Array& array, RequiredSize size, DriveInterface interface)
+{
+    return candidateDrivesWhere(array, size, interface, [](const Core::Device&) { return true; });
 }
 
 PhysicalDrives collectUnassignedCandidateDrives(const Schema::Array& array, RequiredSize size, DriveInterface interface)
 {
-    PhysicalDrives drives = collectCandidateDrives(array, size, interface);
-    std::erase_if(drives, [](const auto& drive) { return !isUnassigned(*drive); });
-    return drives;
+    // The cheapest test first: on a configured controller few drives are unassigned.
+    return candidateDrivesWhere(array, size, interface, isUnassigned);
 }
 
 PhysicalDrives collectUnassignedDrives(const Core::Device& controller)

@@ -51,13 +51,6 @@ Core::FilterReturn checkIsHealthy(Schema::Array& array)
         .require(FilterArrayLDStatus(), array);
 }
 
-bool hasSpareCandidates(const Schema::Array& array)
-{
-    Core::Capability offer;
-    describeSpareCandidates(array, offer);
-    return offer.HasChildren();
-}
-
 Core::OperationReturn readDrives(const Core::DeviceOperation& operation, const Schema::Array& array,
                                  const Core::Device& controller, DriveMap& spares)
 {

@@ -35,21 +35,36 @@ public:
         const auto drives = std::make_shared<CapabilityClass>(
             ATTR_NAME_UNIQUE_ID,
             Core::ArgumentShape{.type = Core::InstanceType::Device, .cardinality = Core::Cardinality::Multiple});
-        addSpareCandidates(*drives, ATTR_VALUE_DRIVE_TYPE_SPARE, mode);
-        addSpareCandidates(*drives, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, mode);
+        const auto offer = [&](const Schema::PhysicalDrive& drive, bool isOwn) {
+            drives->addInstance(drive.GetValueFor(ATTR_NAME_UNIQUE_ID), {.isDefault = isOwn, .isCurrent = isOwn});
+            return true;
+        };
+        forEachCandidate(ATTR_VALUE_DRIVE_TYPE_SPARE, mode, offer);
+        forEachCandidate(ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, mode, offer);
         drives->setCountLimits(0, drives->Children().size());
         return drives->HasChildren() ? drives : nullptr;
     }
 
+    bool hasDrivesFor(SpareRebuildMode mode) const
+    {
+        const auto stop = [](const Schema::PhysicalDrive&, bool) { return false; };
+        return !forEachCandidate(ATTR_VALUE_DRIVE_TYPE_SPARE, mode, stop) ||
+               !forEachCandidate(ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, mode, stop);
+    }
+
 private:
-    void addSpareCandidates(Core::Capability& drives, const char* driveType, SpareRebuildMode mode) const
+    /// Hands each drive of the type that is on offer in that mode to `take`, until that answers false; answers
+    /// whether it went through all of them.
+    template <typename Take>
+    bool forEachCandidate(const char* driveType, SpareRebuildMode mode, Take take) const
     {
         for (const auto& drive :
              Core::descendants<Schema::PhysicalDrive>(m_controller, {{ATTR_NAME_DRIVE_TYPE, driveType}})) {
             const bool isOwn = m_array.GetSpareDriveMap().test(drive->GetDeviceNumber());
-            if (isFit(*drive) && (isOwn ? canStay(*drive, mode) : canJoin(*drive, mode)))
-                drives.addInstance(drive->GetValueFor(ATTR_NAME_UNIQUE_ID), {.isDefault = isOwn, .isCurrent = isOwn});
+            if (isFit(*drive) && (isOwn ? canStay(*drive, mode) : canJoin(*drive, mode)) && !take(*drive, isOwn))
+                return false;
         }
+        return true;
     }
 
     bool isFit(const Core::Device& drive) const
@@ -94,6 +109,15 @@ bool hasRoamingSpares(const Core::Device& array)
     return array.HasAttributeValue(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING);
 }
 
+namespace {
+
+bool mayRoam(const Schema::Array& array, const Core::Device& controller)
+{
+    return rebuildsPredictively(controller) || !array.GetLogicalDriveMap().any() || !hasRaid0Drive(array);
+}
+
+} // namespace
+
 void describeSpareCandidates(const Schema::Array& array, Core::Capability& root)
 {
     const Core::DevicePtr controller = findController(array);
@@ -108,9 +132,8 @@ void describeSpareCandidates(const Schema::Array& array, Core::Capability& root)
         return;
     }
 
-    const bool mayRoam =
-        rebuildsPredictively(*controller) || !array.GetLogicalDriveMap().any() || !hasRaid0Drive(array);
-    const Core::CapabilityPtr roaming = mayRoam ? offer.drivesFor(SpareRebuildMode::Roaming) : nullptr;
+    const Core::CapabilityPtr roaming =
+        mayRoam(array, *controller) ? offer.drivesFor(SpareRebuildMode::Roaming) : nullptr;
     if (!dedicated && !roaming)
         return;
 
@@ -121,6 +144,19 @@ void describeSpareCandidates(const Schema::Array& array, Core::Capability& root)
             .AddCapability(dedicated);
     if (roaming)
         modes.addInstance(ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING, {.isCurrent = isRoaming}).AddCapability(roaming);
+}
+
+bool hasSpareCandidates(const Schema::Array& array)
+{
+    const Core::DevicePtr controller = findController(array);
+    if (!controller)
+        return false;
+
+    const SpareOffer offer(array, *controller);
+    if (offer.hasDrivesFor(SpareRebuildMode::Dedicated))
+        return true;
+    return controller->IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) && mayRoam(array, *controller) &&
+           offer.hasDrivesFor(SpareRebuildMode::Roaming);
 }
 
 Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::Array& array,

@@ -14,6 +14,9 @@ bool hasRoamingSpares(const Core::Device& array);
 /// Offers the possible spares, under each rebuild mode if the controller has two. Adds nothing if there are none.
 void describeSpareCandidates(const Schema::Array& array, Core::Capability& root);
 
+/// Whether describeSpareCandidates would offer anything; it stops at the first drive on offer.
+bool hasSpareCandidates(const Schema::Array& array);
+
 /// Fails with the reason why the drive cannot be a spare of the array.
 Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::Array& array,
                                       const Core::Device& controller);
