@@ -19,6 +19,9 @@
 #include "schema/volume/remote_volume.h"
 #include "schema/volume/storage_volume.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 template <typename... DeviceTypes>
@@ -43,8 +46,10 @@ void registerOperations(std::span<const Registration> table)
 {
     registerDeviceClasses();
     for (const Registration& row : table) {
-        if (Operations::CreatorPtr creator = Operations::findCreator(row.operation))
-            RegisterOperationCreator(row.deviceType, std::move(creator), row.attach == Core::Attach::Now);
+        Operations::CreatorPtr creator = Operations::findCreator(row.operation);
+        if (!creator)
+            throw std::logic_error(std::string("No operation class reports ") + row.operation);
+        RegisterOperationCreator(row.deviceType, std::move(creator), row.attach == Core::Attach::Now);
     }
 }
 

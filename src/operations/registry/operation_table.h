@@ -18,7 +18,8 @@ struct OperationPair {
 };
 
 /// Declares each pair, with the class of classes/catalogue.h that reports the operation's name. Passes over a pair that
-/// is declared already or has no class.
+/// is declared already. A row whose name no class reports is a fault of the tables: it throws std::logic_error, so
+/// that no operation silently goes missing.
 void registerOperations(std::span<const Registration> table);
 
 /// Attaches each pair. Passes over one that is attached already or was never declared.

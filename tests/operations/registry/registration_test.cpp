@@ -2,6 +2,7 @@
 #include "interface/vocabulary.h"
 #include "operations/registry/classes/catalogue.h"
 #include "operations/registry/library_start_up.h"
+#include "operations/registry/operation_table.h"
 #include "script/start_up.h"
 #include "tests/support/library.h"
 
@@ -49,6 +50,13 @@ TEST_F(StartUp, EveryClassHasANameOfItsOwnThatSomeTableRegisters)
         EXPECT_TRUE(seen.insert(name).second) << name;
         EXPECT_TRUE(std::any_of(std::begin(kTypes), std::end(kTypes), enables)) << name;
     }
+}
+
+TEST_F(StartUp, ARowThatNoClassAnswersStopsTheRegistration)
+{
+    constexpr Registration kMisspelt[] = {{ATTR_VALUE_TYPE_ARRAY, "OPERATION_WRITE_NO_SUCH_THING"}};
+    EXPECT_THROW(registerOperations(kMisspelt), std::logic_error);
+    EXPECT_FALSE(EnableOperationForDeviceType(ATTR_VALUE_TYPE_ARRAY, "OPERATION_WRITE_NO_SUCH_THING"));
 }
 
 TEST_F(StartUp, ARegisteredOperationWaitsToBeEnabledForItsOwnType)
