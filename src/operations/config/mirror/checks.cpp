@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/encryption/shared/volume_checks.h"
 #include "schema/array/array.h"
 #include "schema/capability_mask.h"
 
@@ -59,15 +60,11 @@ Core::FilterReturn checkRoomForTwins(const Schema::Array& array)
 
 Core::FilterReturn checkKeysAreStored(const Core::Device& logicalDrive)
 {
-    const char* keyAction = ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS;
-    const bool isIdle =
-        !logicalDrive.HasAttribute(keyAction) ||
-        logicalDrive.HasAttributeValue(keyAction, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
     return Core::available()
         .refuseIf(logicalDrive.IsAttributeTrue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE),
                   ATTR_VALUE_UNAVAILABLE_REASON_VOLUMES_ARE_VOLATILE,
                   "Cannot split an array if it has logical volumes with volatile keys enabled")
-        .require(isIdle, ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING,
+        .require(!isMovingVolatileKeys(logicalDrive), ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING,
                  "Volatile key operations are in progress");
 }
 

@@ -4,6 +4,7 @@
 #include "commands/payloads/logical_drive_flags.h"
 #include "core/device_queries.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
@@ -14,13 +15,6 @@ using namespace Interface::Vocabulary;
 namespace Operations {
 namespace {
 
-bool movesVolatileKeys(const Core::Device& drive)
-{
-    return drive.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS) &&
-           !drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
-                                    ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
-}
-
 /// These are judged whatever came before them; the last that fails names the reason.
 void refuseUnsettledDrive(const Core::Device& drive, Core::FilterReturn& result)
 {
@@ -28,7 +22,7 @@ void refuseUnsettledDrive(const Core::Device& drive, Core::FilterReturn& result)
         result.SetUnavailableReason(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING);
     if (!drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK))
         result.SetUnavailableReason(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK);
-    if (movesVolatileKeys(drive)) {
+    if (isMovingVolatileKeys(drive)) {
         result.SetUnavailableReason(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING);
         result.SetUnavailableReasonComment("Volatile key operations are in progress");
     }

@@ -16,13 +16,6 @@ bool hasVolatileKeys(const Core::Device& drive)
     return drive.IsAttributeTrue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE);
 }
 
-bool isMovingVolatileKeys(const Core::Device& drive)
-{
-    return drive.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS) &&
-           !drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
-                                    ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
-}
-
 Core::FilterReturn checkArrayOf(Core::Device& drive)
 {
     const auto array = Core::ancestor<Schema::Array>(drive);

@@ -73,6 +73,13 @@ Core::FilterReturn checkVolatileKeyApplicable(const Core::Device& logicalDrive)
                  ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK, "The logical drive status is not OK.");
 }
 
+bool isMovingVolatileKeys(const Core::Device& logicalDrive)
+{
+    return logicalDrive.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS) &&
+           !logicalDrive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+                                           ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
+}
+
 bool isOfTypeWithFixedKeys(const Core::Device& array)
 {
     return array.HasAnyAttributeValue(ATTR_NAME_ARRAY_TYPE,

@@ -19,6 +19,10 @@ bool hasLogicalDriveChangingKeys(Core::Device& device);
 
 bool hasLogicalDriveWithoutKey(Core::Device& device);
 
+/// A backup, restore or removal of the logical drive's volatile keys is under way. A drive that does not report
+/// that status moves none.
+bool isMovingVolatileKeys(const Core::Device& logicalDrive);
+
 /// Whether the keys of a logical drive can be made volatile or lasting, or be backed up or restored.
 Core::FilterReturn checkVolatileKeyApplicable(const Core::Device& logicalDrive);
 

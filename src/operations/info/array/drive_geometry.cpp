@@ -1,6 +1,7 @@
 // What the data drives of an array have in common.
 #include "commands/payloads/physical_drive.h"
 #include "commands/payloads/physical_drive_flags.h"
+#include "common/multiples.h"
 #include "interface/vocabulary.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/info/controller_features.h"
@@ -8,7 +9,6 @@
 #include "schema/drive/physical_drive.h"
 
 #include <limits>
-#include <numeric>
 
 using namespace Interface::Vocabulary;
 using Schema::PhysicalDrive;
@@ -25,14 +25,6 @@ struct Geometry {
     std::uint64_t blockSize = 0;
     std::uint64_t alignment = kDefaultAlignment; ///< In bytes.
 };
-
-/// An operand of 0 counts as 1. Unlike std::lcm this may wrap, as it does for a drive that reports nonsense.
-std::uint64_t leastCommonMultiple(std::uint64_t a, std::uint64_t b)
-{
-    a = std::max<std::uint64_t>(a, 1);
-    b = std::max<std::uint64_t>(b, 1);
-    return a / std::gcd(a, b) * b;
-}
 
 void addDrive(Geometry& geometry, const PHYSICAL_DRIVE_STATUS& drive, std::uint64_t blocks)
 {

@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters/controller_filter.h"
 
 using namespace Interface::Vocabulary;
@@ -40,13 +41,6 @@ bool isLockedOutByEncryption(const Core::Device& drive)
         {ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY,
          ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING,
          ATTR_VALUE_STATUS_PLAINTEXT_VOLUME_REJECTED_IN_ENCRYPTING_MODE, ATTR_VALUE_STATUS_UNKNOWN});
-}
-
-bool isBackingUpOrRestoringKeys(const Core::Device& drive)
-{
-    return drive.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS) &&
-           !drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
-                                    ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
 }
 
 bool hasFailed(const Core::Device& drive)
@@ -107,7 +101,7 @@ Core::FilterReturn FilterArrayLDStatus::Apply(Core::Device& device) const
                         "The ATTR_NAME_STATUS attribute is ENCRYPTED_VOLUME_ENCRYPTION_OFF or "
                         "ENCRYPTED_VOLUME_WITHOUT_KEY or ENCRYPTION_MIGRATION or ENCRYPTED_VOLUME_REKEYING or "
                         "PLAINTEXT_VOLUME_REJECTED_IN_ENCRYPTING_MODE or UNKNOWN");
-        result.refuseIf(isBackingUpOrRestoringKeys(*drive), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+        result.refuseIf(Operations::isMovingVolatileKeys(*drive), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
                         "DEK backup/restore is in progress");
     }
     return result;
