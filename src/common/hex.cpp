@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cinttypes>
 
 namespace {
 
@@ -32,11 +31,6 @@ std::string dwordToHex(std::uint32_t value)
 {
     return Common::format("%08X", value);
 }
-std::string qwordToHex(std::uint64_t value)
-{
-    return Common::format("%016" PRIX64, value);
-}
-
 std::string bytesToHex(std::span<const std::uint8_t> bytes, std::string_view separator)
 {
     constexpr std::string_view kDigits = "0123456789ABCDEF";

@@ -12,7 +12,6 @@
 std::string byteToHex(std::uint8_t value);
 std::string wordToHex(std::uint16_t value);
 std::string dwordToHex(std::uint32_t value);
-std::string qwordToHex(std::uint64_t value);
 std::string bytesToHex(std::span<const std::uint8_t> bytes, std::string_view separator = "");
 
 /// Empty for a null pointer.

@@ -225,6 +225,28 @@ TEST_F(BmicCommandTest, StatusRowsAreTriedInOrder)
 
     SCSIStatus::addStatusMapping(0x00FF, 2, 5, 0x24, SCSIStatus::kAny, "moved behind");
     EXPECT_EQ(statusOf(0x00FF), "any");
+
+    SCSIStatus::removeStatusMapping(SCSIStatus::kAnyCommandStatus, 2, 5, 0x24, SCSIStatus::kAny);
+    EXPECT_EQ(statusOf(0x00FF), "moved behind");
+    EXPECT_EQ(statusOf(1), ATTR_VALUE_STATUS_FAILURE);
+}
+
+TEST_F(BmicCommandTest, AnUndeliveredCommandTakesTheTextOfItsLowLevelStatus)
+{
+    const auto statusOf = [&] {
+        failNext(1, Sim::undelivered(EIO));
+        SenseParameters command;
+        Core::OperationReturn result;
+        executeAndReport(command, controller(), result);
+        return result.GetStatus();
+    };
+
+    SCSIStatus::addLowLevelStatusMapping(EIO, "input/output");
+    EXPECT_EQ(statusOf(), "input/output");
+    SCSIStatus::addLowLevelStatusMapping(EIO, "replaced");
+    EXPECT_EQ(statusOf(), "replaced");
+    SCSIStatus::removeLowLevelStatusMapping(EIO);
+    EXPECT_EQ(statusOf(), ATTR_VALUE_STATUS_COMMUNICATION_ERROR);
 }
 
 } // namespace

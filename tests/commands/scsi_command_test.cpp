@@ -276,6 +276,17 @@ TEST_F(ScsiCommandTest, CountsFromTheDeviceStopAtTheEndOfTheAnswer)
     EXPECT_TRUE(hosts.records().empty() && modes.modes().empty());
 }
 
+TEST_F(ScsiCommandTest, TheGenerationOfAHostReportIsTheBigEndianWordAfterItsLength)
+{
+    answerWith(bytesFrom("00 00 00 04 01 02 03 04"));
+    ReportHostAttributes hosts;
+    ReportHostModes modes;
+    ASSERT_TRUE(run(hosts) && run(modes));
+    EXPECT_EQ(hosts.generation(), 0x01020304U);
+    EXPECT_EQ(modes.generation(), 0x01020304U);
+    EXPECT_TRUE(hosts.records().empty() && modes.modes().empty());
+}
+
 TEST_F(ScsiCommandTest, HostAttributesAreSentAfterBothKeys)
 {
     MaintainHostAttributes command({{7, 9, {0xA1}, {0xB1}, {0xC1}, true}}, "new", 258);

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 namespace {
 
 using namespace Common;
@@ -87,6 +89,10 @@ TEST(ByteTexts, AddressesAndVersions)
         EXPECT_EQ(IPv4TextToBytes(address, text), valid) << text;
         EXPECT_EQ(BytesToIPv4Text(address), written);
     }
+    const std::uint8_t inMemory[] = {10, 1, 2, 254};
+    std::uint32_t packed = 0;
+    std::memcpy(&packed, inMemory, sizeof packed);
+    EXPECT_EQ(BytesToIPv4Text(packed), "10.1.2.254");
 
     const std::uint8_t mac[] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
     EXPECT_EQ(BytesToMacText(mac), "00:1A:2B:3C:4D:5E");

@@ -32,6 +32,7 @@ TEST(Numbers, DecimalReadingStopsAtTheFirstOtherCharacterAndWraps)
         EXPECT_EQ(StringToUInt32(text), value) << text;
 
     EXPECT_EQ(StringToUInt8("300"), 44);
+    EXPECT_EQ(StringToUInt16("65537"), 1);
     EXPECT_EQ(Common::toNumber<int>("-12"), -12);
 }
 
@@ -50,6 +51,11 @@ TEST(CaseInsensitiveString, IgnoresCaseExceptInTheSearchForAPlainText)
     EXPECT_EQ(("ab"s + Text("cb")).find('B'), 1u);
     EXPECT_EQ(Text("abcb").rfind("B"), 3u);
     EXPECT_EQ(Text("abc").find("B"), Text::npos);
+
+    EXPECT_EQ(Text("aXbxc").find("XCz", 2, 1), 3u) << "only the first count characters are sought";
+    EXPECT_EQ(Text("xaXbx").rfind("Xq", 3, 1), 2u);
+    Text replaced("abcd");
+    EXPECT_TRUE(replaced.replace(1, 2, Text("XYZ")) == "aXYZd");
 }
 
 } // namespace

@@ -122,6 +122,9 @@ TEST(CompoundValue, ServesAsAnOrderedSet)
     names.RemoveAll("C*-*D");
     EXPECT_TRUE(names.Equals({"A*-*B", CompoundAttributeValue::Duplicates::Dropped}));
     EXPECT_FALSE(names.Equals({"A*-*C", CompoundAttributeValue::Duplicates::Dropped}));
+
+    names.AddAll(CompoundAttributeValue("D*-*A*-*D", CompoundAttributeValue::Duplicates::Allowed));
+    EXPECT_EQ(names.ToString(", "), "B, A, D") << "the other's elements join in their order, once each";
 }
 
 TEST(Composite, ACopySharesItsChildrenButNotItsList)

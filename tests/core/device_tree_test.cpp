@@ -41,6 +41,14 @@ TEST_F(DeviceTree, AWalkVisitsChildrenBeforeTheirParent)
     EXPECT_THAT(visitor.ids, ElementsAre("a1", "a", "b", "c", "MR:0"));
 }
 
+TEST_F(DeviceTree, AChildIsOneLevelDownAndKnownAlsoByItsCopy)
+{
+    EXPECT_TRUE(root->HasChild(*device("a")));
+    EXPECT_FALSE(root->HasChild(*device("a1")));
+    EXPECT_TRUE(device("a")->HasChild(*device("a1")->Clone()));
+    EXPECT_FALSE(device("a1")->HasChild(*device("a")));
+}
+
 TEST_F(DeviceTree, ACloneHasTheShapeAndAttributesButNoLinksOrOperations)
 {
     const Core::DevicePtr clone = root->CloneTree();

@@ -43,6 +43,7 @@ TEST_F(Reenumeration, RunsItsPassesInOrderAndAlwaysEndsWithASuccess)
     EXPECT_THAT(stepsOf(results), ElementsAre("DISCOVER a", "READ a", "DISCOVER a1", "READ a1", "LINK a", "LINK a1",
                                               "READ a1", "READ a", "OPERATION_DEVICE_INTERFACE a"));
     EXPECT_THAT(hardware().journal, ElementsAre("down a", "down a1", "up a1", "up a"));
+    EXPECT_THAT(hardware().sources, ElementsAre("a", "a", "a", "a"));
     EXPECT_FALSE(std::next(results.begin(), 3)->IsSuccess());
     EXPECT_TRUE(results.back().IsSuccess());
     EXPECT_FALSE(results.back().HasAttribute(ATTR_NAME_PERFORM_TIME));

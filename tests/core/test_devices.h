@@ -48,6 +48,7 @@ struct Hardware {
     std::map<std::string, std::string> status; ///< A node that has none is "ok".
     std::map<std::string, std::string> partner;
     Texts journal; ///< What the operations did, in order.
+    Texts sources; ///< Where each read's reenumeration started, as its context tells.
 };
 
 inline Hardware& hardware()
@@ -82,6 +83,7 @@ class ReadNode final : public Core::TwoPassReadOperation<READ, Node> {
     Core::OperationReturn visit(Node& node) override
     {
         hardware().journal.push_back((getContext()->IsBottomUp() ? "up " : "down ") + node.GetUniqueId());
+        hardware().sources.push_back(getContext()->GetValue(ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID));
         const std::string& status = hardware().status[node.GetUniqueId()];
         node.AddAttribute(ATTR_NAME_STATUS, status.empty() ? "ok" : status);
         return status == "broken" ? Core::failure() : Core::success();
@@ -151,6 +153,7 @@ protected:
         root = Core::DeviceFactory::GetRoot();
         root->Reenumerate();
         hardware().journal.clear();
+        hardware().sources.clear();
     }
 
     ~TreeTest() override { Core::resetProcessState(); }

@@ -71,6 +71,23 @@ TEST(Descriptor, AddressQueriesAnswerNeutrallyForOtherForms)
     }
 }
 
+TEST(Descriptor, TheAttachedAddressAndTheKindAreReadLikeTheDevicesOwn)
+{
+    DescriptorFields fields;
+    fields.address = "CSMI:3:5000C50012345678";
+    fields.attachedAddress = "CSMI:9:5000C5001234567A";
+    fields.deviceKind = DeviceKind::kPhysicalDrive;
+    const DeviceDescriptor drive = joinDescriptor(fields);
+
+    std::array<std::uint8_t, 8> bytes{};
+    getAddressBytes(drive, bytes);
+    EXPECT_EQ(bytes, (std::array<std::uint8_t, 8>{0x50, 0x00, 0xC5, 0x00, 0x12, 0x34, 0x56, 0x78}));
+    EXPECT_EQ(getAttachedPhy(drive), 9);
+    EXPECT_EQ(getPhy(drive), 3);
+    EXPECT_EQ(getDeviceType(drive), DeviceType::kPhysicalDrive);
+    EXPECT_EQ(getDeviceType(withAddress("", "NOT_A_KIND")), DeviceType::kOther);
+}
+
 TEST(Descriptor, OnlyAnExpanderThatTakesSmpFramesCountsAsOne)
 {
     EXPECT_TRUE(isExpander(withAddress("", "EXPANDER", "1")));

@@ -37,6 +37,21 @@ TEST(AttributeValues, PrioritiesFollowTheirThresholdsOnceALogicalDriveExists)
     EXPECT_EQ(ArrayController::ToExpandPriorityValue(1, 0), ATTR_VALUE_EXPAND_PRIORITY_LOW);
 }
 
+TEST(AttributeValues, ARedundancyFailureHasAReasonAndNoFailureHasNone)
+{
+    EXPECT_EQ(ArrayController::ToRedundancyStateValue(0), "");
+    EXPECT_EQ(ArrayController::ToRedundancyStateValue(8), ATTR_VALUE_REDUNDANCY_STATE_FAIL_DRIVE_DISPARITY);
+    EXPECT_EQ(ArrayController::ToRedundancyStateValue(11), ATTR_VALUE_REDUNDANCY_STATE_FAIL_UNKNOWN_REASON);
+}
+
+TEST(AttributeValues, TheFirmwareFamilyIsKnownByItsAttribute)
+{
+    const auto controller = std::make_shared<ArrayController>("", 32, 128, "key");
+    EXPECT_FALSE(controller->IsKaldrenFirmwareFamily());
+    controller->SetAttribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KALDREN);
+    EXPECT_TRUE(controller->IsKaldrenFirmwareFamily());
+}
+
 TEST(AttributeValues, OnlySATAAndSASDrivesCanBeSolidState)
 {
     const auto interfaceOf = [](std::uint8_t deviceType, std::uint32_t rpm, std::uint16_t flags) {
