@@ -192,14 +192,17 @@ TEST_F(BmicCommandTest, AnUndeliveredCommandIsACommunicationError)
     EXPECT_TRUE(run(command)) << "the error must not outlive its execution";
 }
 
-TEST_F(BmicCommandTest, ACommandOnADriveWithoutAControllerFails)
+TEST_F(BmicCommandTest, ACommandOnADriveWithoutAControllerIsNotDelivered)
 {
     const auto orphan = std::make_shared<Schema::PhysicalDrive>("", 0, Schema::DriveType::Unassigned);
     Identify command;
     Core::OperationReturn result;
     EXPECT_FALSE(executeAndReport(command, *orphan, result));
-    EXPECT_EQ(result.GetStatus(), ATTR_VALUE_STATUS_FAILURE);
-    EXPECT_EQ(result.GetValueFor(ATTR_NAME_SCSI_COMMAND_STATUS), "0");
+
+    EXPECT_FALSE(command.isDelivered());
+    EXPECT_TRUE(sent().empty());
+    EXPECT_THAT(textsOf(result),
+                ElementsAre("ATTR_NAME_LOW_LEVEL_STATUS=19", "ATTR_NAME_STATUS=ATTR_VALUE_STATUS_COMMUNICATION_ERROR"));
 }
 
 TEST_F(BmicCommandTest, StatusRowsAreTriedInOrder)
