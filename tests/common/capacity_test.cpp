@@ -67,6 +67,18 @@ TEST(Capacity, AValueIsExactInAFixedUnitAndAsShownInAChosenOne)
         EXPECT_EQ(capacityValueFromBlocks(row.blocks, unit, row.format), row.value);
         EXPECT_EQ(unit, row.given);
     }
+    CapacityUnit unit = UNIT_MB;
+    EXPECT_EQ(capacityValueFromBlocks("3072", unit, FORMAT_POWER_OF_TWO), 1.5);
+}
+
+TEST(Capacity, ConvertingGoesThroughWholeBlocks)
+{
+    CapacityUnit target = UNIT_MB;
+    EXPECT_EQ(convertCapacityUnits(1.5, UNIT_GB, target, FORMAT_POWER_OF_TWO), 1536);
+    target = UNIT_KB;
+    EXPECT_EQ(convertCapacityUnits("2", UNIT_MB, target, FORMAT_POWER_OF_TWO), 2048);
+    target = UNIT_KB;
+    EXPECT_EQ(convertCapacityUnits(0.0001, UNIT_KB, target, FORMAT_POWER_OF_TWO), 0) << "less than a block is none";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "common/debug_log.h"
 #include "common/streams/input_stream.h"
 #include "common/streams/output_stream.h"
+#include "common/text.h"
+#include "tests/support/temporary_directory.h"
 
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -31,6 +33,19 @@ TEST(Streams, AFileLosesItsCarriageReturnsAndEndsWithAnEmptyLine)
     unlink(path.c_str());
     EXPECT_FALSE(InputStreamFromFile(path).isOpen());
     EXPECT_THAT(linesOf(InputStreamFromFile(path)), ElementsAre());
+}
+
+TEST(Streams, TheApplicationsLogLiesInTheCurrentDirectoryAndIsAppendedToOnRequest)
+{
+    const Testing::TemporaryDirectory directory;
+    ASSERT_EQ(chdir(directory.path().c_str()), 0);
+    const std::string log = GetApplicationName() + ".log";
+
+    OutputStreamToFile(false).write("first\n");
+    OutputStreamToFile(true).write("second\n");
+    EXPECT_EQ(directory.read(log), "first\nsecond\n");
+    OutputStreamToFile(false).write("anew\n");
+    EXPECT_EQ(directory.read(log), "anew\n");
 }
 
 TEST(Streams, AReadErrorEndsTheInputAndShows)

@@ -3,7 +3,10 @@
 #include "common/sync/thread.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <gmock/gmock.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +71,57 @@ TEST_F(NamedSemaphore, OnlyItsCreatorHoldsAndRemovesALock)
 
     EXPECT_TRUE(first.close());
     EXPECT_TRUE(second.open());
+}
+
+/// Posts until it is told to stop. It is never joined: the test waits for its exit instead.
+struct Poster : Threadable {
+    explicit Poster(std::string semaphore) : name(std::move(semaphore)) {}
+
+    void operator()() override
+    {
+        while (!stop)
+            postSemaphore(name);
+    }
+
+    void onExit() override { finished = true; }
+
+    void halt()
+    {
+        stop = true;
+        while (!finished)
+            std::this_thread::yield();
+    }
+
+    std::string name;
+    std::atomic<bool> stop = false;
+    std::atomic<bool> finished = false;
+};
+
+TEST_F(NamedSemaphore, AWaitingMutexReturnsAtAPostFromAThreadOfItsOwn)
+{
+    Mutex mutex(name);
+    ASSERT_TRUE(mutex.open());
+    Poster poster(name);
+    ASSERT_TRUE(Thread::spawn(poster));
+
+    mutex.wait();
+    poster.halt();
+    EXPECT_TRUE(poster.finished);
+}
+
+TEST(LockFiles, TheKeyIsThatOfTheNameInTheDirectoryOfTheEnvironment)
+{
+    const std::string directory = testing::TempDir();
+    const std::string name = "vxqdm-lock-" + std::to_string(getpid());
+    ASSERT_EQ(setenv("VOZARI_LOCK_FILES_DIR", directory.c_str(), 1), 0);
+    FILE* file = std::fopen((directory + name).c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+
+    EXPECT_NE(makeLockFileIpcKey(name), -1);
+    EXPECT_EQ(makeLockFileIpcKey(name), makeIpcKey(directory + name));
+    EXPECT_EQ(makeLockFileIpcKey("no-such-lock-file"), -1);
+    std::remove((directory + name).c_str());
 }
 
 TEST_F(NamedSemaphore, AWaitConsumesOnePost)

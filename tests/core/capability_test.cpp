@@ -96,6 +96,10 @@ TEST(Capabilities, AnInstanceDisplacesTheOneWithItsValue)
     levels.defaultToLastInstance();
     EXPECT_EQ(levels.defaultInstance()->value(), "0");
     EXPECT_EQ(levels.currentInstance()->value(), "5");
+
+    levels.RemoveCapability(levels.Children().front());
+    levels.RemoveCapability(before);
+    EXPECT_THAT(levels.instanceValues(), ElementsAre("0"));
 }
 
 TEST(Capabilities, TheFinderGoesToAnyDepthButNotBelowAMatch)

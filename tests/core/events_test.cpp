@@ -145,6 +145,12 @@ TEST_F(Events, ASourceLivesAsLongAsASubscriptionNamesIt)
     };
     RegisterEventSource("counted", std::make_shared<EventSourceCreator<Counted>>());
     RegisterEventSource("counted", std::make_shared<EventSourceCreator<EventSourceKYTEModTreeDelta>>());
+    EXPECT_EQ(FindEventSourceCreator("uncounted"), nullptr);
+    {
+        const auto made = FindEventSourceCreator("counted")->Create();
+        EXPECT_EQ(alive, 1) << "the first creator stays";
+    }
+    EXPECT_EQ(alive, 0);
 
     auto first = EventSubscription::Create({{"counted", {}}});
     auto second = EventSubscription::Create({{"counted", {}}});

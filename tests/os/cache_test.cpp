@@ -72,6 +72,21 @@ TEST_F(CommandCache, AWriteToTheControllerForgetsTheAnswersOfItsDrives)
     EXPECT_TRUE(reaches(drives[0]));
 }
 
+TEST_F(CommandCache, ForgetsTheAnswersOfOneDeviceOrTheAdaptersWhenTold)
+{
+    EXPECT_TRUE(reaches(drives[0]));
+    clearDeviceReadCaches("no such device");
+    EXPECT_FALSE(reaches(drives[0]));
+    clearDeviceReadCaches(drives[0]);
+    EXPECT_TRUE(reaches(drives[0]));
+    EXPECT_FALSE(reaches(drives[0]));
+
+    clearCommands();
+    resetAdapterCache();
+    EXPECT_EQ(StorageAdapterIterator().arrayControllers.at(0), controller);
+    EXPECT_FALSE(commands().empty()) << "the adapters are discovered anew";
+}
+
 TEST_F(CommandCache, DiscoversOnceUntilItIsSwitchedOff)
 {
     EXPECT_EQ(StorageAdapterIterator().arrayControllers.at(0), controller);

@@ -69,6 +69,16 @@ TEST_F(Rom, AUefiVariableOfAnImpossibleSizeIsRefused)
     }
 }
 
+TEST_F(Rom, AUefiVariableIsDeletedOnlyWhereItExists)
+{
+    host().uefi = true;
+    host().uefiVariables["RaidConfig"] = Bytes(40, 9);
+    const EfiVariable variable{"RaidConfig", kMakerVendorGuid, 0, {}};
+    EXPECT_EQ(deleteEfiVariable(variable), EfiStatus::Success);
+    EXPECT_FALSE(readRomVariable("ZLHRRAC", 1));
+    EXPECT_EQ(deleteEfiVariable(variable), EfiStatus::AccessDenied);
+}
+
 TEST_F(Rom, BothGenerationsOfTheHealthLibraryDeliverTheStoredLength)
 {
     EXPECT_FALSE(isRomVariableLibraryAvailable());
@@ -93,6 +103,14 @@ TEST_F(Rom, MakingAControllerFirstKeepsEveryOtherRecord)
         EXPECT_EQ(storedSlots(), after);
         EXPECT_FALSE(BootUtils::makeFirstRecord(9, kId));
     }
+}
+
+TEST_F(Rom, TheKeyOfTheFirstRecordIsWrittenInDecimal)
+{
+    installBootRecords({3, 1});
+    EXPECT_EQ(BootUtils::firstRecordKeyText(), "1985485326");
+    installBootRecords({0, 1});
+    EXPECT_EQ(BootUtils::firstRecordKeyText(), "1985609727");
 }
 
 TEST_F(Rom, ARecordIsAddedOnlyWhereItCanBeStored)

@@ -238,4 +238,16 @@ TEST(DriveListings, OnlyTheDedicatedSparesOfOtherArraysCanBeShared)
     EXPECT_THAT(getArraySpareIds(device, "A"), ElementsAre("1:2"));
 }
 
+TEST(DriveListings, OnlyAControllerInHbaModeListsItsHbaDrives)
+{
+    const StandIn device = controllerWith();
+    addDrive(device, 1, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_HBA_MODE}});
+    addDrive(device, 2, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}});
+    EXPECT_THAT(getHbaModeDriveIds(device), testing::IsEmpty());
+
+    device->SetAttribute(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
+    EXPECT_THAT(getHbaModeDriveIds(device), ElementsAre("1:1 (300 GB, SAS)"));
+    EXPECT_THAT(getUnassignedDriveIds(device), ElementsAre("1:2"));
+}
+
 } // namespace

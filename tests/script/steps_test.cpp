@@ -1,4 +1,5 @@
 #include "script/language/statement.h"
+#include "script/support/library_switches.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/mirror_steps.h"
 #include "script/support/steps/setting_steps.h"
@@ -113,6 +114,31 @@ TEST_F(Steps, HbaModeIsRequestedInTheWordsOfTheOperation)
     const StandInOperation& operation = device->offer(OPERATION_WRITE_SET_HBA_MODE);
     EXPECT_TRUE(setHbaMode(device, ATTR_VALUE_HBA_MODE_ENABLED_FALSE, errors));
     EXPECT_THAT(operation.runs, RanWith(ATTR_NAME_HBA_MODE, ATTR_VALUE_HBA_MODE_DISABLE));
+}
+
+TEST_F(Steps, TheKeyManagerModeIsSetThroughTheEncryptionMode)
+{
+    const StandInOperation& operation = device->offer(OPERATION_WRITE_SET_ENCRYPTION_MODE);
+    EXPECT_TRUE(setKeyManagerMode(device, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, errors));
+    EXPECT_THAT(operation.runs, RanWith(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+                                        ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE));
+    EXPECT_EQ(errors.summary(), "");
+}
+
+TEST_F(Steps, ResettingTheCachesEmptiesADevicesAndTurnsTheRootsOffAndOnAgain)
+{
+    const auto controller = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    const StandInOperation& own = controller->offer(OPERATION_WRITE_CACHE_SETTINGS);
+    resetCacheSettings(controller);
+    EXPECT_THAT(own.runs, RanWith(ATTR_NAME_DEVICE_CACHE, ATTR_VALUE_DEVICE_CACHE_ENABLED, ATTR_NAME_CLEAR_DEVICE_CACHE,
+                                  ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE));
+
+    const auto root = StandInDevice::make(ATTR_VALUE_TYPE_MOD_ROOT);
+    const StandInOperation& whole = root->offer(OPERATION_WRITE_CACHE_SETTINGS);
+    resetCacheSettings(root);
+    ASSERT_EQ(whole.runs.size(), 2U);
+    EXPECT_EQ(whole.runs[0], (std::vector<std::string>{ATTR_NAME_COMMAND_CACHE, ATTR_VALUE_COMMAND_CACHE_DISABLED}));
+    EXPECT_EQ(whole.runs[1].at(1), ATTR_VALUE_COMMAND_CACHE_ENABLED);
 }
 
 TEST_F(Steps, ASurfaceScanDelayKeepsTheParallelCount)

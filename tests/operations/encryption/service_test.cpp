@@ -1,4 +1,5 @@
 #include "commands/payloads/encryption_requests.h"
+#include "commands/payloads/encryption_status.h"
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 #include "sim/file/machine_json.h"
@@ -175,6 +176,13 @@ TEST_F(EncryptionService, ChangesOnePartOfTheModeOnlyIfItCanReadTheRest)
     logIn();
     service().setMixedVolumes(false, result);
     EXPECT_EQ(lastRequest<ENCRYPTION_SET_MODE>().dwAction, 3U);
+    // The controller refuses both changes; what matters here is what was asked of it.
+    Core::OperationReturn flagged;
+    service().setModeFlag(true, flagged);
+    EXPECT_EQ(lastRequest<ENCRYPTION_SET_MODE>().dwAction, 11U);
+    Core::OperationReturn shared;
+    service().setStandaloneMode(false, shared);
+    EXPECT_EQ(lastRequest<ENCRYPTION_SET_MODE>().dwAction, 1U);
 
     crypto().selfTestFailed = true;
     Core::OperationReturn refused;
@@ -186,6 +194,31 @@ TEST_F(EncryptionService, ChangesOnePartOfTheModeOnlyIfItCanReadTheRest)
     service().setMixedVolumes(true, result);
     EXPECT_THAT(result, HasStatus(ATTR_VALUE_STATUS_FAILURE));
     EXPECT_THAT(subCommands(), IsEmpty());
+}
+
+TEST_F(EncryptionService, AKeyIsHandedOverOnlyFromAnAnswer)
+{
+    std::array<std::uint8_t, 32> key{};
+    patch(encryptionPage(0x04), offsetof(ENCRYPTION_GET_KEY, bKey), {0x11, 0x22});
+    service().getKey(key);
+    EXPECT_EQ(key[0], 0x11);
+    EXPECT_EQ(key[1], 0x22);
+
+    fail(encryptionPage(0x04));
+    service().getKey(key);
+    EXPECT_EQ(key, (std::array<std::uint8_t, 32>{}));
+}
+
+TEST_F(EncryptionService, RolesAreReadByTheirPlaceInTheTable)
+{
+    crypto().userRights = 0x80800009;
+    EXPECT_EQ(service().getRoleValue(1), kUser);
+    EXPECT_EQ(service().getRoleEntry(1), "User");
+    EXPECT_EQ(service().getRoleCapabilities(1), 0x80800009U);
+    EXPECT_EQ(service().getRoleEntry(0), "Crypto Officer");
+
+    EXPECT_EQ(service().getRoleEntry(service().getRoleCount()), "") << "nothing is read past the roles counted";
+    EXPECT_EQ(service().getRoleCapabilities(service().getRoleCount()), 0U);
 }
 
 TEST_F(EncryptionService, OnlyAnEncodingThatPreservesDataKeepsThem)

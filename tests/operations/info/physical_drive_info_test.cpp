@@ -244,6 +244,11 @@ TEST_F(PhysicalDriveInfo, NamesTheControllerThatConfiguredTheDrive)
     EXPECT_EQ(commands(scsi(0x28)).size(), 1U);
     EXPECT_EQ(commands(scsi(0x88)).size(), 255U);
     EXPECT_FALSE(Operations::RISReader(physicalDrive(1)).isValid());
+
+    std::string record = physicalDrive().GetValueFor(ATTR_NAME_SERIAL_NUMBER);
+    ASSERT_FALSE(record.empty());
+    record.resize(20, '\0');
+    EXPECT_EQ(Operations::RISReader(physicalDrive()).driveRecordText(), record) << "the drive's own record, zeros kept";
 }
 
 TEST_F(PhysicalDriveInfo, DistrustsADamagedReservedArea)

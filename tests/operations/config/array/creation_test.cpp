@@ -1,4 +1,5 @@
 #include "core/operation_registry.h"
+#include "operations/config/array/drive_rules.h"
 #include "sim/bmic/features.h"
 #include "tests/operations/config/array/array_fixture.h"
 
@@ -52,6 +53,17 @@ TEST_F(ArrayCreation, PlansAnArrayThatSurvivesUntilItsFirstLogicalDrive)
     EXPECT_EQ(all<Schema::Array>().size(), 1U);
     EXPECT_THAT(physicalDrive(3), Has(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
     expectNothingWritten();
+}
+
+TEST_F(ArrayCreation, ADriveFitsAnArrayWhenItHoldsTheUsedExtentAndNoSpareIsSmaller)
+{
+    start(twoVolumes(5));
+    Schema::PhysicalDrive& drive = physicalDrive(4);
+    EXPECT_TRUE(Operations::checkDriveFitsArray(drive, array()));
+    EXPECT_TRUE(Operations::checkDriveFitsArray(drive, controller()));
+
+    drive.SetAttribute(ATTR_NAME_TOTAL_BLOCKS, std::to_string(kVolumeBlocks / 2));
+    EXPECT_FALSE(Operations::checkDriveFitsArray(drive, array())) << "two volumes lie on each drive of the array";
 }
 
 TEST_F(ArrayCreation, TakesNoDriveUnlessAllCanJoin)
