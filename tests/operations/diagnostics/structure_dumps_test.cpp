@@ -175,6 +175,7 @@ TEST(TypeProxies, NumbersShowEveryDigitOfWholeElementsAndReadTheirOwnTextBack)
     EXPECT_EQ(shown("DWORD", {1, 2, 3}), "");
     EXPECT_EQ(shown("QWORD", {1, 0, 0, 0, 0, 0, 0, 0}), "0x0000000000000001");
     EXPECT_EQ(formatHexDWords(Common::Bytes{1, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}), "0x80000001 0xFFFFFFFF");
+    EXPECT_EQ(formatHexQWords(Common::Bytes{1, 0, 0, 0, 0, 0, 0, 0x80, 2}), "0x8000000000000001");
     EXPECT_EQ(formatHexByte(255), "0xFF");
     EXPECT_EQ(formatHexDWord(31), "0x0000001F");
 
