@@ -537,9 +537,9 @@ TEST(Automatic, ResetClearsTheFirstControllerOnly)
     EXPECT_THAT(dataOn(tool, 1), testing::IsSupersetOf({"first", "second"}));
 }
 
-/// A drive that could not be identified is in the tree without its place or state, and the automatic configuration
-/// would leave it out.
-TEST(Automatic, AFreeDriveThatCannotBeIdentifiedIsNotLeftOutUnreported)
+/// A drive that could not be identified is in the tree without its place or state. Before the run, the automatic
+/// configuration would leave it out; between its steps, it would take the array of that drive to be full.
+TEST(Automatic, ADriveThatCannotBeIdentifiedLeavesNothingUnconfiguredUnreported)
 {
     const std::string server = serverOf({controllerWith(
         R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "data": "a"}]})", 3)});
@@ -547,13 +547,14 @@ TEST(Automatic, AFreeDriveThatCannotBeIdentifiedIsNotLeftOutUnreported)
     const Outcome sound = tool.apply(script(kAutomatic));
     ASSERT_TRUE(sound.isClean()) << sound;
     const std::string built = comparable(tool.capture());
-    ASSERT_TRUE(shows(built, "Array= B / Drive= 1I:1:3"));
+    ASSERT_TRUE(shows(built, "Array= A / LogicalDrive= 1 / LogicalDrive= 3 / Array= B / Drive= 1I:1:3"));
 
+    // Before the run, each identify of the free drive; after the first write, each of a drive of array A.
+    const int firstWritten = sound.writes().front().number;
     int reported = 0;
     for (const LoggedCommand& command : sound.commands) {
-        const bool identifiesFreeDrive =
-            command.opcode == kIdentifyPhysicalDrive && command.line.find("cdb=260002") != std::string::npos;
-        if (!identifiesFreeDrive)
+        const std::string drive = command.line.substr(command.line.find("cdb=") + 4, 6);
+        if (command.opcode != kIdentifyPhysicalDrive || drive != (command.number < firstWritten ? "260002" : "260001"))
             continue;
         SCOPED_TRACE(command.line);
         tool.setMachine(server);

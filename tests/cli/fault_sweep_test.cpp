@@ -129,6 +129,7 @@ class FaultSweep : public testing::TestWithParam<std::tuple<Sweep, int>> {
 protected:
     FaultSweep() : m_server(serverFor(sweep())), m_tool(m_server)
     {
+        m_tool.allowRejectedCommands(); // expectWellFormed looks at each refusal instead.
         m_tool.write("fw.bin", firmwareImage());
         if (!sweep().preparation.empty()) {
             const Outcome prepared = m_tool.apply(script(sweep().preparation), sweep().options);
@@ -145,11 +146,27 @@ protected:
         m_tool.setMachine(m_server);
         if (number > 0)
             m_tool.failingCommand(number);
+        Outcome outcome;
         if (isCapture()) {
             m_tool.remove("swept.ini");
-            return m_tool.run({"-c", "swept.ini"});
+            outcome = m_tool.run({"-c", "swept.ini"});
+        } else {
+            outcome = m_tool.apply(script(sweep().script), sweep().options);
         }
-        return m_tool.apply(script(sweep().script), sweep().options);
+        expectWellFormed(outcome, number > 0);
+        return outcome;
+    }
+
+    /// Firmware refuses a malformed request whatever came before it, so that is a fault of ours. A wrong credential is
+    /// not: when the login that follows a new password fails, the next request carries none, and its refusal ends the
+    /// run with an error.
+    static void expectWellFormed(const Outcome& outcome, bool hasFault)
+    {
+        for (const LoggedCommand& command : outcome.commands) {
+            const bool isWithoutLogin =
+                hasFault && command.line.find("(not the credential of a role)") != std::string::npos;
+            EXPECT_TRUE(command.outcome != "rejected" || isWithoutLogin) << command;
+        }
     }
 
     /// Neither an error nor a warning beyond those of the faultless run.
@@ -198,6 +215,7 @@ TEST_P(FaultSweep, NoFailingCommandCostsDataOrPassesAsSuccess)
 
         // A lock left behind would stop the next run.
         const Outcome next = m_tool.run({"-c", "after.ini"});
+        expectWellFormed(next, false);
         ASSERT_EQ(next.status, 0) << next;
         if (!isCapture() && reportsNothing(outcome)) {
             EXPECT_EQ(comparable(m_tool.read("after.ini")), comparable(built));
