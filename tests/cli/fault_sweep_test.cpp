@@ -19,7 +19,7 @@ struct Sweep {
     std::vector<std::string> givenUp; ///< The data of the volumes that the script may destroy.
     const char* controllerChanges = "{}";
     std::string preparation;        ///< Applied, faultless, before the run; its options are those of the run.
-    std::vector<int> warnings = {}; ///< The warnings of the faultless run: a run with no others reports nothing.
+    std::vector<int> warnings = {}; ///< Those of the faultless run: a run that gives no others reports nothing.
     std::size_t mostReads = 400;    ///< Beyond this, only every so many reads fail.
 };
 
@@ -169,10 +169,12 @@ protected:
         }
     }
 
-    /// Neither an error nor a warning beyond those of the faultless run.
+    /// Neither an error nor a warning beyond those that the faultless run gives too.
     bool reportsNothing(const Outcome& outcome) const
     {
-        return outcome.status == 0 && outcome.errorCodes().empty() && outcome.warningCodes() == sweep().warnings;
+        const auto isExpected = [&](int code) { return std::ranges::count(sweep().warnings, code) > 0; };
+        return outcome.status == 0 && outcome.errorCodes().empty() &&
+               std::ranges::all_of(outcome.warningCodes(), isExpected);
     }
 
     /// Every volume that the script did not give up is still there, whatever its number now is, as it was.
