@@ -28,14 +28,6 @@ void writeLibrarySwitches(const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals)
     writeScriptingCapabilityMask(globals.m_root);
 }
 
-/// A drive that the controller could not identify has no place, and would be named "0:0" in a script. Every identify
-/// answer says whether the drive is stamped.
-bool hasUnidentifiedDrive(const Controller& controller)
-{
-    return std::ranges::any_of(Core::findDescendants(controller.m_device, ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
-                               [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
-}
-
 bool writeAndClose(Common::FileHandle file, const std::string& text)
 {
     const bool isWritten = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
@@ -82,23 +74,32 @@ void ControllerList::discover()
         if (takes(*controller))
             m_controllers.emplace_back(controller);
     }
-    m_isComplete = std::ranges::none_of(results, [this](const auto& result) { return leavesGap(result); }) &&
-                   std::ranges::none_of(m_controllers, hasUnidentifiedDrive);
+    for (const Controller& controller : m_controllers) {
+        const auto leavesGapHere = [&](const auto& result) { return leavesGapIn(controller, result); };
+        if (hasUnidentifiedDrive(controller.m_device) || std::ranges::any_of(results, leavesGapHere))
+            m_unreadControllers.push_back(controller.m_device.get());
+    }
+    m_isComplete = m_unreadControllers.empty() &&
+                   std::ranges::none_of(results, [this](const auto& result) { return missesControllers(result); });
 }
 
-bool ControllerList::leavesGap(const Core::OperationReturn& result) const
+bool ControllerList::missesControllers(const Core::OperationReturn& result) const
 {
-    if (result.IsSuccess())
-        return false;
-
     // A run for one slot does not miss the controllers of the others.
-    if (result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_ARRAY_CONTROLLERS))
-        return m_options.slot.empty();
+    return !result.IsSuccess() &&
+           result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_ARRAY_CONTROLLERS) &&
+           m_options.slot.empty();
+}
 
-    const auto concerns = [&](const Controller& controller) {
-        return Core::findByUniqueId(controller.m_device, result.GetValueFor(ATTR_NAME_UNIQUE_ID)) != nullptr;
-    };
-    return leavesConfigurationUnread(result) && std::ranges::any_of(m_controllers, concerns);
+bool ControllerList::leavesGapIn(const Controller& controller, const Core::OperationReturn& result) const
+{
+    return leavesConfigurationUnread(result) &&
+           Core::findByUniqueId(controller.m_device, result.GetValueFor(ATTR_NAME_UNIQUE_ID)) != nullptr;
+}
+
+bool ControllerList::isComplete(const Controller& controller) const
+{
+    return std::ranges::find(m_unreadControllers, controller.m_device.get()) == m_unreadControllers.end();
 }
 
 bool ControllerList::takes(const Core::Device& controller) const

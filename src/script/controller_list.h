@@ -31,6 +31,10 @@ public:
     /// read.
     bool isComplete() const { return m_isComplete; }
 
+    /// False when drives or logical drives of this controller are missing, or its arrays were not all read. A script
+    /// must not be matched to such a controller: its array letters may not be the ones that a whole reading gives.
+    bool isComplete(const Controller& controller) const;
+
     /// By slot.
     const std::vector<Controller>& controllers() const { return m_controllers; }
 
@@ -48,7 +52,8 @@ private:
     void openFile();
     void discover();
     bool takes(const Core::Device& controller) const;
-    bool leavesGap(const Core::OperationReturn& result) const;
+    bool missesControllers(const Core::OperationReturn& result) const;
+    bool leavesGapIn(const Controller& controller, const Core::OperationReturn& result) const;
     void reportFindings();
     void reportFileFailure();
 
@@ -58,4 +63,5 @@ private:
     std::vector<Controller> m_controllers;
     bool m_failed = false;
     bool m_isComplete = true;
+    std::vector<const Core::Device*> m_unreadControllers;
 };

@@ -16,6 +16,9 @@ using testing::IsEmpty;
 namespace {
 
 constexpr unsigned kSetConfiguration = 0x51;
+constexpr unsigned kSenseConfiguration = 0x50;
+constexpr unsigned kIdentifyPhysicalDrive = 0x15;
+constexpr unsigned kSenseCacheConfiguration = 0xC1;
 
 /// What kArrayA and kArrayB build, with data on it. Drives 6 and 7 are free.
 constexpr char kInUse[] = R"({"logicalDrives": [
@@ -415,6 +418,55 @@ TEST(Matching, FirstDoesNotFallToTheSecondControllerWhenTheFirstIsSilent)
     }
 }
 
+/// When the first reading misses an array, the letters of the others move down. A later, whole reading keeps them, so a
+/// script would change another array than the one that it names.
+TEST(Matching, AControllerThatWasReadInPartIsLeftAloneAndTheOthersAreNot)
+{
+    CommandRunner tool(twoControllersInUse());
+    const std::string server = tool.machineText();
+    const auto spareFor = [](int slot) {
+        return script("Action= Reconfigure / Method= Custom / Controller= Slot " + std::to_string(slot) +
+                      " / Array= B / OnlineSpare= 1I:1:6");
+    };
+    const auto spares = [&](int controller) {
+        const json machine = tool.machine();
+        std::vector<json> found;
+        for (const json& drive : machine["controllers"][controller]["logicalDrives"])
+            found.push_back(drive.value("spareDrives", json::array()));
+        return found;
+    };
+    const Outcome sound = tool.apply(spareFor(1));
+    ASSERT_TRUE(sound.isClean()) << sound;
+    const std::vector<json> wanted = spares(0);
+
+    int refused = 0;
+    for (const LoggedCommand& command : sound.commands) {
+        const bool readsFirstLogicalDrive = command.opcode == kSenseConfiguration &&
+                                            command.line.find("slot=1") != std::string::npos &&
+                                            command.line.find("cdb=260000") != std::string::npos;
+        if (!readsFirstLogicalDrive)
+            continue;
+        SCOPED_TRACE(command.line);
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommand(command.number).apply(spareFor(1));
+        if (outcome.isClean()) {
+            EXPECT_EQ(spares(0), wanted);
+            continue;
+        }
+        if (outcome.errors.find("could not be read. Controller: \"SLOT 1\"") == std::string::npos)
+            continue;
+
+        // Refused before anything was done, and a script for the other controller is not held up.
+        ++refused;
+        EXPECT_THAT(outcome.writes(), IsEmpty());
+        tool.setMachine(server);
+        const Outcome elsewhere = tool.failingCommand(command.number).apply(spareFor(2));
+        EXPECT_TRUE(elsewhere.isClean()) << elsewhere;
+        EXPECT_EQ(spares(1), wanted);
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(Locking, AControllerThatIsLockedElsewhereKeepsAllUntouched)
 {
     json server = json::parse(twoControllersInUse());
@@ -483,6 +535,72 @@ TEST(Automatic, ResetClearsTheFirstControllerOnly)
     EXPECT_TRUE(outcome.isClean()) << outcome;
     EXPECT_THAT(dataOn(tool, 0), ElementsAre(""));
     EXPECT_THAT(dataOn(tool, 1), testing::IsSupersetOf({"first", "second"}));
+}
+
+/// A drive that could not be identified is in the tree without its place or state. Before the run, the automatic
+/// configuration would leave it out; between its steps, it would take the array of that drive to be full.
+TEST(Automatic, ADriveThatCannotBeIdentifiedLeavesNothingUnconfiguredUnreported)
+{
+    const std::string server = serverOf({controllerWith(
+        R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "data": "a"}]})", 3)});
+    CommandRunner tool(server);
+    const Outcome sound = tool.apply(script(kAutomatic));
+    ASSERT_TRUE(sound.isClean()) << sound;
+    const std::string built = comparable(tool.capture());
+    ASSERT_TRUE(shows(built, "Array= A / LogicalDrive= 1 / LogicalDrive= 3 / Array= B / Drive= 1I:1:3"));
+
+    // Before the run, each identify of the free drive; after the first write, each of a drive of array A.
+    const int firstWritten = sound.writes().front().number;
+    int reported = 0;
+    for (const LoggedCommand& command : sound.commands) {
+        const std::string drive = command.line.substr(command.line.find("cdb=") + 4, 6);
+        if (command.opcode != kIdentifyPhysicalDrive || drive != (command.number < firstWritten ? "260002" : "260001"))
+            continue;
+        SCOPED_TRACE(command.line);
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommand(command.number).apply(script(kAutomatic));
+        if (outcome.isClean()) {
+            EXPECT_EQ(comparable(tool.capture()), built);
+        } else {
+            EXPECT_THAT(outcome.errorCodes(), testing::Not(IsEmpty()));
+            ++reported;
+        }
+    }
+    EXPECT_GT(reported, 0);
+}
+
+/// After the first logical drive of a controller, the library writes the cache settings back from a reading. Where that
+/// reading failed, the cache of the new logical drive is off.
+TEST(Configure, ALogicalDriveLeftWithoutTheCacheThatItAskedForIsReported)
+{
+    const std::string server = serverOf({controllerWith(kInUse)});
+    const std::string statements = script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1");
+    CommandRunner tool(server);
+    const Outcome sound = tool.apply(statements, {"-reset"});
+    ASSERT_TRUE(sound.isClean()) << sound;
+    ASSERT_TRUE(shows(tool.capture(), "LogicalDrive= 1 / Caching= Enabled"));
+
+    const int creation = firstWrite(sound, kSetConfiguration);
+    const int lastWrite = sound.writes().back().number;
+    int warned = 0;
+    for (const LoggedCommand& command : sound.commands) {
+        const bool readsCache = command.opcode == kSenseConfiguration || command.opcode == kSenseCacheConfiguration;
+        if (command.number <= creation || command.number > lastWrite || !readsCache)
+            continue;
+        SCOPED_TRACE(command.line);
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommand(command.number).apply(statements, {"-reset"});
+        if (outcome.isClean()) {
+            EXPECT_TRUE(shows(tool.capture(), "LogicalDrive= 1 / Caching= Enabled"));
+        } else if (outcome.status == 0) {
+            EXPECT_THAT(outcome.warningCodes(), ElementsAre(4006));
+            EXPECT_THAT(outcome.errors, HasSubstr("Warning: (4006) Unable to set the Cache Module for this volume. "
+                                                  "The Cache Module may be missing or have a bad status, or the "
+                                                  "controller may not support a cache, Logical Drive = 1"));
+            ++warned;
+        }
+    }
+    EXPECT_GT(warned, 0);
 }
 
 TEST(RoundTrip, ACaptureRebuildsItsServer)

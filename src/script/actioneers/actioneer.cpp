@@ -88,9 +88,13 @@ void CActioneer::matchControllers()
     }
 
     for (const workPair& pair : m_workPairs) {
+        const std::string location = " Controller: \"" + pair.controller->m_locationText + "\"";
         if (pair.controller->needsUpdatedSoftware())
-            m_error.addError(CError::ConfiguredByNewerSoftware,
-                             " Controller: \"" + pair.controller->m_locationText + "\"");
+            m_error.addError(CError::ConfiguredByNewerSoftware, location);
+        // A later, whole reading keeps the array letters of this one, so they may name other arrays than the script's.
+        if (!m_controllerList->isComplete(*pair.controller))
+            m_error.addError(CError::CommandFailed,
+                             ", the configuration of the controller could not be read." + location);
     }
 }
 

@@ -8,7 +8,7 @@
 
 bool rediscover(const Core::DevicePtr& controller, CError& errors)
 {
-    if (std::ranges::none_of(controller->Reenumerate(), leavesConfigurationUnread))
+    if (std::ranges::none_of(controller->Reenumerate(), leavesConfigurationUnread) && !hasUnidentifiedDrive(controller))
         return true;
     errors.addError(CError::CommandFailed, ", the configuration of the controller could not be read.");
     return false;

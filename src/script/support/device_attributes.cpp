@@ -6,6 +6,8 @@
 #include "script/support/numbers.h"
 #include "strings/display_value.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 
 bool getDeviceAttribute(const Core::DevicePtr& device, std::string_view name, std::string& value)
@@ -60,4 +62,10 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result)
                                        {OPERATION_READ_ARRAY_CONTROLLER_INFO, OPERATION_DISCOVER_ARRAYS,
                                         OPERATION_DISCOVER_LOGICAL_DRIVES, OPERATION_DISCOVER_PHYSICAL_DRIVES,
                                         OPERATION_READ_LOGICAL_DRIVE_INFO, OPERATION_READ_PHYSICAL_DRIVE_INFO});
+}
+
+bool hasUnidentifiedDrive(const Core::DevicePtr& controller)
+{
+    return std::ranges::any_of(Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
+                               [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
 }

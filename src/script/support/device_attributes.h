@@ -29,3 +29,7 @@ std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view
 /// Whether one of a reenumeration's results means that arrays, logical drives or physical drives are missing from the
 /// tree, or are in it without what a script needs to name or rebuild them.
 bool leavesConfigurationUnread(const Core::OperationReturn& result);
+
+/// Whether a drive below the controller could not be identified. Such a drive has no place, would be named "0:0" in a
+/// script, and may be taken for one that is not there. Every identify answer says whether the drive is stamped.
+bool hasUnidentifiedDrive(const Core::DevicePtr& controller);

@@ -54,7 +54,18 @@ bool CAutoconfigActioneer::autoConfigureController(const Core::DevicePtr& contro
 
     const std::size_t freeDrives = selectPhysicalDrives(controller, kAllDrives).drives.size();
     return kAutoConfigure.checkAvailable(controller, m_error) &&
-           autoConfigure(controller, freeDrives >= kFewestDrivesForSpare) && rediscover(controller, m_error);
+           autoConfigure(controller, freeDrives >= kFewestDrivesForSpare) && rediscover(controller, m_error) &&
+           checkNothingLeft(controller);
+}
+
+/// The operation takes every usable free drive and all the free space of the arrays. When a reading between its steps
+/// fails, it passes over a drive or an array and still succeeds; a whole reading afterwards shows what it left.
+bool CAutoconfigActioneer::checkNothingLeft(const Core::DevicePtr& controller)
+{
+    if (!controller->HasOperation(kAutoConfigure.operation))
+        return true;
+    m_error.addError(CError::AutoConfigureFailed, ", free drives or free space were left unconfigured.");
+    return false;
 }
 
 bool CAutoconfigActioneer::autoConfigure(const Core::DevicePtr& controller, bool assignSpares)

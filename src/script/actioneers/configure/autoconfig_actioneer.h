@@ -14,4 +14,5 @@ private:
     bool configureController(const workPair& block);
     bool autoConfigureController(const Core::DevicePtr& controller);
     bool autoConfigure(const Core::DevicePtr& controller, bool assignSpares);
+    bool checkNothingLeft(const Core::DevicePtr& controller);
 };

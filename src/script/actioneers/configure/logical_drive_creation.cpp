@@ -100,6 +100,7 @@ private:
     bool addPlaintext();
 
     bool perform();
+    void checkCaching(const std::string& driveNumber);
     bool accelerate(const std::string& driveNumber);
 
     const Core::DevicePtr m_array;
@@ -112,6 +113,7 @@ private:
     SizeLimits m_limits;
     std::uint64_t m_blocks = 0;
     Step::Arguments m_arguments;
+    bool m_asksForCache = false;
 };
 
 bool Creation::run()
@@ -285,6 +287,7 @@ void Creation::addAccelerator(const Core::CapabilityPtr& offered)
         findCapability(offered, ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED) != nullptr;
     const bool offersChoice = findCapability(offered, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
                                              ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE) != nullptr;
+    m_asksForCache = offersCache && accelerator != ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
     if (offersCache)
         m_arguments.push_back({ATTR_NAME_ARRAY_ACCELERATOR, accelerator});
     else if (offersChoice)
@@ -327,8 +330,22 @@ bool Creation::perform()
     if (!result)
         return abandon(failureCode(), getFailureReasonText({", ", "", volume()}, result));
 
-    return rediscover(m_controller, m_errors) &&
-           (m_request.acceleration.empty() || accelerate(result.GetValueFor(ATTR_NAME_DRIVE_NUMBER)));
+    const std::string driveNumber = result.GetValueFor(ATTR_NAME_DRIVE_NUMBER);
+    if (!rediscover(m_controller, m_errors))
+        return false;
+    if (m_request.acceleration.empty())
+        checkCaching(driveNumber);
+    return m_request.acceleration.empty() || accelerate(driveNumber);
+}
+
+/// The first logical drive of a controller brings back the controller's cache settings from what a reading after the
+/// creation found. A reading that failed there leaves the cache off, and the creation still succeeds.
+void Creation::checkCaching(const std::string& driveNumber)
+{
+    const Core::DevicePtr created = findLogicalDriveByNumber(m_array, driveNumber);
+    if (m_asksForCache && created &&
+        created->HasAttributeValue(ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED))
+        m_errors.addWarning(CError::CannotSetCacheModule, ", Logical Drive = " + toOneBasedText(driveNumber));
 }
 
 /// While the array's own acceleration is on, a logical drive cannot have the cache, so that is set last.
