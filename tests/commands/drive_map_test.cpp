@@ -52,6 +52,16 @@ TEST(DriveMap, CombinesOnlyTheBytesThatBothMapsHave)
     EXPECT_NE(PhysicalDriveMap(kSmall), PhysicalDriveMap(kExtended));
 }
 
+TEST(DriveMap, IntersectsOnlyWhereADriveIsInBoth)
+{
+    EXPECT_TRUE(mapOf(kSmall, {3, 100}).intersects(mapOf(kSmall, {100})));
+    EXPECT_FALSE(mapOf(kSmall, {3, 100}).intersects(mapOf(kSmall, {4, 101})));
+    EXPECT_FALSE(mapOf(kExtended, {200}).intersects(mapOf(kSmall, {2})));
+    EXPECT_FALSE(mapOf(kSmall, {2}).intersects(mapOf(kExtended, {200})));
+    EXPECT_FALSE(PhysicalDriveMap(kSmall).any());
+    EXPECT_TRUE(mapOf(kExtended, {255}).any());
+}
+
 TEST(PlacedDriveMap, FixedFormClearsItsOwnOffsetButNotTheNeighbours)
 {
     auto config = filledWith<LOGICAL_DRIVE_CONFIG>(0xFF);

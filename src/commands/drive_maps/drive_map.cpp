@@ -56,7 +56,17 @@ size_t DriveMap::count() const
 
 bool DriveMap::any() const
 {
-    return count() != 0;
+    return std::ranges::any_of(m_bits, [](uint8_t byte) { return byte != 0; });
+}
+
+bool DriveMap::intersects(const DriveMap& other) const
+{
+    const size_t common = std::min(m_bits.size(), other.m_bits.size());
+    for (size_t byte = 0; byte < common; ++byte) {
+        if (m_bits[byte] & other.m_bits[byte])
+            return true;
+    }
+    return false;
 }
 
 std::vector<uint16_t> DriveMap::drives() const

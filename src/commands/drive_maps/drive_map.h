@@ -39,6 +39,8 @@ public:
 
     size_t count() const;
     bool any() const;
+    /// Some drive is in both sets.
+    bool intersects(const DriveMap& other) const;
 
     /// The numbers in the set, lowest first.
     std::vector<uint16_t> drives() const;

@@ -127,9 +127,7 @@ ConfigurationScan scanConfiguration(BMICDevice& controller, const IDENTIFY_CONTR
 
 bool shareDataDrives(const Description& one, const Description& other)
 {
-    PhysicalDriveMap shared = one.dataDrives;
-    shared &= other.dataDrives;
-    return shared.any();
+    return one.dataDrives.intersects(other.dataDrives);
 }
 
 bool isPlanned(const Schema::Array& array)
