@@ -1,15 +1,30 @@
 #include "common/attribute_value.h"
 
 namespace Core {
+namespace {
 
-AttributeValue::AttributeValue() : AttributeValue(std::string()) {}
-AttributeValue::AttributeValue(std::string text) : AttributeValue(holding(std::move(text))) {}
+template <typename... Visitors>
+struct Overloaded : Visitors... {
+    using Visitors::operator()...;
+};
+
+} // namespace
+
+AttributeValue::AttributeValue() : m_value(std::string()) {}
+AttributeValue::AttributeValue(std::string text) : m_value(std::move(text)) {}
 AttributeValue::AttributeValue(std::string_view text) : AttributeValue(std::string(text)) {}
 AttributeValue::AttributeValue(const char* text) : AttributeValue(std::string(text ? text : "")) {}
 AttributeValue::AttributeValue(Holder holder) : m_value(std::move(holder)) {}
-AttributeValue::AttributeValue(const AttributeValue& other) : m_value(other.m_value ? other.m_value->clone() : nullptr)
-{}
-AttributeValue::AttributeValue(AttributeValue&& other) noexcept = default;
+
+AttributeValue::AttributeValue(const AttributeValue& other)
+{
+    if (const auto* text = other.get<std::string>())
+        m_value = *text;
+    else if (const Holder& holder = std::get<Holder>(other.m_value))
+        m_value = holder->clone();
+}
+
+AttributeValue::AttributeValue(AttributeValue&& other) noexcept : m_value(std::exchange(other.m_value, Holder())) {}
 AttributeValue::~AttributeValue() = default;
 
 AttributeValue& AttributeValue::operator=(AttributeValue other) noexcept
@@ -20,22 +35,42 @@ AttributeValue& AttributeValue::operator=(AttributeValue other) noexcept
 
 std::string AttributeValue::toString() const
 {
-    return m_value ? m_value->toString() : std::string();
+    return std::visit(Overloaded{[](const std::string& text) { return text; },
+                                 [](const Holder& holder) { return holder ? holder->toString() : std::string(); }},
+                      m_value);
 }
 
 bool AttributeValue::isEmpty() const
 {
-    return !m_value || m_value->isEmpty();
+    return std::visit(Overloaded{[](const std::string& text) { return text.empty(); },
+                                 [](const Holder& holder) { return !holder || holder->isEmpty(); }},
+                      m_value);
+}
+
+bool AttributeValue::hasValue() const
+{
+    const auto* holder = std::get_if<Holder>(&m_value);
+    return !holder || *holder;
 }
 
 const std::type_info& AttributeValue::type() const
 {
-    return m_value ? m_value->type() : typeid(void);
+    return std::visit(Overloaded{[](const std::string&) -> const std::type_info& { return typeid(std::string); },
+                                 [](const Holder& holder) -> const std::type_info& {
+                                     return holder ? holder->type() : typeid(void);
+                                 }},
+                      m_value);
 }
 
 bool AttributeValue::operator==(const AttributeValue& other) const
 {
-    return m_value && m_value->equals(other.m_value.get());
+    if (const auto* text = get<std::string>()) {
+        const auto* otherText = other.get<std::string>();
+        return otherText && *text == *otherText;
+    }
+    const auto& holder = std::get<Holder>(m_value);
+    const auto* otherHolder = std::get_if<Holder>(&other.m_value);
+    return holder && otherHolder && holder->equals(otherHolder->get());
 }
 
 } // namespace Core

@@ -3,6 +3,8 @@
 #include "common/any.h"
 #include "common/little_endian.h"
 
+#include <variant>
+
 namespace Core {
 
 /// The value of an attribute: a text, a number or an object of any copyable type. Copies are deep.
@@ -48,13 +50,17 @@ public:
     template <typename T>
     static AttributeValue holding(T value)
     {
-        return AttributeValue(Holder(std::make_unique<Common::Any::Value<T>>(std::move(value))));
+        if constexpr (std::is_same_v<T, std::string>)
+            return AttributeValue(std::move(value));
+        else
+            return AttributeValue(Holder(std::make_unique<Common::Any::Value<T>>(std::move(value))));
     }
 
     /// A value without a holder. It reads as the empty text and equals nothing, not even itself.
     static AttributeValue none() { return AttributeValue(Holder()); }
 
     AttributeValue(const AttributeValue& other);
+    /// Leaves `other` without a holder.
     AttributeValue(AttributeValue&& other) noexcept;
     AttributeValue& operator=(AttributeValue other) noexcept;
     ~AttributeValue();
@@ -65,7 +71,7 @@ public:
     /// Whether there is nothing to publish: a list without elements, or anything else with an empty text.
     bool isEmpty() const;
 
-    bool hasValue() const { return m_value != nullptr; }
+    bool hasValue() const;
 
     /// That of void without a holder.
     const std::type_info& type() const;
@@ -74,7 +80,14 @@ public:
     template <typename T>
     const T* get() const
     {
-        return type() == typeid(T) ? &static_cast<const Common::Any::Value<T>&>(*m_value).value() : nullptr;
+        if constexpr (std::is_same_v<T, std::string>) {
+            return std::get_if<std::string>(&m_value);
+        } else {
+            const auto* holder = std::get_if<Holder>(&m_value);
+            return holder && *holder && (*holder)->type() == typeid(T)
+                       ? &static_cast<const Common::Any::Value<T>&>(**holder).value()
+                       : nullptr;
+        }
     }
 
     template <typename T>
@@ -91,7 +104,9 @@ private:
 
     explicit AttributeValue(Holder holder);
 
-    Holder m_value;
+    // Nearly every value is a text: it is kept in place, which spares each one a holder of its own. A null holder is
+    // the value without one.
+    std::variant<Holder, std::string> m_value;
 };
 
 using Attribute = Common::pair<std::string, AttributeValue>;

@@ -67,7 +67,12 @@ bool AttributeSource::HasAttributeValues(const AttributeMap& criteria) const
 
 bool AttributeSource::hasChoice(std::string_view name, std::string_view choice) const
 {
-    const std::string text = GetValueFor(name);
+    const AttributeValue* value = find(name);
+    if (!value)
+        return false;
+    const auto* held = value->get<std::string>();
+    const std::string converted = held ? std::string() : value->toString();
+    const std::string_view text = held ? *held : converted;
     const std::size_t choiceBegins = name.size() + kValuePrefix.size() - kNamePrefix.size();
     return text.size() == choiceBegins + choice.size() && text.ends_with(choice);
 }
@@ -154,8 +159,18 @@ void AttributeSource::SetFlags(std::span<const FlagBit> flags, std::uint64_t wor
 
 void AttributeSource::SetAttributes(const AttributeSource& other)
 {
-    for (const auto& [name, value] : other.m_attributes)
-        SetAttribute(name, value);
+    // Both sides are sorted by name, so one walk finds the place of every name: a rediscovered device brings as
+    // many attributes as it replaces.
+    auto place = m_attributes.begin();
+    for (const auto& [name, value] : other.m_attributes) {
+        while (place != m_attributes.end() && place->first < name)
+            ++place;
+        if (place != m_attributes.end() && place->first == name)
+            place->second = value;
+        else
+            place = m_attributes.emplace_hint(place, name, value);
+        AttributeChanged(name);
+    }
 }
 
 void AttributeSource::RemoveAttribute(std::string_view name)
