@@ -2,6 +2,9 @@
 
 #include "common/numbers.h"
 
+#include <mutex>
+#include <unordered_set>
+
 namespace Core {
 namespace {
 
@@ -15,6 +18,23 @@ bool hasText(const AttributeValue& value, std::string_view text)
     // Searches compare texts all the time, and nearly every value is one: spare them the copy.
     const auto* held = value.get<std::string>();
     return held ? *held == text : value.toString() == text;
+}
+
+/// The process's one copy of `name`. Sources hold views of these copies, so that a name is copied once in a run rather
+/// than at every attribute and every copy of a device. The names are the vocabulary's, and a bounded number that
+/// devices and scripts bring; they stay until the process ends.
+std::string_view storedName(std::string_view name)
+{
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    static std::mutex mutex;
+    static std::unordered_set<std::string, Hash, std::equal_to<>> names;
+
+    const std::lock_guard lock(mutex);
+    const auto found = names.find(name);
+    return found != names.end() ? *found : *names.emplace(name).first;
 }
 
 } // namespace
@@ -128,7 +148,7 @@ void AttributeSource::SetAttribute(std::string_view name, AttributeValue value)
     if (place != m_attributes.end() && place->first == name)
         place->second = std::move(value);
     else
-        m_attributes.emplace_hint(place, std::string(name), std::move(value));
+        m_attributes.emplace_hint(place, storedName(name), std::move(value));
     AttributeChanged(name);
 }
 

@@ -10,6 +10,10 @@
 
 namespace Core {
 
+/// The attributes of a source in the order of their names. A key is a view of the one copy of that name that the
+/// process keeps for as long as it runs.
+using AttributeStore = Common::map<std::string_view, AttributeValue>;
+
 /// The value of a boolean attribute: ATTR_VALUE_X_TRUE or ATTR_VALUE_X_FALSE for ATTR_NAME_X.
 std::string flagValue(std::string_view name, bool value);
 
@@ -27,7 +31,7 @@ public:
 
     // Reading
 
-    const AttributeMap& Attributes() const { return m_attributes; }
+    const AttributeStore& Attributes() const { return m_attributes; }
     bool HasAttribute(std::string_view name) const;
 
     /// Present, and with exactly that text.
@@ -95,7 +99,7 @@ private:
     bool hasChoice(std::string_view name, std::string_view choice) const;
     static std::uint64_t readDecimal(const AttributeValue& value);
 
-    AttributeMap m_attributes;
+    AttributeStore m_attributes;
 };
 
 } // namespace Core

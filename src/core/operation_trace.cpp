@@ -23,7 +23,7 @@ void logResult(const OperationReturn& result)
     if (result.IsSuccess() && !Interface::KYTEMod::IsProfilingEnabled())
         return;
     for (const auto& [name, value] : result.Attributes())
-        Common::DebugLog::write(LogMask::kPerform, name + " = " + value.toString());
+        Common::DebugLog::write(LogMask::kPerform, std::string(name) + " = " + value.toString());
     Common::DebugLog::write(LogMask::kPerform, "");
 }
 

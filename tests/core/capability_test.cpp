@@ -90,7 +90,7 @@ TEST(Capabilities, AnInstanceDisplacesTheOneWithItsValue)
 
     EXPECT_THAT(levels.instanceValues(), ElementsAre("5", "0"));
     EXPECT_EQ(levels.defaultInstance(), nullptr);
-    EXPECT_EQ(replacement.Attributes(), (Core::AttributeMap{{ATTR_NAME_RAID, "0"}}));
+    EXPECT_EQ(replacement.Attributes(), (Core::AttributeStore{{ATTR_NAME_RAID, "0"}}));
     EXPECT_THAT(before->findClass(ATTR_NAME_RAID)->instanceValues(), ElementsAre("0", "5"));
 
     levels.defaultToLastInstance();

@@ -111,10 +111,10 @@ TEST_F(Reenumeration, ARefusedOperationIsListedWithItsReasonsAndNotPerformed)
     EXPECT_THAT(namesOf(device("c")->Operations()), ElementsAre(DISCOVER));
     EXPECT_EQ(device("c")->GetUnavailableOperation(READ)->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON), "is mute");
     EXPECT_EQ(device("b")->GetUnavailableOperation(WRITE)->Attributes(),
-              (Core::AttributeMap{{ATTR_NAME_OPERATION_NAME, WRITE},
-                                  {ATTR_NAME_UNAVAILABLE_REASON, "not ok"},
-                                  {ATTR_NAME_UNAVAILABLE_REASON_COMMENT, "comment"},
-                                  {ATTR_NAME_FIX_ADVICE, "advice"}}));
+              (Core::AttributeStore{{ATTR_NAME_OPERATION_NAME, WRITE},
+                                    {ATTR_NAME_UNAVAILABLE_REASON, "not ok"},
+                                    {ATTR_NAME_UNAVAILABLE_REASON_COMMENT, "comment"},
+                                    {ATTR_NAME_FIX_ADVICE, "advice"}}));
 
     const Core::OperationReturn result = Core::performByName(*device("b"), WRITE, {{ATTR_NAME_STATUS, "ok"}});
     EXPECT_EQ(result.GetStatus(), ATTR_VALUE_STATUS_FAILURE);

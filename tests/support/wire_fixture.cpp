@@ -40,7 +40,7 @@ std::vector<std::string> textsOf(const Core::AttributeSource& source)
 {
     std::vector<std::string> texts;
     for (const auto& [name, value] : source.Attributes())
-        texts.push_back(name + "=" + value.toString());
+        texts.push_back(std::string(name) + "=" + value.toString());
     return texts;
 }
 

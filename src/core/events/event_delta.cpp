@@ -67,7 +67,7 @@ void EventDelta::EmitAttributeChanges(const Core::Device& earlier, const Core::D
     }
 }
 
-void EventDelta::EmitChange(const Core::Device& device, const std::string& name, const Core::AttributeValue& oldValue,
+void EventDelta::EmitChange(const Core::Device& device, std::string_view name, const Core::AttributeValue& oldValue,
                             const Core::AttributeValue& newValue)
 {
     Core::AttributeSource event;

@@ -16,7 +16,7 @@ private:
     void DiffChildren(const Core::Device* earlier, const Core::Device* later);
     void EmitPresenceEvent(const Core::Device& device, const char* qualifier);
     void EmitAttributeChanges(const Core::Device& earlier, const Core::Device& later);
-    void EmitChange(const Core::Device& device, const std::string& name, const Core::AttributeValue& oldValue,
+    void EmitChange(const Core::Device& device, std::string_view name, const Core::AttributeValue& oldValue,
                     const Core::AttributeValue& newValue);
     void EmitDeviceEvent(Core::AttributeSource event, const Core::Device& device, const char* qualifier);
 

@@ -68,7 +68,7 @@ bool VolumeChange::createAgain()
 
     Core::DeviceOperation::ArgumentList arguments{{ATTR_NAME_SKIP_UNDO, ATTR_VALUE_SKIP_UNDO_TRUE}};
     for (const auto& [name, value] : m_volume.layout.Attributes())
-        arguments.push_back({name, value});
+        arguments.push_back({std::string(name), value});
     if (m_volume.hadBootSignature) // Its blocks can be reached only through a device in the tree.
         arguments.push_back({ATTR_NAME_AUTO_REENUMERATE, kReenumerateYes});
 
