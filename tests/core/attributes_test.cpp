@@ -45,6 +45,27 @@ TEST(Attributes, EmptyFindingsAreNotPublished)
     EXPECT_EQ(store.Attributes().size(), 3u);
 }
 
+TEST(Attributes, AMergeOverwritesEqualNamesKeepsTheOthersAndOutlivesTheNamesItWasGiven)
+{
+    // Every name is built in a buffer that is freed at once, so a store that kept the caller's text would fail here.
+    const auto set = [](Core::AttributeSource& store, char letter, const char* value) {
+        store.SetAttribute(std::string("ATTR_NAME_FROM_A_SHORT_LIVED_TEXT_") + letter, value);
+    };
+    Core::AttributeSource target;
+    Core::AttributeSource source;
+    for (char letter : {'b', 'd', 'f'})
+        set(target, letter, "old");
+    for (char letter : {'a', 'b', 'd', 'e', 'g'})
+        set(source, letter, "new");
+
+    target.SetAttributes(source);
+
+    std::vector<std::string> texts;
+    for (const auto& [name, value] : target.Attributes())
+        texts.push_back(std::string(name.substr(name.size() - 1)) + "=" + value.toString());
+    EXPECT_THAT(texts, ElementsAre("a=new", "b=new", "d=new", "e=new", "f=old", "g=new"));
+}
+
 TEST(Attributes, NumbersAndTablesTranslateBothWays)
 {
     constexpr Core::Choice kModes[] = {{1, "low"}, {2, "balanced"}, {4, "fast"}};
