@@ -16,7 +16,7 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-/// Counts the changes to the shape of all trees; a type index is good for one count.
+/// Counts the changes to the shape of all trees, so that no two changes leave the same stamp.
 std::atomic<std::uint64_t>& shapeVersion()
 {
     static std::atomic<std::uint64_t> version{0};
@@ -26,7 +26,7 @@ std::atomic<std::uint64_t>& shapeVersion()
 } // namespace
 
 struct Device::TypeIndex {
-    std::uint64_t version = 0;
+    std::uint64_t stamp = 0; ///< The shape stamp of the subtree for which it was built.
     std::map<std::string, std::vector<Device*>, std::less<>> byType;
 };
 
@@ -79,7 +79,11 @@ void Device::AttributeChanged(std::string_view name)
 
 void Device::NoteShapeChange()
 {
-    ++shapeVersion();
+    // A search from an ancestor walks through this device, one from elsewhere does not: a reenumeration of one
+    // controller leaves the indexes of the others as they are.
+    const std::uint64_t stamp = ++shapeVersion();
+    for (Device* device = this; device; device = device->m_parent)
+        device->m_shapeStamp = stamp;
 }
 
 void Device::SetDeleted(bool deleted)
@@ -90,9 +94,8 @@ void Device::SetDeleted(bool deleted)
 
 const std::vector<Device*>& Device::PresentOfType(const std::string& type)
 {
-    const std::uint64_t version = shapeVersion();
-    if (!m_typeIndex || m_typeIndex->version != version)
-        m_typeIndex = std::make_unique<TypeIndex>(TypeIndex{.version = version});
+    if (!m_typeIndex || m_typeIndex->stamp != m_shapeStamp)
+        m_typeIndex = std::make_unique<TypeIndex>(TypeIndex{.stamp = m_shapeStamp});
 
     auto [entry, isNew] = m_typeIndex->byType.try_emplace(type);
     if (isNew) {
@@ -193,8 +196,8 @@ bool Device::Adopt(const DevicePtr& child)
     if (!AddChild(child))
         return false;
     child->ShareLock(m_lock);
+    child->SetDeleted(false);
     child->m_parent = this;
-    child->m_deleted = false;
     NoteShapeChange();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/device_subscriber.h"
 #include "core/operation_return.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -154,12 +155,12 @@ private:
     struct TypeIndex;
 
     /// The present devices of the type here and below, in the order in which a search downwards meets them. Valid
-    /// until the next change of any tree's shape (see NoteShapeChange); the caller holds the lock.
+    /// until the next change of this subtree's shape (see NoteShapeChange); the caller holds the lock.
     const std::vector<Device*>& PresentOfType(const std::string& type);
 
-    /// Every change to which children a device has, whether they are deleted or what type they are, must call this:
-    /// it invalidates the type indexes of all trees.
-    static void NoteShapeChange();
+    /// Every change to which children a device has, whether it is deleted or what type it is, must call this on that
+    /// device: it invalidates the type indexes of the device and of its ancestors, and of no other device.
+    void NoteShapeChange();
     void SetDeleted(bool deleted);
 
     bool Adopt(const DevicePtr& child);
@@ -180,6 +181,7 @@ private:
     bool m_operationsDirty = false;    ///< The write operations have yet to be filtered.
     bool m_deleted = false;            ///< Removed, or about to be unless a discovery reports it again.
     std::optional<std::string> m_type; ///< The text of ATTR_NAME_TYPE, which searches compare all the time.
+    std::uint64_t m_shapeStamp = 0;    ///< Renewed by every change of this subtree's shape.
     std::unique_ptr<TypeIndex> m_typeIndex;
 };
 

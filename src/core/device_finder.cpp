@@ -87,8 +87,28 @@ void DeviceFinder::Start(Search& search) const
     // A search downwards by type meets the same devices in the same order through the type index.
     if (m_start && m_type && search.direction == Direction::Down && !search.includesDeleted)
         CollectOfType(search);
+    else if (m_start && search.direction == Direction::Up && IsReadOnly())
+        CollectUpwards(search);
     else
         Collect(m_start, search);
+}
+
+bool DeviceFinder::IsReadOnly() const
+{
+    return m_operations.empty() && m_filters.empty();
+}
+
+void DeviceFinder::CollectUpwards(Search& search) const
+{
+    // The same walk as Collect, which takes each parent as it goes; here the tree's lock keeps the ancestors, and
+    // only a match is taken. A parent on its way out ends the search in both.
+    const Device::TreeLock lock(*m_start);
+    for (Device* device = m_start.get(); device && !search.isOver(); device = device->m_parent) {
+        if (device->weak_from_this().expired() || (device->m_deleted && !search.includesDeleted))
+            return;
+        if (Matches(*device))
+            search.found.push_back(device->GetOwner());
+    }
 }
 
 void DeviceFinder::CollectOfType(Search& search) const
@@ -97,11 +117,22 @@ void DeviceFinder::CollectOfType(Search& search) const
     {
         const Device::TreeLock lock(*m_start);
         const std::vector<Device*>& ofType = m_start->PresentOfType(*m_type);
+        // Attributes and associations are only read, so without operations or filters the index serves to the end.
+        if (IsReadOnly()) {
+            for (Device* device : ofType) {
+                if (search.isOver())
+                    return;
+                if (Matches(*device))
+                    search.found.push_back(device->GetOwner());
+            }
+            return;
+        }
         candidates.reserve(ofType.size());
         for (Device* device : ofType)
             candidates.push_back(device->GetOwner());
     }
-    // Testing may apply filters, and those may search the tree in turn: the index is not used past this point.
+    // Looking up an operation may apply filters, which may search the tree in turn: the index is not used past this
+    // point.
     for (DevicePtr& candidate : candidates) {
         if (search.isOver())
             return;

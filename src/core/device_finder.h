@@ -49,7 +49,11 @@ private:
     void Start(Search& search) const;
     void Collect(const DevicePtr& device, Search& search) const;
     void CollectOfType(Search& search) const;
+    void CollectUpwards(Search& search) const;
     bool PassesFilters(Device& device) const;
+
+    /// Without operations or filters, testing a device only reads it: a search can then walk the tree under its lock.
+    bool IsReadOnly() const;
 
     DevicePtr m_start;
     std::optional<std::string> m_type; ///< The criterion on ATTR_NAME_TYPE, which goes by the type index.

@@ -64,8 +64,9 @@ void Device::ApplyWriteFilters(const ReenumeratePredicate& policy)
     for (const OperationPtr& operation : Prototypes()) {
         if (operation->kind() != OperationKind::Write || !policy.ShouldFilterWrite(*this, operation->name()))
             continue;
-        Common::DebugLog::print(LogMask::kWriteFilters, "Apply filter for operation: %s",
-                                std::string(operation->name()).c_str());
+        const std::string_view name = operation->name();
+        Common::DebugLog::print(LogMask::kWriteFilters, "Apply filter for operation: %.*s",
+                                static_cast<int>(name.size()), name.data());
         if (Admits(*operation)) {
             operation->clearArguments();
             operation->setContext(defaultOperationContext());
@@ -110,8 +111,9 @@ OperationReturn Device::PerformOperation(OperationPtr operation) // NOLINT(perfo
 
     OperationReturn result(ATTR_VALUE_STATUS_DEVICE_DELETED);
     if (!m_deleted) {
-        Common::DebugLog::print(LogMask::kPerform, "%s %s",
-                                "Performing Operation: ", std::string(operation->name()).c_str());
+        const std::string_view name = operation->name();
+        Common::DebugLog::print(LogMask::kPerform, "%s %.*s", "Performing Operation: ", static_cast<int>(name.size()),
+                                name.data());
         result = operation->visit(*this);
     }
     operation->clearArguments();

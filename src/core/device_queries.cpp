@@ -90,8 +90,14 @@ DevicePtr findByUniqueId(DeviceRef start, std::string_view uniqueId)
 DeviceList findChildren(DeviceRef device, std::string_view type)
 {
     const DevicePtr parent = device.owner();
-    DeviceList found = parent ? parent->Children() : DeviceList();
-    found.remove_if([&](const DevicePtr& child) { return !child->IsPresent() || !child->IsType(type); });
+    DeviceList found;
+    if (!parent)
+        return found;
+    const Device::TreeLock lock(*parent);
+    for (const DevicePtr& child : parent->Children()) {
+        if (child->IsPresent() && child->IsType(type))
+            found.push_back(child);
+    }
     return found;
 }
 

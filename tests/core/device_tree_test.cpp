@@ -148,6 +148,47 @@ TEST_F(DeviceTree, ASearchByTypeSeesEveryChangeSinceTheLastOne)
     EXPECT_THAT(nodes(), ElementsAre("b"));
 }
 
+TEST_F(DeviceTree, ASearchByTypeFromAnyDeviceSeesTheChangesBelowIt)
+{
+    // Each device keeps an index of its own subtree: a change deep down must reach the indexes of all its ancestors,
+    // and a change beside a subtree must leave that subtree's searches right.
+    const Core::DevicePtr a = device("a");
+    const Core::DevicePtr a1 = device("a1");
+    const auto nodesBelow = [](const Core::DevicePtr& start) {
+        return idsOf(Core::findDescendants(start, Node::kType));
+    };
+    const auto searchEverywhere = [&] {
+        return std::vector<Texts>{nodesBelow(root), nodesBelow(a), nodesBelow(a1), nodesBelow(device("b"))};
+    };
+    ASSERT_THAT(searchEverywhere(), ElementsAre(ElementsAre("a", "a1", "b", "c"), ElementsAre("a", "a1"),
+                                                ElementsAre("a1"), ElementsAre("b")));
+
+    const Core::DevicePtr a11 = addNode(a1, "a11", Node::kType);
+    EXPECT_THAT(searchEverywhere(), ElementsAre(ElementsAre("a", "a1", "a11", "b", "c"), ElementsAre("a", "a1", "a11"),
+                                                ElementsAre("a1", "a11"), ElementsAre("b")));
+    addNode(device("b"), "b1", Node::kType);
+    EXPECT_THAT(searchEverywhere(),
+                ElementsAre(ElementsAre("a", "a1", "a11", "b", "b1", "c"), ElementsAre("a", "a1", "a11"),
+                            ElementsAre("a1", "a11"), ElementsAre("b", "b1")));
+    a11->SetAttribute(ATTR_NAME_TYPE, "Other");
+    EXPECT_THAT(searchEverywhere(), ElementsAre(ElementsAre("a", "a1", "b", "b1", "c"), ElementsAre("a", "a1"),
+                                                ElementsAre("a1"), ElementsAre("b", "b1")));
+    a11->SetAttribute(ATTR_NAME_TYPE, Node::kType);
+    EXPECT_THAT(nodesBelow(a11), ElementsAre("a11"));
+    a->RemoveDevice(a1);
+    EXPECT_THAT(searchEverywhere(), ElementsAre(ElementsAre("a", "b", "b1", "c"), ElementsAre("a"), ElementsAre("a1"),
+                                                ElementsAre("b", "b1")));
+
+    // A removed subtree is deleted below its top; put back, it is found again, and so is what was below it.
+    EXPECT_THAT(nodesBelow(a11), IsEmpty());
+    a->AddDevice(a1);
+    a1->AddDevice(a11);
+    EXPECT_THAT(searchEverywhere(),
+                ElementsAre(ElementsAre("a", "a1", "a11", "b", "b1", "c"), ElementsAre("a", "a1", "a11"),
+                            ElementsAre("a1", "a11"), ElementsAre("b", "b1")));
+    EXPECT_THAT(nodesBelow(a11), ElementsAre("a11"));
+}
+
 TEST_F(DeviceTree, OnlyTheDeletedDeviceFinderSeesARemovedDevice)
 {
     const Core::DevicePtr a1 = device("a1");

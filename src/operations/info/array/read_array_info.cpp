@@ -25,6 +25,8 @@ std::string lettersFor(std::uint16_t arrayNumber)
 /// The controller's drives of that type whose numbers are in the map.
 Core::Devices<Schema::PhysicalDrive> drivesIn(const Schema::Array& array, const DriveMap& map, const char* driveType)
 {
+    if (!map.any())
+        return {};
     auto drives =
         Core::descendants<Schema::PhysicalDrive>(findControllerOrHBA(array), {{ATTR_NAME_DRIVE_TYPE, driveType}});
     std::erase_if(drives, [&](const auto& drive) { return !map.test(drive->GetDeviceNumber()); });
