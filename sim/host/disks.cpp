@@ -82,14 +82,17 @@ unsigned instanceOf(const Machine& machine, const Adapter& adapter)
     return instance;
 }
 
-void nameDisks(Machine& machine)
+std::set<const Adapter*> nameDisks(Machine& machine)
 {
     const std::vector<Disk> disks = disksOf(machine);
     std::set<std::string> taken;
+    std::set<const Adapter*> renamed;
     for (const Disk& disk : disks) {
         std::string& name = disk.host.name;
-        if (!name.starts_with(namePrefix(machine, *disk.unit.adapter)) || !taken.insert(name).second)
+        if (!name.starts_with(namePrefix(machine, *disk.unit.adapter)) || !taken.insert(name).second) {
             name.clear();
+            renamed.insert(disk.unit.adapter);
+        }
     }
 
     std::map<std::string, unsigned> namesTried;
@@ -100,6 +103,7 @@ void nameDisks(Machine& machine)
                 disk.host.name = std::move(name);
         }
     }
+    return renamed;
 }
 
 } // namespace Sim

@@ -2,6 +2,8 @@
 
 #include "sim/firmware/scsi.h"
 
+#include <set>
+
 /// The block devices of the host: the visible volumes of controllers, and the disks of host bus adapters.
 namespace Sim {
 
@@ -22,7 +24,8 @@ std::vector<Disk> disksOf(Machine& machine);
 /// How many adapters with the same driver come before this one.
 unsigned instanceOf(const Machine& machine, const Adapter& adapter);
 
-/// Gives a name to each disk that has none, or one that is taken or does not suit its driver.
-void nameDisks(Machine& machine);
+/// Gives a name to each disk that has none, or one that is taken or does not suit its driver. Yields the adapters of
+/// the disks whose names it changed.
+std::set<const Adapter*> nameDisks(Machine& machine);
 
 } // namespace Sim

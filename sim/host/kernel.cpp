@@ -35,7 +35,7 @@ const FileTree& Kernel::files()
 
     FileTree& tree = m_files.emplace();
     const HostSettings& settings = m_machine.state<HostSettings>();
-    nameDisks(m_machine);
+    m_touched.merge(nameDisks(m_machine));
     addStorageFiles(tree, m_machine);
     addRomFiles(tree, settings);
     for (const auto& [path, device] : m_madeNodes) {
@@ -139,6 +139,7 @@ IoctlResult Kernel::ioctl(int fd, const IoctlCall& call)
     const Unit unit = findUnit(target);
     if (!unit.adapter || (target.driver == Driver::Disk && unit.target() == kController))
         return {.error = ENODEV};
+    m_touched.insert(unit.adapter);
     switch (target.driver) {
     case Driver::Ciss:
         return cissIoctl(call, unit);
