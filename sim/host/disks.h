@@ -21,6 +21,9 @@ struct Disk {
 /// Controllers first, and the volumes of each by number.
 std::vector<Disk> disksOf(Machine& machine);
 
+/// The first disk of `disksOf` with this name, found without listing them all.
+std::optional<Disk> findDisk(Machine& machine, std::string_view name);
+
 /// How many adapters with the same driver come before this one.
 unsigned instanceOf(const Machine& machine, const Adapter& adapter);
 

@@ -93,10 +93,8 @@ Platform::Result<int> Kernel::open(const std::string& path)
 Unit Kernel::findUnit(const NodeTarget& target)
 {
     if (!target.disk.empty()) {
-        for (const Disk& disk : disksOf(m_machine)) {
-            if (disk.host.name == target.disk)
-                return disk.unit;
-        }
+        if (const std::optional<Disk> disk = findDisk(m_machine, target.disk))
+            return disk->unit;
     }
     for (Controller& controller : m_machine.controllers) {
         if (controller.pciBus == target.pciBus)
