@@ -197,7 +197,7 @@ private:
             return;
         }
 
-        Writer inner(m_defaults && m_defaults->contains(spelled) ? &m_defaults->at(spelled) : nullptr);
+        Writer inner(defaultOf(spelled));
         visit(inner);
         if (presence != Presence::Optional || !inner.isDefault())
             m_json[spelled] = std::move(inner.m_json);
@@ -226,6 +226,15 @@ private:
     }
 
     bool isDefault() const { return m_defaults && (m_isRecord ? m_json.empty() : m_json == *m_defaults); }
+
+    /// Null when the defaults have no such key.
+    const Json* defaultOf(const std::string& name) const
+    {
+        if (!m_defaults)
+            return nullptr;
+        const auto found = m_defaults->find(name);
+        return found == m_defaults->end() ? nullptr : &*found;
+    }
 
     const Json* m_defaults;
     std::string_view m_leftOut;
