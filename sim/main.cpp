@@ -130,9 +130,12 @@ int main(int argc, char** argv)
         server.inject(
             {.occurrence = {options.interruptedCommand, 1}, .afterwards = [](auto&&...) { std::raise(SIGINT); }});
 
-    // Like a real device, the machine keeps each change at once. That leaves nothing to do in a signal handler.
+    // Like a real device, the machine keeps each change at once. That leaves nothing to do in a signal handler. Only
+    // the controllers that a change can have reached are formatted anew; the last save formats them all.
     std::optional<std::string> saveFault;
-    server.onChange = [&saveFault](Sim::Machine& machine) { saveFault = file.save(machine); };
+    server.onChange = [&saveFault](Sim::Machine& machine, const std::set<const Sim::Adapter*>& touched) {
+        saveFault = file.save(machine, touched);
+    };
 
     const int toolArgumentCount = static_cast<int>(options.toolArguments.size());
     options.toolArguments.push_back(nullptr);

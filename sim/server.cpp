@@ -106,8 +106,9 @@ void Server::noteCommand(const CommandRecord& command)
 void Server::noteChange()
 {
     m_kernel.noteChange();
+    const std::set<const Adapter*> touched = m_kernel.takeTouched();
     if (onChange)
-        onChange(m_machine);
+        onChange(m_machine, touched);
 }
 
 // The process, time and semaphores

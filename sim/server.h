@@ -40,8 +40,9 @@ public:
     unsigned rescanCount();
     std::size_t openNodeCount();
 
-    /// Both run under the lock, so they must not call the server. After a command, `onChange` comes first.
-    std::function<void(Machine&)> onChange;
+    /// Both run under the lock, so they must not call the server. After a command, `onChange` comes first. It hears
+    /// of every controller that may have changed since it was last called, other than by `machine`.
+    std::function<void(Machine&, const std::set<const Adapter*>& touched)> onChange;
     std::function<void(const CommandRecord&)> onCommand;
 
     /// Ends a run: takes away the semaphores that the machine says another process holds, and strikes from it those

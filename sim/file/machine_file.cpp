@@ -62,9 +62,22 @@ std::optional<Machine> MachineFile::load(std::string& fault)
 
 std::optional<std::string> MachineFile::save(Machine& machine)
 {
+    m_controllerTexts.clear();
+    return save(machine, {});
+}
+
+std::optional<std::string> MachineFile::save(Machine& machine, const std::set<const Adapter*>& touched)
+{
     const SignalsHeldBack signalsHeldBack;
     try {
-        std::string text = formatMachine(machine);
+        const bool formatAll = m_controllerTexts.size() != machine.controllers.size();
+        m_controllerTexts.resize(machine.controllers.size());
+        for (std::size_t index = 0; index < machine.controllers.size(); ++index) {
+            Controller& controller = machine.controllers[index];
+            if (formatAll || touched.contains(&controller))
+                m_controllerTexts[index] = formatController(controller);
+        }
+        std::string text = formatMachine(machine, m_controllerTexts);
         if (text == m_text)
             return std::nullopt;
         if (const Platform::Error error = replaceFile(m_path, text))
@@ -72,6 +85,7 @@ std::optional<std::string> MachineFile::save(Machine& machine)
         m_text = std::move(text);
         return std::nullopt;
     } catch (const Keys::Refusal& refusal) {
+        m_controllerTexts.clear();
         return refusal.message;
     }
 }

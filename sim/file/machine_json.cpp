@@ -12,6 +12,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr int kIndent = 2;
+constexpr std::string_view kControllersKey = "controllers";
+constexpr std::size_t kControllerDepth = 2; ///< In the list under the machine's key of controllers.
+
 class Reader final : public Keys {
 public:
     Reader(const Json& json, std::string place) : m_json(json), m_place(std::move(place)) {}
@@ -126,6 +130,16 @@ public:
         return written([&](Keys& keys) { keys.value(value); }, blank<T>);
     }
 
+    /// Writes the record `value` with null under the key `leftOut`, for the caller to fill in.
+    template <typename T>
+    static Json writeWithout(T& value, std::string_view leftOut)
+    {
+        Writer writer(&defaultsFrom(blank<T>));
+        writer.m_leftOut = leftOut;
+        writer.value(value);
+        return std::move(writer.m_json);
+    }
+
     bool isReading() const override { return false; }
 
 private:
@@ -178,8 +192,12 @@ private:
         const std::string spelled(name);
         if (m_json.contains(spelled))
             refuse("two states claim the key \"" + spelled + '"');
+        if (name == m_leftOut) {
+            m_json[spelled] = nullptr;
+            return;
+        }
 
-        Writer inner(m_defaults && m_defaults->contains(spelled) ? &m_defaults->at(spelled) : nullptr);
+        Writer inner(defaultOf(spelled));
         visit(inner);
         if (presence != Presence::Optional || !inner.isDefault())
             m_json[spelled] = std::move(inner.m_json);
@@ -209,10 +227,53 @@ private:
 
     bool isDefault() const { return m_defaults && (m_isRecord ? m_json.empty() : m_json == *m_defaults); }
 
+    /// Null when the defaults have no such key.
+    const Json* defaultOf(const std::string& name) const
+    {
+        if (!m_defaults)
+            return nullptr;
+        const auto found = m_defaults->find(name);
+        return found == m_defaults->end() ? nullptr : &*found;
+    }
+
     const Json* m_defaults;
+    std::string_view m_leftOut;
     Json m_json;
     bool m_isRecord = false;
 };
+
+/// Texts that came from the host, such as labels, need not be UTF-8.
+std::string dumped(const Json& json)
+{
+    return json.dump(kIndent, ' ', false, Json::error_handler_t::replace);
+}
+
+/// `text` as the library writes it `depth` levels down: every line but the first starts further in. No value in the
+/// file holds a line feed of its own, as the library writes one inside a string as "\n".
+std::string indented(const std::string& text, std::size_t depth)
+{
+    const std::string lineStart = '\n' + std::string(depth * kIndent, ' ');
+    std::string result;
+    result.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t lineFeed = text.find('\n'); lineFeed != std::string::npos; lineFeed = text.find('\n', from)) {
+        result.append(text, from, lineFeed - from).append(lineStart);
+        from = lineFeed + 1;
+    }
+    return result.append(text, from);
+}
+
+/// The members of a list or an object `depth` levels down, each already indented for its place, laid out one to a
+/// line as the library does.
+std::string laidOut(char open, std::span<const std::string> members, char close, std::size_t depth)
+{
+    if (members.empty())
+        return {open, close};
+    std::string text(1, open);
+    for (const std::string& member : members)
+        text.append(&member == members.data() ? "\n" : ",\n").append((depth + 1) * kIndent, ' ').append(member);
+    return text.append(1, '\n').append(depth * kIndent, ' ').append(1, close);
+}
 
 std::optional<std::string> findUnknownModel(const Machine& machine)
 {
@@ -253,8 +314,28 @@ std::optional<Machine> parseMachine(std::string_view text, std::string& fault)
 
 std::string formatMachine(Machine& machine)
 {
-    // Texts that came from the host, such as labels, need not be UTF-8.
-    return Writer::write(machine).dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    std::vector<std::string> controllerTexts;
+    for (Controller& controller : machine.controllers)
+        controllerTexts.push_back(formatController(controller));
+    return formatMachine(machine, controllerTexts);
+}
+
+std::string formatController(Controller& controller)
+{
+    return indented(dumped(Writer::write(controller)), kControllerDepth);
+}
+
+std::string formatMachine(Machine& machine, std::span<const std::string> controllerTexts)
+{
+    const Json machineWithoutControllers = Writer::writeWithout(machine, kControllersKey);
+    std::vector<std::string> members;
+    for (const auto& item : machineWithoutControllers.items()) {
+        const std::string value = item.key() == kControllersKey
+                                      ? laidOut('[', controllerTexts, ']', kControllerDepth - 1)
+                                      : indented(dumped(item.value()), 1);
+        members.push_back(dumped(Json(item.key())) + ": " + value);
+    }
+    return laidOut('{', members, '}', 0) + '\n';
 }
 
 } // namespace Sim

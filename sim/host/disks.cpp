@@ -31,6 +31,17 @@ std::string nthName(const std::string& prefix, unsigned index)
     return prefix + std::to_string(prefix.starts_with("nvme") ? index + 1 : index);
 }
 
+/// By number. Of two with the same number, the host shows the later.
+std::map<unsigned, LogicalDrive*> visibleVolumesOf(Controller& controller)
+{
+    std::map<unsigned, LogicalDrive*> visible;
+    for (LogicalDrive& volume : controller.logicalDrives) {
+        if (!volume.hidden)
+            visible[volume.number] = &volume;
+    }
+    return visible;
+}
+
 } // namespace
 
 std::string Disk::nodePath() const
@@ -49,12 +60,7 @@ std::vector<Disk> disksOf(Machine& machine)
 {
     std::vector<Disk> disks;
     for (Controller& controller : machine.controllers) {
-        std::map<unsigned, LogicalDrive*> visible;
-        for (LogicalDrive& volume : controller.logicalDrives) {
-            if (!volume.hidden)
-                visible[volume.number] = &volume;
-        }
-        for (const auto& [number, volume] : visible)
+        for (const auto& [number, volume] : visibleVolumesOf(controller))
             disks.push_back({{&controller, &controller, volume}, volume->host});
     }
     for (Adapter& adapter : machine.adapters) {
@@ -64,6 +70,26 @@ std::vector<Disk> disksOf(Machine& machine)
         }
     }
     return disks;
+}
+
+std::optional<Disk> findDisk(Machine& machine, std::string_view name)
+{
+    const auto named = [&](const LogicalDrive& volume) { return volume.host.name == name; };
+    for (Controller& controller : machine.controllers) {
+        if (std::ranges::none_of(controller.logicalDrives, named))
+            continue;
+        for (const auto& [number, volume] : visibleVolumesOf(controller)) {
+            if (named(*volume))
+                return Disk{{&controller, &controller, volume}, volume->host};
+        }
+    }
+    for (Adapter& adapter : machine.adapters) {
+        for (Device& device : adapter.devices) {
+            if (device.isDisk() && device.host.name == name)
+                return Disk{{.adapter = &adapter, .device = &device}, device.host};
+        }
+    }
+    return std::nullopt;
 }
 
 unsigned instanceOf(const Machine& machine, const Adapter& adapter)
@@ -82,14 +108,17 @@ unsigned instanceOf(const Machine& machine, const Adapter& adapter)
     return instance;
 }
 
-void nameDisks(Machine& machine)
+std::set<const Adapter*> nameDisks(Machine& machine)
 {
     const std::vector<Disk> disks = disksOf(machine);
     std::set<std::string> taken;
+    std::set<const Adapter*> renamed;
     for (const Disk& disk : disks) {
         std::string& name = disk.host.name;
-        if (!name.starts_with(namePrefix(machine, *disk.unit.adapter)) || !taken.insert(name).second)
+        if (!name.starts_with(namePrefix(machine, *disk.unit.adapter)) || !taken.insert(name).second) {
             name.clear();
+            renamed.insert(disk.unit.adapter);
+        }
     }
 
     std::map<std::string, unsigned> namesTried;
@@ -100,6 +129,7 @@ void nameDisks(Machine& machine)
                 disk.host.name = std::move(name);
         }
     }
+    return renamed;
 }
 
 } // namespace Sim

@@ -9,50 +9,52 @@ using FileType = Platform::FileType;
 
 constexpr int kMostLinks = 40;
 
-std::string parentOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
-std::string childOf(const std::string& directory, const std::string& name)
-{
-    return directory == "/" ? directory + name : directory + '/' + name;
-}
-
-/// Leaves `path` empty or beginning with a slash.
-std::string takeFirstName(std::string& path)
+/// The next name in `path`, which is left empty or beginning with a slash.
+std::string_view takeFirstName(std::string_view& path)
 {
     const std::size_t start = std::min(path.find_first_not_of('/'), path.size());
     const std::size_t end = std::min(path.find('/', start), path.size());
-    std::string name = path.substr(start, end - start);
-    path.erase(0, end);
+    const std::string_view name = path.substr(start, end - start);
+    path.remove_prefix(end);
     return name;
 }
 
 } // namespace
 
-FileTree::FileTree() : m_entries{{"/", {}}} {}
+FileTree::FileTree() : m_root(std::make_unique<Node>(Node{.path = "/"}))
+{
+    m_root->parent = m_root.get();
+}
+
+FileTree::Node* FileTree::walk(std::string_view path, bool makeMissing)
+{
+    Node* reached = m_root.get();
+    while (!path.empty()) {
+        const std::string_view name = takeFirstName(path);
+        if (name.empty())
+            continue;
+        auto found = reached->children.find(name);
+        if (found == reached->children.end()) {
+            if (!makeMissing)
+                return nullptr;
+            const std::string childPath = (reached == m_root.get() ? "" : reached->path) + '/' + std::string(name);
+            reached->entry.names.emplace_back(name);
+            found = reached->children.emplace(name, std::make_unique<Node>(Node{.path = childPath, .parent = reached}))
+                        .first;
+        }
+        reached = found->second.get();
+    }
+    return reached;
+}
 
 FileTree::Entry& FileTree::add(const std::string& path, FileType type, std::string text)
 {
-    if (!m_entries.contains(path)) {
-        const std::string parent = parentOf(path);
-        addDirectory(parent);
-        m_entries[parent].names.push_back(nameOf(path));
-    }
-    return m_entries[path] = {type, std::move(text)};
+    return walk(path, true)->entry = {type, std::move(text)};
 }
 
 void FileTree::addDirectory(const std::string& path)
 {
-    if (!m_entries.contains(path))
-        add(path, FileType::Directory);
+    walk(path, true);
 }
 
 void FileTree::addNode(const std::string& path, NodeTarget target)
@@ -62,49 +64,67 @@ void FileTree::addNode(const std::string& path, NodeTarget target)
 
 void FileTree::remove(const std::string& path)
 {
-    if (path != "/" && m_entries.erase(path) != 0)
-        std::erase(m_entries[parentOf(path)].names, nameOf(path));
+    Node* node = walk(path, false);
+    if (!node || node == m_root.get())
+        return;
+    Node& parent = *node->parent;
+    const std::string name = node->path.substr(node->path.rfind('/') + 1);
+    std::erase(parent.entry.names, name);
+    parent.children.erase(name);
 }
 
-Platform::Result<std::string> FileTree::resolve(const std::string& path, LastLink lastLink) const
+Platform::Result<const FileTree::Node*> FileTree::reach(const std::string& path, LastLink lastLink) const
 {
     if (path.empty())
         return {.error = ENOENT};
 
-    std::string reached = "/";
-    std::string rest = path;
+    const Node* reached = m_root.get();
+    std::string_view rest = path;
+    std::string followed; // What is left to walk once a link has been followed.
     for (int links = 0; !rest.empty();) {
-        if (m_entries.at(reached).type != FileType::Directory)
+        if (reached->entry.type != FileType::Directory)
             return {.error = ENOTDIR};
-        const std::string name = takeFirstName(rest);
+        const std::string_view name = takeFirstName(rest);
         if (name.empty() || name == ".")
             continue;
+        if (name == "..") {
+            reached = reached->parent;
+            continue;
+        }
 
-        std::string next = name == ".." ? parentOf(reached) : childOf(reached, name);
-        const auto found = m_entries.find(next);
-        if (found == m_entries.end())
+        const auto found = reached->children.find(name);
+        if (found == reached->children.end())
             return {.error = ENOENT};
-        const Entry& entry = found->second;
-        if (entry.type != FileType::SymbolicLink || (rest.empty() && lastLink == LastLink::Keep)) {
-            reached = std::move(next);
+        const Node* next = found->second.get();
+        if (next->entry.type != FileType::SymbolicLink || (rest.empty() && lastLink == LastLink::Keep)) {
+            reached = next;
             continue;
         }
 
         if (++links > kMostLinks)
             return {.error = ELOOP};
-        if (entry.text.starts_with('/'))
-            reached = "/";
-        rest.insert(0, entry.text);
+        if (next->entry.text.starts_with('/'))
+            reached = m_root.get();
+        followed = next->entry.text + std::string(rest);
+        rest = followed;
     }
     return {reached};
 }
 
+Platform::Result<std::string> FileTree::resolve(const std::string& path, LastLink lastLink) const
+{
+    const auto reached = reach(path, lastLink);
+    if (!reached)
+        return {.error = reached.error};
+    return {reached.value->path};
+}
+
 Platform::Result<const FileTree::Entry*> FileTree::find(const std::string& path, LastLink lastLink) const
 {
-    const auto resolved = resolve(path, lastLink);
-    if (!resolved)
-        return {.error = resolved.error};
-    return {&m_entries.at(resolved.value)};
+    const auto reached = reach(path, lastLink);
+    if (!reached)
+        return {.error = reached.error};
+    return {&reached.value->entry};
 }
 
 } // namespace Sim

@@ -2,7 +2,8 @@
 
 #include "platform/platform.h"
 
-#include <unordered_map>
+#include <map>
+#include <memory>
 
 namespace Sim {
 
@@ -30,7 +31,8 @@ public:
 
     FileTree();
 
-    // These take absolute paths without links. They make missing directories, and replace what is in the way.
+    // These take absolute paths without links, "." and "..". They make missing directories, and replace what is in
+    // the way.
     Entry& add(const std::string& path, Platform::FileType type, std::string text = {});
     void addDirectory(const std::string& path);
     void addFile(const std::string& path, std::string text) { add(path, Platform::FileType::Regular, std::move(text)); }
@@ -46,7 +48,20 @@ public:
     Platform::Result<const Entry*> find(const std::string& path, LastLink lastLink = LastLink::Follow) const;
 
 private:
-    std::unordered_map<std::string, Entry> m_entries;
+    /// An entry in its place. A directory's entries stay where they are when it is replaced, but can be reached only
+    /// if it is replaced by a directory again.
+    struct Node {
+        Entry entry;
+        std::string path;
+        Node* parent = nullptr; ///< The root is its own.
+        std::map<std::string, std::unique_ptr<Node>, std::less<>> children;
+    };
+
+    /// Null when the path names nothing; makes the missing directories on the way if asked.
+    Node* walk(std::string_view path, bool makeMissing);
+    Platform::Result<const Node*> reach(const std::string& path, LastLink lastLink) const;
+
+    std::unique_ptr<Node> m_root;
 };
 
 } // namespace Sim

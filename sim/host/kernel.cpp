@@ -35,7 +35,7 @@ const FileTree& Kernel::files()
 
     FileTree& tree = m_files.emplace();
     const HostSettings& settings = m_machine.state<HostSettings>();
-    nameDisks(m_machine);
+    m_touched.merge(nameDisks(m_machine));
     addStorageFiles(tree, m_machine);
     addRomFiles(tree, settings);
     for (const auto& [path, device] : m_madeNodes) {
@@ -93,10 +93,8 @@ Platform::Result<int> Kernel::open(const std::string& path)
 Unit Kernel::findUnit(const NodeTarget& target)
 {
     if (!target.disk.empty()) {
-        for (const Disk& disk : disksOf(m_machine)) {
-            if (disk.host.name == target.disk)
-                return disk.unit;
-        }
+        if (const std::optional<Disk> disk = findDisk(m_machine, target.disk))
+            return disk->unit;
     }
     for (Controller& controller : m_machine.controllers) {
         if (controller.pciBus == target.pciBus)
@@ -139,6 +137,7 @@ IoctlResult Kernel::ioctl(int fd, const IoctlCall& call)
     const Unit unit = findUnit(target);
     if (!unit.adapter || (target.driver == Driver::Disk && unit.target() == kController))
         return {.error = ENODEV};
+    m_touched.insert(unit.adapter);
     switch (target.driver) {
     case Driver::Ciss:
         return cissIoctl(call, unit);

@@ -3,6 +3,9 @@
 #include "sim/drivers/ioctl_call.h"
 #include "sim/host/file_tree.h"
 
+#include <set>
+#include <utility>
+
 namespace Sim {
 
 /// The file system that a machine shows, its open device nodes, and the way from a node to its driver.
@@ -26,6 +29,10 @@ public:
     /// The controller behind a node of a CISS driver, with the volume if the node is that of one.
     Platform::Result<Unit> cissUnitOf(int fd);
 
+    /// Every controller whose state in the machine file ioctls or the naming of disks may have changed since the last
+    /// call, with some other adapters: those that ioctls have reached, and those whose disks have been named.
+    std::set<const Adapter*> takeTouched() { return std::exchange(m_touched, {}); }
+
     void noteRescan() { ++m_rescanCount; }
     unsigned rescanCount() const { return m_rescanCount; }
 
@@ -38,6 +45,7 @@ private:
     std::optional<FileTree> m_files;
     std::map<std::string, Platform::DeviceNumber> m_madeNodes;
     std::map<int, NodeTarget> m_openNodes;
+    std::set<const Adapter*> m_touched;
     unsigned m_rescanCount = 0;
 };
 

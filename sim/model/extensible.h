@@ -1,8 +1,7 @@
 #pragma once
 
 #include <any>
-#include <map>
-#include <typeindex>
+#include <atomic>
 #include <vector>
 
 namespace Sim {
@@ -20,7 +19,10 @@ public:
     template <typename State>
     State& state() const
     {
-        std::any& held = m_states[typeid(State)];
+        static const std::size_t slot = newSlot();
+        if (m_states.size() <= slot)
+            m_states.resize(slot + 1);
+        std::any& held = m_states[slot];
         if (!held.has_value())
             held = State{};
         return *std::any_cast<State>(&held);
@@ -42,7 +44,14 @@ protected:
     }
 
 private:
-    mutable std::map<std::type_index, std::any> m_states;
+    /// Each kind of state has a slot of its own in every owner, handed out when it is first used.
+    static std::size_t newSlot()
+    {
+        static std::atomic<std::size_t> slotsHandedOut = 0;
+        return slotsHandedOut++;
+    }
+
+    mutable std::vector<std::any> m_states; ///< By slot.
 };
 
 } // namespace Sim

@@ -150,7 +150,7 @@ TEST_F(Deletion, MarksTheSignaturesAndClearsOnlyItsOwnBootField)
     bootFrom(1, 0);
     const std::string otherVolume = bootVolumes()[1];
     Sim::BlockStore lastContents;
-    server().onChange = [&](Sim::Machine& now) {
+    server().onChange = [&](Sim::Machine& now, const auto&) {
         if (const auto* volume = now.controllers[0].findLogicalDrive(1))
             lastContents = volume->contents;
     };

@@ -1,5 +1,9 @@
+#include "commands/bmic/controller_commands.h"
+#include "os/discovery/storage_adapters.h"
+#include "sim/file/machine_file.h"
 #include "sim/file/machine_json.h"
 #include "tests/support/simulated_server.h"
+#include "tests/support/temporary_directory.h"
 
 #include <gmock/gmock.h>
 
@@ -90,6 +94,60 @@ TEST(MachineFile, WhatIsWrittenReadsBackAndLeavesOutDefaults)
     EXPECT_EQ(again.state<Sim::HostSettings>().time, 0);
     EXPECT_TRUE(again.state<Sim::HostSettings>().romVariables.contains("ZLHIPL"));
     EXPECT_EQ(Sim::formatMachine(again), text);
+}
+
+/// Two controllers with a volume each, and a machine file that is saved after every change.
+class SavedDuringARun : public SimulatedServerTest {
+protected:
+    void SetUp() override
+    {
+        const std::string controller = R"("drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 102048}],
+                                          "logicalDrives": [{"number": 1, "dataDrives": [0]}])";
+        install(R"({"controllers": [{"slot": 1, )" + controller + R"(}, {"slot": 2, )" + controller + "}]}");
+        const auto adapters =
+            Core::SysMod::discoverStorageAdapters(Interface::SysMod::Discovery::IteratorDiscoveryPredicate());
+        m_first.emplace(adapters.arrayControllers.at(0), 64, 128);
+        server().onChange = [this](Sim::Machine& now, const std::set<const Sim::Adapter*>& touched) {
+            EXPECT_FALSE(m_file.save(now, touched));
+            saved.push_back(readFile(m_file.path()));
+            whole.push_back(Sim::formatMachine(now));
+        };
+    }
+
+    void TearDown() override { server().onChange = nullptr; }
+
+    /// A change on the first controller.
+    void setRebuildPriority(std::uint8_t priority)
+    {
+        SenseControllerCommand<SenseControllerParametersTrait> sense;
+        ASSERT_TRUE(sense.execute(*m_first));
+        auto parameters = sense.buffer();
+        parameters->bRebuildPriority = priority;
+        ASSERT_TRUE(SetControllerCommand<SetControllerParametersTrait>(parameters).execute(*m_first));
+    }
+
+    std::vector<std::string> saved;
+    std::vector<std::string> whole; ///< The machine as formatted at once.
+
+private:
+    const TemporaryDirectory m_directory;
+    Sim::MachineFile m_file{m_directory.path("machine.json")};
+    std::optional<ConcreteBMICDevice> m_first;
+};
+
+TEST_F(SavedDuringARun, EverySaveShowsTheWholeMachine)
+{
+    setRebuildPriority(70);
+    ASSERT_THAT(saved.back(), HasSubstr(R"("disk": "sdb")"));
+
+    // The host settles a clash of names by renaming the later disk, and no command reaches its controller.
+    machine().controllers[0].logicalDrives[0].host.name = "sdb";
+    ASSERT_TRUE(server().listDirectory("/sys/block"));
+    setRebuildPriority(72);
+
+    EXPECT_EQ(saved, whole);
+    EXPECT_THAT(saved.back(), HasSubstr(R"("rebuildPriority": 72)"));
+    EXPECT_THAT(saved.back(), HasSubstr(R"("disk": "sda")"));
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(VolumeHistory, FollowsADriveThatComesBackUnderAnotherNumber)
     ASSERT_THAT(remove(2), Succeeds());
 
     // As on real drives, the new volume shows the blocks of the old one.
-    server().onChange = [](Sim::Machine& now) {
+    server().onChange = [](Sim::Machine& now, const auto&) {
         if (auto* created = now.controllers[0].findLogicalDrive(1); created && created->contents.empty())
             created->contents.write(0, bootRecord(0xDEAD));
     };
