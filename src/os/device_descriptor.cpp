@@ -72,10 +72,14 @@ void DescriptorFields::setRoute(Route route)
 
 DescriptorFields splitDescriptor(std::string_view descriptor)
 {
-    std::vector<std::string> texts = Common::split(descriptor, kSeparator);
     DescriptorFields fields;
-    for (std::size_t i = 0; i < std::min(texts.size(), std::size(kFieldOrder)); ++i)
-        fields.*kFieldOrder[i] = std::move(texts[i]);
+    for (const auto field : kFieldOrder) {
+        const std::size_t end = descriptor.find(kSeparator);
+        fields.*field = descriptor.substr(0, end);
+        if (end == std::string_view::npos)
+            break;
+        descriptor.remove_prefix(end + kSeparator.size());
+    }
     return fields;
 }
 
