@@ -85,8 +85,14 @@ DescriptorFields splitDescriptor(std::string_view descriptor)
 
 DeviceDescriptor joinDescriptor(const DescriptorFields& fields)
 {
-    // Some texts come from devices. A separator in one of them must not shift the route and address that follow.
+    // Some texts come from devices. A separator in one of them must not shift the route and address that follow. It
+    // becomes as many blanks, so the length is known before.
+    std::size_t length = (std::size(kFieldOrder) - 1) * kSeparator.size();
+    for (const auto field : kFieldOrder)
+        length += (fields.*field).size();
+
     DeviceDescriptor descriptor;
+    descriptor.reserve(length);
     std::string_view glue;
     for (const auto field : kFieldOrder) {
         const std::string& text = fields.*field;
