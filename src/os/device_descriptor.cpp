@@ -72,17 +72,27 @@ void DescriptorFields::setRoute(Route route)
 
 DescriptorFields splitDescriptor(std::string_view descriptor)
 {
-    std::vector<std::string> texts = Common::split(descriptor, kSeparator);
     DescriptorFields fields;
-    for (std::size_t i = 0; i < std::min(texts.size(), std::size(kFieldOrder)); ++i)
-        fields.*kFieldOrder[i] = std::move(texts[i]);
+    for (const auto field : kFieldOrder) {
+        const std::size_t end = descriptor.find(kSeparator);
+        fields.*field = descriptor.substr(0, end);
+        if (end == std::string_view::npos)
+            break;
+        descriptor.remove_prefix(end + kSeparator.size());
+    }
     return fields;
 }
 
 DeviceDescriptor joinDescriptor(const DescriptorFields& fields)
 {
-    // Some texts come from devices. A separator in one of them must not shift the route and address that follow.
+    // Some texts come from devices. A separator in one of them must not shift the route and address that follow. It
+    // becomes as many blanks, so the length is known before.
+    std::size_t length = (std::size(kFieldOrder) - 1) * kSeparator.size();
+    for (const auto field : kFieldOrder)
+        length += (fields.*field).size();
+
     DeviceDescriptor descriptor;
+    descriptor.reserve(length);
     std::string_view glue;
     for (const auto field : kFieldOrder) {
         const std::string& text = fields.*field;

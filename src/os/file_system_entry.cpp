@@ -134,10 +134,14 @@ std::vector<FileSystemEntry> FileSystemEntry::list() const
     if (!names)
         return {};
 
-    const FileSystemEntry base(realPath());
+    // A directory that is no link and lies in a real directory has a real path already.
+    const FileSystemEntry base(m_isListedFromRealPath ? m_path : realPath());
     std::vector<FileSystemEntry> entries;
-    for (const std::string& name : names.value)
-        entries.push_back(base.child(name));
+    entries.reserve(names.value.size());
+    for (const std::string& name : names.value) {
+        FileSystemEntry& entry = entries.emplace_back(base.child(name));
+        entry.m_isListedFromRealPath = true;
+    }
     return entries;
 }
 
@@ -160,17 +164,27 @@ std::optional<FileSystemEntry> FileSystemEntry::findFirst(const std::string& pat
 std::vector<FileSystemEntry> FileSystemEntry::findAll(const std::string& pattern, Search search, Matches matches) const
 {
     std::vector<FileSystemEntry> found;
+    forEachMatch(pattern, search, matches, [&found](const FileSystemEntry& entry) {
+        found.push_back(entry);
+        return true;
+    });
+    return found;
+}
+
+bool FileSystemEntry::forEachMatch(const std::string& pattern, Search search, Matches matches,
+                                   const std::function<bool(const FileSystemEntry&)>& visit) const
+{
     for (const FileSystemEntry& entry : list()) {
         if (nameMatches(entry, pattern)) {
-            found.push_back(entry);
+            if (!visit(entry))
+                return false;
             if (matches == Matches::FirstOfEachDirectory)
                 break;
-        } else if (search == Search::Recursive) {
-            const std::vector<FileSystemEntry> below = entry.findAll(pattern, search, matches);
-            found.insert(found.end(), below.begin(), below.end());
+        } else if (search == Search::Recursive && !entry.forEachMatch(pattern, search, matches, visit)) {
+            return false;
         }
     }
-    return found;
+    return true;
 }
 
 bool FileSystemFile::open()

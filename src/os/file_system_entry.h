@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,10 +66,16 @@ public:
     std::vector<FileSystemEntry> findAll(const std::string& pattern, Search search = Search::ThisDirectory,
                                          Matches matches = Matches::All) const;
 
+    /// Hands the matches of findAll to `visit` in the same order, until it answers false; the walk ends there.
+    /// Answers whether the walk ran to its end.
+    bool forEachMatch(const std::string& pattern, Search search, Matches matches,
+                      const std::function<bool(const FileSystemEntry&)>& visit) const;
+
 private:
     bool is(Platform::FileType type) const { return exists() && m_status->type == type; }
 
     std::string m_path;
+    bool m_isListedFromRealPath = false; ///< A child that list() made: its path is real unless it is a link.
     mutable std::optional<Platform::FileStatus> m_status;
     mutable Platform::Error m_lastError = 0;
 };

@@ -4,27 +4,7 @@
 #include "os/discovery/logical_devices.h"
 #include "os/discovery/physical_devices.h"
 
-#include <algorithm>
-
 using namespace Core::SysMod;
-
-namespace {
-
-const DeviceDescriptor* findLastWithNumber(const DescriptorList& devices, std::uint16_t number)
-{
-    const auto found = std::find_if(devices.rbegin(), devices.rend(), [&](const DeviceDescriptor& device) {
-        return getDescriptorNumber(device) == number;
-    });
-    return found == devices.rend() ? nullptr : &*found;
-}
-
-DeviceDescriptor lastWithNumber(const DescriptorList& devices, std::uint16_t number)
-{
-    const DeviceDescriptor* found = findLastWithNumber(devices, number);
-    return found ? *found : DeviceDescriptor();
-}
-
-} // namespace
 
 StorageAdapterIterator::StorageAdapterIterator()
     : StorageAdapters(cachedDiscoverStorageAdapters(Interface::SysMod::Discovery::IteratorDiscoveryPredicate()))
@@ -49,25 +29,42 @@ DescriptorList PhysicalDeviceIterator::allDevices() const
     return all;
 }
 
+const PhysicalDeviceIterator::NumberIndex& PhysicalDeviceIterator::numbersOf(std::uint16_t type) const
+{
+    const auto [index, isNew] = m_numbers.try_emplace(type);
+    if (isNew) {
+        const DescriptorList& devices = ofType(type);
+        for (std::size_t position = 0; position < devices.size(); ++position)
+            index->second[getDescriptorNumber(devices[position])] = position;
+    }
+    return index->second;
+}
+
 DeviceDescriptor PhysicalDeviceIterator::getDescriptorByNumber(std::uint16_t number) const
 {
     // The last in the order of allDevices, without making that list.
     for (auto types = m_types.rbegin(); types != m_types.rend(); ++types) {
-        if (const DeviceDescriptor* found = findLastWithNumber(types->second, number))
-            return *found;
+        const NumberIndex& numbers = numbersOf(types->first);
+        if (const auto found = numbers.find(number); found != numbers.end())
+            return types->second[found->second];
     }
     return DeviceDescriptor();
 }
 
 DeviceDescriptor PhysicalDeviceIterator::getDescriptorByNumber(std::uint16_t number, std::uint16_t type) const
 {
-    return lastWithNumber(ofType(type), number);
+    const NumberIndex& numbers = numbersOf(type);
+    const auto found = numbers.find(number);
+    return found == numbers.end() ? DeviceDescriptor() : ofType(type)[found->second];
 }
 
 DeviceDescriptor PhysicalDeviceIterator::discoverDevice(std::uint16_t number, std::uint16_t type)
 {
     DescriptorList& devices = m_types[type];
-    return DiscoverDevicesBehindController(m_adapter, number, devices) ? devices.back() : getDescriptorByNumber(number);
+    if (!DiscoverDevicesBehindController(m_adapter, number, devices))
+        return getDescriptorByNumber(number);
+    m_numbers.erase(type);
+    return devices.back();
 }
 
 LogicalDeviceIterator::LogicalDeviceIterator(DeviceDescriptor controller)

@@ -32,8 +32,13 @@ public:
     Core::SysMod::DeviceDescriptor discoverDevice(std::uint16_t number, std::uint16_t type);
 
 private:
+    /// Where in the list of a type each number is last found. Made when first asked, dropped when a list changes.
+    using NumberIndex = std::map<std::uint16_t, std::size_t>;
+    const NumberIndex& numbersOf(std::uint16_t type) const;
+
     Core::SysMod::DeviceDescriptor m_adapter;
     Core::SysMod::DevicesByType m_types;
+    mutable std::map<std::uint16_t, NumberIndex> m_numbers;
 };
 
 /// The logical devices of an array controller.

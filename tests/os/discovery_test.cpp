@@ -249,8 +249,12 @@ TEST_F(Discovery, SortsTheDevicesOfAControllerByType)
     PhysicalDeviceIterator devices(controller);
     EXPECT_THAT(column(devices.allDevices(), &Fields::deviceNumber), ElementsAre("300", "0", "2", "1", "3"));
     EXPECT_EQ(getLogicalDriveNumber(LogicalDeviceIterator(controller).external.at(0)), 4);
-    EXPECT_FALSE(answersInquiry(devices.discoverDevice(9, DeviceType::kPhysicalDrive)));
+    EXPECT_EQ(devices.getDescriptorByNumber(9, DeviceType::kPhysicalDrive), "");
+    const DeviceDescriptor missing = devices.discoverDevice(9, DeviceType::kPhysicalDrive);
+    EXPECT_FALSE(answersInquiry(missing));
     EXPECT_EQ(devices.count(DeviceType::kPhysicalDrive), 2U);
+    EXPECT_EQ(devices.getDescriptorByNumber(9, DeviceType::kPhysicalDrive), missing);
+    EXPECT_EQ(devices.getDescriptorByNumber(9), missing);
 
     std::uint8_t report[24] = {};
     SMPRequest general{.destinationSASAddress = simController().devices[2].sasAddress,

@@ -19,26 +19,30 @@ namespace {
 constexpr int kBmicTimingMask = 16;
 constexpr int kTimingMask = Common::DebugLog::kDefaultMask;
 
-/// When profiling is on, logs how much processor time its own lifetime took.
+/// When profiling is on, logs how much processor time its own lifetime took. Otherwise it leaves the clock alone:
+/// reading the processor time of the process is a system call, and this is on the road of every command.
 class SendTimer {
 public:
     SendTimer(int mask, const char* what, std::optional<std::uint8_t> code = {})
         : m_mask(mask), m_what(what), m_code(code)
-    {}
+    {
+        if (Interface::CommandMod::isProfilingEnabled())
+            m_stopwatch.emplace();
+    }
 
     ~SendTimer()
     {
-        if (!Interface::CommandMod::isProfilingEnabled())
+        if (!m_stopwatch)
             return;
         const std::string code = m_code ? Common::format(" 0x%02X", *m_code) : "";
-        Common::DebugLog::print(m_mask, "%s%s took %Lf seconds", m_what, code.c_str(), m_stopwatch.elapsedSeconds());
+        Common::DebugLog::print(m_mask, "%s%s took %Lf seconds", m_what, code.c_str(), m_stopwatch->elapsedSeconds());
     }
 
 private:
     int m_mask;
     const char* m_what;
     std::optional<std::uint8_t> m_code;
-    Common::Stopwatch m_stopwatch;
+    std::optional<Common::Stopwatch> m_stopwatch;
 };
 
 } // namespace

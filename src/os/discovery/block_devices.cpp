@@ -52,16 +52,22 @@ bool isUsable(const FileSystemEntry& entry, const DescriptorFields& adapter)
     return entry.child("size").readValue() != "0" && !isRemovable;
 }
 
-Placement locate(const FileSystemEntry& entry)
+bool liesWithin(std::string_view path, std::string_view directory)
 {
-    const FileSystemEntry link = entry.child("device");
-    const FileSystemEntry scsiDevice(link.realPath());
-    return {entry.isDirectory() && link.exists() ? scsiDevice.path() : entry.realPath(), scsiDevice};
+    return !directory.empty() && path.starts_with(directory) &&
+           (path.size() == directory.size() || path[directory.size()] == '/');
 }
 
-bool liesWithin(const std::string& path, const std::string& directory)
+/// Nothing for a block device of another adapter.
+std::optional<Placement> locateWithin(const FileSystemEntry& entry, const std::string& adapterDirectory)
 {
-    return !directory.empty() && (path + "/").starts_with(directory + "/");
+    const FileSystemEntry link = entry.child("device");
+    const bool isOlderLayout = entry.isDirectory() && link.exists();
+    std::string sysfsPath = isOlderLayout ? link.realPath() : entry.realPath();
+    if (!liesWithin(sysfsPath, adapterDirectory))
+        return std::nullopt;
+    FileSystemEntry scsiDevice(isOlderLayout ? sysfsPath : link.realPath());
+    return Placement{std::move(sysfsPath), std::move(scsiDevice)};
 }
 
 /// sysfs writes the slash of a name such as zciss/c0d0 as an exclamation mark.
@@ -187,10 +193,9 @@ DescriptorList getBlockDevices(const DeviceDescriptor& descriptor)
     const DescriptorFields adapter = splitDescriptor(descriptor);
     DescriptorList volumes;
     for (const FileSystemEntry& entry : FileSystemEntry("/sys/block").findAll(namePattern(adapter))) {
-        const Placement placement = locate(entry);
-        if (liesWithin(placement.sysfsPath, adapter.sysfsPath) && placement.scsiDevice.isDirectory() &&
-            isUsable(entry, adapter))
-            volumes.push_back(describeVolume(entry, placement, adapter));
+        const std::optional<Placement> placement = locateWithin(entry, adapter.sysfsPath);
+        if (placement && placement->scsiDevice.isDirectory() && isUsable(entry, adapter))
+            volumes.push_back(describeVolume(entry, *placement, adapter));
     }
     return volumes;
 }

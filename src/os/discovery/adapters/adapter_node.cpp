@@ -2,8 +2,6 @@
 
 #include "os/discovery/driver_names.h"
 
-#include <algorithm>
-
 namespace Core::SysMod {
 namespace {
 
@@ -39,26 +37,38 @@ std::string findNvmeNode(const FileSystemEntry& adapter)
     return nodeIn("/dev/", findName(adapter.findFirst("nvme"), "nvme*"));
 }
 
-std::vector<FileSystemEntry> findInScsiDevices(const FileSystemEntry& adapter, const std::string& name)
+bool liesInController(const FileSystemEntry& entry)
 {
-    return adapter.findAll(name, FileSystemEntry::Search::Recursive, FileSystemEntry::Matches::FirstOfEachDirectory);
+    return FileSystemEntry(entry.dirName()).child("type").readFirstLine().starts_with(kArrayControllerType);
 }
 
-std::optional<FileSystemEntry> entryOfController(const std::vector<FileSystemEntry>& entries)
+struct ControllerEntry {
+    bool isAnyFound = false; ///< Whether there is any entry of the name, in the controller or not.
+    std::optional<FileSystemEntry> entry;
+};
+
+/// The first entry of this name below the adapter, one to a directory, that lies in the SCSI device of the controller
+/// itself. The search ends there.
+ControllerEntry findControllerEntry(const FileSystemEntry& adapter, const std::string& name)
 {
-    const auto found = std::find_if(entries.begin(), entries.end(), [](const FileSystemEntry& entry) {
-        return FileSystemEntry(entry.dirName()).child("type").readFirstLine().starts_with(kArrayControllerType);
-    });
-    return found == entries.end() ? std::nullopt : std::optional(*found);
+    ControllerEntry found;
+    adapter.forEachMatch(name, FileSystemEntry::Search::Recursive, FileSystemEntry::Matches::FirstOfEachDirectory,
+                         [&found](const FileSystemEntry& entry) {
+                             found.isAnyFound = true;
+                             if (liesInController(entry))
+                                 found.entry = entry;
+                             return !found.entry;
+                         });
+    return found;
 }
 
 /// The SCSI generic node of the controller's own LUN: scsi_generic/sg3, or on older kernels a link named "generic".
 std::string findScsiGenericNode(const FileSystemEntry& adapter)
 {
-    if (const auto directories = findInScsiDevices(adapter, "scsi_generic"); !directories.empty())
-        return nodeIn("/dev/", findName(entryOfController(directories), "sg*"));
+    if (const ControllerEntry directory = findControllerEntry(adapter, "scsi_generic"); directory.isAnyFound)
+        return nodeIn("/dev/", findName(directory.entry, "sg*"));
 
-    const auto link = entryOfController(findInScsiDevices(adapter, "generic"));
+    const auto link = findControllerEntry(adapter, "generic").entry;
     const std::string name = link ? FileSystemEntry(link->readLink()).baseName() : std::string();
     return name.starts_with("sg") ? "/dev/" + name : std::string();
 }
