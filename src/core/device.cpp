@@ -23,6 +23,13 @@ std::atomic<std::uint64_t>& shapeVersion()
     return version;
 }
 
+/// The shape changes and the attribute changes together.
+std::atomic<std::uint64_t>& changeCount()
+{
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
 } // namespace
 
 struct Device::TypeIndex {
@@ -66,6 +73,7 @@ bool Device::IsType(std::string_view type) const
 
 void Device::AttributeChanged(std::string_view name)
 {
+    ++changeCount();
     if (!name.empty() && name != ATTR_NAME_TYPE)
         return;
     std::optional<std::string> type;
@@ -80,6 +88,12 @@ void Device::AttributeChanged(std::string_view name)
 void Device::NoteShapeChange()
 {
     ++shapeVersion();
+    ++changeCount();
+}
+
+std::uint64_t Device::ChangeCount()
+{
+    return changeCount();
 }
 
 void Device::SetDeleted(bool deleted)
