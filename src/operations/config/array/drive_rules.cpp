@@ -1,13 +1,12 @@
 #include "operations/config/array/drive_rules.h"
 
 #include "interface/vocabulary.h"
+#include "operations/config/controller_memo.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "schema/array/array.h"
 #include "schema/drive/physical_drive.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 
 namespace Operations {
 
@@ -89,47 +88,24 @@ struct JoinableDrive {
 
 using JoinableDriveList = std::vector<JoinableDrive>;
 
-/// The unassigned drives of the controller asked about last. After a reenumeration every array of a controller asks
-/// for them, several times over; only a change of a tree's shape or of an attribute can alter them.
-class JoinableDriveCache {
-public:
-    /// In tree order.
-    std::shared_ptr<const JoinableDriveList> of(const Core::DevicePtr& controller)
-    {
-        const std::lock_guard lock(m_mutex);
-        const std::uint64_t count = Core::Device::ChangeCount();
-        if (!m_drives || count != m_changeCount || m_controller.lock() != controller) {
-            m_drives = collect(controller);
-            m_controller = controller;
-            m_changeCount = count;
-        }
-        return m_drives;
+/// In tree order.
+JoinableDriveList collectJoinableDrives(const Core::DevicePtr& controller)
+{
+    JoinableDriveList drives;
+    for (auto& drive : Core::descendants<Schema::PhysicalDrive>(controller)) {
+        if (isUnassigned(*drive) && isFitToJoin(*drive, *controller))
+            drives.push_back({.drive = drive,
+                              .interface = drive->GetValueFor(ATTR_NAME_INTERFACE),
+                              .shingled = drive->GetValueFor(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT),
+                              .netBlocks = netBlocks(*drive)});
     }
-
-private:
-    static std::shared_ptr<const JoinableDriveList> collect(const Core::DevicePtr& controller)
-    {
-        auto drives = std::make_shared<JoinableDriveList>();
-        for (auto& drive : Core::descendants<Schema::PhysicalDrive>(controller)) {
-            if (isUnassigned(*drive) && isFitToJoin(*drive, *controller))
-                drives->push_back({.drive = drive,
-                                   .interface = drive->GetValueFor(ATTR_NAME_INTERFACE),
-                                   .shingled = drive->GetValueFor(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT),
-                                   .netBlocks = netBlocks(*drive)});
-        }
-        return drives;
-    }
-
-    std::mutex m_mutex;
-    std::weak_ptr<const Core::Device> m_controller;
-    std::uint64_t m_changeCount = 0;
-    std::shared_ptr<const JoinableDriveList> m_drives;
-};
+    return drives;
+}
 
 std::shared_ptr<const JoinableDriveList> joinableDrives(const Core::DevicePtr& controller)
 {
-    static JoinableDriveCache cache;
-    return cache.of(controller);
+    static ControllerMemo<JoinableDriveList> memo;
+    return memo.of(controller, collectJoinableDrives);
 }
 
 } // namespace

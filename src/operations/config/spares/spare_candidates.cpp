@@ -39,8 +39,8 @@ public:
             drives->addInstance(drive.GetValueFor(ATTR_NAME_UNIQUE_ID), {.isDefault = isOwn, .isCurrent = isOwn});
             return true;
         };
-        forEachCandidate(ATTR_VALUE_DRIVE_TYPE_SPARE, mode, offer);
-        forEachCandidate(ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, mode, offer);
+        forEachCandidate(spares(), mode, offer);
+        forEachCandidate(collectUnassignedDrives(m_controller), mode, offer);
         drives->setCountLimits(0, drives->Children().size());
         return drives->HasChildren() ? drives : nullptr;
     }
@@ -48,18 +48,23 @@ public:
     bool hasDrivesFor(SpareRebuildMode mode) const
     {
         const auto stop = [](const Schema::PhysicalDrive&, bool) { return false; };
-        return !forEachCandidate(ATTR_VALUE_DRIVE_TYPE_SPARE, mode, stop) ||
-               !forEachCandidate(ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, mode, stop);
+        return !forEachCandidate(spares(), mode, stop) ||
+               !forEachCandidate(collectUnassignedDrives(m_controller), mode, stop);
     }
 
 private:
-    /// Hands each drive of the type that is on offer in that mode to `take`, until that answers false; answers
-    /// whether it went through all of them.
-    template <typename Take>
-    bool forEachCandidate(const char* driveType, SpareRebuildMode mode, Take take) const
+    PhysicalDrives spares() const
     {
-        for (const auto& drive :
-             Core::descendants<Schema::PhysicalDrive>(m_controller, {{ATTR_NAME_DRIVE_TYPE, driveType}})) {
+        return Core::descendants<Schema::PhysicalDrive>(m_controller,
+                                                        {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_SPARE}});
+    }
+
+    /// Hands each of the drives that is on offer in that mode to `take`, until that answers false; answers whether it
+    /// went through all of them.
+    template <typename Take>
+    bool forEachCandidate(const PhysicalDrives& drives, SpareRebuildMode mode, Take take) const
+    {
+        for (const auto& drive : drives) {
             const bool isOwn = m_array.GetSpareDriveMap().test(drive->GetDeviceNumber());
             if (isFit(*drive) && (isOwn ? canStay(*drive, mode) : canJoin(*drive, mode)) && !take(*drive, isOwn))
                 return false;
