@@ -3,6 +3,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/array/drive_rules.h"
+#include "operations/config/controller_memo.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "schema/array/array.h"
 #include "schema/drive/physical_drive.h"
@@ -22,6 +23,19 @@ bool isLargeEnough(const Core::Device& drive, const Schema::Array& array)
 bool hasSameInterface(const Core::Device& drive, const Schema::Array& array)
 {
     return drive.GetValueFor(ATTR_NAME_INTERFACE) == array.GetValueFor(ATTR_NAME_INTERFACE);
+}
+
+using DriveList = std::vector<std::weak_ptr<Schema::PhysicalDrive>>;
+
+/// The spare drives of a controller, in tree order. Every array of the controller asks for them.
+std::shared_ptr<const DriveList> spareDrivesOf(const Core::DevicePtr& controller)
+{
+    static ControllerMemo<DriveList> memo;
+    return memo.of(controller, [](const Core::DevicePtr& owner) {
+        const auto spares =
+            Core::descendants<Schema::PhysicalDrive>(owner, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_SPARE}});
+        return DriveList(spares.begin(), spares.end());
+    });
 }
 
 /// A roaming spare becomes a data drive for good, so it cannot serve two arrays.
@@ -55,8 +69,10 @@ public:
 private:
     PhysicalDrives spares() const
     {
-        return Core::descendants<Schema::PhysicalDrive>(m_controller,
-                                                        {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_SPARE}});
+        PhysicalDrives drives;
+        for (const auto& spare : *spareDrivesOf(m_controller.GetOwner()))
+            drives.push_back(spare.lock());
+        return drives;
     }
 
     /// Hands each of the drives that is on offer in that mode to `take`, until that answers false; answers whether it
