@@ -22,7 +22,7 @@ constexpr unsigned kMostParityGroups = 254;
 CapabilityPtr LayoutOffer::raidLevels() const
 {
     const auto levels = std::make_shared<CapabilityClass>(ATTR_NAME_RAID);
-    const CapabilityPtr supportedLevels = supportedRaidLevels(m_controller);
+    const auto supportedLevels = supportedRaidLevels(m_controller);
     if (!supportedLevels)
         return levels;
 
