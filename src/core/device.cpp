@@ -23,6 +23,13 @@ std::atomic<std::uint64_t>& shapeVersion()
     return version;
 }
 
+/// The shape changes and the attribute changes together.
+std::atomic<std::uint64_t>& changeCount()
+{
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
 } // namespace
 
 struct Device::TypeIndex {
@@ -66,6 +73,7 @@ bool Device::IsType(std::string_view type) const
 
 void Device::AttributeChanged(std::string_view name)
 {
+    ++changeCount();
     if (!name.empty() && name != ATTR_NAME_TYPE)
         return;
     std::optional<std::string> type;
@@ -84,6 +92,12 @@ void Device::NoteShapeChange()
     const std::uint64_t stamp = ++shapeVersion();
     for (Device* device = this; device; device = device->m_parent)
         device->m_shapeStamp = stamp;
+    ++changeCount();
+}
+
+std::uint64_t Device::ChangeCount()
+{
+    return changeCount();
 }
 
 void Device::SetDeleted(bool deleted)

@@ -125,6 +125,10 @@ public:
     /// ATTR_VALUE_DEVICE_EVENT_TYPE_BEFORE_REENUMERATE.
     static bool Subscribe(std::string_view eventType, const std::shared_ptr<DeviceSubscriber>& subscriber);
 
+    /// Counts the changes to the shape of all trees and to the attributes of all devices: what was read from the
+    /// trees holds for as long as the count stays the same.
+    static std::uint64_t ChangeCount();
+
 protected:
     Device();
     Device(const Device& source);

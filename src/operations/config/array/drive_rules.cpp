@@ -1,6 +1,7 @@
 #include "operations/config/array/drive_rules.h"
 
 #include "interface/vocabulary.h"
+#include "operations/config/controller_memo.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "schema/array/array.h"
 #include "schema/drive/physical_drive.h"
@@ -63,10 +64,49 @@ public:
         return sameInterface && drive.HasValueText(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, m_shingled);
     }
 
+    /// The same, for the texts of a drive's interface and recording read before.
+    bool admits(std::string_view driveInterface, std::string_view driveShingled, DriveInterface interface) const
+    {
+        const bool sameInterface = driveInterface == m_interface;
+        if (interface == DriveInterface::Other)
+            return !sameInterface;
+        return sameInterface && driveShingled == m_shingled;
+    }
+
 private:
     std::string m_interface;
     std::string m_shingled;
 };
+
+/// An unassigned drive that is fit to join, with what the rules of an array compare of it.
+struct JoinableDrive {
+    std::weak_ptr<Schema::PhysicalDrive> drive;
+    std::string interface;
+    std::string shingled;
+    std::uint64_t netBlocks = 0;
+};
+
+using JoinableDriveList = std::vector<JoinableDrive>;
+
+/// In tree order.
+JoinableDriveList collectJoinableDrives(const Core::DevicePtr& controller)
+{
+    JoinableDriveList drives;
+    for (auto& drive : Core::descendants<Schema::PhysicalDrive>(controller)) {
+        if (isUnassigned(*drive) && isFitToJoin(*drive, *controller))
+            drives.push_back({.drive = drive,
+                              .interface = drive->GetValueFor(ATTR_NAME_INTERFACE),
+                              .shingled = drive->GetValueFor(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT),
+                              .netBlocks = netBlocks(*drive)});
+    }
+    return drives;
+}
+
+std::shared_ptr<const JoinableDriveList> joinableDrives(const Core::DevicePtr& controller)
+{
+    static ControllerMemo<JoinableDriveList> memo;
+    return memo.of(controller, collectJoinableDrives);
+}
 
 } // namespace
 
@@ -141,40 +181,39 @@ bool areSparesLargeEnough(const Schema::Array& array, const DriveMap& leaving)
     return areSparesLargeEnoughFor(array, staying);
 }
 
-namespace {
-
-/// The drives of the array's controller that pass `isWanted` and could join the array.
-template <typename Predicate>
-PhysicalDrives candidateDrivesWhere(const Schema::Array& array, RequiredSize size, DriveInterface interface,
-                                    Predicate isWanted)
+PhysicalDrives collectCandidateDrives(const Schema::Array& array, RequiredSize size, DriveInterface interface)
 {
     const auto controller = findController(array);
     const std::uint64_t required = minimumDriveBlocks(array, size);
     const ArrayInterface arrayInterface(array);
     return drivesWhere(controller, [&](const Core::Device& drive) {
-        return isWanted(drive) && isFitToJoin(drive, *controller) && arrayInterface.admits(drive, interface) &&
+        return isFitToJoin(drive, *controller) && arrayInterface.admits(drive, interface) &&
                netBlocks(drive) >= required;
     });
 }
 
-} // namespace
-
-PhysicalDrives collectCandidateDrives(const Schema::Array& array, RequiredSize size, DriveInterface interface)
-{
-    return candidateDrivesWhere(array, size, interface, [](const Core::Device&) { return true; });
-}
-
 PhysicalDrives collectUnassignedCandidateDrives(const Schema::Array& array, RequiredSize size, DriveInterface interface)
 {
-    // The cheapest test first: on a configured controller few drives are unassigned.
-    return candidateDrivesWhere(array, size, interface, isUnassigned);
+    const auto controller = findController(array);
+    if (!controller)
+        return {};
+
+    const std::uint64_t required = minimumDriveBlocks(array, size);
+    const ArrayInterface arrayInterface(array);
+    PhysicalDrives candidates;
+    for (const JoinableDrive& joinable : *joinableDrives(controller)) {
+        if (joinable.netBlocks >= required && arrayInterface.admits(joinable.interface, joinable.shingled, interface))
+            candidates.push_back(joinable.drive.lock());
+    }
+    return candidates;
 }
 
 PhysicalDrives collectUnassignedDrives(const Core::Device& controller)
 {
-    return drivesWhere(controller.GetOwner(), [&](const Core::Device& drive) {
-        return isUnassigned(drive) && isFitToJoin(drive, controller);
-    });
+    PhysicalDrives drives;
+    for (const JoinableDrive& joinable : *joinableDrives(controller.GetOwner()))
+        drives.push_back(joinable.drive.lock());
+    return drives;
 }
 
 } // namespace Operations

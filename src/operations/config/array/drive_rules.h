@@ -48,7 +48,7 @@ bool areSparesLargeEnoughFor(const Schema::Array& array, const DriveMap& dataDri
 /// The same for the data drives that stay when those of `leaving` have gone.
 bool areSparesLargeEnough(const Schema::Array& array, const DriveMap& leaving);
 
-// Candidates, in tree order
+// Candidates, in tree order. The unassigned drives of a controller are worked out once for each state of the trees.
 
 enum class DriveInterface {
     Same,  ///< That of the array, and its kind of magnetic recording.

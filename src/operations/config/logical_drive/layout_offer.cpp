@@ -7,6 +7,8 @@
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
 
+#include <algorithm>
+
 namespace Operations {
 
 using namespace Interface::Vocabulary;
@@ -22,7 +24,7 @@ constexpr unsigned kMostParityGroups = 254;
 CapabilityPtr LayoutOffer::raidLevels() const
 {
     const auto levels = std::make_shared<CapabilityClass>(ATTR_NAME_RAID);
-    const CapabilityPtr supportedLevels = supportedRaidLevels(m_controller);
+    const auto supportedLevels = supportedRaidLevels(m_controller);
     if (!supportedLevels)
         return levels;
 
@@ -43,6 +45,21 @@ CapabilityPtr LayoutOffer::raidLevels() const
     }
     levels->defaultToLastInstance();
     return levels;
+}
+
+bool LayoutOffer::offersAnyLevel() const
+{
+    const auto supportedLevels = supportedRaidLevels(m_controller);
+    if (!supportedLevels)
+        return false;
+
+    return std::ranges::any_of(supportedLevels->Children(), [this](const CapabilityPtr& supported) {
+        const RaidLayout layout{supported->value(), static_cast<std::uint16_t>(m_array.GetDataDriveMap().count())};
+        const CapabilityPtr stripes = supported->findClass(ATTR_NAME_STRIPE_SIZE);
+        if (!stripes || isRuledOutBySpares(layout.level))
+            return false;
+        return layout.hasParityGroups() ? offersAnyGrouping(layout, *stripes) : offersAnyStripeSize(layout, *stripes);
+    });
 }
 
 /// A roaming spare takes a failed drive's place for good, and RAID 0 would have nothing to rebuild onto it.
@@ -74,6 +91,30 @@ CapabilityPtr LayoutOffer::stripeSizes(const RaidLayout& layout, const Capabilit
         offerStripeSize(*stripes, layout, *supported);
     stripes->defaultToLastInstance();
     return stripes;
+}
+
+bool LayoutOffer::offersAnyGrouping(RaidLayout layout, const Capability& supportedStripes) const
+{
+    for (unsigned groups = 2; groups < layout.driveCount && groups <= kMostParityGroups; ++groups) {
+        layout.parityGroups = groups;
+        if (offersAnyStripeSize(layout, supportedStripes))
+            return true;
+    }
+    return false;
+}
+
+bool LayoutOffer::offersAnyStripeSize(const RaidLayout& layout, const Capability& supportedStripes) const
+{
+    return layout.isValid() && std::ranges::any_of(supportedStripes.Children(), [&](const CapabilityPtr& supported) {
+               return offersStripeSize(layout, *supported);
+           });
+}
+
+bool LayoutOffer::offersStripeSize(const RaidLayout& layout, const Capability& supported) const
+{
+    CapabilityClass stripes(ATTR_NAME_STRIPE_SIZE);
+    offerStripeSize(stripes, layout, supported);
+    return stripes.HasChildren();
 }
 
 void LayoutOffer::addParityLayoutChoices(Capability& level, std::string_view currentDistribution,

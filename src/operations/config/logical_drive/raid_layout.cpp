@@ -3,6 +3,7 @@
 #include "commands/payloads/logical_drive_config.h"
 #include "core/device_operation.h"
 #include "interface/vocabulary.h"
+#include "operations/config/controller_memo.h"
 #include "schema/array/logical_drive.h"
 #include "schema/array/logical_drive_codes.h"
 
@@ -104,10 +105,18 @@ void applyRaidLevel(LOGICAL_DRIVE_CONFIG& config, const RaidLayout& layout)
         config.wDrivesConsumedForFaultTolerance = layout.driveCount - layout.dataDriveCount();
 }
 
-Core::CapabilityPtr supportedRaidLevels(Core::Device& controller)
+std::shared_ptr<const Core::Capability> supportedRaidLevels(Core::Device& controller)
 {
     const Core::OperationPtr information = controller.GetOperation(OPERATION_READ_ARRAY_CONTROLLER_INFO);
-    return information ? information->capability(controller)->findClass(ATTR_NAME_RAID) : nullptr;
+    if (!information)
+        return nullptr;
+
+    // Every array and logical drive of the controller asks, after each reenumeration. The levels follow from the
+    // controller's attributes and its identify flags, which are only ever taken in along with attributes.
+    static ControllerMemo<Core::CapabilityPtr> memo;
+    return *memo.of(controller.GetOwner(), [&](const Core::DevicePtr&) {
+        return information->capability(controller)->findClass(ATTR_NAME_RAID);
+    });
 }
 
 } // namespace Operations

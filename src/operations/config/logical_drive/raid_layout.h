@@ -40,6 +40,7 @@ std::uint8_t parityShiftCode(std::string_view shift = {});
 void applyRaidLevel(LOGICAL_DRIVE_CONFIG& config, const RaidLayout& layout);
 
 /// The controller's class ATTR_NAME_RAID: its levels, each over a class of its stripe sizes. Null if it has none.
-Core::CapabilityPtr supportedRaidLevels(Core::Device& controller);
+/// Shared by all who ask until the trees change: it is read, never changed.
+std::shared_ptr<const Core::Capability> supportedRaidLevels(Core::Device& controller);
 
 } // namespace Operations

@@ -4,12 +4,14 @@
 #include "core/capability.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/controller_memo.h"
 #include "operations/config/mirror/checks.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/drive/physical_drive.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Operations {
 
@@ -80,12 +82,27 @@ MirrorSets readMirrorSets(Schema::Array& array)
     return !sets.empty() && std::all_of(logicalDrives.begin() + 1, logicalDrives.end(), agrees) ? sets : MirrorSets();
 }
 
-/// Empty when the controller has no such drive.
+/// The unique identifiers of a controller's drives by the texts of their numbers; where two share one, the first in
+/// tree order.
+using DriveIds = std::map<std::string, std::string, std::less<>>;
+
+DriveIds collectDriveIds(const Core::DevicePtr& controller)
+{
+    DriveIds ids;
+    for (const auto& drive : Core::descendants<Schema::PhysicalDrive>(controller)) {
+        if (drive->HasAttribute(ATTR_NAME_DEVICE_NUMBER))
+            ids.try_emplace(drive->GetValueFor(ATTR_NAME_DEVICE_NUMBER), drive->GetValueFor(ATTR_NAME_UNIQUE_ID));
+    }
+    return ids;
+}
+
+/// Empty when the controller has no such drive. Every mirrored array of the controller asks.
 std::string physicalDriveUniqueId(const Core::DevicePtr& controller, std::uint16_t number)
 {
-    const auto drive =
-        Core::descendant<Schema::PhysicalDrive>(controller, {{ATTR_NAME_DEVICE_NUMBER, std::to_string(number)}});
-    return drive ? drive->GetValueFor(ATTR_NAME_UNIQUE_ID) : "";
+    static ControllerMemo<DriveIds> memo;
+    const auto ids = memo.of(controller, collectDriveIds);
+    const auto found = ids->find(std::to_string(number));
+    return found != ids->end() ? found->second : "";
 }
 
 /// Leaves out a pair of which a drive is unknown.

@@ -3,6 +3,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/array/drive_rules.h"
+#include "operations/config/controller_memo.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "schema/array/array.h"
 #include "schema/drive/physical_drive.h"
@@ -24,6 +25,19 @@ bool hasSameInterface(const Core::Device& drive, const Schema::Array& array)
     return drive.GetValueFor(ATTR_NAME_INTERFACE) == array.GetValueFor(ATTR_NAME_INTERFACE);
 }
 
+using DriveList = std::vector<std::weak_ptr<Schema::PhysicalDrive>>;
+
+/// The spare drives of a controller, in tree order. Every array of the controller asks for them.
+std::shared_ptr<const DriveList> spareDrivesOf(const Core::DevicePtr& controller)
+{
+    static ControllerMemo<DriveList> memo;
+    return memo.of(controller, [](const Core::DevicePtr& owner) {
+        const auto spares =
+            Core::descendants<Schema::PhysicalDrive>(owner, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_SPARE}});
+        return DriveList(spares.begin(), spares.end());
+    });
+}
+
 /// A roaming spare becomes a data drive for good, so it cannot serve two arrays.
 class SpareOffer {
 public:
@@ -39,8 +53,8 @@ public:
             drives->addInstance(drive.GetValueFor(ATTR_NAME_UNIQUE_ID), {.isDefault = isOwn, .isCurrent = isOwn});
             return true;
         };
-        forEachCandidate(ATTR_VALUE_DRIVE_TYPE_SPARE, mode, offer);
-        forEachCandidate(ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, mode, offer);
+        forEachCandidate(spares(), mode, offer);
+        forEachCandidate(collectUnassignedDrives(m_controller), mode, offer);
         drives->setCountLimits(0, drives->Children().size());
         return drives->HasChildren() ? drives : nullptr;
     }
@@ -48,18 +62,25 @@ public:
     bool hasDrivesFor(SpareRebuildMode mode) const
     {
         const auto stop = [](const Schema::PhysicalDrive&, bool) { return false; };
-        return !forEachCandidate(ATTR_VALUE_DRIVE_TYPE_SPARE, mode, stop) ||
-               !forEachCandidate(ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, mode, stop);
+        return !forEachCandidate(spares(), mode, stop) ||
+               !forEachCandidate(collectUnassignedDrives(m_controller), mode, stop);
     }
 
 private:
-    /// Hands each drive of the type that is on offer in that mode to `take`, until that answers false; answers
-    /// whether it went through all of them.
-    template <typename Take>
-    bool forEachCandidate(const char* driveType, SpareRebuildMode mode, Take take) const
+    PhysicalDrives spares() const
     {
-        for (const auto& drive :
-             Core::descendants<Schema::PhysicalDrive>(m_controller, {{ATTR_NAME_DRIVE_TYPE, driveType}})) {
+        PhysicalDrives drives;
+        for (const auto& spare : *spareDrivesOf(m_controller.GetOwner()))
+            drives.push_back(spare.lock());
+        return drives;
+    }
+
+    /// Hands each of the drives that is on offer in that mode to `take`, until that answers false; answers whether it
+    /// went through all of them.
+    template <typename Take>
+    bool forEachCandidate(const PhysicalDrives& drives, SpareRebuildMode mode, Take take) const
+    {
+        for (const auto& drive : drives) {
             const bool isOwn = m_array.GetSpareDriveMap().test(drive->GetDeviceNumber());
             if (isFit(*drive) && (isOwn ? canStay(*drive, mode) : canJoin(*drive, mode)) && !take(*drive, isOwn))
                 return false;

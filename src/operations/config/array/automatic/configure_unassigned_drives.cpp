@@ -93,7 +93,7 @@ Core::FilterReturn WriteConfigureUnassignedPhysicalDrive::availability(Schema::A
 void WriteConfigureUnassignedPhysicalDrive::describeArguments(Schema::ArrayController& controller,
                                                               Core::Capability& root)
 {
-    const Core::CapabilityPtr supported = supportedRaidLevels(controller);
+    const auto supported = supportedRaidLevels(controller);
     if (!supported)
         return;
 

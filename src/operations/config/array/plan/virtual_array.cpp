@@ -28,7 +28,7 @@ constexpr std::uint16_t kFewestRaid6Drives = 4;
 /// Nothing when the controller does not offer the level.
 std::optional<std::uint16_t> defaultStripeSize(Core::Device& controller, std::string_view raidLevel)
 {
-    const Core::CapabilityPtr levels = supportedRaidLevels(controller);
+    const auto levels = supportedRaidLevels(controller);
     const Core::CapabilityPtr level = levels ? levels->findInstance(raidLevel) : nullptr;
     if (!level)
         return std::nullopt;

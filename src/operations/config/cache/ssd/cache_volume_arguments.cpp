@@ -93,7 +93,7 @@ void addSizes(Capability& level, std::uint64_t room, std::uint64_t dataBlocks)
 void addCacheVolumeRaidCapability(const Schema::Array& cacheArray, const Core::Device& dataVolume, Capability& parent)
 {
     const Core::DevicePtr controller = findController(cacheArray);
-    const Core::CapabilityPtr supportedLevels = controller ? supportedRaidLevels(*controller) : nullptr;
+    const auto supportedLevels = controller ? supportedRaidLevels(*controller) : nullptr;
     if (!supportedLevels)
         return;
 

@@ -73,10 +73,14 @@ FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::Array& cacheAr
     if (FilterReturn status = checkController(controller); !status)
         return status;
 
-    return Core::available()
-        .require(cacheArray.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE),
-                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_ARRAY)
-        .require(checkCachingMemory(*controller))
+    // Every array of the controller is asked: the search for volumes waits until this one is known to cache.
+    if (!cacheArray.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE))
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_ARRAY);
+
+    FilterReturn result = checkCachingMemory(*controller);
+    if (!result)
+        return result;
+    return result
         .require(hasVolumeToCache(*controller), ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHEABLE_VOLUMES,
                  "No data volumes found to cache - may be too big or too small to cache")
         .require(takesCacheVolume(), cacheArray);

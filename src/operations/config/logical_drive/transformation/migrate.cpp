@@ -32,8 +32,14 @@ private:
     {
         const auto stripeSize = supported.GetNumber<std::uint16_t>(ATTR_NAME_STRIPE_SIZE);
         const bool isCurrent = layout.level == m_present.raidLevel && stripeSize == m_present.stripeSize;
-        if (hasRoomFor(layout) && fitsTransformationMemory(layout, stripeSize))
+        if (offersStripeSize(layout, supported))
             stripes.addInstance(supported.value(), {.isDefault = supported.isDefault(), .isCurrent = isCurrent});
+    }
+
+    bool offersStripeSize(const RaidLayout& layout, const Core::Capability& supported) const override
+    {
+        return hasRoomFor(layout) &&
+               fitsTransformationMemory(layout, supported.GetNumber<std::uint16_t>(ATTR_NAME_STRIPE_SIZE));
     }
 
     void addLevelOptions(Core::Capability& level, const RaidLayout& layout) const override
@@ -76,6 +82,13 @@ Core::CapabilityPtr offeredLevels(const LogicalDrive& drive)
     return levels && levels->HasChildren() ? levels : nullptr;
 }
 
+bool offersAnyLevel(const LogicalDrive& drive)
+{
+    const auto array = Core::ancestor<Schema::Array>(drive);
+    const auto controller = Core::ancestor<Schema::ArrayController>(array);
+    return controller && MigrationOffer(drive, *array, *controller).offersAnyLevel();
+}
+
 } // namespace
 
 Core::FilterReturn WriteMigrateLogicalDrive::availability(LogicalDrive& drive) const
@@ -90,7 +103,7 @@ Core::FilterReturn WriteMigrateLogicalDrive::availability(LogicalDrive& drive) c
                  ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
                  "The array has a logical volume with a stripe size too large to transform")
         .require(checkArrayCondition(array, drive));
-    return result.refuseIf(result && !offeredLevels(drive),
+    return result.refuseIf(result && !offersAnyLevel(drive),
                            ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_TRANSFORMATION_NOT_AVAILABLE);
 }
 
