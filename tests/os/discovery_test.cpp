@@ -277,7 +277,7 @@ TEST_F(Discovery, OneModelReportsTheIdsOfExternalVolumesWordByWordReversed)
             "logicalDrives": [{"number": 1, "dataDrives": [0], "identifier": "ID"}],
             "remoteVolumes": [{"number": 4, "identifier": "ID"}]}]})";
         install(Common::replaceAll(Common::replaceAll(machine, "MODEL", model), "ID", identifier));
-        const LogicalDeviceIterator volumes(StorageAdapterIterator().arrayControllers.at(0));
+        LogicalDeviceIterator volumes(StorageAdapterIterator().arrayControllers.at(0));
         EXPECT_EQ(splitDescriptor(volumes.external.at(0)).uniqueId, external) << model;
         EXPECT_EQ(splitDescriptor(volumes.local.at(0)).uniqueId, identifier) << model;
     }

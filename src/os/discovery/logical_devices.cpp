@@ -26,22 +26,50 @@ std::string volumeIdentifier(const DescriptorFields& controller, const LunEntry&
     return bytesToHex(identifier);
 }
 
+DeviceDescriptor describeVolume(const DescriptorFields& controller, std::uint16_t number, const LunEntry& entry)
+{
+    const char* kind = isExternal(entry) ? DeviceKind::kExternalLogicalDevice : DeviceKind::kLocalLogicalDevice;
+    DescriptorFields device = describeLun(controller, entry.lun, number, kind);
+    device.uniqueId = volumeIdentifier(controller, entry);
+    return joinDescriptor(device);
+}
+
 } // namespace
+
+LogicalDriveDescriptors::LogicalDriveDescriptors(std::shared_ptr<const DescriptorFields> controller)
+    : m_controller(std::move(controller))
+{}
+
+void LogicalDriveDescriptors::addListed(std::uint16_t number, const LunEntry& entry)
+{
+    m_drives[number] = Drive{.listed = entry, .descriptor = {}};
+}
+
+bool LogicalDriveDescriptors::add(std::uint16_t number, DeviceDescriptor descriptor)
+{
+    return m_drives.emplace(number, Drive{.listed = std::nullopt, .descriptor = std::move(descriptor)}).second;
+}
+
+const DeviceDescriptor& LogicalDriveDescriptors::at(std::uint16_t number)
+{
+    Drive& drive = m_drives.at(number);
+    if (drive.listed) {
+        drive.descriptor = describeVolume(*m_controller, number, *drive.listed);
+        drive.listed.reset();
+    }
+    return drive.descriptor;
+}
 
 LogicalDevices DiscoverLogicalDevices(const DeviceDescriptor& controller)
 {
-    const DescriptorFields fields = splitDescriptor(controller);
-    LogicalDevices devices;
+    const auto fields = std::make_shared<const DescriptorFields>(splitDescriptor(controller));
+    LogicalDevices devices{.external = {}, .local = LogicalDriveDescriptors(fields)};
     for (const LunEntry& entry : reportLogicalLuns(controller)) {
         const std::uint16_t number = Common::ByteView(entry.lun).le16(0);
-        const char* kind = isExternal(entry) ? DeviceKind::kExternalLogicalDevice : DeviceKind::kLocalLogicalDevice;
-        DescriptorFields device = describeLun(fields, entry.lun, number, kind);
-        device.uniqueId = volumeIdentifier(fields, entry);
-
         if (isExternal(entry))
-            devices.external.push_back(joinDescriptor(device));
+            devices.external.push_back(describeVolume(*fields, number, entry));
         else
-            devices.local[number] = joinDescriptor(device);
+            devices.local.addListed(number, entry);
     }
     return devices;
 }
@@ -53,7 +81,7 @@ bool DiscoverBMICLogicalDrive(const DeviceDescriptor& controller, std::uint16_t 
     drive.deviceNumber = std::to_string(number);
     drive.deviceKind = DeviceKind::kLocalLogicalDrive;
     drive.attachedAddress = fields.address;
-    return local.emplace(number, joinDescriptor(drive)).second;
+    return local.add(number, joinDescriptor(drive));
 }
 
 } // namespace Core::SysMod
