@@ -12,7 +12,9 @@
 #include <optional>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sysexits.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,16 +81,37 @@ Options parseOptions(std::span<char*> arguments)
     return options;
 }
 
-/// Each line is flushed, so the log is whole however the run ends. The file stays open until then. A line ends with
-/// the virtual clock, in milliseconds, so that a reader sees the pauses between commands.
+/// Writes all of `text`; false with `errno` set if it cannot.
+bool writeWhole(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = EIO;
+        if (written <= 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+/// Each line goes to the file with one write of its own, so the log is whole however the run ends, also when the
+/// tool's signal handler ends it with `_exit`. The file stays open until then. A line ends with the virtual clock, in
+/// milliseconds, so that a reader sees the pauses between commands.
 void logCommands(Sim::Server& server, const std::string& path)
 {
-    std::FILE* log = std::fopen(path.c_str(), "w");
-    if (!log)
+    const int log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (log < 0)
         giveUp(path + ": " + std::strerror(errno));
-    server.onCommand = [log, path](const Sim::CommandRecord& command) {
-        const unsigned long long clock = command.elapsedMicroseconds / 1000;
-        if (std::fprintf(log, "%s clock=%llu\n", command.toLine().c_str(), clock) < 0 || std::fflush(log) != 0)
+    server.onCommand = [log, path, line = std::string()](const Sim::CommandRecord& command) mutable {
+        line.clear();
+        command.appendLineTo(line);
+        line += " clock=";
+        line += std::to_string(command.elapsedMicroseconds / 1000);
+        line += '\n';
+        if (!writeWhole(log, line))
             giveUp(path + ": " + std::strerror(errno));
     };
 }

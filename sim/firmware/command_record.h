@@ -35,6 +35,8 @@ struct CommandRecord {
 
     /// As in "12 write bmic 0x51 ok slot=1 length=1024 cdb=27000000000051040000", without a line feed.
     std::string toLine() const;
+    /// The same, put after what `line` holds, so that a log can reuse one buffer for every line.
+    void appendLineTo(std::string& line) const;
 };
 
 } // namespace Sim
