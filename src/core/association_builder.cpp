@@ -6,28 +6,28 @@
 namespace Core {
 namespace {
 
-int link(Device& device, Device& candidate, const AssociationPredicate& predicate)
-{
-    if (predicate.holder != Holder::Candidate)
-        addToAssociation(predicate.name, device, candidate);
-    if (predicate.holder != Holder::Device)
-        addToAssociation(predicate.name, candidate, device);
-    return predicate.holder == Holder::Both ? 2 : 1;
-}
-
 int associateAmong(Device& device, std::span<const AssociationPredicate> predicates, const DeviceList& candidates)
 {
     int links = 0;
     for (const AssociationPredicate& predicate : predicates) {
         for (const DevicePtr& candidate : candidates) {
             if (predicate.Accepts(device, *candidate))
-                links += link(device, *candidate, predicate);
+                links += link(device, *candidate, predicate.name, predicate.holder);
         }
     }
     return links;
 }
 
 } // namespace
+
+int link(Device& device, Device& candidate, std::string_view name, Holder holder)
+{
+    if (holder != Holder::Candidate)
+        addToAssociation(name, device, candidate);
+    if (holder != Holder::Device)
+        addToAssociation(name, candidate, device);
+    return holder == Holder::Both ? 2 : 1;
+}
 
 void addToAssociation(std::string_view name, Device& holder, Device& target)
 {

@@ -21,6 +21,9 @@ struct AssociationPredicate {
 /// Lists `target` in the holder's association of that name, unless it is listed already.
 void addToAssociation(std::string_view name, Device& holder, Device& target);
 
+/// Links the two as the holder says, as a predicate that accepts the candidate does. Yields the number of links.
+int link(Device& device, Device& candidate, std::string_view name, Holder holder);
+
 /// Offers the predicate every present device of the type in the whole tree, in tree order, and links those that it
 /// accepts. Yields the number of links asked for, old or new; 0 for a device that is not below a root.
 int associateWith(Device& device, const AssociationPredicate& predicate, std::string_view targetType);

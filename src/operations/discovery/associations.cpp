@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/association_builder.h"
 #include "core/device_queries.h"
+#include "operations/config/controller_memo.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/external_array_controller.h"
@@ -20,18 +21,41 @@ using Schema::PhysicalDrive;
 namespace Operations {
 namespace {
 
+/// The present devices of a class below an adapter that belong to it and not to a controller further down, in tree
+/// order. Every array, group and volume of the adapter is offered the same ones, so they are looked up once for as
+/// long as the trees stay as they are.
+template <typename Candidate>
+std::shared_ptr<const std::vector<std::weak_ptr<Candidate>>> ownDevices(const Core::DevicePtr& adapter)
+{
+    static ControllerMemo<std::vector<std::weak_ptr<Candidate>>> memo;
+    return memo.of(adapter, [](const Core::DevicePtr& scope) {
+        std::vector<std::weak_ptr<Candidate>> own;
+        for (const Core::DevicePtr& device : Core::findDescendants(scope, Candidate::kType)) {
+            auto candidate = std::dynamic_pointer_cast<Candidate>(device);
+            if (candidate && findControllerOrHBA(*candidate) == scope)
+                own.push_back(std::move(candidate));
+        }
+        return own;
+    });
+}
+
 /// Links the accepted devices of the same adapter; device numbers and the like mean nothing beyond it.
 template <typename Candidate, typename Accepts>
 void linkWithinAdapter(Core::Device& device, std::string_view name, Holder holder, Accepts accepts)
 {
     const Core::DevicePtr adapter = findControllerOrHBA(device);
-    const auto acceptsOwn = [&](Candidate& candidate) {
-        return accepts(candidate) && findControllerOrHBA(candidate) == adapter;
-    };
-    if (adapter)
-        Core::associateWithin<Candidate>(device, *adapter, name, holder, acceptsOwn);
-    else
-        Core::associate<Candidate>(device, name, holder, acceptsOwn);
+    if (!adapter) {
+        Core::associate<Candidate>(device, name, holder, [&](Candidate& candidate) {
+            return accepts(candidate) && !findControllerOrHBA(candidate);
+        });
+        return;
+    }
+    if (!findRoot(device))
+        return;
+    for (const auto& own : *ownDevices<Candidate>(adapter)) {
+        if (const auto candidate = own.lock(); candidate && accepts(*candidate))
+            Core::link(device, *candidate, name, holder);
+    }
 }
 
 void linkDrives(Core::Device& device, std::string_view name, Holder holder, const std::vector<std::uint16_t>& numbers)
