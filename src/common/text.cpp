@@ -64,7 +64,9 @@ namespace Common {
 
 bool equalsIgnoringCase(std::string_view left, std::string_view right)
 {
-    return ToLower(left) == ToLower(right);
+    return std::ranges::equal(left, right, [](unsigned char one, unsigned char other) {
+        return std::tolower(one) == std::tolower(other);
+    });
 }
 
 bool containsText(std::string_view text, std::string_view part)

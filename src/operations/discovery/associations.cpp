@@ -67,6 +67,16 @@ void linkDrives(Core::Device& device, std::string_view name, Holder holder, cons
     });
 }
 
+/// The arrays of a controller, looked up once for all of its drives while the trees stay as they are.
+std::shared_ptr<const std::vector<std::weak_ptr<Schema::Array>>> arraysOf(const Core::DevicePtr& controller)
+{
+    static ControllerMemo<std::vector<std::weak_ptr<Schema::Array>>> memo;
+    return memo.of(controller, [](const Core::DevicePtr& scope) {
+        const auto arrays = Core::children<Schema::Array>(scope);
+        return std::vector<std::weak_ptr<Schema::Array>>(arrays.begin(), arrays.end());
+    });
+}
+
 PhysicalDriveMap drivesInArrays(const Schema::ArrayController& controller)
 {
     PhysicalDriveMap members(controller);
@@ -142,8 +152,12 @@ Core::OperationReturn AssociationParityGroupPhysicalDrive::visit(Schema::ParityG
 Core::OperationReturn AssociationPhysicalDrivePhysicalDrive::visit(PhysicalDrive& drive)
 {
     // Drives are visited before arrays, which therefore can be found only by their maps.
-    for (const auto& array : Core::children<Schema::Array>(findController(drive))) {
-        if (!array->GetActiveSpareDriveMap().test(drive.GetDeviceNumber()))
+    const Core::DevicePtr controller = findController(drive);
+    if (!controller)
+        return Core::success();
+    for (const auto& known : *arraysOf(controller)) {
+        const auto array = known.lock();
+        if (!array || !array->GetActiveSpareDriveMap().test(drive.GetDeviceNumber()))
             continue;
         if (auto linked = linkReplacedDrives(drive, *array); !linked)
             return linked;
