@@ -64,9 +64,8 @@ namespace Common {
 
 bool equalsIgnoringCase(std::string_view left, std::string_view right)
 {
-    return std::ranges::equal(left, right, [](unsigned char one, unsigned char other) {
-        return std::tolower(one) == std::tolower(other);
-    });
+    return std::ranges::equal(
+        left, right, [](unsigned char one, unsigned char other) { return std::tolower(one) == std::tolower(other); });
 }
 
 bool containsText(std::string_view text, std::string_view part)

@@ -1,7 +1,9 @@
+#include "common/text.h"
 #include "operations/registry/library_start_up.h"
 #include "schema/array/drive_group.h"
 #include "schema/enclosure/drive_cage.h"
 #include "schema/enclosure/storage_enclosure.h"
+#include "schema/volume/storage_volume.h"
 #include "tests/operations/discovery/discovery_fixture.h"
 
 using namespace Interface::Vocabulary;
@@ -228,6 +230,23 @@ TEST_F(ConfigurationDiscovery, ALogicalReenumerationSeesNewArraysAndKeepsTheDriv
     EXPECT_EQ(all<PhysicalDrive>(), drives);
     EXPECT_THAT(all<LogicalDrive>(), SizeIs(1));
     EXPECT_THAT(unassignedDrives(controller()), ElementsAre(0));
+}
+
+TEST_F(ConfigurationDiscovery, ARunAfterAChangeLinksTheDevicesThatItMade)
+{
+    start(serverWith(2, R"({"number": 1, "dataDrives": [0]})"));
+    addLogicalDrive(1, 1);
+    ASSERT_THAT(perform(controller(), OPERATION_WRITE_REENUMERATE), Succeeds());
+
+    EXPECT_THAT(members<Array>(), ElementsAre(ElementsAre(0), ElementsAre(1)));
+    const auto volumes = all<StorageVolume>();
+    ASSERT_THAT(volumes, SizeIs(2));
+    for (const auto& volume : volumes) {
+        const auto linked = Core::associated<LogicalDrive>(*volume, ASSOCIATION_STORAGE_VOLUME_DEVICE);
+        ASSERT_THAT(linked, SizeIs(1));
+        EXPECT_TRUE(Common::equalsIgnoringCase(linked.front()->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER),
+                                               volume->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER)));
+    }
 }
 
 } // namespace
