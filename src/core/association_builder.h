@@ -45,15 +45,4 @@ int associate(Device& device, std::string_view name, Holder holder, Accepts acce
     return associateWith(device, {name, holder, acceptsTyped}, Candidate::kType);
 }
 
-/// associateWithin for a class of candidates.
-template <typename Candidate, typename Accepts>
-int associateWithin(Device& device, const Device& scope, std::string_view name, Holder holder, Accepts accepts)
-{
-    const auto acceptsTyped = [&](Device&, Device& candidate) {
-        auto* typed = dynamic_cast<Candidate*>(&candidate);
-        return typed && accepts(*typed);
-    };
-    return associateWithin(device, scope, {name, holder, acceptsTyped}, Candidate::kType);
-}
-
 } // namespace Core
