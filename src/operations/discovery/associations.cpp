@@ -5,8 +5,8 @@
 #include "common/containers.h"
 #include "common/text.h"
 #include "core/association_builder.h"
+#include "core/controller_memo.h"
 #include "core/device_queries.h"
-#include "operations/config/controller_memo.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/external_array_controller.h"
@@ -27,7 +27,7 @@ namespace {
 template <typename Candidate>
 std::shared_ptr<const std::vector<std::weak_ptr<Candidate>>> ownDevices(const Core::DevicePtr& adapter)
 {
-    static ControllerMemo<std::vector<std::weak_ptr<Candidate>>> memo;
+    static Core::ControllerMemo<std::vector<std::weak_ptr<Candidate>>> memo;
     return memo.of(adapter, [](const Core::DevicePtr& scope) {
         std::vector<std::weak_ptr<Candidate>> own;
         for (const Core::DevicePtr& device : Core::findDescendants(scope, Candidate::kType)) {
@@ -70,7 +70,7 @@ void linkDrives(Core::Device& device, std::string_view name, Holder holder, cons
 /// The arrays of a controller, looked up once for all of its drives while the trees stay as they are.
 std::shared_ptr<const std::vector<std::weak_ptr<Schema::Array>>> arraysOf(const Core::DevicePtr& controller)
 {
-    static ControllerMemo<std::vector<std::weak_ptr<Schema::Array>>> memo;
+    static Core::ControllerMemo<std::vector<std::weak_ptr<Schema::Array>>> memo;
     return memo.of(controller, [](const Core::DevicePtr& scope) {
         const auto arrays = Core::children<Schema::Array>(scope);
         return std::vector<std::weak_ptr<Schema::Array>>(arrays.begin(), arrays.end());

@@ -1,7 +1,7 @@
 #include "operations/config/array/drive_rules.h"
 
+#include "core/controller_memo.h"
 #include "interface/vocabulary.h"
-#include "operations/config/controller_memo.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "schema/array/array.h"
 #include "schema/drive/physical_drive.h"
@@ -104,7 +104,7 @@ JoinableDriveList collectJoinableDrives(const Core::DevicePtr& controller)
 
 std::shared_ptr<const JoinableDriveList> joinableDrives(const Core::DevicePtr& controller)
 {
-    static ControllerMemo<JoinableDriveList> memo;
+    static Core::ControllerMemo<JoinableDriveList> memo;
     return memo.of(controller, collectJoinableDrives);
 }
 

@@ -1,9 +1,9 @@
 #include "operations/config/logical_drive/raid_layout.h"
 
 #include "commands/payloads/logical_drive_config.h"
+#include "core/controller_memo.h"
 #include "core/device_operation.h"
 #include "interface/vocabulary.h"
-#include "operations/config/controller_memo.h"
 #include "schema/array/logical_drive.h"
 #include "schema/array/logical_drive_codes.h"
 
@@ -113,7 +113,7 @@ std::shared_ptr<const Core::Capability> supportedRaidLevels(Core::Device& contro
 
     // Every array and logical drive of the controller asks, after each reenumeration. The levels follow from the
     // controller's attributes and its identify flags, which are only ever taken in along with attributes.
-    static ControllerMemo<Core::CapabilityPtr> memo;
+    static Core::ControllerMemo<Core::CapabilityPtr> memo;
     return *memo.of(controller.GetOwner(), [&](const Core::DevicePtr&) {
         return information->capability(controller)->findClass(ATTR_NAME_RAID);
     });

@@ -2,9 +2,9 @@
 
 #include "commands/bmic/controller_commands.h"
 #include "core/capability.h"
+#include "core/controller_memo.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
-#include "operations/config/controller_memo.h"
 #include "operations/config/mirror/checks.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
@@ -99,7 +99,7 @@ DriveIds collectDriveIds(const Core::DevicePtr& controller)
 /// Empty when the controller has no such drive. Every mirrored array of the controller asks.
 std::string physicalDriveUniqueId(const Core::DevicePtr& controller, std::uint16_t number)
 {
-    static ControllerMemo<DriveIds> memo;
+    static Core::ControllerMemo<DriveIds> memo;
     const auto ids = memo.of(controller, collectDriveIds);
     const auto found = ids->find(std::to_string(number));
     return found != ids->end() ? found->second : "";

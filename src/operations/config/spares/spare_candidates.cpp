@@ -1,9 +1,9 @@
 #include "operations/config/spares/spare_candidates.h"
 
+#include "core/controller_memo.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/array/drive_rules.h"
-#include "operations/config/controller_memo.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "schema/array/array.h"
 #include "schema/drive/physical_drive.h"
@@ -30,7 +30,7 @@ using DriveList = std::vector<std::weak_ptr<Schema::PhysicalDrive>>;
 /// The spare drives of a controller, in tree order. Every array of the controller asks for them.
 std::shared_ptr<const DriveList> spareDrivesOf(const Core::DevicePtr& controller)
 {
-    static ControllerMemo<DriveList> memo;
+    static Core::ControllerMemo<DriveList> memo;
     return memo.of(controller, [](const Core::DevicePtr& owner) {
         const auto spares =
             Core::descendants<Schema::PhysicalDrive>(owner, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_SPARE}});

@@ -1,14 +1,15 @@
 #pragma once
 
-// What the write filters work out for a controller from the trees, kept for the next question. After a reenumeration
-// every array and logical drive of a controller asks the same questions, several times over.
+// What the filters and the associations of a reenumeration work out for a controller from the trees, kept for the
+// next question. After a reenumeration every array and logical drive of a controller asks the same questions, several
+// times over.
 
 #include "core/device.h"
 
 #include <memory>
 #include <mutex>
 
-namespace Operations {
+namespace Core {
 
 /// The value last worked out, for one controller. It holds until the shape of any tree or any device's attribute
 /// changes, or another controller is asked about.
@@ -17,10 +18,10 @@ class ControllerMemo {
 public:
     /// `compute(controller)` makes the value when the one kept no longer holds.
     template <typename Compute>
-    std::shared_ptr<const Value> of(const Core::DevicePtr& controller, Compute compute)
+    std::shared_ptr<const Value> of(const DevicePtr& controller, Compute compute)
     {
         const std::lock_guard lock(m_mutex);
-        const std::uint64_t changeCount = Core::Device::ChangeCount();
+        const std::uint64_t changeCount = Device::ChangeCount();
         if (!m_value || changeCount != m_changeCount || m_controller.lock() != controller) {
             m_value = std::make_shared<const Value>(compute(controller));
             m_controller = controller;
@@ -31,9 +32,9 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::weak_ptr<const Core::Device> m_controller; ///< Never one that has gone and left its address to another.
+    std::weak_ptr<const Device> m_controller; ///< Never one that has gone and left its address to another.
     std::uint64_t m_changeCount = 0;
     std::shared_ptr<const Value> m_value;
 };
 
-} // namespace Operations
+} // namespace Core
