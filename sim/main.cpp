@@ -141,6 +141,8 @@ int main(int argc, char** argv)
     static Sim::Server server(load(file), lockPrefixOf(file));
     static const ScopedPlatform installed(server);
 
+    // Nothing here looks back on the commands: the log is written as they come.
+    server.keepCommands(false);
     if (!options.logPath.empty())
         logCommands(server, options.logPath);
     if (options.failingCommand != 0)

@@ -65,6 +65,12 @@ void Server::clearCommands()
     m_bus.log().clear();
 }
 
+void Server::keepCommands(bool keep)
+{
+    const Lock lock(m_mutex);
+    m_bus.keepLog(keep);
+}
+
 void Server::inject(Injection injection)
 {
     const Lock lock(m_mutex);

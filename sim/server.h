@@ -30,6 +30,9 @@ public:
 
     std::vector<CommandRecord> commands(const CommandFilter& filter = {});
     void clearCommands();
+    /// Whether `commands` can look back on the commands served from now on; `onCommand` hears of them either way.
+    /// A long run that nobody inspects saves the memory of every command and its data.
+    void keepCommands(bool keep);
     void inject(Injection injection);
     void clearInjections();
 

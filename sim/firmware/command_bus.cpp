@@ -158,7 +158,10 @@ Completion CommandBus::run(CommandRecord record, Request& request, const std::fu
 
     record.verdict = outcome.verdict;
     record.reason = outcome.reason;
-    m_observer(m_log.emplace_back(std::move(record)));
+    if (m_keepsLog)
+        m_observer(m_log.emplace_back(std::move(record)));
+    else
+        m_observer(record);
 
     const bool tookData = request.direction == Direction::Out && outcome.isOk();
     return {std::move(outcome), tookData ? request.data.size() : request.answered};

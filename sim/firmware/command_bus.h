@@ -57,6 +57,8 @@ public:
 
     /// Clearing it does not restart the numbering.
     std::vector<CommandRecord>& log() { return m_log; }
+    /// Without it the observer still hears of every command, but the log stays as it is.
+    void keepLog(bool keep) { m_keepsLog = keep; }
 
 private:
     struct ArmedInjection : Injection {
@@ -75,6 +77,7 @@ private:
     Observer m_observer;
     std::vector<ArmedInjection> m_injections;
     std::vector<CommandRecord> m_log;
+    bool m_keepsLog = true;
     unsigned m_commandCount = 0;
     std::uint32_t m_ioctlRequest = 0;
     std::uint32_t m_timeoutMilliseconds = 0;

@@ -234,6 +234,27 @@ TEST_P(Firmware, RefusesAConfigurationThatIsWrongOrEndangersData)
     EXPECT_EQ(volume(1).offset, kBlocksPerDrive);
 }
 
+TEST_P(Firmware, TellsOfEveryCommandButKeepsThemOnlyWhenAsked)
+{
+    std::vector<unsigned> heard;
+    server().onCommand = [&](const Sim::CommandRecord& command) { heard.push_back(command.number); };
+    clearCommands();
+    server().keepCommands(false);
+    config(0);
+    config(1);
+    EXPECT_TRUE(commands().empty());
+    ASSERT_FALSE(heard.empty());
+    const std::size_t unkept = heard.size();
+
+    server().keepCommands(true);
+    config(0);
+    const std::vector<Sim::CommandRecord> kept = commands();
+    ASSERT_EQ(kept.size(), heard.size() - unkept);
+    // The numbering went on while nothing was kept.
+    EXPECT_EQ(kept.front().number, heard[unkept - 1] + 1);
+    EXPECT_EQ(kept.back().number, heard.back());
+}
+
 TEST_P(Firmware, TransformsOnlyInAnOrderThatKeepsTheData)
 {
     const Numbers four{0, 1, 2, 4};
