@@ -1,5 +1,7 @@
 #include "common/attribute_value.h"
 
+#include "common/wipe.h"
+
 namespace Core {
 namespace {
 
@@ -26,6 +28,12 @@ AttributeValue::AttributeValue(const AttributeValue& other)
 
 AttributeValue::AttributeValue(AttributeValue&& other) noexcept : m_value(std::exchange(other.m_value, Holder())) {}
 AttributeValue::~AttributeValue() = default;
+
+void AttributeValue::wipe()
+{
+    if (auto* text = std::get_if<std::string>(&m_value))
+        Common::wipe(*text);
+}
 
 AttributeValue& AttributeValue::operator=(AttributeValue other) noexcept
 {

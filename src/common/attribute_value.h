@@ -96,6 +96,9 @@ public:
         return const_cast<T*>(std::as_const(*this).template get<T>());
     }
 
+    /// For a secret: zero-fills a held text, which is then empty. Any other value stays as it is.
+    void wipe();
+
     /// Needs the same held type: the number 1 does not equal the text "1".
     bool operator==(const AttributeValue& other) const;
 

@@ -193,6 +193,16 @@ void AttributeSource::SetAttributes(const AttributeSource& other)
     }
 }
 
+void AttributeSource::WipeAttribute(std::string_view name)
+{
+    const auto found = m_attributes.find(name);
+    if (found == m_attributes.end())
+        return;
+    found->second.wipe();
+    m_attributes.erase(found);
+    AttributeChanged(name);
+}
+
 void AttributeSource::RemoveAttribute(std::string_view name)
 {
     const auto found = m_attributes.find(name);

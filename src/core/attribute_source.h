@@ -88,6 +88,8 @@ public:
     /// Overwrites equal names and keeps the others.
     void SetAttributes(const AttributeSource& other);
     void RemoveAttribute(std::string_view name);
+    /// RemoveAttribute for a secret, whose text is zero-filled before it goes.
+    void WipeAttribute(std::string_view name);
     void ClearAttributes();
 
 protected:

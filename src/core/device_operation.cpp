@@ -131,6 +131,13 @@ void DeviceOperation::removeArgument(const Argument& argument)
         m_arguments.erase(found);
 }
 
+void DeviceOperation::clearArguments()
+{
+    for (Argument& argument : m_arguments)
+        argument.value.wipe();
+    m_arguments.clear();
+}
+
 const DeviceOperation::Argument* DeviceOperation::findArgument(std::string_view name) const
 {
     const auto found = std::find_if(m_arguments.begin(), m_arguments.end(),

@@ -61,7 +61,8 @@ public:
     void addArgument(Argument argument);
     void addArgument(std::string_view name, AttributeValue value, EnAction action = ABSOLUTE);
     void removeArgument(const Argument& argument);
-    void clearArguments() { m_arguments.clear(); }
+    /// Zero-fills their texts first: some are passwords or keys.
+    void clearArguments();
 
     bool hasArgument(std::string_view name) const { return findArgument(name) != nullptr; }
     bool isArgument(std::string_view name, std::string_view text) const;

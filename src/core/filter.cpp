@@ -39,6 +39,18 @@ FilterReturn& FilterReturn::refuseIf(bool condition, std::string_view reason, st
     return *this;
 }
 
+FilterReturn& FilterReturn::adoptRefusal(const FilterReturn& outcome)
+{
+    if (outcome)
+        return *this;
+    SetUnavailableReason(outcome.GetUnavailableReason());
+    for (const std::string_view words : {ATTR_NAME_UNAVAILABLE_REASON_COMMENT, ATTR_NAME_FIX_ADVICE}) {
+        if (outcome.HasAttribute(words))
+            SetAttribute(words, outcome.GetAttribute(words));
+    }
+    return *this;
+}
+
 FilterReturn& FilterReturn::SetUnavailableReason(std::string_view reason)
 {
     m_available = false;

@@ -28,6 +28,10 @@ public:
     FilterReturn& refuseIf(bool condition, std::string_view reason, std::string_view comment = {},
                            std::string_view advice = {});
 
+    /// Whatever came before: a refusal in the outcome replaces the reason, and the comment and advice that it gives;
+    /// an earlier comment or advice stays where it gives none.
+    FilterReturn& adoptRefusal(const FilterReturn& outcome);
+
     /// Refuses, replacing an earlier reason but neither its comment nor its advice.
     FilterReturn& SetUnavailableReason(std::string_view reason);
     void SetUnavailableReasonComment(std::string_view comment);

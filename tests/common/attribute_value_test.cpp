@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace {
 
 using Core::AttributeValue;
@@ -64,6 +66,22 @@ TEST(AttributeValue, CopiesAreDeepAndTypedReadsExact)
     EXPECT_EQ(copy.get<Core::AttributeMap>()->valueOr("name").toString(), "old");
     EXPECT_EQ(copy.get<std::string>(), nullptr);
     EXPECT_NE(AttributeValue().get<std::string>(), nullptr);
+}
+
+TEST(AttributeValue, AWipedTextLeavesNoneOfItsBytesBehind)
+{
+    // Long enough to lie outside the value, short enough to lie within it.
+    for (const std::string& secret : {std::string("Off1cer!pw"), std::string(40, 'k')}) {
+        AttributeValue value = secret;
+        const std::string& held = *value.get<std::string>();
+        const char* bytes = held.data();
+        value.wipe();
+        EXPECT_EQ(value.toString(), "");
+        EXPECT_EQ(std::count(bytes, bytes + secret.size(), '\0'), static_cast<std::ptrdiff_t>(secret.size()));
+    }
+    AttributeValue number = 7;
+    number.wipe();
+    EXPECT_EQ(number.toString(), "7");
 }
 
 } // namespace

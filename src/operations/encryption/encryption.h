@@ -47,8 +47,9 @@ public:
 
     // An expired login still counts for these.
     bool isLoggedIn() const { return getLoggedInRole() != EncryptionRole::Nobody; }
-    bool isRoleLoggedIn(EncryptionRole role) const { return !getStoredPassword(role).empty(); }
+    bool isRoleLoggedIn(EncryptionRole role) const;
     EncryptionRole getLoggedInRole() const;
+    /// A copy of the password, which the caller wipes.
     std::string getStoredPassword(EncryptionRole role) const;
 
     // Both fill the password field of a request, padded with zeros.

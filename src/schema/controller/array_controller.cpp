@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace Interface::Vocabulary;
 
@@ -44,7 +45,13 @@ std::string ArrayController::BuildUniqueId() const
 
 void ArrayController::MergeFrom(const Core::Device& rediscovered)
 {
+    // The login status is the encryption service's, which no discovery reads: it lasts until the service changes it.
+    std::optional<Core::AttributeValue> loginStatus;
+    if (HasAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS))
+        loginStatus = GetAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS);
     ClearAttributes();
+    if (loginStatus)
+        SetAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS, std::move(*loginStatus));
     if (const auto* that = dynamic_cast<const ArrayController*>(&rediscovered)) {
         m_features = that->m_features;
         m_expansionAbilities = that->m_expansionAbilities;

@@ -5,6 +5,7 @@
 #include "schema/array/array.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
+#include "sim/bmic/volume/configuration.h"
 #include "tests/support/encryption.h"
 
 using namespace Interface::Vocabulary;
@@ -301,13 +302,46 @@ TEST_F(VolumeEncryption, VolatileKeysAreSwitchedOnlyOnTheLogicalDrivesOfTheArray
     EXPECT_THAT(subCommands(), IsEmpty());
 }
 
+TEST_F(VolumeEncryption, AFailedVolumeIsNamedAsTheReasonEvenWhileEncryptionIsOff)
+{
+    simController().findLogicalDrive(1)->status = Sim::LogicalDrive::kStatusFailed;
+    crypto().enabled = false;
+    reenumerate();
+    const Core::FilterReturn refusal = availability(logicalDrive(1), kEncode);
+    EXPECT_THAT(refusal, IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK));
+    EXPECT_THAT(refusal,
+                Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, "The volume status is not OK - ATTR_NAME_STATUS != OK"));
+    EXPECT_THAT(refusal, Has(ATTR_NAME_FIX_ADVICE, "Initialize/Enable encryption on the controller"));
+}
+
+TEST_F(VolumeEncryption, OnlyAnEncodeAsksWhetherTheArrayCouldBeTransformed)
+{
+    constexpr auto& kDisable = OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT;
+    logIn();
+    ASSERT_THAT(availability(logicalDrive(0), kDisable), IsAvailable());
+    logicalDrive(1).SetAttribute(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
+                                 ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_TRUE);
+    EXPECT_THAT(availability(logicalDrive(0), kDisable), IsAvailable());
+    EXPECT_THAT(availability(logicalDrive(1), kEncode),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM));
+}
+
 TEST_F(VolumeEncryption, ACryptoEraseHidesTheVolumeOnlyWhileItsKeyChanges)
 {
     Schema::capabilityMask().m_EnableOfflineSupport = false;
     logIn();
+    const LOGICAL_DRIVE_CONFIG sensed = Sim::encodeConfiguration(*simController().findLogicalDrive(0));
     ASSERT_THAT(perform(logicalDrive(0), kCryptoErase), Succeeds());
     EXPECT_THAT(hidingWrites(), ElementsAre(true, false));
     EXPECT_THAT(rekeyed(), ElementsAre(Pair(8, 0)));
+    // Nothing but the bit is changed, not even the versions of whoever wrote the configuration last.
+    for (const Sim::CommandRecord& write : commands(bmic(kSetConfiguration))) {
+        const auto written = write.payload<LOGICAL_DRIVE_CONFIG>();
+        EXPECT_EQ(written.bGUIMajorVer, sensed.bGUIMajorVer);
+        EXPECT_EQ(written.bGUIMinorVer, sensed.bGUIMinorVer);
+        EXPECT_EQ(written.bGUIOptions, sensed.bGUIOptions);
+        EXPECT_EQ(written.bConfigModMajorVer, sensed.bConfigModMajorVer);
+    }
 
     clearCommands();
     crypto().refuses = {0x10};

@@ -9,6 +9,8 @@
 #include "sim/host/host_settings.h"
 #include "tests/support/encryption.h"
 
+#include <functional>
+
 using namespace Interface::Vocabulary;
 using namespace Testing;
 using testing::ElementsAre;
@@ -122,6 +124,35 @@ TEST_F(EncryptionSetup, NoRollBackDestroysTheKeysOfAControllerThatIsSetUpAlready
     EXPECT_TRUE(crypto().localKey.matches(Sim::Secret(kMasterKey)));
 }
 
+TEST_F(EncryptionSetup, ARefusedAutomaticSetupStillEndsTheLogin)
+{
+    constexpr auto& kServerSetup = OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER;
+    const std::function<Core::OperationReturn()> setups[] = {
+        [&] { return run(kOneButton); },
+        [&] {
+            return run(kSetMode, {{ATTR_NAME_ENCRYPTION_SETUP_TYPE, ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO}});
+        },
+        [&] {
+            Arguments arguments = setUpWith(kOfficerPassword, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE);
+            arguments.push_back({ATTR_NAME_UNIQUE_ID, controller().GetValueFor(ATTR_NAME_UNIQUE_ID)});
+            return perform(root(), kServerSetup, arguments);
+        },
+    };
+    for (const auto& setUp : setups) {
+        start(kFactoryMachine);
+        ASSERT_THAT(availability(root(), kServerSetup), IsAvailable());
+        ASSERT_THAT(availability(controller(), kOneButton), IsAvailable());
+        // Set up since the tree was read, and logged in to.
+        crypto().officerPassword.secret = Sim::Secret(kOfficerPassword);
+        std::string password = kOfficerPassword;
+        ASSERT_TRUE(service().login(EncryptionRole::CryptoOfficer, password));
+
+        EXPECT_THAT(setUp(), FailsWith(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED));
+        EXPECT_FALSE(service().isLoggedIn());
+        EXPECT_FALSE(controller().HasAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS));
+    }
+}
+
 TEST_F(EncryptionSetup, WritesNoModeThatAFailedReadingWouldMakeUp)
 {
     start(encryptedMachine());
@@ -225,7 +256,9 @@ TEST_F(EncryptionSetup, LoginsAreVerifiedByTheControllerAndEndedWithoutIt)
     EXPECT_THAT(availability(controller(), kLogin),
                 IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ALREADY_LOGGED_IN));
 
+    // A discovery does not read the login, and so keeps its status.
     reenumerate();
+    EXPECT_THAT(controller(), Has(ATTR_NAME_ENCRYPTION_LOGIN_STATUS, ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO));
     clearCommands();
     EXPECT_THAT(run(kLogout), Succeeds());
     EXPECT_THAT(subCommands(), IsEmpty());
@@ -322,6 +355,26 @@ TEST_F(EncryptionSetup, APasswordChangeNeedsTheRightForThatRole)
     EXPECT_THAT(subCommands(), IsEmpty());
 }
 
+TEST_F(EncryptionSetup, APasswordChangeOnASetUpControllerNeedsTheLoginThatTheFilterSaw)
+{
+    start(encryptedMachine());
+    const Arguments ofUser = {{ATTR_NAME_NEW_PASSWORD, "N3w!password"},
+                              {ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER}};
+    // The filter judged a login that has ended since.
+    logIn();
+    ASSERT_TRUE(service().logout());
+    EXPECT_THAT(run(kPasswords, ofUser), FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
+    EXPECT_THAT(subCommands(), IsEmpty());
+
+    // The officer changes the user's password by the officer's own right, which the filter tested.
+    logIn();
+    constexpr std::size_t kOfficerRights = 20; // dwSupportedDetailField0
+    patch(encryptionPage(2), kOfficerRights, {0xFF, 0xFF, 0x0F, 0x00});
+    EXPECT_THAT(run(kPasswords, ofUser), Succeeds());
+    EXPECT_TRUE(crypto().userPassword.secret.matches(Sim::Secret("N3w!password")));
+    EXPECT_EQ(service().getLoggedInRole(), EncryptionRole::CryptoOfficer);
+}
+
 TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
 {
     const Core::DeviceOperation::Argument newKey{ATTR_NAME_KEK_NAME, "MasterKey-02"};
@@ -367,6 +420,22 @@ TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
     EXPECT_TRUE(crypto().localKey.matches(Sim::Secret("MasterKey-02")));
     EXPECT_THAT(run(kMasterKeyOperation, {{ATTR_NAME_KEK_NAME, ""}}),
                 FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE));
+}
+
+TEST_F(EncryptionSetup, TheKeyManagerModeFollowsWhatTheControllerSaysAfterTheKey)
+{
+    const Arguments toRemote = {
+        {ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE},
+        {ATTR_NAME_KEK_NAME, "Remote-key"}};
+    start(encryptedMachine());
+    logIn();
+    ASSERT_THAT(availability(controller(), kKeyManager), IsAvailable());
+    logIn();
+    // The reading after the key fails: no mode is written from what it would have said.
+    fail(bmic(kIdentifyController), {.first = 2, .times = 1});
+    EXPECT_THAT(run(kKeyManager, toRemote), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_THAT(subCommands(), ElementsAre(kRemoteKey));
+    EXPECT_TRUE(crypto().standalone);
 }
 
 TEST_F(EncryptionSetup, RecoveryTextsAreBoundedAndNeedAValidLogin)
@@ -533,6 +602,7 @@ TEST_F(EncryptionSetup, TheSetupOffersWhatTheControllerLacks)
                            ->findInstance(ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE)
                            ->findClass(ATTR_NAME_KEK_NAME);
     EXPECT_THAT(*local, Has(ATTR_NAME_MINIMUM_VALUE, "10"));
+    EXPECT_TRUE(local->findInstance("")->isDefault());
     EXPECT_TRUE(capability(controller(), kOneButton)->findClass(ATTR_NAME_ENCRYPTION_ENCODE_DATA));
 
     start(encryptedMachine());

@@ -1,5 +1,7 @@
 #include "operations/config/logical_drive/create_logical_drive.h"
 
+#include "common/wipe.h"
+
 #include "commands/bmic/controller_commands.h"
 #include "core/device_queries.h"
 #include "operations/config/logical_drive/controller_defaults.h"
@@ -131,6 +133,7 @@ OperationReturn Creation::logInForPlaintext()
             !arguments().HasAttributeValue(ATTR_NAME_ENCRYPTION_MYROLE, ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO);
         std::string password = arguments().GetValueFor(ATTR_NAME_ENCRYPTION_PASSWORD);
         m_loggedIn = encryption.login(asUser ? EncryptionRole::User : EncryptionRole::CryptoOfficer, password);
+        Common::wipe(password);
         if (!m_loggedIn)
             result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
     }

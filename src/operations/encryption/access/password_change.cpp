@@ -13,11 +13,11 @@ using namespace Interface::Vocabulary;
 namespace Operations {
 namespace {
 
-/// The right that the change of this role's password needs of the one who is logged in.
-RoleCapability rightToChange(EncryptionRole roleToChange)
+/// The right by which the role that is logged in changes passwords.
+RoleCapability rightToChange(EncryptionRole loggedIn)
 {
-    return roleToChange == EncryptionRole::CryptoOfficer ? RoleCapability::ChangeCryptoPassword
-                                                         : RoleCapability::ChangeUserPassword;
+    return loggedIn == EncryptionRole::CryptoOfficer ? RoleCapability::ChangeCryptoPassword
+                                                     : RoleCapability::ChangeUserPassword;
 }
 
 } // namespace
@@ -74,12 +74,16 @@ Core::OperationReturn WriteSetEncryptionPasswords::visit(Schema::ArrayController
     else if (hasArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE))
         result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT);
 
-    // A first password is set without a login; any other change needs one that is still valid, and the right to
-    // change that role's password, which the filter has judged for the logged-in role's own.
-    if (result && encryption.isLoggedIn()) {
+    // Only the first password is set without a login: any other change needs one that is still valid, and the right
+    // that the filter tested for the logged-in role. The officer's password takes the officer's right, whoever asks.
+    const bool isFirstPassword =
+        !encryption.isLoggedIn() && controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    if (result && !isFirstPassword) {
         result = requireValidLogin(encryption);
         if (result)
-            result = requirePrivilege(encryption, rightToChange(roleToChange));
+            result = requirePrivilege(encryption, roleToChange == EncryptionRole::CryptoOfficer
+                                                      ? RoleCapability::ChangeCryptoPassword
+                                                      : rightToChange(myRole));
     }
     if (result)
         encryption.setPassword(myRole, roleToChange, password, myRole == roleToChange, result);

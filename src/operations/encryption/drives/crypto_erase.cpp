@@ -58,9 +58,8 @@ std::optional<std::uint8_t> setHidden(Schema::LogicalDrive& drive, bool hidden, 
     if (executeAndReport(sense, drive, result)) {
         sensed = sense.payload().bBIOSDisableFlag;
         SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(drive.GetDriveNumber(), sense.buffer());
+        // Only the bit changes: the configuration is written back as the controller gave it.
         LogicalDriveFlag::assign(set.payload().bBIOSDisableFlag, LogicalDriveFlag::kHidden, hidden);
-        if (const Core::DevicePtr controller = findController(drive))
-            Schema::LogicalDrive::SetRequiredConfigVersion(*controller, drive, set.buffer());
         executeAndReport(set, drive, result);
     }
     Schema::rescanBusAfterWrite(drive);

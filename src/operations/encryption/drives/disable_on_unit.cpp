@@ -18,9 +18,10 @@ Core::FilterReturn checkTarget(Core::Device& device)
         return checkArrayAllowsKeyChange(device, true)
             .require(!findEncryptedLogicalDrives(device).empty(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
                      "No volumes are encrypted");
-    return checkLogicalDriveOfUnit(device).refuseIf(
-        device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF),
-        ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "The volume is not encrypted");
+    return checkLogicalDriveStatus(device)
+        .require(checkLogicalDriveSurroundings(device))
+        .refuseIf(device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF),
+                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "The volume is not encrypted");
 }
 
 } // namespace

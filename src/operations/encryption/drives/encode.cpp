@@ -33,16 +33,21 @@ Core::FilterReturn checkPhysicalDrive(Core::Device& drive, Core::Device& control
         .require(FilterEncryptionCheckControllerLockout(), controller);
 }
 
-Core::FilterReturn checkTarget(Core::Device& device)
+/// What an array or a logical drive asks after the checks of its controller. The first check of each runs whatever
+/// came before, so that a refusal names what is wrong with the unit itself.
+void checkTarget(Core::Device& device, Core::FilterReturn& result)
 {
     if (device.IsType(ATTR_VALUE_TYPE_ARRAY)) {
-        Core::FilterReturn result = checkArrayAllowsKeyChange(device, true);
-        return result
+        result.adoptRefusal(checkArrayAllowsKeyChange(device, true))
             .require(!findPlaintextLogicalDrives(device).empty(), ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT,
                      "All volumes are already encrypted or not applicable")
             .require(FilterArrayTransformationCapable(), device);
+        return;
     }
-    return checkLogicalDriveOfUnit(device).refuseIf(
+    result.adoptRefusal(checkLogicalDriveStatus(device)).require(checkLogicalDriveSurroundings(device));
+    if (const Core::DeviceList arrays = findParentArrays(device); !arrays.empty())
+        result.require(FilterArrayTransformationCapable(), *arrays.front());
+    result.refuseIf(
         device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON),
         ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT, "The volume is already encrypted");
 }
@@ -57,15 +62,16 @@ Core::DeviceList findPlaintextLogicalDrives(Core::Device& device)
 Core::FilterReturn WriteSetEncryptionEncode::availability(Core::Device& device) const
 {
     const Core::DevicePtr controller = findController(device);
-    if (!controller || device.IsType(ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN))
+    if (!controller)
         return notApplicable();
     if (device.IsType(ATTR_VALUE_TYPE_PHYSICAL_DRIVE))
         return checkPhysicalDrive(device, *controller);
 
-    Core::FilterReturn result = checkUnitController(device, *controller);
-    if (!result)
-        return result;
-    return result.require(checkTarget(device)).require(FilterEncryptionCheckControllerLockout(), *controller);
+    // A 4Kn drive is not encoded, and is then judged as a logical drive would be.
+    Core::FilterReturn result =
+        device.IsType(ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) ? notApplicable() : checkUnitController(device, *controller);
+    checkTarget(device, result);
+    return result.require(FilterEncryptionCheckControllerLockout(), *controller);
 }
 
 void WriteSetEncryptionEncode::describeArguments(Core::Device& device, Core::Capability& root)

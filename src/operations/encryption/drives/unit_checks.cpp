@@ -64,19 +64,21 @@ Core::FilterReturn checkEncryptedPhysicalDrive(Core::Device& drive, Core::Device
                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "The physical drive is not encrypted");
 }
 
-Core::FilterReturn checkLogicalDriveOfUnit(Core::Device& logicalDrive)
+Core::FilterReturn checkLogicalDriveStatus(const Core::Device& logicalDrive)
 {
-    Core::FilterReturn result =
-        Core::available().require(logicalDrive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
-                                  ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
-                                  "The volume status is not OK - ATTR_NAME_STATUS != OK");
-    if (result &&
-        logicalDrive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN))
+    return Core::available().require(logicalDrive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
+                                     ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
+                                     "The volume status is not OK - ATTR_NAME_STATUS != OK");
+}
+
+Core::FilterReturn checkLogicalDriveSurroundings(Core::Device& logicalDrive)
+{
+    Core::FilterReturn result = Core::available();
+    if (logicalDrive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN))
         result.require(FilterIsCacheVolumeStatusOK(), logicalDrive);
     const Core::DeviceList arrays = findParentArrays(logicalDrive);
-    if (result && !arrays.empty())
-        result.require(checkArrayAllowsKeyChange(*arrays.front(), false))
-            .require(FilterArrayTransformationCapable(), *arrays.front());
+    if (!arrays.empty())
+        result.require(checkArrayAllowsKeyChange(*arrays.front(), false));
     return result;
 }
 

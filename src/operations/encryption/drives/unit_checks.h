@@ -12,7 +12,6 @@
 
 namespace Operations {
 
-/// The words of a refusal that one of the two operations gives.
 /// The checks that come first: one-button mode, encryption on, the controller and its cache.
 Core::FilterReturn checkUnitController(Core::Device& device, Core::Device& controller);
 
@@ -23,8 +22,11 @@ Core::FilterReturn checkArrayAllowsKeyChange(const Core::Device& array, bool isO
 /// The physical drive is well, behind a controller whose encryption is, and encrypted.
 Core::FilterReturn checkEncryptedPhysicalDrive(Core::Device& drive, Core::Device& controller);
 
-/// The logical drive's status, its cache volume, and its array.
-Core::FilterReturn checkLogicalDriveOfUnit(Core::Device& logicalDrive);
+/// Refuses a logical drive whose status is not OK.
+Core::FilterReturn checkLogicalDriveStatus(const Core::Device& logicalDrive);
+
+/// The logical drive's cache volume, and its array.
+Core::FilterReturn checkLogicalDriveSurroundings(Core::Device& logicalDrive);
 
 /// The logical drives at or below the device whose ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION has this value, whose status
 /// is OK, and whose cache, if they have one, is well.

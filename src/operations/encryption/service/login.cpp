@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/encryption/service/request.h"
 
+#include <algorithm>
 #include <cctype>
 
 using namespace Interface::Vocabulary;
@@ -39,6 +40,19 @@ Login* findLogin(const Core::Device& controller)
 {
     const auto found = logins().find(controller.GetValueFor(ATTR_NAME_UNIQUE_ID));
     return found == logins().end() ? nullptr : &found->second;
+}
+
+/// The stored password of the role, where it lies in the table: nothing is copied.
+std::string_view storedPassword(const Core::Device& controller, EncryptionRole role)
+{
+    // Controllers without an identifier share one entry, which must not hand one's password to another.
+    if (role == EncryptionRole::Nobody || !controller.HasAttribute(ATTR_NAME_UNIQUE_ID))
+        return {};
+    const Login* held = findLogin(controller);
+    if (!held || held->role != role)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(held->password.data());
+    return {text, static_cast<std::size_t>(std::find(text, text + held->password.size(), '\0') - text)};
 }
 
 std::time_t now()
@@ -130,20 +144,19 @@ EncryptionRole Encryption::getLoggedInRole() const
     return held && isRoleLoggedIn(held->role) ? held->role : EncryptionRole::Nobody;
 }
 
+bool Encryption::isRoleLoggedIn(EncryptionRole role) const
+{
+    return !storedPassword(m_controller, role).empty();
+}
+
 std::string Encryption::getStoredPassword(EncryptionRole role) const
 {
-    // Controllers without an identifier share one entry, which must not hand one's password to another.
-    if (role == EncryptionRole::Nobody || !m_controller.HasAttribute(ATTR_NAME_UNIQUE_ID))
-        return {};
-    const Login* held = findLogin(m_controller);
-    return held && held->role == role ? Common::ByteView(held->password).text() : "";
+    return std::string(storedPassword(m_controller, role));
 }
 
 void Encryption::copyStoredPassword(std::span<std::uint8_t> field, EncryptionRole role) const
 {
-    std::string password = getStoredPassword(role);
-    Common::storeText(field, password);
-    Common::wipe(password);
+    Common::storeText(field, storedPassword(m_controller, role));
 }
 
 bool Encryption::isPasswordComplex(std::string_view password)

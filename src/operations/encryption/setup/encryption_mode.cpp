@@ -57,10 +57,10 @@ void addManualArguments(Schema::ArrayController& controller, Core::Capability& m
     Core::Capability& standalone = manual.addClass(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED);
     addMasterKey(standalone.addInstance(ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
                                         {.isDefault = true, .isCurrent = isStandalone}),
-                 kShortestLocalKey);
+                 kShortestLocalKey, Core::kDefault);
     addMasterKey(
         standalone.addInstance(ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, {.isCurrent = !isStandalone}),
-        kShortestKeyName);
+        kShortestKeyName, Core::kDefault);
 }
 
 } // namespace

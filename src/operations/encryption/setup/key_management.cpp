@@ -159,7 +159,9 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
         EncryptionMode mode = encryption.senseStatus(out).mode;
         if (out && hasArgument(ATTR_NAME_KEK_NAME))
             encryption.setMasterKey(key, standalone, out);
-        if (out && mode.standalone != standalone) {
+        // Setting the key may have changed the way by itself.
+        const bool isStandaloneNow = out && encryption.senseStatus(out).mode.standalone;
+        if (out && isStandaloneNow != standalone) {
             mode.standalone = standalone;
             encryption.setEncryptionMode(mode, out);
         }

@@ -182,13 +182,12 @@ Core::OperationReturn runAutomaticSetup(Schema::ArrayController& controller, con
     Core::OperationReturn result;
     FirstSetupGuard guard(encryption, result);
     // The controller's own answer outweighs an attribute read before somebody else set it up.
-    if (result = guard.requireFirstSetup(result); !result)
-        return result;
-
-    if (runOneButtonSetup(encryption, controller, result))
+    result = guard.requireFirstSetup(result);
+    if (result && runOneButtonSetup(encryption, controller, result))
         guard.rollBackIfFailed(result);
     if (result && operation.hasArgument(ATTR_NAME_ENCRYPTION_ENCODE_DATA))
         encodeEligibleLogicalDrives(controller, operation.getArgumentValue(ATTR_NAME_ENCRYPTION_ENCODE_DATA), result);
+    // Whatever happened, and whoever had logged in before.
     encryption.logout();
     return result;
 }

@@ -31,15 +31,8 @@ auto neverSetUp(Schema::ModRoot& server)
         {{ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET, ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE}});
 }
 
-Core::OperationReturn setUpController(Schema::ArrayController& controller, const ServerSetup& setup)
+void setUp(Encryption& encryption, const ServerSetup& setup, Core::OperationReturn& result)
 {
-    Encryption encryption(controller);
-    Core::OperationReturn result;
-    // A controller that says it is set up already is left alone: a roll-back would destroy its keys.
-    FirstSetupGuard guard(encryption, result);
-    if (result = guard.requireFirstSetup(result); !result)
-        return result;
-
     std::string password = setup.password;
     if (Encryption::isPasswordComplex(password))
         encryption.setPassword(EncryptionRole::CryptoOfficer, EncryptionRole::CryptoOfficer, password, true, result);
@@ -52,7 +45,19 @@ Core::OperationReturn setUpController(Schema::ArrayController& controller, const
     encryption.setMasterKey(setup.masterKey, setup.mode.standalone, result);
     if (result)
         encryption.setEncryptionMode(setup.mode, result);
-    guard.rollBackIfFailed(result);
+}
+
+Core::OperationReturn setUpController(Schema::ArrayController& controller, const ServerSetup& setup)
+{
+    Encryption encryption(controller);
+    Core::OperationReturn result;
+    // A controller that says it is set up already is left alone: a roll-back would destroy its keys.
+    FirstSetupGuard guard(encryption, result);
+    if (result = guard.requireFirstSetup(result); result) {
+        setUp(encryption, setup, result);
+        guard.rollBackIfFailed(result);
+    }
+    // Whatever happened, and whoever had logged in before.
     encryption.logout();
     return result;
 }

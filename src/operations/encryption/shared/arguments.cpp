@@ -12,13 +12,13 @@ using namespace Interface::Vocabulary;
 namespace Operations {
 
 void addFreeText(Core::Capability& parent, std::string_view argumentName, std::optional<std::size_t> shortest,
-                 std::size_t longest)
+                 std::size_t longest, Core::InstanceMarks marks)
 {
     Core::Capability& text = parent.addClass(argumentName, {.range = Core::InstanceRange::Open});
     text.SetAttribute(ATTR_NAME_MAXIMUM_VALUE, std::to_string(longest));
     if (shortest)
         text.SetAttribute(ATTR_NAME_MINIMUM_VALUE, std::to_string(*shortest));
-    text.addInstance("");
+    text.addInstance("", marks);
 }
 
 void addPassword(Core::Capability& parent, std::string_view argumentName)
@@ -26,10 +26,10 @@ void addPassword(Core::Capability& parent, std::string_view argumentName)
     addFreeText(parent, argumentName, Encryption::kMinPasswordLength, Encryption::kMaxPasswordLength);
 }
 
-void addMasterKey(Core::Capability& parent, std::size_t shortest)
+void addMasterKey(Core::Capability& parent, std::size_t shortest, Core::InstanceMarks marks)
 {
     constexpr std::size_t kLongest = 64;
-    addFreeText(parent, ATTR_NAME_KEK_NAME, shortest, kLongest);
+    addFreeText(parent, ATTR_NAME_KEK_NAME, shortest, kLongest, marks);
 }
 
 void describeOwnLogin(Core::Device& device, Core::Capability& root)

@@ -28,6 +28,11 @@ CreationRequest::CreationRequest(const Core::DeviceOperation& operation, const S
         blocksPerVolume /= volumeCount;
 }
 
+CreationRequest::~CreationRequest()
+{
+    arguments.WipeAttribute(ATTR_NAME_ENCRYPTION_PASSWORD);
+}
+
 Core::OperationReturn CreationRequest::checkLayout() const
 {
     if (!layout.isValid())

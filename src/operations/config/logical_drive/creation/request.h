@@ -15,6 +15,12 @@ enum class VolumeKind { Data, Cache };
 /// What a creation asks for. It has its own copy of the arguments, which a reenumeration wipes from the operation.
 struct CreationRequest {
     CreationRequest(const Core::DeviceOperation& operation, const Schema::Array& array, VolumeKind volumeKind);
+    CreationRequest(const CreationRequest&) = default;
+    CreationRequest(CreationRequest&&) = default;
+    CreationRequest& operator=(const CreationRequest&) = default;
+    CreationRequest& operator=(CreationRequest&&) = default;
+    /// Wipes the password of a plaintext volume.
+    ~CreationRequest();
 
     bool isCache() const { return kind == VolumeKind::Cache; }
 
