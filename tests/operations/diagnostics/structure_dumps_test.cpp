@@ -198,9 +198,12 @@ TEST(TypeProxies, AreRegisteredOnceByTheReportOperation)
     const Common::Bytes payload(1024);
     const auto nvram = [&] { return Report(dumpPayload("HALMIRE_LOCAL_NVRAM", payload, Node()).node().composite()); };
 
-    // Before the operation exists every type is unknown, so reserved members show too.
-    EXPECT_EQ(nvram()["dwBoardID"](ATTR_NAME_TYPE), "[unknown]");
-    EXPECT_TRUE(nvram()["reserved1"].exists());
+    // Before the operation exists every type is unknown, so reserved members show too. The registry lives as long as
+    // the process, so this holds only where no earlier test in it constructed the operation (ctest runs each alone).
+    if (!TypeProxyFactory::getTypeProxy("DWORD")) {
+        EXPECT_EQ(nvram()["dwBoardID"](ATTR_NAME_TYPE), "[unknown]");
+        EXPECT_TRUE(nvram()["reserved1"].exists());
+    }
 
     const Operations::ReadDeviceDiagnosticInfo first;
     const auto proxy = TypeProxyFactory::getTypeProxy("DWORD");
