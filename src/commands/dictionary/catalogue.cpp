@@ -2,7 +2,6 @@
 
 #include "commands/dictionary/dictionary.h"
 #include "commands/payloads.h"
-#include "commands/payloads/workload.h"
 
 #include <cstddef>
 #include <span>
@@ -144,9 +143,6 @@ void registerPayloadCatalogue()
     REGISTER(SENSE_EXPANSION_ABILITY);
     REGISTER(SCSI_STANDARD_INQUIRY_DATA);
     REGISTER(SCSI_DEVICE_INFORMATION);
-    REGISTER(WORKLOAD_LOG);
-    REGISTER(WORKLOAD_LOG_PAGE);
-    REGISTER(GENERAL_STATISTICS);
     REGISTER(SCSI_ZELMAR_INQUIRY_DATA);
     REGISTER(PASS_THROUGH_SPECIAL_INQUIRY);
     REGISTER(NOTIFY_ON_EVENT);

@@ -1,11 +1,13 @@
-// What a drive records of the work it has done.
+// What a drive records of the work it has done. These are the drives' own logs, not payloads of the controllers'
+// command set, so the dictionary does not list them and their offsets are checked here.
 #pragma once
 
 #include "commands/payloads/payload.h"
 
+#include <cstddef>
 #include <cstdint>
 
-// The order of the drives' own logs. The dictionary shows these byte by byte.
+// The order of the drives' own logs.
 using KV_BE_WORD = Common::Be<uint16_t>;
 using KV_BE_QWORD = Common::Be<uint64_t>;
 
@@ -45,6 +47,19 @@ PAYLOAD(WORKLOAD_LOG_PAGE, 260);
     F(56, KV_RESERVED, reserved, 456)
 PAYLOAD(GENERAL_STATISTICS, 512);
 // clang-format on
+
+#define WORKLOAD_OFFSET_CHECK(offset, Type, name, ...) static_assert(offsetof(Checked, name) == (offset), #name);
+#define WORKLOAD_OFFSETS(Name)             \
+    namespace Name##_OFFSETS               \
+    {                                      \
+        using Checked = Name;              \
+        Name##_ROWS(WORKLOAD_OFFSET_CHECK) \
+    }
+WORKLOAD_OFFSETS(WORKLOAD_LOG)
+WORKLOAD_OFFSETS(WORKLOAD_LOG_PAGE)
+WORKLOAD_OFFSETS(GENERAL_STATISTICS)
+#undef WORKLOAD_OFFSETS
+#undef WORKLOAD_OFFSET_CHECK
 
 /// The value of a statistic of the general page; the hours are counted in 32 bits, the sectors in 48.
 inline constexpr std::uint64_t kStatisticHoursMask = 0xFFFF'FFFF;
