@@ -5,6 +5,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
+#include "schema/array/raid_level.h"
 
 #include <algorithm>
 #include <numeric>
@@ -14,41 +15,6 @@ using namespace Interface::Vocabulary;
 namespace Schema {
 namespace {
 
-constexpr std::uint16_t kNoLimit = 0xFFFF;
-
-struct RaidLevel {
-    std::string_view name;
-    std::uint16_t copies;
-    std::uint16_t parityDrives; ///< In each copy.
-    std::uint16_t fewestDrives;
-    std::uint16_t mostDrives = kNoLimit;
-
-    bool fits(std::uint16_t drives) const
-    {
-        return drives >= fewestDrives && drives <= mostDrives && drives % copies == 0;
-    }
-    std::uint16_t dataDrives(std::uint16_t drives) const
-    {
-        return static_cast<std::uint16_t>(drives / copies - parityDrives);
-    }
-};
-
-constexpr RaidLevel kRaid5{ATTR_VALUE_RAID_5, 1, 1, 3};
-constexpr RaidLevel kRaid6{ATTR_VALUE_RAID_6, 1, 2, 4};
-
-constexpr RaidLevel kSingleGroupLevels[] = {
-    {ATTR_VALUE_RAID_0, 1, 0, 1},
-    {ATTR_VALUE_RAID_1, 2, 0, 2, 2},
-    {ATTR_VALUE_RAID_1ADM, 3, 0, 3, 3},
-    {ATTR_VALUE_RAID_10, 2, 0, 4},
-    {ATTR_VALUE_RAID_10ADM, 3, 0, 6},
-    {ATTR_VALUE_RAID_4, 1, 1, 3},
-    kRaid5,
-    {ATTR_VALUE_RAID_51, 2, 1, 6},
-    kRaid6,
-    {ATTR_VALUE_RAID_61, 2, 2, 8},
-};
-
 constexpr std::uint64_t kLargestCacheDrive = 0x80000000;
 constexpr std::uint16_t kDefaultMaxParityStripe = 512;
 
@@ -56,12 +22,12 @@ constexpr std::uint16_t kDefaultMaxParityStripe = 512;
 constexpr std::uint8_t kControlMoreThanEightHeads = 0x08;
 constexpr std::uint16_t kNoWritePrecompensation = 0xFFFF;
 
-/// For a stripe over two or more equal groups, each of them laid out as `group`.
-bool countOverParityGroups(const RaidLevel& group, std::uint16_t drives, std::uint8_t groups, std::uint16_t& dataDrives)
+/// For a stripe over two or more equal groups, each of them laid out as one of `level`.
+bool countOverParityGroups(const RaidLevel& level, std::uint16_t drives, std::uint8_t groups, std::uint16_t& dataDrives)
 {
-    if (groups < 2 || drives % groups != 0 || !group.fits(drives / groups))
+    if (groups < 2 || drives % groups != 0 || !level.fits(drives / groups))
         return false;
-    dataDrives = group.dataDrives(drives / groups) * groups;
+    dataDrives = level.dataDrives(drives / groups) * groups;
     return true;
 }
 
@@ -77,14 +43,11 @@ std::uint16_t stripeLimit(const Core::Device* controller, const char* attribute)
 bool LogicalDrive::GetDataDriveCount(std::string_view raidLevel, std::uint16_t driveCount,
                                      std::uint8_t parityGroupCount, std::uint16_t& dataDriveCount)
 {
-    if (raidLevel == ATTR_VALUE_RAID_50)
-        return countOverParityGroups(kRaid5, driveCount, parityGroupCount, dataDriveCount);
-    if (raidLevel == ATTR_VALUE_RAID_60)
-        return countOverParityGroups(kRaid6, driveCount, parityGroupCount, dataDriveCount);
-
-    const auto* level = std::ranges::find(kSingleGroupLevels, raidLevel, &RaidLevel::name);
-    if (level == std::end(kSingleGroupLevels))
+    const RaidLevel* level = findRaidLevel(raidLevel);
+    if (!level || !level->faultTolerance)
         return false;
+    if (level->hasParityGroups)
+        return countOverParityGroups(*level, driveCount, parityGroupCount, dataDriveCount);
     dataDriveCount = level->dataDrives(driveCount);
     return level->fits(driveCount);
 }

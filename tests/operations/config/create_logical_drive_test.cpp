@@ -275,13 +275,25 @@ TEST_F(CacheVolume, IsHiddenAndPairedWithItsPrimary)
 TEST_F(CacheVolume, IsNotWrittenForABadPrimaryOrBadSettings)
 {
     EXPECT_THAT(createCache({{ATTR_NAME_PRIMARY_LUN_TO_CACHE, "none"}}), HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID));
-    const Core::DeviceOperation::Argument kBadSettings[] = {
-        {ATTR_NAME_USEABLE_BLOCKS, "33554431"},
-        {ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"},
-        {ATTR_NAME_CACHE_LINE_SIZE, "100"},
+
+    // Of several bad settings, the last in the order of the fields is named, whatever the order of the arguments.
+    const std::pair<Arguments, const char*> kBadSettings[] = {
+        {{{ATTR_NAME_USEABLE_BLOCKS, "33554431"}}, ATTR_NAME_USEABLE_BLOCKS},
+        {{{ATTR_NAME_CACHE_ALGORITHM, "fastest"}}, ATTR_NAME_CACHE_ALGORITHM},
+        {{{ATTR_NAME_CACHE_LINE_SIZE, "100"}}, ATTR_NAME_CACHE_LINE_SIZE},
+        {{{ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}}, ATTR_NAME_MAX_LU_WRITE_COMMANDS},
+        {{{ATTR_NAME_MAX_LU_READ_COMMANDS, "256"}}, ATTR_NAME_MAX_LU_READ_COMMANDS},
+        {{{ATTR_NAME_CACHE_WRITE_POLICY, "y"}, {ATTR_NAME_CACHE_LINE_SIZE, "100"}}, ATTR_NAME_CACHE_WRITE_POLICY},
+        {{{ATTR_NAME_MAX_LU_READ_COMMANDS, "65"},
+          {ATTR_NAME_CACHE_ALGORITHM, "x"},
+          {ATTR_NAME_CACHE_WRITE_POLICY, "y"}},
+         ATTR_NAME_MAX_LU_READ_COMMANDS},
     };
-    for (const auto& setting : kBadSettings)
-        EXPECT_THAT(createCache({setting}), HasStatus(ATTR_VALUE_STATUS_FAILURE)) << setting.name;
+    for (const auto& [settings, named] : kBadSettings) {
+        EXPECT_THAT(createCache(settings),
+                    AllOf(HasStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID), Has(ATTR_NAME_ARGUMENT_NAME, named)))
+            << named;
+    }
     EXPECT_THAT(commands(anyWrite()), IsEmpty());
 }
 

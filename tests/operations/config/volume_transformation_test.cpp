@@ -1,6 +1,7 @@
 // What migrating and extending a logical drive offer and refuse. The changes themselves are tested through scripts.
 
 #include "schema/capability_mask.h"
+#include "sim/bmic/features.h"
 #include "tests/operations/config/array/array_fixture.h"
 
 using namespace Testing;
@@ -74,6 +75,36 @@ TEST_F(VolumeTransformation, ChangesTheParityLayoutAsAnExperiment)
     ASSERT_TRUE(shifts()->currentInstance());
     EXPECT_EQ(shifts()->currentInstance()->value(), ATTR_VALUE_PARITY_SHIFT_NEVER);
     expectVolumesIntact(2);
+}
+
+TEST_F(VolumeTransformation, ATripleMirrorKeepsToTheSafeFullStripeAndItsParityLayout)
+{
+    Sim::Machine server = machineWithDrives(3);
+    addVolume(server, Sim::RaidLevel::Raid5, {0, 1, 2});
+    server.controllers[0].state<Sim::Limits>().maxFullStripeMiB = 1; // 2048 blocks: three strips of at most 682.
+    start(server);
+
+    const auto stripesOf = [&](const char* level) {
+        return levels()->findInstance(level)->findClass(ATTR_NAME_STRIPE_SIZE)->instanceValues();
+    };
+    ASSERT_TRUE(levels()->findInstance(ATTR_VALUE_RAID_1ADM));
+    for (const std::string& stripe : stripesOf(ATTR_VALUE_RAID_1ADM))
+        EXPECT_LE(std::stoul(stripe), 682U) << stripe;
+    EXPECT_EQ(stripesOf(ATTR_VALUE_RAID_1ADM).back(), "512");
+    EXPECT_GT(std::stoul(stripesOf(ATTR_VALUE_RAID_0).back()), 682U); // A plain stripe has no such limit.
+
+    Schema::capabilityMask().m_EnableExperimental = true;
+    EXPECT_TRUE(levels()->findInstance(ATTR_VALUE_RAID_1ADM)->findClass(ATTR_NAME_PARITY_SHIFT));
+    EXPECT_FALSE(levels()->findInstance(ATTR_VALUE_RAID_0)->findClass(ATTR_NAME_PARITY_SHIFT));
+    ASSERT_THAT(perform(logicalDrive(0), kMigrate,
+                        {{ATTR_NAME_RAID, ATTR_VALUE_RAID_1ADM},
+                         {ATTR_NAME_STRIPE_SIZE, "128"},
+                         {ATTR_NAME_PARITY_SHIFT, ATTR_VALUE_PARITY_SHIFT_NEVER}}),
+                Succeeds());
+    reenumerate();
+    EXPECT_EQ(logicalDrive(0).GetValueFor(ATTR_NAME_RAID), ATTR_VALUE_RAID_1ADM);
+    EXPECT_EQ(logicalDrive(0).GetValueFor(ATTR_NAME_PARITY_SHIFT), ATTR_VALUE_PARITY_SHIFT_NEVER);
+    expectVolumesIntact(1);
 }
 
 TEST_F(VolumeTransformation, IsNotOfferedBesideAFailedVolume)

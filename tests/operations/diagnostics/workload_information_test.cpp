@@ -47,12 +47,12 @@ struct WorkloadInformation : LibraryTest {
 TEST_F(WorkloadInformation, TheVendorLogGivesEveryFigure)
 {
     startWith({std::string(kWorked) + R"("interface": "SASSSD", "ratedWorkload": 7,)",
-               std::string(kWorked) + R"("interface": "SATASSD", "deviceStatistics": true,)"});
+               std::string(kWorked) + R"("interface": "SATASSD", "ratedWorkload": 7, "deviceStatistics": true,)"});
 
     for (const unsigned number : {0U, 1U})
         expectWorkload(readDrive(number), {{ATTR_NAME_WLL_POWER_ON_HOURS, "1000"},
                                            {ATTR_NAME_WLL_SSD_UTILIZATION, "12.340000"},
-                                           {ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, number == 0 ? "7" : "0"},
+                                           {ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, "7"},
                                            {ATTR_NAME_WLL_TOTAL_LBA_READ, "4294967297"},
                                            {ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, "5"}});
     EXPECT_EQ(commands(ata(kReadLogExt)).size(), 2U); // The directory, then the vendor log and not the statistics.

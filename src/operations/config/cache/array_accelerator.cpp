@@ -176,15 +176,26 @@ void enforceRoles(const ArrayController& controller, DriveMap& accelerated)
     }
 }
 
+/// A logical drive named with an action that the map knows. Any other argument is passed over.
+bool selectsDrive(const DeviceOperation::Argument& argument)
+{
+    constexpr DeviceOperation::EnAction kSelections[] = {DeviceOperation::ABSOLUTE, DeviceOperation::REMOVE,
+                                                         DeviceOperation::RELATIVE_ADD,
+                                                         DeviceOperation::RELATIVE_REMOVE};
+    return argument.name == ATTR_NAME_UNIQUE_ID &&
+           std::ranges::find(kSelections, argument.action) != std::end(kSelections);
+}
+
 LogicalDriveMap selectedDrives(const DeviceOperation& request, const ArrayController& controller)
 {
     LogicalDriveMap accelerated(controller);
     addEnabledAcceleratorBits(controller, accelerated, Accelerated::NotByChoice);
 
     bool hasPresentState = false;
-    for (const auto& [name, value, action] : request.arguments()) {
-        if (name != ATTR_NAME_UNIQUE_ID)
+    for (const auto& argument : request.arguments()) {
+        if (!selectsDrive(argument))
             continue;
+        const auto& [name, value, action] = argument;
         const bool isRelative = action == DeviceOperation::RELATIVE_ADD || action == DeviceOperation::RELATIVE_REMOVE;
         if (isRelative && !std::exchange(hasPresentState, true))
             addEnabledAcceleratorBits(controller, accelerated, Accelerated::All);
@@ -205,7 +216,7 @@ LogicalDriveMap selectedDrives(const DeviceOperation& request, const ArrayContro
 std::optional<LogicalDriveMap> newAcceleratorMap(const DeviceOperation& request, const ArrayController& controller,
                                                  bool ratioChanges)
 {
-    if (request.hasArgument(ATTR_NAME_UNIQUE_ID))
+    if (std::ranges::any_of(request.arguments(), selectsDrive))
         return selectedDrives(request, controller);
     if (!ratioChanges)
         return std::nullopt;

@@ -187,8 +187,9 @@ OperationReturn Creation::prepareCachePairing()
     if (!hasCacheOperations())
         return Core::success();
 
-    m_cacheSettings = cacheSettingsFrom(arguments(), m_controller);
-    return m_cacheSettings ? Core::success() : Core::failure();
+    OperationReturn result;
+    m_cacheSettings = cacheSettingsFrom(arguments(), m_controller, result);
+    return result;
 }
 
 OperationReturn Creation::createVolumes()

@@ -6,63 +6,42 @@
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
 #include "schema/array/logical_drive_codes.h"
+#include "schema/array/raid_level.h"
 
 #include <algorithm>
 
 namespace Operations {
 
 using namespace Interface::Vocabulary;
-using Schema::FaultTolerance;
 
 namespace {
 
-struct LevelCode {
-    std::string_view level;
-    FaultTolerance faultTolerance;
-    bool statesRedundantDrives = false;
-};
-
-constexpr LevelCode kLevelCodes[] = {
-    {ATTR_VALUE_RAID_0, FaultTolerance::None},
-    {ATTR_VALUE_RAID_1, FaultTolerance::Mirror},
-    {ATTR_VALUE_RAID_10, FaultTolerance::Mirror},
-    {ATTR_VALUE_RAID_1ADM, FaultTolerance::TripleMirror, true},
-    {ATTR_VALUE_RAID_10ADM, FaultTolerance::TripleMirror, true},
-    {ATTR_VALUE_RAID_4, FaultTolerance::DedicatedParity},
-    {ATTR_VALUE_RAID_5, FaultTolerance::Parity},
-    {ATTR_VALUE_RAID_50, FaultTolerance::Parity, true},
-    {ATTR_VALUE_RAID_51, FaultTolerance::MirroredParity},
-    {ATTR_VALUE_RAID_6, FaultTolerance::DualParity, true},
-    {ATTR_VALUE_RAID_60, FaultTolerance::DualParity, true},
-    {ATTR_VALUE_RAID_61, FaultTolerance::MirroredParity},
-};
-
-const LevelCode* findLevel(std::string_view level)
-{
-    const auto* found = std::ranges::find(kLevelCodes, level, &LevelCode::level);
-    return found != std::end(kLevelCodes) ? found : nullptr;
-}
-
 /// Into how many sets the drives fall, each with a parity of its own.
-unsigned paritySets(const RaidLayout& layout)
+unsigned paritySets(const RaidLayout& layout, const Schema::RaidLevel& shape)
 {
-    if (layout.level == ATTR_VALUE_RAID_51 || layout.level == ATTR_VALUE_RAID_61)
-        return 2;
-    return layout.hasParityGroups() ? std::max<unsigned>(layout.parityGroups, 1) : 1;
+    if (shape.hasParityGroups)
+        return std::max<unsigned>(layout.parityGroups, 1);
+    return shape.hasParity() ? shape.copies : 1;
 }
 
 } // namespace
 
 bool RaidLayout::hasParity() const
 {
-    const LevelCode* code = findLevel(level);
-    return code && code->faultTolerance != FaultTolerance::None && code->faultTolerance != FaultTolerance::Mirror &&
-           code->faultTolerance != FaultTolerance::TripleMirror;
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(level);
+    return shape && shape->hasParity();
 }
 
 bool RaidLayout::hasParityGroups() const
 {
-    return level == ATTR_VALUE_RAID_50 || level == ATTR_VALUE_RAID_60;
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(level);
+    return shape && shape->hasParityGroups;
+}
+
+bool RaidLayout::isStripeOrTwoWayMirror() const
+{
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(level);
+    return shape && shape->isStripeOrTwoWayMirror();
 }
 
 std::uint16_t RaidLayout::dataDriveCount() const
@@ -73,10 +52,11 @@ std::uint16_t RaidLayout::dataDriveCount() const
 
 bool RaidLayout::isStripeSafe(const Core::Device& controller, std::uint16_t stripeSize, std::uint64_t memory) const
 {
-    if (!hasParity() || !controller.HasAttribute(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE))
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(level);
+    if (!shape || !controller.HasAttribute(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE))
         return true;
 
-    const std::uint64_t fullStripe = std::uint64_t{driveCount} * stripeSize / paritySets(*this);
+    const std::uint64_t fullStripe = std::uint64_t{driveCount} * stripeSize / paritySets(*this, *shape);
     return fullStripe <= std::min(memory, controller.GetNumber(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE));
 }
 
@@ -92,16 +72,16 @@ std::uint8_t parityShiftCode(std::string_view shift)
 
 void applyRaidLevel(LOGICAL_DRIVE_CONFIG& config, const RaidLayout& layout)
 {
-    const LevelCode* code = findLevel(layout.level);
-    if (!code)
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(layout.level);
+    if (!shape || !shape->faultTolerance)
         return;
 
-    config.wFaultToleranceMode = static_cast<std::uint16_t>(code->faultTolerance);
+    config.wFaultToleranceMode = static_cast<std::uint16_t>(*shape->faultTolerance);
     config.bDataDistributionMode =
-        layout.hasParityGroups() ? Schema::kParityGroupDistribution : Schema::kSingleGroupDistribution;
-    if (layout.hasParityGroups())
+        shape->hasParityGroups ? Schema::kParityGroupDistribution : Schema::kSingleGroupDistribution;
+    if (shape->hasParityGroups)
         config.bNumberOfParityGroups = layout.parityGroups;
-    if (code->statesRedundantDrives)
+    if (shape->statesRedundantDrives)
         config.wDrivesConsumedForFaultTolerance = layout.driveCount - layout.dataDriveCount();
 }
 

@@ -18,15 +18,17 @@ struct RaidLayout {
     std::uint16_t driveCount = 0;
     std::uint8_t parityGroups = 0; ///< Counts only where hasParityGroups().
 
+    // False for a text that names no level.
     bool hasParity() const;
     bool hasParityGroups() const;
+    bool isStripeOrTwoWayMirror() const;
 
     /// How many drives' worth of room holds data; 0 when the level cannot be built from these drives.
     std::uint16_t dataDriveCount() const;
     bool isValid() const { return dataDriveCount() != 0; }
 
-    /// Whether the controller can compute parity over a full stripe of this layout. `memory` lowers the
-    /// controller's own limit, if it states one.
+    /// Whether a full stripe of this layout is within the controller's safe limit, which `memory` lowers; true when
+    /// the controller states none. Which levels the limit binds is the caller's rule.
     bool isStripeSafe(const Core::Device& controller, std::uint16_t stripeSize,
                       std::uint64_t memory = UINT64_MAX) const;
 };

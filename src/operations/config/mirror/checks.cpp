@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "schema/array/array.h"
+#include "schema/array/raid_level.h"
 #include "schema/capability_mask.h"
 
 namespace Operations {
@@ -12,12 +13,14 @@ using namespace Interface::Vocabulary;
 
 bool isTwoWayMirror(const Core::Device& logicalDrive)
 {
-    return logicalDrive.HasAnyAttributeValue(ATTR_NAME_RAID, {ATTR_VALUE_RAID_1, ATTR_VALUE_RAID_10});
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(logicalDrive.GetValueFor(ATTR_NAME_RAID));
+    return shape && shape->isTwoWayMirror();
 }
 
 bool isThreeWayMirror(const Core::Device& logicalDrive)
 {
-    return logicalDrive.HasAnyAttributeValue(ATTR_NAME_RAID, {ATTR_VALUE_RAID_1ADM, ATTR_VALUE_RAID_10ADM});
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(logicalDrive.GetValueFor(ATTR_NAME_RAID));
+    return shape && shape->isTripleMirror();
 }
 
 Core::FilterReturn checkArrayStatus(const Schema::Array& array)

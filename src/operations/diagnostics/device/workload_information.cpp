@@ -1,6 +1,7 @@
 #include "operations/diagnostics/device/workload_information.h"
 
 #include "commands/ata/ata_commands.h"
+#include "commands/payloads/workload.h"
 #include "commands/scsi/log_commands.h"
 #include "common/byte_view.h"
 #include "common/format.h"
@@ -57,18 +58,15 @@ std::uint16_t ratedByModel(const Core::Device& drive)
     return 0;
 }
 
-/// The fields of the vendor workload log, which the ATA log and the SCSI page share. They are big-endian, but for
-/// those that the SCSI command has turned around already.
-Workload workloadFrom(Common::ByteView page, bool convertedByCommand)
+/// The ATA log and the SCSI page hold the vendor log alike, but for the byte order of its counters.
+template <typename Log>
+Workload workloadFrom(const Log& log)
 {
-    const auto field = [&](std::size_t offset, std::size_t width) {
-        return convertedByCommand ? page.littleEndian(offset, width) : page.bigEndian(offset, width);
-    };
-    return {.powerOnHours = page.be16(18),
-            .utilization = static_cast<double>(page.be16(26)) / 100.0,
-            .ratedTerabytesPerYear = static_cast<std::uint16_t>(field(21, 2)),
-            .blocksRead = field(36, 8),
-            .blocksWritten = field(44, 8)};
+    return {.powerOnHours = log.wPowerOnHours,
+            .utilization = static_cast<double>(log.wUtilization) / 100.0,
+            .ratedTerabytesPerYear = log.wRatedTerabytesPerYear,
+            .blocksRead = log.qwBlocksRead,
+            .blocksWritten = log.qwBlocksWritten};
 }
 
 void publish(Core::Device& drive, Workload workload)
@@ -84,12 +82,11 @@ void publish(Core::Device& drive, Workload workload)
     drive.SetAttribute(ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, std::to_string(workload.blocksWritten));
 }
 
-/// The statistics are 8 bytes each, little-endian, with flags in the top bytes that are not part of the count.
-Workload workloadFromStatistics(Common::ByteView page)
+Workload workloadFrom(const GENERAL_STATISTICS& statistics)
 {
-    return {.powerOnHours = page.le32(16),
-            .blocksRead = page.littleEndian(40, 6),
-            .blocksWritten = page.littleEndian(24, 6)};
+    return {.powerOnHours = static_cast<std::uint32_t>(statistics.qwPowerOnHours & kStatisticHoursMask),
+            .blocksRead = statistics.qwLogicalSectorsRead & kStatisticSectorsMask,
+            .blocksWritten = statistics.qwLogicalSectorsWritten & kStatisticSectorsMask};
 }
 
 std::optional<Workload> readAtaWorkload(const Core::Device& drive, ATADevice& transport)
@@ -103,12 +100,12 @@ std::optional<Workload> readAtaWorkload(const Core::Device& drive, ATADevice& tr
     if (pagesOf(kWorkloadLog) != 0) {
         if (!ATAReadLogExt(kWorkloadLog, 0, 1, page).execute(transport))
             return std::nullopt;
-        return workloadFrom(page, false);
+        return workloadFrom(Common::ByteView(page).read<WORKLOAD_LOG>());
     }
     if (pagesOf(kDeviceStatistics) != 0 || runsMakerFirmware(drive)) {
         if (!ATAReadLogExt(kDeviceStatistics, kGeneralStatistics, 1, page).execute(transport))
             return std::nullopt;
-        return workloadFromStatistics(page);
+        return workloadFrom(Common::ByteView(page).read<GENERAL_STATISTICS>());
     }
     return std::nullopt;
 }
@@ -126,7 +123,7 @@ std::optional<Workload> readScsiWorkload(const Core::Device& drive, SCSIDevice& 
     workload.setTimeout(kScsiTimeoutSeconds);
     if (!workload.execute(transport))
         return std::nullopt;
-    return workloadFrom(workload.reply(), true);
+    return workloadFrom(workload.reply().read<WORKLOAD_LOG_PAGE>());
 }
 
 template <typename Drive>

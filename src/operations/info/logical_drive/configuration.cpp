@@ -8,6 +8,7 @@
 #include "operations/info/controller_features.h"
 #include "operations/info/logical_drive/read_logical_drive_info.h"
 #include "schema/array/logical_drive_codes.h"
+#include "schema/array/raid_level.h"
 
 #include <algorithm>
 
@@ -22,13 +23,6 @@ constexpr std::uint8_t kStripeSizeLockUp = 0x01;       // bConfigurationFlags
 constexpr std::uint8_t kParityDistributionBits = 0x03; // bParityDistributionMode
 constexpr std::size_t kIdentifierBytes = 16;
 
-constexpr std::string_view kLevelsWithoutParityLayout[] = {
-    ATTR_VALUE_RAID_0,
-    ATTR_VALUE_RAID_1,
-    ATTR_VALUE_RAID_10,
-    ATTR_VALUE_RAID_1E,
-};
-
 void publishRaidLayout(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
 {
     const std::string level =
@@ -41,7 +35,9 @@ void publishRaidLayout(LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
     drive.SetAttribute(ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE,
                        std::to_string(config.wDrivesConsumedForFaultTolerance.value()));
 
-    const bool hasParityLayout = std::ranges::count(kLevelsWithoutParityLayout, level) == 0;
+    // Every level but a plain stripe or a two-way mirror, one that no level names included, has a parity layout.
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(level);
+    const bool hasParityLayout = !shape || !shape->isStripeOrTwoWayMirror();
     drive.SetOrRemove(
         ATTR_NAME_PARITY_SHIFT, hasParityLayout,
         Core::valueFor(Schema::kParityShifts, config.bParityShiftFactor, ATTR_VALUE_PARITY_SHIFT_UNKNOWN));

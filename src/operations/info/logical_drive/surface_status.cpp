@@ -3,6 +3,7 @@
 #include "interface/vocabulary.h"
 #include "operations/info/logical_drive/read_logical_drive_info.h"
 #include "operations/info/publishing.h"
+#include "schema/array/raid_level.h"
 
 using namespace Interface::Vocabulary;
 using Schema::LogicalDrive;
@@ -35,11 +36,11 @@ constexpr Core::Choice kInitializationStatuses[] = {
     {kInitializationIdle, ATTR_VALUE_PARITY_INITIALIZATION_STATUS_NOT_STARTED},
 };
 
+/// A drive whose level is not known, or not stated, counts as one with parity.
 bool hasParity(const LogicalDrive& drive)
 {
-    return !drive.HasAnyAttributeValue(ATTR_NAME_RAID,
-                                       {ATTR_VALUE_RAID_0, ATTR_VALUE_RAID_1, ATTR_VALUE_RAID_10, ATTR_VALUE_RAID_1E,
-                                        ATTR_VALUE_RAID_1ADM, ATTR_VALUE_RAID_10ADM});
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(drive.GetValueFor(ATTR_NAME_RAID));
+    return !shape || shape->hasParity();
 }
 
 std::optional<std::uint8_t> initializationPercentage(const LogicalDrive& drive, const SurfacePayload& surface)

@@ -2,6 +2,7 @@
 
 #include "core/capability.h"
 #include "interface/vocabulary.h"
+#include "schema/array/raid_level.h"
 #include "script/support/capabilities/lookups.h"
 
 using namespace Interface::Vocabulary;
@@ -16,7 +17,8 @@ constexpr char kFewestParityGroups[] = "2";
 
 bool hasParityGroups(const std::string& raid)
 {
-    return raid == ATTR_VALUE_RAID_50 || raid == ATTR_VALUE_RAID_60;
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(raid);
+    return shape && shape->hasParityGroups;
 }
 
 void defaultParityGroups(const std::string& raid, std::string& groups)

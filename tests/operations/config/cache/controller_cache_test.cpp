@@ -90,10 +90,9 @@ TEST_F(ControllerCache, SelectsDrivesByTheActionOfTheArgument)
         unsigned drive;
         std::vector<unsigned> expected;
     } kCases[] = {
-        {Action::ABSOLUTE, 2, {2}},
-        {Action::RELATIVE_ADD, 2, {0, 1, 2}},
-        {Action::RELATIVE_REMOVE, 1, {0}},
-        {Action::REMOVE, 1, {}},
+        {Action::ABSOLUTE, 2, {2}}, {Action::RELATIVE_ADD, 2, {0, 1, 2}},          {Action::RELATIVE_REMOVE, 1, {0}},
+        {Action::REMOVE, 1, {}},    {static_cast<Action::EnAction>(3), 1, {0, 1}}, // No action of the map: the map
+                                                                                   // stays as it was.
     };
     for (const auto& [action, drive, expected] : kCases) {
         Sim::Machine server = raid5With({0, 1, 2});

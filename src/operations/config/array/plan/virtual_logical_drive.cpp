@@ -6,6 +6,7 @@
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/sizing.h"
 #include "schema/array/logical_drive.h"
+#include "schema/array/raid_level.h"
 
 namespace Operations {
 
@@ -48,17 +49,20 @@ std::uint64_t fullStripe(const LogicalDriveLayout& layout)
 
 bool LogicalDriveLayout::isMirror() const
 {
-    return raidLevel == ATTR_VALUE_RAID_1 || raidLevel == ATTR_VALUE_RAID_10;
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(raidLevel);
+    return shape && shape->isTwoWayMirror();
 }
 
 bool LogicalDriveLayout::isTripleMirror() const
 {
-    return raidLevel == ATTR_VALUE_RAID_1ADM || raidLevel == ATTR_VALUE_RAID_10ADM;
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(raidLevel);
+    return shape && shape->isTripleMirror();
 }
 
 bool LogicalDriveLayout::hasParityGroups() const
 {
-    return raidLevel == ATTR_VALUE_RAID_50 || raidLevel == ATTR_VALUE_RAID_60;
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(raidLevel);
+    return shape && shape->hasParityGroups;
 }
 
 std::uint16_t LogicalDriveLayout::dataDriveCount() const

@@ -5,7 +5,9 @@
 #include "operations/config/array/drive_selection.h"
 #include "operations/config/logical_drive/sizing.h"
 #include "schema/array/array.h"
+#include "schema/array/raid_level.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Operations {
@@ -16,34 +18,26 @@ namespace {
 
 constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
-struct LevelRule {
-    std::string_view level;
-    unsigned copies;
-    unsigned parityDrives; ///< In each group.
-    unsigned fewestDrives; ///< Likewise.
-    bool hasParityGroups = false;
-};
-
-constexpr unsigned kTripleMirror = 3;
 constexpr unsigned kFewestParityGroups = 2;
 
-constexpr LevelRule kLevelRules[] = {
-    {ATTR_VALUE_RAID_0, 1, 0, 1},
-    {ATTR_VALUE_RAID_1, 2, 0, 2},
-    {ATTR_VALUE_RAID_10, 2, 0, 2},
-    {ATTR_VALUE_RAID_1ADM, kTripleMirror, 0, 3},
-    {ATTR_VALUE_RAID_10ADM, kTripleMirror, 0, 3},
-    {ATTR_VALUE_RAID_5, 1, 1, 3},
-    {ATTR_VALUE_RAID_6, 1, 2, 4},
-    {ATTR_VALUE_RAID_50, 1, 1, 3, true},
-    {ATTR_VALUE_RAID_60, 1, 2, 4, true},
+/// The levels that these rules know. A logical drive of any other level neither bounds a change nor needs room in it.
+constexpr std::string_view kReshapedLevels[] = {
+    ATTR_VALUE_RAID_0, ATTR_VALUE_RAID_1, ATTR_VALUE_RAID_10, ATTR_VALUE_RAID_1ADM, ATTR_VALUE_RAID_10ADM,
+    ATTR_VALUE_RAID_5, ATTR_VALUE_RAID_6, ATTR_VALUE_RAID_50, ATTR_VALUE_RAID_60,
 };
 
-const LevelRule* ruleFor(const Core::Device& logicalDrive)
+const Schema::RaidLevel* ruleFor(const Core::Device& logicalDrive)
 {
     const std::string level = logicalDrive.GetValueFor(ATTR_NAME_RAID);
-    const auto* rule = std::ranges::find(kLevelRules, level, &LevelRule::level);
-    return rule != std::end(kLevelRules) ? rule : nullptr;
+    return std::ranges::find(kReshapedLevels, level) != std::end(kReshapedLevels) ? Schema::findRaidLevel(level)
+                                                                                  : nullptr;
+}
+
+/// The fewest drives that a level keeps when it loses some: in each group, for a level with parity groups. A striped
+/// mirror may shrink to a plain one.
+unsigned fewestDrivesLeft(const Schema::RaidLevel& rule)
+{
+    return rule.hasParity() ? rule.fewestDrives : rule.copies;
 }
 
 unsigned driveCountOf(const Schema::Array& array)
@@ -141,13 +135,13 @@ private:
 
 void GrowthRules::include(const Core::Device& logicalDrive, const Schema::Array& array)
 {
-    const LevelRule* rule = ruleFor(logicalDrive);
-    if (rule ? rule->parityDrives != 0 : !logicalDrive.HasAttributeValue(ATTR_NAME_RAID, ATTR_VALUE_RAID_1E))
+    const Schema::RaidLevel* level = Schema::findRaidLevel(logicalDrive.GetValueFor(ATTR_NAME_RAID));
+    if (!level || level->hasParity())
         return includeParity(logicalDrive, array);
 
     // A two-way mirror takes any number: on an odd one it changes its level.
-    if (rule && rule->copies == kTripleMirror)
-        requireSteps(kTripleMirror, kTripleMirror);
+    if (level->isTripleMirror())
+        requireSteps(level->copies, level->copies);
     stripe = logicalDrive.GetNumber(ATTR_NAME_STRIPE_SIZE);
 }
 
@@ -206,12 +200,12 @@ std::uint64_t requiredRawBlocks(const Schema::Array& array, std::uint16_t newDri
 {
     std::uint64_t blocks = 0;
     for (const auto& drive : findLogicalDrives(array)) {
-        const LevelRule* rule = ruleFor(*drive);
+        const Schema::RaidLevel* rule = ruleFor(*drive);
         if (!rule)
             continue;
 
         const std::uint64_t useable = drive->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
-        if (rule->parityDrives == 0) {
+        if (!rule->hasParity()) {
             blocks += useable * rule->copies;
             continue;
         }
@@ -233,14 +227,14 @@ ShrinkLimits computeShrinkLimits(const Schema::Array& array)
     CountRule singly;
     CountRule byGroups;
     for (const auto& drive : findLogicalDrives(array)) {
-        const LevelRule* rule = ruleFor(*drive);
+        const Schema::RaidLevel* rule = ruleFor(*drive);
         if (rule && rule->hasParityGroups) {
             limits.hasParityGroups = true;
-            singly.narrow(rule->fewestDrives * groupCountOf(*drive), groupCountOf(*drive));
+            singly.narrow(fewestDrivesLeft(*rule) * groupCountOf(*drive), groupCountOf(*drive));
             byGroups.narrow(kFewestParityGroups * groupSizeOf(*drive, array), groupSizeOf(*drive, array));
         } else if (rule) {
-            singly.narrow(rule->fewestDrives, rule->copies);
-            byGroups.narrow(rule->fewestDrives, rule->copies);
+            singly.narrow(fewestDrivesLeft(*rule), rule->copies);
+            byGroups.narrow(fewestDrivesLeft(*rule), rule->copies);
         }
     }
 

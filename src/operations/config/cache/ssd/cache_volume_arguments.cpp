@@ -69,7 +69,7 @@ std::uint64_t largestCacheVolume(const Core::Device& controller, const Schema::A
     const Core::CapabilityPtr stripes = level.findClass(ATTR_NAME_STRIPE_SIZE);
     if (!carriesCacheVolumes(controller, layout.level) || !layout.isValid() || !stripes ||
         !stripes->findInstance(std::to_string(kRequiredStripeSize)) ||
-        !layout.isStripeSafe(controller, kRequiredStripeSize))
+        (layout.hasParity() && !layout.isStripeSafe(controller, kRequiredStripeSize)))
         return 0;
 
     const Geometry geometry{.stripeSize = Schema::LogicalDrive::GetMaxParityStripeSize(controller),

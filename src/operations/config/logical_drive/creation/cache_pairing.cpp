@@ -17,10 +17,30 @@ namespace {
 constexpr std::uint32_t kDefaultLineBlocks = 128;
 constexpr std::uint8_t kWarmDepth = 3;
 
-std::optional<std::uint32_t> chosenCode(const Core::AttributeSource& arguments, const char* name,
-                                        std::span<const Core::Choice> choices, std::uint32_t whenAbsent)
+/// The code of the argument's value, into `field`. A value without one names the argument in `result`, and leaves the
+/// field as it was.
+template <typename Field>
+void takeChoice(const Core::AttributeSource& arguments, const char* name, std::span<const Core::Choice> choices,
+                Field& field, Core::OperationReturn& result)
 {
-    return arguments.HasAttribute(name) ? Core::codeFor(choices, arguments.GetValueFor(name)) : whenAbsent;
+    if (!arguments.HasAttribute(name))
+        return;
+    if (const auto code = Core::codeFor(choices, arguments.GetValueFor(name)))
+        field = static_cast<Field>(*code);
+    else
+        setArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
+}
+
+void takeCommandCount(const Core::AttributeSource& arguments, const char* name, std::uint8_t& field,
+                      Core::OperationReturn& result)
+{
+    if (!arguments.HasAttribute(name))
+        return;
+    // Read whole, so that a count past 255 is refused rather than taken modulo 256.
+    if (const std::uint64_t count = arguments.GetNumber(name); count <= kMostCacheCommands)
+        field = static_cast<std::uint8_t>(count);
+    else
+        setArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
 }
 
 void giveWriteCacheTo(Schema::LogicalDrive& primary, Core::OperationReturn& result)
@@ -65,37 +85,35 @@ Schema::LogicalDrive* findCacheablePrimary(const Core::Device& controller, std::
     return drive.get();
 }
 
-std::optional<LU_CACHE_CREATE> cacheSettingsFrom(const Core::AttributeSource& arguments, const Core::Device& controller)
+LU_CACHE_CREATE cacheSettingsFrom(const Core::AttributeSource& arguments, const Core::Device& controller,
+                                  Core::OperationReturn& result)
 {
     const CachingAlgorithm usual = controller.HasAttributeValue(ATTR_NAME_SSD_CACHING_VERSION, "1")
                                        ? CachingAlgorithm::Hashing
                                        : CachingAlgorithm::Hashing2;
-    const auto algorithm =
-        chosenCode(arguments, ATTR_NAME_CACHE_ALGORITHM, Schema::kCacheAlgorithms, static_cast<std::uint32_t>(usual));
-    const auto lineBlocks =
-        chosenCode(arguments, ATTR_NAME_CACHE_LINE_SIZE, Schema::kCacheLineSizes, kDefaultLineBlocks);
-    const auto policy =
-        chosenCode(arguments, ATTR_NAME_CACHE_WRITE_POLICY, Schema::kCacheWritePolicies, Schema::kWriteThrough);
-    const std::uint64_t writeCommands = arguments.GetNumber(ATTR_NAME_MAX_LU_WRITE_COMMANDS);
-    const std::uint64_t readCommands = arguments.GetNumber(ATTR_NAME_MAX_LU_READ_COMMANDS);
-    if (!algorithm || !lineBlocks || !policy || writeCommands > kMostCacheCommands || readCommands > kMostCacheCommands)
-        return std::nullopt;
+    LU_CACHE_CREATE settings{};
+    settings.bCachingAlgorithm = static_cast<std::uint8_t>(usual);
+    settings.bWritePolicy = Schema::kWriteThrough;
+    settings.dwCacheLineSizeBlocks = kDefaultLineBlocks;
+    settings.bWarmDepth = kWarmDepth;
 
+    // Every argument is checked, so that the result names the last bad one.
     const CachingMemory memory(controller);
+    takeChoice(arguments, ATTR_NAME_CACHE_ALGORITHM, Schema::kCacheAlgorithms, settings.bCachingAlgorithm, result);
+    if (arguments.HasAttribute(ATTR_NAME_CACHE_LINE_SIZE)) {
+        takeChoice(arguments, ATTR_NAME_CACHE_LINE_SIZE, Schema::kCacheLineSizes, settings.dwCacheLineSizeBlocks,
+                   result);
+        if (settings.dwCacheLineSizeBlocks >
+            memory.cachingMemoryUnits(static_cast<CachingAlgorithm>(settings.bCachingAlgorithm)))
+            setArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_CACHE_LINE_SIZE, result);
+    }
+    takeChoice(arguments, ATTR_NAME_CACHE_WRITE_POLICY, Schema::kCacheWritePolicies, settings.bWritePolicy, result);
+    takeCommandCount(arguments, ATTR_NAME_MAX_LU_WRITE_COMMANDS, settings.bMaxWriteCommands, result);
+    takeCommandCount(arguments, ATTR_NAME_MAX_LU_READ_COMMANDS, settings.bMaxReadCommands, result);
+
     const std::uint64_t blocks = arguments.GetNumber(ATTR_NAME_USEABLE_BLOCKS);
     if (blocks < kMinCacheVolumeBlocks || blocks > memory.maxCacheVolumeBlocks(usual))
-        return std::nullopt;
-    if (arguments.HasAttribute(ATTR_NAME_CACHE_LINE_SIZE) &&
-        *lineBlocks > memory.cachingMemoryUnits(static_cast<CachingAlgorithm>(*algorithm)))
-        return std::nullopt;
-
-    LU_CACHE_CREATE settings{};
-    settings.bCachingAlgorithm = *algorithm;
-    settings.bWritePolicy = *policy;
-    settings.dwCacheLineSizeBlocks = *lineBlocks;
-    settings.bMaxWriteCommands = writeCommands;
-    settings.bMaxReadCommands = readCommands;
-    settings.bWarmDepth = kWarmDepth;
+        setArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_USEABLE_BLOCKS, result);
     return settings;
 }
 

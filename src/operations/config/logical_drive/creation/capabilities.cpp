@@ -42,7 +42,9 @@ private:
 
 void CreationOffer::offerStripeSize(Capability& stripes, const RaidLayout& layout, const Capability& supported) const
 {
-    if (!layout.isStripeSafe(m_controller, supported.GetNumber<std::uint16_t>(ATTR_NAME_STRIPE_SIZE)))
+    // Only parity binds a new logical drive to the safe full stripe.
+    if (layout.hasParity() &&
+        !layout.isStripeSafe(m_controller, supported.GetNumber<std::uint16_t>(ATTR_NAME_STRIPE_SIZE)))
         return;
     if (const CapabilityPtr sectors = sectorCounts(layout); sectors->HasChildren())
         stripes.addInstance(supported.value(), {.isDefault = supported.isDefault()}).AddCapability(sectors);

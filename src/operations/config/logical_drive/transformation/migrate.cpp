@@ -44,7 +44,7 @@ private:
 
     void addLevelOptions(Core::Capability& level, const RaidLayout& layout) const override
     {
-        if (layout.hasParity())
+        if (!layout.isStripeOrTwoWayMirror())
             addParityLayoutChoices(level, m_present.parityDistribution, m_present.parityShift);
     }
 
@@ -60,13 +60,14 @@ private:
         return m_room != 0 && layout.driveCount * (m_present.useableBlocks / layout.dataDriveCount()) <= m_room;
     }
 
-    /// The controller must hold a piece that is whole stripes in both layouts.
+    /// The controller must hold a piece that is whole stripes in both layouts. Moving data into any layout but a
+    /// plain stripe or a two-way mirror also keeps to the safe full stripe.
     bool fitsTransformationMemory(const RaidLayout& layout, std::uint16_t stripeSize) const
     {
         const std::uint64_t memory = m_controller.GetNumber(ATTR_NAME_TRANSFORMATION_CACHE_SIZE);
         return leastCommonMultiple(std::uint64_t{m_present.stripeSize} * m_present.dataDriveCount(),
                                    std::uint64_t{stripeSize} * layout.dataDriveCount()) <= memory &&
-               layout.isStripeSafe(m_controller, stripeSize, memory);
+               (layout.isStripeOrTwoWayMirror() || layout.isStripeSafe(m_controller, stripeSize, memory));
     }
 
     LogicalDriveLayout m_present;
@@ -129,7 +130,7 @@ Core::OperationReturn WriteMigrateLogicalDrive::visit(LogicalDrive& drive)
         return Core::invalidArgument(ATTR_NAME_STRIPE_SIZE);
 
     const auto paritySetting = [&](const char* name) {
-        if (!layout.hasParity())
+        if (layout.isStripeOrTwoWayMirror())
             return std::string();
         return hasArgument(name) ? getArgumentValue(name) : drive.GetValueFor(name);
     };
