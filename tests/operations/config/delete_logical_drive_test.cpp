@@ -140,7 +140,7 @@ TEST_F(VolumeHistory, FollowsADriveThatComesBackUnderAnotherNumber)
     ASSERT_THAT(undo(), Succeeds());
     server().onChange = nullptr;
     EXPECT_THAT(volumeNumbers(), ElementsAre(0, 1));
-    EXPECT_TRUE(logicalDrive(1).HasBootSignature());
+    EXPECT_EQ(logicalDrive(1).HasBootSignature(), true);
 
     EXPECT_THAT(redo(), Succeeds());
     EXPECT_THAT(volumeNumbers(), ElementsAre(0));
