@@ -228,7 +228,7 @@ TEST_F(Deletion, KeepsADriveWhoseSignaturesCannotAllBeDisabled)
         clearFaults();
         fail(scsi(fault.opcode), nth(fault.occurrence));
         EXPECT_EQ(LogicalDrive::DeleteLogicalDrives(drive(1), true).GetStatus(), ATTR_VALUE_STATUS_FAILURE);
-        EXPECT_NE(simController().findLogicalDrive(1), nullptr);
+        ASSERT_NE(simController().findLogicalDrive(1), nullptr);
         EXPECT_EQ(contents(1), before);
     }
 }
