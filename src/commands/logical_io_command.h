@@ -3,15 +3,16 @@
 #include "commands/transport/logical_io_device.h"
 #include "os/requests.h"
 
-/// Reads or writes whole 512-byte blocks of a logical drive. The buffer stays the caller's.
+/// Reads or writes whole blocks of a logical drive, of the size that the drive has. The buffer stays the caller's.
 class LogicalIOCommand {
 public:
     using Request = Interface::SysMod::Command::LogicalIORequest;
 
     enum class Access { Read, Write };
 
-    LogicalIOCommand(Access access, std::span<std::uint8_t> buffer, std::uint64_t lba)
-        : m_request{access == Access::Write ? Direction::Out : Direction::In, lba, buffer}
+    /// `lba` counts blocks of `blockSize` bytes; the buffer must hold a whole number of them.
+    LogicalIOCommand(Access access, std::span<std::uint8_t> buffer, std::uint64_t lba, std::uint32_t blockSize)
+        : m_request{access == Access::Write ? Direction::Out : Direction::In, lba, buffer, blockSize}
     {}
 
     [[nodiscard]] bool execute(LogicalIODevice& device)

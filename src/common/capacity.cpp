@@ -9,10 +9,7 @@
 
 namespace {
 
-constexpr std::uint64_t kBytesPerBlock = 512;
-constexpr std::uint64_t kBlocksPerKilobyte = 2;
-constexpr std::uint64_t kBlocksPerMegabyte = kBlocksPerKilobyte * 1024;
-constexpr std::uint64_t kBlocksPerGigabyte = kBlocksPerMegabyte * 1024;
+constexpr std::uint64_t kBlocksPerGigabyte = kBlocksPerMebibyte * 1024;
 constexpr std::uint64_t kBlocksPerTerabyte = kBlocksPerGigabyte * 1024;
 constexpr std::uint64_t kMaxBlocks = std::numeric_limits<std::uint64_t>::max();
 
@@ -26,8 +23,8 @@ constexpr UnitDefinition kUnits[] = {
     {"", 1},
     {"TB", kBlocksPerTerabyte},
     {"GB", kBlocksPerGigabyte},
-    {"MB", kBlocksPerMegabyte},
-    {"KB", kBlocksPerKilobyte},
+    {"MB", kBlocksPerMebibyte},
+    {"KB", kBlocksPerKibibyte},
 };
 
 struct KnownDrive {
@@ -132,7 +129,7 @@ std::uint64_t unitsToBlocks(double number, CapacityUnit unit, CapacityFormat for
 
     const std::uint64_t blocks = wholeBlocks(number * static_cast<double>(kUnits[unit].blocks));
     const bool padded = unit == UNIT_MB && format == FORMAT_POWER_OF_TWO_PADDED;
-    return padded ? blocks + std::min(kBlocksPerMegabyte - 1, kMaxBlocks - blocks) : blocks;
+    return padded ? blocks + std::min(kBlocksPerMebibyte - 1, kMaxBlocks - blocks) : blocks;
 }
 
 std::uint64_t unitsToBlocks(std::string_view number, CapacityUnit unit, CapacityFormat format)
@@ -143,7 +140,7 @@ std::uint64_t unitsToBlocks(std::string_view number, CapacityUnit unit, Capacity
 double blocksToUnits(std::uint64_t blocks, CapacityUnit unit)
 {
     if (unit == UNIT_KB)
-        blocks -= blocks % kBlocksPerKilobyte;
+        blocks -= blocks % kBlocksPerKibibyte;
     return isFixedUnit(unit) ? static_cast<double>(blocks) / static_cast<double>(kUnits[unit].blocks) : 0;
 }
 

@@ -6,6 +6,12 @@
 #include <string>
 #include <string_view>
 
+/// The block in which controllers state sizes and offsets, whatever the block size of the drive or volume that they
+/// describe. Reads and writes of a volume move blocks of the volume's own size instead.
+inline constexpr std::uint64_t kBytesPerBlock = 512;
+inline constexpr std::uint64_t kBlocksPerKibibyte = 1024 / kBytesPerBlock;
+inline constexpr std::uint64_t kBlocksPerMebibyte = kBlocksPerKibibyte * 1024;
+
 enum CapacityUnit : int { UNIT_BLOCKS, UNIT_TB, UNIT_GB, UNIT_MB, UNIT_KB, UNIT_AUTO };
 
 enum CapacityFormat : int {

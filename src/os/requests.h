@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/capacity.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -115,11 +117,13 @@ struct SMPRequest {
     std::int32_t lowLevelStatus = 0;
 };
 
-/// Moves whole 512-byte blocks of a logical drive.
+/// Moves whole blocks of a logical drive. The address and the count that reaches the device are in blocks of the
+/// drive's own size, so a buffer that holds no whole number of them is not sent.
 struct LogicalIORequest {
     Direction direction = Direction::In;
     std::uint64_t lba = 0;
     std::span<std::uint8_t> buffer{};
+    std::uint32_t blockSize = kBytesPerBlock;
 
     std::int32_t lowLevelStatus = 0;
 };

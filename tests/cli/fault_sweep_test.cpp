@@ -21,6 +21,7 @@ struct Sweep {
     std::string preparation;        ///< Applied, faultless, before the run; its options are those of the run.
     std::vector<int> warnings = {}; ///< Those of the faultless run: a run that gives no others reports nothing.
     std::size_t mostReads = 400;    ///< Beyond this, only every so many reads fail.
+    unsigned blockSize = 512;       ///< Of every drive and volume.
 };
 
 constexpr int kShards = 8;
@@ -28,8 +29,11 @@ constexpr int kShards = 8;
 /// Volume 1 is a mirror on the first two, volume 2 a RAID 5 on the next three; the last is free.
 constexpr int kDrives = 6;
 
-/// A boot sector and the header of a partition table, as a host leaves them.
-const json kHeaders = {{"0", std::string(1020, '0') + "55AA"}, {"1", "4546492050415254"}};
+/// A boot sector and the header of a partition table in block 1, as a host leaves them; keyed by 512-byte sector.
+json headersFor(unsigned blockSize)
+{
+    return {{"0", std::string(1020, '0') + "55AA"}, {std::to_string(blockSize / 512), "4546492050415254"}};
+}
 
 std::string serverFor(const Sweep& sweep)
 {
@@ -37,8 +41,14 @@ std::string serverFor(const Sweep& sweep)
         {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 2040, "data": "first"},
         {"number": 2, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 4080, "data": "second"}]})",
                                      kDrives);
-    for (json& volume : controller["logicalDrives"])
-        volume["contents"] = kHeaders;
+    for (json& drive : controller["drives"]) {
+        drive["blocks"] = drive["blocks"].get<std::uint64_t>() / (sweep.blockSize / 512);
+        drive["blockSize"] = sweep.blockSize;
+    }
+    for (json& volume : controller["logicalDrives"]) {
+        volume["blockSize"] = sweep.blockSize;
+        volume["contents"] = headersFor(sweep.blockSize);
+    }
     controller.merge_patch(json::parse(sweep.controllerChanges));
     return serverOf({controller});
 }
@@ -77,6 +87,10 @@ std::vector<Sweep> sweeps()
         {"Migrate", kReconfigure + "Array= B / LogicalDrive= 2 / RAID= 0"},
         {"Extend", kReconfigure + "Array= A / LogicalDrive= 1 / Size= 3000"},
         {"Delete", kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0", {}, {"second"}},
+        {.name = "DeleteLargeBlocks",
+         .script = kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0",
+         .givenUp = {"second"},
+         .blockSize = 4096},
         {"Spares", kReconfigure + "Array= B / OnlineSpare= 1I:1:6"},
         {"SplitAndJoin", kReconfigure + "Array= A / Split= Visible", {"-offline"}},
         {.name = "Join",
@@ -182,13 +196,14 @@ protected:
     {
         const json before = json::parse(m_server)["controllers"][0]["logicalDrives"];
         const json after = m_tool.machine()["controllers"][0].value("logicalDrives", json::array());
+        const json headers = headersFor(sweep().blockSize);
         for (const json& volume : before) {
             const std::string data = volume["data"];
             if (std::ranges::count(sweep().givenUp, data))
                 continue;
             const auto kept = std::ranges::find_if(after, [&](const json& v) { return v.value("data", "") == data; });
             ASSERT_NE(kept, after.end()) << "the data \"" << data << "\" is lost";
-            for (const auto& [sector, bytes] : kHeaders.items())
+            for (const auto& [sector, bytes] : headers.items())
                 EXPECT_EQ(kept->value("contents", json::object()).value(sector, ""), bytes) << data << " " << sector;
         }
     }

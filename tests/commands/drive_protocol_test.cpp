@@ -111,10 +111,10 @@ TEST_F(DriveProtocolTest, BlocksWrittenToALogicalDriveAreReadBack)
 
     using Access = LogicalIOCommand::Access;
     Sim::Bytes written(1024, 0xA5), read(1024);
-    EXPECT_TRUE(LogicalIOCommand(Access::Write, written, 7).execute(device));
-    EXPECT_TRUE(LogicalIOCommand(Access::Read, read, 7).execute(device));
+    EXPECT_TRUE(LogicalIOCommand(Access::Write, written, 7, 512).execute(device));
+    EXPECT_TRUE(LogicalIOCommand(Access::Read, read, 7, 512).execute(device));
     EXPECT_EQ(read, written);
-    EXPECT_FALSE(LogicalIOCommand(Access::Read, read, 4096).execute(device));
+    EXPECT_FALSE(LogicalIOCommand(Access::Read, read, 4096, 512).execute(device));
 }
 
 TEST_F(DriveProtocolTest, SendsAreTimedOnlyWhileProfiling)

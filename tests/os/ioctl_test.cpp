@@ -164,6 +164,25 @@ TEST_F(Ioctl, BlocksBeyondThirtyTwoBitsAreAddressedOnBothRoutes)
     EXPECT_EQ(driver.addressOffset, 56U);
 }
 
+TEST_F(Ioctl, BlocksAreCountedInTheDrivesOwnSize)
+{
+    buffer.resize(8192);
+    LogicalIORequest read{.lba = 1, .buffer = buffer, .blockSize = 4096};
+    ASSERT_TRUE(sendLogicalIO(device(Route::Ciss, "CISS:0201004000000000"), read));
+    EXPECT_EQ(hexAt(12, 16), "88000000000000000001000000020000");
+
+    ASSERT_TRUE(sendLogicalIO(device(Route::Aacraid, "CISS:0201004000000000"), read));
+    EXPECT_EQ(hexAt(36, 16), "26020000000120000201000000000000");
+
+    // Neither a part of a block nor a block size of 0 reaches the driver.
+    driver.request = 0;
+    for (const std::uint32_t blockSize : {3000U, 0U}) {
+        LogicalIORequest partial{.buffer = buffer, .blockSize = blockSize};
+        EXPECT_FALSE(sendLogicalIO(device(Route::Ciss, "CISS:0201004000000000"), partial));
+    }
+    EXPECT_EQ(driver.request, 0U);
+}
+
 TEST_F(Ioctl, ABlockWriteNeedsAGoodCommandStatusAndScsiStatus)
 {
     // The SCSI status at 28, the command status at 30.

@@ -23,6 +23,7 @@ using testing::IsEmpty;
 
 namespace {
 
+constexpr std::uint8_t kReadBlock = 0x20;
 constexpr std::uint8_t kWriteBlock = 0x30;
 constexpr std::uint8_t kSenseConfiguration = 0x50;
 constexpr std::uint8_t kSetConfiguration = 0x51;
@@ -86,29 +87,51 @@ struct VolumesOnAController : SimulatedServerTest {
 
     Sim::BlockStore& contents(unsigned number) { return simController().findLogicalDrive(number)->contents; }
 
-    /// A protective master boot record, and GPT headers that point at each other.
+    /// Gives the volume blocks of `blockSize` bytes, as many as fill its extent, in the tree as on the controller.
+    void useBlocksOf(unsigned number, unsigned blockSize)
+    {
+        Sim::LogicalDrive& volume = *simController().findLogicalDrive(number);
+        volume.blockSize = blockSize;
+        volume.blocks = kBlocks * 512 / blockSize;
+        drive(number).SetAttribute(ATTR_NAME_BLOCK_SIZE, std::to_string(blockSize));
+    }
+
+    /// A protective master boot record, and GPT headers in block 1 and the last block that point at each other.
     void partition(unsigned number)
     {
+        const Sim::LogicalDrive& volume = *simController().findLogicalDrive(number);
+        const std::uint64_t lastBlock = volume.blocks - 1;
         Common::Bytes record(512);
         record[450] = 0xEE;
         Common::storeBigEndian(record, 510, 2, 0x55AA);
         contents(number).write(0, record);
 
-        for (const auto& [own, other] : {std::pair<std::uint64_t, std::uint64_t>{1, kLastBlock}, {kLastBlock, 1}}) {
+        for (const auto& [own, other] : {std::pair<std::uint64_t, std::uint64_t>{1, lastBlock}, {lastBlock, 1}}) {
             Common::Bytes header(512);
             Common::storeBytes(header, 0, Common::bytesOfText("EFI PART"));
             Common::storeLittleEndian(header, 24, 8, own);
             Common::storeLittleEndian(header, 32, 8, other);
-            contents(number).write(own, header);
+            contents(number).write(own * (volume.blockSize / 512), header);
         }
     }
 
+    /// `address` counts sectors of 512 bytes.
     static std::string textAt(const Sim::BlockStore& store, std::uint64_t address, std::size_t offset,
                               std::size_t length)
     {
         Common::Bytes block(512);
         store.read(address, block);
         return Common::ByteView(block).rawText(offset, length);
+    }
+
+    /// The contents of the volume as the last command that reached it left them.
+    Sim::BlockStore& watchContents(unsigned number)
+    {
+        server().onChange = [this, number](Sim::Machine& now, const auto&) {
+            if (const auto* volume = now.controllers[0].findLogicalDrive(number))
+                m_lastContents = volume->contents;
+        };
+        return m_lastContents;
     }
 
     /// The boot fields as the controller holds them: for each, the identifier of a volume.
@@ -140,6 +163,7 @@ struct VolumesOnAController : SimulatedServerTest {
 
     Core::DevicePtr root = std::make_shared<ModRoot>();
     std::shared_ptr<ArrayController> controller;
+    Sim::BlockStore m_lastContents;
 };
 
 using Deletion = VolumesOnAController;
@@ -149,11 +173,7 @@ TEST_F(Deletion, MarksTheSignaturesAndClearsOnlyItsOwnBootField)
     partition(1);
     bootFrom(1, 0);
     const std::string otherVolume = bootVolumes()[1];
-    Sim::BlockStore lastContents;
-    server().onChange = [&](Sim::Machine& now, const auto&) {
-        if (const auto* volume = now.controllers[0].findLogicalDrive(1))
-            lastContents = volume->contents;
-    };
+    const Sim::BlockStore& lastContents = watchContents(1);
 
     EXPECT_TRUE(LogicalDrive::DeleteLogicalDrives(drive(1), true).IsSuccess());
     server().onChange = nullptr;
@@ -165,6 +185,52 @@ TEST_F(Deletion, MarksTheSignaturesAndClearsOnlyItsOwnBootField)
     EXPECT_EQ(textAt(lastContents, kLastBlock, 0, 8), "DEADDEAD");
     EXPECT_THAT(bootVolumes(), ElementsAre(std::string(32, '0'), otherVolume));
     EXPECT_EQ(server().rescanCount(), 1U);
+}
+
+TEST_F(Deletion, MarksTheSignaturesInBlocksOfTheVolumesOwnSize)
+{
+    useBlocksOf(1, 4096);
+    partition(1);
+    const std::uint64_t lastSector = (simController().findLogicalDrive(1)->blocks - 1) * 8;
+    const Sim::BlockStore& lastContents = watchContents(1);
+
+    EXPECT_TRUE(LogicalDrive::DeleteLogicalDrives(drive(1), true).IsSuccess());
+    server().onChange = nullptr;
+
+    EXPECT_EQ(simController().findLogicalDrive(1), nullptr);
+    EXPECT_EQ(textAt(lastContents, 0, 510, 2), "\xDE\xAD");
+    EXPECT_EQ(textAt(lastContents, 8, 0, 8), "DEADDEAD");
+    EXPECT_EQ(textAt(lastContents, lastSector, 0, 8), "DEADDEAD");
+    const auto isRejected = [](const Sim::CommandRecord& command) { return command.verdict == Sim::Verdict::Rejected; };
+    EXPECT_THAT(commands({.where = isRejected}), IsEmpty());
+}
+
+/// A host that finds a signature left behind shows the old contents on the next drive in that place.
+TEST_F(Deletion, KeepsADriveWhoseSignaturesCannotAllBeDisabled)
+{
+    constexpr std::uint8_t kRead16 = 0x88;
+    constexpr std::uint8_t kWrite16 = 0x8A;
+    const struct {
+        const char* name;
+        std::uint8_t opcode;
+        unsigned occurrence; ///< Block 0, block 1, then the last block.
+    } faults[] = {
+        {"the boot record unread", kRead16, 1},
+        {"the boot record not written", kWrite16, 1},
+        {"the first header unread", kRead16, 2},
+        {"the last header not written", kWrite16, 3},
+    };
+    useBlocksOf(1, 4096);
+    partition(1);
+    const Sim::BlockStore before = contents(1);
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        clearFaults();
+        fail(scsi(fault.opcode), nth(fault.occurrence));
+        EXPECT_EQ(LogicalDrive::DeleteLogicalDrives(drive(1), true).GetStatus(), ATTR_VALUE_STATUS_FAILURE);
+        ASSERT_NE(simController().findLogicalDrive(1), nullptr);
+        EXPECT_EQ(contents(1), before);
+    }
 }
 
 TEST_F(Deletion, ADriveThatSurvivesIsLeftAsItWas)
@@ -306,13 +372,21 @@ TEST_F(Signatures, ADiskSignatureIsWrittenReversedAndOnlyOnce)
     EXPECT_EQ(commands(bmic(kWriteBlock)).size(), 1U);
 }
 
+TEST_F(Signatures, ANewDriveThatKeepsReportingAUnitAttentionIsNotWaitedFor)
+{
+    fail(bmic(kReadBlock), kAlways, Sim::failed(Sim::kUnitAttention));
+    LogicalDrive::WriteDiskSignature(*controller, 3, 0x44332211);
+    EXPECT_EQ(commands(bmic(kReadBlock)).size(), 1U);
+    EXPECT_THAT(commands(bmic(kWriteBlock)), IsEmpty());
+}
+
 TEST_F(Signatures, ADisabledBootSignatureCanBeRestored)
 {
     partition(0);
     const Sim::BlockStore before = contents(0);
-    EXPECT_TRUE(drive(0).HasBootSignature());
-    EXPECT_TRUE(drive(0).DisableBootSignature());
-    EXPECT_FALSE(drive(0).HasBootSignature());
+    EXPECT_EQ(drive(0).HasBootSignature(), true);
+    EXPECT_THAT(drive(0).DisableBootSignature().blocks, ElementsAre(0));
+    EXPECT_EQ(drive(0).HasBootSignature(), false);
     drive(0).RestoreBootSignature();
     EXPECT_EQ(contents(0), before);
 }
@@ -321,8 +395,10 @@ TEST_F(Signatures, ABlockSizeTooSmallForThemTouchesNothing)
 {
     partition(0);
     drive(0).SetAttribute(ATTR_NAME_BLOCK_SIZE, "256");
-    EXPECT_FALSE(drive(0).HasBootSignature());
-    EXPECT_THAT(drive(0).DisableGPTHeaders(), IsEmpty());
+    EXPECT_EQ(drive(0).HasBootSignature(), std::nullopt);
+    const LogicalDrive::Marking marking = drive(0).DisableGPTHeaders();
+    EXPECT_THAT(marking.blocks, IsEmpty());
+    EXPECT_FALSE(marking.isComplete);
     EXPECT_THAT(commands(), IsEmpty());
 }
 

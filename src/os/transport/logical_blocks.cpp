@@ -5,10 +5,11 @@
 #include "os/transport/scsi_dispatch.h"
 #include "os/transport/zciss.h"
 
+#include <optional>
+
 namespace Core::SysMod {
 namespace {
 
-constexpr std::size_t kBlockSize = 512;
 constexpr std::uint32_t kTimeoutSeconds = 60;
 constexpr std::uint8_t kScsiRead16 = 0x88;
 constexpr std::uint8_t kScsiWrite16 = 0x8A;
@@ -17,17 +18,24 @@ constexpr std::uint8_t kBmicWriteBlocks = 0x30;
 
 using BlockCdb = std::array<std::uint8_t, 16>;
 
-BlockCdb makeScsiBlockCdb(const LogicalIORequest& request)
+/// The blocks in the request's buffer, if it holds a whole number of them.
+std::optional<std::size_t> blocksOf(const LogicalIORequest& request)
+{
+    if (request.blockSize == 0 || request.buffer.size() % request.blockSize != 0)
+        return std::nullopt;
+    return request.buffer.size() / request.blockSize;
+}
+
+BlockCdb makeScsiBlockCdb(const LogicalIORequest& request, std::size_t blocks)
 {
     BlockCdb cdb{request.direction == Direction::In ? kScsiRead16 : kScsiWrite16};
     Common::storeBigEndian(cdb, 2, 8, request.lba);
-    Common::storeBigEndian(cdb, 11, 3, request.buffer.size() / kBlockSize);
+    Common::storeBigEndian(cdb, 11, 3, blocks);
     return cdb;
 }
 
-BlockCdb makeBmicBlockCdb(const LogicalIORequest& request, const LunAddress& lun)
+BlockCdb makeBmicBlockCdb(const LogicalIORequest& request, std::size_t blocks, const LunAddress& lun)
 {
-    const std::size_t blocks = request.buffer.size() / kBlockSize;
     const std::uint8_t opcode = request.direction == Direction::In ? kBmicReadBlocks : kBmicWriteBlocks;
     const std::uint16_t driveNumber = Common::ByteView(lun).le16(0);
 
@@ -47,11 +55,14 @@ bool transferLogicalBlocks(const NodeHandle& node, const DescriptorFields& logic
     const Route route = logicalDrive.route();
     if ((route != Route::Ciss && route != Route::Aacraid) || addressForm(logicalDrive.address) != AddressForm::Ciss)
         return false;
+    const auto blocks = blocksOf(request);
+    if (!blocks)
+        return false;
 
     // An aacraid controller moves the blocks itself, on a BMIC command that names the drive.
     const bool throughController = route == Route::Aacraid;
-    const BlockCdb cdb = throughController ? makeBmicBlockCdb(request, parseLunAddress(logicalDrive.address))
-                                           : makeScsiBlockCdb(request);
+    const BlockCdb cdb = throughController ? makeBmicBlockCdb(request, *blocks, parseLunAddress(logicalDrive.address))
+                                           : makeScsiBlockCdb(request, *blocks);
     const std::string& target = throughController ? logicalDrive.attachedAddress : logicalDrive.address;
 
     SCSIRequest transfer{.direction = request.direction == Direction::In ? Direction::In : Direction::Out,

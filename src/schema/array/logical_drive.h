@@ -9,6 +9,7 @@
 #include "schema/visitors.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,21 +147,29 @@ public:
     /// The local time without its year, as a configuration records it, below the low six bits of `tag`.
     static std::uint32_t PackedTime(std::uint16_t tag);
 
-    // Marks on the host's view of the drive (logical_drive_marks.cpp). All are best effort: a block that cannot be
-    // read or written is left as it is.
+    // Marks on the host's view of the drive (logical_drive_marks.cpp). Blocks are those of the drive's own size. A
+    // block that cannot be read or written is left as it is.
 
     /// Gives a new drive, whose master boot record has no disk signature, that of its configuration (`dwSignature`).
+    /// Best effort: the drive is usable without one.
     static void WriteDiskSignature(BMICDevice& transport, std::uint16_t driveNumber, std::uint32_t signature);
 
     /// The numbers of the blocks in which a routine found a signature to overwrite.
     using MarkedBlocks = std::vector<std::uint64_t>;
 
-    bool HasBootSignature();
+    /// What disabling a kind of signature did.
+    struct Marking {
+        MarkedBlocks blocks;    ///< A block whose write reported a failure is among them: it may have happened.
+        bool isComplete = true; ///< Every block to look at was read, and every overwrite reported done.
+    };
 
-    /// Whether there was a boot signature to disable.
-    bool DisableBootSignature();
+    /// Empty when block 0 cannot be read.
+    std::optional<bool> HasBootSignature();
+
+    Marking DisableBootSignature();
     void RestoreBootSignature();
-    MarkedBlocks DisableGPTHeaders();
+    /// The primary header, and the alternate one to which it points, if that lies on the drive.
+    Marking DisableGPTHeaders();
     void RestoreGPTHeaders(const MarkedBlocks& headers);
 
     // Deletion (logical_drive_deletion.cpp)

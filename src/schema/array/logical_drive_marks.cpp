@@ -6,12 +6,15 @@
 #include "commands/bmic/controller_commands.h"
 #include "commands/logical_io_command.h"
 #include "common/byte_view.h"
+#include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
 
 #include <optional>
 
 namespace Schema {
 namespace {
+
+using namespace Interface::Vocabulary;
 
 constexpr std::size_t kSmallestBlock = 512;
 
@@ -31,37 +34,58 @@ constexpr Signature kDisabledBootSignature{510, "\xDE\xAD"};
 constexpr Signature kGPTSignature{0, "EFI PART"};
 constexpr Signature kDisabledGPTSignature{0, "DEADDEAD"};
 
-/// The block, if the host can read it and it carries the signature.
-std::optional<Common::Bytes> readSignedBlock(LogicalDrive& drive, std::uint64_t address, const Signature& signature)
+using Access = LogicalIOCommand::Access;
+
+/// The block as the host reads it, if it can.
+std::optional<Common::Bytes> readBlock(LogicalDrive& drive, std::uint64_t address)
 {
     Common::Bytes block(drive.GetBlockSize());
     if (block.size() < kSmallestBlock ||
-        !LogicalIOCommand(LogicalIOCommand::Access::Read, block, address).execute(drive))
-        return std::nullopt;
-    if (Common::ByteView(block).rawText(signature.offset, signature.bytes.size()) != signature.bytes)
+        !LogicalIOCommand(Access::Read, block, address, drive.GetBlockSize()).execute(drive))
         return std::nullopt;
     return block;
 }
 
-/// Yields the block if it carried `from`. A write that reports a failure may yet have happened, so it counts as well.
-std::optional<Common::Bytes> replaceSignature(LogicalDrive& drive, std::uint64_t address, const Signature& from,
-                                              const Signature& to)
+bool carries(Common::ByteView block, const Signature& signature)
 {
-    auto found = readSignedBlock(drive, address, from);
-    if (found) {
-        Common::Bytes& block = *found;
-        Common::storeBytes(block, to.offset, Common::bytesOfText(to.bytes));
-        static_cast<void>(LogicalIOCommand(LogicalIOCommand::Access::Write, block, address).execute(drive));
+    return block.rawText(signature.offset, signature.bytes.size()) == signature.bytes;
+}
+
+/// Overwrites `from` with `to` in the block, if it carries `from`, and adds the block to `marking`. A write that
+/// reports a failure may yet have happened, so the block counts as marked all the same. Yields the block as written,
+/// if it carried `from`.
+std::optional<Common::Bytes> replaceSignature(LogicalDrive& drive, std::uint64_t address, const Signature& from,
+                                              const Signature& to, LogicalDrive::Marking& marking)
+{
+    auto block = readBlock(drive, address);
+    if (!block) {
+        marking.isComplete = false;
+        return std::nullopt;
     }
-    return found;
+    if (!carries(*block, from))
+        return std::nullopt;
+
+    Common::storeBytes(*block, to.offset, Common::bytesOfText(to.bytes));
+    marking.blocks.push_back(address);
+    if (!LogicalIOCommand(Access::Write, *block, address, drive.GetBlockSize()).execute(drive))
+        marking.isComplete = false;
+    return block;
+}
+
+/// Whether the block lies on the drive, as far as the drive's size is known.
+bool liesOnDrive(const LogicalDrive& drive, std::uint64_t address)
+{
+    return !drive.HasAttribute(ATTR_NAME_USEABLE_BLOCKS) || address < drive.GetNumber(ATTR_NAME_USEABLE_BLOCKS);
 }
 
 } // namespace
 
 void LogicalDrive::WriteDiskSignature(BMICDevice& transport, std::uint16_t driveNumber, std::uint32_t signature)
 {
-    // The host has not seen the drive yet, so the block travels through the controller.
+    // The host has not seen the drive yet, so the block travels through the controller. A new drive that keeps
+    // reporting a unit attention is not waited for: it is usable without a signature.
     SenseLogicalDriveCommand<ReadLogicalDriveTrait> read(driveNumber);
+    read.setRetryCount(0);
     if (!read.execute(transport) || Common::ByteView(read.buffer().bytes()).le32(kDiskSignatureOffset) != 0)
         return;
 
@@ -70,38 +94,46 @@ void LogicalDrive::WriteDiskSignature(BMICDevice& transport, std::uint16_t drive
     static_cast<void>(write.execute(transport)); // The drive is usable without a signature.
 }
 
-bool LogicalDrive::HasBootSignature()
+std::optional<bool> LogicalDrive::HasBootSignature()
 {
-    return readSignedBlock(*this, kMasterBootRecord, kBootSignature).has_value();
+    const auto block = readBlock(*this, kMasterBootRecord);
+    if (!block)
+        return std::nullopt;
+    return carries(*block, kBootSignature);
 }
 
-bool LogicalDrive::DisableBootSignature()
+LogicalDrive::Marking LogicalDrive::DisableBootSignature()
 {
-    return replaceSignature(*this, kMasterBootRecord, kBootSignature, kDisabledBootSignature).has_value();
+    Marking marking;
+    replaceSignature(*this, kMasterBootRecord, kBootSignature, kDisabledBootSignature, marking);
+    return marking;
 }
 
 void LogicalDrive::RestoreBootSignature()
 {
-    replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature);
+    Marking ignored; // Nothing is worse off for a restore that fails.
+    replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature, ignored);
 }
 
-LogicalDrive::MarkedBlocks LogicalDrive::DisableGPTHeaders()
+LogicalDrive::Marking LogicalDrive::DisableGPTHeaders()
 {
-    const auto primary = replaceSignature(*this, kPrimaryGPTHeader, kGPTSignature, kDisabledGPTSignature);
+    Marking marking;
+    const auto primary = replaceSignature(*this, kPrimaryGPTHeader, kGPTSignature, kDisabledGPTSignature, marking);
     if (!primary)
-        return {};
+        return marking;
 
-    MarkedBlocks marked{kPrimaryGPTHeader};
+    // The address comes from the disk: one past the drive's end belongs to a larger drive that was here before.
     const std::uint64_t alternate = Common::ByteView(*primary).le64(kAlternateHeaderOffset);
-    if (alternate != 0 && replaceSignature(*this, alternate, kGPTSignature, kDisabledGPTSignature))
-        marked.push_back(alternate);
-    return marked;
+    if (alternate != 0 && alternate != kPrimaryGPTHeader && liesOnDrive(*this, alternate))
+        replaceSignature(*this, alternate, kGPTSignature, kDisabledGPTSignature, marking);
+    return marking;
 }
 
 void LogicalDrive::RestoreGPTHeaders(const MarkedBlocks& headers)
 {
+    Marking ignored;
     for (const std::uint64_t address : headers)
-        replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature);
+        replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature, ignored);
 }
 
 } // namespace Schema

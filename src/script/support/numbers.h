@@ -4,13 +4,12 @@
 // in KiB; the device model counts from 0 and in blocks. A number too large for its type saturates, so that a range
 // check refuses it; a text that is no number reads as 0.
 
+#include "common/capacity.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
-
-inline constexpr std::uint64_t kBlocksPerKibibyte = 2;
-inline constexpr std::uint64_t kBlocksPerMebibyte = 2048;
 
 /// What a size saturates at. No device is that large.
 inline constexpr std::uint64_t kSaturatedSize = std::numeric_limits<std::uint64_t>::max();

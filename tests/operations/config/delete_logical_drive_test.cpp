@@ -80,6 +80,21 @@ TEST_F(DeleteLogicalDrive, LeavesNoTraceWhenTheControllerRefuses)
     EXPECT_EQ(ConfigMod::CommandManager().UndoCount(controller().GetValueFor(ATTR_NAME_UNIQUE_ID)), 0U);
 }
 
+// Its undo could not say whether to restore the boot signature.
+TEST_F(DeleteLogicalDrive, KeepsADriveWhoseBootRecordCannotBeRead)
+{
+    constexpr std::uint8_t kRead16 = 0x88;
+    start(raid5With({0, 1}));
+    volume(1).contents.write(0, bootRecord(0x55AA));
+    const Sim::BlockStore before = volume(1).contents;
+
+    fail(scsi(kRead16), nth(1));
+    EXPECT_FALSE(remove(1).IsSuccess());
+    EXPECT_THAT(volumeNumbers(), ElementsAre(0, 1));
+    EXPECT_EQ(volume(1).contents, before);
+    EXPECT_EQ(ConfigMod::CommandManager().UndoCount(controller().GetValueFor(ATTR_NAME_UNIQUE_ID)), 0U);
+}
+
 TEST_F(DeleteLogicalDrive, ClearsPredictiveSparesBeforeTheLastDriveGoes)
 {
     constexpr std::uint8_t kPredictiveSpareRebuild = 0x80;
@@ -140,7 +155,7 @@ TEST_F(VolumeHistory, FollowsADriveThatComesBackUnderAnotherNumber)
     ASSERT_THAT(undo(), Succeeds());
     server().onChange = nullptr;
     EXPECT_THAT(volumeNumbers(), ElementsAre(0, 1));
-    EXPECT_TRUE(logicalDrive(1).HasBootSignature());
+    EXPECT_EQ(logicalDrive(1).HasBootSignature(), true);
 
     EXPECT_THAT(redo(), Succeeds());
     EXPECT_THAT(volumeNumbers(), ElementsAre(0));

@@ -2,6 +2,7 @@
 
 #include "commands/payloads/logical_drive_config.h"
 #include "commands/payloads/logical_drive_flags.h"
+#include "common/capacity.h"
 #include "common/multiples.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
@@ -15,8 +16,6 @@ using namespace Interface::Vocabulary;
 using Schema::LogicalDrive;
 
 namespace {
-
-constexpr std::uint16_t kSectorBytes = 512;
 
 // wOS tells the controller which geometry the host expects.
 constexpr std::uint16_t kHostWith32Sectors = 0xFD00;
@@ -33,7 +32,7 @@ constexpr std::uint64_t blocksInCylinder(std::uint8_t sectorsPerTrack)
 std::uint16_t blockSizeOf(const Schema::Array& array)
 {
     const auto blockSize = array.GetNumber<std::uint16_t>(ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE);
-    return blockSize != 0 ? blockSize : kSectorBytes;
+    return blockSize != 0 ? blockSize : kBytesPerBlock;
 }
 
 std::uint64_t minLogicalDriveBlocks(std::uint8_t sectorsPerTrack)
@@ -75,7 +74,7 @@ void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::ui
 
 bool fitsNextVolume(const Schema::Array& array, std::uint64_t& offset, std::uint64_t blocksPerDrive)
 {
-    offset = raisedToMultiple(offset, array.GetNumber<std::uint32_t>(ATTR_NAME_ALIGNMENT_SIZE) / kSectorBytes);
+    offset = raisedToMultiple(offset, array.GetNumber<std::uint32_t>(ATTR_NAME_ALIGNMENT_SIZE) / kBytesPerBlock);
 
     const std::uint64_t takenPerDrive = offset - array.GetNumber(ATTR_NAME_NEXT_DATA_OFFSET) + blocksPerDrive;
     return array.GetNumber(ATTR_NAME_FREE_BLOCKS) >= takenPerDrive * array.GetDataDriveMap().count();

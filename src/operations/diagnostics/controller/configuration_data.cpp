@@ -20,9 +20,6 @@ using Operations::Diagnostics::Node;
 namespace Operations {
 namespace {
 
-constexpr std::uint64_t kBlockSize = 512;
-constexpr std::uint32_t kBlocksPerLongRead = 8;
-
 // An area shorter than this ends before the creation identifier.
 constexpr std::uint32_t kFewestBlocks = 9;
 constexpr std::size_t kCreationIdAt = 4192;
@@ -55,16 +52,15 @@ bool startsWithSignature(Common::ByteView first)
 /// Empty when the area cannot be read whole. It grows as the reads succeed, so that a wild size ends in a failed read.
 std::optional<Area> readArea(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::uint32_t blockCount)
 {
-    const std::uint32_t blocksPerRead = blockCount % kBlocksPerLongRead == 0 ? kBlocksPerLongRead : 1;
     Area area;
-    for (std::uint32_t done = 0; done < blockCount; done += blocksPerRead) {
-        Common::Bytes piece(blocksPerRead * kBlockSize);
-        if (!readReservedBlocks(drive, firstBlock + done, piece))
-            return std::nullopt;
-        if (done == 0 && !startsWithSignature(piece))
-            return std::nullopt;
+    const auto take = [&](std::span<const std::uint8_t> piece) {
+        if (area.empty() && !startsWithSignature(piece))
+            return false;
         area.append(piece.begin(), piece.end());
-    }
+        return true;
+    };
+    if (!readReservedArea(drive, firstBlock, blockCount, take))
+        return std::nullopt;
     return area;
 }
 

@@ -1,5 +1,6 @@
 // How many drives a controller has and may have, and how large its stripes may be.
 #include "commands/drive_maps.h"
+#include "common/capacity.h"
 #include "interface/vocabulary.h"
 #include "operations/info/controller/readers.h"
 
@@ -7,8 +8,6 @@ using namespace Interface::Vocabulary;
 
 namespace Operations::ControllerInfo {
 namespace {
-
-constexpr std::uint32_t kBlocksPerMiB = 2048;
 
 /// What a controller with port information means by 0.
 constexpr unsigned kMostDrivesPerPort = 256;
@@ -23,7 +22,7 @@ std::size_t countPhysicalDrives(const Controller& controller, const Common::copy
 void publishStripeLimits(Controller& controller, const Identity& identity)
 {
     if (const std::uint64_t mebibytes = identity.dwMaximumSafeFullStripeSizeMB)
-        controller.SetAttribute(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE, mebibytes * kBlocksPerMiB);
+        controller.SetAttribute(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE, mebibytes * kBlocksPerMebibyte);
     controller.SetAttribute(ATTR_NAME_RAID_01_STRIPE_SIZE, identity.wMaximumRAID01StripeSize);
     controller.SetAttribute(ATTR_NAME_RAID_45_STRIPE_SIZE, identity.wMaximumRAID45StripeSize);
     controller.SetAttribute(ATTR_NAME_RAID_6_STRIPE_SIZE, identity.wMaximumRAID6StripeSize);
@@ -46,7 +45,7 @@ void readLimits(Controller& controller, const Common::copy_ptr<Identity>& identi
 {
     controller.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_COUNT, configuredLogicalDrives(*identify));
     controller.SetAttribute(ATTR_NAME_PHYSICAL_DRIVE_COUNT, countPhysicalDrives(controller, identify));
-    controller.SetAttribute(ATTR_NAME_CONTROLLER_MEMORY_SIZE, identify->wTotalAvailableMemorySize * kBlocksPerMiB);
+    controller.SetAttribute(ATTR_NAME_CONTROLLER_MEMORY_SIZE, identify->wTotalAvailableMemorySize * kBlocksPerMebibyte);
     publishStripeLimits(controller, *identify);
     publishDriveLimits(controller, *identify);
 }

@@ -2,6 +2,7 @@
 
 #include "commands/payloads/physical_drive.h"
 #include "commands/scsi/block_commands.h"
+#include "common/capacity.h"
 #include "common/checksum.h"
 #include "schema/drive/physical_drive.h"
 
@@ -10,7 +11,6 @@
 namespace Operations {
 namespace {
 
-constexpr std::uint32_t kBlockSize = 512;
 constexpr std::uint32_t kBlocksPerLongRead = 8;
 
 /// 64 MiB. A controller that reports more is not believed.
@@ -51,7 +51,7 @@ bool readUncached(ScsiReadCommand&& read, SCSIDevice& drive, std::span<std::uint
 bool readReservedBlocks(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::span<std::uint8_t> target)
 {
     if (firstBlock > std::numeric_limits<std::uint32_t>::max())
-        return readUncached(SCSIRead16(firstBlock, target.size(), kBlockSize), drive, target);
+        return readUncached(SCSIRead16(firstBlock, target.size(), kBytesPerBlock), drive, target);
     return readUncached(SCSIRead10(firstBlock, target.size()), drive, target);
 }
 
@@ -65,18 +65,27 @@ RISReader::RISReader(Schema::PhysicalDrive& drive)
         readArea(drive, identity->qwRISStartingLBA, identity->dwRISSize);
 }
 
+bool readReservedArea(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::uint32_t blockCount,
+                      const std::function<bool(std::span<const std::uint8_t>)>& take)
+{
+    const std::uint32_t blocksPerRead = blockCount % kBlocksPerLongRead == 0 ? kBlocksPerLongRead : 1;
+    for (std::uint32_t done = 0; done < blockCount; done += blocksPerRead) {
+        Common::Bytes piece(std::size_t{blocksPerRead} * kBytesPerBlock); // A short answer leaves zeros.
+        if (!readReservedBlocks(drive, firstBlock + done, piece) || !take(piece))
+            return false;
+    }
+    return true;
+}
+
 /// What follows a failed read stays zero: the part that the checksum covers may have arrived.
 void RISReader::readArea(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::uint32_t blockCount)
 {
-    m_area.resize(std::size_t{blockCount} * kBlockSize);
-
-    const std::uint32_t blocksPerRead = blockCount % kBlocksPerLongRead == 0 ? kBlocksPerLongRead : 1;
-    for (std::uint32_t done = 0; done < blockCount; done += blocksPerRead) {
-        const auto chunk =
-            std::span(m_area).subspan(std::size_t{done} * kBlockSize, std::size_t{blocksPerRead} * kBlockSize);
-        if (!readReservedBlocks(drive, firstBlock + done, chunk))
-            return;
-    }
+    const auto append = [&](std::span<const std::uint8_t> piece) {
+        m_area.insert(m_area.end(), piece.begin(), piece.end());
+        return true;
+    };
+    static_cast<void>(readReservedArea(drive, firstBlock, blockCount, append)); // A short area fails its checks.
+    m_area.resize(std::size_t{blockCount} * kBytesPerBlock);
 }
 
 bool RISReader::isValid() const

@@ -3,6 +3,7 @@
 #include "common/byte_view.h"
 #include "schema/visitors.h"
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -39,5 +40,11 @@ private:
 /// Reads whole blocks of 512 bytes from the drive, with READ(16) where the first block lies beyond what READ(10) can
 /// address. The reads neither use nor fill the read cache.
 bool readReservedBlocks(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::span<std::uint8_t> target);
+
+/// Reads `blockCount` blocks from `firstBlock` on as readReservedBlocks does: eight at a time where the count allows,
+/// else one at a time. Each piece goes to `take` as it arrives, which may refuse it. Stops at the first read that fails
+/// or piece that is refused; true when every piece arrived and was taken.
+bool readReservedArea(Schema::PhysicalDrive& drive, std::uint64_t firstBlock, std::uint32_t blockCount,
+                      const std::function<bool(std::span<const std::uint8_t>)>& take);
 
 } // namespace Operations

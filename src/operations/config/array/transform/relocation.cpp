@@ -1,17 +1,12 @@
 #include "operations/config/array/transform/relocation.h"
 
+#include "common/capacity.h"
 #include "operations/config/array/create_array.h"
 #include "operations/config/array/plan/virtual_array.h"
 
 namespace Operations {
 
 using namespace Interface::Vocabulary;
-
-namespace {
-
-constexpr std::uint32_t kSectorSize = 512;
-
-} // namespace
 
 void describeReplacementGroups(Core::Capability& parent, const Schema::Array& source, const ReplacementGroups& groups)
 {
@@ -34,7 +29,7 @@ Core::OperationReturn relocate(Schema::Array& source, Schema::Array& target)
     const auto arrival = VirtualArrayFactory::getVirtualArray(target);
     const auto alignment = target.GetNumber<std::uint32_t>(ATTR_NAME_ALIGNMENT_SIZE);
     const bool align =
-        alignment <= kSectorSize || departure->requiredBlocksPerDrive(alignment) <= arrival->usableBlocksPerDrive();
+        alignment <= kBytesPerBlock || departure->requiredBlocksPerDrive(alignment) <= arrival->usableBlocksPerDrive();
     for (const VirtualLogicalDrive& drive : departure->logicalDrives())
         arrival->addLogicalDrive(drive, align);
 

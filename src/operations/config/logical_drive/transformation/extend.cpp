@@ -1,5 +1,6 @@
 #include "operations/config/logical_drive/transformation/extend.h"
 
+#include "common/capacity.h"
 #include "core/device_queries.h"
 #include "operations/config/array/plan/virtual_array.h"
 #include "operations/config/logical_drive/sizing.h"
@@ -15,8 +16,6 @@ using namespace Interface::Vocabulary;
 using Schema::LogicalDrive;
 
 namespace {
-
-constexpr std::uint64_t kBlocksPerMebibyte = 2048;
 
 /// What the drive's own room and the free space of its array give together; nothing unless that is more than it has.
 std::optional<std::uint64_t> largestSize(const LogicalDrive& drive)

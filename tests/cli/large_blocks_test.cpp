@@ -1,0 +1,110 @@
+// Volumes of 4 KiB blocks: each block that the tool reads or writes on them is a whole one of theirs.
+
+#include "tests/cli/apply_fixture.h"
+
+using namespace Testing;
+using nlohmann::json;
+
+namespace {
+
+constexpr unsigned kBlockSize = 4096;
+constexpr unsigned kSectorsPerBlock = kBlockSize / 512;
+constexpr std::uint64_t kVolumeBlocks = 262144;
+constexpr std::uint64_t kLastBlock = kVolumeBlocks - 1;
+constexpr unsigned kWrite16 = 0x8A;
+
+const std::string kBootRecord = std::string(1020, '0') + "55AA";
+
+/// "EFI PART", and at byte 32 the address of the other header, little-endian. Without trailing zeros, as a machine
+/// file keeps sectors.
+std::string gptHeader(std::uint64_t other)
+{
+    std::string header = "4546492050415254" + std::string(48, '0');
+    for (; other != 0; other >>= 8) {
+        constexpr const char* kDigits = "0123456789ABCDEF";
+        header += kDigits[(other >> 4) & 0xF];
+        header += kDigits[other & 0xF];
+    }
+    return header;
+}
+
+/// Keyed by 512-byte sector, as a machine file keeps them.
+json partitionedContents()
+{
+    return {{"0", kBootRecord},
+            {std::to_string(1 * kSectorsPerBlock), gptHeader(kLastBlock)},
+            {std::to_string(kLastBlock * kSectorsPerBlock), gptHeader(1)}};
+}
+
+/// Two mirrors of 4 KiB blocks on drives with 4 KiB blocks, each with a partition table; drives 5 and 6 are free.
+std::string server()
+{
+    json controller = controllerWith("{}", 6);
+    for (json& drive : controller["drives"]) {
+        drive["blockSize"] = kBlockSize;
+        drive["blocks"] = 131072256;
+    }
+    for (const auto& [number, data] : {std::pair{1, "first"}, {2, "second"}}) {
+        controller["logicalDrives"].push_back({{"number", number},
+                                               {"raid", "1"},
+                                               {"dataDrives", {2 * number - 2, 2 * number - 1}},
+                                               {"blockSize", kBlockSize},
+                                               {"blocks", kVolumeBlocks},
+                                               {"data", data},
+                                               {"contents", partitionedContents()}});
+    }
+    return serverOf({controller});
+}
+
+json volumeWithData(const json& machine, const std::string& data)
+{
+    for (const json& volume : machine["controllers"][0]["logicalDrives"]) {
+        if (volume.value("data", "") == data)
+            return volume;
+    }
+    return nullptr;
+}
+
+const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
+
+TEST(LargeBlocks, ADeletionDisablesEveryMarkOfTheVolume)
+{
+    CommandRunner tool(server());
+    const Outcome outcome = tool.apply(script(kReconfigure + "Array= A / LogicalDrive= 1 / Size= 0"));
+    ASSERT_TRUE(outcome.isClean()) << outcome;
+
+    // Block 0, block 1 and the last block; no other write of blocks.
+    const auto isMarking = [](const LoggedCommand& command) {
+        return command.opcode == kWrite16 && command.outcome == "ok";
+    };
+    EXPECT_EQ(std::ranges::count_if(outcome.writes(), isMarking), 3);
+    EXPECT_TRUE(volumeWithData(tool.machine(), "first").is_null());
+    EXPECT_EQ(volumeWithData(tool.machine(), "second")["contents"], partitionedContents());
+}
+
+TEST(LargeBlocks, ANewVolumeGetsItsDiskSignature)
+{
+    CommandRunner tool(server());
+    const Outcome outcome =
+        tool.apply(script(kConfigure + "Array= C / Drive= 1I:1:5, 1I:1:6 / LogicalDrive= 3 / RAID= 1 / Size= 1000"));
+    ASSERT_TRUE(outcome.isClean()) << outcome;
+
+    const json created = tool.machine()["controllers"][0]["logicalDrives"][2];
+    EXPECT_EQ(created["blockSize"], kBlockSize);
+    const std::string bootRecord = created["contents"].value("0", "");
+    ASSERT_GE(bootRecord.size(), 888U) << created;
+    EXPECT_NE(bootRecord.substr(880, 8), "00000000");
+}
+
+TEST(LargeBlocks, ARenumberedVolumeKeepsItsBlocks)
+{
+    CommandRunner tool(server());
+    const Outcome outcome = tool.apply(script(kReconfigure + "Array= A / LogicalDrive= 1 / Renumber= 3"));
+    ASSERT_TRUE(outcome.isClean()) << outcome;
+
+    const json renumbered = volumeWithData(tool.machine(), "first");
+    EXPECT_EQ(renumbered["number"], 3);
+    EXPECT_EQ(renumbered["contents"], partitionedContents());
+}
+
+} // namespace
