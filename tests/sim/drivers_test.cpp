@@ -120,7 +120,8 @@ TEST_F(AdapterDriver, ASataDiskOnAPlainAdapterGivesItsWorldWideName)
 
 TEST_F(AdapterDriver, ACommandThatTheHostAllowsLessThanASecondTimesOut)
 {
-    install(R"({"adapters": [{"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4096, "interface": "SATA"}]}]})");
+    install(
+        R"({"adapters": [{"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4096, "interface": "SATA"}]}]})");
     const std::string node = splitDescriptor(BlockDeviceList(StorageAdapterIterator().otherHbas.at(0)).at(0)).nodePath;
     Platform& platform = server();
     const int fd = platform.openNode(node, Platform::NodeAccess::ReadWrite).value;
