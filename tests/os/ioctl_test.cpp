@@ -248,6 +248,14 @@ TEST_F(Ioctl, AScsiGenericRequestWaitsASecondAndAMillisecondAtTheLeast)
             EXPECT_EQ(ByteView(driver.record).le32(offset), milliseconds) << node << " " << seconds;
         }
     }
+
+    // Through a CISS controller's bsg node, as through its driver, 30 s is the least.
+    driver.recordSize = sizeof(sg_io_v4);
+    for (const auto& [seconds, milliseconds] : {std::pair(0U, 30'000U), {1U, 30'000U}, {60U, 60'001U}}) {
+        SCSIRequest request{.timeout = seconds, .cdb = inquiry, .buffer = buffer};
+        ASSERT_TRUE(sendSCSICommand(device(Route::Ciss, "CISS:0000000000000000", "/dev/bsg/0:0:0:0"), request));
+        EXPECT_EQ(ByteView(driver.record).le32(offsetof(sg_io_v4, timeout)), milliseconds) << seconds;
+    }
 }
 
 TEST_F(Ioctl, BmicOverCsmiGoesToPhyZero)

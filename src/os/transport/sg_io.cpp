@@ -120,7 +120,9 @@ bool sendScsiGeneric(const NodeHandle& node, SCSIRequest& request)
 bool sendCissOverBsg(const NodeHandle& node, SCSIRequest& request)
 {
     sg_io_v4 record = makeVersion4(request);
-    record.timeout = std::max(record.timeout, kShortestCissTimeoutMilliseconds);
+    // As on the route through the CISS driver, whose range starts at 30 s: a request that names no timeout gets that.
+    record.timeout = request.timeout == 0 ? kShortestCissTimeoutMilliseconds
+                                          : std::max(record.timeout, kShortestCissTimeoutMilliseconds);
     request.lowLevelStatus = node.doIoctl(SG_IO, &record);
     if (request.lowLevelStatus != 0)
         return false;
