@@ -87,6 +87,7 @@ IoctlResult answerSrb(const IoctlCall& call, Controller& controller, const Aacra
     if (srb.cdbSize > srb.cdb.size())
         return IoctlResult::failure(EINVAL);
 
+    call.bus.allowSeconds(srb.timeout);
     const auto [outcome, transferred] = deliver(call, controller, srb);
     reply = {.status = outcome.hostStatus,
              .srbStatus = outcome.scsiStatus == kScsiGood ? kSrbSuccess : kSrbError,

@@ -159,6 +159,7 @@ IoctlResult csmiIoctl(const IoctlCall& call, Adapter& adapter)
     if (header.length < request->size)
         return IoctlResult::failure(EINVAL);
 
+    call.bus.allowSeconds(header.timeout);
     const Outcome outcome = request->serve(call, adapter);
     header.returnCode = outcome.isOk() ? 0 : kReturnFailed;
     return resultOf(outcome);

@@ -25,9 +25,13 @@ IoctlResult nvmeIoctl(const IoctlCall& call, Adapter& adapter)
     const auto& command = call.record<nvme_admin_cmd>();
     const Transfer transfer(command.opcode & kOpcodeSendsData ? Direction::Out : Direction::In,
                             {reinterpret_cast<std::uint8_t*>(command.addr), command.addr ? command.data_len : 0});
+    call.bus.allowTime(command.timeout_ms);
     const Outcome outcome = call.bus.nvme(unit, command.opcode, command.nsid, command.cdw10, transfer).outcome;
     if (outcome.isOk() || outcome.error != 0)
         return resultOf(outcome);
+    // The driver aborts a command that outlives its timeout and tells the caller it was interrupted.
+    if (outcome.hostStatus == kHostTimedOut)
+        return IoctlResult::failure(EINTR);
     return {outcome.verdict == Verdict::Rejected ? kStatusInvalidField : kStatusInternalError};
 }
 

@@ -11,6 +11,7 @@ namespace {
 namespace Zciss = Core::SysMod::Zciss;
 
 constexpr std::uint16_t kCommandTargetStatus = 1;
+constexpr std::uint16_t kCommandTimedOut = 0x0B;
 constexpr std::uint64_t kMostPieces = 32;
 
 Direction directionOf(const Zciss::Command& command)
@@ -18,6 +19,13 @@ Direction directionOf(const Zciss::Command& command)
     if (command.transfer == Zciss::Transfer::None)
         return Direction::None;
     return command.transfer == Zciss::Transfer::Read ? Direction::In : Direction::Out;
+}
+
+std::uint16_t commandStatusOf(const Outcome& outcome)
+{
+    if (outcome.hostStatus == kHostTimedOut)
+        return kCommandTimedOut;
+    return outcome.scsiStatus == kScsiGood ? Zciss::kCommandSuccess : kCommandTargetStatus;
 }
 
 Completion deliver(const IoctlCall& call, Controller& controller, const Zciss::Command& command)
@@ -29,7 +37,7 @@ Completion deliver(const IoctlCall& call, Controller& controller, const Zciss::C
     }
 
     const Transfer transfer(directionOf(command), call.data);
-    call.bus.allowTime(command.timeout * 1000U);
+    call.bus.allowSeconds(command.timeout);
     const std::optional<Unit> unit = findUnit(controller, command.lunAddress);
     return unit ? call.bus.scsi(*unit, cdb, transfer) : call.bus.scsiToNobody(controller, cdb, transfer);
 }
@@ -41,8 +49,7 @@ IoctlResult passThrough(const IoctlCall& call, Controller& controller, Zciss::Co
 
     const auto [outcome, transferred] = deliver(call, controller, command);
     command.scsiStatus = outcome.scsiStatus;
-    command.commandStatus =
-        outcome.commandStatus.value_or(outcome.scsiStatus == kScsiGood ? Zciss::kCommandSuccess : kCommandTargetStatus);
+    command.commandStatus = outcome.commandStatus.value_or(commandStatusOf(outcome));
     command.residualCount = static_cast<std::uint32_t>(dataSize - transferred);
     command.senseLength = static_cast<std::uint8_t>(std::min(outcome.sense.size(), command.sense.size()));
     command.sense = {};

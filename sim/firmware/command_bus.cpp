@@ -15,6 +15,15 @@ constexpr std::uint8_t kBmicWrite = 0x27;
 constexpr std::size_t kBmicCdbLength = 10;
 constexpr std::size_t kLoggedSmpBytes = 12;
 
+/// No command of the simulated devices completes sooner; a host that allows less sees every command time out.
+constexpr std::uint32_t kQuickestCommandMilliseconds = 1000;
+
+/// 0 asks for the driver's default, or comes from a record that has no timeout.
+bool runsOutOfTime(std::uint32_t timeoutMilliseconds)
+{
+    return timeoutMilliseconds != 0 && timeoutMilliseconds < kQuickestCommandMilliseconds;
+}
+
 std::uint8_t opcodeOf(ByteView cdb)
 {
     return cdb.empty() ? 0 : cdb[0];
@@ -142,6 +151,9 @@ CommandRecord CommandBus::recordOf(Protocol protocol, const Unit& unit, const Re
 
 Completion CommandBus::run(CommandRecord record, Request& request, const std::function<Outcome()>& serve)
 {
+    if (const std::uint32_t allowed = record.timeoutMilliseconds; runsOutOfTime(allowed))
+        return finish(std::move(record), request, timedOut(allowed));
+
     std::vector<const Injection*> due;
     for (ArmedInjection& injection : m_injections) {
         if (injection.filter.matches(record) && injection.occurrence.includes(++injection.matched))
@@ -155,7 +167,11 @@ Completion CommandBus::run(CommandRecord record, Request& request, const std::fu
         if (injection->afterwards)
             injection->afterwards(request, outcome);
     }
+    return finish(std::move(record), request, std::move(outcome));
+}
 
+Completion CommandBus::finish(CommandRecord record, const Request& request, Outcome outcome)
+{
     record.verdict = outcome.verdict;
     record.reason = outcome.reason;
     if (m_keepsLog)

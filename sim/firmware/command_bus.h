@@ -3,6 +3,9 @@
 #include "sim/firmware/injection.h"
 #include "sim/firmware/scsi.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Sim {
 
 /// The data phase of a command, as a driver found it in its record.
@@ -37,6 +40,10 @@ public:
 
     /// How long the host lets the commands of this ioctl take, for a driver whose record says.
     void allowTime(std::uint32_t milliseconds) { m_timeoutMilliseconds = milliseconds; }
+    void allowSeconds(std::uint32_t seconds)
+    {
+        m_timeoutMilliseconds = static_cast<std::uint32_t>(std::min<std::uint64_t>(seconds * 1000ULL, UINT32_MAX));
+    }
 
     /// Also takes the BMIC and ATA commands that travel inside a CDB.
     Completion scsi(const Unit& unit, ByteView cdb, Transfer transfer);
@@ -68,7 +75,9 @@ private:
     Request requestFor(const Unit& unit, std::uint8_t opcode, Transfer transfer);
     CommandRecord recordOf(Protocol protocol, const Unit& unit, const Request& request, ByteView cdb, bool writes);
     Completion ata(const Unit& unit, ByteView cdb, Transfer transfer);
+    /// A command whose host allows it less than a second times out before it reaches the device.
     Completion run(CommandRecord record, Request& request, const std::function<Outcome()>& serve);
+    Completion finish(CommandRecord record, const Request& request, Outcome outcome);
 
     template <typename ProtocolRequest>
     Completion dispatch(Protocol protocol, const Unit& unit, ProtocolRequest request, ByteView cdb);

@@ -48,4 +48,11 @@ Outcome undelivered(int error)
     return {.verdict = Verdict::Failed, .error = error};
 }
 
+Outcome timedOut(std::uint32_t milliseconds)
+{
+    return {.verdict = Verdict::Failed,
+            .hostStatus = kHostTimedOut,
+            .reason = "the host gave it " + std::to_string(milliseconds) + " ms"};
+}
+
 } // namespace Sim

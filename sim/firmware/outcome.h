@@ -28,6 +28,7 @@ inline constexpr Sense kCommandSequenceError{0x05, 0x2C};
 inline constexpr Sense kUnitAttention{0x06, 0x29};
 
 inline constexpr std::uint8_t kScsiGood = 0x00;
+inline constexpr std::uint8_t kHostTimedOut = 0x03; ///< The host status of a command whose timeout ran out.
 inline constexpr std::uint8_t kScsiCheckCondition = 0x02;
 
 enum class Verdict {
@@ -58,5 +59,8 @@ Outcome failed(const Sense& sense = kHardwareError, std::string reason = {});
 /// A SCSI status without sense data, such as BUSY.
 Outcome failedWithStatus(std::uint8_t scsiStatus);
 Outcome undelivered(int error);
+
+/// The kernel gave up on the command after `milliseconds` and aborted it: a host status, no SCSI status, no data.
+Outcome timedOut(std::uint32_t milliseconds);
 
 } // namespace Sim

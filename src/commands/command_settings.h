@@ -13,7 +13,7 @@ public:
     void setCacheBypass(bool bypass) { m_cacheBypass = bypass; }
     bool getCacheBypass() const { return m_cacheBypass; }
 
-    /// 0 leaves the choice to the driver.
+    /// In seconds. 0 names none: the command waits as long as the driver lets a command wait by default.
     void setTimeout(std::uint32_t seconds) { m_timeout = seconds; }
     std::uint32_t getTimeout() const { return m_timeout; }
 

@@ -9,7 +9,8 @@ enum class To { Controller, LogicalDrive };
 /// When a sense command first asks the controller how long its answer is (dwTotalStructureLength).
 enum class Probe {
     None,
-    Always,
+    Always,   ///< Until a probe succeeds.
+    Once,     ///< Only the first time: a probe that fails leaves the default length as the learned one.
     Extended, ///< Only on a controller with more drives than the fixed members have room for.
 };
 

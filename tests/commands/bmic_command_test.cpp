@@ -100,6 +100,16 @@ TEST_F(BmicCommandTest, AFailedProbeDoesNotSettleTheLength)
     EXPECT_THAT(takeLengths(), ElementsAre(1024, 1024, 1100));
 }
 
+TEST_F(BmicCommandTest, AFailedProbeOfAControllerSenseSettlesTheDefaultLength)
+{
+    constexpr std::size_t kSurfaceStatusLengthOffset = 1422;
+    answerLength(kSurfaceStatusLengthOffset, 9000);
+    failNext(1, Sim::failed(Sim::kUnitAttention));
+    EXPECT_TRUE(run(SenseControllerCommand<SenseSurfaceStatusTrait>()));
+    EXPECT_TRUE(run(SenseControllerCommand<SenseSurfaceStatusTrait>()));
+    EXPECT_THAT(takeLengths(), ElementsAre(8192, 8192, 8192));
+}
+
 TEST_F(BmicCommandTest, ASenseThatSharesTheOpcodeDoesNotSettleTheLength)
 {
     answerLength(16, 600);
@@ -192,17 +202,18 @@ TEST_F(BmicCommandTest, AnUndeliveredCommandIsACommunicationError)
     EXPECT_TRUE(run(command)) << "the error must not outlive its execution";
 }
 
-TEST_F(BmicCommandTest, ACommandOnADriveWithoutAControllerIsNotDelivered)
+TEST_F(BmicCommandTest, ACommandOnADriveWithoutAControllerFailsWithAllStatusFieldsZero)
 {
     const auto orphan = std::make_shared<Schema::PhysicalDrive>("", 0, Schema::DriveType::Unassigned);
     Identify command;
     Core::OperationReturn result;
     EXPECT_FALSE(executeAndReport(command, *orphan, result));
 
-    EXPECT_FALSE(command.isDelivered());
     EXPECT_TRUE(sent().empty());
-    EXPECT_THAT(textsOf(result),
-                ElementsAre("ATTR_NAME_LOW_LEVEL_STATUS=19", "ATTR_NAME_STATUS=ATTR_VALUE_STATUS_COMMUNICATION_ERROR"));
+    EXPECT_THAT(textsOf(result), testing::UnorderedElementsAre("ATTR_NAME_STATUS=ATTR_VALUE_STATUS_FAILURE",
+                                                               "ATTR_NAME_SCSI_COMMAND_STATUS=0",
+                                                               "ATTR_NAME_SCSI_STATUS=0", "ATTR_NAME_SCSI_SENSE_KEY=0",
+                                                               "ATTR_NAME_SCSI_ASC=0", "ATTR_NAME_SCSI_ASCQ=0"));
 }
 
 TEST_F(BmicCommandTest, StatusRowsAreTriedInOrder)

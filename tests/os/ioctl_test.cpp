@@ -251,6 +251,32 @@ TEST_F(Ioctl, ACommandThatTheHostAdapterLostIsNotDelivered)
     }
 }
 
+TEST_F(Ioctl, AScsiGenericRequestWaitsASecondAndAMillisecondAtTheLeast)
+{
+    const std::tuple<const char*, std::size_t, std::size_t> nodes[] = {
+        {"/dev/sg3", offsetof(sg_io_hdr, timeout), sizeof(sg_io_hdr)},
+        {"/dev/bsg/0:0:0:0", offsetof(sg_io_v4, timeout), sizeof(sg_io_v4)}};
+    // 0 names no timeout: it waits as long as the block layer's default, and must never become 1 ms.
+    const std::pair<std::uint32_t, std::uint32_t> timeouts[] = {
+        {0, 60'000}, {1, 1'001}, {60, 60'001}, {5'000'000, 0xFFFFFFFF}};
+    for (const auto& [node, offset, size] : nodes) {
+        driver.recordSize = size;
+        for (const auto& [seconds, milliseconds] : timeouts) {
+            SCSIRequest request{.timeout = seconds, .cdb = inquiry, .buffer = buffer};
+            ASSERT_TRUE(sendSCSICommand(device(Route::ScsiGeneric, "", node), request));
+            EXPECT_EQ(ByteView(driver.record).le32(offset), milliseconds) << node << " " << seconds;
+        }
+    }
+
+    // Through a CISS controller's bsg node, as through its driver, 30 s is the least.
+    driver.recordSize = sizeof(sg_io_v4);
+    for (const auto& [seconds, milliseconds] : {std::pair(0U, 30'000U), {1U, 30'000U}, {60U, 60'001U}}) {
+        SCSIRequest request{.timeout = seconds, .cdb = inquiry, .buffer = buffer};
+        ASSERT_TRUE(sendSCSICommand(device(Route::Ciss, "CISS:0000000000000000", "/dev/bsg/0:0:0:0"), request));
+        EXPECT_EQ(ByteView(driver.record).le32(offsetof(sg_io_v4, timeout)), milliseconds) << seconds;
+    }
+}
+
 TEST_F(Ioctl, BmicOverCsmiGoesToPhyZero)
 {
     driver.recordSize = 360;

@@ -1,5 +1,6 @@
 #include "os/discovery/volumes/volume_geometry.h"
 #include "os/ioctl/aacraid_records.h"
+#include "os/ioctl/linux_records.h"
 #include "os/iterators.h"
 #include "os/senders.h"
 #include "sim/drivers/csmi.h"
@@ -115,6 +116,42 @@ TEST_F(AdapterDriver, ASataDiskOnAPlainAdapterGivesItsWorldWideName)
         {"port": "1I", "box": 1, "bay": 1, "blocks": 4096, "interface": "SATA", "sasAddress": "5001020304050607"}]}]})");
     const BlockDeviceList disks(StorageAdapterIterator().otherHbas.at(0));
     EXPECT_EQ(splitDescriptor(disks.at(0)).uniqueId, "5001020304050607");
+}
+
+TEST_F(AdapterDriver, ACommandThatTheHostAllowsLessThanASecondTimesOut)
+{
+    install(
+        R"({"adapters": [{"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4096, "interface": "SATA"}]}]})");
+    const std::string node = splitDescriptor(BlockDeviceList(StorageAdapterIterator().otherHbas.at(0)).at(0)).nodePath;
+    Platform& platform = server();
+    const int fd = platform.openNode(node, Platform::NodeAccess::ReadWrite).value;
+
+    // 0 leaves the timeout to the driver.
+    const std::pair<unsigned, bool> cases[] = {{1, true}, {999, true}, {0, false}, {1000, false}};
+    for (const auto& [milliseconds, timesOut] : cases) {
+        SCOPED_TRACE(milliseconds);
+        std::uint8_t inquiry[] = {0x12, 0, 0, 0, 36, 0};
+        std::array<std::uint8_t, 36> data{};
+        std::array<std::uint8_t, 32> sense{};
+        data.fill(0xAA);
+        sg_io_hdr header{.interface_id = kSgVersion3Id,
+                         .dxfer_direction = SG_DXFER_FROM_DEV,
+                         .cmd_len = sizeof inquiry,
+                         .mx_sb_len = sense.size(),
+                         .dxfer_len = data.size(),
+                         .dxferp = data.data(),
+                         .cmdp = inquiry,
+                         .sbp = sense.data(),
+                         .timeout = milliseconds};
+        ASSERT_TRUE(platform.ioctl(fd, SG_IO, &header)) << "a timeout is reported in the record, not as an error";
+
+        EXPECT_EQ(header.host_status, timesOut ? 3 : 0);
+        EXPECT_EQ(header.status, 0);
+        EXPECT_EQ(header.sb_len_wr, 0);
+        EXPECT_EQ(header.resid, timesOut ? 36 : 0);
+        EXPECT_EQ(data[0] == 0xAA, timesOut);
+    }
+    platform.closeNode(fd);
 }
 
 TEST_F(AdapterDriver, AnAacraidControllerRefusesAWrappedBufferThatItsCdbMisdescribes)

@@ -50,13 +50,15 @@ bool PayloadCommand::needsProbe(const BMICDevice& device) const
 {
     if (m_description.probe == Probe::None || device.isBufferSizeProbed(m_description.opcode))
         return false;
-    return m_description.probe == Probe::Always || device.isExtended();
+    return m_description.probe != Probe::Extended || device.isExtended();
 }
 
 bool PayloadCommand::probeAndReceive(BMICDevice& device)
 {
     bool sent = transferPayload(device);
     const bool learned = learnSizeFromAnswer(device, sent);
+    if (m_description.probe == Probe::Once)
+        device.markBufferSizeProbed(m_description.opcode);
 
     // These traits repeat the transfer however the probe went. After a failed probe the repetition takes its place,
     // or its answer would pass for whole although the tail is cut off.

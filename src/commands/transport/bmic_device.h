@@ -57,8 +57,8 @@ private:
 
 /// Mixed into a Core::Device below a controller: hands everything to its parent.
 ///
-/// Without a parent that is a BMICDevice it sends nothing and answers 0 or false; a command it could not send then
-/// carries the low-level status ENODEV, and so is not delivered.
+/// Without a parent that is a BMICDevice it sends nothing and answers 0 or false. A command it could not send keeps
+/// its all-zero status fields, which the failure report gives as a failure with the five status values 0.
 class BMICForwardDevice : public BMICDevice {
 public:
     std::uint16_t getMaxLogicalDrives() const override;

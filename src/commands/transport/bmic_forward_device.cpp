@@ -1,9 +1,6 @@
 #include "commands/transport/bmic_device.h"
 
-#include "commands/bmic/bmic_command.h"
 #include "core/device.h"
-
-#include <cerrno>
 
 namespace {
 
@@ -30,13 +27,8 @@ std::uint16_t BMICForwardDevice::getMaxPhysicalDrives() const
 
 bool BMICForwardDevice::sendBMICCommand(BmicCommand& command)
 {
-    if (const auto parent = parentOf(*this))
-        return parent->sendBMICCommand(command);
-
-    // No controller above carries the command. Said as the operating system says it of a node that is gone, so that
-    // the command counts as not delivered rather than as answered with all-zero status fields.
-    command.getRequest().lowLevelStatus = ENODEV;
-    return false;
+    const auto parent = parentOf(*this);
+    return parent && parent->sendBMICCommand(command);
 }
 
 std::uint32_t BMICForwardDevice::getBufferSize(std::uint8_t opcode) const

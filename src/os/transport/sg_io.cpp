@@ -7,16 +7,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace Core::SysMod {
 namespace {
 
 constexpr std::uint32_t kShortestCissTimeoutMilliseconds = 30'000;
 
-/// Never 0, which would ask for the driver's default.
+/// What the block layer gives an SG_IO request that names no timeout. We pass it ourselves, so that no record
+/// leaves the choice to the driver and none can be mistaken for one that does.
+constexpr std::uint32_t kDriverDefaultMilliseconds = 60'000;
+
+/// A request of 0 seconds names no timeout: it must not become 1 ms, after which the kernel aborts the command and
+/// resets the device, its link or its host. Any other is passed with a millisecond to spare, so never as 0.
 std::uint32_t timeoutMilliseconds(const SCSIRequest& request)
 {
-    return request.timeout * 1000 + 1;
+    if (request.timeout == 0)
+        return kDriverDefaultMilliseconds;
+    const std::uint64_t milliseconds = std::uint64_t{request.timeout} * 1000 + 1;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(milliseconds, UINT32_MAX));
 }
 
 int transferDirection(Direction direction)
@@ -111,7 +120,9 @@ bool sendScsiGeneric(const NodeHandle& node, SCSIRequest& request)
 bool sendCissOverBsg(const NodeHandle& node, SCSIRequest& request)
 {
     sg_io_v4 record = makeVersion4(request);
-    record.timeout = std::max(record.timeout, kShortestCissTimeoutMilliseconds);
+    // As on the route through the CISS driver, whose range starts at 30 s: a request that names no timeout gets that.
+    record.timeout = request.timeout == 0 ? kShortestCissTimeoutMilliseconds
+                                          : std::max(record.timeout, kShortestCissTimeoutMilliseconds);
     request.lowLevelStatus = node.doIoctl(SG_IO, &record);
     if (request.lowLevelStatus != 0)
         return false;

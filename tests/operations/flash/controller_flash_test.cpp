@@ -68,8 +68,8 @@ TEST_F(ControllerFlash, OnlyAPlainFlashFromMemoryIsGivenAMinute)
         std::vector<unsigned> timeouts;
         for (const Sim::CommandRecord& flash : commands(bmic(0xF7)))
             timeouts.push_back(flash.timeoutMilliseconds);
-        EXPECT_LT(usual, 60'000U) << driver;
-        EXPECT_THAT(timeouts, ElementsAre(usual, AllOf(Ge(60'000U), Lt(61'000U)), usual)) << driver;
+        // The usual timeout is the driver's default, which can itself be a minute.
+        EXPECT_THAT(timeouts, ElementsAre(usual, AllOf(Ge(60'000U), Lt(61'000U), Ne(usual)), usual)) << driver;
     }
 }
 
