@@ -1,7 +1,9 @@
-// Lists the array controllers of this machine with their logical drives, straight from the device library.
+// Lists the array controllers of a machine with their logical drives, straight from the device library.
 //
-// The library discovers the whole tree when the root is first asked for; every device is a set of attributes whose
-// names and values are the vocabulary's constants.
+// The root is made when it is first asked for; its reenumeration discovers the whole tree below it. Every device is a
+// set of attributes whose names and values are the vocabulary's constants. Logical drives count from 0 here.
+
+#include "list_controllers.h"
 
 #include "core/device_factory.h"
 #include "core/device_queries.h"
@@ -14,16 +16,16 @@
 
 using namespace Interface::Vocabulary;
 
-int main()
+void listControllers()
 {
     EnableBaseOperations();
     const Core::DevicePtr root = Core::DeviceFactory::GetRoot();
+    root->Reenumerate();
     for (const auto& controller : Core::descendants<Schema::ArrayController>(*root)) {
-        std::printf("%s, firmware %s\n", controller->GetValueFor(ATTR_NAME_SERIAL_NUMBER).c_str(),
+        std::printf("%s, firmware %s\n", controller->GetValueFor(ATTR_NAME_CONTROLLER_SERIAL_NUMBER).c_str(),
                     controller->GetValueFor(ATTR_NAME_FIRMWARE_VERSION).c_str());
         for (const auto& drive : Core::descendants<Schema::LogicalDrive>(*controller))
             std::printf("    logical drive %s: %s blocks\n", drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER).c_str(),
-                        drive->GetValueFor(ATTR_NAME_TOTAL_BLOCKS).c_str());
+                        drive->GetValueFor(ATTR_NAME_USEABLE_BLOCKS).c_str());
     }
-    return 0;
 }

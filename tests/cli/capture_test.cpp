@@ -1,4 +1,5 @@
 #include "script/reader/input_file_reader.h"
+#include "tests/cli/apply_fixture.h"
 #include "tests/support/command_runner.h"
 
 #include <gmock/gmock.h>
@@ -321,6 +322,36 @@ TEST_F(Capture, SaysNothingOfASurfaceScanWithoutADelay)
     CommandRunner tool(R"({"controllers": [{"slot": 1, "features": {"surfaceDelay": false}}]})");
 
     EXPECT_THAT(tool.capture(), Not(HasSubstr("SurfaceScanDelay")));
+}
+
+// Where every logical drive takes the bypass path, no volume can use the cache, and the controller takes no cache
+// setting: the capture keeps their values as comments, which a script passes over, and the other settings as they are.
+// Without logical drives an apply passes over every setting, so they all stay statements.
+TEST_F(Capture, KeepsTheSettingsThatTheControllerDoesNotTakeAsComments)
+{
+    const std::string solidStateServer = R"({"controllers": [{"slot": 1, "drives": [
+        {"port": "1I", "box": 1, "bay": 1, "blocks": 468862128, "interface": "SASSSD"},
+        {"port": "1I", "box": 1, "bay": 2, "blocks": 468862128, "interface": "SASSSD"}]}]})";
+    CommandRunner tool(solidStateServer);
+    const std::string blankIni = tool.capture();
+    ASSERT_TRUE(
+        tool.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1")).isClean());
+
+    const struct {
+        std::string capture;
+        std::string lines;
+    } kCases[] = {
+        {blankIni, "Controller= SLOT 1 / ReadCache= 10 / WriteCache= 90 / RebuildPriority= High / "
+                   "NoBatteryWriteCache= Disabled"},
+        {tool.capture(), "Controller= SLOT 1 / ; ReadCache= 10 / ; WriteCache= 90 / RebuildPriority= High / "
+                         "DriveWriteCache= Disabled / ; NoBatteryWriteCache= Disabled / MNPDelay= 60 / "
+                         "SSDFendrel= Enable"},
+        {tool.capture("a.xml"), "<Controller ID=\"SLOT 1\"> / \t<!-- ReadCache= 10 --> / \t<!-- WriteCache= 90 --> / "
+                                "\t<RebuildPriority>High</RebuildPriority> / "
+                                "\t<!-- NoBatteryWriteCache= Disabled --> / \t<MNPDelay>60</MNPDelay>"},
+    };
+    for (const auto& [capture, lines] : kCases)
+        EXPECT_TRUE(shows(capture, lines));
 }
 
 TEST_F(Capture, AnApplyRunCreatesItsDebugFileButNeverEmptiesIt)

@@ -2,6 +2,7 @@
 // capturing again gives the same capture. The machines and scripts are random, from a fixed list of seeds, and keep
 // to what a capture is documented to carry: sizes in multiples of 255 MB with 32 sectors (which whole cylinders leave
 // as they are), logical drives numbered in file order, every controller with a logical drive, no XML-only keywords.
+// The seeds from 16 up make servers of SSDs alone, whose logical drives all take the bypass path and none the cache.
 
 #include "tests/cli/apply_fixture.h"
 
@@ -24,6 +25,7 @@ constexpr std::uint64_t kBlocksPerMiB = 2048;
 
 constexpr const char* kInterfaces[] = {"SAS", "SATA", "SASSSD", "SATASSD"};
 constexpr const char* kDisks[] = {"SAS", "SATA"};
+constexpr const char* kSolidStates[] = {"SASSSD", "SATASSD"};
 constexpr std::uint64_t kDriveBlocks[] = {585937500, 1172123568, 468862128};
 constexpr const char* kPorts[] = {"1I", "2I", "3I"};
 constexpr int kBaysPerBox = 8;
@@ -168,8 +170,9 @@ class TripMaker {
 public:
     /// The first array of the first controller takes a level by the seed, so that a run of eight seeds has every one.
     explicit TripMaker(unsigned seed)
-        : m_dice(seed), m_seed(seed), m_firstLevel(&kLevels[(seed + seed / std::size(kLevels)) % std::size(kLevels)]),
-          m_firstDisk(m_dice.pick(kDisks))
+        : m_dice(seed), m_seed(seed), m_isAllSolidState((seed & 16) != 0),
+          m_firstLevel(&kLevels[(seed + seed / std::size(kLevels)) % std::size(kLevels)]),
+          m_firstDisk(m_isAllSolidState ? m_dice.pick(kSolidStates) : m_dice.pick(kDisks))
     {}
 
     Trip make()
@@ -197,11 +200,11 @@ private:
 
         std::vector<const char*> interfaces;
         for (const char* interface : kInterfaces) {
-            if (m_dice.chance(50))
+            if (m_dice.chance(50) && (!m_isAllSolidState || isSolidState(interface)))
                 interfaces.push_back(interface);
         }
         if (interfaces.empty())
-            interfaces.push_back(m_dice.pick(kInterfaces));
+            interfaces.push_back(m_isAllSolidState ? m_dice.pick(kSolidStates) : m_dice.pick(kInterfaces));
 
         std::map<std::string, std::vector<FreeDrive>> free;
         const int driveCount = std::max(m_dice.between(4, 12), index == 0 ? m_firstLevel->leastDrives : 0);
@@ -230,13 +233,13 @@ private:
     }
 
     /// The first drives of the first controller are for the level that the seed picks, and the first drive of any
-    /// controller is a disk, for a logical drive that the controller's cache serves.
+    /// controller is a disk, for a logical drive that the controller's cache serves (unless the server has none).
     const char* interfaceOf(int number, int index, const std::vector<const char*>& interfaces)
     {
         if (index == 0 && number < m_firstLevel->leastDrives)
             return m_firstDisk;
         if (number == 0)
-            return m_dice.pick(kDisks);
+            return m_isAllSolidState ? m_dice.pick(kSolidStates) : m_dice.pick(kDisks);
         return interfaces[static_cast<std::size_t>(m_dice.below(static_cast<int>(interfaces.size())))];
     }
 
@@ -257,11 +260,12 @@ private:
             statements.push_back({"Latency", m_dice.pick(kLatencies)});
         if (m_dice.chance(30))
             statements.push_back({"MNPDelay", std::to_string(m_dice.between(0, 1440))});
-        if (m_dice.chance(30))
+        // Without a volume that the cache serves, the controller takes no cache setting.
+        if (m_dice.chance(30) && !m_isAllSolidState)
             statements.push_back({"NoBatteryWriteCache", m_dice.pick(kSwitches)});
         if (m_dice.chance(50))
             statements.push_back({"DriveWriteCache", m_dice.pick(kSwitches)});
-        if (m_dice.chance(50)) {
+        if (m_dice.chance(50) && !m_isAllSolidState) {
             const int readShare = m_dice.pick(kReadShares);
             statements.push_back({"ReadCache", std::to_string(readShare)});
             statements.push_back({"WriteCache", std::to_string(100 - readShare)});
@@ -283,7 +287,7 @@ private:
         if (wanted)
             candidates.push_back(m_firstDisk);
         for (const auto& [interface, drives] : free) {
-            if (!wanted && !drives.empty() && (index > 0 || !interface.ends_with("SSD")))
+            if (!wanted && !drives.empty() && (index > 0 || m_isAllSolidState || !isSolidState(interface)))
                 candidates.push_back(interface);
         }
         if (candidates.empty())
@@ -293,7 +297,7 @@ private:
         std::vector<FreeDrive>& drives = free[interface];
         const int available = static_cast<int>(drives.size());
         // SSD arrays have their own accelerator, and the controller cache cannot be chosen for them.
-        const bool isSolidState = interface.ends_with("SSD");
+        const bool isSolidStateArray = isSolidState(interface);
 
         std::vector<const Level*> fitting;
         for (const Level& level : kLevels) {
@@ -340,15 +344,18 @@ private:
             if (m_dice.chance(70))
                 logicalDrive.statements.push_back({"StripSize", std::to_string(m_dice.pick(kStripSizes))});
             // The first logical drive of a controller keeps its cache, so that the cache ratio can be set.
-            if (!isSolidState && (index > 0 || made > 0) && m_dice.chance(50))
+            if (!isSolidStateArray && (index > 0 || made > 0) && m_dice.chance(50))
                 logicalDrive.statements.push_back({"Caching", m_dice.pick(kSwitches)});
             array.logicalDrives.push_back(std::move(logicalDrive));
         }
         return array;
     }
 
+    static bool isSolidState(std::string_view interface) { return interface.ends_with("SSD"); }
+
     Dice m_dice;
     unsigned m_seed;
+    bool m_isAllSolidState;
     const Level* m_firstLevel;
     const char* m_firstDisk;
     Trip m_trip;
@@ -444,7 +451,7 @@ TEST_P(SeededRoundTrip, ACaptureRebuildsWhatTheScriptBuilt)
     EXPECT_EQ(comparable(twin.capture(captureName)), comparable(first));
 }
 
-constexpr unsigned kSeeds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr unsigned kSeeds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededRoundTrip, testing::ValuesIn(kSeeds));
 

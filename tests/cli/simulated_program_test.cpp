@@ -23,6 +23,20 @@ TEST(SimulatedProgram, AFaultyMachineFileIsReportedAndLeftAlone)
     EXPECT_EQ(runner.machineText(), text);
 }
 
+TEST(SimulatedProgram, TheLibraryExampleListsTheControllersOfTheMachine)
+{
+    CommandRunner runner(example("configured.json"));
+
+    const Outcome outcome = runner.runOnMachine("list-controllers-sim");
+
+    // Each size in MiB is a whole number of cylinders of 255 heads and 32 sectors.
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, "SN0001, firmware 1.00\n"
+                              "    logical drive 0: 417792000 blocks\n"
+                              "    logical drive 1: 1044480000 blocks\n"
+                              "    logical drive 2: 2088960000 blocks\n");
+}
+
 TEST(SimulatedProgram, TheMachineIsWrittenBackEvenWhenTheToolFails)
 {
     CommandRunner runner(R"({"controllers": [{"slot": 1}]})");

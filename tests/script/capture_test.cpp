@@ -22,11 +22,16 @@ namespace {
 using Values = StandInDevice::Values;
 using StandIn = std::shared_ptr<StandInDevice>;
 
+/// One that takes every setting, so that the capture writes them all as statements.
 StandIn controllerWith(const Values& values = {})
 {
     StandIn device = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, values);
     if (!device->HasAttribute(ATTR_NAME_SLOT))
         device->SetAttribute(ATTR_NAME_SLOT, "3");
+    for (const char* operation :
+         {OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR, OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS,
+          OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS})
+        device->offer(operation);
     return device;
 }
 

@@ -174,6 +174,11 @@ CommandRunner& CommandRunner::interruptedAfter(int number)
     return *this;
 }
 
+Outcome CommandRunner::runOnMachine(const std::string& program)
+{
+    return execute(program, {kMachineFile});
+}
+
 Outcome CommandRunner::runRealProgram(const Arguments& arguments)
 {
     return execute("vxqdmscripting", arguments);

@@ -82,6 +82,9 @@ public:
     /// For a test that means to provoke the firmware.
     void allowRejectedCommands() { m_allowRejected = true; }
 
+    /// Runs another program of this build that takes the machine file alone, such as "list-controllers-sim".
+    Outcome runOnMachine(const std::string& program);
+
     /// Runs the real program. Give it no job that it would start: as root, it would work on this machine.
     Outcome runRealProgram(const Arguments& arguments);
 

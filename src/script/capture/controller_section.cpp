@@ -1,11 +1,14 @@
 #include "common/text.h"
+#include "core/device.h"
 #include "interface/vocabulary.h"
 #include "script/capture/sections.h"
+#include "script/support/controller_settings.h"
 #include "script/support/numbers.h"
 
 #include <algorithm>
 
 using namespace Interface::Vocabulary;
+using enum CommandType::eCommand;
 
 namespace {
 
@@ -135,8 +138,48 @@ void writePowerMode(const ScriptWriter& script, const Controller& controller)
     }
 }
 
-void writeCacheShares(const ScriptWriter& script, const Controller& controller)
+/// Writes a setting as a statement where an apply would find the operation that takes it, and as a comment where it
+/// would not, so that a capture holds no statement that the controller it came from refuses. The settings of a
+/// controller without logical drives stay statements: an apply passes over them, and a script that adds logical drives
+/// to the capture wants them.
+class SettingLines {
+public:
+    SettingLines(const ScriptWriter& script, const Controller& controller) : m_script(script), m_controller(controller)
+    {}
+
+    const ScriptWriter& script() const { return m_script; }
+    const Controller& controller() const { return m_controller; }
+
+    void write(CommandType::eCommand kind, std::string_view keyword, std::string_view value) const
+    {
+        if (isOffered(kind))
+            m_script.statement(keyword, value);
+        else
+            m_script.comment(std::string(keyword) + "= " + std::string(value));
+    }
+
+    void writeUnlessEmpty(CommandType::eCommand kind, std::string_view keyword, std::string_view value) const
+    {
+        if (!value.empty())
+            write(kind, keyword, value);
+    }
+
+private:
+    bool isOffered(CommandType::eCommand kind) const
+    {
+        const ControllerSetting* setting = findControllerSetting(kind);
+        const Core::DevicePtr& device = m_controller.m_device;
+        return !setting || !keepsSettings(*device) || device->HasOperation(setting->operation);
+    }
+
+    const ScriptWriter& m_script;
+    const Controller& m_controller;
+};
+
+void writeCacheShares(const SettingLines& lines)
 {
+    const Controller& controller = lines.controller();
+    const ScriptWriter& script = lines.script();
     const bool hasRatio = controller.m_splitCache != ATTR_VALUE_HAS_SPLITCACHE_TRUE &&
                           controller.m_cacheStatus != ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED;
     if (!hasRatio) {
@@ -144,49 +187,52 @@ void writeCacheShares(const ScriptWriter& script, const Controller& controller)
         script.comment("ReadCache" + separator + std::to_string(parseInteger(controller.m_readCache) / 2));
         script.comment("WriteCache" + separator + std::to_string(parseInteger(controller.m_writeCache) / 2));
     } else if (!controller.m_readCache.empty() && !controller.m_writeCache.empty()) {
-        script.statement("ReadCache", controller.m_readCache);
-        script.statement("WriteCache", controller.m_writeCache);
+        lines.write(READ_CACHE, "ReadCache", controller.m_readCache);
+        lines.write(WRITE_CACHE, "WriteCache", controller.m_writeCache);
     }
 }
 
-void writePriorities(const ScriptWriter& script, const Controller& controller)
+void writePriorities(const SettingLines& lines)
 {
-    script.statement("RebuildPriority", controller.m_rebuildPriority);
-    if (!controller.m_isGustroFamily && (script.isXml() || !controller.m_isMerradoAhci))
-        script.statement("ExpandPriority", controller.m_expandPriority);
+    const Controller& controller = lines.controller();
+    lines.write(REBUILD_PRIORITY, "RebuildPriority", controller.m_rebuildPriority);
+    if (!controller.m_isGustroFamily && (lines.script().isXml() || !controller.m_isMerradoAhci))
+        lines.write(EXPAND_PRIORITY, "ExpandPriority", controller.m_expandPriority);
 }
 
-void writeSurfaceScan(const ScriptWriter& script, const Controller& controller)
+void writeSurfaceScan(const SettingLines& lines)
 {
-    script.statementUnlessEmpty("ParallelSurfaceScanCount", controller.m_parallelSurfaceScanCount);
+    const Controller& controller = lines.controller();
+    lines.writeUnlessEmpty(PARALLELSURFACESCAN, "ParallelSurfaceScanCount", controller.m_parallelSurfaceScanCount);
     if (controller.m_surfaceScanDelayExtended == kScanAtOnce) {
-        script.statement("SurfaceScanMode", "High");
+        lines.write(SURFACE_SCAN_MODE, "SurfaceScanMode", "High");
     } else if (controller.m_surfaceScanDelayExtended == kScanDisabled) {
-        script.statement("SurfaceScanMode", "Disabled");
+        lines.write(SURFACE_SCAN_MODE, "SurfaceScanMode", "Disabled");
     } else if (!controller.m_surfaceScanDelay.empty()) {
-        script.statement("SurfaceScanMode", "Idle");
-        script.statement("SurfaceScanDelay", controller.m_surfaceScanDelay);
+        lines.write(SURFACE_SCAN_MODE, "SurfaceScanMode", "Idle");
+        lines.write(SURFACE_SCAN_DELAY, "SurfaceScanDelay", controller.m_surfaceScanDelay);
     }
 }
 
 void writeSettings(const ScriptWriter& script, const Controller& controller)
 {
-    writeCacheShares(script, controller);
-    writePriorities(script, controller);
-    writeSurfaceScan(script, controller);
-    script.statementUnlessEmpty("Latency", controller.m_latency);
-    script.statementUnlessEmpty("DriveWriteCache", controller.m_driveWriteCache);
+    const SettingLines lines(script, controller);
+    writeCacheShares(lines);
+    writePriorities(lines);
+    writeSurfaceScan(lines);
+    lines.writeUnlessEmpty(LATENCY, "Latency", controller.m_latency);
+    lines.writeUnlessEmpty(DRIVE_CACHE, "DriveWriteCache", controller.m_driveWriteCache);
     if (controller.m_noBatteryWriteCacheSupport == ATTR_VALUE_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE_TRUE &&
         controller.m_cacheStatus != ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED)
-        script.statementUnlessEmpty("NoBatteryWriteCache", controller.m_noBatteryWriteCache);
+        lines.writeUnlessEmpty(NO_BATTERY_WRITE_CACHE, "NoBatteryWriteCache", controller.m_noBatteryWriteCache);
     script.statementUnlessEmpty("BootVolumePrimary", controller.m_bootVolumePrimary);
     script.statementUnlessEmpty("BootVolumeSecondary", controller.m_bootVolumeSecondary);
 
-    script.statementUnlessEmpty("MNPDelay", controller.m_mnpDelay);
-    script.statementUnlessEmpty("IRPEnable", controller.m_irpEnable);
-    script.statementUnlessEmpty("DPOEnable", controller.m_dpoEnable);
-    script.statementUnlessEmpty("ElevatorSortEnable", controller.m_elevatorSortEnable);
-    script.statementUnlessEmpty("QueueDepth", controller.m_queueDepth);
+    lines.writeUnlessEmpty(MNP_DELAY, "MNPDelay", controller.m_mnpDelay);
+    lines.writeUnlessEmpty(IRP_ENABLE, "IRPEnable", controller.m_irpEnable);
+    lines.writeUnlessEmpty(DPO_ENABLE, "DPOEnable", controller.m_dpoEnable);
+    lines.writeUnlessEmpty(ELEV_SORT_ENABLE, "ElevatorSortEnable", controller.m_elevatorSortEnable);
+    lines.writeUnlessEmpty(QUEUE_DEPTH, "QueueDepth", controller.m_queueDepth);
     if (!controller.m_spareActivationMode.empty()) {
         const bool isPredictive = controller.m_spareActivationMode == ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED;
         script.statement("PredictiveSpareActivation", isPredictive ? "Enable" : "Disable");

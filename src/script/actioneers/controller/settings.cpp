@@ -8,6 +8,7 @@
 #include "script/scripting_globals.h"
 #include "script/support/capabilities/cache_ratio.h"
 #include "script/support/capabilities/lookups.h"
+#include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
 #include "script/support/script_words.h"
 #include "script/support/steps/setting_steps.h"
@@ -20,45 +21,17 @@ namespace {
 using enum CommandType::eCommand;
 
 constexpr const char* kParameters = OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS;
-constexpr const char* kAdvancedParameters = OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS;
 constexpr const char* kAccelerator = OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR;
-
-/// The operation and the argument that take the value of a statement.
-struct Setting {
-    CommandType::eCommand kind;
-    const char* operation;
-    const char* argument;
-};
-
-constexpr Setting kSettings[] = {
-    {NO_BATTERY_WRITE_CACHE, kAccelerator, ATTR_NAME_NO_BATTERY_WRITE_CACHE},
-    {READ_CACHE, kAccelerator, ATTR_NAME_CACHE_RATIO_READ_PERCENT},
-    {WRITE_CACHE, kAccelerator, ATTR_NAME_CACHE_RATIO_READ_PERCENT},
-    {SURFACE_SCAN_DELAY, kParameters, ATTR_NAME_SURFACE_ANALYSIS_DELAY},
-    {PARALLELSURFACESCAN, kParameters, ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT},
-    {EXPAND_PRIORITY, kParameters, ATTR_NAME_EXPAND_PRIORITY},
-    {REBUILD_PRIORITY, kParameters, ATTR_NAME_REBUILD_PRIORITY},
-    {DRIVE_CACHE, kParameters, ATTR_NAME_DRIVE_WRITE_CACHE},
-    {LATENCY, kAdvancedParameters, ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING},
-    {MNP_DELAY, kAdvancedParameters, ATTR_NAME_MNP_DELAY},
-    {IRP_ENABLE, kAdvancedParameters, ATTR_NAME_INCONSISTENCY_REPAIR_POLICY},
-    {DPO_ENABLE, kAdvancedParameters, ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION},
-    {ELEV_SORT_ENABLE, kAdvancedParameters, ATTR_NAME_ELEVATOR_SORT},
-    {QUEUE_DEPTH, kAdvancedParameters, ATTR_NAME_QUEUE_DEPTH},
-    {FLUSH_MODIFY_CACHE, OPERATION_WRITE_FLUSH_DISABLE_CACHE, ATTR_NAME_CACHE_FLAG},
-    {SET_SPLIT_CACHE, OPERATION_WRITE_SET_SPLIT_READCACHE, ATTR_NAME_ZLHRAC},
-};
 
 /// These count as settings too, but take another road, or none.
 constexpr CommandType::eCommand kOtherSettings[] = {
-    SURFACE_SCAN_MODE, BOOT_VOLUME_PRIMARY, BOOT_VOLUME_SECONDARY, PREDICTIVE_SPARE_ACTIVATION, CHASSIS_NAME, PORT,
-    PORT_MODE,
+    BOOT_VOLUME_PRIMARY, BOOT_VOLUME_SECONDARY, PREDICTIVE_SPARE_ACTIVATION, CHASSIS_NAME, PORT, PORT_MODE,
 };
 
 /// `kind` must have a row.
-const Setting& settingFor(CommandType::eCommand kind)
+const ControllerSetting& settingFor(CommandType::eCommand kind)
 {
-    return *std::ranges::find(kSettings, kind, &Setting::kind);
+    return *findControllerSetting(kind);
 }
 
 bool isOffline()
@@ -93,7 +66,7 @@ private:
 
     bool checkRange(const CommandType& statement, CError::errorTypes code);
     bool send(const CommandType& statement) { return send(settingFor(statement.m_type), statement.m_text, statement); }
-    bool send(const Setting& setting, const std::string& value, const CommandType& statement);
+    bool send(const ControllerSetting& setting, const std::string& value, const CommandType& statement);
     bool sendOrReport(const CommandType& statement, const char* failure);
 
     /// For an error that says all; any other failure is closed by a general one.
@@ -108,7 +81,7 @@ private:
 
 bool ControllerSettings::applyStoredSettings()
 {
-    if (m_controller->HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_COUNT, "0")) {
+    if (!keepsSettings(*m_controller)) {
         const bool onlyFlushes = m_block.has(FLUSH_MODIFY_CACHE) && m_block.statements.size() == 2;
         if (!onlyFlushes)
             m_errors.addWarning(CError::ControllerCommandsSkipped,
@@ -301,12 +274,12 @@ bool ControllerSettings::setExpandPriority(const CommandType& statement)
 
 bool ControllerSettings::checkRange(const CommandType& statement, CError::errorTypes code)
 {
-    const Setting& setting = settingFor(statement.m_type);
+    const ControllerSetting& setting = settingFor(statement.m_type);
     return isWithinCapabilityRange(m_controller, setting.operation, setting.argument, statement.m_text) ||
            refuse(code, ", value= " + statement.m_text);
 }
 
-bool ControllerSettings::send(const Setting& setting, const std::string& value, const CommandType& statement)
+bool ControllerSettings::send(const ControllerSetting& setting, const std::string& value, const CommandType& statement)
 {
     return runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_failureDetail);
 }
@@ -335,7 +308,8 @@ bool applyPortSection(const Section& section, CError& errors)
 
 bool hasControllerSettings(const Section& block)
 {
-    return std::ranges::any_of(kSettings, [&](const Setting& setting) { return block.has(setting.kind); }) ||
+    return std::ranges::any_of(controllerSettings(),
+                               [&](const ControllerSetting& setting) { return block.has(setting.kind); }) ||
            std::ranges::any_of(kOtherSettings, [&](CommandType::eCommand kind) { return block.has(kind); });
 }
 

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Prints the array controllers of the machine, each with its logical drives.
+void listControllers();

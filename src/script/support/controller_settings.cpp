@@ -1,0 +1,55 @@
+#include "script/support/controller_settings.h"
+
+#include "core/device.h"
+#include "interface/vocabulary.h"
+
+#include <algorithm>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+using enum CommandType::eCommand;
+
+constexpr const char* kParameters = OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS;
+constexpr const char* kAdvancedParameters = OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS;
+constexpr const char* kAccelerator = OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR;
+
+constexpr ControllerSetting kSettings[] = {
+    {NO_BATTERY_WRITE_CACHE, kAccelerator, ATTR_NAME_NO_BATTERY_WRITE_CACHE},
+    {READ_CACHE, kAccelerator, ATTR_NAME_CACHE_RATIO_READ_PERCENT},
+    {WRITE_CACHE, kAccelerator, ATTR_NAME_CACHE_RATIO_READ_PERCENT},
+    {SURFACE_SCAN_DELAY, kParameters, ATTR_NAME_SURFACE_ANALYSIS_DELAY},
+    // A mode, which goes out as the extended delay that stands for it.
+    {SURFACE_SCAN_MODE, kParameters, ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED},
+    {PARALLELSURFACESCAN, kParameters, ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT},
+    {EXPAND_PRIORITY, kParameters, ATTR_NAME_EXPAND_PRIORITY},
+    {REBUILD_PRIORITY, kParameters, ATTR_NAME_REBUILD_PRIORITY},
+    {DRIVE_CACHE, kParameters, ATTR_NAME_DRIVE_WRITE_CACHE},
+    {LATENCY, kAdvancedParameters, ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING},
+    {MNP_DELAY, kAdvancedParameters, ATTR_NAME_MNP_DELAY},
+    {IRP_ENABLE, kAdvancedParameters, ATTR_NAME_INCONSISTENCY_REPAIR_POLICY},
+    {DPO_ENABLE, kAdvancedParameters, ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION},
+    {ELEV_SORT_ENABLE, kAdvancedParameters, ATTR_NAME_ELEVATOR_SORT},
+    {QUEUE_DEPTH, kAdvancedParameters, ATTR_NAME_QUEUE_DEPTH},
+    {FLUSH_MODIFY_CACHE, OPERATION_WRITE_FLUSH_DISABLE_CACHE, ATTR_NAME_CACHE_FLAG},
+    {SET_SPLIT_CACHE, OPERATION_WRITE_SET_SPLIT_READCACHE, ATTR_NAME_ZLHRAC},
+};
+
+} // namespace
+
+std::span<const ControllerSetting> controllerSettings()
+{
+    return kSettings;
+}
+
+const ControllerSetting* findControllerSetting(CommandType::eCommand kind)
+{
+    const auto* row = std::ranges::find(kSettings, kind, &ControllerSetting::kind);
+    return row == std::end(kSettings) ? nullptr : row;
+}
+
+bool keepsSettings(const Core::Device& controller)
+{
+    return !controller.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_COUNT, "0");
+}
