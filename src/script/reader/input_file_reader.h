@@ -29,7 +29,8 @@ private:
     void readIni(Common::InputStream& file);
     void readIniLine(std::string line, int lineNumber);
 
-    /// Refuses a line too long for any statement.
+    /// Refuses a line too long for any statement. Reading goes on without it, so that the statements after it are
+    /// reported as well.
     bool fitsOnALine(const std::string& line, int lineNumber);
 
     /// Refuses the whole script, which is no script that the tool could have written or an administrator would.
