@@ -69,8 +69,10 @@ bool checkOffered(const Core::DevicePtr& drive, Layout& layout, CError& errors)
         return refuse(errors, CError::CannotMigrateLogicalDrive);
     if (!isMigrateRaidSupported(drive, layout.raid))
         return refuse(errors, CError::InvalidRaid, ", Requested: RAID" + getRaidLevelText(layout.raid));
-    if (!isValidMigrateParityGroups(drive, layout.raid, layout.parityGroups))
-        return refuse(errors, CError::InvalidParityGroups, ", Requested: " + layout.parityGroups);
+    // The report shows the count as the script gave it, not the default that the check puts in its place.
+    if (const std::string requested = layout.parityGroups;
+        !isValidMigrateParityGroups(drive, layout.raid, layout.parityGroups))
+        return refuse(errors, CError::InvalidParityGroups, ", Requested: " + requested);
     if (!isValidMigrateStripeSize(drive, layout.raid, layout.parityGroups, layout.stripeBlocks))
         return refuse(errors, CError::InvalidStripSize, ", Requested: " + blocksToStripeSize(layout.stripeBlocks));
     return true;
