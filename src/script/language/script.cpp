@@ -54,7 +54,7 @@ bool acceptValue(const Keyword& keyword, std::string& value)
     case CommandType::OPTION_VALUE:
         return keyword.value.options.match(value);
     case CommandType::INTEGER_VALUE:
-        if (keyword.kind == CommandType::LOGICAL_DRIVE && value == "NEXT")
+        if (keyword.kind == CommandType::LOGICAL_DRIVE && value == OptionWord::kNext)
             return true;
         return isNumber(value) && checkRange(keyword, value);
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/language/keyword_table.h"
 #include "script/language/script.h"
 
 #include <string>
@@ -22,8 +23,8 @@ public:
     bool isReset() const { return m_reset; }
 
     /// A script without Action is not Configure, and one without Method is not Custom.
-    bool isConfigure() const { return m_command.action() == "CONFIGURE"; }
-    bool isCustom() const { return m_command.method() == "CUSTOM"; }
+    bool isConfigure() const { return m_command.action() == OptionWord::kConfigure; }
+    bool isCustom() const { return m_command.method() == OptionWord::kCustom; }
 
 private:
     void readIni(Common::InputStream& file);
