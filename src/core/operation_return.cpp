@@ -67,6 +67,11 @@ OperationReturn failure(std::string_view reason)
     return result;
 }
 
+OperationReturn refusal(std::string_view reason)
+{
+    return OperationReturn(ATTR_VALUE_STATUS_FAILED).with(ATTR_NAME_OPERATION_FAILURE_REASON, reason);
+}
+
 OperationReturn notSupported()
 {
     return OperationReturn(ATTR_VALUE_STATUS_NOT_SUPPORTED);

@@ -34,6 +34,8 @@ OperationReturn success();
 
 /// `reason` is an ATTR_VALUE_OPERATION_FAILURE_REASON_ term, a free text, or empty.
 OperationReturn failure(std::string_view reason = {});
+/// ATTR_VALUE_STATUS_FAILED, the status of an operation that refuses the work it is asked to do, with the reason.
+OperationReturn refusal(std::string_view reason);
 OperationReturn notSupported();
 OperationReturn missingArgument(std::string_view name);
 OperationReturn invalidArgument(std::string_view name);

@@ -45,7 +45,7 @@ testing::AssertionResult keepsSecret(const CommandRunner& tool, const Outcome& o
     std::vector<std::pair<std::string, std::string>> texts = {
         {"output", outcome.output}, {"diagnostics", outcome.diagnostics}, {"machine", tool.machineText()}};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(tool.path())) {
-        if (entry.is_regular_file() && entry.path().filename() != "script.ini")
+        if (entry.is_regular_file() && entry.path().stem() != "script")
             texts.emplace_back(entry.path().filename(), readFile(entry.path()));
     }
     for (const auto& [name, text] : texts) {
@@ -64,6 +64,23 @@ std::string factoryServer(const char* encryption = "{}")
                                      3);
     controller["encryption"] = json::parse(encryption);
     return serverOf({controller});
+}
+
+TEST(EncryptionStatements, AMisspeltSecretKeywordIsNamedWithoutItsValue)
+{
+    const std::string xmlHead = "<?xml version=\"1.0\"?>\n<Config.document><Action>Reconfigure</Action>"
+                                "<Method>Custom</Method><Controller ID=\"First\">";
+    const std::pair<std::string, std::string> scripts[] = {
+        {script(kHead + "EncryptionPasword= Secr3t!"), "line 4"},
+        {xmlHead + "<EncryptionPasword>Secr3t!</EncryptionPasword></Controller></Config.document>\n", "line 0"},
+        {xmlHead + "<EncryptionPasword ID=\"Secr3t!\"/></Controller></Config.document>\n", "line 0"},
+    };
+    for (const auto& [text, line] : scripts) {
+        CommandRunner tool(factoryServer());
+        const Outcome outcome = tool.apply(text);
+        EXPECT_EQ(outcome.errors, "ERROR: (3001) Invalid Command, " + line + ": \"ENCRYPTIONPASWORD= \"\n") << text;
+        EXPECT_TRUE(keepsSecret(tool, outcome, {"Secr3t!"})) << text;
+    }
 }
 
 TEST(EncryptionStatements, AFirstSetupKeepsItsSecrets)

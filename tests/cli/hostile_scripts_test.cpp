@@ -68,13 +68,14 @@ TEST(HostileScripts, EndInANumberedErrorAndWriteNothing)
     }
 }
 
-TEST(HostileScripts, ALineTooLongIsNamedAndReadingStopsThere)
+TEST(HostileScripts, ALineTooLongIsNamedAndTheStatementsAfterItAreStillRead)
 {
     CommandRunner tool(serverOf({controllerWith()}));
 
-    const Outcome outcome = tool.apply(hugeLine("; "));
+    const Outcome outcome = tool.apply(hugeLine("; ") + "RebuildPriority= Urgent\n");
 
-    EXPECT_EQ(outcome.errors, "ERROR: (3001) Invalid Command, line 4: longer than 65536 characters\n");
+    EXPECT_EQ(outcome.errors, "ERROR: (3001) Invalid Command, line 4: longer than 65536 characters\n"
+                              "ERROR: (2823) Invalid Rebuild Priority, line 6: \"REBUILDPRIORITY= URGENT\"\n");
     EXPECT_TRUE(outcome.commands.empty());
 }
 

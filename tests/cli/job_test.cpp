@@ -30,7 +30,7 @@ TEST(Job, EveryBadStatementIsReportedBeforeAnyDeviceIsTouched)
         tool.apply("Action= Configure\nMethod= Custom\nController= Slot 1\nBogus= x\nSurfaceScanDelay= 31\nRaid= 3\n");
 
     EXPECT_EQ(outcome.status, 26);
-    EXPECT_EQ(outcome.errors, "ERROR: (3001) Invalid Command, line 4: \"BOGUS= X\"\n"
+    EXPECT_EQ(outcome.errors, "ERROR: (3001) Invalid Command, line 4: \"BOGUS= \"\n"
                               "ERROR: (3000) Invalid Option, line 5: \"SURFACESCANDELAY= 31\"\n"
                               "ERROR: (2842) Invalid Raid, line 6: \"RAID= 3\"\n");
     EXPECT_THAT(outcome.commands, IsEmpty());
@@ -48,7 +48,7 @@ TEST(Job, TheXmlFormReportsTheSameWithoutLineNumbers)
                                        "</Config.document> \n");
 
     EXPECT_EQ(outcome.status, 26);
-    EXPECT_EQ(outcome.errors, "ERROR: (3001) Invalid Command, line 0: \"BOGUS= X\"\n"
+    EXPECT_EQ(outcome.errors, "ERROR: (3001) Invalid Command, line 0: \"BOGUS= \"\n"
                               "ERROR: (3000) Invalid Option, line 0: \"SURFACESCANDELAY= 31\"\n"
                               "ERROR: (2842) Invalid Raid, line 0: \"RAID= 3\"\n");
 }

@@ -335,6 +335,8 @@ std::vector<Refusal> logicalDriveRefusals()
         {kFirst + "RAID= 0", {2839}, "Raid", deadBattery},
         {kFirst + "RAID= 6", {2842}, ", Requested: RAID6"},
         {kFirst + "NPG= 2", {3006}, ", Requested: 2"},
+        // Nine drives make no two equal groups; the script asked for no number.
+        {kFirst + "RAID= 50", {3006}, "Parity Groups, Requested: ", oneVolume("5", 9)},
         {kFirst + "StripSize= 1024", {2844}, ", Requested: 1024"},
         {kSecond + "Size= 0", {3036}, "", mounted},
     };

@@ -84,12 +84,12 @@ TEST(Streams, BuffersKeepCarriageReturnsAndPadShortReads)
     EXPECT_EQ(buffer.read(9, part), 0u);
 }
 
-TEST(Streams, ALimitedLineStopsOneCharacterPastTheLimitAndTheRestFollows)
+TEST(Streams, ALimitedLineStopsOneCharacterPastTheLimitAndTheRestIsPassedOver)
 {
     const std::string path = testing::TempDir() + "limited-" + std::to_string(getpid());
-    OutputStreamToFile(path, false).write("abc\r\nabcd\nabcdefgh\n");
+    OutputStreamToFile(path, false).write("abc\r\nabcd\nabcdefgh\r\nxy\n");
     InputStreamFromFile file(path);
-    InputStreamFromBuffer buffer("abc\nabcd\nabcdefgh\n");
+    InputStreamFromBuffer buffer("abc\nabcd\nabcdefgh\r\nxy\n");
     for (InputStream* stream : std::initializer_list<InputStream*>{&file, &buffer}) {
         stream->setLineLimit(3);
         std::vector<std::string> lines;
@@ -98,7 +98,7 @@ TEST(Streams, ALimitedLineStopsOneCharacterPastTheLimitAndTheRestFollows)
             *stream >> lines.emplace_back();
         // A file shows its end only to one more read, which gives one more empty line.
         lines.resize(4);
-        EXPECT_THAT(lines, ElementsAre("abc", "abcd", "abcd", "efgh"));
+        EXPECT_THAT(lines, ElementsAre("abc", "abcd", "abcd", "xy"));
     }
     unlink(path.c_str());
 }

@@ -176,22 +176,28 @@ TEST(Reader, ChoosesTheFormByTheEndOfTheName)
     EXPECT_FALSE(ReadScript("Method= Custom", "a.xml").reader.isCustom());
 }
 
-TEST(Reader, RefusesAScriptWithALineLongerThanAnyStatementInEitherForm)
+TEST(Reader, RefusesALineLongerThanAnyStatementAndReportsTheStatementsAfterIt)
 {
-    // The second line of each has that many characters.
-    const auto ini = [](std::size_t length) { return "Method= Custom\n; " + std::string(length - 2, 'x'); };
+    // The second line of each has that many characters; the third holds a misspelt keyword.
+    const auto ini = [](std::size_t length) {
+        return "Method= Custom\n; " + std::string(length - 2, 'x') + "\nRaidd= 5";
+    };
     const auto xmlForm = [](std::size_t length) {
         return "<?xml version=\"1.0\"?>\n<!--" + std::string(length - 7, '-') +
-               "-->\n<Config.document><Method>Custom</Method></Config.document>";
+               "-->\n<Config.document><Method>Custom</Method><Raidd>5</Raidd></Config.document>";
     };
-    for (const auto& [name, script] : {std::pair{"script.ini", +ini}, std::pair{"script.xml", +xmlForm}}) {
+    for (const auto& [name, script, line] :
+         {std::tuple{"script.ini", +ini, "3"}, std::tuple{"script.xml", +xmlForm, "0"}}) {
+        const std::string misspelt = "ERROR: (3001) Invalid Command, line "s + line + ": \"RAIDD= \"\n";
+
         const ReadScript fits(script(65536), name);
-        EXPECT_TRUE(fits.reader.readOk()) << name;
         EXPECT_TRUE(fits.reader.isCustom()) << name;
+        EXPECT_EQ(fits.report(), misspelt);
 
         const ReadScript tooLong(script(65537), name);
         EXPECT_FALSE(tooLong.reader.readOk()) << name;
-        EXPECT_EQ(tooLong.report(), "ERROR: (3001) Invalid Command, line 2: longer than 65536 characters\n");
+        EXPECT_TRUE(tooLong.reader.isCustom()) << name;
+        EXPECT_EQ(tooLong.report(), "ERROR: (3001) Invalid Command, line 2: longer than 65536 characters\n" + misspelt);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "script/actioneers/controller/clearing.h"
+#include "script/actioneers/steps/array_steps.h"
 #include "script/language/statement.h"
 #include "script/support/library_switches.h"
 #include "script/support/steps/encryption_steps.h"
@@ -65,6 +67,42 @@ TEST_F(Steps, ARefusalAndAFailureAreEachReportedOnceUnderTheStepsOwnCode)
         device->offer(row.operation).result = Core::failure("WHY");
         EXPECT_EQ(reportOn(device), row.failed);
     }
+}
+
+TEST_F(Steps, AnOperationThatIsNotOfferedIsReportedInTheWordsOfWhatNeedsIt)
+{
+    const struct {
+        const char* operation;
+        bool (*call)(const DevicePtr&, CError&);
+        std::string unlisted, unavailable;
+    } cases[] = {
+        // The reason is never shown.
+        {OPERATION_WRITE_CLEAR_CONFIGURATION,
+         [](const DevicePtr& d, CError& e) { return clearConfiguration(d, "YES", e); },
+         "3001[, Unable to clear the configuration.]", "3001[, Unable to clear the configuration.]"},
+        // Without a reason, a blank stands in its place.
+        {OPERATION_WRITE_CREATE_ARRAY_AND_RAID0,
+         [](const DevicePtr& d, CError& e) { return createArrayR0(d, "1I:1:1", "", e); }, "3105[:  .]",
+         "3105[:  WHY.]"},
+    };
+    for (const auto& row : cases) {
+        const auto reportOn = [&](const DevicePtr& target) {
+            CollectedErrors report;
+            EXPECT_FALSE(row.call(target, report)) << row.operation;
+            return report.summary();
+        };
+        const auto refusing = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+        EXPECT_EQ(reportOn(refusing), row.unlisted);
+        refusing->offer(row.operation, Core::unavailable("WHY"));
+        EXPECT_EQ(reportOn(refusing), row.unavailable);
+    }
+
+    // A controller without logical drives has nothing to clear.
+    const auto unconfigured = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    unconfigured->offer(OPERATION_WRITE_CLEAR_CONFIGURATION,
+                        Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED));
+    EXPECT_TRUE(clearConfiguration(unconfigured, "YES", errors));
+    EXPECT_EQ(errors.summary(), "");
 }
 
 TEST_F(Steps, ADetailNamesTheStatementButNeverASecret)

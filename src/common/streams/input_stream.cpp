@@ -49,15 +49,8 @@ void StdioInputStream::doReadLine(std::string& text)
 
     text.clear();
     for (int character = std::fgetc(file()); character != EOF && character != '\n'; character = std::fgetc(file())) {
-        if (character == '\r')
-            continue;
-        text += static_cast<char>(character);
-        if (text.size() > lineLimit()) {
-            // A line end that comes right after still belongs to this line.
-            if (const int next = std::fgetc(file()); next != '\n' && next != EOF)
-                std::ungetc(next, file());
-            return;
-        }
+        if (character != '\r' && text.size() <= lineLimit())
+            text += static_cast<char>(character);
     }
 }
 
@@ -86,12 +79,7 @@ void InputStreamFromBuffer::doReadLine(std::string& text)
         return;
 
     const std::size_t end = std::min(m_data.find('\n'), m_data.size());
-    const std::size_t length = end > lineLimit() ? lineLimit() + 1 : end;
-    text = m_data.substr(0, length);
-    if (length < end) {
-        m_data.erase(0, length);
-        return;
-    }
+    text = m_data.substr(0, end > lineLimit() ? lineLimit() + 1 : end);
     m_data.erase(0, end + 1);
     if (m_data.starts_with('\r'))
         m_data.erase(0, 1);

@@ -25,8 +25,8 @@ public:
 
     virtual bool isOpen() const = 0;
 
-    /// A line that runs past `characters` is read only up to one character beyond, so that a caller can tell it by its
-    /// length without holding it whole; the rest of it comes with the next read.
+    /// A line that runs past `characters` is kept only up to one character beyond, so that a caller can tell it by its
+    /// length without holding it whole; the rest of it is passed over, and the next read gives the next line.
     void setLineLimit(std::size_t characters) { m_lineLimit = characters; }
 
     /// Also true for a stream that is not open or has failed.

@@ -89,4 +89,9 @@ std::string Array::ToDriveTypeMixingValue(std::uint8_t code)
     return Core::valueFor(kDriveTypeMixing, code, ATTR_VALUE_DRIVE_TYPE_MIXING_NOT_ALLOWED);
 }
 
+std::shared_ptr<Array> findCacheArray(const Core::Device& device)
+{
+    return Core::descendant<Array>(findController(device), {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
+}
+
 } // namespace Schema

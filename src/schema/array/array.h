@@ -90,4 +90,7 @@ private:
     bool m_changed = false;
 };
 
+/// The array that holds the SSD caches of the controller that `device` belongs to; null when it has none.
+std::shared_ptr<Array> findCacheArray(const Core::Device& device);
+
 } // namespace Schema

@@ -58,11 +58,6 @@ Drives drivesFromTheBack(Core::Device& device)
     return {drives.begin(), drives.end()};
 }
 
-std::shared_ptr<Array> findCacheArray(Core::Device& device)
-{
-    return Core::descendant<Array>(findController(device), {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
-}
-
 /// A cached drive takes its cache with it, and the cache array must not get a hole either. So the cached drives go
 /// first, in the order of their caches. False when a cache that is to stay lies behind one that is to go.
 bool putCachedDrivesFirst(Drives& drives, Array& cacheArray)

@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 
 using namespace Interface::Vocabulary;
+using namespace OptionWord;
 
 namespace {
 
@@ -41,17 +42,17 @@ CommandOptionList plainWords(std::initializer_list<std::string_view> words)
 
 CommandOptionList enableOrDisable(std::string_view on, std::string_view off)
 {
-    return choices({{{"ENABLE", "ENABLED"}, on}, {{"DISABLE", "DISABLED"}, off}});
+    return choices({{{kEnable, "ENABLED"}, on}, {{"DISABLE", "DISABLED"}, off}});
 }
 
 CommandOptionList yesOrNo(std::string_view on, std::string_view off)
 {
-    return choices({{{"YES", "ENABLE", "ENABLED"}, on}, {{"NO", "DISABLE", "DISABLED"}, off}});
+    return choices({{{kYes, kEnable, "ENABLED"}, on}, {{kNo, "DISABLE", "DISABLED"}, off}});
 }
 
 CommandOptionList trueOrFalse(std::string_view on, std::string_view off)
 {
-    return choices({{{"YES", "TRUE", "ENABLE", "ENABLED"}, on}, {{"NO", "FALSE", "DISABLE", "DISABLED"}, off}});
+    return choices({{{kYes, "TRUE", kEnable, "ENABLED"}, on}, {{kNo, "FALSE", "DISABLE", "DISABLED"}, off}});
 }
 
 ValueRule oneOf(CommandOptionList options)
@@ -101,8 +102,8 @@ bool CommandOptionList::match(std::string& value) const
 std::span<const Keyword> keywordTable()
 {
     static const Keyword table[] = {
-        {"ACTION", CONTROL_TYPE, ACTION, oneOf(plainWords({"CONFIGURE", "RECONFIGURE"}))},
-        {"METHOD", CONTROL_TYPE, METHOD, oneOf(plainWords({"CUSTOM", "AUTO"}))},
+        {"ACTION", CONTROL_TYPE, ACTION, oneOf(plainWords({kConfigure, kReconfigure}))},
+        {"METHOD", CONTROL_TYPE, METHOD, oneOf(plainWords({kCustom, kAuto}))},
         {"CONTROLLER", CONTROLLER_TYPE, CONTROLLER, text()},
         {"FIRMWARE", CONTROLLER_TYPE, FLASH_FIRMWARE, verbatim()},
         {"CHASSISNAME", CONTROLLER_TYPE, CHASSIS_NAME, verbatim()},
@@ -122,14 +123,14 @@ std::span<const Keyword> keywordTable()
         {"SURFACESCANDELAY", CONTROLLER_TYPE, SURFACE_SCAN_DELAY, integerUpTo(30)},
         {"PARALLELSURFACESCANCOUNT", CONTROLLER_TYPE, PARALLELSURFACESCAN, integer()},
         {"SURFACESCANMODE", CONTROLLER_TYPE, SURFACE_SCAN_MODE,
-         oneOf(choices({{{"DISABLE", "DISABLED"}, "DISABLED"}, {{"IDLE"}, "IDLE"}, {{"HIGH"}, "HIGH"}})),
+         oneOf(choices(
+             {{{"DISABLE", kScanDisabled}, kScanDisabled}, {{kScanIdle}, kScanIdle}, {{kScanHigh}, kScanHigh}})),
          CError::InvalidSurfaceScanDelay},
         {"NOBATTERYWRITECACHE", CONTROLLER_TYPE, NO_BATTERY_WRITE_CACHE,
          oneOf(enableOrDisable(ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED, ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED)),
          CError::InvalidNoBatteryWriteCache},
         {"CLEARCONFIGURATIONWITHDATALOSS", CONTROLLER_TYPE, CLEAR_CONFIG,
-         oneOf(
-             choices({{{"YES"}, "YES"}, {{"NO"}, "NO"}, {{"FORCE", "FORCED"}, ATTR_NAME_CLEAR_CONFIGURATION_FORCED}})),
+         oneOf(choices({{{kYes}, kYes}, {{kNo}, kNo}, {{"FORCE", "FORCED"}, ATTR_NAME_CLEAR_CONFIGURATION_FORCED}})),
          CError::InvalidClearConfiguration},
         {"DRIVEWRITECACHE", CONTROLLER_TYPE, DRIVE_CACHE,
          oneOf(enableOrDisable(ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED, ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED)),
@@ -163,7 +164,7 @@ std::span<const Keyword> keywordTable()
                         {{"128"}, ATTR_VALUE_ZLHRAC_128MB},
                         {{"256"}, ATTR_VALUE_ZLHRAC_256MB}}))},
         {"RIGHTPHYS", CONTROLLER_TYPE, RIGHT_PHYS,
-         oneOf(choices({{{"ENABLE", "ENABLED", "ON"}, ATTR_VALUE_RIGHT_PHYS_ENABLED_TRUE},
+         oneOf(choices({{{kEnable, "ENABLED", "ON"}, ATTR_VALUE_RIGHT_PHYS_ENABLED_TRUE},
                         {{"DISABLE", "DISABLED", "OFF"}, ATTR_VALUE_RIGHT_PHYS_ENABLED_FALSE}}))},
         {"HBAMODE", CONTROLLER_TYPE, HBA_MODE,
          oneOf(yesOrNo(ATTR_VALUE_HBA_MODE_ENABLED_TRUE, ATTR_VALUE_HBA_MODE_ENABLED_FALSE))},
@@ -197,9 +198,9 @@ std::span<const Keyword> keywordTable()
                         {{"SASSMR"}, ATTR_VALUE_INTERFACE_SAS_SMR_DM},
                         {{"SATASMR"}, ATTR_VALUE_INTERFACE_SATA_SMR_DM}})),
          CError::InvalidDriveType},
-        {"SPLIT", ARRAY_TYPE, SPLIT, text(plainWords({"HIDDEN", "VISIBLE"})), CError::InvalidSplitArgument},
+        {"SPLIT", ARRAY_TYPE, SPLIT, text(plainWords({kHidden, kVisible})), CError::InvalidSplitArgument},
         {"SPLITMIRROR", ARRAY_TYPE, SPLITMIRROR,
-         oneOf(choices({{{"SPLITWITHBACKUP"}, "SPLITWITHBACKUP"},
+         oneOf(choices({{{kSplitWithBackup}, kSplitWithBackup},
                         {{"REMIRROR"}, ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR},
                         {{"ROLLBACK"}, ATTR_VALUE_SPLIT_MIRROR_ACTION_ROLLBACK},
                         {{"ACTIVATEBACKUP"}, ATTR_VALUE_SPLIT_MIRROR_ACTION_ACTIVATE_BACKUP}}))},
@@ -245,9 +246,9 @@ std::span<const Keyword> keywordTable()
         {"RENUMBER", LOGICAL_DRIVE_TYPE, RENUMBER, integer(), CError::InvalidNewLogicalDriveNumber},
         {"VOLUMEUNIQUEID", LOGICAL_DRIVE_TYPE, VUID, text()},
         {"SETBOOTVOLUMEPRIMARY", LOGICAL_DRIVE_TYPE, SET_BOOT_VOLUME_PRIMARY,
-         oneOf(choices({{{"YES", "TRUE", "ENABLE"}, "YES"}}))},
+         oneOf(choices({{{kYes, "TRUE", kEnable}, kYes}}))},
         {"SETBOOTVOLUMESECONDARY", LOGICAL_DRIVE_TYPE, SET_BOOT_VOLUME_SECONDARY,
-         oneOf(choices({{{"YES", "TRUE", "ENABLE"}, "YES"}}))},
+         oneOf(choices({{{kYes, "TRUE", kEnable}, kYes}}))},
         {"SSDOPO", LOGICAL_DRIVE_TYPE, LDRIVE_OPO,
          oneOf(enableOrDisable(ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE,
                                ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_FALSE))},
@@ -258,14 +259,14 @@ std::span<const Keyword> keywordTable()
          oneOf(choices({{{"WRITETHROUGH"}, ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH},
                         {{"WRITEBACK"}, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK}}))},
         {"CACHEDLOGICALDRIVE", LOGICAL_DRIVE_TYPE, CACHED_DRIVE, integer(), CError::InvalidLogicalDrive},
-        {"ACCEPTEULA", CONTROLLER_TYPE, ENCRYPTION_ACCEPT_EULA, oneOf(choices({{{"YES", "TRUE"}, "YES"}}))},
+        {"ACCEPTEULA", CONTROLLER_TYPE, ENCRYPTION_ACCEPT_EULA, oneOf(choices({{{kYes, "TRUE"}, kYes}}))},
         {"EXPRESSLOCALENCRYPTION", CONTROLLER_TYPE, ENCRYPTION_ONE_BUTTON,
-         oneOf(choices({{{"ENABLE"}, "ENABLE"}, {{"ENABLEANDENCODE"}, "ENABLEANDENCODE"}, {{"YES", "TRUE"}, "YES"}}))},
+         oneOf(choices({{{kEnable}, kEnable}, {{kEnableAndEncode}, kEnableAndEncode}, {{kYes, "TRUE"}, kYes}}))},
         {"ALLOWPLAINTEXT", CONTROLLER_TYPE, ENCRYPTION_ALLOW_PLAINTEXT,
          oneOf(trueOrFalse(ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
                            ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE))},
         {"FIRMWARELOCK", CONTROLLER_TYPE, FIRMWARE_LOCK,
-         oneOf(choices({{{"LOCK", "ON", "ENABLE", "ENABLED"}, ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCK},
+         oneOf(choices({{{"LOCK", "ON", kEnable, "ENABLED"}, ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCK},
                         {{"UNLOCK", "OFF", "DISABLE", "DISABLED"}, ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_UNLOCK}}))},
         {"CONTROLLERPASSWORD", CONTROLLER_TYPE, BOOT_PASSWORD_SET, secret()},
         {"CONTROLLERPASSWORDMODE", CONTROLLER_TYPE, BOOT_PASSWORD_MODE,
@@ -282,18 +283,18 @@ std::span<const Keyword> keywordTable()
         {"ENCRYPTIONRECOVERYQUESTION", CONTROLLER_TYPE, ENCRYPTION_RECOVERY_QUESTION_SET, verbatim()},
         {"ENCRYPTIONRECOVERYANSWER", CONTROLLER_TYPE, ENCRYPTION_RECOVERY_ANSWER_SET, secret()},
         {"ENCRYPTION", CONTROLLER_TYPE, ENCRYPTION,
-         oneOf(choices({{{"ON", "ENABLE", "ENABLED"}, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE},
+         oneOf(choices({{{"ON", kEnable, "ENABLED"}, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE},
                         {{"OFF", "DISABLE", "DISABLED"}, ATTR_VALUE_ENCRYPTION_ENABLED_FALSE}}))},
         {"ENCRYPTIONKEYMANAGER", CONTROLLER_TYPE, ENCRYPTION_KEY_MANAGER_MODE,
          oneOf(choices({{{"LOCAL", "STANDALONE"}, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE},
                         {{"REMOTE"}, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE}}))},
         {"ENCRYPTIONMASTERKEY", CONTROLLER_TYPE, ENCRYPTION_MASTER_KEY_NAME, secret()},
-        {"ENCRYPTIONCLEARCONFIG", CONTROLLER_TYPE, ENCRYPTION_ZEROIZE, secret(plainWords({"YES"}))},
+        {"ENCRYPTIONCLEARCONFIG", CONTROLLER_TYPE, ENCRYPTION_ZEROIZE, secret(plainWords({kYes}))},
         {"ENCRYPTIONREKEYCONTROLLER", CONTROLLER_TYPE, ENCRYPTION_REKEY_CONTROLLER,
-         oneOf(choices({{{"YES", "TRUE"}, ""}}))},
-        {"ENCRYPTIONREKEYARRAY", ARRAY_TYPE, ENCRYPTION_REKEY_ARRAY, oneOf(choices({{{"YES", "TRUE"}, ""}}))},
-        {"ENCRYPTIONREKEYVOLUME", LOGICAL_DRIVE_TYPE, ENCRYPTION_REKEY_VOLUME, oneOf(choices({{{"YES", "TRUE"}, ""}}))},
-        {"INSTANTSECUREERASE", LOGICAL_DRIVE_TYPE, ENCRYPTION_CRYPTO_ERASE, oneOf(choices({{{"YES", "TRUE"}, ""}}))},
+         oneOf(choices({{{kYes, "TRUE"}, ""}}))},
+        {"ENCRYPTIONREKEYARRAY", ARRAY_TYPE, ENCRYPTION_REKEY_ARRAY, oneOf(choices({{{kYes, "TRUE"}, ""}}))},
+        {"ENCRYPTIONREKEYVOLUME", LOGICAL_DRIVE_TYPE, ENCRYPTION_REKEY_VOLUME, oneOf(choices({{{kYes, "TRUE"}, ""}}))},
+        {"INSTANTSECUREERASE", LOGICAL_DRIVE_TYPE, ENCRYPTION_CRYPTO_ERASE, oneOf(choices({{{kYes, "TRUE"}, ""}}))},
         {"ENCRYPTIONENCODEARRAY", ARRAY_TYPE, ENCRYPTION_ENCODE_ARRAY,
          oneOf(choices({{{"PRESERVEDATA"}, ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE},
                         {{"DESTROYDATA"}, ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE}}))},
@@ -304,10 +305,10 @@ std::span<const Keyword> keywordTable()
          oneOf(trueOrFalse(ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE,
                            ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_FALSE))},
         {"ENCRYPTIONIMPORTFOREIGNMASTERKEY", CONTROLLER_TYPE, ENCRYPTION_IMPORT_FOREIGN_MASTER_KEY, secret()},
-        {"ENCRYPTIONRESCANKEYS", CONTROLLER_TYPE, ENCRYPTION_RESCAN_KEYS, oneOf(plainWords({"YES"}))},
+        {"ENCRYPTIONRESCANKEYS", CONTROLLER_TYPE, ENCRYPTION_RESCAN_KEYS, oneOf(plainWords({kYes}))},
         {"ENCRYPTIONLOCALKEYCACHEENABLE", CONTROLLER_TYPE, ENCRYPTION_LOCAL_KEY_CACHE_ENABLE,
-         oneOf(choices({{{"YES"}, ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE},
-                        {{"NO"}, ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE}}))},
+         oneOf(choices({{{kYes}, ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE},
+                        {{kNo}, ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE}}))},
         {"ENCRYPTIONLOCALKEYCACHERETRYATTEMPTS", CONTROLLER_TYPE, ENCRYPTION_LOCAL_KEY_CACHE_RETRY_ATTEMPTS, integer()},
         {"ENCRYPTIONLOCALKEYCACHERETRYINTERVAL", CONTROLLER_TYPE, ENCRYPTION_LOCAL_KEY_CACHE_RETRY_INTERVAL, integer()},
         {"ENCRYPTIONKEYMANAGERAUTHENTICATION", CONTROLLER_TYPE, ENCRYPTION_BOOT_PASSWORD_SKIP,

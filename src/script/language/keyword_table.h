@@ -8,6 +8,30 @@
 #include <string_view>
 #include <vector>
 
+/// Words of statement values that stand for themselves, upper-cased as the reader stores them. The code that tells
+/// them apart compares with these.
+namespace OptionWord {
+inline constexpr char kYes[] = "YES"; ///< Also one spare, in a spare list.
+inline constexpr char kNo[] = "NO";   ///< Also no spare, in a spare list.
+inline constexpr char kEnable[] = "ENABLE";
+inline constexpr char kEnableAndEncode[] = "ENABLEANDENCODE"; ///< Express encryption that encodes the volumes too.
+inline constexpr char kConfigure[] = "CONFIGURE";
+inline constexpr char kReconfigure[] = "RECONFIGURE";
+inline constexpr char kCustom[] = "CUSTOM";
+inline constexpr char kAuto[] = "AUTO";
+inline constexpr char kNone[] = "NONE"; ///< No boot volume.
+inline constexpr char kNext[] = "NEXT"; ///< The next array or logical drive number.
+inline constexpr char kLargestSize[] = "MAX";
+inline constexpr char kLargestMbrSize[] = "MAXMBR"; ///< As large as a master boot record can describe.
+inline constexpr char kHidden[] = "HIDDEN";
+inline constexpr char kVisible[] = "VISIBLE";
+inline constexpr char kSplitWithBackup[] = "SPLITWITHBACKUP";
+// Surface scan modes.
+inline constexpr char kScanDisabled[] = "DISABLED";
+inline constexpr char kScanIdle[] = "IDLE";
+inline constexpr char kScanHigh[] = "HIGH";
+} // namespace OptionWord
+
 /// An option word and the value that it stands for: a term of the vocabulary, a plain word, or the word itself.
 struct CommandOptionTypePair {
     std::string_view m_option;

@@ -24,7 +24,9 @@ bool isComment(const std::string& key)
 
 /// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode
 /// controller holds those, although a script cannot change a port.
-bool passOverUnknownKey(const std::string& key, const std::string& value, int line, CError& errors)
+///
+/// The error leaves the value out: a misspelt password keyword is still followed by the password.
+bool passOverUnknownKey(const std::string& key, int line, CError& errors)
 {
     if (isComment(key) || key == "PORT")
         return true;
@@ -32,7 +34,7 @@ bool passOverUnknownKey(const std::string& key, const std::string& value, int li
         errors.addLineWarning(CError::ParameterNotModifiable, line);
         return true;
     }
-    errors.addError(CError::InvalidCommand, lineDetail(line, key, value));
+    errors.addError(CError::InvalidCommand, lineDetail(line, key, ""));
     return false;
 }
 
@@ -52,7 +54,7 @@ bool acceptValue(const Keyword& keyword, std::string& value)
     case CommandType::OPTION_VALUE:
         return keyword.value.options.match(value);
     case CommandType::INTEGER_VALUE:
-        if (keyword.kind == CommandType::LOGICAL_DRIVE && value == "NEXT")
+        if (keyword.kind == CommandType::LOGICAL_DRIVE && value == OptionWord::kNext)
             return true;
         return isNumber(value) && checkRange(keyword, value);
     default:
@@ -78,7 +80,7 @@ bool Command::processStatement(const std::string& key, std::string value, const 
 
     const Keyword* keyword = findKeyword(key);
     if (!keyword)
-        return passOverUnknownKey(key, value, line, errors);
+        return passOverUnknownKey(key, line, errors);
 
     const bool isSecret = keyword->value.isSecret;
     if (value.starts_with(kVariableMark))

@@ -24,7 +24,8 @@ constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 /// Below the document element. A statement of a logical drive, inside its array and its controller, is the fourth.
 constexpr std::size_t kDeepestElement = 16;
 
-/// False at the end of the file, and for a line that a read error has cut short.
+/// False at the end of the file, and for a line that a read error has cut short. A line longer than the limit comes
+/// cut short at one character past it.
 bool readWholeLine(Common::InputStream& file, std::string& line)
 {
     if (file.isEOF())
@@ -81,9 +82,8 @@ void InputFileReader::readIni(Common::InputStream& file)
 {
     std::string line;
     for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber) {
-        if (!fitsOnALine(line, lineNumber))
-            return;
-        readIniLine(line, lineNumber);
+        if (fitsOnALine(line, lineNumber))
+            readIniLine(line, lineNumber);
     }
 }
 
@@ -120,9 +120,8 @@ void InputFileReader::readXml(Common::InputStream& file)
     std::string text;
     int lineNumber = 1;
     for (std::string line; readWholeLine(file, line); ++lineNumber) {
-        if (!fitsOnALine(line, lineNumber))
-            return;
-        text += line;
+        if (fitsOnALine(line, lineNumber))
+            text += line;
     }
 
     // The XML declaration becomes the root.

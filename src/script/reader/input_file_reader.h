@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/language/keyword_table.h"
 #include "script/language/script.h"
 
 #include <string>
@@ -22,14 +23,15 @@ public:
     bool isReset() const { return m_reset; }
 
     /// A script without Action is not Configure, and one without Method is not Custom.
-    bool isConfigure() const { return m_command.action() == "CONFIGURE"; }
-    bool isCustom() const { return m_command.method() == "CUSTOM"; }
+    bool isConfigure() const { return m_command.action() == OptionWord::kConfigure; }
+    bool isCustom() const { return m_command.method() == OptionWord::kCustom; }
 
 private:
     void readIni(Common::InputStream& file);
     void readIniLine(std::string line, int lineNumber);
 
-    /// Refuses a line too long for any statement.
+    /// Refuses a line too long for any statement. Reading goes on without it, so that the statements after it are
+    /// reported as well.
     bool fitsOnALine(const std::string& line, int lineNumber);
 
     /// Refuses the whole script, which is no script that the tool could have written or an administrator would.

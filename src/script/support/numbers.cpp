@@ -1,6 +1,7 @@
 #include "script/support/numbers.h"
 
 #include "common/numbers.h"
+#include "script/language/keyword_table.h"
 
 #include <algorithm>
 #include <climits>
@@ -56,7 +57,7 @@ std::string toOneBasedDecimalText(const std::string& number)
 
 bool asksForLargestSize(std::string_view size)
 {
-    return size.empty() || size == "*" || size == "MAX" || size == "MAXMBR";
+    return size.empty() || size == "*" || size == OptionWord::kLargestSize || size == OptionWord::kLargestMbrSize;
 }
 
 std::uint64_t getRequestedSizeBlocks(const std::string& size, const std::string& sizeBlocks,
@@ -64,7 +65,7 @@ std::uint64_t getRequestedSizeBlocks(const std::string& size, const std::string&
 {
     if (!sizeBlocks.empty())
         return parseSize(sizeBlocks);
-    if (size == "MAXMBR")
+    if (size == OptionWord::kLargestMbrSize)
         return std::min(parseSize(maximumBlocks), kLargestMbrPartitionBlocks);
     return asksForLargestSize(size) ? parseSize(maximumBlocks) : multiplySize(parseSize(size), kBlocksPerMebibyte);
 }

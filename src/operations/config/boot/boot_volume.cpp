@@ -62,8 +62,7 @@ Core::OperationReturn storeByPrecedence(const Core::DeviceOperation& operation, 
 {
     const Core::DevicePtr target = Core::findByUniqueId(controller, operation.getArgumentValue(ATTR_NAME_UNIQUE_ID));
     if (target && !target->IsAttributeTrue(ATTR_NAME_DRIVE_EXPOSED_TO_OS)) {
-        return Core::OperationReturn(ATTR_VALUE_STATUS_FAILED)
-            .with(ATTR_NAME_OPERATION_FAILURE_REASON, ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS);
+        return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS);
     }
 
     const bool isSecondary =

@@ -125,11 +125,6 @@ void addCacheableDrives(Core::Capability& root, const ArrayController& controlle
 
 // The change
 
-Core::OperationReturn refusal(std::string_view reason)
-{
-    return Core::OperationReturn(ATTR_VALUE_STATUS_FAILED).with(ATTR_NAME_OPERATION_FAILURE_REASON, reason);
-}
-
 /// Leaves `ratio` empty when the request names none.
 Core::OperationReturn readRatio(const DeviceOperation& request, const ArrayController& controller,
                                 std::optional<CacheRatio>& ratio)
@@ -139,9 +134,9 @@ Core::OperationReturn readRatio(const DeviceOperation& request, const ArrayContr
     if (!request.hasArgument(name))
         return Core::success();
     if (hasCachingLogicalDrives(controller))
-        return refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_AVAILABLE_WITH_VXBRANTEL);
+        return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_AVAILABLE_WITH_VXBRANTEL);
     if (controller.IsAttributeTrue(ATTR_NAME_HAS_SPLITCACHE))
-        return refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_SPLIT_CACHE);
+        return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_SPLIT_CACHE);
 
     const std::string text = request.getArgumentValue(name);
     ratio = byPercent ? parseReadPercent(text) : parseCacheRatio(text);

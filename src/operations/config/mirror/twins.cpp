@@ -15,11 +15,6 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-Core::OperationReturn refusal(const char* reason)
-{
-    return Core::OperationReturn(ATTR_VALUE_STATUS_FAILED).with(ATTR_NAME_OPERATION_FAILURE_REASON, reason);
-}
-
 bool nameEachOther(const Twins& twins)
 {
     return twins.own->GetValueFor(ATTR_NAME_SIGNATURE_OTHER) == twins.other->GetValueFor(ATTR_NAME_SIGNATURE) &&
@@ -82,7 +77,7 @@ Core::Devices<Schema::Array> findOtherHalves(const Schema::Array& array)
 
 Core::OperationReturn noSignatureMatch()
 {
-    return refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH);
+    return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH);
 }
 
 Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const JoinStep& join)
@@ -97,7 +92,7 @@ Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array
         if (!nameEachOther(twins))
             return noSignatureMatch();
         if (!hasThreeWayMirrors && (isRaid1(*twins.own) || isRaid1(*twins.other)))
-            return refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED);
+            return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED);
 
         const bool hasMirroredHalf = isTwoWayMirror(*twins.own) || isTwoWayMirror(*twins.other);
         result = join(twins, {drives, hasThreeWayMirrors && hasMirroredHalf});

@@ -12,6 +12,7 @@
 #include "script/actioneers/steps/array_steps.h"
 #include "script/actioneers/steps/spare_selection.h"
 #include "script/actioneers/steps/spare_steps.h"
+#include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
 #include "script/support/steps/setting_steps.h"
@@ -23,8 +24,6 @@ using namespace Interface::Vocabulary;
 namespace {
 
 using enum CommandType::eCommand;
-
-constexpr char kNextArray[] = "NEXT";
 
 std::string requestedArray(const std::string& id)
 {
@@ -154,7 +153,7 @@ Core::DevicePtr CConfigActioneer::findOrCreateArray(const Section& section)
 bool CConfigActioneer::checkIsNextArray(const Core::DevicePtr& controller, const std::string& id)
 {
     const int index = arrayIdToIndex(id);
-    if (id == kNextArray || index == getNextArrayNumber(controller))
+    if (id == OptionWord::kNext || index == getNextArrayNumber(controller))
         return true;
 
     if (index < 0)

@@ -164,10 +164,8 @@ bool Creation::findOperation()
 /// The reason that is reported is always the array's.
 bool Creation::checkOffers(const Core::DevicePtr& device, const char* operation, std::string_view reasonPrefix)
 {
-    if (device && device->HasOperation(operation))
-        return true;
-    m_errors.addError(failureCode(), getUnavailableReasonText({reasonPrefix, "", volume()}, m_array, operation));
-    return false;
+    const std::string fallback = volume();
+    return Step{operation, {failureCode(), {reasonPrefix, "", fallback}}}.checkAvailable(device, m_errors, m_array);
 }
 
 bool Creation::settleDataLayout()

@@ -5,6 +5,7 @@
 #include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/steps/logical_drive_steps.h"
+#include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 using enum CommandType::eCommand;
 
-constexpr char kNextLogicalDrive[] = "NEXT";
-constexpr char kAsManyAsPossible[] = "MAX";
 constexpr std::uint16_t kUsualVolumeLimit = 32;
 
 struct Parameter {
@@ -62,7 +61,7 @@ std::uint16_t readRepeatCount(const Section& section, CError& errors)
         return 1;
 
     const Core::Device& controller = *section.device();
-    const bool fillsUp = statement->m_text == kAsManyAsPossible;
+    const bool fillsUp = statement->m_text == OptionWord::kLargestSize;
     auto room = controller.GetNumber<std::uint16_t>(ATTR_NAME_MAX_LOGICAL_VOLUMES, kUsualVolumeLimit);
     if (fillsUp)
         room -= std::min(room, controller.GetNumber<std::uint16_t>(ATTR_NAME_LOGICAL_DRIVE_COUNT));
@@ -76,7 +75,7 @@ std::uint16_t readRepeatCount(const Section& section, CError& errors)
         errors.addWarning(CError::UsingRepeat, ", Repeat is set to the controller maximum number of supported volumes");
         count = room;
     }
-    if (section.has(LOGICAL_DRIVE) && section.firstValue(LOGICAL_DRIVE) != kNextLogicalDrive)
+    if (section.has(LOGICAL_DRIVE) && section.firstValue(LOGICAL_DRIVE) != OptionWord::kNext)
         errors.addWarning(CError::UsingRepeat, ", When using \"Repeat=\", the LogicalDrive specification is ignored.");
     return static_cast<std::uint16_t>(count);
 }
@@ -128,7 +127,7 @@ bool checkNumber(const std::string& number, const Core::DevicePtr& array, CError
         errors.addError(CError::InvalidLogicalDrive);
     else if (findLogicalDriveByNumber(array, toZeroBasedText(number)))
         errors.addError(CError::LogicalDriveIdExists, ", requested Logical Drive = " + number);
-    else if (number != kNextLogicalDrive && parseInteger(number) != getParentLogicalDriveCount(array) + 1)
+    else if (number != OptionWord::kNext && parseInteger(number) != getParentLogicalDriveCount(array) + 1)
         errors.addError(CError::LogicalDriveIdNotNext);
     else
         return true;

@@ -3,6 +3,7 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "script/language/keyword_table.h"
 #include "script/language/statement.h"
 #include "script/support/drive_references.h"
 #include "script/support/steps/step.h"
@@ -41,8 +42,9 @@ bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandTyp
 {
     const bool primary = statement.m_type == CommandType::BOOT_VOLUME_PRIMARY;
     const std::string quoted = "\"" + statement.m_text + "\"";
-    const std::string target = statement.m_text == "NONE" ? std::string(kNoBootVolume)
-                                                          : resolveLogicalDriveUniqueId(controller, statement.m_text);
+    const std::string target = statement.m_text == OptionWord::kNone
+                                   ? std::string(kNoBootVolume)
+                                   : resolveLogicalDriveUniqueId(controller, statement.m_text);
 
     if (!controller->HasOperation(kOperation))
         detail = refusalText(controller, " to " + quoted);

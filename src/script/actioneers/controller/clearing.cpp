@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
+#include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
 #include "script/support/steps/step.h"
 
@@ -14,12 +15,11 @@ namespace {
 bool clearDrive(const Core::DevicePtr& drive, CError& errors)
 {
     constexpr const char* kOperation = OPERATION_WRITE_CLEAR_CONTROLLER_CONFIG_BMIC;
-    if (!drive->HasOperation(kOperation)) {
-        errors.addError(CError::InvalidCommand, drive->HasUnavailableOperation(kOperation)
-                                                    ? getUnavailableReason(drive, kOperation)
-                                                    : ", Unable to clear the drive configuration.");
+    constexpr Step::Report kCannotClear = {
+        CError::InvalidCommand,
+        {.fallback = ", Unable to clear the drive configuration.", .reason = Wording::Reason::AsListed}};
+    if (!Step{kOperation, kCannotClear}.checkAvailable(drive, errors))
         return false;
-    }
 
     std::string detail;
     if (!runOperation(drive, kOperation, "", "", nullptr, detail))
@@ -32,15 +32,18 @@ bool clearDrive(const Core::DevicePtr& drive, CError& errors)
 bool clearConfiguration(const Core::DevicePtr& controller, const std::string& value, CError& errors)
 {
     constexpr const char* kOperation = OPERATION_WRITE_CLEAR_CONFIGURATION;
-    if (value != "YES" && value != ATTR_NAME_CLEAR_CONFIGURATION_FORCED)
+    if (value != OptionWord::kYes && value != ATTR_NAME_CLEAR_CONFIGURATION_FORCED)
         return true;
 
-    if (!controller->HasOperation(kOperation)) {
-        if (getUnavailableReason(controller, kOperation) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED)
-            return true;
-        errors.addError(CError::InvalidCommand, ", Unable to clear the configuration.");
+    // A controller without logical drives has nothing to clear.
+    if (!controller->HasOperation(kOperation) &&
+        getUnavailableReason(controller, kOperation) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED)
+        return true;
+    constexpr Step::Report kCannotClear = {
+        CError::InvalidCommand,
+        {.fallback = ", Unable to clear the configuration.", .reason = Wording::Reason::LeftOut}};
+    if (!Step{kOperation, kCannotClear}.checkAvailable(controller, errors))
         return false;
-    }
 
     // The value doubles as the argument's name: the operation looks only for the presence of the forcing one.
     std::string detail;

@@ -6,6 +6,7 @@
 #include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/controller/firmware.h"
 #include "script/actioneers/rediscovery.h"
+#include "script/language/keyword_table.h"
 #include "script/language/script.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/setting_steps.h"
@@ -78,7 +79,7 @@ bool applyModes(const Section& block, CError& errors)
 
 bool configureEncryption(const Section& block, const Command& script, CError& errors)
 {
-    if (script.action() == "CONFIGURE" && block.has(ENCRYPTION_REKEY_CONTROLLER))
+    if (script.action() == OptionWord::kConfigure && block.has(ENCRYPTION_REKEY_CONTROLLER))
         errors.addWarning(CError::NotAvailableInConfigure);
 
     // An acceptance holds for its own block only.

@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "script/actioneers/controller/boot_volumes.h"
 #include "script/actioneers/device_lookup.h"
+#include "script/language/keyword_table.h"
 #include "script/model/controller.h"
 #include "script/scripting_globals.h"
 #include "script/support/capabilities/cache_ratio.h"
@@ -233,11 +234,12 @@ bool ControllerSettings::setSurfaceScanMode()
     constexpr char kAlwaysScan[] = "1";
 
     const std::string mode = m_block.firstValue(SURFACE_SCAN_MODE);
-    if (mode == "HIGH" || mode == "DISABLED")
-        return setSurfaceScanParameters(m_controller, "", mode == "HIGH" ? kAlwaysScan : kNeverScan, "", m_errors);
+    if (mode == OptionWord::kScanHigh || mode == OptionWord::kScanDisabled)
+        return setSurfaceScanParameters(m_controller, "", mode == OptionWord::kScanHigh ? kAlwaysScan : kNeverScan, "",
+                                        m_errors);
 
     // Scanning when idle is what a delay means, so there is nothing more to send.
-    if (mode != "IDLE" || m_block.has(SURFACE_SCAN_DELAY))
+    if (mode != OptionWord::kScanIdle || m_block.has(SURFACE_SCAN_DELAY))
         return true;
     m_errors.addError(CError::InvalidSurfaceScanDelay, "Command missing");
     return false;

@@ -7,6 +7,7 @@
 #include "script/actioneers/reconfigure/data_drives.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/steps/spare_steps.h"
+#include "script/language/keyword_table.h"
 #include "script/model/drive_listings.h"
 #include "script/support/numbers.h"
 #include "script/support/steps/encryption_steps.h"
@@ -92,7 +93,7 @@ std::optional<long long> spareGrowth(const Core::DevicePtr& array, const std::st
     }
     if (isNumber(spareList))
         return unless(parseInteger(spareList) == std::ssize(present), parseInteger(spareList) - std::ssize(present));
-    if (spareList == "NO")
+    if (spareList == OptionWord::kNo)
         return unless(present.empty(), 0);
 
     const TextList requested = splitString(spareList, ",");

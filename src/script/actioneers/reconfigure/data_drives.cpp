@@ -15,6 +15,7 @@ constexpr Step kShrink = {
     OPERATION_WRITE_SHRINK_ARRAY, {CError::CannotShrinkArray, {", "}}, {CError::CannotShrinkArray}};
 constexpr Step kMove = {
     OPERATION_WRITE_MOVE_ARRAY, {CError::CannotMoveArray, {", "}}, {CError::CannotMoveArray, {".  ", "."}}};
+constexpr Step::Report kCannotExpand = {CError::CannotExpandArray, {.reason = Wording::Reason::SentenceOrBlank}};
 
 /// The drives that an array has, beside those that a script asks for.
 class DriveChange {
@@ -70,9 +71,7 @@ bool DriveChange::shrinkArray()
 bool DriveChange::expandArray()
 {
     constexpr const char* kOperation = OPERATION_WRITE_EXPAND_ARRAY;
-    if (!m_array->HasOperation(kOperation))
-        return refuse(CError::CannotExpandArray, CError::getReasonText(getUnavailableReason(m_array, kOperation)));
-    if (!checkJoiningAreUnassigned())
+    if (!Step{kOperation, kCannotExpand}.checkAvailable(m_array, m_errors) || !checkJoiningAreUnassigned())
         return false;
 
     const DriveChoice joining = select(m_joining);

@@ -36,7 +36,7 @@ constexpr Parameter kParameters[] = {
 bool isValidSize(const CommandType& statement)
 {
     const std::string& text = statement.m_text;
-    if (statement.m_type == SIZE && (text == "MAX" || text == "MAXMBR" || text == "*"))
+    if (statement.m_type == SIZE && asksForLargestSize(text) && !text.empty())
         return true;
     const std::uint64_t unit = statement.m_type == SIZEBLOCKS ? 1 : kBlocksPerMebibyte;
     return isNumber(text) && multiplySize(parseSize(text), unit) != kSaturatedSize;

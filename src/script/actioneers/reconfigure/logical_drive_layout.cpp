@@ -65,12 +65,15 @@ std::string whyNotExtendable(const Core::DevicePtr& drive)
 /// Gives a level with parity groups their default number, if it has none.
 bool checkOffered(const Core::DevicePtr& drive, Layout& layout, CError& errors)
 {
-    if (!drive->HasOperation(kMigrate))
-        return refuse(errors, CError::CannotMigrateLogicalDrive);
+    constexpr Step::Report kCannotMigrate = {CError::CannotMigrateLogicalDrive, {.reason = Wording::Reason::LeftOut}};
+    if (!Step{kMigrate, kCannotMigrate}.checkAvailable(drive, errors))
+        return false;
     if (!isMigrateRaidSupported(drive, layout.raid))
         return refuse(errors, CError::InvalidRaid, ", Requested: RAID" + getRaidLevelText(layout.raid));
-    if (!isValidMigrateParityGroups(drive, layout.raid, layout.parityGroups))
-        return refuse(errors, CError::InvalidParityGroups, ", Requested: " + layout.parityGroups);
+    // The report shows the count as the script gave it, not the default that the check puts in its place.
+    if (const std::string requested = layout.parityGroups;
+        !isValidMigrateParityGroups(drive, layout.raid, layout.parityGroups))
+        return refuse(errors, CError::InvalidParityGroups, ", Requested: " + requested);
     if (!isValidMigrateStripeSize(drive, layout.raid, layout.parityGroups, layout.stripeBlocks))
         return refuse(errors, CError::InvalidStripSize, ", Requested: " + blocksToStripeSize(layout.stripeBlocks));
     return true;

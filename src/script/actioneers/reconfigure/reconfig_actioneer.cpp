@@ -5,12 +5,11 @@
 #include "script/actioneers/reconfigure/array_section.h"
 #include "script/actioneers/reconfigure/logical_drive_section.h"
 #include "script/actioneers/rediscovery.h"
+#include "script/language/keyword_table.h"
 #include "script/support/numbers.h"
 #include "script/support/steps/setting_steps.h"
 
 namespace {
-
-constexpr char kNextLogicalDrive[] = "NEXT";
 
 template <typename Procedure>
 bool fromLastToFirst(const Sections& sections, Procedure procedure)
@@ -61,7 +60,7 @@ bool CReconfigActioneer::applyArraySection(const Section& section)
 bool CReconfigActioneer::applyLogicalDriveSection(const Section& section, const Core::DevicePtr& array)
 {
     const std::string id = getLogicalDriveId(section);
-    if (id == kNextLogicalDrive) {
+    if (id == OptionWord::kNext) {
         m_error.addError(CError::InvalidLogicalDrive, ", \"NEXT\" is not valid when Action= Reconfig.");
         return false;
     }
@@ -73,5 +72,5 @@ bool CReconfigActioneer::applyLogicalDriveSection(const Section& section, const 
 std::string CReconfigActioneer::getLogicalDriveId(const Section& section)
 {
     const std::string& number = section.statements.front()->m_text;
-    return number == kNextLogicalDrive ? number : toZeroBasedText(number);
+    return number == OptionWord::kNext ? number : toZeroBasedText(number);
 }

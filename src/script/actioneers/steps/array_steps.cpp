@@ -19,12 +19,11 @@ namespace {
 
 constexpr char kNoDrivesFound[] = ", no applicable physical disks found.";
 
+constexpr Wording kReasonOrBlankAfterColon = {": ", ".", "", Wording::Reason::SentenceOrBlank};
+
 bool checkOffered(const Core::DevicePtr& controller, const char* operation, CError::errorTypes code, CError& errors)
 {
-    if (controller->HasOperation(operation))
-        return true;
-    errors.addError(code, ": " + CError::getReasonText(getUnavailableReason(controller, operation)) + ".");
-    return false;
+    return Step{operation, {code, kReasonOrBlankAfterColon}}.checkAvailable(controller, errors);
 }
 
 bool checkListGiven(const std::string& driveList, CError& errors)

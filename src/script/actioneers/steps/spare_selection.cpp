@@ -2,6 +2,7 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "script/language/keyword_table.h"
 #include "script/model/drive_listings.h"
 #include "script/support/numbers.h"
 
@@ -11,8 +12,8 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-constexpr char kNoSpare[] = "NO";
-constexpr char kOneSpare[] = "YES";
+constexpr std::string_view kNoSpare = OptionWord::kNo;
+constexpr std::string_view kOneSpare = OptionWord::kYes;
 
 TextList presentSpares(const Core::DevicePtr& array)
 {

@@ -53,11 +53,6 @@ bool offersMode(const Core::DevicePtr& array, const std::string& mode)
     return hasCapabilityOption(array, array->GetOperation(kManageSpares), ATTR_NAME_SPARE_REBUILD_MODE, mode);
 }
 
-std::string refusalText(const Core::DevicePtr& array)
-{
-    return CError::getReasonText(getUnavailableReason(array, kManageSpares));
-}
-
 /// Those of the drives that can serve in the mode. Each other one gets a warning that ends in `consequence`.
 Core::DeviceList admittedToMode(Core::DeviceList drives, const std::string& mode, const char* consequence,
                                 CError& errors)
@@ -134,10 +129,11 @@ bool createSpares(const Section& section, const Core::DevicePtr& array, CError& 
     const bool keepsSpares = spareList.empty() || staysWithoutSpares(array, spareList);
     if (keepsSpares && !changesMode(array, mode))
         return true;
-    if (!array->HasOperation(kManageSpares)) {
-        errors.addError(CError::NoSuitableSpares, refusalText(array) + ". The operation is unavailable.");
+    constexpr Step::Report kCannotAddSpares = {
+        CError::NoSuitableSpares,
+        {.suffix = ". The operation is unavailable.", .reason = Wording::Reason::SentenceOrBlank}};
+    if (!Step{kManageSpares, kCannotAddSpares}.checkAvailable(array, errors))
         return false;
-    }
 
     Core::DeviceList spares = sparesOf(array);
     if (!keepsSpares) {
@@ -166,10 +162,10 @@ bool changeSpares(const Core::DevicePtr& array, const std::string& spareList, co
             return true;
         errors.addWarning(CError::InvalidSpareMode, ", Cannot change spare mode with no spares.");
     }
-    if (!array->HasOperation(kManageSpares)) {
-        errors.addError(CError::CannotChangeSpare, refusalText(array));
+    constexpr Step::Report kCannotChangeSpares = {CError::CannotChangeSpare,
+                                                  {.reason = Wording::Reason::SentenceOrBlank}};
+    if (!Step{kManageSpares, kCannotChangeSpares}.checkAvailable(array, errors))
         return false;
-    }
     return spareList.empty() ? changeModeAlone(array, mode, errors) : changeSpareSet(array, spareList, mode, errors);
 }
 

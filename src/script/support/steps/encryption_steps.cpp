@@ -5,6 +5,7 @@
 #include "core/operation.h"
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
+#include "script/language/keyword_table.h"
 #include "script/language/statement.h"
 #include "script/support/capabilities/descriptions.h"
 #include "script/support/capabilities/lookups.h"
@@ -171,7 +172,7 @@ bool setKeyManagerAuthentication(const DevicePtr& controller, const CommandType&
 
 void setAcceptEula(const std::string& answer)
 {
-    Core::processState<Licence>().bAcceptEula = answer == "YES";
+    Core::processState<Licence>().bAcceptEula = answer == OptionWord::kYes;
 }
 
 bool oneButtonSetup(const DevicePtr& controller, const std::string& value, CError& errors)
@@ -180,7 +181,7 @@ bool oneButtonSetup(const DevicePtr& controller, const std::string& value, CErro
         return false;
 
     Step::Arguments arguments;
-    if (value == "ENABLEANDENCODE")
+    if (value == OptionWord::kEnableAndEncode)
         arguments.push_back({ATTR_NAME_ENCRYPTION_ENCODE_DATA, ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE});
     return kOneButtonSetup.run(controller, arguments, errors);
 }

@@ -2,6 +2,7 @@
 
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "script/language/keyword_table.h"
 #include "script/support/capabilities/lookups.h"
 #include "script/support/steps/step.h"
 
@@ -54,7 +55,7 @@ bool splitArray(const Core::DevicePtr& array, const std::string& visibility, CEr
         errors.addError(CError::SplitMirrorNotValid, "No default devices found");
         return false;
     }
-    if (visibility == "HIDDEN")
+    if (visibility == OptionWord::kHidden)
         arguments.push_back({ATTR_NAME_HIDE_BACKUP_VOLUME, ATTR_VALUE_HIDE_BACKUP_VOLUME_TRUE});
     return kSplit.run(array, arguments, errors);
 }
@@ -76,7 +77,7 @@ bool joinArray(const Core::DevicePtr& array, const Core::DevicePtr& arrayToJoin,
 
 bool splitMirror(const Core::DevicePtr& array, const std::string& action, CError& errors)
 {
-    if (action != "SPLITWITHBACKUP")
+    if (action != OptionWord::kSplitWithBackup)
         return kManageBackup.run(array, {{ATTR_NAME_SPLIT_MIRROR_ACTION, action}}, errors);
     return kCreateBackup.checkAvailable(array, errors) &&
            kCreateBackup.run(array, proposedDrives(array, kCreateBackup), errors);

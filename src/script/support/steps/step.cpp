@@ -8,9 +8,25 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-std::string word(const Wording& wording, const std::string& reasonKey)
+/// `reasonKey` is null when there is no reason.
+std::string word(const Wording& wording, const std::string* reasonKey)
 {
-    return std::string(wording.prefix).append(CError::getReasonText(reasonKey)).append(wording.suffix);
+    using enum Wording::Reason;
+
+    const auto around = [&](const std::string& text) {
+        return std::string(wording.prefix).append(text).append(wording.suffix);
+    };
+    switch (wording.reason) {
+    case Sentence:
+        break;
+    case SentenceOrBlank:
+        return around(CError::getReasonText(reasonKey ? *reasonKey : ""));
+    case AsListed:
+        return reasonKey ? around(*reasonKey) : std::string(wording.fallback);
+    case LeftOut:
+        return std::string(wording.fallback);
+    }
+    return reasonKey ? around(CError::getReasonText(*reasonKey)) : std::string(wording.fallback);
 }
 
 std::string commandText(const std::string& argument, const std::string& value, const CommandType* statement)
@@ -38,21 +54,26 @@ std::string getUnavailableReasonText(const Wording& wording, const Core::DeviceP
                                      std::string_view operationName)
 {
     const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
-    return refusal ? word(wording, refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON)) : std::string(wording.fallback);
+    if (!refusal)
+        return word(wording, nullptr);
+    const std::string reason = refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON);
+    return word(wording, &reason);
 }
 
 std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result)
 {
     if (!result.HasAttribute(ATTR_NAME_OPERATION_FAILURE_REASON))
-        return std::string(wording.fallback);
-    return word(wording, result.GetFailureReason());
+        return word(wording, nullptr);
+    const std::string reason = result.GetFailureReason();
+    return word(wording, &reason);
 }
 
-bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors) const
+bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors, const Core::DevicePtr& reasonSource) const
 {
     if (device && device->HasOperation(operation))
         return true;
-    record(unavailable.code, getUnavailableReasonText(unavailable.wording, device, operation), errors);
+    const Core::DevicePtr& refusing = reasonSource ? reasonSource : device;
+    record(unavailable.code, getUnavailableReasonText(unavailable.wording, refusing, operation), errors);
     return false;
 }
 

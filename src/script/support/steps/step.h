@@ -7,11 +7,19 @@
 
 struct CommandType;
 
-/// How a reason is set into an error detail. Without a reason, the detail is the fallback alone.
+/// How a reason is set into an error detail.
 struct Wording {
+    enum class Reason {
+        Sentence,        ///< The reason's sentence. Without a reason, the detail is the fallback alone.
+        SentenceOrBlank, ///< The reason's sentence, or a blank in its place; the fallback is not used.
+        AsListed,        ///< The reason key itself. Without a reason, the detail is the fallback alone.
+        LeftOut,         ///< The detail is the fallback alone, whatever the reason.
+    };
+
     std::string_view prefix;
     std::string_view suffix;
     std::string_view fallback;
+    Reason reason = Reason::Sentence;
 };
 
 /// The bare reason, or else a full stop.
@@ -37,8 +45,11 @@ struct Step {
     Report failed;
     Severity severity = Severity::Error;
 
-    /// Reports an operation that the device does not offer. For a step with checks of its own to make before `run`.
-    [[nodiscard]] bool checkAvailable(const Core::DevicePtr& device, CError& errors) const;
+    /// Whether the device offers the operation; if not, reports why. The reason is the one that `reasonSource` lists,
+    /// the device's own unless it is given. For a step with checks of its own to make before `run`, and for any code
+    /// that asks whether an operation is offered.
+    [[nodiscard]] bool checkAvailable(const Core::DevicePtr& device, CError& errors,
+                                      const Core::DevicePtr& reasonSource = nullptr) const;
 
     /// Performs the operation if it is available. False after exactly one report.
     [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const;

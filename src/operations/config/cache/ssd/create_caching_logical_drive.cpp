@@ -16,12 +16,6 @@ using Core::FilterReturn;
 
 namespace {
 
-std::shared_ptr<Schema::Array> findCacheArray(const Core::Device& device)
-{
-    return Core::descendant<Schema::Array>(findController(device),
-                                           {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
-}
-
 FilterReturn checkController(const Core::DevicePtr& controller)
 {
     if (!controller)
@@ -92,7 +86,7 @@ FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::LogicalDrive& 
     if (FilterReturn status = checkController(controller); !status)
         return status;
 
-    const auto cacheArray = findCacheArray(dataVolume);
+    const auto cacheArray = Schema::findCacheArray(dataVolume);
     return checkCachingMemory(*controller)
         .require(cacheArray ? takesCacheVolume().Apply(*cacheArray)
                             : Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHING_ARRAY))
@@ -120,7 +114,7 @@ void WriteCreateCachingLogicalDrive::describeArguments(Schema::Array& cacheArray
 
 void WriteCreateCachingLogicalDrive::describeArguments(Schema::LogicalDrive& dataVolume, Core::Capability& root)
 {
-    if (const auto cacheArray = findCacheArray(dataVolume))
+    if (const auto cacheArray = Schema::findCacheArray(dataVolume))
         addCacheVolumeRaidCapability(*cacheArray, dataVolume, root);
 }
 
@@ -131,7 +125,7 @@ Core::OperationReturn WriteCreateCachingLogicalDrive::visit(Schema::Array& cache
 
 Core::OperationReturn WriteCreateCachingLogicalDrive::visit(Schema::LogicalDrive& dataVolume)
 {
-    const auto cacheArray = findCacheArray(dataVolume);
+    const auto cacheArray = Schema::findCacheArray(dataVolume);
     return cacheArray ? createCacheVolume(*cacheArray, *this, &dataVolume)
                       : Core::OperationReturn(ATTR_VALUE_STATUS_FAILED);
 }
