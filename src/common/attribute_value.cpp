@@ -9,6 +9,8 @@ template <typename... Visitors>
 struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 
@@ -26,7 +28,10 @@ AttributeValue::AttributeValue(const AttributeValue& other)
         m_value = holder->clone();
 }
 
-AttributeValue::AttributeValue(AttributeValue&& other) noexcept : m_value(std::exchange(other.m_value, Holder())) {}
+AttributeValue::AttributeValue(AttributeValue&& other) noexcept : m_value(Holder())
+{
+    m_value.swap(other.m_value);
+}
 AttributeValue::~AttributeValue() = default;
 
 void AttributeValue::wipe()

@@ -84,4 +84,14 @@ TEST(AttributeValue, AWipedTextLeavesNoneOfItsBytesBehind)
     EXPECT_EQ(number.toString(), "7");
 }
 
+TEST(AttributeValue, AMoveTakesTheValueAndLeavesNoHolder)
+{
+    for (AttributeValue original : {AttributeValue("text"), AttributeValue(7)}) {
+        const std::string text = original.toString();
+        const AttributeValue moved = std::move(original);
+        EXPECT_EQ(moved.toString(), text);
+        EXPECT_FALSE(original.hasValue()) << text;
+    }
+}
+
 } // namespace

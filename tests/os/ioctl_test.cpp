@@ -191,9 +191,10 @@ TEST_F(Ioctl, ABlockWriteNeedsAGoodCommandStatusAndScsiStatus)
         {0, 11, false}, {2, 0, false}, {2, 1, false}, {8, 2, false},
     };
     for (const auto& [scsiStatus, commandStatus, succeeds] : cases) {
-        driver.answer = [&](std::span<std::uint8_t> record) {
-            record[28] = scsiStatus;
-            record[30] = commandStatus;
+        // A lambda may not name a structured binding in clang 14, so it takes copies.
+        driver.answer = [scsi = scsiStatus, command = commandStatus](std::span<std::uint8_t> record) {
+            record[28] = scsi;
+            record[30] = command;
         };
         LogicalIORequest write{.direction = Direction::Out, .buffer = buffer};
         EXPECT_EQ(sendLogicalIO(drive, write), succeeds) << +scsiStatus << ' ' << +commandStatus;
