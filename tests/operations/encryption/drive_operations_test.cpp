@@ -5,8 +5,11 @@
 #include "schema/array/array.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
+#include "schema/drive/physical_drive.h"
 #include "sim/bmic/volume/configuration.h"
 #include "tests/support/encryption.h"
+
+#include <functional>
 
 using namespace Interface::Vocabulary;
 using namespace Testing;
@@ -302,16 +305,74 @@ TEST_F(VolumeEncryption, VolatileKeysAreSwitchedOnlyOnTheLogicalDrivesOfTheArray
     EXPECT_THAT(subCommands(), IsEmpty());
 }
 
-TEST_F(VolumeEncryption, AFailedVolumeIsNamedAsTheReasonEvenWhileEncryptionIsOff)
+TEST_F(VolumeEncryption, WhatIsWrongWithTheUnitItselfIsNamedEvenWhileEncryptionIsOff)
 {
-    simController().findLogicalDrive(1)->status = Sim::LogicalDrive::kStatusFailed;
-    crypto().enabled = false;
-    reenumerate();
-    const Core::FilterReturn refusal = availability(logicalDrive(1), kEncode);
-    EXPECT_THAT(refusal, IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK));
-    EXPECT_THAT(refusal,
-                Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, "The volume status is not OK - ATTR_NAME_STATUS != OK"));
-    EXPECT_THAT(refusal, Has(ATTR_NAME_FIX_ADVICE, "Initialize/Enable encryption on the controller"));
+    constexpr char kEnableAdvice[] = "Initialize/Enable encryption on the controller";
+    struct Case {
+        const char* unit;
+        std::function<Core::Device&(VolumeEncryption&)> spoil;
+        const char* reason;
+        const char* comment;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {"failed logical drive",
+         [](VolumeEncryption& test) -> Core::Device& {
+             test.simController().findLogicalDrive(1)->status = Sim::LogicalDrive::kStatusFailed;
+             test.reenumerate();
+             return test.logicalDrive(1);
+         },
+         ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
+         "The volume status is not OK - ATTR_NAME_STATUS != OK", kEnableAdvice},
+        // The advice of the controller stays where the array's own refusal gives none.
+        {"cache array",
+         [](VolumeEncryption& test) -> Core::Device& {
+             test.reenumerate();
+             test.array().SetAttribute(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE);
+             return test.array();
+         },
+         ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE,
+         "Cannot encode this array type - ATTR_NAME_ARRAY_TYPE is CACHE, SPLIT_MIRROR_SET_PRIMARY, "
+         "SPLIT_MIRROR_SET_BACKUP or SPLIT_MIRROR_SET_BACKUP_ORPHAN",
+         kEnableAdvice},
+        {"array with an initializing volume",
+         [](VolumeEncryption& test) -> Core::Device& {
+             test.reenumerate();
+             test.array().SetAttribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE);
+             return test.array();
+         },
+         ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE,
+         "The array has an initializing logical drive", "Wait for the initialization to complete"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.unit);
+        start(encryptedMachine());
+        crypto().enabled = false;
+        const Core::FilterReturn refusal = availability(row.spoil(*this), kEncode);
+        EXPECT_THAT(refusal, IsRefused(row.reason));
+        EXPECT_THAT(refusal, Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, row.comment));
+        EXPECT_THAT(refusal, Has(ATTR_NAME_FIX_ADVICE, row.advice));
+    }
+}
+
+TEST_F(VolumeEncryption, ANativeFourKDriveIsNotEncodedAndIsJudgedAsAVolume)
+{
+    for (const bool failed : {false, true}) {
+        start(std::string(R"({"controllers": [{"slot": 1, "features": {"nativeBlocks4K": false},
+            "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "blockSize": 4096, "failed": )") +
+              (failed ? "true" : "false") + R"(}],
+            "encryption": {"enabled": true, "standalone": true, "localKey": "MasterKey-01",
+                           "officerPassword": "Off1cer!pw"}}]})");
+        const Core::FilterReturn refusal = availability(device<Schema::PhysicalDrive4KN>(), kEncode);
+        if (!failed) {
+            EXPECT_THAT(refusal, IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+            EXPECT_FALSE(refusal.HasAttribute(ATTR_NAME_UNAVAILABLE_REASON_COMMENT));
+            continue;
+        }
+        EXPECT_THAT(refusal, IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK));
+        EXPECT_THAT(refusal,
+                    Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, "The volume status is not OK - ATTR_NAME_STATUS != OK"));
+    }
 }
 
 TEST_F(VolumeEncryption, OnlyAnEncodeAsksWhetherTheArrayCouldBeTransformed)
