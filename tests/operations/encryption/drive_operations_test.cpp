@@ -1,3 +1,4 @@
+#include "commands/bmic/controller_commands.h"
 #include "commands/payloads/encryption_requests.h"
 #include "core/capability.h"
 #include "interface/vocabulary.h"
@@ -6,7 +7,6 @@
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
-#include "sim/bmic/volume/configuration.h"
 #include "tests/support/encryption.h"
 
 #include <functional>
@@ -391,17 +391,21 @@ TEST_F(VolumeEncryption, ACryptoEraseHidesTheVolumeOnlyWhileItsKeyChanges)
 {
     Schema::capabilityMask().m_EnableOfflineSupport = false;
     logIn();
-    const LOGICAL_DRIVE_CONFIG sensed = Sim::encodeConfiguration(*simController().findLogicalDrive(0));
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(0);
+    ASSERT_TRUE(sense.execute(logicalDrive(0)));
+    const LOGICAL_DRIVE_CONFIG sensed = sense.payload();
     ASSERT_THAT(perform(logicalDrive(0), kCryptoErase), Succeeds());
     EXPECT_THAT(hidingWrites(), ElementsAre(true, false));
     EXPECT_THAT(rekeyed(), ElementsAre(Pair(8, 0)));
     // Nothing but the bit is changed, not even the versions of whoever wrote the configuration last.
+    const auto* sensedBytes = reinterpret_cast<const std::uint8_t*>(&sensed);
+    const std::vector<std::uint8_t> asSensed(sensedBytes, sensedBytes + sizeof sensed);
     for (const Sim::CommandRecord& write : commands(bmic(kSetConfiguration))) {
-        const auto written = write.payload<LOGICAL_DRIVE_CONFIG>();
-        EXPECT_EQ(written.bGUIMajorVer, sensed.bGUIMajorVer);
-        EXPECT_EQ(written.bGUIMinorVer, sensed.bGUIMinorVer);
-        EXPECT_EQ(written.bGUIOptions, sensed.bGUIOptions);
-        EXPECT_EQ(written.bConfigModMajorVer, sensed.bConfigModMajorVer);
+        // The controller's configuration, and whatever its longer form holds after it.
+        ASSERT_GE(write.sent.size(), asSensed.size());
+        std::vector<std::uint8_t> written(write.sent.begin(), write.sent.begin() + asSensed.size());
+        written[kHiddenFlagOffset] = (written[kHiddenFlagOffset] & ~0x02) | (asSensed[kHiddenFlagOffset] & 0x02);
+        EXPECT_EQ(written, asSensed);
     }
 
     clearCommands();
