@@ -9,8 +9,6 @@
 #include "schema/drive/physical_drive.h"
 #include "tests/support/encryption.h"
 
-#include <functional>
-
 using namespace Interface::Vocabulary;
 using namespace Testing;
 using testing::ElementsAre;
@@ -309,46 +307,37 @@ TEST_F(VolumeEncryption, WhatIsWrongWithTheUnitItselfIsNamedEvenWhileEncryptionI
 {
     constexpr char kEnableAdvice[] = "Initialize/Enable encryption on the controller";
     struct Case {
-        const char* unit;
-        std::function<Core::Device&(VolumeEncryption&)> spoil;
+        const char* arrayAttribute; ///< Set on the array, which is then the unit; none fails the second volume.
+        const char* arrayValue;
         const char* reason;
         const char* comment;
         const char* advice;
     };
+    // The advice of the controller stays where the unit's own refusal gives none.
     const Case cases[] = {
-        {"failed logical drive",
-         [](VolumeEncryption& test) -> Core::Device& {
-             test.simController().findLogicalDrive(1)->status = Sim::LogicalDrive::kStatusFailed;
-             test.reenumerate();
-             return test.logicalDrive(1);
-         },
-         ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
+        {nullptr, nullptr, ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
          "The volume status is not OK - ATTR_NAME_STATUS != OK", kEnableAdvice},
-        // The advice of the controller stays where the array's own refusal gives none.
-        {"cache array",
-         [](VolumeEncryption& test) -> Core::Device& {
-             test.reenumerate();
-             test.array().SetAttribute(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE);
-             return test.array();
-         },
+        {ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE,
          ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE,
          "Cannot encode this array type - ATTR_NAME_ARRAY_TYPE is CACHE, SPLIT_MIRROR_SET_PRIMARY, "
          "SPLIT_MIRROR_SET_BACKUP or SPLIT_MIRROR_SET_BACKUP_ORPHAN",
          kEnableAdvice},
-        {"array with an initializing volume",
-         [](VolumeEncryption& test) -> Core::Device& {
-             test.reenumerate();
-             test.array().SetAttribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE);
-             return test.array();
-         },
+        {ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE,
          ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE,
          "The array has an initializing logical drive", "Wait for the initialization to complete"},
     };
     for (const Case& row : cases) {
-        SCOPED_TRACE(row.unit);
+        SCOPED_TRACE(row.reason);
         start(encryptedMachine());
         crypto().enabled = false;
-        const Core::FilterReturn refusal = availability(row.spoil(*this), kEncode);
+        if (!row.arrayAttribute)
+            simController().findLogicalDrive(1)->status = Sim::LogicalDrive::kStatusFailed;
+        reenumerate();
+        Core::Device& unit = row.arrayAttribute ? static_cast<Core::Device&>(array()) : logicalDrive(1);
+        if (row.arrayAttribute)
+            unit.SetAttribute(row.arrayAttribute, row.arrayValue);
+
+        const Core::FilterReturn refusal = availability(unit, kEncode);
         EXPECT_THAT(refusal, IsRefused(row.reason));
         EXPECT_THAT(refusal, Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, row.comment));
         EXPECT_THAT(refusal, Has(ATTR_NAME_FIX_ADVICE, row.advice));
