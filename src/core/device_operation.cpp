@@ -127,8 +127,10 @@ void DeviceOperation::addArgument(std::string_view name, AttributeValue value, E
 void DeviceOperation::removeArgument(const Argument& argument)
 {
     const auto found = std::find(m_arguments.begin(), m_arguments.end(), argument);
-    if (found != m_arguments.end())
+    if (found != m_arguments.end()) {
+        found->value.wipe();
         m_arguments.erase(found);
+    }
 }
 
 void DeviceOperation::clearArguments()
@@ -158,7 +160,9 @@ AttributeValue DeviceOperation::getArgument(std::string_view name) const
 
 std::string DeviceOperation::getArgumentValue(std::string_view name) const
 {
-    return getArgument(name).toString();
+    // Read in place: a copy of the value would be one more copy of a password, freed without being wiped.
+    const Argument* argument = findArgument(name);
+    return argument ? argument->value.toString() : std::string();
 }
 
 std::uint64_t DeviceOperation::readDecimal(std::string_view name) const

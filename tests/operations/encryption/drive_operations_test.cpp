@@ -1,3 +1,4 @@
+#include "commands/bmic/controller_commands.h"
 #include "commands/payloads/encryption_requests.h"
 #include "core/capability.h"
 #include "interface/vocabulary.h"
@@ -5,7 +6,7 @@
 #include "schema/array/array.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
-#include "sim/bmic/volume/configuration.h"
+#include "schema/drive/physical_drive.h"
 #include "tests/support/encryption.h"
 
 using namespace Interface::Vocabulary;
@@ -302,16 +303,65 @@ TEST_F(VolumeEncryption, VolatileKeysAreSwitchedOnlyOnTheLogicalDrivesOfTheArray
     EXPECT_THAT(subCommands(), IsEmpty());
 }
 
-TEST_F(VolumeEncryption, AFailedVolumeIsNamedAsTheReasonEvenWhileEncryptionIsOff)
+TEST_F(VolumeEncryption, WhatIsWrongWithTheUnitItselfIsNamedEvenWhileEncryptionIsOff)
 {
-    simController().findLogicalDrive(1)->status = Sim::LogicalDrive::kStatusFailed;
-    crypto().enabled = false;
-    reenumerate();
-    const Core::FilterReturn refusal = availability(logicalDrive(1), kEncode);
-    EXPECT_THAT(refusal, IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK));
-    EXPECT_THAT(refusal,
-                Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, "The volume status is not OK - ATTR_NAME_STATUS != OK"));
-    EXPECT_THAT(refusal, Has(ATTR_NAME_FIX_ADVICE, "Initialize/Enable encryption on the controller"));
+    constexpr char kEnableAdvice[] = "Initialize/Enable encryption on the controller";
+    struct Case {
+        const char* arrayAttribute; ///< Set on the array, which is then the unit; none fails the second volume.
+        const char* arrayValue;
+        const char* reason;
+        const char* comment;
+        const char* advice;
+    };
+    // The advice of the controller stays where the unit's own refusal gives none.
+    const Case cases[] = {
+        {nullptr, nullptr, ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
+         "The volume status is not OK - ATTR_NAME_STATUS != OK", kEnableAdvice},
+        {ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE,
+         ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE,
+         "Cannot encode this array type - ATTR_NAME_ARRAY_TYPE is CACHE, SPLIT_MIRROR_SET_PRIMARY, "
+         "SPLIT_MIRROR_SET_BACKUP or SPLIT_MIRROR_SET_BACKUP_ORPHAN",
+         kEnableAdvice},
+        {ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE,
+         ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE,
+         "The array has an initializing logical drive", "Wait for the initialization to complete"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.reason);
+        start(encryptedMachine());
+        crypto().enabled = false;
+        if (!row.arrayAttribute)
+            simController().findLogicalDrive(1)->status = Sim::LogicalDrive::kStatusFailed;
+        reenumerate();
+        Core::Device& unit = row.arrayAttribute ? static_cast<Core::Device&>(array()) : logicalDrive(1);
+        if (row.arrayAttribute)
+            unit.SetAttribute(row.arrayAttribute, row.arrayValue);
+
+        const Core::FilterReturn refusal = availability(unit, kEncode);
+        EXPECT_THAT(refusal, IsRefused(row.reason));
+        EXPECT_THAT(refusal, Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, row.comment));
+        EXPECT_THAT(refusal, Has(ATTR_NAME_FIX_ADVICE, row.advice));
+    }
+}
+
+TEST_F(VolumeEncryption, ANativeFourKDriveIsNotEncodedAndIsJudgedAsAVolume)
+{
+    for (const bool failed : {false, true}) {
+        start(std::string(R"({"controllers": [{"slot": 1, "features": {"nativeBlocks4K": false},
+            "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "blockSize": 4096, "failed": )") +
+              (failed ? "true" : "false") + R"(}],
+            "encryption": {"enabled": true, "standalone": true, "localKey": "MasterKey-01",
+                           "officerPassword": "Off1cer!pw"}}]})");
+        const Core::FilterReturn refusal = availability(device<Schema::PhysicalDrive4KN>(), kEncode);
+        if (!failed) {
+            EXPECT_THAT(refusal, IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE));
+            EXPECT_FALSE(refusal.HasAttribute(ATTR_NAME_UNAVAILABLE_REASON_COMMENT));
+            continue;
+        }
+        EXPECT_THAT(refusal, IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK));
+        EXPECT_THAT(refusal,
+                    Has(ATTR_NAME_UNAVAILABLE_REASON_COMMENT, "The volume status is not OK - ATTR_NAME_STATUS != OK"));
+    }
 }
 
 TEST_F(VolumeEncryption, OnlyAnEncodeAsksWhetherTheArrayCouldBeTransformed)
@@ -330,17 +380,21 @@ TEST_F(VolumeEncryption, ACryptoEraseHidesTheVolumeOnlyWhileItsKeyChanges)
 {
     Schema::capabilityMask().m_EnableOfflineSupport = false;
     logIn();
-    const LOGICAL_DRIVE_CONFIG sensed = Sim::encodeConfiguration(*simController().findLogicalDrive(0));
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(0);
+    ASSERT_TRUE(sense.execute(logicalDrive(0)));
+    const LOGICAL_DRIVE_CONFIG sensed = sense.payload();
     ASSERT_THAT(perform(logicalDrive(0), kCryptoErase), Succeeds());
     EXPECT_THAT(hidingWrites(), ElementsAre(true, false));
     EXPECT_THAT(rekeyed(), ElementsAre(Pair(8, 0)));
     // Nothing but the bit is changed, not even the versions of whoever wrote the configuration last.
+    const auto* sensedBytes = reinterpret_cast<const std::uint8_t*>(&sensed);
+    const std::vector<std::uint8_t> asSensed(sensedBytes, sensedBytes + sizeof sensed);
     for (const Sim::CommandRecord& write : commands(bmic(kSetConfiguration))) {
-        const auto written = write.payload<LOGICAL_DRIVE_CONFIG>();
-        EXPECT_EQ(written.bGUIMajorVer, sensed.bGUIMajorVer);
-        EXPECT_EQ(written.bGUIMinorVer, sensed.bGUIMinorVer);
-        EXPECT_EQ(written.bGUIOptions, sensed.bGUIOptions);
-        EXPECT_EQ(written.bConfigModMajorVer, sensed.bConfigModMajorVer);
+        // The controller's configuration, and whatever its longer form holds after it.
+        ASSERT_GE(write.sent.size(), asSensed.size());
+        std::vector<std::uint8_t> written(write.sent.begin(), write.sent.begin() + asSensed.size());
+        written[kHiddenFlagOffset] = (written[kHiddenFlagOffset] & ~0x02) | (asSensed[kHiddenFlagOffset] & 0x02);
+        EXPECT_EQ(written, asSensed);
     }
 
     clearCommands();

@@ -597,12 +597,15 @@ TEST_F(EncryptionSetup, TheSetupOffersWhatTheControllerLacks)
     start(kFactoryMachine);
     ASSERT_TRUE(manualOf());
     EXPECT_TRUE(manualOf()->findClass(ATTR_NAME_NEW_PASSWORD));
-    const auto local = manualOf()
-                           ->findClass(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED)
-                           ->findInstance(ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE)
-                           ->findClass(ATTR_NAME_KEK_NAME);
-    EXPECT_THAT(*local, Has(ATTR_NAME_MINIMUM_VALUE, "10"));
-    EXPECT_TRUE(local->findInstance("")->isDefault());
+    for (const auto& [way, shortest] : {std::pair{ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "10"},
+                                        std::pair{ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, "1"}}) {
+        const auto key = manualOf()
+                             ->findClass(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED)
+                             ->findInstance(way)
+                             ->findClass(ATTR_NAME_KEK_NAME);
+        EXPECT_THAT(*key, Has(ATTR_NAME_MINIMUM_VALUE, shortest));
+        EXPECT_TRUE(key->findInstance("")->isDefault());
+    }
     EXPECT_TRUE(capability(controller(), kOneButton)->findClass(ATTR_NAME_ENCRYPTION_ENCODE_DATA));
 
     start(encryptedMachine());
