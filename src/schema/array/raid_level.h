@@ -14,6 +14,7 @@ enum class FaultTolerance : std::uint8_t;
 
 struct RaidLevel {
     static constexpr std::uint16_t kNoLimit = 0xFFFF;
+    static constexpr std::uint8_t kFewestParityGroups = 2; ///< Of a level that has them.
 
     std::string_view name; ///< An ATTR_VALUE_RAID_ term.
     /// What a configuration of the level says; none for a level that controllers report but the tool never builds.
