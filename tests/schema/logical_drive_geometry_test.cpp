@@ -2,6 +2,7 @@
 #include "common/byte_view.h"
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
+#include "schema/array/raid_level.h"
 #include "schema/controller/array_controller.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,36 @@ TEST(LogicalDriveGeometry, DataDrivesAreCountedEvenWhereMostLevelsDoNotFit)
         EXPECT_EQ(LogicalDrive::GetDataDriveCount(level, drives, groups, counted), fits);
         EXPECT_EQ(counted, dataDrives);
     }
+}
+
+// The families that the rules for mirrors, parity and parity layouts name, level by level.
+TEST(LogicalDriveGeometry, EachLevelBelongsToTheFamiliesThatItsRulesName)
+{
+    const struct {
+        const char* level;
+        bool twoWayMirror; ///< An odd drive count turns it into a parity level; it splits into two halves.
+        bool tripleMirror;
+        bool parity;             ///< Bound to the safe full stripe when it is created.
+        bool stripeOrTwoWayCopy; ///< Has no parity layout, and migrates to any full stripe.
+    } cases[] = {
+        {ATTR_VALUE_RAID_0, false, false, false, true},    {ATTR_VALUE_RAID_1, true, false, false, true},
+        {ATTR_VALUE_RAID_10, true, false, false, true},    {ATTR_VALUE_RAID_1E, false, false, false, true},
+        {ATTR_VALUE_RAID_1ADM, false, true, false, false}, {ATTR_VALUE_RAID_10ADM, false, true, false, false},
+        {ATTR_VALUE_RAID_4, false, false, true, false},    {ATTR_VALUE_RAID_5, false, false, true, false},
+        {ATTR_VALUE_RAID_50, false, false, true, false},   {ATTR_VALUE_RAID_51, false, false, true, false},
+        {ATTR_VALUE_RAID_6, false, false, true, false},    {ATTR_VALUE_RAID_60, false, false, true, false},
+        {ATTR_VALUE_RAID_61, false, false, true, false},
+    };
+    for (const auto& [level, twoWayMirror, tripleMirror, parity, stripeOrTwoWayCopy] : cases) {
+        SCOPED_TRACE(level);
+        const RaidLevel* shape = findRaidLevel(level);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->isTwoWayMirror(), twoWayMirror);
+        EXPECT_EQ(shape->isTripleMirror(), tripleMirror);
+        EXPECT_EQ(shape->hasParity(), parity);
+        EXPECT_EQ(shape->isStripeOrTwoWayMirror(), stripeOrTwoWayCopy);
+    }
+    EXPECT_EQ(findRaidLevel("RAID 7"), nullptr);
 }
 
 TEST(LogicalDriveGeometry, TheSizeIsCutToStripesCylindersAndLimits)

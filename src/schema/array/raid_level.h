@@ -14,6 +14,7 @@ enum class FaultTolerance : std::uint8_t;
 
 struct RaidLevel {
     static constexpr std::uint16_t kNoLimit = 0xFFFF;
+    static constexpr std::uint8_t kFewestParityGroups = 2; ///< Of a level that has them.
 
     std::string_view name; ///< An ATTR_VALUE_RAID_ term.
     /// What a configuration of the level says; none for a level that controllers report but the tool never builds.
@@ -26,7 +27,9 @@ struct RaidLevel {
     bool statesRedundantDrives = false; ///< Its configuration counts the drives that hold no data.
 
     bool hasParity() const { return parityDrives != 0; }
-    bool isTwoWayMirror() const { return copies == 2 && !hasParity(); }
+    /// RAID 1 and 10. RAID 1E also keeps two copies, but lays them over any number of drives and is never built, so
+    /// no rule for mirrors holds for it.
+    bool isTwoWayMirror() const { return faultTolerance && copies == 2 && !hasParity(); }
     bool isTripleMirror() const { return copies == 3 && !hasParity(); }
 
     /// RAID 0, 1, 10 and 1E: the levels whose data moves without parity or a third copy to keep in step.

@@ -2,6 +2,7 @@
 
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
+#include "schema/array/raid_level.h"
 #include "schema/identity.h"
 
 #include <algorithm>
@@ -43,7 +44,8 @@ bool isStriped(const LogicalDrive& drive)
 
 bool isMirrored(const LogicalDrive& drive)
 {
-    return drive.HasAnyAttributeValue(ATTR_NAME_RAID, {ATTR_VALUE_RAID_1, ATTR_VALUE_RAID_10});
+    const RaidLevel* shape = findRaidLevel(drive.GetValueFor(ATTR_NAME_RAID));
+    return shape && shape->isTwoWayMirror();
 }
 
 /// A two-way mirror splits into two striped drives; a three-way mirror leaves one half mirrored.

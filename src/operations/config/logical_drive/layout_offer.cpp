@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "schema/array/array.h"
+#include "schema/array/raid_level.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
 
@@ -72,7 +73,8 @@ bool LayoutOffer::isRuledOutBySpares(std::string_view level) const
 CapabilityPtr LayoutOffer::parityGroupCounts(RaidLayout layout, const Capability& supportedStripes) const
 {
     const auto counts = std::make_shared<CapabilityClass>(ATTR_NAME_PARITY_GROUP_COUNT);
-    for (unsigned groups = 2; groups < layout.driveCount && groups <= kMostParityGroups; ++groups) {
+    for (unsigned groups = Schema::RaidLevel::kFewestParityGroups;
+         groups < layout.driveCount && groups <= kMostParityGroups; ++groups) {
         layout.parityGroups = groups;
         const Core::InstanceMarks marks{.isDefault = !counts->HasChildren(), .isCurrent = isCurrentGrouping(layout)};
         if (const CapabilityPtr stripes = stripeSizes(layout, supportedStripes); stripes->HasChildren())
@@ -95,7 +97,8 @@ CapabilityPtr LayoutOffer::stripeSizes(const RaidLayout& layout, const Capabilit
 
 bool LayoutOffer::offersAnyGrouping(RaidLayout layout, const Capability& supportedStripes) const
 {
-    for (unsigned groups = 2; groups < layout.driveCount && groups <= kMostParityGroups; ++groups) {
+    for (unsigned groups = Schema::RaidLevel::kFewestParityGroups;
+         groups < layout.driveCount && groups <= kMostParityGroups; ++groups) {
         layout.parityGroups = groups;
         if (offersAnyStripeSize(layout, supportedStripes))
             return true;

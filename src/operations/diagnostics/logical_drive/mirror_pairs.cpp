@@ -7,6 +7,7 @@
 #include "interface/vocabulary.h"
 #include "operations/diagnostics/dump/drive_arrays.h"
 #include "schema/array/logical_drive.h"
+#include "schema/array/raid_level.h"
 #include "schema/controller/array_controller.h"
 
 using namespace Interface::Vocabulary;
@@ -43,7 +44,8 @@ bool canSplitMirrors(Core::Device& drive)
 /// Null for a RAID level without pairs or groups.
 const DriveArray* pairingOf(const Core::Device& drive)
 {
-    if (drive.HasAnyAttributeValue(ATTR_NAME_RAID, {ATTR_VALUE_RAID_1, ATTR_VALUE_RAID_10}))
+    if (const Schema::RaidLevel* shape = Schema::findRaidLevel(drive.GetValueFor(ATTR_NAME_RAID));
+        shape && shape->isTwoWayMirror())
         return &kPartners;
     if (drive.HasAnyAttributeValue(
             ATTR_NAME_RAID, {ATTR_VALUE_RAID_1ADM, ATTR_VALUE_RAID_10ADM, ATTR_VALUE_RAID_50, ATTR_VALUE_RAID_60}))

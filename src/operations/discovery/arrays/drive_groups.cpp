@@ -5,6 +5,7 @@
 #include "core/device_queries.h"
 #include "schema/array/array.h"
 #include "schema/array/drive_group.h"
+#include "schema/array/raid_level.h"
 
 #include <algorithm>
 #include <map>
@@ -32,7 +33,8 @@ Groups senseRedundancySets(Schema::LogicalDrive& drive, Core::OperationReturn& r
         return {};
 
     // A two-copy mirror names each drive's partner; the other levels give the number of its set.
-    const bool namesPartners = drive.HasAnyAttributeValue(ATTR_NAME_RAID, {ATTR_VALUE_RAID_1, ATTR_VALUE_RAID_10});
+    const Schema::RaidLevel* shape = Schema::findRaidLevel(drive.GetValueFor(ATTR_NAME_RAID));
+    const bool namesPartners = shape && shape->isTwoWayMirror();
     const PairedDrives entries(drive, pairInfo.buffer());
     std::map<std::uint64_t, std::vector<std::uint16_t>> members;
     for (const std::uint16_t number : array->GetDataDriveMap().drives()) {

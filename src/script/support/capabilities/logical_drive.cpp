@@ -13,7 +13,6 @@ using Core::OperationPtr;
 namespace {
 
 constexpr char kSingleGroup[] = "1";
-constexpr char kFewestParityGroups[] = "2";
 
 bool hasParityGroups(const std::string& raid)
 {
@@ -24,7 +23,7 @@ bool hasParityGroups(const std::string& raid)
 void defaultParityGroups(const std::string& raid, std::string& groups)
 {
     if (hasParityGroups(raid) && groups.empty())
-        groups = kFewestParityGroups;
+        groups = std::to_string(Schema::RaidLevel::kFewestParityGroups);
 }
 
 CapabilityPtr findParityGroups(const CapabilityPtr& level, const std::string& groups)

@@ -11,6 +11,7 @@
 #include "operations/config/logical_drive/sizing.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
+#include "schema/array/raid_level.h"
 
 #include <map>
 
@@ -22,8 +23,6 @@ namespace {
 
 /// As an alignment to lay out by: every drive keeps the one that it has.
 constexpr std::uint64_t kOwnAlignment = 0;
-
-constexpr std::uint16_t kFewestRaid6Drives = 4;
 
 /// Nothing when the controller does not offer the level.
 std::optional<std::uint16_t> defaultStripeSize(Core::Device& controller, std::string_view raidLevel)
@@ -214,7 +213,7 @@ void VirtualArray::convertOddMirror(LogicalDriveLayout& layout) const
         }
         return stripeSize.has_value();
     };
-    if (layout.driveCount() < kFewestRaid6Drives || !convertTo(ATTR_VALUE_RAID_6))
+    if (layout.driveCount() < Schema::findRaidLevel(ATTR_VALUE_RAID_6)->fewestDrives || !convertTo(ATTR_VALUE_RAID_6))
         convertTo(ATTR_VALUE_RAID_5);
 }
 

@@ -18,8 +18,6 @@ namespace {
 
 constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
-constexpr unsigned kFewestParityGroups = 2;
-
 /// The levels that these rules know. A logical drive of any other level neither bounds a change nor needs room in it.
 constexpr std::string_view kReshapedLevels[] = {
     ATTR_VALUE_RAID_0, ATTR_VALUE_RAID_1, ATTR_VALUE_RAID_10, ATTR_VALUE_RAID_1ADM, ATTR_VALUE_RAID_10ADM,
@@ -231,7 +229,8 @@ ShrinkLimits computeShrinkLimits(const Schema::Array& array)
         if (rule && rule->hasParityGroups) {
             limits.hasParityGroups = true;
             singly.narrow(fewestDrivesLeft(*rule) * groupCountOf(*drive), groupCountOf(*drive));
-            byGroups.narrow(kFewestParityGroups * groupSizeOf(*drive, array), groupSizeOf(*drive, array));
+            byGroups.narrow(Schema::RaidLevel::kFewestParityGroups * groupSizeOf(*drive, array),
+                            groupSizeOf(*drive, array));
         } else if (rule) {
             singly.narrow(fewestDrivesLeft(*rule), rule->copies);
             byGroups.narrow(fewestDrivesLeft(*rule), rule->copies);
