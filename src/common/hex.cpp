@@ -1,7 +1,6 @@
 #include "common/hex.h"
 
 #include "common/byte_view.h"
-#include "common/format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,28 +16,37 @@ std::string_view trailingDigits(std::string_view text)
     return lastOther == std::string_view::npos ? text : text.substr(lastOther + 1);
 }
 
+/// All the digits of the type: a dump of a large area formats hundreds of thousands of them.
+template <typename Number>
+std::string toHex(Number value)
+{
+    std::string text(kDigitsPerByte * sizeof(Number), '0');
+    for (auto digit = text.rbegin(); digit != text.rend(); ++digit, value >>= 4)
+        *digit = kHexDigits[value & 0x0F];
+    return text;
+}
+
 } // namespace
 
 std::string byteToHex(std::uint8_t value)
 {
-    return Common::format("%02X", value);
+    return toHex(value);
 }
 std::string wordToHex(std::uint16_t value)
 {
-    return Common::format("%04X", value);
+    return toHex(value);
 }
 std::string dwordToHex(std::uint32_t value)
 {
-    return Common::format("%08X", value);
+    return toHex(value);
 }
 std::string bytesToHex(std::span<const std::uint8_t> bytes, std::string_view separator)
 {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
     std::string text;
     for (const std::uint8_t byte : bytes) {
         if (!text.empty())
             text += separator;
-        text += {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+        text += {kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
     }
     return text;
 }

@@ -9,6 +9,9 @@
 
 // Writing: upper case, all the digits of the type, the most significant first, no prefix.
 
+/// The digit of each value of a nibble.
+inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
 std::string byteToHex(std::uint8_t value);
 std::string wordToHex(std::uint16_t value);
 std::string dwordToHex(std::uint32_t value);

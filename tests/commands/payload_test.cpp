@@ -40,6 +40,28 @@ TEST_F(Dictionary, UnknownStructureHasNoSizeAndNoMembers)
     EXPECT_EQ(getMemberValue(unknown, "bDeviceType"), "");
 }
 
+TEST_F(Dictionary, MembersRegisteredAlternatelyStayWithTheirOwnStructure)
+{
+    addStructure("LOOKUP_TEST_FIRST");
+    addStructure("LOOKUP_TEST_SECOND");
+    addMember("LOOKUP_TEST_FIRST", "bOne", 0, 1, "KV_BYTE");
+    addMember("LOOKUP_TEST_SECOND", "bOne", 0, 1, "KV_BYTE");
+    addMember("LOOKUP_TEST_SECOND", "wTwo", 2, 2, "KV_WORD");
+    addMember("LOOKUP_TEST_FIRST", "dwThree", 4, 4, "KV_DWORD");
+
+    const StructureHandle first = findStructure("LOOKUP_TEST_FIRST", nullptr);
+    const StructureHandle second = findStructure("LOOKUP_TEST_SECOND", nullptr);
+    const auto names = getStructureMembers(first);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"bOne", "dwThree"}));
+    EXPECT_EQ(findMember(first, "dwThree")->offset, 4u);
+    EXPECT_EQ(findMember(second, "wTwo")->offset, 2u);
+    EXPECT_EQ(findMember(first, "wTwo"), nullptr);
+    EXPECT_EQ(findMember(second, "dwThree"), nullptr);
+    EXPECT_EQ(findMember(first, "bOne")->structureIndex, first.index);
+    EXPECT_EQ(findMember(second, "bOne")->structureIndex, second.index);
+    EXPECT_FALSE(findStructure("LOOKUP_TEST", nullptr).found());
+}
+
 TEST_F(Dictionary, MembersGoThroughTheFirstProxyOfTheirTypeOrAreDumped)
 {
     TypeProxyFactory::registerTypeProxy(std::make_shared<NumberTypeProxy<uint32_t>>("DWORD"));

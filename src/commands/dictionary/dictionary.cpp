@@ -17,9 +17,21 @@ void store(char (&field)[kDictionaryTextSize], std::string_view text)
     text.copy(field, kDictionaryTextSize - 1);
 }
 
-std::span<const MemberInstance> members()
+/// Where the members of the structure lie; a dump looks members up by name all the time.
+std::span<const MemberInstance> membersOf(const StructureHandle& structure)
 {
-    return {memberInstances, memberInstanceCount};
+    if (structure.index >= structureInstanceCount)
+        return {};
+    const StructureInstance& instance = structureInstances[structure.index];
+    return std::span<const MemberInstance>(memberInstances, memberInstanceCount)
+        .subspan(instance.firstMember, instance.memberEnd - instance.firstMember);
+}
+
+/// Whether a stored text is `text`, without measuring the stored one first.
+bool storedTextIs(const char (&field)[kDictionaryTextSize], std::string_view text)
+{
+    return text.size() < kDictionaryTextSize && field[text.size()] == '\0' &&
+           std::char_traits<char>::compare(field, text.data(), text.size()) == 0;
 }
 
 } // namespace
@@ -37,6 +49,11 @@ void addMember(std::string_view structure, std::string_view name, uint32_t offse
         return;
     if (type.starts_with(kTypePrefix))
         type.remove_prefix(kTypePrefix.size());
+
+    StructureInstance& instance = structureInstances[owner.index];
+    if (instance.memberEnd == 0)
+        instance.firstMember = memberInstanceCount;
+    instance.memberEnd = memberInstanceCount + 1;
 
     MemberInstance& member = memberInstances[memberInstanceCount++];
     member.structureIndex = owner.index;
@@ -56,7 +73,7 @@ StructureHandle findStructure(std::string_view name, const void* data)
 {
     void* const instance = const_cast<void*>(data);
     for (uint32_t index = 0; index < structureInstanceCount; ++index) {
-        if (name == structureInstances[index].name)
+        if (storedTextIs(structureInstances[index].name, name))
             return {index, instance};
     }
     return {StructureHandle::kNotFound, instance};
@@ -70,7 +87,7 @@ uint32_t getStructureSize(const StructureHandle& structure)
 std::vector<const char*> getStructureMembers(const StructureHandle& structure)
 {
     std::vector<const char*> names;
-    for (const MemberInstance& member : members()) {
+    for (const MemberInstance& member : membersOf(structure)) {
         if (member.structureIndex == structure.index)
             names.push_back(member.name);
     }
@@ -79,8 +96,8 @@ std::vector<const char*> getStructureMembers(const StructureHandle& structure)
 
 const MemberInstance* findMember(const StructureHandle& structure, std::string_view name)
 {
-    for (const MemberInstance& member : members()) {
-        if (member.structureIndex == structure.index && name == member.name)
+    for (const MemberInstance& member : membersOf(structure)) {
+        if (member.structureIndex == structure.index && storedTextIs(member.name, name))
             return &member;
     }
     return nullptr;

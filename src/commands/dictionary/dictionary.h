@@ -15,6 +15,9 @@ inline constexpr size_t kMaxMembers = 2560;
 struct StructureInstance {
     char name[kDictionaryTextSize];
     uint32_t size;
+    /// The members lie between these two indexes of memberInstances, among those of structures registered alongside.
+    uint32_t firstMember;
+    uint32_t memberEnd;
 };
 
 struct MemberInstance {

@@ -34,12 +34,23 @@ void parseElement(std::string_view token, std::span<uint8_t> element)
 
 std::string HexNumbersTypeProxy::toString(const void* data, uint32_t size) const
 {
+    constexpr std::string_view kPrefix = "0x";
+    if (m_width == 0)
+        return {};
+
+    // Written in place: a dump of a reserved area formats hundreds of thousands of numbers.
     const auto* bytes = static_cast<const uint8_t*>(data);
-    std::string text;
-    for (uint32_t start = 0; start + m_width <= size; start += m_width) {
-        text += text.empty() ? "0x" : " 0x";
-        for (uint32_t byte = m_width; byte-- > 0;)
-            text += byteToHex(bytes[start + byte]);
+    const std::size_t count = size / m_width;
+    const std::size_t numberLength = kPrefix.size() + 2 * m_width;
+    std::string text(count == 0 ? 0 : count * (numberLength + 1) - 1, ' ');
+    char* out = text.data();
+    for (std::size_t number = 0; number < count; ++number, ++out) {
+        out = std::copy(kPrefix.begin(), kPrefix.end(), out);
+        // The numbers are little-endian; the most significant byte comes first.
+        for (const uint8_t* byte = bytes + (number + 1) * m_width; byte-- != bytes + number * m_width;) {
+            *out++ = kHexDigits[*byte >> 4];
+            *out++ = kHexDigits[*byte & 0x0F];
+        }
     }
     return text;
 }
