@@ -3,6 +3,7 @@
 #include "common/hex.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "os/discovery/logical_devices.h"
 #include "os/iterators.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
@@ -230,6 +231,37 @@ TEST_F(Deletion, KeepsADriveWhoseSignaturesCannotAllBeDisabled)
         EXPECT_EQ(LogicalDrive::DeleteLogicalDrives(drive(1), true).GetStatus(), ATTR_VALUE_STATUS_FAILURE);
         ASSERT_NE(simController().findLogicalDrive(1), nullptr);
         EXPECT_EQ(contents(1), before);
+    }
+}
+
+/// A drive whose blocks the host cannot look at has no marks to disable, and goes as it is.
+TEST_F(Deletion, ADriveWithoutBlocksToMarkIsDeletedAsItIs)
+{
+    constexpr std::uint8_t kRead16 = 0x88;
+    const struct {
+        const char* name;
+        unsigned number;
+        void (*prepare)(LogicalDrive& drive);
+    } drives[] = {
+        {"known only by its number", 6,
+         [](LogicalDrive& drive) {
+             Core::SysMod::LogicalDriveDescriptors byNumber;
+             const std::string adapter = StorageAdapterIterator().arrayControllers.at(0);
+             ASSERT_TRUE(Core::SysMod::DiscoverBMICLogicalDrive(adapter, drive.GetDriveNumber(), byNumber));
+             drive.ConcreteLogicalIODevice::setDescriptor(byNumber.at(drive.GetDriveNumber()));
+         }},
+        {"of blocks too small for the marks", 5,
+         [](LogicalDrive& drive) { drive.SetAttribute(ATTR_NAME_BLOCK_SIZE, "256"); }},
+    };
+    for (const auto& [name, number, prepare] : drives) {
+        SCOPED_TRACE(name);
+        partition(number);
+        prepare(drive(number));
+        clearCommands();
+
+        EXPECT_TRUE(LogicalDrive::DeleteLogicalDrives(drive(number), true).IsSuccess());
+        EXPECT_EQ(simController().findLogicalDrive(number), nullptr);
+        EXPECT_THAT(commands(scsi(kRead16)), IsEmpty());
     }
 }
 

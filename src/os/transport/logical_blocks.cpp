@@ -47,14 +47,20 @@ BlockCdb makeBmicBlockCdb(const LogicalIORequest& request, std::size_t blocks, c
 
 } // namespace
 
+bool carriesLogicalBlocks(const DescriptorFields& logicalDrive)
+{
+    // Without a LUN address the blocks would be those of logical drive 0.
+    const Route route = logicalDrive.route();
+    return (route == Route::Ciss || route == Route::Aacraid) && addressForm(logicalDrive.address) == AddressForm::Ciss;
+}
+
 bool transferLogicalBlocks(const NodeHandle& node, const DescriptorFields& logicalDrive, LogicalIORequest& request)
 {
     request.lowLevelStatus = node.lastError();
 
-    // Without a LUN address the blocks would be those of logical drive 0.
-    const Route route = logicalDrive.route();
-    if ((route != Route::Ciss && route != Route::Aacraid) || addressForm(logicalDrive.address) != AddressForm::Ciss)
+    if (!carriesLogicalBlocks(logicalDrive))
         return false;
+    const Route route = logicalDrive.route();
     const auto blocks = blocksOf(request);
     if (!blocks)
         return false;

@@ -9,7 +9,7 @@ using namespace Interface::Vocabulary;
 bool DisabledSignatures::appliesTo(const LogicalDrive& drive)
 {
     return !drive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN) &&
-           drive.IsDataAccessible();
+           drive.IsDataAccessible() && drive.HasMarkableBlocks();
 }
 
 DisabledSignatures::DisabledSignatures(LogicalDrive& drive) : m_drive(&drive)

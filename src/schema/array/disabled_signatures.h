@@ -5,7 +5,8 @@
 namespace Schema {
 
 /// Makes the contents of a logical drive that is about to go unrecognisable to the host, and remembers how to take
-/// that back. A cache volume, or a drive whose data is not accessible, is left alone.
+/// that back. A cache volume, a drive whose data is not accessible, or one that the host cannot reach by blocks, is
+/// left alone.
 class DisabledSignatures {
 public:
     /// Whether the drive has contents that a host would recognise, and so signatures to disable.

@@ -163,6 +163,10 @@ public:
         bool isComplete = true; ///< Every block to look at was read, and every overwrite reported done.
     };
 
+    /// Whether the host reaches the drive by blocks that are large enough to hold the marks. A drive known only by
+    /// its number is not reached, nor one of blocks under 512 bytes: neither has marks to look at.
+    bool HasMarkableBlocks() const;
+
     /// Empty when block 0 cannot be read.
     std::optional<bool> HasBootSignature();
 

@@ -94,6 +94,11 @@ void LogicalDrive::WriteDiskSignature(BMICDevice& transport, std::uint16_t drive
     static_cast<void>(write.execute(transport)); // The drive is usable without a signature.
 }
 
+bool LogicalDrive::HasMarkableBlocks() const
+{
+    return GetBlockSize() >= kSmallestBlock && takesLogicalIO();
+}
+
 std::optional<bool> LogicalDrive::HasBootSignature()
 {
     const auto block = readBlock(*this, kMasterBootRecord);
