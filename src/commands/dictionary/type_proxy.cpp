@@ -41,7 +41,7 @@ std::string HexNumbersTypeProxy::toString(const void* data, uint32_t size) const
     // Written in place: a dump of a reserved area formats hundreds of thousands of numbers.
     const auto* bytes = static_cast<const uint8_t*>(data);
     const std::size_t count = size / m_width;
-    const std::size_t numberLength = kPrefix.size() + 2 * m_width;
+    const std::size_t numberLength = kPrefix.size() + 2 * std::size_t{m_width};
     std::string text(count == 0 ? 0 : count * (numberLength + 1) - 1, ' ');
     char* out = text.data();
     for (std::size_t number = 0; number < count; ++number, ++out) {
