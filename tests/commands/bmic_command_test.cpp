@@ -35,6 +35,18 @@ protected:
         return command.execute(controller());
     }
 
+    /// The retry after a failed probe, and every later sense, keep the default length although a longer one is stated.
+    template <typename Trait>
+    void expectDefaultSettledByAFailedProbe(std::size_t lengthOffset, std::size_t defaultLength)
+    {
+        SCOPED_TRACE(lengthOffset);
+        answerLength(lengthOffset, static_cast<std::uint32_t>(defaultLength) + 1000);
+        failNext(1, Sim::failed(Sim::kUnitAttention));
+        EXPECT_TRUE(run(SenseControllerCommand<Trait>()));
+        EXPECT_TRUE(run(SenseControllerCommand<Trait>()));
+        EXPECT_THAT(takeLengths(), ElementsAre(defaultLength, defaultLength, defaultLength));
+    }
+
     template <typename Command>
     void expectCdb(Command&& command, const std::string& cdb)
     {
@@ -102,12 +114,9 @@ TEST_F(BmicCommandTest, AFailedProbeDoesNotSettleTheLength)
 
 TEST_F(BmicCommandTest, AFailedProbeOfAControllerSenseSettlesTheDefaultLength)
 {
-    constexpr std::size_t kSurfaceStatusLengthOffset = 1422;
-    answerLength(kSurfaceStatusLengthOffset, 9000);
-    failNext(1, Sim::failed(Sim::kUnitAttention));
-    EXPECT_TRUE(run(SenseControllerCommand<SenseSurfaceStatusTrait>()));
-    EXPECT_TRUE(run(SenseControllerCommand<SenseSurfaceStatusTrait>()));
-    EXPECT_THAT(takeLengths(), ElementsAre(8192, 8192, 8192));
+    expectDefaultSettledByAFailedProbe<SenseSurfaceStatusTrait>(1422, 8192);
+    expectDefaultSettledByAFailedProbe<SenseExpansionAbilityTrait>(44, 512);
+    expectDefaultSettledByAFailedProbe<SenseSubsystemInformationTrait>(704, 2048);
 }
 
 TEST_F(BmicCommandTest, ASenseThatSharesTheOpcodeDoesNotSettleTheLength)
