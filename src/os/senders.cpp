@@ -86,11 +86,6 @@ bool sendLogicalIO(const DeviceDescriptor& logicalDrive, LogicalIORequest& reque
     return transferLogicalBlocks(open.node, open.fields, request);
 }
 
-bool takesLogicalIO(const DeviceDescriptor& logicalDrive)
-{
-    return carriesLogicalBlocks(splitDescriptor(logicalDrive));
-}
-
 bool sendCSMICommand(const DeviceDescriptor& drive, bool pause)
 {
     const OpenDevice open(drive);

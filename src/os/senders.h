@@ -23,9 +23,6 @@ using namespace Interface::SysMod::Command;
 /// True when the blocks were moved. Always false for a logical drive that is known only by its number.
 [[nodiscard]] bool sendLogicalIO(const DeviceDescriptor& logicalDrive, LogicalIORequest& request);
 
-/// Whether sendLogicalIO can reach the drive at all; sends nothing.
-[[nodiscard]] bool takesLogicalIO(const DeviceDescriptor& logicalDrive);
-
 /// Pauses or resumes the background activity of a drive behind a CSMI adapter. True when the adapter did so.
 [[nodiscard]] bool sendCSMICommand(const DeviceDescriptor& drive, bool pause);
 

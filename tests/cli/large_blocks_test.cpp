@@ -11,6 +11,7 @@ constexpr unsigned kBlockSize = 4096;
 constexpr unsigned kSectorsPerBlock = kBlockSize / 512;
 constexpr std::uint64_t kVolumeBlocks = 262144;
 constexpr std::uint64_t kLastBlock = kVolumeBlocks - 1;
+constexpr unsigned kRead16 = 0x88;
 constexpr unsigned kWrite16 = 0x8A;
 
 const std::string kBootRecord = std::string(1020, '0') + "55AA";
@@ -105,6 +106,31 @@ TEST(LargeBlocks, ARenumberedVolumeKeepsItsBlocks)
     const json renumbered = volumeWithData(tool.machine(), "first");
     EXPECT_EQ(renumbered["number"], 3);
     EXPECT_EQ(renumbered["contents"], partitionedContents());
+}
+
+/// One bad block, or one transient error, must not make a volume impossible to delete.
+TEST(LargeBlocks, ADeletionWhoseMarkFailsStillRemovesTheVolume)
+{
+    const std::string deletion = script(kReconfigure + "Array= A / LogicalDrive= 1 / Size= 0");
+    CommandRunner tool(server());
+    const std::string before = tool.machineText();
+    const Outcome faultless = tool.apply(deletion);
+    ASSERT_TRUE(faultless.isClean()) << faultless;
+
+    // The look at the boot record for the undo; then the boot record and each partition header, read and marked.
+    std::vector<LoggedCommand> steps;
+    std::ranges::copy_if(faultless.commands, std::back_inserter(steps), [](const LoggedCommand& command) {
+        return command.protocol == "scsi" && (command.opcode == kRead16 || command.opcode == kWrite16);
+    });
+    EXPECT_EQ(steps.size(), 7U) << faultless;
+    for (const LoggedCommand& step : steps) {
+        SCOPED_TRACE(step.line);
+        tool.setMachine(before);
+        const Outcome outcome = tool.failingCommand(step.number).apply(deletion);
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_TRUE(volumeWithData(tool.machine(), "first").is_null());
+        EXPECT_EQ(volumeWithData(tool.machine(), "second")["contents"], partitionedContents());
+    }
 }
 
 } // namespace

@@ -206,38 +206,58 @@ TEST_F(Deletion, MarksTheSignaturesInBlocksOfTheVolumesOwnSize)
     EXPECT_THAT(commands({.where = isRejected}), IsEmpty());
 }
 
-/// A host that finds a signature left behind shows the old contents on the next drive in that place.
-TEST_F(Deletion, KeepsADriveWhoseSignaturesCannotAllBeDisabled)
+/// Whichever step of the marking fails, the others are made and the drive goes: one bad block must not make a drive
+/// impossible to delete.
+struct AFailedMark {
+    const char* name;
+    std::uint8_t opcode;
+    unsigned occurrence; ///< Block 0, block 1, then the last block.
+    std::string_view bootRecord, firstHeader, lastHeader;
+};
+
+constexpr std::string_view kBoot = "\x55\xAA";
+constexpr std::string_view kBootMarked = "\xDE\xAD";
+constexpr std::string_view kHeader = "EFI PART";
+constexpr std::string_view kHeaderMarked = "DEADDEAD";
+constexpr std::uint8_t kRead16 = 0x88;
+constexpr std::uint8_t kWrite16 = 0x8A;
+
+class MarkFaults : public VolumesOnAController, public testing::WithParamInterface<AFailedMark> {};
+
+TEST_P(MarkFaults, HoldUpNeitherTheOtherMarksNorTheDeletion)
 {
-    constexpr std::uint8_t kRead16 = 0x88;
-    constexpr std::uint8_t kWrite16 = 0x8A;
-    const struct {
-        const char* name;
-        std::uint8_t opcode;
-        unsigned occurrence; ///< Block 0, block 1, then the last block.
-    } faults[] = {
-        {"the boot record unread", kRead16, 1},
-        {"the boot record not written", kWrite16, 1},
-        {"the first header unread", kRead16, 2},
-        {"the last header not written", kWrite16, 3},
-    };
+    const AFailedMark& fault = GetParam();
     useBlocksOf(1, 4096);
     partition(1);
-    const Sim::BlockStore before = contents(1);
-    for (const auto& fault : faults) {
-        SCOPED_TRACE(fault.name);
-        clearFaults();
-        fail(scsi(fault.opcode), nth(fault.occurrence));
-        EXPECT_EQ(LogicalDrive::DeleteLogicalDrives(drive(1), true).GetStatus(), ATTR_VALUE_STATUS_FAILURE);
-        ASSERT_NE(simController().findLogicalDrive(1), nullptr);
-        EXPECT_EQ(contents(1), before);
-    }
+    const std::uint64_t lastSector = (simController().findLogicalDrive(1)->blocks - 1) * 8;
+    const Sim::BlockStore& lastContents = watchContents(1);
+    fail({.protocol = Sim::Protocol::Scsi, .opcode = fault.opcode, .unit = 1}, nth(fault.occurrence));
+
+    EXPECT_TRUE(LogicalDrive::DeleteLogicalDrives(drive(1), true).IsSuccess());
+    server().onChange = nullptr;
+
+    EXPECT_EQ(simController().findLogicalDrive(1), nullptr);
+    EXPECT_EQ(simController().logicalDrives.size(), std::size(kVolumes) - 1);
+    EXPECT_EQ(textAt(lastContents, 0, 510, 2), fault.bootRecord);
+    EXPECT_EQ(textAt(lastContents, 8, 0, 8), fault.firstHeader);
+    EXPECT_EQ(textAt(lastContents, lastSector, 0, 8), fault.lastHeader);
 }
+
+const AFailedMark kMarkFaults[] = {
+    {"BootRecordUnread", kRead16, 1, kBoot, kHeaderMarked, kHeaderMarked},
+    {"BootRecordUnwritten", kWrite16, 1, kBoot, kHeaderMarked, kHeaderMarked},
+    {"FirstHeaderUnread", kRead16, 2, kBootMarked, kHeader, kHeader},
+    {"FirstHeaderUnwritten", kWrite16, 2, kBootMarked, kHeader, kHeaderMarked},
+    {"LastHeaderUnread", kRead16, 3, kBootMarked, kHeaderMarked, kHeader},
+    {"LastHeaderUnwritten", kWrite16, 3, kBootMarked, kHeaderMarked, kHeader},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachStep, MarkFaults, testing::ValuesIn(kMarkFaults),
+                         [](const auto& fault) { return std::string(fault.param.name); });
 
 /// A drive whose blocks the host cannot look at has no marks to disable, and goes as it is.
 TEST_F(Deletion, ADriveWithoutBlocksToMarkIsDeletedAsItIs)
 {
-    constexpr std::uint8_t kRead16 = 0x88;
     const struct {
         const char* name;
         unsigned number;
@@ -416,9 +436,9 @@ TEST_F(Signatures, ADisabledBootSignatureCanBeRestored)
 {
     partition(0);
     const Sim::BlockStore before = contents(0);
-    EXPECT_EQ(drive(0).HasBootSignature(), true);
-    EXPECT_THAT(drive(0).DisableBootSignature().blocks, ElementsAre(0));
-    EXPECT_EQ(drive(0).HasBootSignature(), false);
+    EXPECT_TRUE(drive(0).HasBootSignature());
+    EXPECT_TRUE(drive(0).DisableBootSignature());
+    EXPECT_FALSE(drive(0).HasBootSignature());
     drive(0).RestoreBootSignature();
     EXPECT_EQ(contents(0), before);
 }
@@ -427,10 +447,9 @@ TEST_F(Signatures, ABlockSizeTooSmallForThemTouchesNothing)
 {
     partition(0);
     drive(0).SetAttribute(ATTR_NAME_BLOCK_SIZE, "256");
-    EXPECT_EQ(drive(0).HasBootSignature(), std::nullopt);
-    const LogicalDrive::Marking marking = drive(0).DisableGPTHeaders();
-    EXPECT_THAT(marking.blocks, IsEmpty());
-    EXPECT_FALSE(marking.isComplete);
+    EXPECT_FALSE(drive(0).HasBootSignature());
+    EXPECT_FALSE(drive(0).DisableBootSignature());
+    EXPECT_THAT(drive(0).DisableGPTHeaders(), IsEmpty());
     EXPECT_THAT(commands(), IsEmpty());
 }
 

@@ -130,8 +130,3 @@ bool ConcreteLogicalIODevice::sendLogicalIO(LogicalIOCommand& command)
     const SendTimer timer(kTimingMask, "Logical IO Command");
     return Core::SysMod::sendLogicalIO(getDescriptor(), request) && request.lowLevelStatus == 0;
 }
-
-bool ConcreteLogicalIODevice::takesLogicalIO() const
-{
-    return Core::SysMod::takesLogicalIO(getDescriptor());
-}

@@ -18,7 +18,4 @@ public:
     explicit ConcreteLogicalIODevice(std::string descriptor) : AddressedTransport(std::move(descriptor)) {}
 
     bool sendLogicalIO(LogicalIOCommand& command) override;
-
-    /// False for a drive that the host cannot reach by blocks, such as one known only by its number.
-    bool takesLogicalIO() const;
 };

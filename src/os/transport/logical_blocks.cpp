@@ -45,14 +45,15 @@ BlockCdb makeBmicBlockCdb(const LogicalIORequest& request, std::size_t blocks, c
     return cdb;
 }
 
-} // namespace
-
+/// Whether the drive's route and address take block transfers: a drive known only by its number takes none.
 bool carriesLogicalBlocks(const DescriptorFields& logicalDrive)
 {
     // Without a LUN address the blocks would be those of logical drive 0.
     const Route route = logicalDrive.route();
     return (route == Route::Ciss || route == Route::Aacraid) && addressForm(logicalDrive.address) == AddressForm::Ciss;
 }
+
+} // namespace
 
 bool transferLogicalBlocks(const NodeHandle& node, const DescriptorFields& logicalDrive, LogicalIORequest& request)
 {

@@ -5,27 +5,20 @@
 namespace Schema {
 
 /// Makes the contents of a logical drive that is about to go unrecognisable to the host, and remembers how to take
-/// that back. A cache volume, a drive whose data is not accessible, or one that the host cannot reach by blocks, is
-/// left alone.
+/// that back. A cache volume, or a drive whose data is not accessible, is left alone. A mark that cannot be made is
+/// passed over: it holds up neither the other marks nor the deletion.
 class DisabledSignatures {
 public:
-    /// Whether the drive has contents that a host would recognise, and so signatures to disable.
-    static bool appliesTo(const LogicalDrive& drive);
-
     /// The drive must outlive this.
     explicit DisabledSignatures(LogicalDrive& drive);
-
-    /// False when a block that may hold a signature could not be read, or an overwrite reported a failure: the host
-    /// might still recognise the contents.
-    bool isComplete() const { return m_bootSignature.isComplete && m_gptHeaders.isComplete; }
 
     /// For a drive that has survived: it must still mount and boot.
     void restore() const;
 
 private:
     LogicalDrive* m_drive;
-    LogicalDrive::Marking m_bootSignature;
-    LogicalDrive::Marking m_gptHeaders;
+    bool m_hadBootSignature = false;
+    LogicalDrive::MarkedBlocks m_gptHeaders;
 };
 
 } // namespace Schema

@@ -9,7 +9,6 @@
 #include "schema/visitors.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,33 +146,26 @@ public:
     /// The local time without its year, as a configuration records it, below the low six bits of `tag`.
     static std::uint32_t PackedTime(std::uint16_t tag);
 
-    // Marks on the host's view of the drive (logical_drive_marks.cpp). Blocks are those of the drive's own size. A
-    // block that cannot be read or written is left as it is.
+    // Marks on the host's view of the drive (logical_drive_marks.cpp). Blocks are those of the drive's own size. None
+    // of them reports a failure: a block that cannot be read is left as it is, and a write is not checked, for a mark
+    // that did not take must not keep a drive from being deleted.
 
     /// Gives a new drive, whose master boot record has no disk signature, that of its configuration (`dwSignature`).
     /// Best effort: the drive is usable without one.
     static void WriteDiskSignature(BMICDevice& transport, std::uint16_t driveNumber, std::uint32_t signature);
 
-    /// The numbers of the blocks in which a routine found a signature to overwrite.
+    /// The numbers of the blocks in which a routine found a signature to overwrite. A block whose write reported a
+    /// failure is among them: the write may have happened all the same.
     using MarkedBlocks = std::vector<std::uint64_t>;
 
-    /// What disabling a kind of signature did.
-    struct Marking {
-        MarkedBlocks blocks;    ///< A block whose write reported a failure is among them: it may have happened.
-        bool isComplete = true; ///< Every block to look at was read, and every overwrite reported done.
-    };
+    /// False when block 0 cannot be read.
+    bool HasBootSignature();
 
-    /// Whether the host reaches the drive by blocks that are large enough to hold the marks. A drive known only by
-    /// its number is not reached, nor one of blocks under 512 bytes: neither has marks to look at.
-    bool HasMarkableBlocks() const;
-
-    /// Empty when block 0 cannot be read.
-    std::optional<bool> HasBootSignature();
-
-    Marking DisableBootSignature();
+    /// Whether there was a boot signature to disable.
+    bool DisableBootSignature();
     void RestoreBootSignature();
     /// The primary header, and the alternate one to which it points, if that lies on the drive.
-    Marking DisableGPTHeaders();
+    MarkedBlocks DisableGPTHeaders();
     void RestoreGPTHeaders(const MarkedBlocks& headers);
 
     // Deletion (logical_drive_deletion.cpp)

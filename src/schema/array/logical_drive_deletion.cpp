@@ -147,15 +147,10 @@ std::optional<ControllerParameters> removeFromBootSettings(LogicalDrive& drive)
 
 // The deletion itself
 
-/// A drive that survives must still mount and boot, so a failure takes back what was changed for it. Nor does a drive
-/// go whose contents a host might still recognise: one created in its place would show them again.
+/// A drive that survives must still mount and boot, so a failure takes back what was changed for it.
 Core::OperationReturn deleteDrive(LogicalDrive& drive)
 {
     const DisabledSignatures signatures(drive);
-    if (!signatures.isComplete()) {
-        signatures.restore();
-        return Core::failure();
-    }
     const auto formerBootSettings = removeFromBootSettings(drive);
 
     Core::OperationReturn result = drive.DeleteLogicalDriveConfiguration();

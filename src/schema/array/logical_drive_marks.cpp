@@ -51,24 +51,18 @@ bool carries(Common::ByteView block, const Signature& signature)
     return block.rawText(signature.offset, signature.bytes.size()) == signature.bytes;
 }
 
-/// Overwrites `from` with `to` in the block, if it carries `from`, and adds the block to `marking`. A write that
-/// reports a failure may yet have happened, so the block counts as marked all the same. Yields the block as written,
-/// if it carried `from`.
+/// Overwrites `from` with `to` in the block, if the host can read it and it carries `from`. Yields the block as
+/// written.
 std::optional<Common::Bytes> replaceSignature(LogicalDrive& drive, std::uint64_t address, const Signature& from,
-                                              const Signature& to, LogicalDrive::Marking& marking)
+                                              const Signature& to)
 {
     auto block = readBlock(drive, address);
-    if (!block) {
-        marking.isComplete = false;
-        return std::nullopt;
-    }
-    if (!carries(*block, from))
+    if (!block || !carries(*block, from))
         return std::nullopt;
 
     Common::storeBytes(*block, to.offset, Common::bytesOfText(to.bytes));
-    marking.blocks.push_back(address);
-    if (!LogicalIOCommand(Access::Write, *block, address, drive.GetBlockSize()).execute(drive))
-        marking.isComplete = false;
+    // Not checked: a write that reports a failure may yet have happened, so the block counts as marked either way.
+    static_cast<void>(LogicalIOCommand(Access::Write, *block, address, drive.GetBlockSize()).execute(drive));
     return block;
 }
 
@@ -94,51 +88,42 @@ void LogicalDrive::WriteDiskSignature(BMICDevice& transport, std::uint16_t drive
     static_cast<void>(write.execute(transport)); // The drive is usable without a signature.
 }
 
-bool LogicalDrive::HasMarkableBlocks() const
-{
-    return GetBlockSize() >= kSmallestBlock && takesLogicalIO();
-}
-
-std::optional<bool> LogicalDrive::HasBootSignature()
+bool LogicalDrive::HasBootSignature()
 {
     const auto block = readBlock(*this, kMasterBootRecord);
-    if (!block)
-        return std::nullopt;
-    return carries(*block, kBootSignature);
+    return block && carries(*block, kBootSignature);
 }
 
-LogicalDrive::Marking LogicalDrive::DisableBootSignature()
+bool LogicalDrive::DisableBootSignature()
 {
-    Marking marking;
-    replaceSignature(*this, kMasterBootRecord, kBootSignature, kDisabledBootSignature, marking);
-    return marking;
+    return replaceSignature(*this, kMasterBootRecord, kBootSignature, kDisabledBootSignature).has_value();
 }
 
 void LogicalDrive::RestoreBootSignature()
 {
-    Marking ignored; // Nothing is worse off for a restore that fails.
-    replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature, ignored);
+    replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature);
 }
 
-LogicalDrive::Marking LogicalDrive::DisableGPTHeaders()
+LogicalDrive::MarkedBlocks LogicalDrive::DisableGPTHeaders()
 {
-    Marking marking;
-    const auto primary = replaceSignature(*this, kPrimaryGPTHeader, kGPTSignature, kDisabledGPTSignature, marking);
+    const auto primary = replaceSignature(*this, kPrimaryGPTHeader, kGPTSignature, kDisabledGPTSignature);
     if (!primary)
-        return marking;
+        return {};
+    MarkedBlocks marked{kPrimaryGPTHeader};
 
-    // The address comes from the disk: one past the drive's end belongs to a larger drive that was here before.
+    // The address comes from the disk: one past the drive's end belongs to a larger drive that was here before, and
+    // the block there is none of this drive's.
     const std::uint64_t alternate = Common::ByteView(*primary).le64(kAlternateHeaderOffset);
-    if (alternate != 0 && alternate != kPrimaryGPTHeader && liesOnDrive(*this, alternate))
-        replaceSignature(*this, alternate, kGPTSignature, kDisabledGPTSignature, marking);
-    return marking;
+    if (alternate != 0 && liesOnDrive(*this, alternate) &&
+        replaceSignature(*this, alternate, kGPTSignature, kDisabledGPTSignature))
+        marked.push_back(alternate);
+    return marked;
 }
 
 void LogicalDrive::RestoreGPTHeaders(const MarkedBlocks& headers)
 {
-    Marking ignored;
     for (const std::uint64_t address : headers)
-        replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature, ignored);
+        replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature);
 }
 
 } // namespace Schema

@@ -1,3 +1,4 @@
+#include "common/byte_view.h"
 #include "sim/bmic/drive/device_identity.h"
 #include "tests/operations/config/settings_fixture.h"
 
@@ -24,6 +25,15 @@ struct Clearing : SettingsTest {
         std::ranges::fill(simulated.state<Sim::Parameters>().block.sSecondaryBootLUN, 7);
         simulated.logicalDrives[0].contents.write(0, bootBlock(0x55, 0xAA));
         start(server);
+    }
+
+    /// "EFI PART", and the address of the other header.
+    static Sim::Bytes gptHeader(std::uint64_t other)
+    {
+        Sim::Bytes header(512);
+        Common::storeBytes(header, 0, Common::bytesOfText("EFI PART"));
+        Common::storeLittleEndian(header, 32, 8, other);
+        return header;
     }
 
     static Sim::Bytes bootBlock(std::uint8_t first, std::uint8_t second)
@@ -77,6 +87,33 @@ TEST_F(Clearing, VolumesThatSurviveAFailedClearStillBoot)
     simController().logicalDrives[0].contents.read(0, block);
     EXPECT_EQ(block, bootBlock(0x55, 0xAA));
     EXPECT_THAT(parameters().sSecondaryBootLUN, testing::Each(7));
+}
+
+/// One bad block must not keep the host from recognising the rest of a volume's old contents.
+TEST_F(Clearing, AnUnreadableBootRecordStillLeavesNeitherPartitionHeader)
+{
+    constexpr std::uint8_t kRead16 = 0x88;
+    constexpr std::uint8_t kWrite16 = 0x8A;
+    for (const bool hasClearCommand : {true, false}) {
+        SCOPED_TRACE(hasClearCommand);
+        startInUse(hasClearCommand);
+        Sim::LogicalDrive& volume = simController().logicalDrives[0];
+        const std::uint64_t lastBlock = volume.blocks - 1;
+        volume.contents.write(1, gptHeader(lastBlock));
+        volume.contents.write(lastBlock, gptHeader(1));
+        Sim::CommandFilter reads = scsi(kRead16);
+        Sim::CommandFilter writes = scsi(kWrite16);
+        reads.unit = writes.unit = volume.number;
+        fail(reads, nth(1));
+
+        ASSERT_THAT(clear(ATTR_NAME_CLEAR_CONFIGURATION_FORCED), Succeeds());
+        std::vector<std::uint64_t> marked;
+        for (const auto& write : commands(writes)) {
+            EXPECT_EQ(Common::ByteView(write.sent).rawText(0, 8), "DEADDEAD");
+            marked.push_back(Common::ByteView(write.cdb).be64(2));
+        }
+        EXPECT_THAT(marked, ElementsAre(1, lastBlock));
+    }
 }
 
 TEST_F(Clearing, TheRawCommandHasNoSafeguards)

@@ -80,19 +80,17 @@ TEST_F(DeleteLogicalDrive, LeavesNoTraceWhenTheControllerRefuses)
     EXPECT_EQ(ConfigMod::CommandManager().UndoCount(controller().GetValueFor(ATTR_NAME_UNIQUE_ID)), 0U);
 }
 
-// Its undo could not say whether to restore the boot signature.
-TEST_F(DeleteLogicalDrive, KeepsADriveWhoseBootRecordCannotBeRead)
+// One bad block must not make a drive impossible to delete.
+TEST_F(DeleteLogicalDrive, DeletesADriveWhoseBootRecordCannotBeRead)
 {
     constexpr std::uint8_t kRead16 = 0x88;
     start(raid5With({0, 1}));
     volume(1).contents.write(0, bootRecord(0x55AA));
-    const Sim::BlockStore before = volume(1).contents;
 
     fail(scsi(kRead16), nth(1));
-    EXPECT_FALSE(remove(1).IsSuccess());
-    EXPECT_THAT(volumeNumbers(), ElementsAre(0, 1));
-    EXPECT_EQ(volume(1).contents, before);
-    EXPECT_EQ(ConfigMod::CommandManager().UndoCount(controller().GetValueFor(ATTR_NAME_UNIQUE_ID)), 0U);
+    EXPECT_THAT(remove(1), Succeeds());
+    EXPECT_THAT(volumeNumbers(), ElementsAre(0));
+    EXPECT_EQ(ConfigMod::CommandManager().UndoCount(controller().GetValueFor(ATTR_NAME_UNIQUE_ID)), 1U);
 }
 
 TEST_F(DeleteLogicalDrive, ClearsPredictiveSparesBeforeTheLastDriveGoes)

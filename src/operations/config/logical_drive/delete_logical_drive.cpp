@@ -8,10 +8,8 @@
 #include "operations/config/spares/spare_assignments.h"
 #include "operations/registry/filters/deletion_filter.h"
 #include "schema/array/array.h"
-#include "schema/array/disabled_signatures.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace Operations {
 
@@ -20,17 +18,11 @@ using Schema::LogicalDrive;
 
 namespace {
 
-/// Empty when the drive's master boot record cannot be read, though the deletion is to disable its boot signature: the
-/// record could not say whether an undo must restore it.
-std::optional<VolumeRecord> undoRecordOf(LogicalDrive& drive, const Schema::Array& array)
+VolumeRecord undoRecordOf(LogicalDrive& drive, const Schema::Array& array)
 {
-    const std::optional<bool> hasBootSignature = drive.HasBootSignature();
-    if (!hasBootSignature && Schema::DisabledSignatures::appliesTo(drive))
-        return std::nullopt;
-
     VolumeRecord record(array, drive.GetDriveNumber(), drive);
     record.layout.SetFlag(ATTR_NAME_VOLUME_VISIBLE, !drive.IsAttributeTrue(ATTR_NAME_IS_VOLUME_HIDDEN));
-    record.hadBootSignature = hasBootSignature.value_or(false);
+    record.hadBootSignature = drive.HasBootSignature();
     return record;
 }
 
@@ -73,9 +65,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(LogicalDrive& drive)
     const auto controller = findControllerOrHBA(array);
     if (!controller)
         return Core::failure();
-    std::optional<VolumeRecord> record = undoRecordOf(drive, *array);
-    if (!record)
-        return Core::failure();
+    VolumeRecord record = undoRecordOf(drive, *array);
 
     Core::OperationReturn result;
     if (findLogicalDrives(controller).size() == 1)
@@ -89,7 +79,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(LogicalDrive& drive)
     result = closeGap(*array, drive.GetDriveNumber());
     releaseUselessSpares(*array, drive, *controller);
     if (result && recordsUndo)
-        recordDeletion(std::move(*record));
+        recordDeletion(std::move(record));
     return result;
 }
 
