@@ -12,6 +12,7 @@ void wipe(std::span<std::uint8_t> secret)
 
 void wipe(std::string& secret)
 {
+    secret.resize(secret.capacity()); // Within its storage, so that all of it may be written.
     explicit_bzero(secret.data(), secret.size());
     secret.clear();
 }

@@ -137,7 +137,8 @@ void DeviceOperation::clearArguments()
 {
     for (Argument& argument : m_arguments)
         argument.value.wipe();
-    m_arguments.clear();
+    // Past the end lie what erasures moved away from; freeing the storage wipes that too.
+    ArgumentList().swap(m_arguments);
 }
 
 const DeviceOperation::Argument* DeviceOperation::findArgument(std::string_view name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/wipe.h"
 #include "core/capability.h"
 #include "core/filter.h"
 #include "core/operation_context.h"
@@ -34,7 +35,8 @@ public:
 
         bool operator==(const Argument&) const = default;
     };
-    using ArgumentList = std::vector<Argument>;
+    /// Passwords and keys travel in it.
+    using ArgumentList = std::vector<Argument, Common::WipingAllocator<Argument>>;
 
     /// In rising order of precedence.
     enum class Completion { Complete, Missing, BadValue };

@@ -354,6 +354,49 @@ TEST_F(Capture, KeepsTheSettingsThatTheControllerDoesNotTakeAsComments)
         EXPECT_TRUE(shows(capture, lines));
 }
 
+/// The lines of a capture that hold a controller setting, as statements or as comments.
+std::vector<std::string> settingLines(const std::string& capture)
+{
+    constexpr const char* kSettings[] = {
+        "ReadCache=",       "WriteCache=",       "RebuildPriority=", "ExpandPriority=",
+        "SurfaceScanMode=", "SurfaceScanDelay=", "DriveWriteCache=", "NoBatteryWriteCache="};
+    std::vector<std::string> lines;
+    std::istringstream text(capture);
+    for (std::string line; std::getline(text, line);) {
+        const std::string_view statement = std::string_view(line).substr(line.starts_with("; ") ? 2 : 0);
+        if (std::ranges::any_of(kSettings, [&](const char* keyword) { return statement.starts_with(keyword); }))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A controller that refuses its settings only for a passing state keeps them as statements, and a blank twin that
+// the capture is applied to takes them.
+TEST_F(Capture, KeepsTheSettingsOfAControllerInAPassingState)
+{
+    const char* settings = R"({"cache": {"readSize": 256, "writeSize": 768},
+        "background": {"surfaceDelay": 30}, "parameters": {"rebuildPriority": 64, "expandPriority": 64}})";
+    const char* locked = R"({"encryption": {"enabled": true, "officerPassword": "Off1cer!pw",
+        "localKey": "MasterKey-01", "bootPassword": "B00t!secret", "locked": true},
+        "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})";
+    nlohmann::json controller = controllerWith(settings, 3);
+    controller.merge_patch(nlohmann::json::parse(locked));
+
+    CommandRunner tool(serverOf({controller}));
+    const std::string capture = tool.capture();
+    ASSERT_THAT(capture, HasSubstr("LogicalDrive= 1"));
+    const std::vector<std::string> lines = settingLines(capture);
+    EXPECT_THAT(lines, testing::Contains("ReadCache= 25"));
+    EXPECT_THAT(lines, testing::Each(Not(testing::StartsWith(";")))) << capture;
+
+    CommandRunner twin(serverOf({controllerWith("{}", 3)}));
+    ASSERT_THAT(settingLines(twin.capture()), Not(testing::Contains("ReadCache= 25")));
+    twin.write("capture.ini", capture);
+    const Outcome applied = twin.run({"-i", "capture.ini"});
+    EXPECT_TRUE(applied.isClean()) << applied;
+    EXPECT_EQ(settingLines(twin.capture()), lines);
+}
+
 TEST_F(Capture, AnApplyRunCreatesItsDebugFileButNeverEmptiesIt)
 {
     const std::string script = "Action= Reconfigure\nMethod= Auto\nController= Slot 1\n";

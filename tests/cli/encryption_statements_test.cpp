@@ -4,6 +4,7 @@
 #include "tests/cli/apply_fixture.h"
 
 #include <filesystem>
+#include <optional>
 
 using namespace Testing;
 using nlohmann::json;
@@ -40,7 +41,7 @@ std::string lowered(std::string text)
 
 /// Looks, in any letter case, through the run's output, every file in the directory but the script, and the machine.
 testing::AssertionResult keepsSecret(const CommandRunner& tool, const Outcome& outcome,
-                                     std::initializer_list<std::string> secrets)
+                                     const std::vector<std::string>& secrets)
 {
     std::vector<std::pair<std::string, std::string>> texts = {
         {"output", outcome.output}, {"diagnostics", outcome.diagnostics}, {"machine", tool.machineText()}};
@@ -66,20 +67,52 @@ std::string factoryServer(const char* encryption = "{}")
     return serverOf({controller});
 }
 
-TEST(EncryptionStatements, AMisspeltSecretKeywordIsNamedWithoutItsValue)
+/// Every run of three of its characters.
+std::vector<std::string> partsOf(const std::string& secret)
 {
+    constexpr std::size_t kPart = 3;
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start + kPart <= secret.size(); ++start)
+        parts.push_back(secret.substr(start, kPart));
+    return parts;
+}
+
+// However a secret line is mistyped, an error names at most its keyword.
+TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
+{
+    const std::string secret = "Qv3#Jz=9x!";
     const std::string xmlHead = "<?xml version=\"1.0\"?>\n<Config.document><Action>Reconfigure</Action>"
                                 "<Method>Custom</Method><Controller ID=\"First\">";
-    const std::pair<std::string, std::string> scripts[] = {
-        {script(kHead + "EncryptionPasword= Secr3t!"), "line 4"},
-        {xmlHead + "<EncryptionPasword>Secr3t!</EncryptionPasword></Controller></Config.document>\n", "line 0"},
-        {xmlHead + "<EncryptionPasword ID=\"Secr3t!\"/></Controller></Config.document>\n", "line 0"},
+    const std::string xmlTail = "</Controller></Config.document>\n";
+    const auto invalid = [](const std::string& line, const char* keyword) {
+        return "ERROR: (3001) Invalid Command, line " + line + ": \"" + keyword + "= \"\n";
     };
-    for (const auto& [text, line] : scripts) {
+    const struct {
+        std::string script;
+        std::optional<std::string> errors; ///< Left out where the run goes further and the reply is not the point.
+    } cases[] = {
+        {script(kHead + "EncryptionPassword Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASSWORD")},
+        {script(kHead + "EncryptionPassword\tQv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASSWORD")},
+        {script(kHead + "EncryptionPasswordQv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASSWORD")},
+        {script(kHead + "ControllerPasswordUnlockQv3#Jz= 9x!"), invalid("4", "CONTROLLERPASSWORDUNLOCK")},
+        {script(kHead + "Encryption Password= Qv3#Jz=9x!"), invalid("4", "ENCRYPTION")},
+        {script(kHead + "EncryptionPasword= Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
+        {script(kHead + "EncryptionPasword Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
+        {script(kHead + "EncryptionPassword Qv3#Jz9x!"), std::nullopt},
+        {script(kHead + "EncryptionUser= Crypto / EncryptionPassword= Qv3# Jz=9x!"), std::nullopt},
+        {xmlHead + "<EncryptionPasword>Qv3#Jz=9x!</EncryptionPasword>" + xmlTail, invalid("0", "ENCRYPTIONPASWORD")},
+        {xmlHead + "<EncryptionPasword ID=\"Qv3#Jz=9x!\"/>" + xmlTail, invalid("0", "ENCRYPTIONPASWORD")},
+        {xmlHead + "<EncryptionPasswordQv3#Jz>9x!</EncryptionPasswordQv3#Jz>" + xmlTail,
+         invalid("0", "ENCRYPTIONPASSWORD")},
+        {xmlHead + "<EncryptionPassword>Qv3# Jz=9x!</EncryptionPassword>" + xmlTail, std::nullopt},
+    };
+    for (const auto& [text, errors] : cases) {
         CommandRunner tool(factoryServer());
         const Outcome outcome = tool.apply(text);
-        EXPECT_EQ(outcome.errors, "ERROR: (3001) Invalid Command, " + line + ": \"ENCRYPTIONPASWORD= \"\n") << text;
-        EXPECT_TRUE(keepsSecret(tool, outcome, {"Secr3t!"})) << text;
+        if (errors) {
+            EXPECT_EQ(outcome.errors, *errors) << text;
+        }
+        EXPECT_TRUE(keepsSecret(tool, outcome, partsOf(secret))) << text;
     }
 }
 

@@ -49,8 +49,6 @@ public:
     bool isLoggedIn() const { return getLoggedInRole() != EncryptionRole::Nobody; }
     bool isRoleLoggedIn(EncryptionRole role) const;
     EncryptionRole getLoggedInRole() const;
-    /// A copy of the password, which the caller wipes.
-    std::string getStoredPassword(EncryptionRole role) const;
 
     // Both fill the password field of a request, padded with zeros.
     void copyStoredPassword(std::span<std::uint8_t> field, EncryptionRole role) const;

@@ -138,10 +138,10 @@ void writePowerMode(const ScriptWriter& script, const Controller& controller)
     }
 }
 
-/// Writes a setting as a statement where an apply would find the operation that takes it, and as a comment where it
-/// would not, so that a capture holds no statement that the controller it came from refuses. The settings of a
-/// controller without logical drives stay statements: an apply passes over them, and a script that adds logical drives
-/// to the capture wants them.
+/// Writes a setting as a comment where the controller refuses it for what it holds, so that a capture holds no
+/// statement that an apply of it must refuse, and as a statement otherwise. The settings of a controller without
+/// logical drives stay statements: an apply passes over them, and a script that adds logical drives to the capture
+/// wants them.
 class SettingLines {
 public:
     SettingLines(const ScriptWriter& script, const Controller& controller) : m_script(script), m_controller(controller)
@@ -152,10 +152,10 @@ public:
 
     void write(CommandType::eCommand kind, std::string_view keyword, std::string_view value) const
     {
-        if (isOffered(kind))
-            m_script.statement(keyword, value);
-        else
+        if (refusesForWhatItHolds(*m_controller.m_device, kind))
             m_script.comment(std::string(keyword) + "= " + std::string(value));
+        else
+            m_script.statement(keyword, value);
     }
 
     void writeUnlessEmpty(CommandType::eCommand kind, std::string_view keyword, std::string_view value) const
@@ -165,13 +165,6 @@ public:
     }
 
 private:
-    bool isOffered(CommandType::eCommand kind) const
-    {
-        const ControllerSetting* setting = findControllerSetting(kind);
-        const Core::DevicePtr& device = m_controller.m_device;
-        return !setting || !keepsSettings(*device) || device->HasOperation(setting->operation);
-    }
-
     const ScriptWriter& m_script;
     const Controller& m_controller;
 };

@@ -5,7 +5,10 @@
 #include "script/support/numbers.h"
 #include "script/support/texts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -22,6 +25,28 @@ bool isComment(const std::string& key)
     return trimmed.empty() || trimmed.starts_with(';') || trimmed.starts_with('/');
 }
 
+/// The longest secret keyword that `key` begins with, or nothing.
+std::optional<std::string_view> secretKeywordOpening(std::string_view key)
+{
+    std::optional<std::string_view> opening;
+    for (const Keyword& keyword : keywordTable()) {
+        if (keyword.value.isSecret && key.starts_with(keyword.name) &&
+            keyword.name.size() > opening.value_or("").size())
+            opening = keyword.name;
+    }
+    return opening;
+}
+
+/// How the error of an unknown key names it, with nothing of a value that may hide in it: a line without an equals
+/// sign after its keyword has its value in the key after a blank, and one without a blank has it right after the
+/// keyword.
+std::string_view shownName(std::string_view key)
+{
+    const auto blank = std::ranges::find_if(key, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    const std::string_view firstWord = key.substr(0, static_cast<std::size_t>(blank - key.begin()));
+    return secretKeywordOpening(firstWord).value_or(firstWord);
+}
+
 /// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode
 /// controller holds those, although a script cannot change a port.
 ///
@@ -34,7 +59,7 @@ bool passOverUnknownKey(const std::string& key, int line, CError& errors)
         errors.addLineWarning(CError::ParameterNotModifiable, line);
         return true;
     }
-    errors.addError(CError::InvalidCommand, lineDetail(line, key, ""));
+    errors.addError(CError::InvalidCommand, lineDetail(line, std::string(shownName(key)), ""));
     return false;
 }
 

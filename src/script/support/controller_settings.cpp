@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 
 #include <algorithm>
+#include <string_view>
 
 using namespace Interface::Vocabulary;
 
@@ -36,6 +37,13 @@ constexpr ControllerSetting kSettings[] = {
     {SET_SPLIT_CACHE, OPERATION_WRITE_SET_SPLIT_READCACHE, ATTR_NAME_ZLHRAC},
 };
 
+/// The reasons for which a controller refuses a setting whatever state it passes through.
+constexpr std::string_view kLastingReasons[] = {
+    ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, // No volume uses the cache, or the controller has none to share.
+    ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_BOARD_NOT_PRESENT,
+    ATTR_VALUE_UNAVAILABLE_REASON_MELVORN_PRESENT_WITHOUT_BATTERY, // The volumes that cache on SSDs, unprotected.
+};
+
 } // namespace
 
 std::span<const ControllerSetting> controllerSettings()
@@ -52,4 +60,15 @@ const ControllerSetting* findControllerSetting(CommandType::eCommand kind)
 bool keepsSettings(const Core::Device& controller)
 {
     return !controller.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_COUNT, "0");
+}
+
+bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind)
+{
+    const ControllerSetting* setting = findControllerSetting(kind);
+    if (!setting || !keepsSettings(controller) || controller.HasOperation(setting->operation))
+        return false;
+    // An operation that is not even listed is not one of the controller's.
+    const auto refusal = controller.GetUnavailableOperation(setting->operation);
+    return !refusal || std::ranges::find(kLastingReasons, refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON)) !=
+                           std::end(kLastingReasons);
 }

@@ -22,3 +22,8 @@ const ControllerSetting* findControllerSetting(CommandType::eCommand kind);
 
 /// A controller without logical drives keeps no settings: an apply passes over those of a script, with a warning.
 bool keepsSettings(const Core::Device& controller);
+
+/// Whether the controller refuses the setting for what it is and holds: its model, its hardware, the configuration
+/// that a capture of it copies (every volume bypasses the cache, say), which would refuse it again wherever the copy
+/// is applied. A passing state (a status that is not OK, an encryption lock-out, a missing login) is no such refusal.
+bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind);

@@ -16,11 +16,21 @@ namespace {
 
 constexpr EncryptionRole kOfficer = EncryptionRole::CryptoOfficer;
 constexpr EncryptionRole kUser = EncryptionRole::User;
+constexpr std::size_t kPasswordField = 16;
 
 struct EncryptionService : EncryptionTest {
     void SetUp() override { start(encryptedMachine()); }
 
     bool tryLogin(EncryptionRole role, std::string password) { return service().login(role, password); }
+
+    /// The password that the requests of `role` carry.
+    std::string storedPassword(EncryptionRole role)
+    {
+        std::array<std::uint8_t, kPasswordField> field{};
+        service().copyStoredPassword(field, role);
+        const auto end = std::ranges::find(field, std::uint8_t{0});
+        return {field.begin(), end};
+    }
 
     Core::OperationReturn result;
 };
@@ -77,7 +87,7 @@ TEST_F(EncryptionService, RequestsCarryTheCredentialOfTheLastLogin)
 
     logIn();
     EXPECT_FALSE(tryLogin(kUser, "Wr0ng!pass"));
-    EXPECT_EQ(service().getStoredPassword(kOfficer), kOfficerPassword);
+    EXPECT_EQ(storedPassword(kOfficer), kOfficerPassword);
     EXPECT_FALSE(service().isLoginValid());
 
     logIn(kUser);
@@ -87,7 +97,7 @@ TEST_F(EncryptionService, RequestsCarryTheCredentialOfTheLastLogin)
     result = Core::success();
     service().setPassword(kUser, kUser, password, true, result);
     EXPECT_THAT(result, Succeeds());
-    EXPECT_EQ(service().getStoredPassword(kUser), "N3w!password");
+    EXPECT_EQ(storedPassword(kUser), "N3w!password");
 
     EXPECT_TRUE(service().logout());
     EXPECT_FALSE(service().isLoggedIn());
@@ -109,7 +119,7 @@ TEST_F(EncryptionService, TheRecoveryAnswerReplacesAPasswordWhoseAttemptsAreUsed
 
     service().recoverPassword(password, "An-answer", result);
     EXPECT_THAT(result, Succeeds());
-    EXPECT_EQ(service().getStoredPassword(kOfficer), "N3w!password");
+    EXPECT_EQ(storedPassword(kOfficer), "N3w!password");
 }
 
 TEST(EncryptionPolicy, APasswordNeedsEveryKindOfCharacter)

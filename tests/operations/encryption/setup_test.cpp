@@ -14,6 +14,7 @@
 using namespace Interface::Vocabulary;
 using namespace Testing;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 
 namespace {
@@ -422,20 +423,30 @@ TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
                 FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE));
 }
 
+// A controller whose state cannot be read after the key counts as standalone, and the failed reading fails nothing.
 TEST_F(EncryptionSetup, TheKeyManagerModeFollowsWhatTheControllerSaysAfterTheKey)
 {
-    const Arguments toRemote = {
-        {ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE},
-        {ATTR_NAME_KEK_NAME, "Remote-key"}};
-    start(encryptedMachine());
-    logIn();
-    ASSERT_THAT(availability(controller(), kKeyManager), IsAvailable());
-    logIn();
-    // The reading after the key fails: no mode is written from what it would have said.
-    fail(bmic(kIdentifyController), {.first = 2, .times = 1});
-    EXPECT_THAT(run(kKeyManager, toRemote), HasStatus(ATTR_VALUE_STATUS_FAILURE));
-    EXPECT_THAT(subCommands(), ElementsAre(kRemoteKey));
-    EXPECT_TRUE(crypto().standalone);
+    const struct {
+        const char* mode;
+        const char* key;
+        std::vector<unsigned> requests;
+        bool isStandalone;
+    } cases[] = {
+        {ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, "Remote-key", {kRemoteKey, kSetMode_}, false},
+        {ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true},
+    };
+    for (const auto& [mode, key, requests, isStandalone] : cases) {
+        SCOPED_TRACE(mode);
+        start(encryptedMachine());
+        logIn();
+        ASSERT_THAT(availability(controller(), kKeyManager), IsAvailable());
+        logIn();
+        fail(bmic(kIdentifyController), {.first = 2, .times = 1});
+        EXPECT_THAT(run(kKeyManager, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, mode}, {ATTR_NAME_KEK_NAME, key}}),
+                    Succeeds());
+        EXPECT_THAT(subCommands(), ElementsAreArray(requests));
+        EXPECT_EQ(crypto().standalone, isStandalone);
+    }
 }
 
 TEST_F(EncryptionSetup, RecoveryTextsAreBoundedAndNeedAValidLogin)

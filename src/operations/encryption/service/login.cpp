@@ -149,11 +149,6 @@ bool Encryption::isRoleLoggedIn(EncryptionRole role) const
     return !storedPassword(m_controller, role).empty();
 }
 
-std::string Encryption::getStoredPassword(EncryptionRole role) const
-{
-    return std::string(storedPassword(m_controller, role));
-}
-
 void Encryption::copyStoredPassword(std::span<std::uint8_t> field, EncryptionRole role) const
 {
     Common::storeText(field, storedPassword(m_controller, role));

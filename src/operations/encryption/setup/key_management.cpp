@@ -159,9 +159,9 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
         EncryptionMode mode = encryption.senseStatus(out).mode;
         if (out && hasArgument(ATTR_NAME_KEK_NAME))
             encryption.setMasterKey(key, standalone, out);
-        // Setting the key may have changed the way by itself.
-        const bool isStandaloneNow = out && encryption.senseStatus(out).mode.standalone;
-        if (out && isStandaloneNow != standalone) {
+        // Setting the key may have changed the way by itself. A controller that cannot say counts as standalone,
+        // and the failed reading is no failure of the change.
+        if (out && encryption.isStandaloneMode() != standalone) {
             mode.standalone = standalone;
             encryption.setEncryptionMode(mode, out);
         }
