@@ -133,15 +133,17 @@ std::uint64_t largestSize(const Controller& controller, const LogicalDrive& driv
             usable = std::min(device->usableBlocks(), usable.value_or(device->usableBlocks()));
     }
     const std::uint64_t room = std::max(usable.value_or(0), drive.offset) - drive.offset;
-    return room / drive.stripBlocks * drive.stripBlocks * drive.dataDriveCount();
+    return room / drive.stripInBlocks() * drive.stripInBlocks() * drive.dataDriveCount();
 }
 
 Fault completeLogicalDrive(Controller& controller, LogicalDrive& drive)
 {
     if (drive.number >= controller.maxLogicalDrives || controller.findLogicalDrive(drive.number) != &drive)
         return "the number is in use or above maxLogicalDrives";
-    if (drive.stripBlocks == 0 || drive.sectorsPerTrack == 0 || drive.blockSize < BlockStore::kSectorSize)
-        return "the strip, track or block size is too small";
+    if (drive.sectorsPerTrack == 0 || drive.blockSize == 0 || drive.blockSize % BlockStore::kSectorSize != 0)
+        return "the track is empty, or the block size not a multiple of 512";
+    if (drive.stripInBlocks() == 0 || drive.stripBlocks % drive.sectorsPerBlock() != 0)
+        return "the strip does not hold whole blocks";
     if (drive.dataDriveCount() == 0)
         return "the number of data drives does not suit the RAID level";
 

@@ -25,6 +25,7 @@ struct Device : Extensible<Device> {
     unsigned bay = 0;
 
     DriveInterface interface = DriveInterface::Sas;
+    // Counts of the drive's own blocks.
     std::uint64_t blocks = 0; ///< The reserved ones included.
     unsigned blockSize = 512;
     unsigned reservedBlocks = 2048; ///< At the end of the drive.
@@ -45,6 +46,8 @@ struct Device : Extensible<Device> {
     bool isSata() const { return interface == DriveInterface::Sata || interface == DriveInterface::SataSsd; }
     bool isSolidState() const { return interface != DriveInterface::Sas && interface != DriveInterface::Sata; }
     std::uint64_t usableBlocks() const { return blocks > reservedBlocks ? blocks - reservedBlocks : 0; }
+    /// The controller states every count of this drive in 512-byte sectors, whatever its block size.
+    std::uint64_t sectorsPerBlock() const { return blockSize / BlockStore::kSectorSize; }
 
     /// Revolutions per minute; 1 stands for a solid-state drive.
     unsigned rotationRate() const;

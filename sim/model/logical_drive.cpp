@@ -50,22 +50,30 @@ unsigned LogicalDrive::dataDriveCount() const
     return 0;
 }
 
+std::uint64_t LogicalDrive::stripInBlocks() const
+{
+    const std::uint64_t sectors = sectorsPerBlock();
+    return sectors != 0 ? stripBlocks / sectors : 0;
+}
+
 std::uint64_t LogicalDrive::neededBlocksPerDrive() const
 {
-    const std::uint64_t stripeBlocks = std::uint64_t{stripBlocks} * dataDriveCount();
-    if (stripeBlocks == 0)
+    const std::uint64_t strip = stripInBlocks();
+    const std::uint64_t stripe = strip * dataDriveCount();
+    if (stripe == 0)
         return 0;
 
     // The first drive takes the start of an unfinished stripe, up to one whole strip.
-    return blocks / stripeBlocks * stripBlocks + std::min<std::uint64_t>(blocks % stripeBlocks, stripBlocks);
+    return blocks / stripe * strip + std::min(blocks % stripe, strip);
 }
 
 std::uint64_t LogicalDrive::inWholeCylinders(std::uint64_t size) const
 {
     constexpr std::uint64_t kMaxCylinders = 65535;
-    const std::uint64_t cylinderBlocks = std::uint64_t{kHeads} * sectorsPerTrack;
-    const std::uint64_t cylinders = cylinderBlocks != 0 ? size / cylinderBlocks : 0;
-    return cylinders == 0 || cylinders > kMaxCylinders ? size : cylinders * cylinderBlocks;
+    const std::uint64_t sectors = sectorsPerBlock();
+    const std::uint64_t cylinderSectors = std::uint64_t{kHeads} * sectorsPerTrack;
+    const std::uint64_t cylinders = cylinderSectors != 0 ? size * sectors / cylinderSectors : 0;
+    return cylinders == 0 || cylinders > kMaxCylinders ? size : cylinders * cylinderSectors / sectors;
 }
 
 bool LogicalDrive::usesDataDrive(unsigned deviceNumber) const

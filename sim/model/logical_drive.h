@@ -25,9 +25,11 @@ struct LogicalDrive : Extensible<LogicalDrive> {
     std::vector<unsigned> dataDrives; ///< Device numbers, ascending.
     std::vector<unsigned> spareDrives;
 
+    // Counts of the volume's own blocks, which are those of its drives. The controller states them in 512-byte
+    // sectors instead, and so it does the strip and the geometry.
     unsigned blockSize = 512;
     std::uint64_t blocks = 0;
-    unsigned stripBlocks = 512;
+    unsigned stripBlocks = 512; ///< In sectors.
     unsigned sectorsPerTrack = 32;
     std::uint64_t offset = 0; ///< Where the extent begins on each drive.
     std::uint64_t blocksPerDrive = 0;
@@ -41,13 +43,18 @@ struct LogicalDrive : Extensible<LogicalDrive> {
     BlockStore contents;
     HostDisk host;
 
+    std::uint64_t sectorsPerBlock() const { return blockSize / BlockStore::kSectorSize; }
+
     /// How many drives' worth of room holds data rather than copies or parity; 0 for a layout that makes no sense.
     unsigned dataDriveCount() const;
+
+    /// 0 for a strip that holds no whole block.
+    std::uint64_t stripInBlocks() const;
 
     /// The room that `blocks` take on each drive with this level, strip size and number of drives.
     std::uint64_t neededBlocksPerDrive() const;
 
-    /// Cuts a size as hosts do, which can state a small one only as a number of cylinders.
+    /// Cuts a size in blocks as hosts do, which can state a small one only as a number of cylinders of sectors.
     std::uint64_t inWholeCylinders(std::uint64_t size) const;
 
     bool usesDataDrive(unsigned deviceNumber) const;

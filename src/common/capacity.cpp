@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr std::uint64_t kBlocksPerGigabyte = kBlocksPerMebibyte * 1024;
-constexpr std::uint64_t kBlocksPerTerabyte = kBlocksPerGigabyte * 1024;
+constexpr std::uint64_t kBlocksPerTebibyte = kBlocksPerGibibyte * 1024;
 constexpr std::uint64_t kMaxBlocks = std::numeric_limits<std::uint64_t>::max();
 
 struct UnitDefinition {
@@ -21,8 +20,8 @@ struct UnitDefinition {
 /// Indexed by CapacityUnit.
 constexpr UnitDefinition kUnits[] = {
     {"", 1},
-    {"TB", kBlocksPerTerabyte},
-    {"GB", kBlocksPerGigabyte},
+    {"TB", kBlocksPerTebibyte},
+    {"GB", kBlocksPerGibibyte},
     {"MB", kBlocksPerMebibyte},
     {"KB", kBlocksPerKibibyte},
 };

@@ -11,6 +11,10 @@
 inline constexpr std::uint64_t kBytesPerBlock = 512;
 inline constexpr std::uint64_t kBlocksPerKibibyte = 1024 / kBytesPerBlock;
 inline constexpr std::uint64_t kBlocksPerMebibyte = kBlocksPerKibibyte * 1024;
+inline constexpr std::uint64_t kBlocksPerGibibyte = kBlocksPerMebibyte * 1024;
+
+/// The block size of a drive or volume that states none.
+inline constexpr std::uint16_t kDefaultBlockSize = static_cast<std::uint16_t>(kBytesPerBlock);
 
 enum CapacityUnit : int { UNIT_BLOCKS, UNIT_TB, UNIT_GB, UNIT_MB, UNIT_KB, UNIT_AUTO };
 

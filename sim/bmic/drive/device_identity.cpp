@@ -111,12 +111,14 @@ void putLinks(const Device& device, PHYSICAL_DRIVE_STATUS& status)
 
 void putCapacity(const Device& device, PHYSICAL_DRIVE_STATUS& status)
 {
+    // In 512-byte sectors, as the controller counts everything, whatever the drive's block size.
+    const std::uint64_t sectors = device.sectorsPerBlock();
     status.wLogicalBlockSize = device.blockSize;
-    status.dwTotalBlocks = saturated(device.blocks);
-    status.qwBIGTotalBlockCount = device.blocks;
-    status.dwReservedBlocks = device.reservedBlocks;
-    status.qwRISStartingLBA = device.usableBlocks();
-    status.dwRISSize = device.reservedBlocks;
+    status.dwTotalBlocks = saturated(device.blocks * sectors);
+    status.qwBIGTotalBlockCount = device.blocks * sectors;
+    status.dwReservedBlocks = saturated(device.reservedBlocks * sectors);
+    status.qwRISStartingLBA = device.usableBlocks() * sectors;
+    status.dwRISSize = saturated(device.reservedBlocks * sectors);
     status.bLogicalBlocksPerPhysicalBlock = device.state<DeviceCondition>().physicalBlockExponent;
     status.dwRPM = device.rotationRate();
 }

@@ -55,9 +55,13 @@ void forEachSetting(Settings& settings, Config& config, Pair pair)
     pair("version", settings.version, config.bConfigModMajorVer);
 }
 
+/// The controller counts sizes and offsets in 512-byte sectors, whatever the block size.
 void encodeSize(const LogicalDrive& drive, LOGICAL_DRIVE_CONFIG& config)
 {
-    const std::uint64_t cylinders = drive.blocks / (LogicalDrive::kHeads * drive.sectorsPerTrack);
+    const std::uint64_t sectors = drive.blocks * drive.sectorsPerBlock();
+    const std::uint64_t offset = drive.offset * drive.sectorsPerBlock();
+    const std::uint64_t sectorsPerDrive = drive.blocksPerDrive * drive.sectorsPerBlock();
+    const std::uint64_t cylinders = sectors / (LogicalDrive::kHeads * drive.sectorsPerTrack);
     DRIVE_PARAM_TABLE& geometry = config.logicalDriveParamTable;
     geometry.wMaxCylinders = std::min<std::uint64_t>(cylinders, kMaxCylinders);
     geometry.wLandingZone = geometry.wMaxCylinders;
@@ -65,15 +69,15 @@ void encodeSize(const LogicalDrive& drive, LOGICAL_DRIVE_CONFIG& config)
     geometry.bSectorsPerTrack = drive.sectorsPerTrack;
     if (cylinders > kMaxCylinders) {
         config.bLogicalDriveProperty |= kBigVolume;
-        config.qwBigBlocksInLogicalDrive = drive.blocks;
+        config.qwBigBlocksInLogicalDrive = sectors;
     }
 
     config.wBlockSize = drive.blockSize;
-    config.dwBlocksOnVolume = saturated(drive.blocks);
-    config.dwDataOffset = saturated(drive.offset);
-    config.dwBlocksPerDrive = saturated(drive.blocksPerDrive);
-    config.qwExtendedOffsetToData = config.dwDataOffset == kSeeWideMember ? drive.offset : 0;
-    config.qwExtendedBlocksPerDrive = config.dwBlocksPerDrive == kSeeWideMember ? drive.blocksPerDrive : 0;
+    config.dwBlocksOnVolume = saturated(sectors);
+    config.dwDataOffset = saturated(offset);
+    config.dwBlocksPerDrive = saturated(sectorsPerDrive);
+    config.qwExtendedOffsetToData = config.dwDataOffset == kSeeWideMember ? offset : 0;
+    config.qwExtendedBlocksPerDrive = config.dwBlocksPerDrive == kSeeWideMember ? sectorsPerDrive : 0;
 }
 
 std::uint64_t statedSize(const LOGICAL_DRIVE_CONFIG& config)
@@ -90,14 +94,24 @@ Fault decodeSize(const LOGICAL_DRIVE_CONFIG& config, LogicalDrive& drive)
     if (geometry.bMaxHeads != LogicalDrive::kHeads || geometry.bSectorsPerTrack == 0 ||
         geometry.bSectorsPerTrack > kMaxSectorsPerTrack || statedSize(config) == 0)
         return "the geometry is not valid";
-
-    // A geometry that comes back as it was sensed keeps the blocks beyond its last whole cylinder.
-    if (statedSize(config) != statedSize(encodeConfiguration(drive)))
-        drive.blocks = statedSize(config);
-    drive.sectorsPerTrack = geometry.bSectorsPerTrack;
-    drive.blockSize = config.wBlockSize != 0 ? config.wBlockSize.value() : BlockStore::kSectorSize;
-    drive.offset =
+    const unsigned blockSize = config.wBlockSize != 0 ? config.wBlockSize.value() : BlockStore::kSectorSize;
+    if (blockSize % BlockStore::kSectorSize != 0)
+        return "the block size is not a multiple of 512";
+    const std::uint64_t sectorsPerBlock = blockSize / BlockStore::kSectorSize;
+    const std::uint64_t offset =
         config.dwDataOffset == kSeeWideMember ? config.qwExtendedOffsetToData.value() : config.dwDataOffset.value();
+    if (offset % sectorsPerBlock != 0)
+        return "the data offset is not on a whole block";
+
+    // A geometry that comes back as it was sensed keeps the blocks beyond its last whole cylinder. A volume holds
+    // whole blocks only.
+    if (blockSize != drive.blockSize || statedSize(config) != statedSize(encodeConfiguration(drive)))
+        drive.blocks = statedSize(config) / sectorsPerBlock;
+    drive.sectorsPerTrack = geometry.bSectorsPerTrack;
+    drive.blockSize = blockSize;
+    drive.offset = offset / sectorsPerBlock;
+    if (drive.blocks == 0)
+        return "the size is less than one block";
     return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ Outcome identifyVolume(BmicRequest& request)
     IDENTIFY_LOGICAL_DRIVE identity{};
     identity.wBlockSize = config.wBlockSize;
     identity.dwBlocksOnVolume = config.dwBlocksOnVolume;
-    identity.qwBigBlocksInLogicalDrive = drive->blocks;
+    identity.qwBigBlocksInLogicalDrive = drive->blocks * drive->sectorsPerBlock();
     identity.logicalDriveParamTable = config.logicalDriveParamTable;
     identity.bFaultToleranceMode = config.wFaultToleranceMode;
     identity.bBIOSDisableFlag = config.bBIOSDisableFlag;

@@ -45,7 +45,10 @@ Fault findLevelFault(const Controller& controller, const LogicalDrive& wanted)
     if (!std::has_single_bit(wanted.stripBlocks) || wanted.stripBlocks < Limits::kMinStripBlocks ||
         wanted.stripBlocks > controller.state<Limits>().maxStripBlocks)
         return "no such strip size";
-    if (wanted.blocks > std::numeric_limits<std::uint32_t>::max() && !supports(controller, Feature::LargeLogicalDrives))
+    if (wanted.stripInBlocks() == 0 || wanted.stripBlocks % wanted.sectorsPerBlock() != 0)
+        return "the strip does not hold whole blocks";
+    if (wanted.blocks * wanted.sectorsPerBlock() > std::numeric_limits<std::uint32_t>::max() &&
+        !supports(controller, Feature::LargeLogicalDrives))
         return "too large for the controller";
     return std::nullopt;
 }

@@ -96,7 +96,7 @@ std::uint32_t usedMemory(const Controller& controller)
     std::uint64_t bytes = 0;
     for (const LogicalDrive& drive : controller.logicalDrives) {
         if (const auto& cache = drive.state<SsdCache>(); cache.primary && cache.lineBlocks != 0)
-            bytes += drive.blocks / cache.lineBlocks * kBytesPerLine;
+            bytes += drive.blocks * drive.sectorsPerBlock() / cache.lineBlocks * kBytesPerLine;
     }
     return std::min<std::uint64_t>(bytes, kCachingMemoryBytes);
 }

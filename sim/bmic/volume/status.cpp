@@ -53,10 +53,12 @@ std::uint8_t spareStatus(const LogicalDrive& drive)
     return flags;
 }
 
-void putProgress(const Progress& progress, LOGICAL_DRIVE_STATUS& status)
+/// `blocksLeft` counts the volume's blocks, and the controller states it in sectors.
+void putProgress(const LogicalDrive& drive, const Progress& progress, LOGICAL_DRIVE_STATUS& status)
 {
-    status.dwBlocksLeftToRecover = saturated(progress.blocksLeft);
-    status.qwBigBlocksLeftToRecover = progress.blocksLeft;
+    const std::uint64_t sectorsLeft = progress.blocksLeft * drive.sectorsPerBlock();
+    status.dwBlocksLeftToRecover = saturated(sectorsLeft);
+    status.qwBigBlocksLeftToRecover = sectorsLeft;
 
     const unsigned rebuilding = progress.replacementDrives.empty() ? kNoDrive : progress.replacementDrives.front();
     status.wExtendedDriveRebuilding = rebuilding;
@@ -106,7 +108,7 @@ Outcome senseStatus(BmicRequest& request)
     answer->wMaximumPhysicalDevicesSupported = controller.maxPhysicalDrives;
     answer->bUnitStatus = configured ? unitStatus(controller, drive) : kStatusNotConfigured;
     answer->bSpareStatus = spareStatus(drive);
-    putProgress(drive.state<Progress>(), *answer);
+    putProgress(drive, drive.state<Progress>(), *answer);
     putDriveStates(controller, drive, answer);
     if (configured)
         AmendVolumeStatus::run(controller, drive, *answer);

@@ -1,5 +1,6 @@
 #include "schema/array/logical_drive.h"
 
+#include "common/capacity.h"
 #include "core/device_association.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
@@ -12,8 +13,6 @@ using namespace Interface::Vocabulary;
 
 namespace Schema {
 namespace {
-
-constexpr std::uint16_t kDefaultBlockSize = 512;
 
 constexpr std::string_view kInaccessibleStatuses[] = {
     ATTR_VALUE_STATUS_FAILED,

@@ -6,9 +6,11 @@
 #include "commands/bmic/controller_commands.h"
 #include "commands/logical_io_command.h"
 #include "common/byte_view.h"
+#include "common/capacity.h"
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace Schema {
@@ -66,10 +68,14 @@ std::optional<Common::Bytes> replaceSignature(LogicalDrive& drive, std::uint64_t
     return block;
 }
 
-/// Whether the block lies on the drive, as far as the drive's size is known.
+/// Whether the block lies on the drive, as far as the drive's size is known. The controller states that size in
+/// 512-byte sectors, and the address counts blocks of the drive's own size.
 bool liesOnDrive(const LogicalDrive& drive, std::uint64_t address)
 {
-    return !drive.HasAttribute(ATTR_NAME_USEABLE_BLOCKS) || address < drive.GetNumber(ATTR_NAME_USEABLE_BLOCKS);
+    if (!drive.HasAttribute(ATTR_NAME_USEABLE_BLOCKS))
+        return true;
+    const std::uint64_t sectorsPerBlock = std::max<std::uint64_t>(drive.GetBlockSize() / kBytesPerBlock, 1);
+    return address < drive.GetNumber(ATTR_NAME_USEABLE_BLOCKS) / sectorsPerBlock;
 }
 
 } // namespace

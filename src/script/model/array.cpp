@@ -1,5 +1,6 @@
 #include "script/model/array.h"
 
+#include "common/capacity.h"
 #include "common/numbers.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
@@ -12,8 +13,6 @@
 using namespace Interface::Vocabulary;
 
 namespace {
-
-constexpr double kBlocksPerGibibyte = 1 << 21;
 
 constexpr Field<Array> kFields[] = {
     {&Array::m_label, ATTR_NAME_ARRAY_LABEL},
@@ -68,5 +67,5 @@ bool Array::isCaching() const
 
 double Array::freeGibibytes() const
 {
-    return textToDouble(m_freeBlocks) / kBlocksPerGibibyte;
+    return textToDouble(m_freeBlocks) / static_cast<double>(kBlocksPerGibibyte);
 }

@@ -32,7 +32,7 @@ constexpr std::uint64_t blocksInCylinder(std::uint8_t sectorsPerTrack)
 std::uint16_t blockSizeOf(const Schema::Array& array)
 {
     const auto blockSize = array.GetNumber<std::uint16_t>(ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE);
-    return blockSize != 0 ? blockSize : kBytesPerBlock;
+    return blockSize != 0 ? blockSize : kDefaultBlockSize;
 }
 
 std::uint64_t minLogicalDriveBlocks(std::uint8_t sectorsPerTrack)

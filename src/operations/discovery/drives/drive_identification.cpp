@@ -5,6 +5,7 @@
 #include "commands/payloads/inquiry.h"
 #include "commands/scsi/block_commands.h"
 #include "commands/scsi/inquiry_commands.h"
+#include "common/capacity.h"
 #include "common/containers.h"
 #include "common/hex.h"
 #include "common/text.h"
@@ -129,7 +130,7 @@ std::optional<DriveIdentity::Capacity> measureBlockDevice(const Drive& drive)
 {
     const auto geometry = Core::SysMod::getVolumeGeometry(drive.ConcreteSCSIDevice::getDescriptor());
     if (const auto blocks = geometry.sizeInBlocks())
-        return {{*blocks, geometry.logicalBlockSize.value_or(Core::SysMod::VolumeGeometry::kBytesPerSector)}};
+        return {{*blocks, geometry.logicalBlockSize.value_or(kDefaultBlockSize)}};
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "operations/info/array/extent_layout.h"
 
 #include "commands/payloads/logical_drive_flags.h"
+#include "common/capacity.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,8 +9,6 @@
 
 namespace Operations {
 namespace {
-
-constexpr std::uint64_t kDefaultBlockSize = 512;
 
 /// An offset with more trailing zero bits than this is aligned for any drive.
 constexpr int kHighestLimitingBit = 20;

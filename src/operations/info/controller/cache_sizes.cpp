@@ -2,6 +2,7 @@
 #include "operations/info/controller/cache_sizes.h"
 
 #include "commands/payloads/cache.h"
+#include "common/capacity.h"
 #include "common/numbers.h"
 #include "interface/vocabulary.h"
 #include "operations/info/controller/identity_flags.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr IdentityBit kLargeTransformationMemory = controllerFlag(2);
 constexpr std::uint32_t kSmallTransformationMemory = 0xFFFF; // Blocks.
 
-constexpr std::uint32_t kBlocksPerKiB = 2;
 constexpr unsigned kShiftBits = 0x1F;
 
 /// Read and write percentages that add up to no more than this have not been set: the sizes tell the ratio.
@@ -54,7 +54,7 @@ std::uint32_t batteryBackedBlocks(const CACHE_CONFIG_STATUS& cache)
 
 std::uint32_t expansionBlocks(const Controller& controller)
 {
-    return controller.GetExpansionAbilities() * kBlocksPerKiB;
+    return static_cast<std::uint32_t>(controller.GetExpansionAbilities() * kBlocksPerKibibyte);
 }
 
 bool hasPercentages(const CACHE_CONFIG_STATUS& cache)
@@ -134,7 +134,8 @@ void readCacheRatio(Controller& controller, const Identity& identity, const CACH
 
 std::uint32_t inBlocks(const CACHE_CONFIG_STATUS& cache, std::uint32_t size)
 {
-    return (size << (cache.bMemorySizeShiftFactor & kShiftBits)) * kBlocksPerKiB;
+    // The controller's arithmetic is 32-bit, and so wraps.
+    return static_cast<std::uint32_t>((size << (cache.bMemorySizeShiftFactor & kShiftBits)) * kBlocksPerKibibyte);
 }
 
 void readCacheSizes(Controller& controller, const CACHE_CONFIG_STATUS& cache, const Identity& identity)

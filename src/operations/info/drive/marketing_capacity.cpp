@@ -1,5 +1,6 @@
 #include "operations/info/drive/marketing_capacity.h"
 
+#include "common/capacity.h"
 #include "common/format.h"
 #include "common/numbers.h"
 #include "interface/vocabulary.h"
@@ -11,7 +12,6 @@ using namespace Interface::Vocabulary;
 namespace Operations {
 namespace {
 
-constexpr std::uint16_t kUsualBlockSize = 512;
 constexpr double kBlockCountLimit = 0x1p64;
 
 struct KnownDrive {
@@ -92,7 +92,7 @@ std::string marketingCapacity(const Core::AttributeSource& drive)
             return known.marketingBlocks;
     }
 
-    const std::uint16_t blockSize = drive.GetNumber(ATTR_NAME_BLOCK_SIZE, kUsualBlockSize);
+    const std::uint16_t blockSize = drive.GetNumber(ATTR_NAME_BLOCK_SIZE, kDefaultBlockSize);
     const double bytes = textToDouble(totalBlocks) * blockSize;
     if (blockSize == 0 || !std::isfinite(bytes) || bytes < 0)
         return {};

@@ -1,6 +1,7 @@
 // The sizes of a logical drive and of its stripes.
 #include "commands/payloads/logical_drive_config.h"
 #include "commands/payloads/logical_drive_flags.h"
+#include "common/capacity.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/info/logical_drive/read_logical_drive_info.h"
@@ -13,8 +14,6 @@ using Schema::LogicalDrive;
 
 namespace Operations {
 namespace {
-
-constexpr std::uint16_t kDefaultBlockSize = 512;
 
 struct ParityLevel {
     const char* level;
