@@ -5,13 +5,20 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
+# The warnings of another compiler, or of another optimisation level, need not stop a user's or a packager's build;
+# the presets and CI turn every warning into an error.
+set(warnings -Wall -Wextra -Wshadow)
+if(VXQDM_WERROR)
+    list(APPEND warnings -Werror)
+endif()
 # Table rows and designated initialisers leave trailing members at their defaults on purpose.
-add_compile_options(-Wall -Wextra -Wshadow -Werror -Wno-missing-field-initializers)
+add_compile_options(${warnings} -Wno-missing-field-initializers)
 
 # GCC 12 at -O2 reports writes past the end of std::string and of payload buffers that it inlined
-# wrongly (its bounds are those of an empty object); GCC 13 no longer does.
+# wrongly (its bounds are those of an empty object), and at -O3 overlapping copies in the concatenation
+# of two std::string; GCC 13 no longer does.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    add_compile_options(-Wno-array-bounds -Wno-stringop-overflow)
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
 endif()
 
 # An operation overrides the overloads for its own device classes and is meant to hide the rest.

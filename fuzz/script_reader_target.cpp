@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,16 +16,33 @@ namespace {
 /// The code that reports a use of an undefined variable.
 constexpr CError::errorTypes kUndefinedVariable = CError::TooManyTransformations;
 
-/// Lives as long as the process; the engine runs every input in the same one.
+/// A folder in the temporary directory for the process's inputs, removed with all it holds when the process ends. The
+/// engine runs every input in the same process.
+class ScratchFolder {
+public:
+    ScratchFolder() : m_path((std::filesystem::temp_directory_path() / "vxqdm-fuzz-script.XXXXXX").string())
+    {
+        if (!::mkdtemp(m_path.data()))
+            std::abort();
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder()
+    {
+        std::error_code ignored; // What cannot be removed stays behind; the inputs have all been judged by now.
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 const std::string& scratchFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = "/tmp/vxqdm-fuzz-script.XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return pattern;
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 } // namespace

@@ -116,6 +116,31 @@ void logCommands(Sim::Server& server, const std::string& path)
     };
 }
 
+/// The faults that the options ask for, set member by member: GCC 12 at -O3 takes the function members that a
+/// designated initialiser leaves out of a temporary for uninitialised.
+std::vector<Sim::Injection> faultsOf(const Options& options)
+{
+    std::vector<Sim::Injection> faults;
+    if (options.failingCommand != 0) {
+        Sim::Injection& failing = faults.emplace_back();
+        failing.occurrence = {options.failingCommand, 1};
+        failing.instead = Sim::failed();
+    }
+    if (options.attentionOpcode) {
+        Sim::Injection& attention = faults.emplace_back();
+        attention.filter.protocol = Sim::Protocol::Bmic;
+        attention.filter.opcode = options.attentionOpcode;
+        attention.occurrence = {1, options.attentionCount};
+        attention.instead = Sim::failed(Sim::kUnitAttention);
+    }
+    if (options.interruptedCommand != 0) {
+        Sim::Injection& interrupting = faults.emplace_back();
+        interrupting.occurrence = {options.interruptedCommand, 1};
+        interrupting.afterwards = [](auto&&...) { std::raise(SIGINT); };
+    }
+    return faults;
+}
+
 Sim::Machine load(Sim::MachineFile& file)
 {
     std::string fault;
@@ -145,15 +170,8 @@ int main(int argc, char** argv)
     server.keepCommands(false);
     if (!options.logPath.empty())
         logCommands(server, options.logPath);
-    if (options.failingCommand != 0)
-        server.inject({.occurrence = {options.failingCommand, 1}, .instead = Sim::failed()});
-    if (options.attentionOpcode)
-        server.inject({.filter = {.protocol = Sim::Protocol::Bmic, .opcode = options.attentionOpcode},
-                       .occurrence = {1, options.attentionCount},
-                       .instead = Sim::failed(Sim::kUnitAttention)});
-    if (options.interruptedCommand != 0)
-        server.inject(
-            {.occurrence = {options.interruptedCommand, 1}, .afterwards = [](auto&&...) { std::raise(SIGINT); }});
+    for (Sim::Injection& fault : faultsOf(options))
+        server.inject(std::move(fault));
 
     // Like a real device, the machine keeps each change at once. That leaves nothing to do in a signal handler. Only
     // the controllers that a change can have reached are formatted anew; the last save formats them all.

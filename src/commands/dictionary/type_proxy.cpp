@@ -39,15 +39,16 @@ std::string HexNumbersTypeProxy::toString(const void* data, uint32_t size) const
         return {};
 
     // Written in place: a dump of a reserved area formats hundreds of thousands of numbers.
-    const auto* bytes = static_cast<const uint8_t*>(data);
     const std::size_t count = size / m_width;
+    const std::span bytes(static_cast<const uint8_t*>(data), count * m_width);
     const std::size_t numberLength = kPrefix.size() + 2 * std::size_t{m_width};
     std::string text(count == 0 ? 0 : count * (numberLength + 1) - 1, ' ');
     char* out = text.data();
     for (std::size_t number = 0; number < count; ++number, ++out) {
         out = std::copy(kPrefix.begin(), kPrefix.end(), out);
         // The numbers are little-endian; the most significant byte comes first.
-        for (const uint8_t* byte = bytes + (number + 1) * m_width; byte-- != bytes + number * m_width;) {
+        const std::span element = bytes.subspan(number * m_width, m_width);
+        for (auto byte = element.rbegin(); byte != element.rend(); ++byte) {
             *out++ = kHexDigits[*byte >> 4];
             *out++ = kHexDigits[*byte & 0x0F];
         }

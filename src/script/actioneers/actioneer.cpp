@@ -2,6 +2,7 @@
 
 #include "script/actioneers/rediscovery.h"
 #include "script/controller_list.h"
+#include "script/language/keyword_table.h"
 #include "script/locks/controller_locks.h"
 #include "script/reader/input_file_reader.h"
 #include "script/start_up.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr char kAllControllers[] = "ALL";
-constexpr char kFirstController[] = "FIRST";
 constexpr std::size_t kDebugRuleWidth = 56;
 
 Section wholeBlock(const Controller& controller, const Command::Block& block)
@@ -26,7 +25,7 @@ Section wholeBlock(const Controller& controller, const Command::Block& block)
 bool namesAllControllers(const Command& script)
 {
     for (std::size_t index = 0; index < script.getBlockCount(); ++index) {
-        if (script.getBlockController(index) == kAllControllers)
+        if (script.getBlockController(index) == OptionWord::kAllControllers)
             return true;
     }
     return false;
@@ -115,7 +114,7 @@ void CActioneer::matchBlock(std::size_t index)
 {
     const std::string reference = m_command->getBlockController(index);
     const Controller* controller = nullptr;
-    if (reference == kFirstController) {
+    if (reference == OptionWord::kFirstController) {
         if (!checkNoneMissing(*m_controllerList, m_error))
             return;
         controller = &m_controllerList->controllers().front();

@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "script/capture/sections.h"
 #include "script/support/numbers.h"
+#include "script/support/script_words.h"
 
 using namespace Interface::Vocabulary;
 
@@ -17,7 +18,8 @@ std::string_view ioBypassWord(const Array& array)
     if (array.m_accelerationMode == ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH)
         return "Enable";
 
-    const bool isSolidState = array.m_driveType == "SATASSD" || array.m_driveType == "SASSSD";
+    const bool isSolidState = array.m_driveType == getInterfaceShortName(ATTR_VALUE_INTERFACE_SATA_SSD) ||
+                              array.m_driveType == getInterfaceShortName(ATTR_VALUE_INTERFACE_SAS_SSD);
     return isSolidState && array.m_accelerationMode == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT ? "Disable" : "";
 }
 

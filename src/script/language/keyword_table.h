@@ -26,6 +26,9 @@ inline constexpr char kLargestMbrSize[] = "MAXMBR"; ///< As large as a master bo
 inline constexpr char kHidden[] = "HIDDEN";
 inline constexpr char kVisible[] = "VISIBLE";
 inline constexpr char kSplitWithBackup[] = "SPLITWITHBACKUP";
+// Controllers that a controller block names without an address.
+inline constexpr char kAllControllers[] = "ALL";
+inline constexpr char kFirstController[] = "FIRST";
 // Surface scan modes.
 inline constexpr char kScanDisabled[] = "DISABLED";
 inline constexpr char kScanIdle[] = "IDLE";

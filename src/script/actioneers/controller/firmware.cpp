@@ -1,17 +1,23 @@
 #include "script/actioneers/controller/firmware.h"
 
 #include "common/text.h"
-#include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "script/errors/error_collector.h"
-#include "script/support/device_attributes.h"
+#include "script/support/steps/step.h"
 #include "script/support/texts.h"
 
 using namespace Interface::Vocabulary;
 
 namespace {
 
-constexpr const char* kOperation = OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE;
+// Neither the reason's sentence nor the operation's own failure reason reaches the error file: only the reason key of
+// an unavailable flash does.
+constexpr Step kFlash = {
+    OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE,
+    {CError::FirmwareUpdateFailed,
+     {.prefix = " Firmware Flash not available because: ", .reason = Wording::Reason::AsListed}},
+    {CError::FirmwareUpdateFailed, {.reason = Wording::Reason::LeftOut}},
+};
 
 std::string unquoted(const std::string& name)
 {
@@ -24,16 +30,14 @@ std::string unquoted(const std::string& name)
 bool flashFirmware(const Core::DevicePtr& controller, const std::string& value, CError& errors)
 {
     const std::string fileName = unquoted(Trim(value));
-    std::string detail;
-
     if (!fileExists(fileName)) {
         errors.addError(CError::InvalidFirmwareFile, " Filename = \"" + fileName + "\" ");
-    } else if (controller->HasUnavailableOperation(kOperation)) {
-        detail = " Firmware Flash not available because: " + getUnavailableReason(controller, kOperation);
-    } else if (Core::performByName(*controller, kOperation, {{ATTR_NAME_FIRMWARE_FILE_NAME, fileName}})) {
-        errors.addWarning(CError::RebootRequired);
-        return true;
+        errors.addError(CError::FirmwareUpdateFailed);
+        return false;
     }
-    errors.addError(CError::FirmwareUpdateFailed, detail);
-    return false;
+    if (!kFlash.run(controller, {{ATTR_NAME_FIRMWARE_FILE_NAME, fileName}}, errors))
+        return false;
+
+    errors.addWarning(CError::RebootRequired);
+    return true;
 }

@@ -1,7 +1,7 @@
 #include "script/support/capabilities/cache_ratio.h"
 
 #include "common/format.h"
-#include "core/operation.h"
+#include "core/capability.h"
 #include "interface/vocabulary.h"
 #include "script/support/capabilities/lookups.h"
 #include "script/support/numbers.h"
@@ -46,24 +46,26 @@ void checkShare(CError& errors, const Core::Capability& readShares, const std::s
                                                objections);
 }
 
-void reportUnavailable(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead)
+/// Whether the controller offers the accelerator. If not, the error shows the statement with an equals sign and the
+/// reason when the controller says why it refuses, and with a colon when it does not.
+bool checkAvailable(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead)
 {
-    const std::string command =
-        Common::format("%s%c%s", isRead ? "READCACHE" : "WRITECACHE",
-                       controller->HasUnavailableOperation(kOperation) ? '=' : ':', value.c_str());
-    errors.addError(CError::InvalidCommand, ". Command \"" + command + "\" is not available." +
-                                                getUnavailableReasonText({}, controller, kOperation));
+    const std::string_view keyword = isRead ? "READCACHE" : "WRITECACHE";
+    const std::string listed = ". Command \"" + std::string(keyword) + "=" + value + "\" is not available.";
+    const std::string unlisted = ". Command \"" + std::string(keyword) + ":" + value + "\" is not available.";
+    const Step step = {kOperation, {CError::InvalidCommand, {.prefix = listed, .fallback = unlisted}}};
+    return step.checkAvailable(controller, errors);
 }
 
 } // namespace
 
 std::string getCacheRatioValue(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead)
 {
-    const Core::CapabilityPtr arguments = getCapabilities(controller, kOperation);
-    if (!arguments)
-        reportUnavailable(errors, controller, value, isRead);
-    else if (const Core::CapabilityPtr readShares = arguments->findClass(ATTR_NAME_CACHE_RATIO_READ_PERCENT))
-        checkShare(errors, *readShares, value, isRead);
+    if (checkAvailable(errors, controller, value, isRead)) {
+        if (const Core::CapabilityPtr readShares =
+                findArgumentClass(getCapabilities(controller, kOperation), ATTR_NAME_CACHE_RATIO_READ_PERCENT))
+            checkShare(errors, *readShares, value, isRead);
+    }
 
     const long long share = parseInteger(value);
     return std::to_string(isRead ? share : kWholeCache - share);
