@@ -18,8 +18,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <span>
 #include <string>
 #include <vector>
 
