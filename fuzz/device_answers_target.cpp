@@ -2,23 +2,36 @@
 // every read and diagnostic enabled. Nothing may crash, hang or trip a sanitizer.
 //
 // The server is discovered once, unpatched, for the whole process; each input then performs one read, and what it
-// changed in the attributes of the tree is put back, so that every input starts from the same tree.
+// changed is put back (the attributes of the tree, and the answer lengths that the controllers have learned), so that
+// every input starts from the same tree.
+//
+// The reads are those of the read kind, and the operations of the write kind that only read, with arguments that keep
+// them to reading (kOnDemandReads).
 //
 // The input is the index of the read (1 byte, taken modulo the number of reads that the devices offer; the devices in
 // the order of a walk from the root that visits a parent before its children, the reads of each in the order in which
-// it lists them), then the patches of the answers, in the format of fuzz_server.h.
+// it lists them, then its on-demand reads in the order of kOnDemandReads), then the patches of the answers, in the
+// format of fuzz_server.h.
 
+#include "commands/transport/bmic_device.h"
 #include "core/device.h"
 #include "core/device_factory.h"
 #include "core/device_operation.h"
 #include "core/operation.h"
+#include "core/operation_registry.h"
 #include "core/process_state.h"
 #include "fuzz/fuzz_server.h"
+#include "interface/vocabulary.h"
 #include "operations/registry/library_start_up.h"
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,10 +43,60 @@ void collect(const Core::DevicePtr& device, std::vector<Core::DevicePtr>& device
         collect(child, devices);
 }
 
-/// A read that a device offers. It is performed without arguments: one that needs some must refuse.
+using namespace Interface::Vocabulary;
+
+/// Where an on-demand read that writes a file writes it.
+constexpr std::string_view kScratchFile = "{scratch}";
+
+/// An operation of the write kind that changes nothing on any device, with the arguments that keep it so.
+struct OnDemandRead {
+    std::string_view name;
+    std::initializer_list<std::pair<std::string_view, std::string_view>> arguments;
+};
+
+// Not the reset of the performance counters, and not the flashing of an NVRAM. Every log type of the debug log reads
+// the same, and its clear flag is never sent.
+const OnDemandRead kOnDemandReads[] = {
+    {OPERATION_READ_SEP_INFO, {}},
+    {OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, {}},
+    {OPERATION_READ_DEBUG_LOG, {{ATTR_NAME_LOG_TYPE, ATTR_VALUE_LOG_TYPE_CURRENT_STATE}}},
+    {OPERATION_READ_PMS_DATA,
+     {{ATTR_NAME_RESET_PMS_COUNTERS, ATTR_VALUE_RESET_PMS_COUNTERS_FALSE},
+      {ATTR_NAME_PMS_DATA_TYPE, ATTR_VALUE_PMS_DATA_TYPE_AVERAGES}}},
+    {OPERATION_READ_SSD_CACHE_STATS, {}},
+    {OPERATION_READ_NVRAM, {{ATTR_NAME_BMIC_I2C_ID, "4"}, {ATTR_NAME_OUTPUT_FILE_NAME, kScratchFile}}}, // Of bus 0.
+    {OPERATION_READ_BMIC_DATA, {{ATTR_NAME_BMIC_COMMAND, ATTR_VALUE_BMIC_COMMAND_0X11_IDENTIFY_CONTROLLER}}},
+    {OPERATION_READ_DEVICE_LED_INFO, {}},
+};
+
+/// Those that the library's own enable tables leave out.
+constexpr std::pair<std::string_view, std::string_view> kEnabledOnDemandReads[] = {
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_NVRAM},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_BMIC_DATA},
+};
+
+/// A read that a device offers. One of the read kind is performed without arguments: one that needs some must refuse.
 struct Read {
     Core::DevicePtr device;
     std::string name;
+    Core::DeviceOperation::ArgumentList arguments;
+};
+
+/// Lives as long as the process, and is removed with the server.
+std::filesystem::path makeScratchFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vxqdm-fuzz-answers.XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+constexpr unsigned kOpcodes = 256;
+
+/// What a controller has learned of the lengths of its answers, by opcode.
+struct LearnedLengths {
+    ConcreteBMICDevice* controller;
+    std::vector<std::uint32_t> lengths;
 };
 
 /// The server and its discovered tree, kept for the whole process.
@@ -43,18 +106,26 @@ public:
     {
         m_server.keepCommands(false);
         EnableAllOperations();
+        for (const auto& [type, name] : kEnabledOnDemandReads) {
+            if (!EnableOperationForDeviceType(type, name))
+                std::abort();
+        }
         m_root = Core::DeviceFactory::GetRoot();
         m_root->Reenumerate();
         collect(m_root, m_devices);
-        for (const Core::DevicePtr& device : m_devices) {
-            m_attributes.emplace_back(*device);
-            for (const Core::OperationPtr& operation : device->Operations()) {
-                if (operation->kind() == Core::OperationKind::Read)
-                    m_reads.push_back({device, std::string(operation->name())});
-            }
-        }
+        for (const Core::DevicePtr& device : m_devices)
+            collectReads(device);
         if (m_reads.empty())
             std::abort();
+
+        // An answer length is learned once, from the first answer; so that every input is read as the first one
+        // would be, each read has run before the lengths are kept.
+        for (const Read& read : m_reads)
+            static_cast<void>(run(read)); // Only what it leaves behind counts here.
+        for (const Core::DevicePtr& device : m_devices) {
+            m_attributes.emplace_back(*device);
+            keepLearnedLengths(*device);
+        }
     }
 
     DiscoveredServer(const DiscoveredServer&) = delete;
@@ -67,19 +138,65 @@ public:
         m_root.reset();
         Core::resetProcessState();
         m_server.removeSemaphores();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_scratch, ignored);
     }
 
     void perform(std::uint8_t choice, const Fuzz::Patches& patches)
     {
         Fuzz::patchAnswers(m_server, patches);
-        const Read& read = m_reads[choice % m_reads.size()];
         // What it returns does not matter here, only that it returns.
-        [[maybe_unused]] const Core::OperationReturn result = Core::performByName(*read.device, read.name);
+        [[maybe_unused]] const Core::OperationReturn result = run(m_reads[choice % m_reads.size()]);
         m_server.clearInjections();
         restoreAttributes();
+        restoreLearnedLengths();
     }
 
 private:
+    void collectReads(const Core::DevicePtr& device)
+    {
+        for (const Core::OperationPtr& operation : device->Operations()) {
+            if (operation->kind() == Core::OperationKind::Read)
+                m_reads.push_back({device, std::string(operation->name()), {}});
+        }
+        const std::string scratchFile = (m_scratch / "output").string();
+        for (const OnDemandRead& read : kOnDemandReads) {
+            if (!device->GetOperation(read.name))
+                continue;
+            Read& added = m_reads.emplace_back(Read{device, std::string(read.name), {}});
+            for (const auto& [name, value] : read.arguments)
+                added.arguments.push_back(
+                    {std::string(name), value == kScratchFile ? scratchFile : std::string(value)});
+        }
+    }
+
+    static Core::OperationReturn run(const Read& read)
+    {
+        return Core::performByName(*read.device, read.name, read.arguments);
+    }
+
+    void keepLearnedLengths(Core::Device& device)
+    {
+        auto* controller = dynamic_cast<ConcreteBMICDevice*>(&device);
+        if (!controller)
+            return;
+        LearnedLengths& kept = m_learnedLengths.emplace_back(LearnedLengths{controller, {}});
+        for (unsigned opcode = 0; opcode < kOpcodes; ++opcode)
+            kept.lengths.push_back(controller->getBufferSize(static_cast<std::uint8_t>(opcode)));
+    }
+
+    /// A patched answer may have taught a controller another length.
+    void restoreLearnedLengths()
+    {
+        for (const LearnedLengths& kept : m_learnedLengths) {
+            for (unsigned opcode = 0; opcode < kOpcodes; ++opcode) {
+                const auto code = static_cast<std::uint8_t>(opcode);
+                if (kept.controller->getBufferSize(code) != kept.lengths[opcode])
+                    kept.controller->setBufferSize(code, kept.lengths[opcode]);
+            }
+        }
+    }
+
     /// A read may set any attribute of the tree from what it was answered.
     void restoreAttributes()
     {
@@ -94,10 +211,12 @@ private:
 
     Sim::Server m_server;
     const ScopedPlatform m_installed;
+    const std::filesystem::path m_scratch = makeScratchFolder();
     Core::DevicePtr m_root;
     std::vector<Core::DevicePtr> m_devices;
-    std::vector<Core::AttributeSource> m_attributes; ///< Of each device, as discovered.
+    std::vector<Core::AttributeSource> m_attributes; ///< Of each device, once every read has run.
     std::vector<Read> m_reads;                       ///< Of every device, in the order of the devices.
+    std::vector<LearnedLengths> m_learnedLengths;    ///< Of each controller, once every read has run.
 };
 
 DiscoveredServer& discoveredServer()

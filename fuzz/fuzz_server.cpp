@@ -13,12 +13,13 @@ namespace Fuzz {
 
 namespace {
 
-/// One of each kind, as few as cover them: a controller with two arrays, a spare, ports, enclosures, an expander, a
-/// tape, an external controller with a remote volume, and plain adapters with SAS, SATA and NVMe drives. The reserved
-/// areas of the array drives are only as long as what the firmware keeps in them, so that their dump stays short.
+/// One of each kind, as few as cover them: a controller with two arrays, the second the SSD cache of the first, a
+/// spare, ports, enclosures, an expander, an enclosure processor with records of its parts, a tape, an external
+/// controller with a remote volume, and plain adapters with SAS, SATA and NVMe drives. The reserved areas of the array
+/// drives are only as long as what the firmware keeps in them, so that their dump stays short.
 constexpr char kMachine[] = R"({
   "controllers": [
-    {"slot": 1, "mixedMode": true,
+    {"slot": 1, "mixedMode": true, "debugLog": "4C4F4700000A",
      "ports": [{"name": "1I", "mode": 0, "pendingMode": 1}, {"name": "1E"}],
      "enclosures": [{"port": "1I", "box": 1}, {"port": "1E", "box": 1, "fans": "0006", "powerSupplies": "03"}],
      "drives": [
@@ -26,12 +27,14 @@ constexpr char kMachine[] = R"({
        {"port": "1I", "box": 1, "bay": 3, "blocks": 2099200, "reservedBlocks": 48},
        {"port": "1E", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48, "interface": "SATASSD",
         "statistics": {"sinceFactory": "2A"}, "errorLog": "0128000003001100000000000000000000000000"},
-       {"kind": "expander", "port": "1E", "box": 1}, {"kind": "sep", "port": "1E", "box": 1},
+       {"kind": "expander", "port": "1E", "box": 1}, {"kind": "sep", "port": "1E", "box": 1, "model": "VX ENCLOSURE D3",
+        "partRecords": {"ioModule": "8E0400494F4D318F050020504E31208D07003D040042534E31842000123404030201A1A2A3A4A5A646414E204641494C45440000000000000000000022400078900300534B5591030053504E78",
+                        "backplane": "8E030042503178"}},
        {"kind": "tape", "port": "1E", "box": 1, "bay": 2, "serial": "TAPE1"},
        {"kind": "externalController", "port": "1E", "box": 2}],
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "spareDrives": [2],
                         "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]},
-                       {"number": 2, "raid": "0", "dataDrives": [3]}],
+                       {"number": 2, "raid": "0", "dataDrives": [3], "config": {"property": 4}, "ssdCache": {"primary": 1}}],
      "remoteVolumes": [{"number": 3}]}],
   "adapters": [
     {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"}]},
