@@ -2,109 +2,39 @@
 // every read and diagnostic enabled. Nothing may crash, hang or trip a sanitizer.
 //
 // The server is discovered once, unpatched, for the whole process; each input then performs one read, and what it
-// changed in the attributes of the tree is put back, so that every input starts from the same tree.
+// changed is put back (the attributes of the tree, and the answer lengths that the controllers have learned), so that
+// every input starts from the same tree.
+//
+// The reads are those of the read kind, and the operations of the write kind that only read, with arguments that keep
+// them to reading (kOnDemandReads).
 //
 // The input is the index of the read (1 byte, taken modulo the number of reads that the devices offer; the devices in
 // the order of a walk from the root that visits a parent before its children, the reads of each in the order in which
-// it lists them), then a list of patches, each of four bytes and a payload:
-//   skip (1): so many answers stay as they are, after the one that the patch before has changed; an answer is that of a
-//     command that brings data in;
-//   offset (2, little-endian): taken modulo the size of the transfer;
-//   length (1): so many payload bytes overwrite the answer from the offset on. Length 0 cuts the answer short there.
+// it lists them, then its on-demand reads in the order of kOnDemandReads), then the patches of the answers, in the
+// format of fuzz_server.h.
 
+#include "commands/transport/bmic_device.h"
 #include "core/device.h"
 #include "core/device_factory.h"
 #include "core/device_operation.h"
 #include "core/operation.h"
+#include "core/operation_registry.h"
 #include "core/process_state.h"
+#include "fuzz/fuzz_server.h"
+#include "interface/vocabulary.h"
 #include "operations/registry/library_start_up.h"
-#include "sim/file/machine_json.h"
-#include "sim/server.h"
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <span>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
-
-/// One of each kind, as few as cover them: a controller with two arrays, a spare, ports, enclosures, an expander, a
-/// tape, an external controller with a remote volume, and plain adapters with SAS, SATA and NVMe drives. The reserved
-/// areas of the array drives are only as long as what the firmware keeps in them, so that their dump stays short.
-constexpr char kMachine[] = R"({
-  "controllers": [
-    {"slot": 1, "mixedMode": true,
-     "ports": [{"name": "1I", "mode": 0, "pendingMode": 1}, {"name": "1E"}],
-     "enclosures": [{"port": "1I", "box": 1}, {"port": "1E", "box": 1, "fans": "0006", "powerSupplies": "03"}],
-     "drives": [
-       {"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}, {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48},
-       {"port": "1I", "box": 1, "bay": 3, "blocks": 2099200, "reservedBlocks": 48},
-       {"port": "1E", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48, "interface": "SATASSD",
-        "statistics": {"sinceFactory": "2A"}, "errorLog": "0128000003001100000000000000000000000000"},
-       {"kind": "expander", "port": "1E", "box": 1}, {"kind": "sep", "port": "1E", "box": 1},
-       {"kind": "tape", "port": "1E", "box": 1, "bay": 2, "serial": "TAPE1"},
-       {"kind": "externalController", "port": "1E", "box": 2}],
-     "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "spareDrives": [2],
-                        "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]},
-                       {"number": 2, "raid": "0", "dataDrives": [3]}],
-     "remoteVolumes": [{"number": 3}]}],
-  "adapters": [
-    {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"}]},
-    {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]},
-    {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]}]})";
-
-constexpr std::size_t kPatchHeaderSize = 4;
-
-struct Patch {
-    std::size_t offset = 0;
-    std::vector<std::uint8_t> bytes; ///< Empty: cut the answer at the offset.
-};
-
-/// By the number of the answer, from 1. A patch cut off by the end of the input is dropped.
-std::map<unsigned, Patch> patchesFrom(std::span<const std::uint8_t> input)
-{
-    std::map<unsigned, Patch> patches;
-    unsigned answer = 0;
-    while (input.size() >= kPatchHeaderSize) {
-        answer += input[0] + 1U;
-        Patch patch{.offset = static_cast<std::size_t>(input[1] | input[2] << 8U)};
-        const std::size_t length = input[3];
-        input = input.subspan(kPatchHeaderSize);
-        if (length > input.size())
-            break;
-        patch.bytes.assign(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(length));
-        input = input.subspan(length);
-        patches.emplace(answer, std::move(patch));
-    }
-    return patches;
-}
-
-void apply(const Patch& patch, Sim::Request& request)
-{
-    const std::size_t size = request.data.size();
-    const std::size_t offset = patch.offset % size;
-    if (patch.bytes.empty()) {
-        request.answered = std::min(request.answered, offset);
-        return;
-    }
-    const std::size_t length = std::min(patch.bytes.size(), size - offset);
-    std::copy_n(patch.bytes.begin(), length, request.data.begin() + static_cast<std::ptrdiff_t>(offset));
-    request.answered = std::max(request.answered, offset + length);
-}
-
-Sim::Machine completeMachine()
-{
-    std::string fault;
-    std::optional<Sim::Machine> parsed = Sim::parseMachine(kMachine, fault);
-    if (!parsed || Sim::completeMachine(*parsed))
-        std::abort();
-    parsed->elapsedMicroseconds = 0;
-    return std::move(*parsed);
-}
 
 void collect(const Core::DevicePtr& device, std::vector<Core::DevicePtr>& devices)
 {
@@ -113,31 +43,89 @@ void collect(const Core::DevicePtr& device, std::vector<Core::DevicePtr>& device
         collect(child, devices);
 }
 
-/// A read that a device offers. It is performed without arguments: one that needs some must refuse.
+using namespace Interface::Vocabulary;
+
+/// Where an on-demand read that writes a file writes it.
+constexpr std::string_view kScratchFile = "{scratch}";
+
+/// An operation of the write kind that changes nothing on any device, with the arguments that keep it so.
+struct OnDemandRead {
+    std::string_view name;
+    std::initializer_list<std::pair<std::string_view, std::string_view>> arguments;
+};
+
+// Not the reset of the performance counters, and not the flashing of an NVRAM. Every log type of the debug log reads
+// the same, and its clear flag is never sent.
+const OnDemandRead kOnDemandReads[] = {
+    {OPERATION_READ_SEP_INFO, {}},
+    {OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, {}},
+    {OPERATION_READ_DEBUG_LOG, {{ATTR_NAME_LOG_TYPE, ATTR_VALUE_LOG_TYPE_CURRENT_STATE}}},
+    {OPERATION_READ_PMS_DATA,
+     {{ATTR_NAME_RESET_PMS_COUNTERS, ATTR_VALUE_RESET_PMS_COUNTERS_FALSE},
+      {ATTR_NAME_PMS_DATA_TYPE, ATTR_VALUE_PMS_DATA_TYPE_AVERAGES}}},
+    {OPERATION_READ_SSD_CACHE_STATS, {}},
+    {OPERATION_READ_NVRAM, {{ATTR_NAME_BMIC_I2C_ID, "4"}, {ATTR_NAME_OUTPUT_FILE_NAME, kScratchFile}}}, // Of bus 0.
+    {OPERATION_READ_BMIC_DATA, {{ATTR_NAME_BMIC_COMMAND, ATTR_VALUE_BMIC_COMMAND_0X11_IDENTIFY_CONTROLLER}}},
+    {OPERATION_READ_DEVICE_LED_INFO, {}},
+};
+
+/// Those that the library's own enable tables leave out.
+constexpr std::pair<std::string_view, std::string_view> kEnabledOnDemandReads[] = {
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_NVRAM},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_BMIC_DATA},
+};
+
+/// A read that a device offers. One of the read kind is performed without arguments: one that needs some must refuse.
 struct Read {
     Core::DevicePtr device;
     std::string name;
+    Core::DeviceOperation::ArgumentList arguments;
+};
+
+/// Lives as long as the process, and is removed with the server.
+std::filesystem::path makeScratchFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vxqdm-fuzz-answers.XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+constexpr unsigned kOpcodes = 256;
+
+/// What a controller has learned of the lengths of its answers, by opcode.
+struct LearnedLengths {
+    ConcreteBMICDevice* controller;
+    std::vector<std::uint32_t> lengths;
 };
 
 /// The server and its discovered tree, kept for the whole process.
 class DiscoveredServer {
 public:
-    DiscoveredServer() : m_server(completeMachine(), "fuzz." + std::to_string(::getpid()) + '.'), m_installed(m_server)
+    DiscoveredServer() : m_server(Fuzz::fuzzMachine(), Fuzz::lockPrefix()), m_installed(m_server)
     {
         m_server.keepCommands(false);
         EnableAllOperations();
+        for (const auto& [type, name] : kEnabledOnDemandReads) {
+            if (!EnableOperationForDeviceType(type, name))
+                std::abort();
+        }
         m_root = Core::DeviceFactory::GetRoot();
         m_root->Reenumerate();
         collect(m_root, m_devices);
-        for (const Core::DevicePtr& device : m_devices) {
-            m_attributes.emplace_back(*device);
-            for (const Core::OperationPtr& operation : device->Operations()) {
-                if (operation->kind() == Core::OperationKind::Read)
-                    m_reads.push_back({device, std::string(operation->name())});
-            }
-        }
+        for (const Core::DevicePtr& device : m_devices)
+            collectReads(device);
         if (m_reads.empty())
             std::abort();
+
+        // An answer length is learned once, from the first answer; so that every input is read as the first one
+        // would be, each read has run before the lengths are kept.
+        for (const Read& read : m_reads)
+            static_cast<void>(run(read)); // Only what it leaves behind counts here.
+        for (const Core::DevicePtr& device : m_devices) {
+            m_attributes.emplace_back(*device);
+            keepLearnedLengths(*device);
+        }
     }
 
     DiscoveredServer(const DiscoveredServer&) = delete;
@@ -150,25 +138,65 @@ public:
         m_root.reset();
         Core::resetProcessState();
         m_server.removeSemaphores();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_scratch, ignored);
     }
 
-    void perform(std::uint8_t choice, const std::map<unsigned, Patch>& patches)
+    void perform(std::uint8_t choice, const Fuzz::Patches& patches)
     {
-        unsigned answers = 0;
-        m_server.inject({.afterwards = [&](Sim::Request& request, Sim::Outcome&) {
-            if (request.direction != Sim::Direction::In || request.data.empty())
-                return;
-            if (const auto patch = patches.find(++answers); patch != patches.end())
-                apply(patch->second, request);
-        }});
-        const Read& read = m_reads[choice % m_reads.size()];
+        Fuzz::patchAnswers(m_server, patches);
         // What it returns does not matter here, only that it returns.
-        [[maybe_unused]] const Core::OperationReturn result = Core::performByName(*read.device, read.name);
+        [[maybe_unused]] const Core::OperationReturn result = run(m_reads[choice % m_reads.size()]);
         m_server.clearInjections();
         restoreAttributes();
+        restoreLearnedLengths();
     }
 
 private:
+    void collectReads(const Core::DevicePtr& device)
+    {
+        for (const Core::OperationPtr& operation : device->Operations()) {
+            if (operation->kind() == Core::OperationKind::Read)
+                m_reads.push_back({device, std::string(operation->name()), {}});
+        }
+        const std::string scratchFile = (m_scratch / "output").string();
+        for (const OnDemandRead& read : kOnDemandReads) {
+            if (!device->GetOperation(read.name))
+                continue;
+            Read& added = m_reads.emplace_back(Read{device, std::string(read.name), {}});
+            for (const auto& [name, value] : read.arguments)
+                added.arguments.push_back(
+                    {std::string(name), value == kScratchFile ? scratchFile : std::string(value)});
+        }
+    }
+
+    static Core::OperationReturn run(const Read& read)
+    {
+        return Core::performByName(*read.device, read.name, read.arguments);
+    }
+
+    void keepLearnedLengths(Core::Device& device)
+    {
+        auto* controller = dynamic_cast<ConcreteBMICDevice*>(&device);
+        if (!controller)
+            return;
+        LearnedLengths& kept = m_learnedLengths.emplace_back(LearnedLengths{controller, {}});
+        for (unsigned opcode = 0; opcode < kOpcodes; ++opcode)
+            kept.lengths.push_back(controller->getBufferSize(static_cast<std::uint8_t>(opcode)));
+    }
+
+    /// A patched answer may have taught a controller another length.
+    void restoreLearnedLengths()
+    {
+        for (const LearnedLengths& kept : m_learnedLengths) {
+            for (unsigned opcode = 0; opcode < kOpcodes; ++opcode) {
+                const auto code = static_cast<std::uint8_t>(opcode);
+                if (kept.controller->getBufferSize(code) != kept.lengths[opcode])
+                    kept.controller->setBufferSize(code, kept.lengths[opcode]);
+            }
+        }
+    }
+
     /// A read may set any attribute of the tree from what it was answered.
     void restoreAttributes()
     {
@@ -183,10 +211,12 @@ private:
 
     Sim::Server m_server;
     const ScopedPlatform m_installed;
+    const std::filesystem::path m_scratch = makeScratchFolder();
     Core::DevicePtr m_root;
     std::vector<Core::DevicePtr> m_devices;
-    std::vector<Core::AttributeSource> m_attributes; ///< Of each device, as discovered.
+    std::vector<Core::AttributeSource> m_attributes; ///< Of each device, once every read has run.
     std::vector<Read> m_reads;                       ///< Of every device, in the order of the devices.
+    std::vector<LearnedLengths> m_learnedLengths;    ///< Of each controller, once every read has run.
 };
 
 DiscoveredServer& discoveredServer()
@@ -201,6 +231,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    discoveredServer().perform(data[0], patchesFrom({data + 1, size - 1}));
+    discoveredServer().perform(data[0], Fuzz::patchesFrom({data + 1, size - 1}));
     return 0;
 }

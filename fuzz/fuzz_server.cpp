@@ -1,0 +1,105 @@
+#include "fuzz/fuzz_server.h"
+
+#include "sim/file/machine_json.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace Fuzz {
+
+namespace {
+
+/// One of each kind, as few as cover them: a controller with two arrays, the second the SSD cache of the first, a
+/// spare, ports, enclosures, an expander, an enclosure processor with records of its parts, a tape, an external
+/// controller with a remote volume, and plain adapters with SAS, SATA and NVMe drives. The reserved areas of the array
+/// drives are only as long as what the firmware keeps in them, so that their dump stays short.
+constexpr char kMachine[] = R"({
+  "controllers": [
+    {"slot": 1, "mixedMode": true, "debugLog": "4C4F4700000A",
+     "ports": [{"name": "1I", "mode": 0, "pendingMode": 1}, {"name": "1E"}],
+     "enclosures": [{"port": "1I", "box": 1}, {"port": "1E", "box": 1, "fans": "0006", "powerSupplies": "03"}],
+     "drives": [
+       {"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}, {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48},
+       {"port": "1I", "box": 1, "bay": 3, "blocks": 2099200, "reservedBlocks": 48},
+       {"port": "1E", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48, "interface": "SATASSD",
+        "statistics": {"sinceFactory": "2A"}, "errorLog": "0128000003001100000000000000000000000000"},
+       {"kind": "expander", "port": "1E", "box": 1}, {"kind": "sep", "port": "1E", "box": 1, "model": "VX ENCLOSURE D3",
+        "partRecords": {"ioModule": "8E0400494F4D318F050020504E31208D07003D040042534E31842000123404030201A1A2A3A4A5A646414E204641494C45440000000000000000000022400078900300534B5591030053504E78",
+                        "backplane": "8E030042503178"}},
+       {"kind": "tape", "port": "1E", "box": 1, "bay": 2, "serial": "TAPE1"},
+       {"kind": "externalController", "port": "1E", "box": 2}],
+     "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "spareDrives": [2],
+                        "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]},
+                       {"number": 2, "raid": "0", "dataDrives": [3], "config": {"property": 4}, "ssdCache": {"primary": 1}}],
+     "remoteVolumes": [{"number": 3}]}],
+  "adapters": [
+    {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"}]},
+    {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]},
+    {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]}]})";
+
+constexpr std::size_t kPatchHeaderSize = 4;
+
+void apply(const Patch& patch, Sim::Request& request)
+{
+    const std::size_t size = request.data.size();
+    const std::size_t offset = patch.offset % size;
+    if (patch.bytes.empty()) {
+        request.answered = std::min(request.answered, offset);
+        return;
+    }
+    const std::size_t length = std::min(patch.bytes.size(), size - offset);
+    std::copy_n(patch.bytes.begin(), length, request.data.begin() + static_cast<std::ptrdiff_t>(offset));
+    request.answered = std::max(request.answered, offset + length);
+}
+
+} // namespace
+
+Patches patchesFrom(std::span<const std::uint8_t> input)
+{
+    Patches patches;
+    unsigned answer = 0;
+    while (input.size() >= kPatchHeaderSize) {
+        answer += input[0] + 1U;
+        Patch patch{.offset = static_cast<std::size_t>(input[1] | input[2] << 8U)};
+        const std::size_t length = input[3];
+        input = input.subspan(kPatchHeaderSize);
+        if (length > input.size())
+            break;
+        patch.bytes.assign(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(length));
+        input = input.subspan(length);
+        patches.emplace(answer, std::move(patch));
+    }
+    return patches;
+}
+
+void patchAnswers(Sim::Server& server, const Patches& patches)
+{
+    auto answers = std::make_shared<unsigned>(0);
+    server.inject({.afterwards = [&patches, answers](Sim::Request& request, Sim::Outcome&) {
+        if (request.direction != Sim::Direction::In || request.data.empty())
+            return;
+        if (const auto patch = patches.find(++*answers); patch != patches.end())
+            apply(patch->second, request);
+    }});
+}
+
+Sim::Machine fuzzMachine()
+{
+    std::string fault;
+    std::optional<Sim::Machine> parsed = Sim::parseMachine(kMachine, fault);
+    if (!parsed || Sim::completeMachine(*parsed))
+        std::abort();
+    parsed->elapsedMicroseconds = 0;
+    return std::move(*parsed);
+}
+
+std::string lockPrefix()
+{
+    return "fuzz." + std::to_string(::getpid()) + '.';
+}
+
+} // namespace Fuzz
