@@ -397,6 +397,32 @@ TEST_F(Capture, KeepsTheSettingsOfAControllerInAPassingState)
     EXPECT_EQ(settingLines(twin.capture()), lines);
 }
 
+// A passing state that the controller reports first hides no lasting refusal: the cache settings of volumes that all
+// bypass the cache stay comments, and the capture applies to a blank twin.
+TEST_F(Capture, CommentsWhatTheConfigurationRefusesAlsoInAPassingState)
+{
+    const std::string solidStateServer = R"({"controllers": [{"slot": 1, "drives": [
+        {"port": "1I", "box": 1, "bay": 1, "blocks": 468862128, "interface": "SASSSD"},
+        {"port": "1I", "box": 1, "bay": 2, "blocks": 468862128, "interface": "SASSSD"}]}]})";
+    CommandRunner tool(solidStateServer);
+    ASSERT_TRUE(
+        tool.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1")).isClean());
+    nlohmann::json machine = tool.machine();
+    machine["controllers"][0].merge_patch(nlohmann::json::parse(R"({"encryption": {"enabled": true,
+        "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01", "bootPassword": "B00t!secret", "locked": true}})"));
+    tool.setMachine(machine.dump());
+
+    const std::string capture = tool.capture();
+    EXPECT_TRUE(shows(capture, "Controller= SLOT 1 / ; ReadCache= 10 / ; WriteCache= 90 / RebuildPriority= High"))
+        << capture;
+
+    CommandRunner twin(solidStateServer);
+    twin.write("capture.ini", capture);
+    const Outcome applied = twin.run({"-i", "capture.ini"});
+    EXPECT_TRUE(applied.isClean()) << applied;
+    EXPECT_THAT(twin.capture(), HasSubstr("LogicalDrive= 1"));
+}
+
 TEST_F(Capture, AnApplyRunCreatesItsDebugFileButNeverEmptiesIt)
 {
     const std::string script = "Action= Reconfigure\nMethod= Auto\nController= Slot 1\n";

@@ -2,6 +2,8 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/cache/array_accelerator.h"
+#include "operations/config/settings/advanced_parameters.h"
 
 #include <algorithm>
 #include <string_view>
@@ -44,6 +46,19 @@ constexpr std::string_view kLastingReasons[] = {
     ATTR_VALUE_UNAVAILABLE_REASON_MELVORN_PRESENT_WITHOUT_BATTERY, // The volumes that cache on SSDs, unprotected.
 };
 
+/// A filter may report a passing state before a lasting refusal: ask the operation for the lasting one itself.
+bool refusesBehindPassingState(const Core::Device& controller, std::string_view operation)
+{
+    const auto* arrayController = dynamic_cast<const Schema::ArrayController*>(&controller);
+    if (!arrayController)
+        return false;
+    if (operation == kAccelerator)
+        return Operations::WriteManageArrayAccelerator::refusesForWhatItHolds(*arrayController);
+    if (operation == kAdvancedParameters)
+        return Operations::WriteManageAdvancedControllerParameters::refusesForWhatItHolds(*arrayController);
+    return false;
+}
+
 } // namespace
 
 std::span<const ControllerSetting> controllerSettings()
@@ -69,6 +84,8 @@ bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind)
         return false;
     // An operation that is not even listed is not one of the controller's.
     const auto refusal = controller.GetUnavailableOperation(setting->operation);
-    return !refusal || std::ranges::find(kLastingReasons, refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON)) !=
-                           std::end(kLastingReasons);
+    return !refusal ||
+           std::ranges::find(kLastingReasons, refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON)) !=
+               std::end(kLastingReasons) ||
+           refusesBehindPassingState(controller, setting->operation);
 }

@@ -384,21 +384,24 @@ TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
     const struct {
         const char* operation;
         Arguments arguments;
+        std::vector<unsigned> requestsWhenUnreadable;
     } cases[] = {
-        {kMasterKeyOperation, {newKey}},
-        {kKeyName, {newKey}},
-        {kMixedVolumes, {plaintextOff}},
+        {kMasterKeyOperation, {newKey}, {}},
+        {kKeyName, {newKey}, {}},
+        {kMixedVolumes, {plaintextOff}, {}},
+        // The key needs no reading of the mode; the change of the way does.
         {kKeyManager,
          {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE},
-          {ATTR_NAME_KEK_NAME, "Remote-key"}}},
+          {ATTR_NAME_KEK_NAME, "Remote-key"}},
+         {kRemoteKey}},
     };
-    for (const auto& [operation, arguments] : cases) {
+    for (const auto& [operation, arguments, requestsWhenUnreadable] : cases) {
         SCOPED_TRACE(operation);
         start(encryptedMachine());
         logIn();
         fail(bmic(kIdentifyController));
         EXPECT_THAT(run(operation, arguments), HasStatus(ATTR_VALUE_STATUS_FAILURE));
-        EXPECT_THAT(subCommands(), IsEmpty());
+        EXPECT_THAT(subCommands(), ElementsAreArray(requestsWhenUnreadable));
 
         start(encryptedMachine());
         logIn();
@@ -423,29 +426,43 @@ TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
                 FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE));
 }
 
-// A controller whose state cannot be read after the key counts as standalone, and the failed reading fails nothing.
+// A state that cannot be read fails nothing by itself: after the key it counts as standalone. A mode request is
+// never made of states that could not be read, since it would write them back as encryption switched off.
 TEST_F(EncryptionSetup, TheKeyManagerModeFollowsWhatTheControllerSaysAfterTheKey)
 {
+    constexpr unsigned kBeforeTheKey = 1;
+    constexpr unsigned kAfterTheKey = 2;
     const struct {
+        unsigned failedRead;
         const char* mode;
         const char* key;
         std::vector<unsigned> requests;
         bool isStandalone;
+        bool succeeds;
     } cases[] = {
-        {ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, "Remote-key", {kRemoteKey, kSetMode_}, false},
-        {ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true},
+        {kAfterTheKey,
+         ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE,
+         "Remote-key",
+         {kRemoteKey, kSetMode_},
+         false,
+         true},
+        {kAfterTheKey, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true, true},
+        {kBeforeTheKey, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true, true},
+        {kBeforeTheKey, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, "Remote-key", {kRemoteKey}, true, false},
     };
-    for (const auto& [mode, key, requests, isStandalone] : cases) {
-        SCOPED_TRACE(mode);
+    for (const auto& [failedRead, mode, key, requests, isStandalone, succeeds] : cases) {
+        SCOPED_TRACE(testing::Message() << mode << " with read " << failedRead << " failed");
         start(encryptedMachine());
         logIn();
         ASSERT_THAT(availability(controller(), kKeyManager), IsAvailable());
         logIn();
-        fail(bmic(kIdentifyController), {.first = 2, .times = 1});
-        EXPECT_THAT(run(kKeyManager, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, mode}, {ATTR_NAME_KEK_NAME, key}}),
-                    Succeeds());
+        fail(bmic(kIdentifyController), {.first = failedRead, .times = 1});
+        const auto result =
+            run(kKeyManager, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, mode}, {ATTR_NAME_KEK_NAME, key}});
+        EXPECT_THAT(result, HasStatus(succeeds ? ATTR_VALUE_STATUS_SUCCESS : ATTR_VALUE_STATUS_FAILURE));
         EXPECT_THAT(subCommands(), ElementsAreArray(requests));
         EXPECT_EQ(crypto().standalone, isStandalone);
+        EXPECT_TRUE(crypto().enabled);
     }
 }
 

@@ -86,6 +86,18 @@ Core::FilterReturn checkCacheBoard(ArrayController& controller)
     return Core::available().refuseIf(isDisabledForGood(controller), ATTR_VALUE_UNAVAILABLE_REASON_CACHE_DISABLED);
 }
 
+bool cachesOnSsdUnprotected(const ArrayController& controller)
+{
+    return controller.HasAttributeValue(ATTR_NAME_BATTERY_PACK_COUNT, "0") && isOn(kWriteWithoutBattery, controller) &&
+           usesSsdCaching(controller);
+}
+
+bool hasCacheableDrive(const ArrayController& controller)
+{
+    return std::ranges::any_of(findLogicalDrives(controller),
+                               [](const auto& drive) { return isCacheableLogicalDrive(*drive); });
+}
+
 // Arguments
 
 bool canChangeRatio(const ArrayController& controller)
@@ -236,13 +248,8 @@ void giveUnprotectedMemoryToReads(const ArrayController& controller, CACHE_CONFI
 
 Core::FilterReturn WriteManageArrayAccelerator::availability(ArrayController& controller) const
 {
-    const bool cachesOnSsdUnprotected = controller.HasAttributeValue(ATTR_NAME_BATTERY_PACK_COUNT, "0") &&
-                                        isOn(kWriteWithoutBattery, controller) && usesSsdCaching(controller);
-    const bool hasCacheableDrive = std::ranges::any_of(
-        findLogicalDrives(controller), [](const auto& drive) { return isCacheableLogicalDrive(*drive); });
-
     return checkCacheBoard(controller)
-        .refuseIf(cachesOnSsdUnprotected, ATTR_VALUE_UNAVAILABLE_REASON_MELVORN_PRESENT_WITHOUT_BATTERY,
+        .refuseIf(cachesOnSsdUnprotected(controller), ATTR_VALUE_UNAVAILABLE_REASON_MELVORN_PRESENT_WITHOUT_BATTERY,
                   "Cannot change the array accel settings when Melvorns is ON with no battery and NBWC enabled",
                   "Replace or reconnect the battery")
         .refuseIf(controller.IsAttributeFalse(ATTR_NAME_CACHE_OPERATIONS_SUPPORTED),
@@ -251,9 +258,16 @@ Core::FilterReturn WriteManageArrayAccelerator::availability(ArrayController& co
                   "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE")
         .require(FilterControllerStatus(), controller)
         .require(FilterConfiguredController(), controller)
-        .require(hasCacheableDrive, ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+        .require(hasCacheableDrive(controller), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
                  "No cacheable volumes - ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA && "
                  "!ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN && !ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS");
+}
+
+bool WriteManageArrayAccelerator::refusesForWhatItHolds(const ArrayController& controller)
+{
+    return (!controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT) && !needsNoCacheBoard(controller)) ||
+           cachesOnSsdUnprotected(controller) || controller.IsAttributeFalse(ATTR_NAME_CACHE_OPERATIONS_SUPPORTED) ||
+           !hasCacheableDrive(controller);
 }
 
 void WriteManageArrayAccelerator::describeArguments(ArrayController& controller, Core::Capability& root)

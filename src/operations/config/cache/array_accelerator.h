@@ -18,6 +18,11 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+    /// Whether the filter refuses for what the controller is and holds (no cache board where one is needed, SSD
+    /// caching without a battery, no cache operations, no logical drive that uses the cache), whatever passing state
+    /// it reports first.
+    static bool refusesForWhatItHolds(const Schema::ArrayController& controller);
 };
 
 } // namespace Operations

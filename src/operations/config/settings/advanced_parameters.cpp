@@ -70,12 +70,17 @@ constexpr ParameterArgument kParameters[] = {
 
 Core::FilterReturn WriteManageAdvancedControllerParameters::availability(Schema::ArrayController& controller) const
 {
-    const bool isTunable = controller.IsAttributeTrue(ATTR_NAME_VOD_SUPPORTED) ||
-                           controller.IsAttributeTrue(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED);
     return Core::available()
         .require(FilterControllerStatus(), controller)
         .require(FilterConfiguredController(), controller)
-        .require(isTunable, ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED, "VOD and FLS are both not supported");
+        .refuseIf(refusesForWhatItHolds(controller), ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED,
+                  "VOD and FLS are both not supported");
+}
+
+bool WriteManageAdvancedControllerParameters::refusesForWhatItHolds(const Schema::ArrayController& controller)
+{
+    return !controller.IsAttributeTrue(ATTR_NAME_VOD_SUPPORTED) &&
+           !controller.IsAttributeTrue(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED);
 }
 
 void WriteManageAdvancedControllerParameters::describeArguments(Schema::ArrayController& controller,

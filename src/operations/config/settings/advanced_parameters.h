@@ -16,6 +16,9 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+    /// Whether the filter refuses for the controller's model, whatever passing state it reports first.
+    static bool refusesForWhatItHolds(const Schema::ArrayController& controller);
 };
 
 } // namespace Operations

@@ -156,12 +156,19 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
 
     std::string key = getArgumentValue(ATTR_NAME_KEK_NAME);
     Core::OperationReturn result = underValidLogin(controller, [&](Encryption& encryption, Core::OperationReturn& out) {
-        EncryptionMode mode = encryption.senseStatus(out).mode;
+        // An unreadable state fails nothing by itself; the key can still be set.
+        Core::OperationReturn reading;
+        EncryptionMode mode = encryption.senseStatus(reading).mode;
         if (out && hasArgument(ATTR_NAME_KEK_NAME))
             encryption.setMasterKey(key, standalone, out);
         // Setting the key may have changed the way by itself. A controller that cannot say counts as standalone,
         // and the failed reading is no failure of the change.
         if (out && encryption.isStandaloneMode() != standalone) {
+            // The request rewrites the whole mode: states that could not be read would switch encryption off.
+            if (!reading) {
+                out = reading;
+                return;
+            }
             mode.standalone = standalone;
             encryption.setEncryptionMode(mode, out);
         }
