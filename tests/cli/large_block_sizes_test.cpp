@@ -1,10 +1,7 @@
 // Sizes on drives of 4 KiB blocks. The controller counts 512-byte sectors whatever the block size, so a script's
 // sizes mean the same bytes as on drives of 512-byte blocks; only the host's block device counts the larger blocks.
 
-#include "common/format.h"
 #include "tests/cli/apply_fixture.h"
-
-#include <algorithm>
 
 using namespace Testing;
 using nlohmann::json;
@@ -20,8 +17,6 @@ constexpr std::uint64_t kReservedBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kCylinderSectors = 255 * 32;
 constexpr std::uint64_t kThousandMiBSectors = 250 * kCylinderSectors;
 constexpr std::uint64_t kThousandMiBBlocks = kThousandMiBSectors / kSectorsPerBlock;
-
-constexpr unsigned kWrite16 = 0x8A;
 
 /// Three drives of 1 TiB, with 1 MiB reserved, in blocks of `blockSize` bytes.
 json controllerOf(unsigned blockSize)
@@ -49,12 +44,6 @@ std::vector<std::uint64_t> extentsInSectors(const CommandRunner& tool)
             sectors.push_back(volume.value(key, std::uint64_t{0}) * perBlock);
     }
     return sectors;
-}
-
-std::uint64_t blockAddressOf(const LoggedCommand& command)
-{
-    const std::size_t cdb = command.line.find("cdb=") + 4;
-    return std::stoull(command.line.substr(cdb + 4, 16), nullptr, 16);
 }
 
 TEST(LargeBlockSizes, AMirrorOfAThousandMebibytesTakesThemAndLeavesTheRestFree)
@@ -106,65 +95,6 @@ TEST(LargeBlockSizes, ACaptureAppliedToABlankTwinBuildsTheSameAgain)
     ASSERT_TRUE(outcome.isClean()) << outcome;
     EXPECT_EQ(comparable(twin.capture()), comparable(capture));
     EXPECT_EQ(extentsInSectors(twin), extentsInSectors(original));
-}
-
-/// "EFI PART", and at byte 32 the address of the other header, little-endian; as a machine file keeps sectors.
-std::string gptHeader(std::uint64_t other)
-{
-    std::string header = "4546492050415254" + std::string(48, '0');
-    for (; other != 0; other >>= 8)
-        header += Common::format("%02X", static_cast<unsigned>(other & 0xFF));
-    return header;
-}
-
-/// A mirror of 1000 MiB in blocks of 4 KiB, whose first header names `alternate` as the other one.
-std::string partitionedMirror(std::uint64_t alternate)
-{
-    json controller = controllerOf(kBlockSize);
-    const std::uint64_t last = kThousandMiBBlocks - 1;
-    controller["logicalDrives"].push_back({{"number", 1},
-                                           {"raid", "1"},
-                                           {"dataDrives", {0, 1}},
-                                           {"blockSize", kBlockSize},
-                                           {"sizeMiB", 1000},
-                                           {"data", "kept"},
-                                           {"contents",
-                                            {{"0", std::string(1020, '0') + "55AA"},
-                                             {std::to_string(kSectorsPerBlock), gptHeader(alternate)},
-                                             {std::to_string(last * kSectorsPerBlock), gptHeader(1)}}}});
-    return serverOf({controller});
-}
-
-/// The last block lies far below the drive's size in sectors; a header beyond it is that of an earlier, larger one.
-TEST(LargeBlockSizes, ADeletionMarksTheFirstBlocksAndTheLastOneOnly)
-{
-    const std::uint64_t last = kThousandMiBBlocks - 1;
-    const struct {
-        std::uint64_t alternate;
-        std::vector<std::uint64_t> marked;
-    } cases[] = {
-        {last, {0, 1, last}},
-        {kThousandMiBBlocks, {0, 1}},
-        {kThousandMiBSectors - 1, {0, 1}},
-    };
-    for (const auto& [alternate, marked] : cases) {
-        SCOPED_TRACE(alternate);
-        CommandRunner tool(partitionedMirror(alternate));
-        const Outcome outcome = tool.apply(
-            script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / LogicalDrive= 1 / Size= 0"));
-        ASSERT_TRUE(outcome.isClean()) << outcome;
-
-        std::vector<std::uint64_t> written;
-        for (const LoggedCommand& command : outcome.writes()) {
-            if (command.opcode == kWrite16)
-                written.push_back(blockAddressOf(command));
-        }
-        EXPECT_EQ(written, marked);
-        EXPECT_TRUE(std::ranges::none_of(outcome.commands, [](const LoggedCommand& command) {
-            return command.outcome == "rejected";
-        })) << outcome;
-        EXPECT_EQ(tool.machine()["controllers"][0].value("logicalDrives", json::array()), json::array());
-    }
 }
 
 } // namespace

@@ -29,16 +29,16 @@ std::string gptHeader(std::uint64_t other)
     return header;
 }
 
-/// Keyed by 512-byte sector, as a machine file keeps them.
-json partitionedContents()
+/// Keyed by 512-byte sector, as a machine file keeps them. The first header names `alternate` as the other one.
+json partitionedContents(std::uint64_t alternate = kLastBlock)
 {
     return {{"0", kBootRecord},
-            {std::to_string(1 * kSectorsPerBlock), gptHeader(kLastBlock)},
+            {std::to_string(1 * kSectorsPerBlock), gptHeader(alternate)},
             {std::to_string(kLastBlock * kSectorsPerBlock), gptHeader(1)}};
 }
 
 /// Two mirrors of 4 KiB blocks on drives with 4 KiB blocks, each with a partition table; drives 5 and 6 are free.
-std::string server()
+std::string server(std::uint64_t alternate = kLastBlock)
 {
     json controller = controllerWith("{}", 6);
     for (json& drive : controller["drives"]) {
@@ -52,7 +52,7 @@ std::string server()
                                                {"blockSize", kBlockSize},
                                                {"blocks", kVolumeBlocks},
                                                {"data", data},
-                                               {"contents", partitionedContents()}});
+                                               {"contents", partitionedContents(alternate)}});
     }
     return serverOf({controller});
 }
@@ -64,6 +64,12 @@ json volumeWithData(const json& machine, const std::string& data)
             return volume;
     }
     return nullptr;
+}
+
+std::uint64_t blockAddressOf(const LoggedCommand& command)
+{
+    const std::size_t cdb = command.line.find("cdb=") + 4;
+    return std::stoull(command.line.substr(cdb + 4, 16), nullptr, 16);
 }
 
 const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
@@ -81,6 +87,37 @@ TEST(LargeBlocks, ADeletionDisablesEveryMarkOfTheVolume)
     EXPECT_EQ(std::ranges::count_if(outcome.writes(), isMarking), 3);
     EXPECT_TRUE(volumeWithData(tool.machine(), "first").is_null());
     EXPECT_EQ(volumeWithData(tool.machine(), "second")["contents"], partitionedContents());
+}
+
+/// The controller states the volume's size in sectors, and a header's address counts the volume's blocks: a header
+/// beyond the last block is that of an earlier, larger volume, and is left alone.
+TEST(LargeBlocks, ADeletionMarksNoHeaderBeyondTheVolume)
+{
+    const struct {
+        std::uint64_t alternate;
+        std::vector<std::uint64_t> marked;
+    } cases[] = {
+        {kLastBlock, {0, 1, kLastBlock}},
+        {kVolumeBlocks, {0, 1}},
+        {kVolumeBlocks * kSectorsPerBlock - 1, {0, 1}},
+    };
+    for (const auto& [alternate, marked] : cases) {
+        SCOPED_TRACE(alternate);
+        CommandRunner tool(server(alternate));
+        const Outcome outcome = tool.apply(script(kReconfigure + "Array= A / LogicalDrive= 1 / Size= 0"));
+        ASSERT_TRUE(outcome.isClean()) << outcome;
+
+        std::vector<std::uint64_t> written;
+        for (const LoggedCommand& command : outcome.writes()) {
+            if (command.opcode == kWrite16)
+                written.push_back(blockAddressOf(command));
+        }
+        EXPECT_EQ(written, marked);
+        EXPECT_TRUE(std::ranges::none_of(outcome.commands, [](const LoggedCommand& command) {
+            return command.outcome == "rejected";
+        })) << outcome;
+        EXPECT_TRUE(volumeWithData(tool.machine(), "first").is_null());
+    }
 }
 
 TEST(LargeBlocks, ANewVolumeGetsItsDiskSignature)

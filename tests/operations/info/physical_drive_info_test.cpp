@@ -69,6 +69,22 @@ TEST_F(PhysicalDriveInfo, DescribesAHealthyDrive)
                                        {ATTR_NAME_RIS_VALID, ""}});
 }
 
+/// The controller counts 512-byte sectors whatever the block size, so a drive of larger blocks is labelled as one of
+/// 512-byte blocks with as many bytes: 1 TiB is sold as 1.0 TB, 2^31 sectors raised to the next ten.
+TEST_F(PhysicalDriveInfo, LabelsADriveOfLargeBlocksByItsBytes)
+{
+    for (const unsigned blockSize : {512U, 4096U}) {
+        SCOPED_TRACE(blockSize);
+        const std::uint64_t blocks = (std::uint64_t{1} << 40) / blockSize;
+        start(R"({"controllers": [{"slot": 1, "drives": [{"port": "1I", "box": 1, "bay": 3, "blockSize": )" +
+              std::to_string(blockSize) + R"(, "blocks": )" + std::to_string(blocks) + "}]}]}");
+        const std::string size = std::to_string(blockSize);
+        expectAttributes(physicalDrive(), {{ATTR_NAME_TOTAL_BLOCKS, "2147483648"},
+                                           {ATTR_NAME_BLOCK_SIZE, size.c_str()},
+                                           {ATTR_NAME_MARKETING_BLOCKS, "2147483650"}});
+    }
+}
+
 TEST_F(PhysicalDriveInfo, TakesTheFirstStatusThatApplies)
 {
     const auto status = [](const char* value) { return Texts{{ATTR_NAME_STATUS, value}}; };

@@ -25,7 +25,7 @@ void publishCapacity(const Reading& reading)
     drive.AddAttribute(ATTR_NAME_TOTAL_BLOCKS, Common::toString(blockCount(drive, identity)));
     drive.AddAttribute(ATTR_NAME_RIS_BLOCKS, Common::toString(identity.dwReservedBlocks));
     drive.AddAttribute(ATTR_NAME_BLOCK_SIZE, Common::toString(identity.wLogicalBlockSize));
-    drive.AddAttribute(ATTR_NAME_MARKETING_BLOCKS, marketingCapacity(drive));
+    drive.AddAttribute(ATTR_NAME_MARKETING_BLOCKS, marketingCapacityInSectors(drive));
     drive.AddAttribute(ATTR_NAME_LOCATION_HINT, locationHint(controller, drive));
     drive.AddAttribute(ATTR_NAME_NATIVE_BLOCK_SIZE, Common::toString(nativeBlockSize(identity)));
 }

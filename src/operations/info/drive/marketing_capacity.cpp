@@ -79,26 +79,36 @@ std::uint64_t nextMultipleOfTen(std::uint64_t number)
     return number - number % 10 + 10;
 }
 
-} // namespace
-
-std::string marketingCapacity(const Core::AttributeSource& drive)
+std::string marketingCapacity(const std::string& totalBlocks, std::uint16_t blockSize)
 {
-    if (!drive.HasAttribute(ATTR_NAME_TOTAL_BLOCKS))
-        return {};
-
-    const std::string totalBlocks = drive.GetValueFor(ATTR_NAME_TOTAL_BLOCKS);
     for (const KnownDrive& known : kKnownDrives) {
         if (known.totalBlocks == totalBlocks)
             return known.marketingBlocks;
     }
 
-    const std::uint16_t blockSize = drive.GetNumber(ATTR_NAME_BLOCK_SIZE, kDefaultBlockSize);
     const double bytes = textToDouble(totalBlocks) * blockSize;
     if (blockSize == 0 || !std::isfinite(bytes) || bytes < 0)
         return {};
 
     const double blocks = labelSizeInPowersOf1024(bytes) / blockSize;
     return blocks < kBlockCountLimit ? std::to_string(nextMultipleOfTen(static_cast<std::uint64_t>(blocks))) : "";
+}
+
+} // namespace
+
+std::string marketingCapacity(const Core::AttributeSource& drive)
+{
+    if (!drive.HasAttribute(ATTR_NAME_TOTAL_BLOCKS))
+        return {};
+    return marketingCapacity(drive.GetValueFor(ATTR_NAME_TOTAL_BLOCKS),
+                             drive.GetNumber(ATTR_NAME_BLOCK_SIZE, kDefaultBlockSize));
+}
+
+std::string marketingCapacityInSectors(const Core::AttributeSource& drive)
+{
+    if (!drive.HasAttribute(ATTR_NAME_TOTAL_BLOCKS))
+        return {};
+    return marketingCapacity(drive.GetValueFor(ATTR_NAME_TOTAL_BLOCKS), static_cast<std::uint16_t>(kBytesPerBlock));
 }
 
 } // namespace Operations
