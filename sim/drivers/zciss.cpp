@@ -33,7 +33,7 @@ Completion deliver(const IoctlCall& call, Controller& controller, const Zciss::C
     const ByteView cdb = ByteView(command.cdb).first(command.cdbLength);
     if (command.type == Zciss::RequestType::Message) {
         const Unit itself{&controller, &controller};
-        return {call.bus.driverCommand(itself, Protocol::CissMessage, command.cdb[0], Effect::Reads, good)};
+        return {call.bus.driverCommand(itself, Protocol::CissMessage, command.cdb[0], Effect::Reads, {}, good)};
     }
 
     const Transfer transfer(directionOf(command), call.data);

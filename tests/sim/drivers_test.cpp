@@ -92,6 +92,19 @@ TEST_F(AdapterDriver, CsmiLeadsThroughAChainOfExpanders)
     EXPECT_TRUE(machine().adapters[1].findDevice(200)->state<Sim::CsmiActivity>().paused);
 }
 
+TEST_F(AdapterDriver, AnInjectionReachesTheAnswerThatTheCsmiDriverGivesItself)
+{
+    install(R"({"adapters": [{"slot": 5, )" + std::string(kDevices) + "}]}");
+    const DeviceDescriptor adapter = StorageAdapterIterator().csmiHbas.at(0);
+    constexpr std::uint8_t kGetPhyInfo = Csmi::kGetPhyInfo & 0xFF;
+
+    // The count of phys is the first byte after the header; with none the adapter leads nowhere.
+    patch({.protocol = Sim::Protocol::Csmi, .opcode = kGetPhyInfo}, 0, {0});
+    EXPECT_EQ(PhysicalDeviceIterator(adapter).count(DeviceType::kPhysicalDrive), 0U);
+    clearFaults();
+    EXPECT_EQ(PhysicalDeviceIterator(adapter).count(DeviceType::kPhysicalDrive), 2U);
+}
+
 TEST_F(AdapterDriver, AnNvmeDriveIdentifiesItselfOnBothOfItsNodes)
 {
     install(
