@@ -47,28 +47,28 @@ Outcome answerFromDriver(const IoctlCall& call, Adapter& adapter, Describe descr
                                   });
 }
 
-Outcome getDriverInfo(const IoctlCall& call, Adapter&)
+Outcome getDriverInfo(const IoctlCall& call, Adapter& adapter)
 {
-    call.record<Csmi::DriverInfoBuffer>().version = kDriverVersion;
-    return good();
+    return answerFromDriver<Csmi::DriverInfoBuffer>(
+        call, adapter, [](Csmi::DriverInfoBuffer& buffer) { buffer.version = kDriverVersion; });
 }
 
 Outcome getControllerConfig(const IoctlCall& call, Adapter& adapter)
 {
-    auto& buffer = call.record<Csmi::ControllerConfigBuffer>();
-    buffer = {.header = buffer.header,
-              .slotNumber = static_cast<std::uint16_t>(adapter.slot),
-              .firmware = versionOf(adapter.firmware),
-              .bios = versionOf(adapter.firmware),
-              .pciBus = adapter.pciBus};
-    adapter.serial.copy(buffer.serialNumber.data(), buffer.serialNumber.size());
-    return good();
+    return answerFromDriver<Csmi::ControllerConfigBuffer>(call, adapter, [&](Csmi::ControllerConfigBuffer& buffer) {
+        buffer = {.header = buffer.header,
+                  .slotNumber = static_cast<std::uint16_t>(adapter.slot),
+                  .firmware = versionOf(adapter.firmware),
+                  .bios = versionOf(adapter.firmware),
+                  .pciBus = adapter.pciBus};
+        adapter.serial.copy(buffer.serialNumber.data(), buffer.serialNumber.size());
+    });
 }
 
-Outcome getControllerStatus(const IoctlCall& call, Adapter&)
+Outcome getControllerStatus(const IoctlCall& call, Adapter& adapter)
 {
-    call.record<Csmi::ControllerStatusBuffer>().status = Csmi::ControllerStatus::Good;
-    return good();
+    return answerFromDriver<Csmi::ControllerStatusBuffer>(
+        call, adapter, [](Csmi::ControllerStatusBuffer& buffer) { buffer.status = Csmi::ControllerStatus::Good; });
 }
 
 void describePhys(Csmi::PhyInfoBuffer& buffer, const Adapter& adapter)

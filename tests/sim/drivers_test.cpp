@@ -105,6 +105,27 @@ TEST_F(AdapterDriver, AnInjectionReachesTheAnswerThatTheCsmiDriverGivesItself)
     EXPECT_EQ(PhysicalDeviceIterator(adapter).count(DeviceType::kPhysicalDrive), 2U);
 }
 
+TEST_F(AdapterDriver, InjectionsReachWhatTheCsmiDriverSaysOfTheAdapter)
+{
+    // Each answer starts right after the header: the major version, the slot, the status.
+    const struct {
+        std::uint32_t request;
+        Sim::Bytes patched;
+        std::string DescriptorFields::*field;
+        std::string expected;
+    } kCases[] = {
+        {Csmi::kGetDriverInfo, {9, 0}, &DescriptorFields::driverVersion, "9.0.0.0"},
+        {Csmi::kGetControllerConfig, {7, 0}, &DescriptorFields::slot, "S:7"},
+        {Csmi::kGetControllerStatus, {2, 0, 0, 0}, &DescriptorFields::state, DeviceState::kFailed},
+    };
+    install(R"({"adapters": [{"slot": 5}]})");
+    for (const auto& [request, patched, field, expected] : kCases) {
+        patch({.protocol = Sim::Protocol::Csmi, .opcode = static_cast<std::uint8_t>(request)}, 0, patched);
+        EXPECT_EQ(splitDescriptor(StorageAdapterIterator().csmiHbas.at(0)).*field, expected) << std::hex << request;
+        clearFaults();
+    }
+}
+
 TEST_F(AdapterDriver, AnNvmeDriveIdentifiesItselfOnBothOfItsNodes)
 {
     install(
