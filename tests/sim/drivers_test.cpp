@@ -126,6 +126,25 @@ TEST_F(AdapterDriver, InjectionsReachWhatTheCsmiDriverSaysOfTheAdapter)
     }
 }
 
+TEST_F(AdapterDriver, InjectionsReachTheAnswersOfTheZcissQueries)
+{
+    install(R"({"controllers": [{"slot": 1, "driver": "zciss",
+                                 "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 1048578048}],
+                                 "logicalDrives": [{"number": 1, "dataDrives": [0], "blocks": 81600}]}]})");
+    constexpr std::uint8_t kPciInfo = 1;
+    constexpr std::uint8_t kLunInfo = 2;
+
+    // The domain, the bus, then the device in bits 3-7 and the function below them.
+    patch({.protocol = Sim::Protocol::CissQuery, .opcode = kPciInfo}, 0, {0x12, 0x00, 0x34, 0x0B});
+    const DeviceDescriptor controller = StorageAdapterIterator().arrayControllers.at(0);
+    EXPECT_EQ(splitDescriptor(controller).pciLocation, "0012340103");
+
+    // An open besides the caller's own: the volume is in use, though nothing mounts it.
+    EXPECT_EQ(splitDescriptor(BlockDeviceList(controller).at(0)).inUse, "NO");
+    patch({.protocol = Sim::Protocol::CissQuery, .opcode = kLunInfo}, 0, {2});
+    EXPECT_EQ(splitDescriptor(BlockDeviceList(controller).at(0)).inUse, "YES");
+}
+
 TEST_F(AdapterDriver, AnNvmeDriveIdentifiesItselfOnBothOfItsNodes)
 {
     install(
