@@ -1,5 +1,6 @@
 #include "sim/server.h"
 
+#include "sim/drivers/ioctl_call.h"
 #include "sim/host/health_library.h"
 #include "sim/host/system_rom.h"
 #include "sim/model/signals_held_back.h"
@@ -323,7 +324,8 @@ Platform::Result<Platform::ZcissPciInfo> Server::zcissPciInfo(int fd)
     const auto unit = m_kernel.cissUnitOf(fd);
     if (!unit)
         return {.error = unit.error};
-    return {{.bus = unit.value.controller->pciBus}};
+    m_bus.beginIoctl(0);
+    return zcissPciQuery(m_bus, unit.value);
 }
 
 Platform::Result<Platform::ZcissLunInfo> Server::zcissLunInfo(int fd)
@@ -332,7 +334,8 @@ Platform::Result<Platform::ZcissLunInfo> Server::zcissLunInfo(int fd)
     const auto unit = m_kernel.cissUnitOf(fd);
     if (!unit || !unit.value.volume)
         return {.error = unit ? ENXIO : unit.error};
-    return {{.openCount = unit.value.volume->host.isInUse() ? 2U : 1U}};
+    m_bus.beginIoctl(0);
+    return zcissLunQuery(m_bus, unit.value);
 }
 
 // The system ROM

@@ -67,7 +67,7 @@ Completion deliver(const IoctlCall& call, Controller& controller, const Aacraid:
 {
     if (srb.flags == kBothWays && srb.cdb[6] == Aacraid::kWrapperOpcode) {
         if (const auto fault = findWrapperFault(srb, call.data))
-            return {call.bus.driverCommand({&controller, &controller}, Protocol::Scsi, srb.cdb[0], Effect::Reads,
+            return {call.bus.driverCommand({&controller, &controller}, Protocol::Scsi, srb.cdb[0], Effect::Reads, {},
                                            [&] { return rejected(*fault, kInvalidFieldInCdb); })};
         const bool isSmp = srb.cdb[5] == Aacraid::kControlSmp;
         return {isSmp ? unwrapSmp(call, controller) : unwrapSsp(call, controller), call.data.size()};

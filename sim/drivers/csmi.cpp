@@ -33,28 +33,42 @@ std::uint8_t opcodeOf(const IoctlCall& call)
     return static_cast<std::uint8_t>(call.request);
 }
 
-Outcome getDriverInfo(const IoctlCall& call, Adapter&)
+/// Serves a request that only reads what the driver knows, with the body of its record, which `describe` fills, as the
+/// answer on the bus.
+template <typename Buffer, typename Describe>
+Outcome answerFromDriver(const IoctlCall& call, Adapter& adapter, Describe describe)
 {
-    call.record<Csmi::DriverInfoBuffer>().version = kDriverVersion;
-    return good();
+    Buffer& buffer = call.record<Buffer>();
+    const ByteSpan body = Common::writableBytesOf(buffer).subspan(sizeof buffer.header);
+    return call.bus.driverCommand({&adapter}, Protocol::Csmi, opcodeOf(call), Effect::Reads, {Direction::In, body},
+                                  [&] {
+                                      describe(buffer);
+                                      return good();
+                                  });
+}
+
+Outcome getDriverInfo(const IoctlCall& call, Adapter& adapter)
+{
+    return answerFromDriver<Csmi::DriverInfoBuffer>(
+        call, adapter, [](Csmi::DriverInfoBuffer& buffer) { buffer.version = kDriverVersion; });
 }
 
 Outcome getControllerConfig(const IoctlCall& call, Adapter& adapter)
 {
-    auto& buffer = call.record<Csmi::ControllerConfigBuffer>();
-    buffer = {.header = buffer.header,
-              .slotNumber = static_cast<std::uint16_t>(adapter.slot),
-              .firmware = versionOf(adapter.firmware),
-              .bios = versionOf(adapter.firmware),
-              .pciBus = adapter.pciBus};
-    adapter.serial.copy(buffer.serialNumber.data(), buffer.serialNumber.size());
-    return good();
+    return answerFromDriver<Csmi::ControllerConfigBuffer>(call, adapter, [&](Csmi::ControllerConfigBuffer& buffer) {
+        buffer = {.header = buffer.header,
+                  .slotNumber = static_cast<std::uint16_t>(adapter.slot),
+                  .firmware = versionOf(adapter.firmware),
+                  .bios = versionOf(adapter.firmware),
+                  .pciBus = adapter.pciBus};
+        adapter.serial.copy(buffer.serialNumber.data(), buffer.serialNumber.size());
+    });
 }
 
-Outcome getControllerStatus(const IoctlCall& call, Adapter&)
+Outcome getControllerStatus(const IoctlCall& call, Adapter& adapter)
 {
-    call.record<Csmi::ControllerStatusBuffer>().status = Csmi::ControllerStatus::Good;
-    return good();
+    return answerFromDriver<Csmi::ControllerStatusBuffer>(
+        call, adapter, [](Csmi::ControllerStatusBuffer& buffer) { buffer.status = Csmi::ControllerStatus::Good; });
 }
 
 void describePhys(Csmi::PhyInfoBuffer& buffer, const Adapter& adapter)
@@ -73,10 +87,8 @@ void describePhys(Csmi::PhyInfoBuffer& buffer, const Adapter& adapter)
 
 Outcome getPhyInfo(const IoctlCall& call, Adapter& adapter)
 {
-    return call.bus.driverCommand({&adapter}, Protocol::Csmi, opcodeOf(call), Effect::Reads, [&] {
-        describePhys(call.record<Csmi::PhyInfoBuffer>(), adapter);
-        return good();
-    });
+    return answerFromDriver<Csmi::PhyInfoBuffer>(call, adapter,
+                                                 [&](Csmi::PhyInfoBuffer& buffer) { describePhys(buffer, adapter); });
 }
 
 Outcome sendSmp(const IoctlCall& call, Adapter& adapter)
@@ -116,7 +128,7 @@ Outcome switchBackgroundActivity(const IoctlCall& call, Adapter& adapter)
 {
     Device* device = adapter.findDevice(call.record<Csmi::BackgroundActivityBuffer>().target);
     const Unit unit{.adapter = &adapter, .device = device};
-    return call.bus.driverCommand(unit, Protocol::Csmi, opcodeOf(call), Effect::Writes, [&] {
+    return call.bus.driverCommand(unit, Protocol::Csmi, opcodeOf(call), Effect::Writes, {}, [&] {
         if (!device)
             return rejected("nothing has this address", kNoSuchUnit);
         device->state<CsmiActivity>().paused = call.request == Csmi::kPauseBackgroundActivity;

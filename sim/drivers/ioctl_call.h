@@ -32,6 +32,10 @@ inline IoctlResult resultOf(const Outcome& outcome)
 
 /// The pass-through requests of the drivers of CISS controllers.
 IoctlResult zcissIoctl(const IoctlCall& call, Controller& controller);
+/// The queries of the zciss driver, which it answers by itself.
+Platform::Result<Platform::ZcissPciInfo> zcissPciQuery(CommandBus& bus, const Unit& unit);
+Platform::Result<Platform::ZcissLunInfo> zcissLunQuery(CommandBus& bus, const Unit& unit);
+
 IoctlResult aacraidIoctl(const IoctlCall& call, Controller& controller);
 IoctlResult nvmeIoctl(const IoctlCall& call, Adapter& adapter);
 IoctlResult csmiIoctl(const IoctlCall& call, Adapter& adapter);

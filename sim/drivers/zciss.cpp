@@ -14,6 +14,25 @@ constexpr std::uint16_t kCommandTargetStatus = 1;
 constexpr std::uint16_t kCommandTimedOut = 0x0B;
 constexpr std::uint64_t kMostPieces = 32;
 
+// The numbers of the queries on the bus. The driver's own request numbers are not published.
+constexpr std::uint8_t kPciInfoQuery = 1;
+constexpr std::uint8_t kLunInfoQuery = 2;
+
+/// The caller sees the answer that `describe` fills only if the query did well.
+template <typename Answer, typename Describe>
+Platform::Result<Answer> answerQuery(CommandBus& bus, const Unit& unit, std::uint8_t query, Describe describe)
+{
+    Answer answer{};
+    const Outcome outcome = bus.driverCommand(unit, Protocol::CissQuery, query, Effect::Reads,
+                                              {Direction::In, Common::writableBytesOf(answer)}, [&] {
+                                                  describe(answer);
+                                                  return good();
+                                              });
+    if (!outcome.isOk())
+        return {.error = outcome.error != 0 ? outcome.error : EIO};
+    return {answer};
+}
+
 Direction directionOf(const Zciss::Command& command)
 {
     if (command.transfer == Zciss::Transfer::None)
@@ -33,7 +52,7 @@ Completion deliver(const IoctlCall& call, Controller& controller, const Zciss::C
     const ByteView cdb = ByteView(command.cdb).first(command.cdbLength);
     if (command.type == Zciss::RequestType::Message) {
         const Unit itself{&controller, &controller};
-        return {call.bus.driverCommand(itself, Protocol::CissMessage, command.cdb[0], Effect::Reads, good)};
+        return {call.bus.driverCommand(itself, Protocol::CissMessage, command.cdb[0], Effect::Reads, {}, good)};
     }
 
     const Transfer transfer(directionOf(command), call.data);
@@ -72,6 +91,20 @@ IoctlResult zcissIoctl(const IoctlCall& call, Controller& controller)
         return passThrough(call, controller, record.command, record.dataSize);
     }
     return IoctlResult::failure(ENOTTY);
+}
+
+Platform::Result<Platform::ZcissPciInfo> zcissPciQuery(CommandBus& bus, const Unit& unit)
+{
+    const Unit controller{unit.adapter, unit.controller};
+    return answerQuery<Platform::ZcissPciInfo>(
+        bus, controller, kPciInfoQuery, [&](Platform::ZcissPciInfo& answer) { answer.bus = unit.controller->pciBus; });
+}
+
+Platform::Result<Platform::ZcissLunInfo> zcissLunQuery(CommandBus& bus, const Unit& unit)
+{
+    return answerQuery<Platform::ZcissLunInfo>(bus, unit, kLunInfoQuery, [&](Platform::ZcissLunInfo& answer) {
+        answer.openCount = unit.volume->host.isInUse() ? 2U : 1U;
+    });
 }
 
 } // namespace Sim

@@ -116,10 +116,16 @@ Completion CommandBus::nvme(const Unit& unit, std::uint8_t opcode, std::uint32_t
 }
 
 Outcome CommandBus::driverCommand(const Unit& unit, Protocol protocol, std::uint8_t opcode, Effect effect,
-                                  const std::function<Outcome()>& serve)
+                                  Transfer answer, const std::function<Outcome()>& serve)
 {
-    Request request = requestFor(unit, opcode, {});
-    return run(recordOf(protocol, unit, request, {}, effect == Effect::Writes), request, serve).outcome;
+    Request request = requestFor(unit, opcode, answer);
+    const auto fill = [&] {
+        Outcome outcome = serve();
+        if (outcome.isOk() && request.direction == Direction::In)
+            request.answered = request.data.size();
+        return outcome;
+    };
+    return run(recordOf(protocol, unit, request, {}, effect == Effect::Writes), request, fill).outcome;
 }
 
 Request CommandBus::requestFor(const Unit& unit, std::uint8_t opcode, Transfer transfer)

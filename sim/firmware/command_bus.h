@@ -55,8 +55,10 @@ public:
     Completion nvme(const Unit& unit, std::uint8_t opcode, std::uint32_t namespaceId, std::uint32_t dword10,
                     Transfer transfer);
 
-    /// For a request without a data phase that a driver serves by itself, in `serve`.
-    Outcome driverCommand(const Unit& unit, Protocol protocol, std::uint8_t opcode, Effect effect,
+    /// For a request that a driver serves by itself, in `serve`. `answer` is the part of its ioctl record that the
+    /// driver fills, for a request that brings data in: once `serve` has done well, all of it counts as answered, and
+    /// the injections see it as they see the answer of a device.
+    Outcome driverCommand(const Unit& unit, Protocol protocol, std::uint8_t opcode, Effect effect, Transfer answer,
                           const std::function<Outcome()>& serve);
 
     void inject(Injection injection) { m_injections.push_back({std::move(injection)}); }

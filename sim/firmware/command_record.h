@@ -4,7 +4,8 @@
 
 namespace Sim {
 
-enum class Protocol { Bmic, Scsi, Ata, Nvme, Smp, Csmi, CissMessage };
+/// `CissQuery` is a question that the zciss driver answers about a controller or a volume.
+enum class Protocol { Bmic, Scsi, Ata, Nvme, Smp, Csmi, CissMessage, CissQuery };
 
 /// One entry of the command log.
 struct CommandRecord {

@@ -92,6 +92,59 @@ TEST_F(AdapterDriver, CsmiLeadsThroughAChainOfExpanders)
     EXPECT_TRUE(machine().adapters[1].findDevice(200)->state<Sim::CsmiActivity>().paused);
 }
 
+TEST_F(AdapterDriver, AnInjectionReachesTheAnswerThatTheCsmiDriverGivesItself)
+{
+    install(R"({"adapters": [{"slot": 5, )" + std::string(kDevices) + "}]}");
+    const DeviceDescriptor adapter = StorageAdapterIterator().csmiHbas.at(0);
+    constexpr std::uint8_t kGetPhyInfo = Csmi::kGetPhyInfo & 0xFF;
+
+    // The count of phys is the first byte after the header; with none the adapter leads nowhere.
+    patch({.protocol = Sim::Protocol::Csmi, .opcode = kGetPhyInfo}, 0, {0});
+    EXPECT_EQ(PhysicalDeviceIterator(adapter).count(DeviceType::kPhysicalDrive), 0U);
+    clearFaults();
+    EXPECT_EQ(PhysicalDeviceIterator(adapter).count(DeviceType::kPhysicalDrive), 2U);
+}
+
+TEST_F(AdapterDriver, InjectionsReachWhatTheCsmiDriverSaysOfTheAdapter)
+{
+    // Each answer starts right after the header: the major version, the slot, the status.
+    const struct {
+        std::uint32_t request;
+        Sim::Bytes patched;
+        std::string DescriptorFields::*field;
+        std::string expected;
+    } kCases[] = {
+        {Csmi::kGetDriverInfo, {9, 0}, &DescriptorFields::driverVersion, "9.0.0.0"},
+        {Csmi::kGetControllerConfig, {7, 0}, &DescriptorFields::slot, "S:7"},
+        {Csmi::kGetControllerStatus, {2, 0, 0, 0}, &DescriptorFields::state, DeviceState::kFailed},
+    };
+    install(R"({"adapters": [{"slot": 5}]})");
+    for (const auto& [request, patched, field, expected] : kCases) {
+        patch({.protocol = Sim::Protocol::Csmi, .opcode = static_cast<std::uint8_t>(request)}, 0, patched);
+        EXPECT_EQ(splitDescriptor(StorageAdapterIterator().csmiHbas.at(0)).*field, expected) << std::hex << request;
+        clearFaults();
+    }
+}
+
+TEST_F(AdapterDriver, InjectionsReachTheAnswersOfTheZcissQueries)
+{
+    install(R"({"controllers": [{"slot": 1, "driver": "zciss",
+                                 "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 1048578048}],
+                                 "logicalDrives": [{"number": 1, "dataDrives": [0], "blocks": 81600}]}]})");
+    constexpr std::uint8_t kPciInfo = 1;
+    constexpr std::uint8_t kLunInfo = 2;
+
+    // The domain, the bus, then the device in bits 3-7 and the function below them.
+    patch({.protocol = Sim::Protocol::CissQuery, .opcode = kPciInfo}, 0, {0x12, 0x00, 0x34, 0x0B});
+    const DeviceDescriptor controller = StorageAdapterIterator().arrayControllers.at(0);
+    EXPECT_EQ(splitDescriptor(controller).pciLocation, "0012340103");
+
+    // An open besides the caller's own: the volume is in use, though nothing mounts it.
+    EXPECT_EQ(splitDescriptor(BlockDeviceList(controller).at(0)).inUse, "NO");
+    patch({.protocol = Sim::Protocol::CissQuery, .opcode = kLunInfo}, 0, {2});
+    EXPECT_EQ(splitDescriptor(BlockDeviceList(controller).at(0)).inUse, "YES");
+}
+
 TEST_F(AdapterDriver, AnNvmeDriveIdentifiesItselfOnBothOfItsNodes)
 {
     install(
