@@ -409,13 +409,21 @@ TEST(Matching, FirstDoesNotFallToTheSecondControllerWhenTheFirstIsSilent)
 {
     CommandRunner tool(twoControllersInUse());
     const std::string server = tool.machineText();
+    const std::string resetFirst = script("Action= Configure / Method= Custom / Controller= First");
+    const Outcome sound = tool.apply(resetFirst, {"-reset"});
+    ASSERT_TRUE(sound.isClean()) << sound;
 
-    for (int command = 1; command <= 4; ++command) {
+    // Every command before the second controller is first asked for its configuration data, whatever the discovery
+    // sends first; one of them failing must at least once leave the first controller unanswered.
+    int silenced = 0;
+    for (const LoggedCommand& command : sound.commands) {
+        if (command.protocol == "bmic" && command.line.find("slot=2") != std::string::npos)
+            break;
         tool.setMachine(server);
-        tool.failingCommand(command).apply(script("Action= Configure / Method= Custom / Controller= First"),
-                                           {"-reset"});
-        EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second")) << command;
+        silenced += !tool.failingCommand(command.number).apply(resetFirst, {"-reset"}).isClean();
+        EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second")) << command.line;
     }
+    EXPECT_GT(silenced, 0);
 }
 
 /// When the first reading misses an array, the letters of the others move down. A later, whole reading keeps them, so a
