@@ -427,13 +427,15 @@ TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
 }
 
 // A state that cannot be read fails nothing by itself: after the key it counts as standalone. A mode request is
-// never made of states that could not be read, since it would write them back as encryption switched off.
+// never made of states that could not be read, since it would write them back as encryption switched off; when only
+// the reading before the key failed, the one after it gives them.
 TEST_F(EncryptionSetup, TheKeyManagerModeFollowsWhatTheControllerSaysAfterTheKey)
 {
     constexpr unsigned kBeforeTheKey = 1;
     constexpr unsigned kAfterTheKey = 2;
     const struct {
         unsigned failedRead;
+        unsigned failedReads;
         const char* mode;
         const char* key;
         std::vector<unsigned> requests;
@@ -441,28 +443,43 @@ TEST_F(EncryptionSetup, TheKeyManagerModeFollowsWhatTheControllerSaysAfterTheKey
         bool succeeds;
     } cases[] = {
         {kAfterTheKey,
+         1,
          ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE,
          "Remote-key",
          {kRemoteKey, kSetMode_},
          false,
          true},
-        {kAfterTheKey, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true, true},
-        {kBeforeTheKey, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true, true},
-        {kBeforeTheKey, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, "Remote-key", {kRemoteKey}, true, false},
+        {kAfterTheKey, 1, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true, true},
+        {kBeforeTheKey, 1, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true, true},
+        {kBeforeTheKey,
+         1,
+         ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE,
+         "Remote-key",
+         {kRemoteKey, kSetMode_},
+         false,
+         true},
+        {kBeforeTheKey,
+         2,
+         ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE,
+         "Remote-key",
+         {kRemoteKey},
+         true,
+         false},
     };
-    for (const auto& [failedRead, mode, key, requests, isStandalone, succeeds] : cases) {
-        SCOPED_TRACE(testing::Message() << mode << " with read " << failedRead << " failed");
+    for (const auto& [failedRead, failedReads, mode, key, requests, isStandalone, succeeds] : cases) {
+        SCOPED_TRACE(testing::Message() << mode << " with " << failedReads << " reads failed from " << failedRead);
         start(encryptedMachine());
         logIn();
         ASSERT_THAT(availability(controller(), kKeyManager), IsAvailable());
         logIn();
-        fail(bmic(kIdentifyController), {.first = failedRead, .times = 1});
+        fail(bmic(kIdentifyController), {.first = failedRead, .times = failedReads});
         const auto result =
             run(kKeyManager, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, mode}, {ATTR_NAME_KEK_NAME, key}});
         EXPECT_THAT(result, HasStatus(succeeds ? ATTR_VALUE_STATUS_SUCCESS : ATTR_VALUE_STATUS_FAILURE));
         EXPECT_THAT(subCommands(), ElementsAreArray(requests));
         EXPECT_EQ(crypto().standalone, isStandalone);
         EXPECT_TRUE(crypto().enabled);
+        EXPECT_TRUE(crypto().mixedVolumes);
     }
 }
 

@@ -161,17 +161,25 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
         EncryptionMode mode = encryption.senseStatus(reading).mode;
         if (out && hasArgument(ATTR_NAME_KEK_NAME))
             encryption.setMasterKey(key, standalone, out);
+        if (!out)
+            return;
         // Setting the key may have changed the way by itself. A controller that cannot say counts as standalone,
         // and the failed reading is no failure of the change.
-        if (out && encryption.isStandaloneMode() != standalone) {
-            // The request rewrites the whole mode: states that could not be read would switch encryption off.
-            if (!reading) {
+        Core::OperationReturn readingAfterKey;
+        const EncryptionMode now = encryption.senseStatus(readingAfterKey).mode;
+        if (now.standalone == standalone)
+            return;
+        // The request rewrites the whole mode: states that could not be read would switch encryption off. When only
+        // the first reading failed, the one after the key tells them.
+        if (!reading) {
+            if (!readingAfterKey) {
                 out = reading;
                 return;
             }
-            mode.standalone = standalone;
-            encryption.setEncryptionMode(mode, out);
+            mode = now;
         }
+        mode.standalone = standalone;
+        encryption.setEncryptionMode(mode, out);
     });
     Common::wipe(key);
     return result;
