@@ -1,6 +1,7 @@
 // Interrupts a deletion or a clearing after each of its device commands in turn, as an administrator's Ctrl-C or a
 // shutdown would. However the run ends, it ends as a signal ends it, and a volume that is still on the controller is
-// what its host knew: its boot record and both partition headers are as they were.
+// what its host knew: its boot record and both partition headers are as they were, and the controller still boots
+// from it if it did.
 
 #include "tests/cli/apply_fixture.h"
 
@@ -24,6 +25,9 @@ constexpr int kShards = 8;
 constexpr std::uint64_t kVolumeBlocks = 262144;
 constexpr std::uint64_t kLastBlock = kVolumeBlocks - 1;
 
+/// Of volume 2, which the controller boots from.
+const std::string kBootVolume = "60000000000000000000000000000002";
+
 const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
 const std::string kDeletion = kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0";
 const std::string kClearing = kReconfigure + "ClearConfigurationWithDataLoss= Yes";
@@ -40,7 +44,8 @@ std::vector<Interruption> interruptions()
     return rows;
 }
 
-/// Volume 1 is a mirror on the first two drives, volume 2 a RAID 5 on the next three; both are partitioned.
+/// Volume 1 is a mirror on the first two drives, volume 2 a RAID 5 on the next three and the boot volume; both are
+/// partitioned.
 std::string serverFor(const Interruption& interruption)
 {
     json controller = controllerWith(
@@ -58,6 +63,8 @@ std::string serverFor(const Interruption& interruption)
         volume["blocks"] = kVolumeBlocks;
         volume["contents"] = partitionedContents(interruption.blockSize, kLastBlock, kLastBlock);
     }
+    controller["logicalDrives"][1]["identifier"] = kBootVolume;
+    controller["parameters"]["primaryBootVolume"] = kBootVolume;
     return serverOf({controller});
 }
 
@@ -77,7 +84,13 @@ protected:
 
     json volumesAfter() const { return m_tool.machine()["controllers"][0].value("logicalDrives", json::array()); }
 
-    /// A volume that the run was not to delete is there; one that is there has the contents it had.
+    std::string bootVolumeAfter() const
+    {
+        return m_tool.machine()["controllers"][0].value("parameters", json::object()).value("primaryBootVolume", "");
+    }
+
+    /// A volume that the run was not to delete is there; one that is there has the contents it had, and the boot volume
+    /// is still booted from.
     void expectSurvivorsAsTheyWere()
     {
         const json before = json::parse(m_server)["controllers"][0]["logicalDrives"];
@@ -90,6 +103,9 @@ protected:
                 continue;
             }
             EXPECT_EQ(kept->value("contents", json::object()), volume["contents"]) << data;
+            if (kept->value("identifier", "") == kBootVolume) {
+                EXPECT_EQ(bootVolumeAfter(), kBootVolume);
+            }
         }
     }
 
@@ -104,6 +120,7 @@ TEST_P(InterruptSweep, NoSignalLeavesAVolumeThatLooksEmpty)
     ASSERT_TRUE(whole.isClean()) << whole;
     for (const std::string& data : interruption().givenUp)
         ASSERT_EQ(volumeWithData(volumesAfter(), data), nullptr) << data;
+    ASSERT_NE(bootVolumeAfter(), kBootVolume);
 
     for (std::size_t index = std::get<1>(GetParam()); index < whole.commands.size(); index += kShards) {
         SCOPED_TRACE(whole.commands[index].line);
