@@ -1,7 +1,7 @@
 // Interrupts a deletion or a clearing after each of its device commands in turn, as an administrator's Ctrl-C or a
 // shutdown would. However the run ends, it ends as a signal ends it, and a volume that is still on the controller is
 // what its host knew: its boot record and both partition headers are as they were, and the controller still boots
-// from it if it did.
+// from it if it did. A signal that waits for a deletion ends the run as soon as that is done.
 
 #include "tests/cli/apply_fixture.h"
 
@@ -21,6 +21,9 @@ struct Interruption {
 };
 
 constexpr int kShards = 8;
+
+constexpr unsigned kSetConfiguration = 0x51;
+constexpr unsigned kClearConfiguration = 0x6E;
 
 constexpr std::uint64_t kVolumeBlocks = 262144;
 constexpr std::uint64_t kLastBlock = kVolumeBlocks - 1;
@@ -72,6 +75,18 @@ const json* volumeWithData(const json& volumes, const std::string& data)
 {
     const auto found = std::ranges::find_if(volumes, [&](const json& volume) { return volume["data"] == data; });
     return found != volumes.end() ? &*found : nullptr;
+}
+
+/// Where a step that holds a signal back can end at the latest: at the first write of the controller's configuration
+/// from this command on, which deletes a volume or clears them all.
+int endOfStep(const std::vector<LoggedCommand>& commands, int number)
+{
+    const auto writesConfiguration = [&](const LoggedCommand& command) {
+        return command.number >= number && command.isWrite && command.protocol == "bmic" &&
+               (command.opcode == kSetConfiguration || command.opcode == kClearConfiguration);
+    };
+    const auto found = std::ranges::find_if(commands, writesConfiguration);
+    return found != commands.end() ? found->number : commands.back().number;
 }
 
 class InterruptSweep : public testing::TestWithParam<std::tuple<Interruption, int>> {
@@ -129,6 +144,8 @@ TEST_P(InterruptSweep, NoSignalLeavesAVolumeThatLooksEmpty)
 
         EXPECT_EQ(interrupted.status, SIGINT) << interrupted;
         EXPECT_TRUE(interrupted.errors.empty()) << interrupted;
+        const int sent = interrupted.commands.empty() ? 0 : interrupted.commands.back().number;
+        EXPECT_LE(sent, endOfStep(whole.commands, whole.commands[index].number)) << "the signal waited past its step";
         expectSurvivorsAsTheyWere();
     }
 }
