@@ -1,9 +1,9 @@
 #include "sim/server.h"
 
+#include "common/sync/signals_held_back.h"
 #include "sim/drivers/ioctl_call.h"
 #include "sim/host/health_library.h"
 #include "sim/host/system_rom.h"
-#include "sim/model/signals_held_back.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +15,9 @@ namespace {
 
 using Lock = std::scoped_lock<std::mutex>;
 using LastLink = FileTree::LastLink;
+
+/// A change to the machine and its writing back happen whole or not at all, as on a real device.
+using Common::Synchronization::SignalsHeldBack;
 
 constexpr std::uint32_t kCissDriverVersion = 0x010000;
 constexpr std::uint64_t kMicrosecondsPerSecond = 1'000'000;

@@ -1,9 +1,9 @@
 #include "sim/file/machine_file.h"
 
+#include "common/sync/signals_held_back.h"
 #include "platform/linux_platform.h"
 #include "sim/file/machine_json.h"
 #include "sim/model/keys.h"
-#include "sim/model/signals_held_back.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +14,9 @@
 
 namespace Sim {
 namespace {
+
+/// A change to the machine and its writing back happen whole or not at all, as on a real device.
+using Common::Synchronization::SignalsHeldBack;
 
 /// Sets errno when it fails.
 bool writeNewFile(const std::string& path, const std::string& text)

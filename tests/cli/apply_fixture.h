@@ -40,6 +40,30 @@ inline std::string script(const std::string& lines)
     return Common::replaceAll(lines, " / ", "\n") + "\n";
 }
 
+/// "EFI PART", and at byte 32 the address of the other header, little-endian. Without trailing zeros, as a machine
+/// file keeps sectors.
+inline std::string gptHeader(std::uint64_t other)
+{
+    std::string header = "4546492050415254" + std::string(48, '0');
+    for (; other != 0; other >>= 8) {
+        constexpr const char* kDigits = "0123456789ABCDEF";
+        header += kDigits[(other >> 4) & 0xF];
+        header += kDigits[other & 0xF];
+    }
+    return header;
+}
+
+/// What a host leaves on a partitioned volume of `lastBlock + 1` blocks of this size: a boot record in block 0, and
+/// partition headers in block 1 and in the last block, the first naming `alternate` as the other one. Keyed by 512-byte
+/// sector, as a machine file keeps them.
+inline nlohmann::json partitionedContents(unsigned blockSize, std::uint64_t lastBlock, std::uint64_t alternate)
+{
+    const std::uint64_t sectorsPerBlock = blockSize / 512;
+    return {{"0", std::string(1020, '0') + "55AA"},
+            {std::to_string(sectorsPerBlock), gptHeader(alternate)},
+            {std::to_string(lastBlock * sectorsPerBlock), gptHeader(1)}};
+}
+
 /// Whether the capture has these lines in this order, whatever stands between them.
 inline testing::AssertionResult shows(const std::string& capture, const std::string& lines)
 {

@@ -14,27 +14,10 @@ constexpr std::uint64_t kLastBlock = kVolumeBlocks - 1;
 constexpr unsigned kRead16 = 0x88;
 constexpr unsigned kWrite16 = 0x8A;
 
-const std::string kBootRecord = std::string(1020, '0') + "55AA";
-
-/// "EFI PART", and at byte 32 the address of the other header, little-endian. Without trailing zeros, as a machine
-/// file keeps sectors.
-std::string gptHeader(std::uint64_t other)
-{
-    std::string header = "4546492050415254" + std::string(48, '0');
-    for (; other != 0; other >>= 8) {
-        constexpr const char* kDigits = "0123456789ABCDEF";
-        header += kDigits[(other >> 4) & 0xF];
-        header += kDigits[other & 0xF];
-    }
-    return header;
-}
-
-/// Keyed by 512-byte sector, as a machine file keeps them. The first header names `alternate` as the other one.
+/// The first header names `alternate` as the other one.
 json partitionedContents(std::uint64_t alternate = kLastBlock)
 {
-    return {{"0", kBootRecord},
-            {std::to_string(1 * kSectorsPerBlock), gptHeader(alternate)},
-            {std::to_string(kLastBlock * kSectorsPerBlock), gptHeader(1)}};
+    return Testing::partitionedContents(kBlockSize, kLastBlock, alternate);
 }
 
 /// Two mirrors of 4 KiB blocks on drives with 4 KiB blocks, each with a partition table; drives 5 and 6 are free.

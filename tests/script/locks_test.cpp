@@ -1,5 +1,6 @@
 // These tests use the machine's real semaphores, under names that hold the process number.
 
+#include "common/sync/signals_held_back.h"
 #include "script/locks/controller_locks.h"
 #include "script/locks/global_lock.h"
 #include "tests/script/stand_in_device.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/mman.h>
 #include <unistd.h>
 
 extern "C" void cleanup(int signalNumber);
@@ -90,5 +94,58 @@ TEST_F(Locks, ASignalRemovesTheNamesAndBecomesTheExitStatus)
     EXPECT_EXIT(interruptWhileLocked(), testing::ExitedWithCode(SIGINT), "");
     EXPECT_FALSE(nameExists());
 }
+
+void readUnmappedPage()
+{
+    const auto* page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    static_cast<void>(*page);
+}
+
+void readPastTheEndOfAFile()
+{
+    std::FILE* empty = std::tmpfile();
+    const auto* page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fileno(empty), 0));
+    static_cast<void>(*page);
+}
+
+void trap()
+{
+    __builtin_trap();
+}
+
+struct Crash {
+    const char* name;
+    int signalNumber;
+    void (*strike)();
+};
+
+constexpr Crash kCrashes[] = {
+    {"Segfault", SIGSEGV, readUnmappedPage},
+    {"BusError", SIGBUS, readPastTheEndOfAFile},
+    {"Trap", SIGILL, trap},
+    {"Abort", SIGABRT, std::abort},
+};
+
+struct CrashWhileSignalsAreHeldBack : Locks, testing::WithParamInterface<Crash> {};
+
+TEST_P(CrashWhileSignalsAreHeldBack, StillRemovesTheNamesAndBecomesTheExitStatus)
+{
+    const auto crashWhileLocked = [&] {
+        std::signal(GetParam().signalNumber, cleanup);
+        if (!lockController(controller))
+            return;
+        const Common::Synchronization::SignalsHeldBack heldBack;
+        GetParam().strike();
+    };
+    EXPECT_EXIT(crashWhileLocked(), testing::ExitedWithCode(GetParam().signalNumber), "");
+    EXPECT_FALSE(nameExists());
+}
+
+std::string nameOf(const testing::TestParamInfo<Crash>& crash)
+{
+    return crash.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, CrashWhileSignalsAreHeldBack, testing::ValuesIn(kCrashes), nameOf);
 
 } // namespace

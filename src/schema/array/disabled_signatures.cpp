@@ -1,25 +1,58 @@
 #include "schema/array/disabled_signatures.h"
 
+#include "common/sync/signals_held_back.h"
 #include "interface/vocabulary.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Schema {
+namespace {
 
 using namespace Interface::Vocabulary;
 
-DisabledSignatures::DisabledSignatures(LogicalDrive& drive) : m_drive(&drive)
-{
-    if (drive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN) ||
-        !drive.IsDataAccessible())
-        return;
-    m_hadBootSignature = drive.DisableBootSignature();
-    m_gptHeaders = drive.DisableGPTHeaders();
-}
+/// The marks made on one drive, and how to take them back.
+class DisabledSignatures {
+public:
+    /// The drive must outlive this.
+    explicit DisabledSignatures(LogicalDrive& drive) : m_drive(&drive)
+    {
+        if (drive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN) ||
+            !drive.IsDataAccessible())
+            return;
+        m_hadBootSignature = drive.DisableBootSignature();
+        m_gptHeaders = drive.DisableGPTHeaders();
+    }
 
-void DisabledSignatures::restore() const
+    void restore() const
+    {
+        if (m_hadBootSignature)
+            m_drive->RestoreBootSignature();
+        m_drive->RestoreGPTHeaders(m_gptHeaders);
+    }
+
+private:
+    LogicalDrive* m_drive;
+    bool m_hadBootSignature = false;
+    LogicalDrive::MarkedBlocks m_gptHeaders;
+};
+
+} // namespace
+
+Core::OperationReturn deleteWithSignaturesDisabled(std::span<const std::shared_ptr<LogicalDrive>> drives,
+                                                   const std::function<Core::OperationReturn()>& deletion)
 {
-    if (m_hadBootSignature)
-        m_drive->RestoreBootSignature();
-    m_drive->RestoreGPTHeaders(m_gptHeaders);
+    const Common::Synchronization::SignalsHeldBack untilSettled;
+
+    std::vector<DisabledSignatures> disabled;
+    disabled.reserve(drives.size());
+    for (const auto& drive : drives)
+        disabled.emplace_back(*drive);
+
+    Core::OperationReturn result = deletion();
+    if (!result)
+        std::ranges::for_each(disabled, &DisabledSignatures::restore);
+    return result;
 }
 
 } // namespace Schema

@@ -1,24 +1,24 @@
 #pragma once
 
+#include "core/operation_return.h"
 #include "schema/array/logical_drive.h"
+
+#include <functional>
+#include <memory>
+#include <span>
 
 namespace Schema {
 
-/// Makes the contents of a logical drive that is about to go unrecognisable to the host, and remembers how to take
-/// that back. A cache volume, or a drive whose data is not accessible, is left alone. A mark that cannot be made is
-/// passed over: it holds up neither the other marks nor the deletion.
-class DisabledSignatures {
-public:
-    /// The drive must outlive this.
-    explicit DisabledSignatures(LogicalDrive& drive);
-
-    /// For a drive that has survived: it must still mount and boot.
-    void restore() const;
-
-private:
-    LogicalDrive* m_drive;
-    bool m_hadBootSignature = false;
-    LogicalDrive::MarkedBlocks m_gptHeaders;
-};
+/// Makes the contents of the drives unrecognisable to the host, then runs `deletion`, which is to delete them; when it
+/// fails, takes the marks back, so that a drive that survives still mounts and boots. A cache volume, or a drive whose
+/// data is not accessible, is left alone. A mark that cannot be made is passed over: it holds up neither the other
+/// marks nor the deletion.
+///
+/// No signal ends the run from the first mark until the marks are settled either way: one that arrives meanwhile is
+/// acted on afterwards, as it would have been. A run cut short thus never leaves a drive on the controller with its
+/// contents looking empty.
+[[nodiscard]] Core::OperationReturn
+deleteWithSignaturesDisabled(std::span<const std::shared_ptr<LogicalDrive>> drives,
+                             const std::function<Core::OperationReturn()>& deletion);
 
 } // namespace Schema

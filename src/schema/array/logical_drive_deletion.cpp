@@ -148,18 +148,15 @@ std::optional<ControllerParameters> removeFromBootSettings(LogicalDrive& drive)
 // The deletion itself
 
 /// A drive that survives must still mount and boot, so a failure takes back what was changed for it.
-Core::OperationReturn deleteDrive(LogicalDrive& drive)
+Core::OperationReturn deleteDrive(const DrivePtr& drive)
 {
-    const DisabledSignatures signatures(drive);
-    const auto formerBootSettings = removeFromBootSettings(drive);
-
-    Core::OperationReturn result = drive.DeleteLogicalDriveConfiguration();
-    if (!result.IsSuccess()) {
-        signatures.restore();
-        if (formerBootSettings)
-            sendControllerParameters(drive, *formerBootSettings);
-    }
-    return result;
+    return deleteWithSignaturesDisabled({&drive, 1}, [&drive] {
+        const auto formerBootSettings = removeFromBootSettings(*drive);
+        Core::OperationReturn result = drive->DeleteLogicalDriveConfiguration();
+        if (!result && formerBootSettings)
+            sendControllerParameters(*drive, *formerBootSettings);
+        return result;
+    });
 }
 
 Core::OperationReturn deleteDrives(const Drives& drives, bool forced, bool skipCaching)
@@ -167,7 +164,7 @@ Core::OperationReturn deleteDrives(const Drives& drives, bool forced, bool skipC
     Core::OperationReturn result = skipCaching ? Core::success() : removeCaches(drives, forced);
     for (const DrivePtr& drive : drives) {
         if (result.IsSuccess())
-            result = deleteDrive(*drive);
+            result = deleteDrive(drive);
     }
     return result;
 }

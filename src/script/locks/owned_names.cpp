@@ -56,16 +56,4 @@ void unlinkAll()
     }
 }
 
-Update::Update()
-{
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &m_previousMask);
-}
-
-Update::~Update()
-{
-    pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
-}
-
 } // namespace QDMCOMMON::OwnedNames

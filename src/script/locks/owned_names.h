@@ -1,6 +1,7 @@
 #pragma once
 
-#include <csignal>
+#include "common/sync/signals_held_back.h"
+
 #include <string_view>
 
 /// The names of the semaphores that this process must remove before it ends, kept where a signal handler can reach
@@ -15,15 +16,6 @@ void remove(std::string_view name);
 void unlinkAll();
 
 /// Holds signals back, so that a semaphore and the record of its name change together.
-class Update {
-public:
-    Update();
-    Update(const Update&) = delete;
-    Update& operator=(const Update&) = delete;
-    ~Update();
-
-private:
-    sigset_t m_previousMask;
-};
+using Update = Common::Synchronization::SignalsHeldBack;
 
 } // namespace QDMCOMMON::OwnedNames

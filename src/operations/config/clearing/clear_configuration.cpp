@@ -29,14 +29,7 @@ Core::OperationReturn leavePredictiveSpareRebuild(Schema::ArrayController& contr
 
 Core::OperationReturn clearAtOnce(Schema::ArrayController& controller, const LogicalDrives& drives)
 {
-    std::vector<Schema::DisabledSignatures> disabled;
-    for (const auto& drive : drives)
-        disabled.emplace_back(*drive);
-
-    Core::OperationReturn result = sendClearConfiguration(controller);
-    if (!result)
-        std::ranges::for_each(disabled, &Schema::DisabledSignatures::restore);
-    return result;
+    return Schema::deleteWithSignaturesDisabled(drives, [&controller] { return sendClearConfiguration(controller); });
 }
 
 Core::OperationReturn deleteAll(Schema::ArrayController& controller, const LogicalDrives& drives)
