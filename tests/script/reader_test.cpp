@@ -102,6 +102,19 @@ TEST(Reader, RejectsABadValueWithTheCodeOfItsKeyword)
     }
 }
 
+// What follows the letters may begin a value, but a keyword with a digit or an underscore is still named whole.
+TEST(Reader, NamesAnUnknownKeyByItsLettersOrTheKeywordItBeginsWith)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Raidd= 5", "RAIDD"},          {"Drive Type= SAS", "DRIVE"}, {"Raid5= 5", "RAID"},
+        {"Hba_WW_IDs= 1", "HBA_WW_ID"}, {"ArrayR0x= A", "ARRAYR0"},   {"Encryption.Password= x", "ENCRYPTION"},
+    };
+    for (const auto& [text, name] : cases) {
+        const ReadScript script(text);
+        EXPECT_EQ(script.report(), "ERROR: (3001) Invalid Command, line 1: \"" + name + "= \"\n") << text;
+    }
+}
+
 TEST(Reader, OpensABlockForEachControllerAndSkipsWhatIsNoStatement)
 {
     const ReadScript script("Action= Reconfigure\nAction= configure\nReadCache= 25\n; Raid= 3\n// x= y\n\nno sign\n=5\n"
