@@ -129,6 +129,16 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
          refused("(2825) Invalid Array", "4", "ARRAY= A ENCRYPTIONPASSWORD")},
         {xmlHead + "<EncryptionUser>Crypto EncryptionPassword= Qv3#Jz=9x!</EncryptionUser>" + xmlTail,
          refused(badOption, "0", "ENCRYPTIONUSER= CRYPTO ENCRYPTIONPASSWORD")},
+        // A free text is refused where it holds a secret statement, and shown up to the secret keyword where not.
+        {script(kHead + "ChassisName= Rack EncryptionPassword= Qv3#Jz=9x!"),
+         refused(badOption, "4", "CHASSISNAME= RACK ENCRYPTIONPASSWORD")},
+        {script(kHead + "EncryptionRecoveryQuestion= Who? EncryptionRecoveryAnswer : Qv3#Jz=9x!"),
+         refused(badOption, "4", "ENCRYPTIONRECOVERYQUESTION= WHO? ENCRYPTIONRECOVERYANSWER")},
+        {script(kHead + "ChassisName= $Rack EncryptionPassword Qv3#Jz=9x!"), std::nullopt},
+        {script(kHead + "EncryptionUser= Crypto EncryptionPassword Qv3#Jz=9x!"),
+         refused(badOption, "4", "ENCRYPTIONUSER= CRYPTO ENCRYPTIONPASSWORD")},
+        {script(kHead + "ControllerPasswordMode= Remove EncryptionPassword= Qv3#Jz=9x!"),
+         refused(badOption, "4", "CONTROLLERPASSWORDMODE= REMOVE ENCRYPTIONPASSWORD")},
         // The secret, or the rest of it, on the line after its keyword.
         {script(kHead + "EncryptionPassword= / Qv3#Jz=9x!"), withheld},
         {script(kHead + "EncryptionPassword / Qv3#Jz=9x!"), withheld},

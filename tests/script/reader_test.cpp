@@ -68,6 +68,10 @@ TEST(Reader, StoresEachValueAsItsKeywordWantsIt)
         {"ChassisName= Rack a=b", "Rack a=b"},
         {"$Level= 5\n$level= 1\nRaid= $LEVEL", ATTR_VALUE_RAID_1},
         {"$name= x\nChassisName= $name", "$name"},
+        // A free text may name a secret keyword where no statement follows it.
+        {"EncryptionRecoveryQuestion= Where is my EncryptionPassword kept?", "Where is my EncryptionPassword kept?"},
+        {"ChassisName= ControllerPassword vault", "ControllerPassword vault"},
+        {"Firmware= /srv/EncryptionMasterKey/fw.bin", "/srv/EncryptionMasterKey/fw.bin"},
     };
     for (const auto& [text, value] : cases) {
         const ReadScript script(text);
@@ -113,6 +117,10 @@ TEST(Reader, NamesAnUnknownKeyByItsLettersOrTheKeywordItBeginsWith)
         const ReadScript script(text);
         EXPECT_EQ(script.report(), "ERROR: (3001) Invalid Command, line 1: \"" + name + "= \"\n") << text;
     }
+
+    // A keyword that only begins like a secret one holds no secret, so the line after it is shown.
+    const ReadScript afterMode("ControllerPasswordMode= Remove\nRaidd= 5");
+    EXPECT_EQ(afterMode.report(), "ERROR: (3001) Invalid Command, line 2: \"RAIDD= \"\n");
 }
 
 TEST(Reader, OpensABlockForEachControllerAndSkipsWhatIsNoStatement)

@@ -69,8 +69,15 @@ bool passOverUnknownKey(const std::string& key, int line, LineText text, CError&
     return false;
 }
 
-/// A value that names a secret keyword is a second statement on the line, which the first one would swallow: refused,
-/// and shown up to that keyword.
+/// Whether `value` of a keyword that is no secret holds a second statement on the line, one that names a secret keyword
+/// and that the first would swallow. A free text may name a secret keyword otherwise (a recovery question asking where
+/// a password is kept); no other value can.
+bool swallowsSecret(const Keyword& keyword, std::string_view value)
+{
+    return keyword.value.type == CommandType::STRING_VALUE ? holdsSecretStatement(value) : holdsSecretKeyword(value);
+}
+
+/// Refuses a value that swallows a secret statement, shown up to the secret keyword.
 bool refuseSecondSecret(const Keyword& keyword, const std::string& key, const std::string& value, int line,
                         CError& errors)
 {
@@ -123,11 +130,11 @@ bool Command::processStatement(const std::string& key, std::string value, const 
         return passOverUnknownKey(key, line, text, errors);
 
     const bool isSecret = keyword->value.isSecret;
-    if (!isSecret && (holdsSecretKeyword(value) || holdsSecretKeyword(rawValue)))
+    if (!isSecret && (swallowsSecret(*keyword, value) || swallowsSecret(*keyword, rawValue)))
         return refuseSecondSecret(*keyword, key, value, line, errors);
     if (value.starts_with(kVariableMark)) {
         value = lookupSymbol(m_symbols, value, errors, isSecret ? SymbolName::Withheld : SymbolName::Reported);
-        if (!isSecret && holdsSecretKeyword(value))
+        if (!isSecret && swallowsSecret(*keyword, value))
             return refuseSecondSecret(*keyword, key, value, line, errors);
     }
 
@@ -135,7 +142,8 @@ bool Command::processStatement(const std::string& key, std::string value, const 
         return true;
 
     if (!acceptValue(*keyword, value)) {
-        errors.addError(keyword->errorCode, lineDetail(line, key, isSecret ? "" : value));
+        errors.addError(keyword->errorCode,
+                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeyword(value))));
         return false;
     }
 

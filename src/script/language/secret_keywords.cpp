@@ -3,28 +3,60 @@
 #include "common/text.h"
 #include "script/language/keyword_table.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
-/// Where the first secret keyword in `text` ends, the longest of those that begin there.
-std::optional<std::size_t> endOfFirstSecretKeyword(std::string_view text)
+struct Span {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+/// The keyword that `text` names at `start`: the longest one that begins there. CONTROLLERPASSWORDMODE holds the
+/// secret keyword CONTROLLERPASSWORD and is none.
+const Keyword* keywordAt(std::string_view text, std::size_t start)
+{
+    const Keyword* longest = nullptr;
+    for (const Keyword& keyword : keywordTable()) {
+        if (text.substr(start).starts_with(keyword.name) && (!longest || keyword.name.size() > longest->name.size()))
+            longest = &keyword;
+    }
+    return longest;
+}
+
+/// The secret keywords that `text` names, in upper case, from the first.
+template <typename Visit>
+void forEachSecretKeyword(std::string_view text, Visit visit)
 {
     const std::string upper = ToUpper(text);
-    std::optional<std::size_t> start;
-    std::size_t end = 0;
-    for (const Keyword& keyword : keywordTable()) {
-        if (!keyword.value.isSecret)
-            continue;
-        const std::size_t found = upper.find(keyword.name);
-        if (found == std::string::npos)
-            continue;
-        if (!start || found < *start || (found == *start && found + keyword.name.size() > end)) {
-            start = found;
-            end = found + keyword.name.size();
-        }
+    for (std::size_t start = 0; start < upper.size(); ++start) {
+        const Keyword* keyword = keywordAt(upper, start);
+        if (keyword && keyword->value.isSecret && !visit(Span{start, start + keyword->name.size()}))
+            return;
     }
-    return start ? std::optional(end) : std::nullopt;
+}
+
+std::optional<Span> firstSecretKeyword(std::string_view text)
+{
+    std::optional<Span> first;
+    forEachSecretKeyword(text, [&](Span found) {
+        first = found;
+        return false;
+    });
+    return first;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+/// Whether what follows a keyword makes a statement of it: an equals sign, or the colon that a mistyped one may be.
+bool opensAValue(std::string_view rest)
+{
+    const auto sign = std::ranges::find_if_not(rest, isBlank);
+    return sign != rest.end() && (*sign == '=' || *sign == ':');
 }
 
 } // namespace
@@ -42,10 +74,21 @@ std::optional<std::string_view> secretKeywordOpening(std::string_view text)
 
 bool holdsSecretKeyword(std::string_view text)
 {
-    return endOfFirstSecretKeyword(text).has_value();
+    return firstSecretKeyword(text).has_value();
+}
+
+bool holdsSecretStatement(std::string_view text)
+{
+    bool holds = false;
+    forEachSecretKeyword(text, [&](Span found) {
+        holds = opensAValue(text.substr(found.end));
+        return !holds;
+    });
+    return holds;
 }
 
 std::string_view upToSecretKeyword(std::string_view text)
 {
-    return text.substr(0, endOfFirstSecretKeyword(text).value_or(text.size()));
+    const std::optional<Span> first = firstSecretKeyword(text);
+    return text.substr(0, first ? first->end : text.size());
 }
