@@ -8,6 +8,7 @@
 
 using namespace Testing;
 using nlohmann::json;
+using namespace std::string_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -87,6 +88,12 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
     const auto invalid = [](const std::string& line, const char* keyword) {
         return "ERROR: (3001) Invalid Command, line " + line + ": \"" + keyword + "= \"\n";
     };
+    const std::string withheld = "ERROR: (3001) Invalid Command, line 5: not shown, as it follows a secret keyword\n";
+    const auto refused = [](const char* error, const std::string& line, const char* statement) {
+        return "ERROR: " + std::string(error) + ", line " + line + ": \"" + statement + "\"\n";
+    };
+    const char* const badOption = "(3000) Invalid Option";
+    const std::string noBreakSpace = "\xC2\xA0";
     const struct {
         std::string script;
         std::optional<std::string> errors; ///< Left out where the run goes further and the reply is not the point.
@@ -105,6 +112,41 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
         {xmlHead + "<EncryptionPasswordQv3#Jz>9x!</EncryptionPasswordQv3#Jz>" + xmlTail,
          invalid("0", "ENCRYPTIONPASSWORD")},
         {xmlHead + "<EncryptionPassword>Qv3# Jz=9x!</EncryptionPassword>" + xmlTail, std::nullopt},
+        // Two statements on one line: the value of the first is shown up to the secret keyword.
+        {script(kHead + "EncryptionUser= Crypto EncryptionPassword= Qv3#Jz=9x!"),
+         refused(badOption, "4", "ENCRYPTIONUSER= CRYPTO ENCRYPTIONPASSWORD")},
+        {script(kHead + "EncryptionUser= $Crypto EncryptionPassword= Qv3#Jz=9x!"),
+         refused(badOption, "4", "ENCRYPTIONUSER= $CRYPTO ENCRYPTIONPASSWORD")},
+        {script("Action= Reconfigure / Method= Custom / Controller= First ControllerPassword= Qv3#Jz=9x!"),
+         refused(badOption, "3", "CONTROLLER= FIRST CONTROLLERPASSWORD")},
+        {script("Action= Reconfigure EncryptionPassword= Qv3#Jz=9x! / Method= Custom / Controller= First"),
+         refused(badOption, "1", "ACTION= RECONFIGURE ENCRYPTIONPASSWORD")},
+        {script(kHead + "Array= A / LogicalDrive= 1 / RAID= 1 ControllerPassword= Qv3#Jz=9x!"),
+         refused("(2842) Invalid Raid", "6", "RAID= 1 CONTROLLERPASSWORD")},
+        {script(kHead + "EncryptionKeyManager= Local EncryptionMasterKey= Qv3#Jz=9x!"),
+         refused(badOption, "4", "ENCRYPTIONKEYMANAGER= LOCAL ENCRYPTIONMASTERKEY")},
+        {script(kHead + "Array= A EncryptionPassword= Qv3#Jz=9x!"),
+         refused("(2825) Invalid Array", "4", "ARRAY= A ENCRYPTIONPASSWORD")},
+        {xmlHead + "<EncryptionUser>Crypto EncryptionPassword= Qv3#Jz=9x!</EncryptionUser>" + xmlTail,
+         refused(badOption, "0", "ENCRYPTIONUSER= CRYPTO ENCRYPTIONPASSWORD")},
+        // A free text is refused where it holds a secret statement, and shown up to the secret keyword where not.
+        {script(kHead + "ChassisName= Rack EncryptionPassword= Qv3#Jz=9x!"),
+         refused(badOption, "4", "CHASSISNAME= RACK ENCRYPTIONPASSWORD")},
+        {script(kHead + "EncryptionRecoveryQuestion= Who? EncryptionRecoveryAnswer : Qv3#Jz=9x!"),
+         refused(badOption, "4", "ENCRYPTIONRECOVERYQUESTION= WHO? ENCRYPTIONRECOVERYANSWER")},
+        {script(kHead + "ChassisName= $Rack EncryptionPassword Qv3#Jz=9x!"), std::nullopt},
+        {script(kHead + "EncryptionUser= Crypto EncryptionPassword Qv3#Jz=9x!"),
+         refused(badOption, "4", "ENCRYPTIONUSER= CRYPTO ENCRYPTIONPASSWORD")},
+        {script(kHead + "ControllerPasswordMode= Remove EncryptionPassword= Qv3#Jz=9x!"),
+         refused(badOption, "4", "CONTROLLERPASSWORDMODE= REMOVE ENCRYPTIONPASSWORD")},
+        // The secret, or the rest of it, on the line after its keyword.
+        {script(kHead + "EncryptionPassword= / Qv3#Jz=9x!"), withheld},
+        {script(kHead + "EncryptionPassword / Qv3#Jz=9x!"), withheld},
+        {script(kHead + "EncryptionPassword= Qv / 3#Jz=9x!"), withheld},
+        // A keyword, or a misspelling of one, ended by a byte that is neither a letter nor a blank.
+        {script(kHead + "Encryption-Password:Qv3#Jz=9x!"), invalid("4", "ENCRYPTION")},
+        {script(kHead + "EncryptionPasword" + noBreakSpace + "Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
+        {script(kHead + "EncryptionPasword\0Qv3#Jz=9x!"s), invalid("4", "ENCRYPTIONPASWORD")},
     };
     for (const auto& [text, errors] : cases) {
         CommandRunner tool(factoryServer());

@@ -68,6 +68,10 @@ TEST(Reader, StoresEachValueAsItsKeywordWantsIt)
         {"ChassisName= Rack a=b", "Rack a=b"},
         {"$Level= 5\n$level= 1\nRaid= $LEVEL", ATTR_VALUE_RAID_1},
         {"$name= x\nChassisName= $name", "$name"},
+        // A free text may name a secret keyword where no statement follows it.
+        {"EncryptionRecoveryQuestion= Where is my EncryptionPassword kept?", "Where is my EncryptionPassword kept?"},
+        {"ChassisName= ControllerPassword vault", "ControllerPassword vault"},
+        {"Firmware= /srv/EncryptionMasterKey/fw.bin", "/srv/EncryptionMasterKey/fw.bin"},
     };
     for (const auto& [text, value] : cases) {
         const ReadScript script(text);
@@ -100,6 +104,23 @@ TEST(Reader, RejectsABadValueWithTheCodeOfItsKeyword)
         EXPECT_EQ(script.errors.lastError(), code) << text;
         EXPECT_EQ(script.statements(), "") << text;
     }
+}
+
+// What follows the letters may begin a value, but a keyword with a digit or an underscore is still named whole.
+TEST(Reader, NamesAnUnknownKeyByItsLettersOrTheKeywordItBeginsWith)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Raidd= 5", "RAIDD"},          {"Drive Type= SAS", "DRIVE"}, {"Raid5= 5", "RAID"},
+        {"Hba_WW_IDs= 1", "HBA_WW_ID"}, {"ArrayR0x= A", "ARRAYR0"},   {"Encryption.Password= x", "ENCRYPTION"},
+    };
+    for (const auto& [text, name] : cases) {
+        const ReadScript script(text);
+        EXPECT_EQ(script.report(), "ERROR: (3001) Invalid Command, line 1: \"" + name + "= \"\n") << text;
+    }
+
+    // A keyword that only begins like a secret one holds no secret, so the line after it is shown.
+    const ReadScript afterMode("ControllerPasswordMode= Remove\nRaidd= 5");
+    EXPECT_EQ(afterMode.report(), "ERROR: (3001) Invalid Command, line 2: \"RAIDD= \"\n");
 }
 
 TEST(Reader, OpensABlockForEachControllerAndSkipsWhatIsNoStatement)

@@ -109,12 +109,15 @@ TEST_F(Steps, ADetailNamesTheStatementButNeverASecret)
 {
     CommandType statement = {
         .m_valueType = CommandType::STRING_VALUE, .m_keyword = "KEY", .m_rawValue = "typed", .m_line = 12};
-    const auto detailOf = [&](const CommandType* origin) {
+    const auto detailOf = [&](const CommandType* origin, const std::string& value = "value") {
         std::string detail;
-        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", "value", origin, detail));
+        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", value, origin, detail));
         return detail;
     };
     EXPECT_EQ(detailOf(&statement), " Command \"KEY=value\" is not available.");
+    // A free text may name a secret keyword; what follows it may be the secret of a mistyped line.
+    EXPECT_EQ(detailOf(&statement, "Who EncryptionPassword x"),
+              " Command \"KEY=Who EncryptionPassword\" is not available.");
     statement.m_isSecret = true;
     EXPECT_EQ(detailOf(&statement), " Command \"KEY\" is not available.");
 
@@ -124,6 +127,8 @@ TEST_F(Steps, ADetailNamesTheStatementButNeverASecret)
     statement.m_isSecret = false;
     EXPECT_EQ(detailOf(&statement), ", command \"KEY= typed\", line 12.");
     EXPECT_EQ(detailOf(nullptr), ", command \"NAME=value\"");
+    statement.m_rawValue = "Who ControllerPassword x";
+    EXPECT_EQ(detailOf(&statement), ", command \"KEY= Who ControllerPassword\", line 12.");
 
     operation.result = Core::failure("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
     EXPECT_EQ(detailOf(&statement), ".    INVALID ARGUMENT.");

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "script/language/keyword_table.h"
+#include "script/language/secret_keywords.h"
 #include "script/support/numbers.h"
 #include "script/support/texts.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr char kVariableMark = '$';
 
+constexpr char kWithheldLine[] = "not shown, as it follows a secret keyword";
+
 std::string lineDetail(int line, const std::string& key, const std::string& value)
 {
     return ", line " + std::to_string(line) + ": \"" + key + "= " + value + "\"";
@@ -25,33 +28,34 @@ bool isComment(const std::string& key)
     return trimmed.empty() || trimmed.starts_with(';') || trimmed.starts_with('/');
 }
 
-/// The longest secret keyword that `key` begins with, or nothing.
-std::optional<std::string_view> secretKeywordOpening(std::string_view key)
+bool isKeywordLetter(char c)
 {
-    std::optional<std::string_view> opening;
-    for (const Keyword& keyword : keywordTable()) {
-        if (keyword.value.isSecret && key.starts_with(keyword.name) &&
-            keyword.name.size() > opening.value_or("").size())
-            opening = keyword.name;
-    }
-    return opening;
+    return c >= 'A' && c <= 'Z';
 }
 
-/// How the error of an unknown key names it, with nothing of a value that may hide in it: a line without an equals
-/// sign after its keyword has its value in the key after a blank, and one without a blank has it right after the
-/// keyword.
+/// How the error of an unknown key names it, with nothing of a value that may hide in it: its leading letters, or a
+/// whole keyword that it begins with where that is longer, and of a secret keyword only that keyword. A line without an
+/// equals sign after its keyword has its value in the key after a blank or a stray sign, and one without either has it
+/// right after the keyword.
 std::string_view shownName(std::string_view key)
 {
-    const auto blank = std::ranges::find_if(key, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-    const std::string_view firstWord = key.substr(0, static_cast<std::size_t>(blank - key.begin()));
-    return secretKeywordOpening(firstWord).value_or(firstWord);
+    const auto letters = static_cast<std::size_t>(std::ranges::find_if_not(key, isKeywordLetter) - key.begin());
+    std::string_view word = key.substr(0, letters);
+    if (const std::optional<std::string_view> secret = secretKeywordOpening(word))
+        return *secret;
+    for (const Keyword& keyword : keywordTable()) {
+        if (key.starts_with(keyword.name) && keyword.name.size() > word.size())
+            word = keyword.name;
+    }
+    return word;
 }
 
 /// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode
 /// controller holds those, although a script cannot change a port.
 ///
-/// The error leaves the value out: a misspelt password keyword is still followed by the password.
-bool passOverUnknownKey(const std::string& key, int line, CError& errors)
+/// The error leaves the value out: a misspelt password keyword is still followed by the password. It shows nothing of
+/// a line that may be the rest of a secret.
+bool passOverUnknownKey(const std::string& key, int line, LineText text, CError& errors)
 {
     if (isComment(key) || key == "PORT")
         return true;
@@ -59,7 +63,25 @@ bool passOverUnknownKey(const std::string& key, int line, CError& errors)
         errors.addLineWarning(CError::ParameterNotModifiable, line);
         return true;
     }
-    errors.addError(CError::InvalidCommand, lineDetail(line, std::string(shownName(key)), ""));
+    errors.addError(CError::InvalidCommand, text == LineText::Shown
+                                                ? lineDetail(line, std::string(shownName(key)), "")
+                                                : ", line " + std::to_string(line) + ": " + kWithheldLine);
+    return false;
+}
+
+/// Whether `value` of a keyword that is no secret holds a second statement on the line, one that names a secret keyword
+/// and that the first would swallow. A free text may name a secret keyword otherwise (a recovery question asking where
+/// a password is kept); no other value can.
+bool swallowsSecret(const Keyword& keyword, std::string_view value)
+{
+    return keyword.value.type == CommandType::STRING_VALUE ? holdsSecretStatement(value) : holdsSecretKeyword(value);
+}
+
+/// Refuses a value that swallows a secret statement, shown up to the secret keyword.
+bool refuseSecondSecret(const Keyword& keyword, const std::string& key, const std::string& value, int line,
+                        CError& errors)
+{
+    errors.addError(keyword.errorCode, lineDetail(line, key, std::string(upToSecretKeyword(value))));
     return false;
 }
 
@@ -96,7 +118,7 @@ bool mayBeLeftEmpty(const Keyword& keyword)
 } // namespace
 
 bool Command::processStatement(const std::string& key, std::string value, const std::string& rawValue, int line,
-                               CError& errors)
+                               CError& errors, LineText text)
 {
     if (key.starts_with(kVariableMark)) {
         defineSymbol(m_symbols, key, value);
@@ -105,17 +127,23 @@ bool Command::processStatement(const std::string& key, std::string value, const 
 
     const Keyword* keyword = findKeyword(key);
     if (!keyword)
-        return passOverUnknownKey(key, line, errors);
+        return passOverUnknownKey(key, line, text, errors);
 
     const bool isSecret = keyword->value.isSecret;
-    if (value.starts_with(kVariableMark))
+    if (!isSecret && (swallowsSecret(*keyword, value) || swallowsSecret(*keyword, rawValue)))
+        return refuseSecondSecret(*keyword, key, value, line, errors);
+    if (value.starts_with(kVariableMark)) {
         value = lookupSymbol(m_symbols, value, errors, isSecret ? SymbolName::Withheld : SymbolName::Reported);
+        if (!isSecret && swallowsSecret(*keyword, value))
+            return refuseSecondSecret(*keyword, key, value, line, errors);
+    }
 
     if (value.empty() && mayBeLeftEmpty(*keyword))
         return true;
 
     if (!acceptValue(*keyword, value)) {
-        errors.addError(keyword->errorCode, lineDetail(line, key, isSecret ? "" : value));
+        errors.addError(keyword->errorCode,
+                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeyword(value))));
         return false;
     }
 

@@ -8,6 +8,10 @@
 
 struct Keyword;
 
+/// Whether the errors of a line may show what it holds. A line after one that names a secret keyword may hold the
+/// rest of that keyword's value, and is shown only where it is a statement.
+enum class LineText { Shown, Withheld };
+
 /// A script: checks statements against the keyword table and keeps the accepted ones, one block for each controller.
 class Command {
 public:
@@ -19,7 +23,7 @@ public:
     /// False when the statement is rejected, which has then been reported. An undefined variable is reported too, but
     /// only stands for the empty value, which the keyword may accept.
     [[nodiscard]] bool processStatement(const std::string& key, std::string value, const std::string& rawValue,
-                                        int line, CError& errors);
+                                        int line, CError& errors, LineText text = LineText::Shown);
 
     /// The values of the last ACTION and METHOD statements; empty without one.
     const std::string& action() const { return m_action; }

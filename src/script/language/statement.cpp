@@ -1,5 +1,7 @@
 #include "script/language/statement.h"
 
+#include "script/language/secret_keywords.h"
+
 #include <cstdio>
 
 std::string_view CommandType::eCommandString(eCommand kind)
@@ -12,7 +14,7 @@ std::string_view CommandType::eCommandString(eCommand kind)
 
 std::string CommandType::printableValue() const
 {
-    return m_isSecret ? "" : m_rawValue;
+    return m_isSecret ? "" : std::string(upToSecretKeyword(m_rawValue));
 }
 
 std::string CommandType::toString() const
@@ -22,5 +24,6 @@ std::string CommandType::toString() const
 
 void CommandType::print() const
 {
-    std::printf("%-30s\"%s\"\n", std::string(eCommandString(m_type)).c_str(), m_isSecret ? "" : m_text.c_str());
+    const std::string shown = m_isSecret ? "" : std::string(upToSecretKeyword(m_text));
+    std::printf("%-30s\"%s\"\n", std::string(eCommandString(m_type)).c_str(), shown.c_str());
 }

@@ -44,7 +44,7 @@ struct CommandType {
     /// The name of a kind.
     static std::string_view eCommandString(eCommand kind);
 
-    /// The value as written; empty for a secret.
+    /// The value as written; empty for a secret, and cut after a secret keyword that a free text names.
     std::string printableValue() const;
 
     /// "KIND = value as written", for error details.

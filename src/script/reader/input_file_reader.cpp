@@ -3,6 +3,7 @@
 #include "common/streams/input_stream.h"
 #include "common/text.h"
 #include "common/xml/parser.h"
+#include "script/language/secret_keywords.h"
 #include "script/support/texts.h"
 #include "script/switches.h"
 
@@ -81,9 +82,11 @@ InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError
 void InputFileReader::readIni(Common::InputStream& file)
 {
     std::string line;
+    LineText text = LineText::Shown;
     for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber) {
         if (fitsOnALine(line, lineNumber))
-            readIniLine(line, lineNumber);
+            readIniLine(line, lineNumber, text);
+        text = holdsSecretKeyword(line) ? LineText::Withheld : LineText::Shown;
     }
 }
 
@@ -102,7 +105,7 @@ void InputFileReader::refuse(int lineNumber, const std::string& why)
     m_readOk = false;
 }
 
-void InputFileReader::readIniLine(std::string line, int lineNumber)
+void InputFileReader::readIniLine(std::string line, int lineNumber, LineText text)
 {
     if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
         line.erase(stray, 1);
@@ -112,7 +115,7 @@ void InputFileReader::readIniLine(std::string line, int lineNumber)
         return;
 
     const std::string rawValue = Trim(line.substr(equals + 1));
-    process(line.substr(0, equals), ToUpper(rawValue), rawValue, lineNumber);
+    process(line.substr(0, equals), ToUpper(rawValue), rawValue, lineNumber, text);
 }
 
 void InputFileReader::readXml(Common::InputStream& file)
@@ -145,8 +148,8 @@ void InputFileReader::readXmlElement(const XmlElement& element)
 }
 
 void InputFileReader::process(std::string_view name, const std::string& value, const std::string& rawValue,
-                              int lineNumber)
+                              int lineNumber, LineText text)
 {
-    if (!m_command.processStatement(ToUpper(Trim(name)), value, rawValue, lineNumber, m_error))
+    if (!m_command.processStatement(ToUpper(Trim(name)), value, rawValue, lineNumber, m_error, text))
         m_readOk = false;
 }

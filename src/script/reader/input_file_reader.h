@@ -28,7 +28,9 @@ public:
 
 private:
     void readIni(Common::InputStream& file);
-    void readIniLine(std::string line, int lineNumber);
+    /// `text` tells whether the line may be shown: the line before it may have named a secret keyword, and an editor
+    /// may have broken its value in two.
+    void readIniLine(std::string line, int lineNumber, LineText text);
 
     /// Refuses a line too long for any statement. Reading goes on without it, so that the statements after it are
     /// reported as well.
@@ -38,7 +40,8 @@ private:
     void refuse(int lineNumber, const std::string& why);
     void readXml(Common::InputStream& file);
     void readXmlElement(const Common::XmlElement& element);
-    void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber);
+    void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber,
+                 LineText text = LineText::Shown);
 
     Command m_command;
     CError& m_error;

@@ -1,6 +1,7 @@
 #include "script/support/symbols.h"
 
 #include "script/errors/error_collector.h"
+#include "script/language/secret_keywords.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ std::string lookupSymbol(const SymbolTable& symbols, const std::string& name, CE
     if (const auto symbol = symbols.find(name); symbol != symbols.end())
         return symbol->second;
 
-    errors.addError(kUndefinedSymbol, "undefined symbol: " + (inError == SymbolName::Reported ? name : ""));
+    errors.addError(kUndefinedSymbol,
+                    "undefined symbol: " +
+                        (inError == SymbolName::Reported ? std::string(upToSecretKeyword(name)) : ""));
     return "";
 }

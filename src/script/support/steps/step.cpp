@@ -2,6 +2,7 @@
 
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "script/language/secret_keywords.h"
 #include "script/language/statement.h"
 
 using namespace Interface::Vocabulary;
@@ -36,7 +37,7 @@ std::string commandText(const std::string& argument, const std::string& value, c
 
     // An option word has been replaced by a term that would mean nothing to the user.
     const bool showsValue = statement->m_valueType != CommandType::OPTION_VALUE && !statement->m_isSecret;
-    return std::string(statement->m_keyword) + (showsValue ? "=" + value : "");
+    return std::string(statement->m_keyword) + (showsValue ? "=" + std::string(upToSecretKeyword(value)) : "");
 }
 
 /// Stands in for the reason of a failure that has none.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// What the errors of a mistyped script may show of it. The value of a secret keyword (a password, a recovery answer, a
+// master key) is never shown, and a mistyped line or the line after it may hold such a value where no value is
+// expected: after a second statement on one line, after a keyword ended by a stray sign, or as the rest of a value that
+// an editor broke in two.
+
+/// The longest secret keyword that `text`, in upper case, begins with.
+[[nodiscard]] std::optional<std::string_view> secretKeywordOpening(std::string_view text);
+
+/// Whether `text` names a secret keyword anywhere, in any letter case. A longer keyword that begins with one
+/// (CONTROLLERPASSWORDMODE) is not a secret keyword.
+[[nodiscard]] bool holdsSecretKeyword(std::string_view text);
+
+/// Whether `text` names a secret keyword as a statement would: followed, after any blanks, by an equals sign or a
+/// colon. A free text may name one otherwise, as a recovery question may ask where a password is kept.
+[[nodiscard]] bool holdsSecretStatement(std::string_view text);
+
+/// `text` up to the end of the first secret keyword in it, or the whole of it when it holds none: what follows that
+/// keyword may be the secret.
+[[nodiscard]] std::string_view upToSecretKeyword(std::string_view text);
