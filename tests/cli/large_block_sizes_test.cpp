@@ -97,4 +97,24 @@ TEST(LargeBlockSizes, ACaptureAppliedToABlankTwinBuildsTheSameAgain)
     EXPECT_EQ(extentsInSectors(twin), extentsInSectors(original));
 }
 
+/// The firmware keeps no volume of another block size than its drives', so one that the server leaves without a
+/// block size has theirs: its sizes count their blocks, and it captures as one given it.
+TEST(LargeBlockSizes, AVolumeWithoutABlockSizeHasThatOfItsDrives)
+{
+    const json mirror = {{"number", 1}, {"raid", "1"}, {"dataDrives", {0, 1}}, {"sizeMiB", 1000}};
+    json given = controllerOf(kBlockSize);
+    given["logicalDrives"] = {mirror};
+    given["logicalDrives"][0]["blockSize"] = kBlockSize;
+    json leftOut = controllerOf(kBlockSize);
+    leftOut["logicalDrives"] = {mirror};
+
+    CommandRunner withBlockSize(serverOf({given}));
+    CommandRunner withoutBlockSize(serverOf({leftOut}));
+    const std::string capture = withoutBlockSize.capture();
+    EXPECT_TRUE(shows(capture, "LogicalDrive= 1 / RAID= 1 / Size= 996 / ; SizeBlocks= 2040000 / StripSize= 256"));
+    EXPECT_EQ(capture, withBlockSize.capture());
+    EXPECT_EQ(extentsInSectors(withoutBlockSize),
+              (std::vector<std::uint64_t>{kThousandMiBSectors, 0, kThousandMiBSectors}));
+}
+
 } // namespace
