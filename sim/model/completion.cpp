@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace Sim {
 namespace {
@@ -136,16 +137,38 @@ std::uint64_t largestSize(const Controller& controller, const LogicalDrive& driv
     return room / drive.stripInBlocks() * drive.stripInBlocks() * drive.dataDriveCount();
 }
 
+/// The firmware lays a volume out in blocks of its drives' size, and keeps no volume on drives of another size.
+Fault settleBlockSize(const Controller& controller, LogicalDrive& drive)
+{
+    for (const unsigned number : drive.dataDrives) {
+        const Device* device = controller.findDevice(number);
+        if (!device)
+            continue;
+        if (drive.blockSize == LogicalDrive::kBlockSizeOfItsDrives)
+            drive.blockSize = device->blockSize;
+        else if (device->blockSize != drive.blockSize)
+            return Common::format("data drive %u has blocks of %u bytes, the volume of %u", number, device->blockSize,
+                                  drive.blockSize);
+    }
+    if (drive.blockSize == LogicalDrive::kBlockSizeOfItsDrives)
+        drive.blockSize = BlockStore::kSectorSize;
+    return std::nullopt;
+}
+
 Fault completeLogicalDrive(Controller& controller, LogicalDrive& drive)
 {
     if (drive.number >= controller.maxLogicalDrives || controller.findLogicalDrive(drive.number) != &drive)
         return "the number is in use or above maxLogicalDrives";
+    if (const Fault fault = settleBlockSize(controller, drive))
+        return fault;
     if (drive.sectorsPerTrack == 0 || drive.blockSize == 0 || drive.blockSize % BlockStore::kSectorSize != 0)
         return "the track is empty, or the block size not a multiple of 512";
     if (drive.stripInBlocks() == 0 || drive.stripBlocks % drive.sectorsPerBlock() != 0)
         return "the strip does not hold whole blocks";
     if (drive.dataDriveCount() == 0)
         return "the number of data drives does not suit the RAID level";
+    if (drive.sizeMiB != 0)
+        drive.blocks = drive.inWholeCylinders((std::uint64_t{std::exchange(drive.sizeMiB, 0)} << 20) / drive.blockSize);
 
     std::sort(drive.dataDrives.begin(), drive.dataDrives.end());
     std::sort(drive.spareDrives.begin(), drive.spareDrives.end());

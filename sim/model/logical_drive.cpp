@@ -25,6 +25,18 @@ unsigned afterParity(unsigned drives, unsigned groups, unsigned parityPerGroup)
     return groups != 0 && drives % groups == 0 && drives > parity ? drives - parity : 0;
 }
 
+/// Left out, it is that of the drives, which the controller settles when it completes the volume.
+void describeBlockSize(Keys& keys, unsigned& blockSize)
+{
+    if (!keys.isReading())
+        return keys("blockSize", blockSize);
+    std::optional<unsigned> stated;
+    keys("blockSize", stated);
+    if (stated == LogicalDrive::kBlockSizeOfItsDrives)
+        keys.refuse("blockSize must be a multiple of 512");
+    blockSize = stated.value_or(LogicalDrive::kBlockSizeOfItsDrives);
+}
+
 } // namespace
 
 unsigned LogicalDrive::dataDriveCount() const
@@ -107,16 +119,11 @@ void LogicalDrive::describe(Keys& keys)
     keys("parityGroups", parityGroups);
     keys("dataDrives", dataDrives, Presence::Required);
     keys("spareDrives", spareDrives);
-    keys("blockSize", blockSize);
+    describeBlockSize(keys, blockSize);
     keys("blocks", blocks);
     keys("stripBlocks", stripBlocks);
     keys("sectorsPerTrack", sectorsPerTrack);
-
-    std::uint32_t sizeMiB = 0;
     keys("sizeMiB", sizeMiB);
-    if (sizeMiB != 0 && blockSize != 0)
-        blocks = inWholeCylinders((std::uint64_t{sizeMiB} << 20) / blockSize);
-
     keys("offset", offset);
     keys("blocksPerDrive", blocksPerDrive);
     keys("status", status);

@@ -25,6 +25,10 @@ struct LogicalDrive : Extensible<LogicalDrive> {
     std::vector<unsigned> dataDrives; ///< Device numbers, ascending.
     std::vector<unsigned> spareDrives;
 
+    /// A machine file that leaves the block size out gives the volume that of its data drives, once the controller
+    /// knows them; until then the block size is this.
+    static constexpr unsigned kBlockSizeOfItsDrives = 0;
+
     // Counts of the volume's own blocks, which are those of its drives. The controller states them in 512-byte
     // sectors instead, and so it does the strip and the geometry.
     unsigned blockSize = 512;
@@ -38,6 +42,8 @@ struct LogicalDrive : Extensible<LogicalDrive> {
     std::string label;
     VolumeIdentifier identifier{};
     bool hidden = false; ///< From the host.
+
+    std::uint32_t sizeMiB = 0; ///< A size that the machine file gave in place of `blocks`, until they are known.
 
     std::string data; ///< Stands for the user's data: kept exactly as long as real data would survive.
     BlockStore contents;

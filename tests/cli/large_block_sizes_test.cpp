@@ -97,4 +97,35 @@ TEST(LargeBlockSizes, ACaptureAppliedToABlankTwinBuildsTheSameAgain)
     EXPECT_EQ(extentsInSectors(twin), extentsInSectors(original));
 }
 
+/// The firmware keeps no volume of another block size than its drives', so one that the server leaves without a
+/// block size has theirs: its sizes count their blocks, and it captures as one given it.
+TEST(LargeBlockSizes, AVolumeWithoutABlockSizeHasThatOfItsDrives)
+{
+    // All that fits is the whole drive but its reserved MiB: 2^31 - 2048 sectors, and no cylinders are cut off it.
+    constexpr std::uint64_t kWholeDriveSectors = (kDriveBytes - kReservedBytes) / 512;
+    const struct {
+        json size;
+        std::string captured;
+        std::uint64_t sectors;
+    } cases[] = {
+        {{{"sizeMiB", 1000}}, "Size= 996 / ; SizeBlocks= 2040000", kThousandMiBSectors},
+        {json::object(), "Size= 1048575 / ; SizeBlocks= 2147481600", kWholeDriveSectors},
+    };
+    for (const auto& [size, captured, sectors] : cases) {
+        SCOPED_TRACE(size.dump());
+        json mirror = {{"number", 1}, {"raid", "1"}, {"dataDrives", {0, 1}}};
+        mirror.update(size);
+        json leftOut = controllerOf(kBlockSize);
+        leftOut["logicalDrives"] = {mirror};
+        json given = leftOut;
+        given["logicalDrives"][0]["blockSize"] = kBlockSize;
+
+        CommandRunner withoutBlockSize(serverOf({leftOut}));
+        const std::string capture = withoutBlockSize.capture();
+        EXPECT_TRUE(shows(capture, "LogicalDrive= 1 / RAID= 1 / " + captured + " / StripSize= 256"));
+        EXPECT_EQ(comparable(capture), comparable(CommandRunner(serverOf({given})).capture()));
+        EXPECT_EQ(extentsInSectors(withoutBlockSize), (std::vector<std::uint64_t>{sectors, 0, sectors}));
+    }
+}
+
 } // namespace

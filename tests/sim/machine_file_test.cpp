@@ -49,6 +49,13 @@ TEST(MachineFile, AFaultIsNamedWithItsPlace)
         {withVolumes(R"({"number": 1, "dataDrives": [0], "blocks": 1024},
                         {"number": 2, "dataDrives": [0], "blocks": 1024, "offset": 1023})"),
          "overlaps logical drive"},
+        {withVolumes(R"({"number": 1, "dataDrives": [0], "blockSize": 0})"), "blockSize must be a multiple of 512"},
+        {withVolumes(R"({"number": 1, "dataDrives": [0], "blockSize": 4096})"),
+         "logical drive 1: data drive 0 has blocks of 512 bytes, the volume of 4096"},
+        {withController(R"("drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 102048},
+                                      {"port": "1I", "box": 1, "bay": 2, "blocks": 12756, "blockSize": 4096}],
+                           "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1]}])"),
+         "logical drive 1: data drive 1 has blocks of 4096 bytes, the volume of 512"},
     };
     for (const auto& [text, expected] : cases) {
         std::string fault;

@@ -426,53 +426,46 @@ TEST_F(EncryptionSetup, KeysAndModesAreChangedOnlyAsTheControllerSaysItStands)
                 FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE));
 }
 
-// A state that cannot be read fails nothing by itself: after the key it counts as standalone. A mode request is
-// never made of states that could not be read, since it would write them back as encryption switched off; when only
-// the reading before the key failed, the one after it gives them.
-TEST_F(EncryptionSetup, TheKeyManagerModeFollowsWhatTheControllerSaysAfterTheKey)
+// A state that cannot be read fails nothing by itself: either reading stands in for the other. A mode request is
+// never made of states that could not be read, since it would write them back as encryption switched off, and a way
+// that could not be read is not taken for granted; when neither reading works, the change fails.
+TEST_F(EncryptionSetup, TheKeyManagerModeFollowsWhicheverReadingTheControllerAnswered)
 {
     constexpr unsigned kBeforeTheKey = 1;
     constexpr unsigned kAfterTheKey = 2;
+    constexpr auto& kStandalone = ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
+    constexpr auto& kRemote = ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE;
     const struct {
+        bool startsRemote;
         unsigned failedRead;
         unsigned failedReads;
         const char* mode;
-        const char* key;
         std::vector<unsigned> requests;
         bool isStandalone;
         bool succeeds;
     } cases[] = {
-        {kAfterTheKey,
-         1,
-         ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE,
-         "Remote-key",
-         {kRemoteKey, kSetMode_},
-         false,
-         true},
-        {kAfterTheKey, 1, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true, true},
-        {kBeforeTheKey, 1, ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, "MasterKey-02", {kLocalKey}, true, true},
-        {kBeforeTheKey,
-         1,
-         ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE,
-         "Remote-key",
-         {kRemoteKey, kSetMode_},
-         false,
-         true},
-        {kBeforeTheKey,
-         2,
-         ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE,
-         "Remote-key",
-         {kRemoteKey},
-         true,
-         false},
+        {false, kAfterTheKey, 1, kRemote, {kRemoteKey, kSetMode_}, false, true},
+        {false, kAfterTheKey, 1, kStandalone, {kLocalKey}, true, true},
+        {true, kAfterTheKey, 1, kStandalone, {kLocalKey, kSetMode_}, true, true},
+        {true, kAfterTheKey, 1, kRemote, {kRemoteKey}, false, true},
+        {false, kBeforeTheKey, 1, kStandalone, {kLocalKey}, true, true},
+        {false, kBeforeTheKey, 1, kRemote, {kRemoteKey, kSetMode_}, false, true},
+        {true, kBeforeTheKey, 1, kStandalone, {kLocalKey, kSetMode_}, true, true},
+        {false, kBeforeTheKey, 2, kRemote, {kRemoteKey}, true, false},
+        {false, kBeforeTheKey, 2, kStandalone, {kLocalKey}, true, false},
+        {true, kBeforeTheKey, 2, kStandalone, {kLocalKey}, false, false},
     };
-    for (const auto& [failedRead, failedReads, mode, key, requests, isStandalone, succeeds] : cases) {
-        SCOPED_TRACE(testing::Message() << mode << " with " << failedReads << " reads failed from " << failedRead);
+    for (const auto& [startsRemote, failedRead, failedReads, mode, requests, isStandalone, succeeds] : cases) {
+        SCOPED_TRACE(testing::Message() << mode << (startsRemote ? " from remote" : " from standalone") << " with "
+                                        << failedReads << " reads failed from " << failedRead);
         start(encryptedMachine());
+        if (startsRemote)
+            useKeyManager();
         logIn();
         ASSERT_THAT(availability(controller(), kKeyManager), IsAvailable());
         logIn();
         fail(bmic(kIdentifyController), {.first = failedRead, .times = failedReads});
+        const char* key = mode == std::string_view(kStandalone) ? "MasterKey-02" : "Remote-key";
         const auto result =
             run(kKeyManager, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, mode}, {ATTR_NAME_KEK_NAME, key}});
         EXPECT_THAT(result, HasStatus(succeeds ? ATTR_VALUE_STATUS_SUCCESS : ATTR_VALUE_STATUS_FAILURE));

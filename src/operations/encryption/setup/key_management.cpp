@@ -163,21 +163,21 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
             encryption.setMasterKey(key, standalone, out);
         if (!out)
             return;
-        // Setting the key may have changed the way by itself. A controller that cannot say counts as standalone,
-        // and the failed reading is no failure of the change.
+        // Setting the key may have changed the way by itself. A failed reading fails nothing by itself, as the other
+        // one stands in for it: states taken for granted would switch encryption off in the request, which rewrites
+        // the whole mode, or leave a remote controller remote. Only when neither reading worked does the change fail.
         Core::OperationReturn readingAfterKey;
-        const EncryptionMode now = encryption.senseStatus(readingAfterKey).mode;
+        EncryptionMode now = encryption.senseStatus(readingAfterKey).mode;
+        if (!reading && !readingAfterKey) {
+            out = reading;
+            return;
+        }
+        if (!readingAfterKey)
+            now = mode;
+        else if (!reading)
+            mode = now;
         if (now.standalone == standalone)
             return;
-        // The request rewrites the whole mode: states that could not be read would switch encryption off. When only
-        // the first reading failed, the one after the key tells them.
-        if (!reading) {
-            if (!readingAfterKey) {
-                out = reading;
-                return;
-            }
-            mode = now;
-        }
         mode.standalone = standalone;
         encryption.setEncryptionMode(mode, out);
     });
