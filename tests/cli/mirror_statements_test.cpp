@@ -69,6 +69,37 @@ TEST_F(MirrorStatements, SplitTakesADriveOfEveryPairAndJoinKeepsTheHalfThatItNam
     }
 }
 
+/// Once the tool has set a logical drive's accelerator, the controller holds it off for every free number, the one
+/// that a twin takes among them. The halves must still agree on it to be put together again.
+TEST_F(MirrorStatements, HalvesOfAMirrorThatTheToolCreatedComeTogetherAgain)
+{
+    struct Ending {
+        const char* split;
+        const char* end;
+        const char* remaining;
+    };
+    const Ending endings[] = {
+        {"Split= Visible", "Array= B / Join= A", "1 RAID 1 [0,1] new"},
+        {"Split= Visible", "Array= A / Join= B", "2 RAID 1 [0,1] "},
+        {"SplitMirror= SplitWithBackup", "Array= A / SplitMirror= Remirror", "1 RAID 1 [0,1] new"},
+    };
+    const std::string blank = serverOf({controllerWith()});
+    for (const auto& [split, end, remaining] : endings) {
+        tool.setMachine(blank);
+        const Outcome created = tool.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / "
+                                                               "LogicalDrive= 1 / RAID= 1 / Size= 1000"));
+        ASSERT_TRUE(created.isClean()) << created;
+        const Outcome separated = reconfigure("Array= A / " + std::string(split), kOffline);
+        ASSERT_TRUE(separated.isClean()) << separated;
+        EXPECT_THAT(summary(), ElementsAre(testing::StartsWith("1 RAID 0 [1]"), testing::StartsWith("2 RAID 0 [0]")));
+
+        changeData();
+        const Outcome ended = reconfigure(end, kOffline);
+        EXPECT_TRUE(ended.isClean()) << end << ": " << ended;
+        EXPECT_THAT(summary(), ElementsAre(remaining)) << end;
+    }
+}
+
 TEST_F(MirrorStatements, SplitAndJoinNeedOffline)
 {
     const Outcome split = reconfigure("Array= A / Split= Visible");
