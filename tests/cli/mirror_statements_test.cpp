@@ -100,6 +100,27 @@ TEST_F(MirrorStatements, HalvesOfAMirrorThatTheToolCreatedComeTogetherAgain)
     }
 }
 
+/// The twin's number may have held either setting before; the twin has the mirror's, on or off.
+TEST_F(MirrorStatements, TwinTakesTheAcceleratorOfItsMirror)
+{
+    const std::pair<const char*, const char*> settings[] = {
+        {"[1]", "Caching= Disabled"},
+        {"[2]", "Caching= Enabled"},
+    };
+    for (const auto& [disabledFor, caching] : settings) {
+        json machine = json::parse(server);
+        machine["controllers"][0]["cache"]["disabledFor"] = json::parse(disabledFor);
+        tool.setMachine(machine.dump());
+
+        const Outcome split = reconfigure("Array= A / Split= Visible", kOffline);
+        ASSERT_TRUE(split.isClean()) << disabledFor << ": " << split;
+        const Outcome joined = reconfigure("Array= B / Join= A", kOffline);
+        EXPECT_TRUE(joined.isClean()) << disabledFor << ": " << joined;
+        EXPECT_THAT(summary(), ElementsAre("1 RAID 1 [0,1,2,3] old")) << disabledFor;
+        EXPECT_TRUE(shows(tool.capture(), std::string("LogicalDrive= 1 / ") + caching)) << disabledFor;
+    }
+}
+
 TEST_F(MirrorStatements, SplitAndJoinNeedOffline)
 {
     const Outcome split = reconfigure("Array= A / Split= Visible");
