@@ -43,6 +43,9 @@ using OnVolumeCreated = Hook<struct Created, Controller&, LogicalDrive&>;
 /// Gets the number that has become free.
 using OnVolumeDeleted = Hook<struct Deleted, Controller&, unsigned>;
 
+/// Gets the number of the mirror that was split and that of its twin.
+using OnVolumeSplit = Hook<struct Split, Controller&, unsigned, unsigned>;
+
 /// Gets the new number of every old one, for what refers to logical drives by number.
 using OnVolumesRenumbered = Hook<struct Renumbered, Controller&, const std::vector<unsigned>&>;
 

@@ -69,6 +69,58 @@ TEST_F(MirrorStatements, SplitTakesADriveOfEveryPairAndJoinKeepsTheHalfThatItNam
     }
 }
 
+/// Once the tool has set a logical drive's accelerator, the controller holds it off for every free number, the one
+/// that a twin takes among them. The halves must still agree on it to be put together again.
+TEST_F(MirrorStatements, HalvesOfAMirrorThatTheToolCreatedComeTogetherAgain)
+{
+    struct Ending {
+        const char* split;
+        const char* end;
+        const char* remaining;
+    };
+    const Ending endings[] = {
+        {"Split= Visible", "Array= B / Join= A", "1 RAID 1 [0,1] new"},
+        {"Split= Visible", "Array= A / Join= B", "2 RAID 1 [0,1] "},
+        {"SplitMirror= SplitWithBackup", "Array= A / SplitMirror= Remirror", "1 RAID 1 [0,1] new"},
+    };
+    const std::string blank = serverOf({controllerWith()});
+    for (const auto& [split, end, remaining] : endings) {
+        tool.setMachine(blank);
+        const Outcome created = tool.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / "
+                                                               "LogicalDrive= 1 / RAID= 1 / Size= 1000"));
+        ASSERT_TRUE(created.isClean()) << created;
+        const Outcome separated = reconfigure("Array= A / " + std::string(split), kOffline);
+        ASSERT_TRUE(separated.isClean()) << separated;
+        EXPECT_THAT(summary(), ElementsAre(testing::StartsWith("1 RAID 0 [1]"), testing::StartsWith("2 RAID 0 [0]")));
+
+        changeData();
+        const Outcome ended = reconfigure(end, kOffline);
+        EXPECT_TRUE(ended.isClean()) << end << ": " << ended;
+        EXPECT_THAT(summary(), ElementsAre(remaining)) << end;
+    }
+}
+
+/// The twin's number may have held either setting before; the twin has the mirror's, on or off.
+TEST_F(MirrorStatements, TwinTakesTheAcceleratorOfItsMirror)
+{
+    const std::pair<const char*, const char*> settings[] = {
+        {"[1]", "Caching= Disabled"},
+        {"[2]", "Caching= Enabled"},
+    };
+    for (const auto& [disabledFor, caching] : settings) {
+        json machine = json::parse(server);
+        machine["controllers"][0]["cache"]["disabledFor"] = json::parse(disabledFor);
+        tool.setMachine(machine.dump());
+
+        const Outcome split = reconfigure("Array= A / Split= Visible", kOffline);
+        ASSERT_TRUE(split.isClean()) << disabledFor << ": " << split;
+        const Outcome joined = reconfigure("Array= B / Join= A", kOffline);
+        EXPECT_TRUE(joined.isClean()) << disabledFor << ": " << joined;
+        EXPECT_THAT(summary(), ElementsAre("1 RAID 1 [0,1,2,3] old")) << disabledFor;
+        EXPECT_TRUE(shows(tool.capture(), std::string("LogicalDrive= 1 / ") + caching)) << disabledFor;
+    }
+}
+
 TEST_F(MirrorStatements, SplitAndJoinNeedOffline)
 {
     const Outcome split = reconfigure("Array= A / Split= Visible");

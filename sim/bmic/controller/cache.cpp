@@ -6,6 +6,8 @@
 #include "sim/bmic/hooks.h"
 #include "sim/model/stored_state.h"
 
+#include <algorithm>
+
 namespace Sim {
 namespace {
 
@@ -150,9 +152,20 @@ void followRenumbering(Controller& controller, const Numbers& newNumbers)
     std::ranges::sort(disabled);
 }
 
+/// The controller keeps the accelerator setting by number, and a twin starts with that of its mirror, not with
+/// whatever was left for its number.
+void inheritAccelerator(Controller& controller, unsigned mirror, unsigned twin)
+{
+    Numbers& disabled = controller.state<Cache>().disabledFor;
+    std::erase(disabled, twin);
+    if (contains(disabled, mirror))
+        disabled.insert(std::ranges::upper_bound(disabled, twin), twin);
+}
+
 const StoredState<Controller, Cache> kStored;
 const OnRestart kRestart{enableAfterReboot};
 const OnVolumesRenumbered kRenumbered{followRenumbering};
+const OnVolumeSplit kSplit{inheritAccelerator};
 
 const BmicCommands kCommands{
     {0x59, Direction::In, senseExpansionAbility},

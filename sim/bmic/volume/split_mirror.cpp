@@ -2,6 +2,7 @@
 
 #include "sim/bmic/encryption/state.h"
 #include "sim/bmic/features.h"
+#include "sim/bmic/hooks.h"
 #include "sim/bmic/volume/configuration.h"
 #include "sim/bmic/volume/configure.h"
 #include "sim/bmic/volume/status.h"
@@ -79,7 +80,9 @@ Outcome split(BmicRequest& request, LogicalDrive& source, unsigned twinNumber)
 
     // Unlike a new logical drive, a twin is encrypted only if its data is.
     const VolumeCrypto encryption = source.state<VolumeCrypto>();
+    const unsigned mirrorNumber = source.number;
     createVolume(request.controller, std::move(twin)).state<VolumeCrypto>() = encryption;
+    OnVolumeSplit::run(request.controller, mirrorNumber, twinNumber);
     return good();
 }
 
