@@ -15,8 +15,10 @@ namespace {
 
 /// One of each kind, as few as cover them: a controller with two arrays, the second the SSD cache of the first, a
 /// spare, ports, enclosures, an expander, an enclosure processor with records of its parts, a tape, an external
-/// controller with a remote volume, and plain adapters with SAS, SATA and NVMe drives. The reserved areas of the array
-/// drives are only as long as what the firmware keeps in them, so that their dump stays short.
+/// controller with a remote volume; a controller of the aacraid driver with a volume on one drive; and plain adapters
+/// with SATA and NVMe drives, and with SAS drives, one on a phy of the adapter and one behind an expander with an
+/// enclosure processor. The reserved areas of the array drives are only as long as what the firmware keeps in them,
+/// so that their dump stays short.
 constexpr char kMachine[] = R"({
   "controllers": [
     {"slot": 1, "mixedMode": true, "debugLog": "4C4F4700000A",
@@ -35,9 +37,14 @@ constexpr char kMachine[] = R"({
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "spareDrives": [2],
                         "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]},
                        {"number": 2, "raid": "0", "dataDrives": [3], "config": {"property": 4}, "ssdCache": {"primary": 1}}],
-     "remoteVolumes": [{"number": 3}]}],
+     "remoteVolumes": [{"number": 3}]},
+    {"slot": 2, "driver": "aacraid",
+     "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}],
+     "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [0]}]}],
   "adapters": [
-    {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"}]},
+    {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"},
+                {"kind": "expander", "port": "1E", "box": 1}, {"kind": "sep", "port": "1E", "box": 1},
+                {"port": "1E", "box": 1, "bay": 1, "blocks": 4000, "serial": "SAS2"}]},
     {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]},
     {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]}]})";
 

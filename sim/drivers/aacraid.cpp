@@ -19,15 +19,45 @@ constexpr std::uint32_t kSrbError = 0x04;
 constexpr std::uint32_t kBothWays = Aacraid::kSrbDataIn | Aacraid::kSrbDataOut;
 constexpr Aacraid::RevisionCheck kDriverVersion{.version = 0x01000000, .build = 0};
 
-IoctlResult answerFib(Aacraid::Fib& fib)
+// The numbers of the adapter's own answers on the bus; the FIB commands are too wide for an opcode.
+constexpr std::uint8_t kAdapterInfoQuery = 1;
+constexpr std::uint8_t kSupplementaryInfoQuery = 2;
+constexpr std::uint8_t kRevisionQuery = 3;
+
+/// Serves a request that the driver or the firmware answers by itself, with `answer`, the part of the record that
+/// `describe` fills, as the answer on the bus.
+template <typename Describe>
+IoctlResult answerQuery(const IoctlCall& call, Controller& controller, std::uint8_t query, ByteSpan answer,
+                        Describe describe)
 {
-    if (fib.header.command == Aacraid::kRequestAdapterInfo)
-        fib.options = Aacraid::kOptionSupplementaryInfo;
-    else if (fib.header.command == Aacraid::kRequestSupplementaryInfo)
-        fib.virtualBus = kVirtualBus;
-    else
-        return IoctlResult::failure(EINVAL);
+    const Outcome outcome = call.bus.driverCommand({&controller, &controller}, Protocol::AacraidQuery, query,
+                                                   Effect::Reads, {Direction::In, answer}, [&] {
+                                                       describe();
+                                                       return good();
+                                                   });
+    if (!outcome.isOk())
+        return IoctlResult::failure(outcome.error != 0 ? outcome.error : EIO);
     return {};
+}
+
+/// The answer is the data area, after the header that asks.
+IoctlResult answerFib(const IoctlCall& call, Controller& controller)
+{
+    Aacraid::Fib& fib = call.record<Aacraid::Fib>();
+    const ByteSpan data = Common::writableBytesOf(fib).subspan(sizeof fib.header);
+    if (fib.header.command == Aacraid::kRequestAdapterInfo)
+        return answerQuery(call, controller, kAdapterInfoQuery, data,
+                           [&] { fib.options = Aacraid::kOptionSupplementaryInfo; });
+    if (fib.header.command == Aacraid::kRequestSupplementaryInfo)
+        return answerQuery(call, controller, kSupplementaryInfoQuery, data, [&] { fib.virtualBus = kVirtualBus; });
+    return IoctlResult::failure(EINVAL);
+}
+
+IoctlResult checkRevision(const IoctlCall& call, Controller& controller)
+{
+    auto& revision = call.record<Aacraid::RevisionCheck>();
+    return answerQuery(call, controller, kRevisionQuery, Common::writableBytesOf(revision),
+                       [&] { revision = kDriverVersion; });
 }
 
 Outcome unwrapSsp(const IoctlCall& call, Controller& controller)
@@ -119,12 +149,11 @@ IoctlResult aacraidIoctl(const IoctlCall& call, Controller& controller)
 {
     switch (call.request) {
     case Aacraid::FSACTL_SENDFIB:
-        return answerFib(call.record<Aacraid::Fib>());
+        return answerFib(call, controller);
     case Aacraid::FSACTL_SEND_RAW_SRB:
         return sendRawSrb(call, controller);
     case Aacraid::FSACTL_MINIPORT_REV_CHECK:
-        call.record<Aacraid::RevisionCheck>() = kDriverVersion;
-        return {};
+        return checkRevision(call, controller);
     default:
         return IoctlResult::failure(ENOTTY);
     }

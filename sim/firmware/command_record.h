@@ -4,8 +4,9 @@
 
 namespace Sim {
 
-/// `CissQuery` is a question that the zciss driver answers about a controller or a volume.
-enum class Protocol { Bmic, Scsi, Ata, Nvme, Smp, Csmi, CissMessage, CissQuery };
+/// `CissQuery` is a question that the zciss driver answers about a controller or a volume, `AacraidQuery` one that the
+/// aacraid driver or its firmware answers about the adapter.
+enum class Protocol { Bmic, Scsi, Ata, Nvme, Smp, Csmi, CissMessage, CissQuery, AacraidQuery };
 
 /// One entry of the command log.
 struct CommandRecord {

@@ -145,6 +145,29 @@ TEST_F(AdapterDriver, InjectionsReachTheAnswersOfTheZcissQueries)
     EXPECT_EQ(splitDescriptor(BlockDeviceList(controller).at(0)).inUse, "YES");
 }
 
+TEST_F(AdapterDriver, InjectionsReachWhatTheAacraidAdapterSaysOfItself)
+{
+    // The queries count from 1: the adapter information, the supplementary information, the revision check. The
+    // answers of the first two are the data area after the FIB's header, with the bus, target and LUN at 200.
+    const struct {
+        std::uint8_t query;
+        std::size_t offset;
+        Sim::Bytes patched;
+        std::string DescriptorFields::*field;
+        std::string expected;
+    } kCases[] = {
+        {2, 200, {5, 0, 1, 0, 2, 0}, &DescriptorFields::address, "SCSI:5:1:2"},
+        {3, 4, {4, 0, 3, 2}, &DescriptorFields::driverVersion, "2.3.4.0\n"},
+    };
+    install(R"({"controllers": [{"slot": 1, "driver": "aacraid"}]})");
+    EXPECT_EQ(splitDescriptor(StorageAdapterIterator().arrayControllers.at(0)).address, "SCSI:3:0:0");
+    for (const auto& [query, offset, patched, field, expected] : kCases) {
+        patch({.protocol = Sim::Protocol::AacraidQuery, .opcode = query}, offset, patched);
+        EXPECT_EQ(splitDescriptor(StorageAdapterIterator().arrayControllers.at(0)).*field, expected) << int{query};
+        clearFaults();
+    }
+}
+
 TEST_F(AdapterDriver, AnNvmeDriveIdentifiesItselfOnBothOfItsNodes)
 {
     install(
