@@ -9,7 +9,7 @@ namespace Sim {
 namespace {
 
 // In the order of the enumerations.
-constexpr const char* kProtocolNames[] = {"bmic", "scsi", "ata", "nvme", "smp", "csmi", "message", "query"};
+constexpr const char* kProtocolNames[] = {"bmic", "scsi", "ata", "nvme", "smp", "csmi", "message", "query", "block"};
 constexpr const char* kVerdictNames[] = {"ok", "failed", "rejected"};
 
 void appendNumber(std::string& line, std::uint64_t value)
