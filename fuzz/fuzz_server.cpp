@@ -49,8 +49,26 @@ constexpr char kMachine[] = R"({
     {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]}]})";
 
 constexpr std::size_t kPatchHeaderSize = 4;
+constexpr std::size_t kFirstOutcomePlace = 0xFF00;
+constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(Part::ReturnCode);
+constexpr std::size_t kLongestNumber = 8;
 
-void apply(const Patch& patch, Sim::Request& request)
+Part partAt(std::size_t place)
+{
+    if (place < kFirstOutcomePlace)
+        return Part::Data;
+    return static_cast<Part>(1 + (place - kFirstOutcomePlace) % kOutcomeParts);
+}
+
+std::uint64_t numberOf(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t number = 0;
+    for (std::size_t index = std::min(bytes.size(), kLongestNumber); index-- > 0;)
+        number = number << 8U | bytes[index];
+    return number;
+}
+
+void patchData(const Patch& patch, Sim::Request& request)
 {
     const std::size_t size = request.data.size();
     const std::size_t offset = patch.offset % size;
@@ -63,22 +81,49 @@ void apply(const Patch& patch, Sim::Request& request)
     request.answered = std::max(request.answered, offset + length);
 }
 
+void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
+{
+    const std::uint64_t number = numberOf(patch.bytes);
+    switch (patch.part) {
+    case Part::Data:
+        patchData(patch, request);
+        break;
+    case Part::Status:
+        outcome.scsiStatus = static_cast<std::uint8_t>(number);
+        outcome.verdict = outcome.scsiStatus == Sim::kScsiGood ? Sim::Verdict::Ok : Sim::Verdict::Failed;
+        break;
+    case Part::Sense:
+        outcome.sense = patch.bytes;
+        break;
+    case Part::SenseLength:
+        outcome.senseLength = number;
+        break;
+    case Part::Transferred:
+        outcome.transferred = number;
+        break;
+    case Part::ReturnCode:
+        outcome.returnCode = static_cast<std::uint32_t>(number);
+        break;
+    }
+}
+
 } // namespace
 
 Patches patchesFrom(std::span<const std::uint8_t> input)
 {
     Patches patches;
-    unsigned answer = 0;
+    unsigned answer = 1;
     while (input.size() >= kPatchHeaderSize) {
-        answer += input[0] + 1U;
-        Patch patch{.offset = static_cast<std::size_t>(input[1] | input[2] << 8U)};
+        answer += input[0];
+        const std::size_t place = input[1] | input[2] << 8U;
+        Patch patch{.part = partAt(place), .offset = place};
         const std::size_t length = input[3];
         input = input.subspan(kPatchHeaderSize);
         if (length > input.size())
             break;
         patch.bytes.assign(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(length));
         input = input.subspan(length);
-        patches.emplace(answer, std::move(patch));
+        patches[answer].push_back(std::move(patch));
     }
     return patches;
 }
@@ -86,11 +131,13 @@ Patches patchesFrom(std::span<const std::uint8_t> input)
 void patchAnswers(Sim::Server& server, const Patches& patches)
 {
     auto answers = std::make_shared<unsigned>(0);
-    server.inject({.afterwards = [&patches, answers](Sim::Request& request, Sim::Outcome&) {
+    server.inject({.afterwards = [&patches, answers](Sim::Request& request, Sim::Outcome& outcome) {
         if (request.direction != Sim::Direction::In || request.data.empty())
             return;
-        if (const auto patch = patches.find(++*answers); patch != patches.end())
-            apply(patch->second, request);
+        if (const auto patched = patches.find(++*answers); patched != patches.end()) {
+            for (const Patch& patch : patched->second)
+                apply(patch, request, outcome);
+        }
     }});
 }
 

@@ -3,7 +3,6 @@
 #include "sim/drivers/ioctl_call.h"
 #include "sim/drivers/sas_pass_through.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace Sim {
@@ -123,7 +122,7 @@ IoctlResult answerSrb(const IoctlCall& call, Controller& controller, const Aacra
              .srbStatus = outcome.scsiStatus == kScsiGood ? kSrbSuccess : kSrbError,
              .scsiStatus = outcome.scsiStatus,
              .bytesTransferred = static_cast<std::uint32_t>(transferred),
-             .senseLength = static_cast<std::uint32_t>(std::min(outcome.sense.size(), reply.sense.size()))};
+             .senseLength = static_cast<std::uint32_t>(outcome.reportedSenseLength(reply.sense.size()))};
     putBytes(reply.sense, 0, outcome.sense);
     return resultOf(outcome);
 }

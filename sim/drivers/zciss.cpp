@@ -2,7 +2,6 @@
 #include "sim/devices/lun_address.h"
 #include "sim/drivers/ioctl_call.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace Sim {
@@ -70,7 +69,7 @@ IoctlResult passThrough(const IoctlCall& call, Controller& controller, Zciss::Co
     command.scsiStatus = outcome.scsiStatus;
     command.commandStatus = outcome.commandStatus.value_or(commandStatusOf(outcome));
     command.residualCount = static_cast<std::uint32_t>(dataSize - transferred);
-    command.senseLength = static_cast<std::uint8_t>(std::min(outcome.sense.size(), command.sense.size()));
+    command.senseLength = static_cast<std::uint8_t>(outcome.reportedSenseLength(command.sense.size()));
     command.sense = {};
     putBytes(command.sense, 0, outcome.sense);
     return resultOf(outcome);

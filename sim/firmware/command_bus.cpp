@@ -186,7 +186,8 @@ Completion CommandBus::finish(CommandRecord record, const Request& request, Outc
         m_observer(record);
 
     const bool tookData = request.direction == Direction::Out && outcome.isOk();
-    return {std::move(outcome), tookData ? request.data.size() : request.answered};
+    const std::size_t transferred = outcome.transferred.value_or(tookData ? request.data.size() : request.answered);
+    return {std::move(outcome), transferred};
 }
 
 } // namespace Sim

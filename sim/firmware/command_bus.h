@@ -19,7 +19,7 @@ struct Transfer {
 
 struct Completion {
     Outcome outcome;
-    std::size_t transferred = 0;
+    std::size_t transferred = 0; ///< As the driver reports it: only an injection takes it beyond the transfer.
 };
 
 /// Where the drivers hand in device commands. It numbers and logs each, plays the injected faults on it, and passes it

@@ -1,5 +1,7 @@
 #include "sim/firmware/outcome.h"
 
+#include <algorithm>
+
 namespace Sim {
 
 Bytes Sense::encode() const
@@ -16,6 +18,11 @@ Bytes Sense::encode() const
     bytes[12] = asc;
     bytes[13] = ascq;
     return bytes;
+}
+
+std::size_t Outcome::reportedSenseLength(std::size_t room) const
+{
+    return senseLength.value_or(std::min(room, sense.size()));
 }
 
 Outcome good()
