@@ -53,6 +53,29 @@ Outcome serveFromTable(BmicRequest& request)
     return BmicCommands::execute(request);
 }
 
+/// What a data-in buffer held before the command. A driver delivers only the bytes that the device transferred, so
+/// whatever the device model or an injection wrote past the answer is put back as the caller left it: a short or cut
+/// answer shows as it would on a real machine.
+class CallersBytes {
+public:
+    explicit CallersBytes(const Request& request)
+    {
+        if (request.direction == Direction::In)
+            m_before.assign(request.data.begin(), request.data.end());
+    }
+
+    void restorePastAnswer(const Request& request) const
+    {
+        if (m_before.empty())
+            return;
+        const auto answered = static_cast<std::ptrdiff_t>(std::min(request.answered, m_before.size()));
+        std::copy(m_before.begin() + answered, m_before.end(), request.data.begin() + answered);
+    }
+
+private:
+    Bytes m_before;
+};
+
 } // namespace
 
 Transfer::Transfer(Direction way, ByteSpan buffer)
@@ -160,6 +183,7 @@ Completion CommandBus::run(CommandRecord record, Request& request, const std::fu
     if (const std::uint32_t allowed = record.timeoutMilliseconds; runsOutOfTime(allowed))
         return finish(std::move(record), request, timedOut(allowed));
 
+    const CallersBytes callers(request);
     std::vector<const Injection*> due;
     for (ArmedInjection& injection : m_injections) {
         if (injection.filter.matches(record) && injection.occurrence.includes(++injection.matched))
@@ -173,6 +197,7 @@ Completion CommandBus::run(CommandRecord record, Request& request, const std::fu
         if (injection->afterwards)
             injection->afterwards(request, outcome);
     }
+    callers.restorePastAnswer(request);
     return finish(std::move(record), request, std::move(outcome));
 }
 

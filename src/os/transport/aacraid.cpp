@@ -108,10 +108,11 @@ Common::Bytes wrapSsp(const LunAddress& lun, const SCSIRequest& request)
 
 void unwrapSsp(ByteView buffer, SCSIRequest& request)
 {
-    if (readsData(request.direction))
-        buffer.sub(sizeof(WrappedSsp)).copyTo(request.buffer);
-
+    // Only what the firmware says it transferred is answer; past that the caller's buffer keeps what it held.
     const Csmi::SspBody answer = buffer.read<WrappedSsp>().body;
+    if (readsData(request.direction))
+        buffer.sub(sizeof(WrappedSsp), answer.bytesTransferred).copyTo(request.buffer);
+
     if (answer.dataPresent == Csmi::kSenseDataPresent) {
         const std::size_t length = ByteView(answer.responseLength).be16(0); // 0: the firmware did not say.
         ByteView(answer.response).sub(0, length ? length : ByteView::kToEnd).copyTo(request.sense);
