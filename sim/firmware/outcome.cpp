@@ -1,5 +1,7 @@
 #include "sim/firmware/outcome.h"
 
+#include <cerrno>
+
 namespace Sim {
 
 Bytes Sense::encode() const
@@ -21,6 +23,11 @@ Bytes Sense::encode() const
 Outcome good()
 {
     return {};
+}
+
+int ioctlErrorOf(const Outcome& outcome)
+{
+    return outcome.error != 0 ? outcome.error : EIO;
 }
 
 Outcome rejected(std::string reason, const Sense& sense)
