@@ -4,6 +4,7 @@
 #include "sim/drivers/sas_pass_through.h"
 
 #include <cerrno>
+#include <functional>
 
 namespace Sim {
 namespace {
@@ -25,18 +26,12 @@ constexpr std::uint8_t kRevisionQuery = 3;
 
 /// Serves a request that the driver or the firmware answers by itself, with `answer`, the part of the record that
 /// `describe` fills, as the answer on the bus.
-template <typename Describe>
 IoctlResult answerQuery(const IoctlCall& call, Controller& controller, std::uint8_t query, ByteSpan answer,
-                        Describe describe)
+                        const std::function<void()>& describe)
 {
-    const Outcome outcome = call.bus.driverCommand({&controller, &controller}, Protocol::AacraidQuery, query,
-                                                   Effect::Reads, {Direction::In, answer}, [&] {
-                                                       describe();
-                                                       return good();
-                                                   });
-    if (!outcome.isOk())
-        return IoctlResult::failure(outcome.error != 0 ? outcome.error : EIO);
-    return {};
+    const Outcome outcome =
+        call.bus.driverAnswer({&controller, &controller}, Protocol::AacraidQuery, query, answer, describe);
+    return outcome.isOk() ? IoctlResult{} : IoctlResult::failure(ioctlErrorOf(outcome));
 }
 
 /// The answer is the data area, after the header that asks.

@@ -40,11 +40,7 @@ Outcome answerFromDriver(const IoctlCall& call, Adapter& adapter, Describe descr
 {
     Buffer& buffer = call.record<Buffer>();
     const ByteSpan body = Common::writableBytesOf(buffer).subspan(sizeof buffer.header);
-    return call.bus.driverCommand({&adapter}, Protocol::Csmi, opcodeOf(call), Effect::Reads, {Direction::In, body},
-                                  [&] {
-                                      describe(buffer);
-                                      return good();
-                                  });
+    return call.bus.driverAnswer({&adapter}, Protocol::Csmi, opcodeOf(call), body, [&] { describe(buffer); });
 }
 
 Outcome getDriverInfo(const IoctlCall& call, Adapter& adapter)

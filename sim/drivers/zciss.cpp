@@ -22,13 +22,10 @@ template <typename Answer, typename Describe>
 Platform::Result<Answer> answerQuery(CommandBus& bus, const Unit& unit, std::uint8_t query, Describe describe)
 {
     Answer answer{};
-    const Outcome outcome = bus.driverCommand(unit, Protocol::CissQuery, query, Effect::Reads,
-                                              {Direction::In, Common::writableBytesOf(answer)}, [&] {
-                                                  describe(answer);
-                                                  return good();
-                                              });
+    const Outcome outcome =
+        bus.driverAnswer(unit, Protocol::CissQuery, query, Common::writableBytesOf(answer), [&] { describe(answer); });
     if (!outcome.isOk())
-        return {.error = outcome.error != 0 ? outcome.error : EIO};
+        return {.error = ioctlErrorOf(outcome)};
     return {answer};
 }
 

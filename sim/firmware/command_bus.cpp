@@ -151,6 +151,15 @@ Outcome CommandBus::driverCommand(const Unit& unit, Protocol protocol, std::uint
     return run(recordOf(protocol, unit, request, {}, effect == Effect::Writes), request, fill).outcome;
 }
 
+Outcome CommandBus::driverAnswer(const Unit& unit, Protocol protocol, std::uint8_t opcode, ByteSpan answer,
+                                 const std::function<void()>& describe)
+{
+    return driverCommand(unit, protocol, opcode, Effect::Reads, {Direction::In, answer}, [&] {
+        describe();
+        return good();
+    });
+}
+
 Request CommandBus::requestFor(const Unit& unit, std::uint8_t opcode, Transfer transfer)
 {
     return {m_machine, unit.target(), opcode, transfer.direction, transfer.data};

@@ -1,6 +1,7 @@
 #include "sim/firmware/outcome.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace Sim {
 
@@ -28,6 +29,11 @@ std::size_t Outcome::reportedSenseLength(std::size_t room) const
 Outcome good()
 {
     return {};
+}
+
+int ioctlErrorOf(const Outcome& outcome)
+{
+    return outcome.error != 0 ? outcome.error : EIO;
 }
 
 Outcome rejected(std::string reason, const Sense& sense)

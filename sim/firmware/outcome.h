@@ -61,6 +61,9 @@ struct [[nodiscard]] Outcome {
 
 Outcome good();
 
+/// The error number with which the ioctl of a request that a driver serves by itself fails when `outcome` is not good.
+int ioctlErrorOf(const Outcome& outcome);
+
 /// Both are CHECK CONDITION. Data answered before is still delivered.
 Outcome rejected(std::string reason, const Sense& sense = kInvalidFieldInPayload);
 Outcome failed(const Sense& sense = kHardwareError, std::string reason = {});
