@@ -31,7 +31,7 @@ Outcome passThroughSsp(CommandBus& bus, Adapter& adapter, const std::optional<Un
     body.scsiStatus = outcome.scsiStatus;
     body.bytesTransferred = static_cast<std::uint32_t>(transferred);
     body.dataPresent = outcome.sense.empty() ? 0 : Csmi::kSenseDataPresent;
-    putBig(body.responseLength, 0, 2, outcome.senseLength.value_or(outcome.sense.size()));
+    putBig(body.responseLength, 0, 2, outcome.reportedSenseLength(body.response.size()));
     putBytes(body.response, 0, outcome.sense);
     return outcome;
 }
