@@ -40,13 +40,9 @@ template <typename Describe>
 IoctlResult answerBlockQuery(const IoctlCall& call, const Unit& unit, ByteSpan answer, Describe describe)
 {
     const auto query = static_cast<std::uint8_t>(call.request);
-    const Outcome outcome =
-        call.bus.driverCommand(unit, Protocol::BlockQuery, query, Effect::Reads, {Direction::In, answer}, [&] {
-            describe();
-            return good();
-        });
+    const Outcome outcome = call.bus.driverAnswer(unit, Protocol::BlockQuery, query, answer, describe);
     if (!outcome.isOk())
-        return IoctlResult::failure(outcome.error != 0 ? outcome.error : EIO);
+        return IoctlResult::failure(ioctlErrorOf(outcome));
     return {};
 }
 
