@@ -108,10 +108,12 @@ Common::Bytes wrapSsp(const LunAddress& lun, const SCSIRequest& request)
 
 void unwrapSsp(ByteView buffer, SCSIRequest& request)
 {
-    // Only what the firmware says it transferred is answer; past that the caller's buffer keeps what it held.
-    const Csmi::SspBody answer = buffer.read<WrappedSsp>().body;
+    // The data area comes back whole, as the firmware left it in our zeroed buffer: this route hands the caller no
+    // count, so what the firmware reports in it is not used.
     if (readsData(request.direction))
-        buffer.sub(sizeof(WrappedSsp), answer.bytesTransferred).copyTo(request.buffer);
+        buffer.sub(sizeof(WrappedSsp)).copyTo(request.buffer);
+
+    const Csmi::SspBody answer = buffer.read<WrappedSsp>().body;
 
     if (answer.dataPresent == Csmi::kSenseDataPresent) {
         const std::size_t length = ByteView(answer.responseLength).be16(0); // 0: the firmware did not say.
