@@ -15,8 +15,10 @@ namespace {
 
 /// One of each kind, as few as cover them: a controller with two arrays, the second the SSD cache of the first, a
 /// spare, ports, enclosures, an expander, an enclosure processor with records of its parts, a tape, an external
-/// controller with a remote volume, and plain adapters with SAS, SATA and NVMe drives. The reserved areas of the array
-/// drives are only as long as what the firmware keeps in them, so that their dump stays short.
+/// controller with a remote volume; a controller of the aacraid driver with a volume on one drive; and plain adapters
+/// with SATA and NVMe drives, and with SAS drives, one on a phy of the adapter and one behind an expander with an
+/// enclosure processor. The reserved areas of the array drives are only as long as what the firmware keeps in them,
+/// so that their dump stays short.
 constexpr char kMachine[] = R"({
   "controllers": [
     {"slot": 1, "mixedMode": true, "debugLog": "4C4F4700000A",
@@ -35,15 +37,38 @@ constexpr char kMachine[] = R"({
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "spareDrives": [2],
                         "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]},
                        {"number": 2, "raid": "0", "dataDrives": [3], "config": {"property": 4}, "ssdCache": {"primary": 1}}],
-     "remoteVolumes": [{"number": 3}]}],
+     "remoteVolumes": [{"number": 3}]},
+    {"slot": 2, "driver": "aacraid",
+     "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}],
+     "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [0]}]}],
   "adapters": [
-    {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"}]},
+    {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"},
+                {"kind": "expander", "port": "1E", "box": 1}, {"kind": "sep", "port": "1E", "box": 1},
+                {"port": "1E", "box": 1, "bay": 1, "blocks": 4000, "serial": "SAS2"}]},
     {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]},
     {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]}]})";
 
 constexpr std::size_t kPatchHeaderSize = 4;
+constexpr std::size_t kFirstOutcomePlace = 0xFF00;
+constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(Part::ReturnCode);
+constexpr std::size_t kLongestNumber = 8;
 
-void apply(const Patch& patch, Sim::Request& request)
+Part partAt(std::size_t place)
+{
+    if (place < kFirstOutcomePlace)
+        return Part::Data;
+    return static_cast<Part>(1 + (place - kFirstOutcomePlace) % kOutcomeParts);
+}
+
+std::uint64_t numberOf(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t number = 0;
+    for (std::size_t index = std::min(bytes.size(), kLongestNumber); index-- > 0;)
+        number = number << 8U | bytes[index];
+    return number;
+}
+
+void patchData(const Patch& patch, Sim::Request& request)
 {
     const std::size_t size = request.data.size();
     const std::size_t offset = patch.offset % size;
@@ -56,22 +81,49 @@ void apply(const Patch& patch, Sim::Request& request)
     request.answered = std::max(request.answered, offset + length);
 }
 
+void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
+{
+    const std::uint64_t number = numberOf(patch.bytes);
+    switch (patch.part) {
+    case Part::Data:
+        patchData(patch, request);
+        break;
+    case Part::Status:
+        outcome.scsiStatus = static_cast<std::uint8_t>(number);
+        outcome.verdict = outcome.scsiStatus == Sim::kScsiGood ? Sim::Verdict::Ok : Sim::Verdict::Failed;
+        break;
+    case Part::Sense:
+        outcome.sense = patch.bytes;
+        break;
+    case Part::SenseLength:
+        outcome.senseLength = number;
+        break;
+    case Part::Transferred:
+        outcome.transferred = number;
+        break;
+    case Part::ReturnCode:
+        outcome.returnCode = static_cast<std::uint32_t>(number);
+        break;
+    }
+}
+
 } // namespace
 
 Patches patchesFrom(std::span<const std::uint8_t> input)
 {
     Patches patches;
-    unsigned answer = 0;
+    unsigned answer = 1;
     while (input.size() >= kPatchHeaderSize) {
-        answer += input[0] + 1U;
-        Patch patch{.offset = static_cast<std::size_t>(input[1] | input[2] << 8U)};
+        answer += input[0];
+        const std::size_t place = input[1] | input[2] << 8U;
+        Patch patch{.part = partAt(place), .offset = place};
         const std::size_t length = input[3];
         input = input.subspan(kPatchHeaderSize);
         if (length > input.size())
             break;
         patch.bytes.assign(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(length));
         input = input.subspan(length);
-        patches.emplace(answer, std::move(patch));
+        patches[answer].push_back(std::move(patch));
     }
     return patches;
 }
@@ -79,11 +131,13 @@ Patches patchesFrom(std::span<const std::uint8_t> input)
 void patchAnswers(Sim::Server& server, const Patches& patches)
 {
     auto answers = std::make_shared<unsigned>(0);
-    server.inject({.afterwards = [&patches, answers](Sim::Request& request, Sim::Outcome&) {
+    server.inject({.afterwards = [&patches, answers](Sim::Request& request, Sim::Outcome& outcome) {
         if (request.direction != Sim::Direction::In || request.data.empty())
             return;
-        if (const auto patch = patches.find(++*answers); patch != patches.end())
-            apply(patch->second, request);
+        if (const auto patched = patches.find(++*answers); patched != patches.end()) {
+            for (const Patch& patch : patched->second)
+                apply(patch, request, outcome);
+        }
     }});
 }
 

@@ -1,10 +1,14 @@
 // The simulated server that the device-answer targets fuzz, and the format in which an input patches its answers.
 //
-// The patches are a list, each of four bytes and a payload:
-//   skip (1): so many answers stay as they are, after the one that the patch before has changed; an answer is that of a
-//     command that brings data in;
-//   offset (2, little-endian): taken modulo the size of the transfer;
-//   length (1): so many payload bytes overwrite the answer from the offset on. Length 0 cuts the answer short there.
+// An answer is that of a command that brings data in: its data, and how the command ended, as a driver reports it to
+// the tool. The patches are a list, each of four bytes and a payload:
+//   skip (1): so many answers pass before the one that the patch changes, counted from the one that the patch before
+//     changed, or from the first answer. With skip 0 several patches change one answer, in their order.
+//   place (2, little-endian): below 0xFF00 an offset in the data, taken modulo the size of the transfer. From 0xFF00
+//     on, the low byte chooses, modulo their number, a part of how the command ended, in the order of `Part`. Where
+//     the payload is a number, it is little-endian, of up to eight bytes, and an empty payload is 0.
+//   length (1): so many payload bytes. In the data they overwrite the answer from the offset on, and length 0 cuts the
+//     answer short at the offset.
 
 #pragma once
 
@@ -19,13 +23,24 @@
 
 namespace Fuzz {
 
+/// What of an answer a patch changes, and what its payload means there.
+enum class Part {
+    Data,
+    Status,      ///< The SCSI status, the payload's first byte. The command fails unless it is GOOD (0).
+    Sense,       ///< The sense bytes, the whole payload.
+    SenseLength, ///< The length of sense data that the driver reports, even beyond what there is or has room.
+    Transferred, ///< The count of bytes that the driver reports moved, even beyond the transfer.
+    ReturnCode,  ///< That of a CSMI request.
+};
+
 struct Patch {
-    std::size_t offset = 0;
-    std::vector<std::uint8_t> bytes; ///< Empty: cut the answer at the offset.
+    Part part = Part::Data;
+    std::size_t offset = 0;          ///< In the data.
+    std::vector<std::uint8_t> bytes; ///< In the data, empty: cut the answer at the offset.
 };
 
 /// By the number of the answer, from 1.
-using Patches = std::map<unsigned, Patch>;
+using Patches = std::map<unsigned, std::vector<Patch>>;
 
 /// A patch cut off by the end of the input is dropped.
 Patches patchesFrom(std::span<const std::uint8_t> input);

@@ -3,8 +3,8 @@
 #include "sim/drivers/ioctl_call.h"
 #include "sim/drivers/sas_pass_through.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <functional>
 
 namespace Sim {
 namespace {
@@ -19,15 +19,39 @@ constexpr std::uint32_t kSrbError = 0x04;
 constexpr std::uint32_t kBothWays = Aacraid::kSrbDataIn | Aacraid::kSrbDataOut;
 constexpr Aacraid::RevisionCheck kDriverVersion{.version = 0x01000000, .build = 0};
 
-IoctlResult answerFib(Aacraid::Fib& fib)
+// The numbers of the adapter's own answers on the bus; the FIB commands are too wide for an opcode.
+constexpr std::uint8_t kAdapterInfoQuery = 1;
+constexpr std::uint8_t kSupplementaryInfoQuery = 2;
+constexpr std::uint8_t kRevisionQuery = 3;
+
+/// Serves a request that the driver or the firmware answers by itself, with `answer`, the part of the record that
+/// `describe` fills, as the answer on the bus.
+IoctlResult answerQuery(const IoctlCall& call, Controller& controller, std::uint8_t query, ByteSpan answer,
+                        const std::function<void()>& describe)
 {
+    const Outcome outcome =
+        call.bus.driverAnswer({&controller, &controller}, Protocol::AacraidQuery, query, answer, describe);
+    return outcome.isOk() ? IoctlResult{} : IoctlResult::failure(ioctlErrorOf(outcome));
+}
+
+/// The answer is the data area, after the header that asks.
+IoctlResult answerFib(const IoctlCall& call, Controller& controller)
+{
+    Aacraid::Fib& fib = call.record<Aacraid::Fib>();
+    const ByteSpan data = Common::writableBytesOf(fib).subspan(sizeof fib.header);
     if (fib.header.command == Aacraid::kRequestAdapterInfo)
-        fib.options = Aacraid::kOptionSupplementaryInfo;
-    else if (fib.header.command == Aacraid::kRequestSupplementaryInfo)
-        fib.virtualBus = kVirtualBus;
-    else
-        return IoctlResult::failure(EINVAL);
-    return {};
+        return answerQuery(call, controller, kAdapterInfoQuery, data,
+                           [&] { fib.options = Aacraid::kOptionSupplementaryInfo; });
+    if (fib.header.command == Aacraid::kRequestSupplementaryInfo)
+        return answerQuery(call, controller, kSupplementaryInfoQuery, data, [&] { fib.virtualBus = kVirtualBus; });
+    return IoctlResult::failure(EINVAL);
+}
+
+IoctlResult checkRevision(const IoctlCall& call, Controller& controller)
+{
+    auto& revision = call.record<Aacraid::RevisionCheck>();
+    return answerQuery(call, controller, kRevisionQuery, Common::writableBytesOf(revision),
+                       [&] { revision = kDriverVersion; });
 }
 
 Outcome unwrapSsp(const IoctlCall& call, Controller& controller)
@@ -93,7 +117,7 @@ IoctlResult answerSrb(const IoctlCall& call, Controller& controller, const Aacra
              .srbStatus = outcome.scsiStatus == kScsiGood ? kSrbSuccess : kSrbError,
              .scsiStatus = outcome.scsiStatus,
              .bytesTransferred = static_cast<std::uint32_t>(transferred),
-             .senseLength = static_cast<std::uint32_t>(std::min(outcome.sense.size(), reply.sense.size()))};
+             .senseLength = static_cast<std::uint32_t>(outcome.reportedSenseLength(reply.sense.size()))};
     putBytes(reply.sense, 0, outcome.sense);
     return resultOf(outcome);
 }
@@ -119,12 +143,11 @@ IoctlResult aacraidIoctl(const IoctlCall& call, Controller& controller)
 {
     switch (call.request) {
     case Aacraid::FSACTL_SENDFIB:
-        return answerFib(call.record<Aacraid::Fib>());
+        return answerFib(call, controller);
     case Aacraid::FSACTL_SEND_RAW_SRB:
         return sendRawSrb(call, controller);
     case Aacraid::FSACTL_MINIPORT_REV_CHECK:
-        call.record<Aacraid::RevisionCheck>() = kDriverVersion;
-        return {};
+        return checkRevision(call, controller);
     default:
         return IoctlResult::failure(ENOTTY);
     }

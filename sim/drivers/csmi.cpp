@@ -40,11 +40,7 @@ Outcome answerFromDriver(const IoctlCall& call, Adapter& adapter, Describe descr
 {
     Buffer& buffer = call.record<Buffer>();
     const ByteSpan body = Common::writableBytesOf(buffer).subspan(sizeof buffer.header);
-    return call.bus.driverCommand({&adapter}, Protocol::Csmi, opcodeOf(call), Effect::Reads, {Direction::In, body},
-                                  [&] {
-                                      describe(buffer);
-                                      return good();
-                                  });
+    return call.bus.driverAnswer({&adapter}, Protocol::Csmi, opcodeOf(call), body, [&] { describe(buffer); });
 }
 
 Outcome getDriverInfo(const IoctlCall& call, Adapter& adapter)
@@ -121,7 +117,9 @@ Outcome sendSsp(const IoctlCall& call, Adapter& adapter)
 
     // A SCSI status is the device's business: the request itself has done its job.
     const bool reachedDevice = unit && outcome.error == 0 && outcome.hostStatus == 0;
-    return reachedDevice ? good() : outcome;
+    Outcome request = reachedDevice ? good() : outcome;
+    request.returnCode = outcome.returnCode;
+    return request;
 }
 
 Outcome switchBackgroundActivity(const IoctlCall& call, Adapter& adapter)
@@ -173,7 +171,7 @@ IoctlResult csmiIoctl(const IoctlCall& call, Adapter& adapter)
 
     call.bus.allowSeconds(header.timeout);
     const Outcome outcome = request->serve(call, adapter);
-    header.returnCode = outcome.isOk() ? 0 : kReturnFailed;
+    header.returnCode = outcome.returnCode.value_or(outcome.isOk() ? 0 : kReturnFailed);
     return resultOf(outcome);
 }
 

@@ -31,7 +31,7 @@ Outcome passThroughSsp(CommandBus& bus, Adapter& adapter, const std::optional<Un
     body.scsiStatus = outcome.scsiStatus;
     body.bytesTransferred = static_cast<std::uint32_t>(transferred);
     body.dataPresent = outcome.sense.empty() ? 0 : Csmi::kSenseDataPresent;
-    putBig(body.responseLength, 0, 2, outcome.sense.size());
+    putBig(body.responseLength, 0, 2, outcome.reportedSenseLength(body.response.size()));
     putBytes(body.response, 0, outcome.sense);
     return outcome;
 }
@@ -54,7 +54,9 @@ Outcome passThroughSmp(CommandBus& bus, Adapter& adapter, Csmi::SmpBody& body)
     // An expander refuses inside its response frame.
     body.response = {kSmpResponseFrame, body.request.function, kUnknownSmpFunction};
     body.responseBytes = offsetof(Csmi::SmpFrame, bytes);
-    return good();
+    Outcome request = good();
+    request.returnCode = outcome.returnCode;
+    return request;
 }
 
 } // namespace Sim

@@ -3,7 +3,6 @@
 #include "sim/devices/medium.h"
 #include "sim/drivers/ioctl_call.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace Sim {
@@ -22,11 +21,11 @@ ByteSpan bufferAt(void* address, std::size_t size)
     return bufferAt(reinterpret_cast<std::uintptr_t>(address), size);
 }
 
-/// Yields how much of the sense data had room.
+/// Yields the length of sense data to report: how much of it had room.
 std::size_t copySense(ByteSpan buffer, const Outcome& outcome)
 {
     putBytes(buffer, 0, outcome.sense);
-    return std::min(buffer.size(), outcome.sense.size());
+    return outcome.reportedSenseLength(buffer.size());
 }
 
 Direction directionOf(const sg_io_hdr& header)
@@ -36,12 +35,33 @@ Direction directionOf(const sg_io_hdr& header)
     return header.dxfer_direction == SG_DXFER_TO_DEV ? Direction::Out : Direction::In;
 }
 
-IoctlResult getGeometry(hd_geometry& geometry, const Medium& medium)
+/// The block layer answers by itself, in the record of the ioctl, which travels as the answer on the bus.
+template <typename Describe>
+IoctlResult answerBlockQuery(const IoctlCall& call, const Unit& unit, ByteSpan answer, Describe describe)
 {
-    geometry = {.heads = LogicalDrive::kHeads,
-                .sectors = static_cast<unsigned char>(medium.sectorsPerTrack),
-                .cylinders = static_cast<unsigned short>(medium.cylinders())};
+    const auto query = static_cast<std::uint8_t>(call.request);
+    const Outcome outcome = call.bus.driverAnswer(unit, Protocol::BlockQuery, query, answer, describe);
+    if (!outcome.isOk())
+        return IoctlResult::failure(ioctlErrorOf(outcome));
     return {};
+}
+
+IoctlResult getGeometry(const IoctlCall& call, const Unit& unit)
+{
+    auto& geometry = call.record<hd_geometry>();
+    return answerBlockQuery(call, unit, Common::writableBytesOf(geometry), [&] {
+        const Medium medium = Medium::of(unit);
+        geometry = {.heads = LogicalDrive::kHeads,
+                    .sectors = static_cast<unsigned char>(medium.sectorsPerTrack),
+                    .cylinders = static_cast<unsigned short>(medium.cylinders())};
+    });
+}
+
+IoctlResult getAtaIdentity(const IoctlCall& call, const Unit& unit)
+{
+    const ByteSpan identity = bufferAt(call.argument, kAtaIdentitySize);
+    return answerBlockQuery(call, unit, identity,
+                            [&] { putBytes(identity, 0, ataIdentityOf(*unit.device, AtaTextOrder::Readable)); });
 }
 
 } // namespace
@@ -86,11 +106,9 @@ IoctlResult blockScsiGenericIoctl(const IoctlCall& call, const Unit& unit)
 IoctlResult diskIoctl(const IoctlCall& call, const Unit& unit)
 {
     if (call.request == HDIO_GETGEO)
-        return getGeometry(call.record<hd_geometry>(), Medium::of(unit));
-    if (call.request == HDIO_GET_IDENTITY && unit.device && unit.device->isSata()) {
-        putBytes(bufferAt(call.argument, kAtaIdentitySize), 0, ataIdentityOf(*unit.device, AtaTextOrder::Readable));
-        return {};
-    }
+        return getGeometry(call, unit);
+    if (call.request == HDIO_GET_IDENTITY && unit.device && unit.device->isSata())
+        return getAtaIdentity(call, unit);
     return scsiGenericIoctl(call, unit);
 }
 

@@ -2,7 +2,6 @@
 #include "sim/devices/lun_address.h"
 #include "sim/drivers/ioctl_call.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace Sim {
@@ -23,13 +22,10 @@ template <typename Answer, typename Describe>
 Platform::Result<Answer> answerQuery(CommandBus& bus, const Unit& unit, std::uint8_t query, Describe describe)
 {
     Answer answer{};
-    const Outcome outcome = bus.driverCommand(unit, Protocol::CissQuery, query, Effect::Reads,
-                                              {Direction::In, Common::writableBytesOf(answer)}, [&] {
-                                                  describe(answer);
-                                                  return good();
-                                              });
+    const Outcome outcome =
+        bus.driverAnswer(unit, Protocol::CissQuery, query, Common::writableBytesOf(answer), [&] { describe(answer); });
     if (!outcome.isOk())
-        return {.error = outcome.error != 0 ? outcome.error : EIO};
+        return {.error = ioctlErrorOf(outcome)};
     return {answer};
 }
 
@@ -70,7 +66,7 @@ IoctlResult passThrough(const IoctlCall& call, Controller& controller, Zciss::Co
     command.scsiStatus = outcome.scsiStatus;
     command.commandStatus = outcome.commandStatus.value_or(commandStatusOf(outcome));
     command.residualCount = static_cast<std::uint32_t>(dataSize - transferred);
-    command.senseLength = static_cast<std::uint8_t>(std::min(outcome.sense.size(), command.sense.size()));
+    command.senseLength = static_cast<std::uint8_t>(outcome.reportedSenseLength(command.sense.size()));
     command.sense = {};
     putBytes(command.sense, 0, outcome.sense);
     return resultOf(outcome);

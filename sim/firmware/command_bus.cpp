@@ -53,6 +53,29 @@ Outcome serveFromTable(BmicRequest& request)
     return BmicCommands::execute(request);
 }
 
+/// What a data-in buffer held before the command. A driver delivers only the bytes that the device transferred, so
+/// whatever the device model or an injection wrote past the answer is put back as the caller left it: a short or cut
+/// answer shows as it would on a real machine.
+class CallersBytes {
+public:
+    explicit CallersBytes(const Request& request)
+    {
+        if (request.direction == Direction::In)
+            m_before.assign(request.data.begin(), request.data.end());
+    }
+
+    void restorePastAnswer(const Request& request) const
+    {
+        if (m_before.empty())
+            return;
+        const auto answered = static_cast<std::ptrdiff_t>(std::min(request.answered, m_before.size()));
+        std::copy(m_before.begin() + answered, m_before.end(), request.data.begin() + answered);
+    }
+
+private:
+    Bytes m_before;
+};
+
 } // namespace
 
 Transfer::Transfer(Direction way, ByteSpan buffer)
@@ -128,6 +151,15 @@ Outcome CommandBus::driverCommand(const Unit& unit, Protocol protocol, std::uint
     return run(recordOf(protocol, unit, request, {}, effect == Effect::Writes), request, fill).outcome;
 }
 
+Outcome CommandBus::driverAnswer(const Unit& unit, Protocol protocol, std::uint8_t opcode, ByteSpan answer,
+                                 const std::function<void()>& describe)
+{
+    return driverCommand(unit, protocol, opcode, Effect::Reads, {Direction::In, answer}, [&] {
+        describe();
+        return good();
+    });
+}
+
 Request CommandBus::requestFor(const Unit& unit, std::uint8_t opcode, Transfer transfer)
 {
     return {m_machine, unit.target(), opcode, transfer.direction, transfer.data};
@@ -160,6 +192,7 @@ Completion CommandBus::run(CommandRecord record, Request& request, const std::fu
     if (const std::uint32_t allowed = record.timeoutMilliseconds; runsOutOfTime(allowed))
         return finish(std::move(record), request, timedOut(allowed));
 
+    const CallersBytes callers(request);
     std::vector<const Injection*> due;
     for (ArmedInjection& injection : m_injections) {
         if (injection.filter.matches(record) && injection.occurrence.includes(++injection.matched))
@@ -173,6 +206,7 @@ Completion CommandBus::run(CommandRecord record, Request& request, const std::fu
         if (injection->afterwards)
             injection->afterwards(request, outcome);
     }
+    callers.restorePastAnswer(request);
     return finish(std::move(record), request, std::move(outcome));
 }
 
@@ -186,7 +220,8 @@ Completion CommandBus::finish(CommandRecord record, const Request& request, Outc
         m_observer(record);
 
     const bool tookData = request.direction == Direction::Out && outcome.isOk();
-    return {std::move(outcome), tookData ? request.data.size() : request.answered};
+    const std::size_t transferred = outcome.transferred.value_or(tookData ? request.data.size() : request.answered);
+    return {std::move(outcome), transferred};
 }
 
 } // namespace Sim

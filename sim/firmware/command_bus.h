@@ -19,7 +19,7 @@ struct Transfer {
 
 struct Completion {
     Outcome outcome;
-    std::size_t transferred = 0;
+    std::size_t transferred = 0; ///< As the driver reports it: only an injection takes it beyond the transfer.
 };
 
 /// Where the drivers hand in device commands. It numbers and logs each, plays the injected faults on it, and passes it
@@ -60,6 +60,9 @@ public:
     /// the injections see it as they see the answer of a device.
     Outcome driverCommand(const Unit& unit, Protocol protocol, std::uint8_t opcode, Effect effect, Transfer answer,
                           const std::function<Outcome()>& serve);
+    /// For a request that only reads what the driver knows: `describe` fills `answer`, which the injections then see.
+    Outcome driverAnswer(const Unit& unit, Protocol protocol, std::uint8_t opcode, ByteSpan answer,
+                         const std::function<void()>& describe);
 
     void inject(Injection injection) { m_injections.push_back({std::move(injection)}); }
     void clearInjections() { m_injections.clear(); }

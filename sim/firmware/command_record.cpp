@@ -9,7 +9,8 @@ namespace Sim {
 namespace {
 
 // In the order of the enumerations.
-constexpr const char* kProtocolNames[] = {"bmic", "scsi", "ata", "nvme", "smp", "csmi", "message", "query"};
+constexpr const char* kProtocolNames[] = {"bmic", "scsi",    "ata",   "nvme",     "smp",
+                                          "csmi", "message", "query", "aacquery", "block"};
 constexpr const char* kVerdictNames[] = {"ok", "failed", "rejected"};
 
 void appendNumber(std::string& line, std::uint64_t value)

@@ -4,8 +4,10 @@
 
 namespace Sim {
 
-/// `CissQuery` is a question that the zciss driver answers about a controller or a volume.
-enum class Protocol { Bmic, Scsi, Ata, Nvme, Smp, Csmi, CissMessage, CissQuery };
+/// `CissQuery` is a question that the zciss driver answers about a controller or a volume, `AacraidQuery` one that the
+/// aacraid driver or its firmware answers about the adapter, `BlockQuery` one that the block layer answers about a
+/// disk, numbered by the low byte of its ioctl.
+enum class Protocol { Bmic, Scsi, Ata, Nvme, Smp, Csmi, CissMessage, CissQuery, AacraidQuery, BlockQuery };
 
 /// One entry of the command log.
 struct CommandRecord {

@@ -1,5 +1,8 @@
 #include "sim/firmware/outcome.h"
 
+#include <algorithm>
+#include <cerrno>
+
 namespace Sim {
 
 Bytes Sense::encode() const
@@ -18,9 +21,19 @@ Bytes Sense::encode() const
     return bytes;
 }
 
+std::size_t Outcome::reportedSenseLength(std::size_t room) const
+{
+    return senseLength.value_or(std::min(room, sense.size()));
+}
+
 Outcome good()
 {
     return {};
+}
+
+int ioctlErrorOf(const Outcome& outcome)
+{
+    return outcome.error != 0 ? outcome.error : EIO;
 }
 
 Outcome rejected(std::string reason, const Sense& sense)

@@ -47,10 +47,22 @@ struct [[nodiscard]] Outcome {
     std::uint8_t hostStatus = 0;                ///< Not 0: SG_IO reports that the host adapter lost the command.
     std::string reason;                         ///< For the command log.
 
+    // What a driver reports beside the answer, as a hostile firmware or kernel may report it. Unset, each driver
+    // reports what the command did; set, it reports this however little the command moved or its record holds.
+    std::optional<std::size_t> transferred;  ///< The count of bytes moved, even beyond the transfer.
+    std::optional<std::size_t> senseLength;  ///< Of the sense data, even beyond what there is and what has room.
+    std::optional<std::uint32_t> returnCode; ///< Of a CSMI request.
+
     bool isOk() const { return verdict == Verdict::Ok; }
+
+    /// The length of sense data that a driver reports, whose record has room for `room` bytes of it.
+    std::size_t reportedSenseLength(std::size_t room) const;
 };
 
 Outcome good();
+
+/// The error number with which the ioctl of a request that a driver serves by itself fails when `outcome` is not good.
+int ioctlErrorOf(const Outcome& outcome);
 
 /// Both are CHECK CONDITION. Data answered before is still delivered.
 Outcome rejected(std::string reason, const Sense& sense = kInvalidFieldInPayload);

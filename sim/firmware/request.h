@@ -28,8 +28,10 @@ struct Request {
     Target target;
     std::uint8_t opcode;
     Direction direction;
-    ByteSpan data;            ///< The host's whole transfer.
-    std::size_t answered = 0; ///< How much of it has been filled.
+    ByteSpan data; ///< The host's whole transfer.
+    /// How much of it the device transferred. The bus delivers only that much: the rest of the buffer is left as the
+    /// host had it, whatever was written there.
+    std::size_t answered = 0;
 
     /// Delivers as much of `bytes` as the transfer has room for, and yields `good()`.
     Outcome answer(ByteView bytes);

@@ -1,10 +1,30 @@
+#include "fuzz/fuzz_server.h"
+#include "interface/vocabulary.h"
+#include "operations/registry/library_start_up.h"
+#include "os/ioctl/csmi_records.h"
+#include "os/ioctl/linux_records.h"
+#include "os/iterators.h"
+#include "os/senders.h"
+#include "schema/controller/array_controller.h"
+#include "schema/controller/host_bus_adapter.h"
+#include "schema/drive/non_korvane_physical_drive.h"
+#include "schema/enclosure/sep.h"
+#include "tests/support/library.h"
 #include "tests/support/locations.h"
+#include "tests/support/simulated_server.h"
 #include "tests/support/temporary_directory.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace Testing;
 
@@ -27,4 +47,263 @@ TEST(ScriptReaderFuzzTarget, KeepsItsScratchFolderInTheTemporaryDirectoryAndRemo
 
     ASSERT_EQ(replay(temporary.path()), 0);
     EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+}
+
+namespace {
+
+using Core::SysMod::DeviceDescriptor;
+using Input = std::vector<std::uint8_t>;
+
+// A patch of the next answer: skip 0, the place (little-endian), the length, then the payload.
+constexpr std::uint8_t kStatus = 0x00;
+constexpr std::uint8_t kSense = 0x01;
+constexpr std::uint8_t kSenseLength = 0x02;
+constexpr std::uint8_t kTransferred = 0x03;
+constexpr std::uint8_t kReturnCode = 0x04;
+
+Input outcomePatch(std::uint8_t part, Input payload)
+{
+    Input patch{0, part, 0xFF, static_cast<std::uint8_t>(payload.size())};
+    patch.insert(patch.end(), payload.begin(), payload.end());
+    return patch;
+}
+
+Input operator+(Input first, const Input& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+/// A SAS drive behind a CSMI adapter, and a SATA disk on a plain adapter, which the block layer and SG_IO serve.
+class PatchedAnswers : public SimulatedServerTest {
+public:
+    PatchedAnswers()
+    {
+        install(R"({"adapters": [
+            {"slot": 5, "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD"}]},
+            {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA"}]}]})");
+        const Core::SysMod::StorageAdapters adapters = StorageAdapterIterator();
+        sasDrive =
+            PhysicalDeviceIterator(adapters.csmiHbas.at(0)).ofType(Core::SysMod::DeviceType::kPhysicalDrive).at(0);
+        diskNode = Core::SysMod::splitDescriptor(BlockDeviceList(adapters.otherHbas.at(0)).at(0)).nodePath;
+    }
+
+    /// From now on, counted from the next answer.
+    void patchAnswers(const Input& input)
+    {
+        clearFaults();
+        m_patches = Fuzz::patchesFrom(input);
+        Fuzz::patchAnswers(server(), m_patches);
+    }
+
+    /// What SG_IO reports of an INQUIRY for 36 bytes, with room for 32 bytes of sense.
+    sg_io_hdr inquire()
+    {
+        std::uint8_t inquiry[] = {0x12, 0, 0, 0, 36, 0};
+        sense.fill(0xEE);
+        sg_io_hdr header{.interface_id = Core::SysMod::kSgVersion3Id,
+                         .dxfer_direction = SG_DXFER_FROM_DEV,
+                         .cmd_len = sizeof inquiry,
+                         .mx_sb_len = static_cast<unsigned char>(sense.size()),
+                         .dxfer_len = static_cast<unsigned>(data.size()),
+                         .dxferp = data.data(),
+                         .cmdp = inquiry,
+                         .sbp = sense.data()};
+        EXPECT_TRUE(ioctl(SG_IO, &header));
+        return header;
+    }
+
+    Platform::Result<int> ioctl(std::uint32_t request, void* record)
+    {
+        Platform& platform = server();
+        const int fd = platform.openNode(diskNode, Platform::NodeAccess::ReadWrite).value;
+        const Platform::Result<int> result = platform.ioctl(fd, request, record);
+        platform.closeNode(fd);
+        return result;
+    }
+
+    DeviceDescriptor sasDrive;
+    std::string diskNode;
+    std::array<std::uint8_t, 36> data{};
+    std::array<std::uint8_t, 32> sense{};
+
+private:
+    Fuzz::Patches m_patches;
+};
+
+} // namespace
+
+// The patches of the device-answer targets reach every part of an answer that a driver reports to the tool: what it
+// reports is what the tool must survive.
+TEST_F(PatchedAnswers, ReachHowAnSgIoCommandEnded)
+{
+    const struct {
+        const char* name;
+        Input input;
+        std::uint8_t status;
+        unsigned senseLength;
+        int residue;
+    } kCases[] = {
+        {"none", {}, 0, 0, 0},
+        {"a cut of the data", {0, 4, 0, 0}, 0, 0, 32},
+        {"the status, failing it", outcomePatch(kStatus, {0x08}), 0x08, 0, 0},
+        {"the sense, its length with it", outcomePatch(kSense, {0x70, 0, 0x0B}), 0, 3, 0},
+        {"a sense length beyond its room", outcomePatch(kSenseLength, {200}), 0, 200, 0},
+        {"a count beyond the transfer", outcomePatch(kTransferred, {0x00, 0x01}), 0, 0, 36 - 256},
+        // The low byte of the place chooses the part modulo their number.
+        {"the status, by a place that wraps", Input{0, 0x05, 0xFF, 1, 0x02}, 0x02, 0, 0},
+    };
+    for (const auto& [name, input, status, senseLength, residue] : kCases) {
+        SCOPED_TRACE(name);
+        patchAnswers(input);
+        const sg_io_hdr header = inquire();
+        EXPECT_EQ(header.status, status);
+        EXPECT_EQ(header.sb_len_wr, senseLength);
+        EXPECT_EQ(header.resid, residue);
+    }
+    patchAnswers(outcomePatch(kSense, {0x70, 0, 0x0B}));
+    static_cast<void>(inquire()); // Only the sense counts here.
+    EXPECT_EQ(sense[2], 0x0B);
+    EXPECT_EQ(sense[3], 0xEE) << "sense is delivered only as long as the patch";
+}
+
+TEST_F(PatchedAnswers, ReachHowACsmiPassThroughEnded)
+{
+    const auto inquire = [&](std::array<std::uint8_t, 36>& buffer) {
+        const std::uint8_t inquiry[] = {0x12, 0, 0, 0, 36, 0};
+        sense.fill(0xEE);
+        Core::SysMod::SCSIRequest request{.cdb = inquiry, .buffer = buffer, .sense = sense};
+        const bool sent = Core::SysMod::sendSCSICommand(sasDrive, request);
+        return std::pair{sent, request.buffer.size()};
+    };
+    std::array<std::uint8_t, 36> buffer{};
+
+    patchAnswers(outcomePatch(kReturnCode, {1}));
+    EXPECT_FALSE(inquire(buffer).first) << "a return code that is not 0 fails the request";
+
+    patchAnswers(outcomePatch(kTransferred, {5}));
+    EXPECT_EQ(inquire(buffer), std::pair(true, std::size_t{5}));
+
+    // Two patches of one answer: sense, and a length that delivers only two bytes of it.
+    patchAnswers(outcomePatch(kSense, {0x70, 0, 0x05, 0}) + outcomePatch(kSenseLength, {2}));
+    EXPECT_TRUE(inquire(buffer).first);
+    EXPECT_EQ(sense[1], 0x00);
+    EXPECT_EQ(sense[2], 0xEE);
+}
+
+TEST_F(PatchedAnswers, ReachTheAnswersOfTheBlockLayer)
+{
+    patchAnswers({0, 0, 0, 1, 17});
+    hd_geometry geometry{};
+    ASSERT_TRUE(ioctl(HDIO_GETGEO, &geometry));
+    EXPECT_EQ(geometry.heads, 17);
+
+    // The serial number is words 10 to 19.
+    patchAnswers({0, 20, 0, 4, 'F', 'U', 'Z', 'Z'});
+    std::array<char, 512> identity{};
+    ASSERT_TRUE(ioctl(HDIO_GET_IDENTITY, identity.data()));
+    EXPECT_EQ(std::string_view(identity.data() + 20, 4), "FUZZ");
+
+    patchAnswers(outcomePatch(kStatus, {0x02}));
+    EXPECT_EQ(ioctl(HDIO_GETGEO, &geometry).error, EIO) << "a query that fails fails its ioctl";
+}
+
+namespace {
+
+using namespace Interface::Vocabulary;
+
+/// The fuzz server, discovered as the discovery target discovers it: every operation enabled, the answers patched.
+struct FuzzServerDiscovery : LibraryTest {
+    void discover(const Fuzz::Patches& patches = {})
+    {
+        install(Fuzz::fuzzMachine());
+        m_patches = patches;
+        Fuzz::patchAnswers(server(), m_patches);
+        EnableAllOperations();
+        reenumerate();
+    }
+
+    /// As the patches number them, from 1: the commands that bring data in. The first command that `filter` picks out
+    /// must be one of them.
+    unsigned answerNumberOf(const Sim::CommandFilter& filter)
+    {
+        unsigned answers = 0;
+        for (const Sim::CommandRecord& command : commands()) {
+            answers += isAnswer(command);
+            if (filter.matches(command)) {
+                EXPECT_TRUE(isAnswer(command));
+                return answers;
+            }
+        }
+        ADD_FAILURE() << "no such command";
+        return 0;
+    }
+
+    std::size_t answerCount() { return std::ranges::count_if(commands(), isAnswer); }
+
+    std::vector<std::string> controllerSlots()
+    {
+        std::vector<std::string> slots;
+        for (const auto& controller : all<Schema::ArrayController>())
+            slots.push_back(controller->GetValueFor(ATTR_NAME_SLOT));
+        return slots;
+    }
+
+    std::vector<std::string> driveSerials()
+    {
+        std::vector<std::string> serials;
+        for (const auto& drive : all<Schema::NonKorvanePhysicalDrive>())
+            serials.push_back(drive->GetValueFor(ATTR_NAME_SERIAL_NUMBER));
+        return serials;
+    }
+
+    /// Only the walk of the SAS topology finds the enclosure processor behind the adapter's expander.
+    std::size_t processorsBehindTheSasAdapter()
+    {
+        return Core::descendants<Schema::SEP>(device<Schema::HostBusAdapter>()).size();
+    }
+
+private:
+    static bool isAnswer(const Sim::CommandRecord& command) { return command.direction == Sim::Direction::In; }
+
+    Fuzz::Patches m_patches;
+};
+
+constexpr std::uint8_t kAdapterInformation = 1;
+constexpr std::uint8_t kReportGeneral = 0x00;
+constexpr std::size_t kOptionsOffset = 80; ///< In the data area of the adapter information.
+constexpr std::size_t kPhyCountOffset = 9; ///< In the response frame of REPORT GENERAL.
+
+} // namespace
+
+TEST_F(FuzzServerDiscovery, FindsTheAacraidControllerAndTheDevicesBehindTheExpanderOfTheCsmiAdapter)
+{
+    discover();
+    EXPECT_THAT(controllerSlots(), testing::ElementsAre("1", "2"));
+    EXPECT_THAT(driveSerials(), testing::ElementsAre("SAS1", "SAS2", "NVME1", "ATA1"));
+    EXPECT_EQ(processorsBehindTheSasAdapter(), 1U);
+
+    // scripts/fuzz seeds a cut of each of the first 320 answers.
+    EXPECT_LE(answerCount(), 320U);
+}
+
+TEST_F(FuzzServerDiscovery, APatchReachesTheAnswersOfTheAacraidAdapterAndOfTheExpanderBehindTheCsmiAdapter)
+{
+    discover();
+    const unsigned adapterInformation =
+        answerNumberOf({.protocol = Sim::Protocol::AacraidQuery, .opcode = kAdapterInformation});
+    const unsigned reportGeneral = answerNumberOf(
+        {.protocol = Sim::Protocol::Smp, .opcode = kReportGeneral, .where = [](const Sim::CommandRecord& command) {
+             return command.ioctlRequest == Core::SysMod::Csmi::kSmpPassthrough;
+         }});
+
+    // Without the flag of its supplementary information, the aacraid adapter is no controller.
+    discover({{adapterInformation, {{.offset = kOptionsOffset, .bytes = {0, 0, 0, 0}}}}});
+    EXPECT_THAT(controllerSlots(), testing::ElementsAre("1"));
+    EXPECT_EQ(processorsBehindTheSasAdapter(), 1U);
+
+    // An expander without phys leads to nothing.
+    discover({{reportGeneral, {{.offset = kPhyCountOffset, .bytes = {0}}}}});
+    EXPECT_THAT(controllerSlots(), testing::ElementsAre("1", "2"));
+    EXPECT_EQ(processorsBehindTheSasAdapter(), 0U);
 }

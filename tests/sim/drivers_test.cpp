@@ -29,6 +29,14 @@ bool identifiesAsAta(const DeviceDescriptor& drive)
     return sendATACommand(drive, request) && Sim::getLittle(identity, 200, 8) == 1048578048;
 }
 
+/// Cuts each answer that `filter` picks short after `length` bytes.
+Sim::Injection cutAfter(Sim::CommandFilter filter, std::size_t length)
+{
+    return {.filter = std::move(filter), .afterwards = [length](Sim::Request& request, Sim::Outcome&) {
+                request.answered = std::min(request.answered, length);
+            }};
+}
+
 struct ControllerDriver : SimulatedServerTest, testing::WithParamInterface<const char*> {
     ControllerDriver()
     {
@@ -68,6 +76,34 @@ TEST_P(ControllerDriver, ShowsItsVolumeToTheHost)
     EXPECT_EQ(geometry.cylinders, 10U);
     EXPECT_EQ(geometry.sectorsPerTrack, 32U);
     EXPECT_THAT(commands(anyWrite()), IsEmpty());
+}
+
+// A driver delivers only what the device transferred: past an answer cut short, the buffer keeps what the caller left
+// there. The aacraid driver carries the command in a zeroed buffer of the tool's own, whose whole data area the tool
+// hands back.
+TEST_P(ControllerDriver, DeliversOnlyTheAnsweredPartOfAnAnswer)
+{
+    constexpr std::size_t kCut = 8;
+    constexpr std::uint8_t kCallersByte = 0xA5;
+    const std::uint8_t past = std::string_view(GetParam()) == "aacraid" ? 0 : kCallersByte;
+    const DeviceDescriptor disk = PhysicalDeviceIterator(controller).getDescriptorByNumber(0);
+    const auto inquire = [&](std::array<std::uint8_t, 36>& data) {
+        const std::uint8_t inquiry[] = {0x12, 0, 0, 0, 36, 0};
+        std::array<std::uint8_t, 32> sense{};
+        SCSIRequest request{.cdb = inquiry, .buffer = data, .sense = sense};
+        EXPECT_TRUE(sendSCSICommand(disk, request));
+    };
+    std::array<std::uint8_t, 36> whole{};
+    inquire(whole);
+
+    server().inject(cutAfter({.protocol = Sim::Protocol::Scsi, .opcode = 0x12}, kCut));
+    std::array<std::uint8_t, 36> cut{};
+    cut.fill(kCallersByte);
+    inquire(cut);
+    EXPECT_TRUE(std::equal(cut.begin(), cut.begin() + kCut, whole.begin()));
+    // From byte 8 on, a whole answer holds the vendor's name.
+    EXPECT_NE(whole[kCut], past);
+    EXPECT_TRUE(std::all_of(cut.begin() + kCut, cut.end(), [&](std::uint8_t byte) { return byte == past; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ControllerDriver, testing::Values("vxkv", "zciss", "aacraid", "vxvr"),
@@ -145,6 +181,29 @@ TEST_F(AdapterDriver, InjectionsReachTheAnswersOfTheZcissQueries)
     EXPECT_EQ(splitDescriptor(BlockDeviceList(controller).at(0)).inUse, "YES");
 }
 
+TEST_F(AdapterDriver, InjectionsReachWhatTheAacraidAdapterSaysOfItself)
+{
+    // The queries count from 1: the adapter information, the supplementary information, the revision check. The
+    // answers of the first two are the data area after the FIB's header, with the bus, target and LUN at 200.
+    const struct {
+        std::uint8_t query;
+        std::size_t offset;
+        Sim::Bytes patched;
+        std::string DescriptorFields::*field;
+        std::string expected;
+    } kCases[] = {
+        {2, 200, {5, 0, 1, 0, 2, 0}, &DescriptorFields::address, "SCSI:5:1:2"},
+        {3, 4, {4, 0, 3, 2}, &DescriptorFields::driverVersion, "2.3.4.0\n"},
+    };
+    install(R"({"controllers": [{"slot": 1, "driver": "aacraid"}]})");
+    EXPECT_EQ(splitDescriptor(StorageAdapterIterator().arrayControllers.at(0)).address, "SCSI:3:0:0");
+    for (const auto& [query, offset, patched, field, expected] : kCases) {
+        patch({.protocol = Sim::Protocol::AacraidQuery, .opcode = query}, offset, patched);
+        EXPECT_EQ(splitDescriptor(StorageAdapterIterator().arrayControllers.at(0)).*field, expected) << int{query};
+        clearFaults();
+    }
+}
+
 TEST_F(AdapterDriver, AnNvmeDriveIdentifiesItselfOnBothOfItsNodes)
 {
     install(
@@ -169,6 +228,24 @@ TEST_F(AdapterDriver, ASataDiskOnAPlainAdapterGivesItsWorldWideName)
         {"port": "1I", "box": 1, "bay": 1, "blocks": 4096, "interface": "SATA", "sasAddress": "5001020304050607"}]}]})");
     const BlockDeviceList disks(StorageAdapterIterator().otherHbas.at(0));
     EXPECT_EQ(splitDescriptor(disks.at(0)).uniqueId, "5001020304050607");
+}
+
+TEST_F(AdapterDriver, TheBlockLayerDeliversOnlyTheAnsweredPartOfItsIdentity)
+{
+    install(
+        R"({"adapters": [{"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4096, "interface": "SATA", "serial": "ATA1"}]}]})");
+    const std::string node = splitDescriptor(BlockDeviceList(StorageAdapterIterator().otherHbas.at(0)).at(0)).nodePath;
+    // The serial number is words 10 to 19; the cut falls inside it.
+    constexpr std::size_t kCut = 22;
+    server().inject(cutAfter({.protocol = Sim::Protocol::BlockQuery}, kCut));
+    Platform& platform = server();
+    const int fd = platform.openNode(node, Platform::NodeAccess::ReadWrite).value;
+    std::array<char, 512> identity{};
+    identity.fill('#');
+    ASSERT_TRUE(platform.ioctl(fd, HDIO_GET_IDENTITY, identity.data()));
+    platform.closeNode(fd);
+    EXPECT_EQ(std::string_view(identity.data() + 20, 6), "AT####");
+    EXPECT_TRUE(std::all_of(identity.begin() + kCut, identity.end(), [](char byte) { return byte == '#'; }));
 }
 
 TEST_F(AdapterDriver, ACommandThatTheHostAllowsLessThanASecondTimesOut)

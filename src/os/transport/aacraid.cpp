@@ -108,10 +108,13 @@ Common::Bytes wrapSsp(const LunAddress& lun, const SCSIRequest& request)
 
 void unwrapSsp(ByteView buffer, SCSIRequest& request)
 {
+    // The data area comes back whole, as the firmware left it in our zeroed buffer: this route hands the caller no
+    // count, so what the firmware reports in it is not used.
     if (readsData(request.direction))
         buffer.sub(sizeof(WrappedSsp)).copyTo(request.buffer);
 
     const Csmi::SspBody answer = buffer.read<WrappedSsp>().body;
+
     if (answer.dataPresent == Csmi::kSenseDataPresent) {
         const std::size_t length = ByteView(answer.responseLength).be16(0); // 0: the firmware did not say.
         ByteView(answer.response).sub(0, length ? length : ByteView::kToEnd).copyTo(request.sense);

@@ -633,6 +633,7 @@ TEST_F(ControllerInfo, SurvivesAnswersOfZerosOrOnes)
                 server().inject({.filter = bmic(opcode), .afterwards = [=](Sim::Request& request, Sim::Outcome&) {
                                      std::ranges::fill(request.data.subspan(std::min(intact, request.data.size())),
                                                        filler);
+                                     request.answered = request.data.size();
                                  }});
                 EXPECT_THAT(read(), Succeeds()) << int{opcode};
                 EXPECT_NE(raidLevels(), nullptr);

@@ -291,8 +291,10 @@ TEST_F(PhysicalDriveInfo, SurvivesAnswersOfOneRepeatedByte)
                 ASSERT_THAT(availability(physicalDrive(), OPERATION_READ_EXTENDED_INFO), IsAvailable());
                 Schema::capabilityMask().m_PDriveControllerInfo = sparesIdentity;
                 server().inject({.afterwards = [=](Sim::Request& request, Sim::Outcome&) {
-                    if (!sparesIdentity || request.opcode != 0x15)
+                    if (!sparesIdentity || request.opcode != 0x15) {
                         std::ranges::fill(request.data, fill);
+                        request.answered = request.data.size();
+                    }
                 }});
                 EXPECT_TRUE(refreshed().HasAttribute(ATTR_NAME_STATUS));
             }
