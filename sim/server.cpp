@@ -39,9 +39,9 @@ Server::Server(Machine machine, std::string lockPrefix)
 {
     for (const std::string& name : m_machine.state<HostSettings>().semaphores) {
         m_semaphoreNames.insert(name);
+        m_foreignSemaphores.push_back(semaphoreName(m_lockPrefix, name.c_str()));
         m_linux.closeSemaphore(
-            m_linux.openSemaphore(semaphoreName(m_lockPrefix, name.c_str()).data(), SemaphoreMode::CreateOrOpen, 0)
-                .value);
+            m_linux.openSemaphore(m_foreignSemaphores.back().data(), SemaphoreMode::CreateOrOpen, 0).value);
     }
 }
 
@@ -177,6 +177,15 @@ Platform::Result<Platform::Semaphore> Server::openSemaphore(const char* name, Se
     const Lock lock(m_mutex);
     m_semaphoreNames.insert(name);
     return m_linux.openSemaphore(semaphoreName(m_lockPrefix, name).data(), mode, initialCount);
+}
+
+void Server::exitImmediately(int status)
+{
+    // A run that a signal ends does not reach releaseForeignSemaphores. What stands for another process's lock must
+    // go all the same, or it would outlast its name in the machine file and refuse every later run.
+    for (const auto& name : m_foreignSemaphores)
+        m_linux.unlinkSemaphore(name.data());
+    m_linux.exitImmediately(status);
 }
 
 Platform::Error Server::unlinkSemaphore(const char* name)

@@ -4,6 +4,8 @@
 #include "sim/firmware/command_bus.h"
 #include "sim/host/kernel.h"
 
+#include <array>
+#include <climits>
 #include <mutex>
 #include <set>
 
@@ -63,7 +65,8 @@ public:
     unsigned effectiveUserId() override;
     Result<SystemName> systemName() override;
     Error randomBytes(std::span<std::uint8_t> bytes) override;
-    void exitImmediately(int status) override { m_linux.exitImmediately(status); }
+    /// Takes away the semaphores that the machine says another process holds, as the end of a run does.
+    void exitImmediately(int status) override;
 
     std::time_t time() override;
     std::uint64_t processorMicroseconds() override { return m_linux.processorMicroseconds(); }
@@ -119,6 +122,8 @@ private:
     Kernel m_kernel;
     std::vector<std::uint64_t> m_sleeps;
     std::set<std::string> m_semaphoreNames;
+    /// Made whole at construction, as a signal handler reads them on its way out.
+    std::vector<std::array<char, 2 * NAME_MAX>> m_foreignSemaphores;
 };
 
 } // namespace Sim

@@ -501,6 +501,21 @@ TEST(Locking, AnInterruptedRunLeavesNoLockBehind)
     EXPECT_TRUE(tool.apply(statements).isClean());
 }
 
+TEST(Locking, ALockHeldElsewhereGoesWithItsNameAfterAnInterruptedRun)
+{
+    json server = json::parse(twoControllersInUse());
+    server["host"]["semaphores"] = {"/dedor.lock.ACH3A" +
+                                    std::to_string(Common::crc32Of("/sys/devices/pci0000:00/0000:04:00.0"))};
+    CommandRunner tool(server.dump());
+    EXPECT_EQ(tool.interruptedAfter(1).apply(script(kAutomatic), {"-reset"}).status, SIGINT);
+
+    // The other process has let go of the controller.
+    server.erase("host");
+    tool.setMachine(server.dump());
+    const Outcome outcome = tool.apply(script(kAutomatic), {"-reset"});
+    EXPECT_THAT(outcome.errorCodes(), IsEmpty()) << outcome;
+}
+
 TEST(Automatic, UsesFreeSpaceOnceAndReportsItsFailure)
 {
     const std::string server = serverOf({controllerWith(
