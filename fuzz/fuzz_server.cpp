@@ -48,9 +48,6 @@ constexpr char kMachine[] = R"({
     {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]},
     {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]}]})";
 
-constexpr std::size_t kPatchHeaderSize = 4;
-constexpr std::size_t kFirstOutcomePlace = 0xFF00;
-constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(Part::ReturnCode);
 constexpr std::size_t kLongestNumber = 8;
 
 Part partAt(std::size_t place)

@@ -33,6 +33,13 @@ enum class Part {
     ReturnCode,  ///< That of a CSMI request.
 };
 
+/// The bytes before a patch's payload: its skip, place and length.
+inline constexpr std::size_t kPatchHeaderSize = 4;
+/// The first place that chooses a part of how the command ended rather than an offset in the data.
+inline constexpr std::size_t kFirstOutcomePlace = 0xFF00;
+/// The parts of how a command ended, all but the data; `Part`'s last member is the last of them.
+inline constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(Part::ReturnCode);
+
 struct Patch {
     Part part = Part::Data;
     std::size_t offset = 0;          ///< In the data.
