@@ -138,7 +138,8 @@ TEST_F(PatchMutator, KeepsThePatchesThatItDoesNotAimAndEveryPatchWholeWithinTheL
 TEST_F(PatchMutator, AimsThePatchesOfAnAnswerAtItsHeaderAndAtTheBytesThatHoldSmallNumbers)
 {
     const Fuzz::AnswerShapes& shapes = discover();
-    // The answer shortest beside its transfer, like a MODE SENSE of all pages, and the one with the most small numbers.
+    // The answer shortest beside its transfer, like a MODE SENSE of all pages, and the one with the most small numbers
+    // among answers where they are few, like the subsystem information of a controller.
     unsigned shortest = 0;
     unsigned richest = 0;
     for (unsigned index = 0; index < shapes.size(); ++index) {
@@ -148,7 +149,8 @@ TEST_F(PatchMutator, AimsThePatchesOfAnAnswerAtItsHeaderAndAtTheBytesThatHoldSma
         };
         if (shape.bytes.size() >= 8 && (shortest == 0 || ratio(shape) > ratio(shapes[shortest - 1])))
             shortest = index + 1;
-        if (richest == 0 || shape.fields.size() > shapes[richest - 1].fields.size())
+        const bool isSparse = shape.fields.size() * 10 < shape.bytes.size();
+        if (isSparse && (richest == 0 || shape.fields.size() > shapes[richest - 1].fields.size()))
             richest = index + 1;
     }
     const Fuzz::AnswerShape& shortAnswer = shapes.at(shortest - 1);
