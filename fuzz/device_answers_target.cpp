@@ -11,7 +11,7 @@
 // The input is the index of the read (1 byte, taken modulo the number of reads that the devices offer; the devices in
 // the order of a walk from the root that visits a parent before its children, the reads of each in the order in which
 // it lists them, then its on-demand reads in the order of kOnDemandReads), then the patches of the answers, in the
-// format of fuzz_server.h.
+// format of fuzz_server.h. The mutator of patch_mutator.h keeps the shapes of the answers by the first byte.
 
 #include "commands/transport/bmic_device.h"
 #include "core/device.h"
@@ -21,6 +21,7 @@
 #include "core/operation_registry.h"
 #include "core/process_state.h"
 #include "fuzz/fuzz_server.h"
+#include "fuzz/patch_mutator.h"
 #include "interface/vocabulary.h"
 #include "operations/registry/library_start_up.h"
 
@@ -144,6 +145,7 @@ public:
 
     void perform(std::uint8_t choice, const Fuzz::Patches& patches)
     {
+        Fuzz::observeAnswers(m_server, choice);
         Fuzz::patchAnswers(m_server, patches);
         // What it returns does not matter here, only that it returns.
         [[maybe_unused]] const Core::OperationReturn result = run(m_reads[choice % m_reads.size()]);
@@ -234,3 +236,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     discoveredServer().perform(data[0], Fuzz::patchesFrom({data + 1, size - 1}));
     return 0;
 }
+
+#ifdef VXQDM_FUZZ_ENGINE
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed)
+{
+    constexpr std::size_t kReadChoice = 1;
+    return Fuzz::mutatePatches(data, size, maxSize, seed, kReadChoice, LLVMFuzzerMutate);
+}
+#endif

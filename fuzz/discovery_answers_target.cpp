@@ -3,12 +3,13 @@
 //
 // Each input starts from a fresh server and a library that has just started, so that no input sees what another left
 // behind. The input is the patches of the answers, in the format of fuzz_server.h, counted from the first answer of
-// the discovery.
+// the discovery. The mutator of patch_mutator.h keeps the shapes of the answers under key 0.
 
 #include "core/device.h"
 #include "core/device_factory.h"
 #include "core/process_state.h"
 #include "fuzz/fuzz_server.h"
+#include "fuzz/patch_mutator.h"
 #include "operations/registry/library_start_up.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ void discover(const Fuzz::Patches& patches)
     server.keepCommands(false);
     {
         const ScopedPlatform installed(server);
+        Fuzz::observeAnswers(server, 0);
         Fuzz::patchAnswers(server, patches);
         EnableAllOperations();
         Core::DeviceFactory::GetRoot()->Reenumerate();
@@ -43,3 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     discover(Fuzz::patchesFrom({data, size}));
     return 0;
 }
+
+#ifdef VXQDM_FUZZ_ENGINE
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed)
+{
+    return Fuzz::mutatePatches(data, size, maxSize, seed, 0, LLVMFuzzerMutate);
+}
+#endif

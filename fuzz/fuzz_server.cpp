@@ -48,9 +48,6 @@ constexpr char kMachine[] = R"({
     {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]},
     {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]}]})";
 
-constexpr std::size_t kPatchHeaderSize = 4;
-constexpr std::size_t kFirstOutcomePlace = 0xFF00;
-constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(Part::ReturnCode);
 constexpr std::size_t kLongestNumber = 8;
 
 Part partAt(std::size_t place)
@@ -109,30 +106,48 @@ void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
 
 } // namespace
 
+std::vector<EncodedPatch> encodedPatchesFrom(std::span<const std::uint8_t> input)
+{
+    std::vector<EncodedPatch> patches;
+    while (input.size() >= kPatchHeaderSize) {
+        EncodedPatch& patch = patches.emplace_back();
+        patch.skip = input[0];
+        patch.place = static_cast<std::uint16_t>(input[1] | input[2] << 8U);
+        const std::size_t length = input[3];
+        input = input.subspan(kPatchHeaderSize);
+        if (length > input.size()) {
+            patches.pop_back();
+            break;
+        }
+        patch.payload = input.first(length);
+        input = input.subspan(length);
+    }
+    return patches;
+}
+
 Patches patchesFrom(std::span<const std::uint8_t> input)
 {
     Patches patches;
     unsigned answer = 1;
-    while (input.size() >= kPatchHeaderSize) {
-        answer += input[0];
-        const std::size_t place = input[1] | input[2] << 8U;
-        Patch patch{.part = partAt(place), .offset = place};
-        const std::size_t length = input[3];
-        input = input.subspan(kPatchHeaderSize);
-        if (length > input.size())
-            break;
-        patch.bytes.assign(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(length));
-        input = input.subspan(length);
-        patches[answer].push_back(std::move(patch));
+    for (const EncodedPatch& encoded : encodedPatchesFrom(input)) {
+        answer += encoded.skip;
+        patches[answer].push_back({.part = partAt(encoded.place),
+                                   .offset = encoded.place,
+                                   .bytes = {encoded.payload.begin(), encoded.payload.end()}});
     }
     return patches;
+}
+
+bool countsAsAnswer(const Sim::Request& request)
+{
+    return request.direction == Sim::Direction::In && !request.data.empty();
 }
 
 void patchAnswers(Sim::Server& server, const Patches& patches)
 {
     auto answers = std::make_shared<unsigned>(0);
     server.inject({.afterwards = [&patches, answers](Sim::Request& request, Sim::Outcome& outcome) {
-        if (request.direction != Sim::Direction::In || request.data.empty())
+        if (!countsAsAnswer(request))
             return;
         if (const auto patched = patches.find(++*answers); patched != patches.end()) {
             for (const Patch& patch : patched->second)

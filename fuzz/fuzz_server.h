@@ -33,6 +33,13 @@ enum class Part {
     ReturnCode,  ///< That of a CSMI request.
 };
 
+/// The bytes before a patch's payload: its skip, place and length.
+inline constexpr std::size_t kPatchHeaderSize = 4;
+/// The first place that chooses a part of how the command ended rather than an offset in the data.
+inline constexpr std::size_t kFirstOutcomePlace = 0xFF00;
+/// The parts of how a command ended, all but the data; `Part`'s last member is the last of them.
+inline constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(Part::ReturnCode);
+
 struct Patch {
     Part part = Part::Data;
     std::size_t offset = 0;          ///< In the data.
@@ -42,8 +49,21 @@ struct Patch {
 /// By the number of the answer, from 1.
 using Patches = std::map<unsigned, std::vector<Patch>>;
 
+/// A patch as the input holds it.
+struct EncodedPatch {
+    std::uint8_t skip = 0;
+    std::uint16_t place = 0;
+    std::span<const std::uint8_t> payload; ///< In the input.
+};
+
+/// The patches of an input, in its order. A patch cut off by the end of the input is dropped.
+std::vector<EncodedPatch> encodedPatchesFrom(std::span<const std::uint8_t> input);
+
 /// A patch cut off by the end of the input is dropped.
 Patches patchesFrom(std::span<const std::uint8_t> input);
+
+/// Whether a command has an answer that the patches count: it brings data in.
+bool countsAsAnswer(const Sim::Request& request);
 
 /// From now on, until its injections are cleared, the server's answers are patched, counted from the next one.
 /// `patches` must outlive that.

@@ -1,0 +1,281 @@
+#include "fuzz/patch_mutator.h"
+
+#include "fuzz/fuzz_server.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace Fuzz {
+namespace {
+
+/// Of a longer answer only its start is kept: the fields that decide lie at the start of the answer, or of a structure
+/// in it, and a patch reaches further with an aim beyond.
+constexpr std::size_t kKeptBytes = 4096;
+/// A byte of 1 to 31 holds a number: text is from 32 on, and empty space is 0.
+constexpr std::uint8_t kLargestSmallNumber = 31;
+constexpr std::size_t kMostFields = 256;
+/// The first bytes of an answer, where its lengths and counts stand.
+constexpr std::size_t kLongestHeader = 64;
+constexpr std::size_t kShortestHeader = 8;
+constexpr std::size_t kLongestPayload = 255;
+constexpr unsigned kLongestSkip = 255;
+
+std::map<unsigned, AnswerShapes>& shapesByKey()
+{
+    static std::map<unsigned, AnswerShapes> shapes;
+    return shapes;
+}
+
+void keepShape(const Sim::Request& request, AnswerShape& shape)
+{
+    shape.transfer = request.data.size();
+    const std::size_t kept = std::min({request.answered, request.data.size(), kKeptBytes});
+    shape.bytes.assign(request.data.begin(), request.data.begin() + static_cast<std::ptrdiff_t>(kept));
+    shape.fields.clear();
+    for (std::size_t offset = 0; offset < kept && shape.fields.size() < kMostFields; ++offset) {
+        if (shape.bytes[offset] != 0 && shape.bytes[offset] <= kLargestSmallNumber)
+            shape.fields.push_back(static_cast<std::uint16_t>(offset));
+    }
+}
+
+/// A patch by the number of the answer that it changes, from 1, rather than by its skip.
+struct PlacedPatch {
+    unsigned answer = 1;
+    std::uint16_t place = 0;
+    std::vector<std::uint8_t> payload;
+};
+
+std::vector<PlacedPatch> placedPatchesFrom(std::span<const std::uint8_t> input)
+{
+    std::vector<PlacedPatch> patches;
+    unsigned answer = 1;
+    for (const EncodedPatch& encoded : encodedPatchesFrom(input)) {
+        answer += encoded.skip;
+        patches.push_back({answer, encoded.place, {encoded.payload.begin(), encoded.payload.end()}});
+    }
+    return patches;
+}
+
+/// None where a patch's skip or payload would not fit. The patches must be in the order of their answers.
+std::optional<std::vector<std::uint8_t>> encode(std::span<const std::uint8_t> prefix,
+                                                const std::vector<PlacedPatch>& patches)
+{
+    std::vector<std::uint8_t> input(prefix.begin(), prefix.end());
+    unsigned answer = 1;
+    for (const PlacedPatch& patch : patches) {
+        if (patch.answer < answer || patch.answer - answer > kLongestSkip || patch.payload.size() > kLongestPayload)
+            return std::nullopt;
+        input.push_back(static_cast<std::uint8_t>(patch.answer - answer));
+        input.push_back(static_cast<std::uint8_t>(patch.place));
+        input.push_back(static_cast<std::uint8_t>(patch.place >> 8U));
+        input.push_back(static_cast<std::uint8_t>(patch.payload.size()));
+        input.insert(input.end(), patch.payload.begin(), patch.payload.end());
+        answer = patch.answer;
+    }
+    return input;
+}
+
+std::vector<std::uint8_t> bytesOf(std::uint64_t number, std::size_t width, bool bigEndian)
+{
+    std::vector<std::uint8_t> bytes(width);
+    for (std::size_t index = 0; index < width; ++index, number >>= 8U)
+        bytes[bigEndian ? width - 1 - index : index] = static_cast<std::uint8_t>(number);
+    return bytes;
+}
+
+/// One mutation of the patches of one input.
+class Mutation {
+public:
+    Mutation(unsigned seed, const AnswerShapes& shapes, std::vector<PlacedPatch> patches)
+        : m_random(seed), m_shapes(shapes), m_patches(std::move(patches))
+    {}
+
+    /// False where it found nothing to change.
+    bool apply()
+    {
+        constexpr unsigned kAims = 20;
+        constexpr unsigned kAimsAtAPatch = 8;
+        constexpr unsigned kAimsAtAField = 15;
+        const unsigned choice = below(kAims);
+        if (choice < kAimsAtAPatch && !m_patches.empty()) {
+            PlacedPatch& patch = m_patches[below(m_patches.size())];
+            aimAtAField(patch);
+            return true;
+        }
+        const std::optional<unsigned> answer = anAnswer();
+        if (!answer)
+            return false;
+        PlacedPatch& patch = insert(*answer);
+        if (choice < kAimsAtAField)
+            aimAtAField(patch);
+        else
+            aimAtTheEnding(patch);
+        return true;
+    }
+
+    const std::vector<PlacedPatch>& patches() const { return m_patches; }
+
+private:
+    std::size_t below(std::size_t bound) { return bound == 0 ? 0 : m_random() % bound; }
+    bool oneIn(unsigned times) { return below(times) == 0; }
+
+    const AnswerShape* shapeOf(unsigned answer) const
+    {
+        return answer >= 1 && answer <= m_shapes.size() ? &m_shapes[answer - 1] : nullptr;
+    }
+
+    /// One that an input reaches: that of a patch, or one seen since, within a skip of it.
+    std::optional<unsigned> anAnswer()
+    {
+        const unsigned from = m_patches.empty() ? 1 : m_patches[below(m_patches.size())].answer;
+        if (oneIn(2) && !m_patches.empty())
+            return from;
+        if (m_shapes.size() < from)
+            return std::nullopt;
+        const std::size_t later = std::min<std::size_t>(m_shapes.size() - from, kLongestSkip);
+        return from + static_cast<unsigned>(below(later + 1));
+    }
+
+    /// After every patch of the same answer, so that it changes what they left.
+    PlacedPatch& insert(unsigned answer)
+    {
+        const auto after = std::find_if(m_patches.begin(), m_patches.end(),
+                                        [answer](const PlacedPatch& patch) { return patch.answer > answer; });
+        return *m_patches.insert(after, PlacedPatch{.answer = answer});
+    }
+
+    void aimAtAField(PlacedPatch& patch)
+    {
+        const AnswerShape* shape = shapeOf(patch.answer);
+        const std::span<const std::uint8_t> answered = shape ? std::span(shape->bytes) : std::span<std::uint8_t>();
+        const std::size_t offset = aFieldOf(shape);
+        patch.place = static_cast<std::uint16_t>(offset);
+
+        constexpr unsigned kCuts = 20;
+        if (oneIn(kCuts)) {
+            patch.payload.clear();
+            return;
+        }
+        constexpr std::size_t kWidths[] = {1, 1, 1, 2, 2, 4};
+        const std::size_t width = kWidths[below(std::size(kWidths))];
+        const bool bigEndian = oneIn(2);
+        std::uint64_t now = 0;
+        for (std::size_t index = 0; index < width; ++index) {
+            const std::uint8_t byte = offset + index < answered.size() ? answered[offset + index] : 0;
+            now |= std::uint64_t{byte} << (8U * (bigEndian ? width - 1 - index : index));
+        }
+        const std::size_t remaining = offset < answered.size() ? answered.size() - offset : 0;
+        patch.payload = bytesOf(aNumberNear({now, remaining}), width, bigEndian);
+    }
+
+    /// Within the kept answer, where there is one: its header, a byte that holds a small number, or any byte of it;
+    /// and now and then any offset, beyond what was answered as well.
+    std::size_t aFieldOf(const AnswerShape* shape)
+    {
+        const std::size_t answered = shape ? shape->bytes.size() : 0;
+        constexpr unsigned kAims = 20;
+        constexpr unsigned kHeaders = 8;
+        constexpr unsigned kFields = 15;
+        constexpr unsigned kAnswered = 18;
+        const unsigned choice = below(kAims);
+        if (choice < kHeaders || answered == 0) {
+            const std::size_t room = answered == 0 ? std::min(shape ? shape->transfer : 0, kLongestHeader) : answered;
+            constexpr unsigned kHeaderSizes = 4; // 8, 16, 32 and 64 bytes.
+            return below(std::min(room, kShortestHeader << below(kHeaderSizes)));
+        }
+        if (choice < kFields && !shape->fields.empty())
+            return shape->fields[below(shape->fields.size())];
+        if (choice < kAnswered)
+            return below(answered);
+        return below(kFirstOutcomePlace);
+    }
+
+    /// A count or length of how the command ended, at the edges of the transfer and of what was answered.
+    void aimAtTheEnding(PlacedPatch& patch)
+    {
+        const std::size_t part = 1 + below(kOutcomeParts);
+        patch.place = static_cast<std::uint16_t>(kFirstOutcomePlace + part - 1);
+        const AnswerShape* shape = shapeOf(patch.answer);
+        const std::uint64_t number = shape ? aNumberNear({shape->transfer, shape->bytes.size()}) : aNumberNear({});
+        constexpr std::size_t kWidth = 4;
+        patch.payload = bytesOf(number, kWidth, false);
+    }
+
+    /// One of the numbers at the edges of a field, or one next to those given, or any.
+    std::uint64_t aNumberNear(std::initializer_list<std::uint64_t> near)
+    {
+        constexpr std::uint64_t kEdges[] = {0,
+                                            1,
+                                            0x7F,
+                                            0x80,
+                                            0xFF,
+                                            0x100,
+                                            0x7FFF,
+                                            0x8000,
+                                            0xFFFF,
+                                            0x7FFFFFFF,
+                                            0x80000000,
+                                            0xFFFFFFFF,
+                                            ~std::uint64_t{0}};
+        if (near.size() > 0 && oneIn(2)) {
+            const std::uint64_t number = near.begin()[below(near.size())];
+            constexpr std::int64_t kSteps[] = {-1, 1, 2};
+            return oneIn(4) ? number * 2 : number + static_cast<std::uint64_t>(kSteps[below(std::size(kSteps))]);
+        }
+        if (oneIn(4))
+            return m_random() | std::uint64_t{m_random()} << 32U;
+        return kEdges[below(std::size(kEdges))];
+    }
+
+    std::minstd_rand m_random;
+    const AnswerShapes& m_shapes;
+    std::vector<PlacedPatch> m_patches;
+};
+
+} // namespace
+
+void observeAnswers(Sim::Server& server, unsigned key)
+{
+    AnswerShapes* shapes = &shapesByKey()[key];
+    auto answers = std::make_shared<unsigned>(0);
+    server.inject({.afterwards = [shapes, answers](Sim::Request& request, Sim::Outcome&) {
+        if (!countsAsAnswer(request))
+            return;
+        const unsigned index = (*answers)++;
+        if (shapes->size() <= index)
+            shapes->resize(index + 1);
+        keepShape(request, (*shapes)[index]);
+    }});
+}
+
+const AnswerShapes& answerShapes(unsigned key)
+{
+    static const AnswerShapes none;
+    const auto found = shapesByKey().find(key);
+    return found == shapesByKey().end() ? none : found->second;
+}
+
+std::size_t mutatePatches(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed,
+                          std::size_t prefixSize, EngineMutation engine)
+{
+    // The engine's own mutations on every other call, with a seed of their own.
+    if (size < prefixSize || seed % 2 == 0)
+        return engine(data, size, maxSize);
+    const std::span<const std::uint8_t> prefix(data, prefixSize);
+    const unsigned key = prefixSize > 0 ? data[0] : 0;
+    Mutation mutation(seed / 2, answerShapes(key), placedPatchesFrom({data + prefixSize, size - prefixSize}));
+    if (!mutation.apply())
+        return engine(data, size, maxSize);
+    const std::optional<std::vector<std::uint8_t>> mutated = encode(prefix, mutation.patches());
+    if (!mutated || mutated->size() > maxSize)
+        return engine(data, size, maxSize);
+    std::memcpy(data, mutated->data(), mutated->size());
+    return mutated->size();
+}
+
+} // namespace Fuzz

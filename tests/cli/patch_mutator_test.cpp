@@ -1,0 +1,198 @@
+#include "fuzz/fuzz_server.h"
+#include "fuzz/patch_mutator.h"
+#include "operations/registry/library_start_up.h"
+#include "tests/support/library.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <tuple>
+#include <vector>
+
+using namespace Testing;
+
+namespace {
+
+using Input = std::vector<std::uint8_t>;
+
+/// As the device-answer target keys them, by the byte that chooses the read.
+constexpr std::uint8_t kKey = 7;
+constexpr std::size_t kLimit = 4096;
+constexpr unsigned kMutations = 4000;
+
+unsigned engineMutations = 0;
+
+std::size_t engineMutation(std::uint8_t* /*data*/, std::size_t size, std::size_t /*maxSize*/)
+{
+    ++engineMutations;
+    return size;
+}
+
+/// A patch as a tuple that compares: its answer, its place and its payload.
+using Placed = std::tuple<unsigned, std::uint16_t, Input>;
+
+std::vector<Placed> placedPatches(std::span<const std::uint8_t> patches)
+{
+    std::vector<Placed> placed;
+    unsigned answer = 1;
+    for (const Fuzz::EncodedPatch& patch : Fuzz::encodedPatchesFrom(patches)) {
+        answer += patch.skip;
+        placed.emplace_back(answer, patch.place, Input(patch.payload.begin(), patch.payload.end()));
+    }
+    return placed;
+}
+
+std::size_t encodedSize(std::span<const std::uint8_t> patches)
+{
+    std::size_t size = 0;
+    for (const Fuzz::EncodedPatch& patch : Fuzz::encodedPatchesFrom(patches))
+        size += Fuzz::kPatchHeaderSize + patch.payload.size();
+    return size;
+}
+
+/// The fuzz server discovered as the targets run it, with the shapes of its answers kept under kKey.
+struct PatchMutator : LibraryTest {
+    const Fuzz::AnswerShapes& discover()
+    {
+        install(Fuzz::fuzzMachine());
+        Fuzz::observeAnswers(server(), kKey);
+        EnableAllOperations();
+        reenumerate();
+        return Fuzz::answerShapes(kKey);
+    }
+
+    /// Empty where the engine's own mutation was chosen.
+    static Input mutate(Input input, unsigned seed)
+    {
+        const unsigned before = engineMutations;
+        const std::size_t size = input.size();
+        input.resize(kLimit);
+        input.resize(Fuzz::mutatePatches(input.data(), size, kLimit, seed, 1, engineMutation));
+        return engineMutations == before ? input : Input{};
+    }
+
+    /// Of the data patches of an answer that `mutate` makes from one patch of it, the share at offsets within the
+    /// transfer that `wanted` picks out.
+    template <typename Wanted>
+    static double shareOfDataPatches(unsigned answer, std::size_t transfer, Wanted wanted)
+    {
+        // A place that the engine could as well have chosen, far beyond the answer.
+        constexpr std::uint16_t kFarPlace = 0x9234;
+        const Input input{kKey, static_cast<std::uint8_t>(answer - 1), kFarPlace & 0xFF, kFarPlace >> 8U, 1, 0x55};
+        unsigned patches = 0;
+        unsigned aimed = 0;
+        for (unsigned seed = 0; seed < kMutations; ++seed) {
+            const Input mutated = mutate(input, seed);
+            if (mutated.empty())
+                continue;
+            for (const auto& [at, place, payload] : placedPatches(std::span(mutated).subspan(1))) {
+                const bool isTheInputs = place == kFarPlace && payload == Input{0x55};
+                if (at != answer || place >= Fuzz::kFirstOutcomePlace || payload.empty() || isTheInputs)
+                    continue;
+                ++patches;
+                aimed += wanted(place % transfer);
+            }
+        }
+        return patches == 0 ? 0 : static_cast<double>(aimed) / patches;
+    }
+};
+
+} // namespace
+
+TEST_F(PatchMutator, KeepsThePatchesThatItDoesNotAimAndEveryPatchWholeWithinTheLimit)
+{
+    const Fuzz::AnswerShapes& shapes = discover();
+    ASSERT_GT(shapes.size(), 100U);
+
+    // Answer 2: bytes at 16 and a CHECK CONDITION status; answer 5: a cut at its start; and a patch cut off.
+    const Input input{kKey, 1, 0x10, 0, 2, 0xAA, 0xBB, 0, 0x01, 0xFF, 1, 0x02, 3, 0, 0, 0, 9, 9};
+    const std::vector<Placed> original = placedPatches(std::span(input).subspan(1));
+    engineMutations = 0;
+    unsigned changed = 0;
+    for (unsigned seed = 0; seed < kMutations; ++seed) {
+        const Input mutated = mutate(input, seed);
+        if (mutated.empty())
+            continue;
+        ASSERT_EQ(mutated[0], kKey) << "the read stays";
+        const std::span<const std::uint8_t> patches = std::span(mutated).subspan(1);
+        ASSERT_EQ(encodedSize(patches), patches.size()) << "seed " << seed << ": a patch is cut off";
+
+        // One patch is aimed elsewhere or one is added; the others stay at their answers, in their order.
+        const std::vector<Placed> placed = placedPatches(patches);
+        const auto kept = std::ranges::count_if(
+            original, [&](const Placed& patch) { return std::ranges::find(placed, patch) != placed.end(); });
+        ASSERT_GE(static_cast<std::size_t>(kept), original.size() - 1) << "seed " << seed;
+        ASSERT_LE(placed.size(), original.size() + 1) << "seed " << seed;
+        for (const auto& [answer, place, payload] : placed)
+            ASSERT_LE(answer, shapes.size()) << "seed " << seed << ": an answer that the input does not reach";
+        changed += placed != original;
+    }
+    // Half of the mutations are the engine's own.
+    EXPECT_GT(engineMutations, kMutations / 3);
+    EXPECT_LT(engineMutations, kMutations * 2 / 3);
+    EXPECT_GT(changed, (kMutations - engineMutations) * 9 / 10);
+}
+
+TEST_F(PatchMutator, AimsThePatchesOfAnAnswerAtItsHeaderAndAtTheBytesThatHoldSmallNumbers)
+{
+    const Fuzz::AnswerShapes& shapes = discover();
+    // The answer shortest beside its transfer, like a MODE SENSE of all pages, and the one with the most small numbers
+    // among answers where they are few, like the subsystem information of a controller.
+    unsigned shortest = 0;
+    unsigned richest = 0;
+    for (unsigned index = 0; index < shapes.size(); ++index) {
+        const Fuzz::AnswerShape& shape = shapes[index];
+        const auto ratio = [](const Fuzz::AnswerShape& one) {
+            return one.transfer / std::max<std::size_t>(1, one.bytes.size());
+        };
+        if (shape.bytes.size() >= 8 && (shortest == 0 || ratio(shape) > ratio(shapes[shortest - 1])))
+            shortest = index + 1;
+        const bool isSparse = shape.fields.size() * 10 < shape.bytes.size();
+        if (isSparse && (richest == 0 || shape.fields.size() > shapes[richest - 1].fields.size()))
+            richest = index + 1;
+    }
+    const Fuzz::AnswerShape& shortAnswer = shapes.at(shortest - 1);
+    ASSERT_GE(shortAnswer.transfer, 20 * shortAnswer.bytes.size());
+    const Fuzz::AnswerShape& richAnswer = shapes.at(richest - 1);
+    ASSERT_GE(richAnswer.fields.size(), 20U);
+    for (const std::uint16_t field : richAnswer.fields)
+        EXPECT_TRUE(richAnswer.bytes.at(field) > 0 && richAnswer.bytes.at(field) < ' ') << "at " << field;
+
+    // Where the engine lands within the answered part less than once in twenty, and on one byte of it once in
+    // thousands, most patches land within the answered part, and many on its header and its small numbers.
+    EXPECT_GT(shareOfDataPatches(shortest, shortAnswer.transfer,
+                                 [&](std::size_t offset) { return offset < shortAnswer.bytes.size(); }),
+              0.75);
+    const auto isField = [&](std::size_t offset) {
+        return std::ranges::find(richAnswer.fields, offset) != richAnswer.fields.end();
+    };
+    EXPECT_GT(shareOfDataPatches(richest, richAnswer.transfer, isField), 0.25);
+    EXPECT_GT(shareOfDataPatches(richest, richAnswer.transfer, [](std::size_t offset) { return offset < 16; }), 0.2);
+}
+
+TEST_F(PatchMutator, SetsACountOfHowACommandEndedPastTheTransfer)
+{
+    const Fuzz::AnswerShapes& shapes = discover();
+    const std::size_t transfer = shapes.at(0).transfer;
+    // A cut of the first answer.
+    const Input input{kKey, 0, 0, 0, 0};
+    unsigned pastTheTransfer = 0;
+    for (unsigned seed = 0; seed < kMutations; ++seed) {
+        const Input mutated = mutate(input, seed);
+        if (mutated.empty())
+            continue;
+        const Fuzz::Patches patches = Fuzz::patchesFrom(std::span(mutated).subspan(1));
+        if (const auto first = patches.find(1); first != patches.end()) {
+            for (const Fuzz::Patch& patch : first->second) {
+                const bool isCount = patch.part == Fuzz::Part::Transferred || patch.part == Fuzz::Part::SenseLength;
+                std::uint64_t number = 0;
+                for (std::size_t index = patch.bytes.size(); index-- > 0;)
+                    number = number << 8U | patch.bytes[index];
+                pastTheTransfer += isCount && number > transfer;
+            }
+        }
+    }
+    EXPECT_GT(pastTheTransfer, 10U);
+}
