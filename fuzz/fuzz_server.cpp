@@ -33,8 +33,16 @@ constexpr char kMachine[] = R"({
         "partRecords": {"ioModule": "8E0400494F4D318F050020504E31208D07003D040042534E31842000123404030201A1A2A3A4A5A646414E204641494C45440000000000000000000022400078900300534B5591030053504E78",
                         "backplane": "8E030042503178"}},
        {"kind": "tape", "port": "1E", "box": 1, "bay": 2, "serial": "TAPE1"},
-       {"kind": "externalController", "port": "1E", "box": 2}],
+       {"kind": "externalController", "port": "1E", "box": 2},
+       {"kind": "sep", "port": "1E", "box": 3, "model": "ORX70",
+        "components": {"versions": [["3.00"], ["1.10"], [], [], [], [], ["1.20", "1.22"]]}},
+       {"kind": "sep", "port": "1E", "box": 3, "model": "VX EXPANDER 6G", "components": {"asicRevision": 2}},
+       {"kind": "sep", "port": "1E", "box": 4, "model": "RELVANO_EXTERNAL", "firmware": "2.10",
+        "elements": {"versions": [[], [], [], ["1.20", "1.22"], ["2.00"], [], ["3.10"]]}},
+       {"kind": "sep", "port": "1E", "box": 4, "model": "ZONEPLANE.1", "firmware": "3.10"},
+       {"kind": "sep", "port": "1E", "box": 4, "model": "VIRMOTH", "firmware": "2.00", "configurationMode": {"current": 1}}],
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "spareDrives": [2],
+                        "status": 5, "progress": {"blocksLeft": 1000, "replacementDrives": [1]},
                         "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]},
                        {"number": 2, "raid": "0", "dataDrives": [3], "config": {"property": 4}, "ssdCache": {"primary": 1}}],
      "remoteVolumes": [{"number": 3}]},
@@ -50,7 +58,7 @@ constexpr char kMachine[] = R"({
 
 constexpr std::size_t kPatchHeaderSize = 4;
 constexpr std::size_t kFirstOutcomePlace = 0xFF00;
-constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(Part::ReturnCode);
+constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(kLastPart);
 constexpr std::size_t kLongestNumber = 8;
 
 Part partAt(std::size_t place)
@@ -81,6 +89,16 @@ void patchData(const Patch& patch, Sim::Request& request)
     request.answered = std::max(request.answered, offset + length);
 }
 
+void failWithoutData(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
+{
+    request.answered = 0;
+    const std::uint8_t status = patch.bytes.empty() ? Sim::kScsiGood : patch.bytes[0];
+    outcome.scsiStatus = status == Sim::kScsiGood ? Sim::kScsiCheckCondition : status;
+    outcome.verdict = Sim::Verdict::Failed;
+    if (outcome.sense.empty() && outcome.scsiStatus == Sim::kScsiCheckCondition)
+        outcome.sense = Sim::kHardwareError.encode();
+}
+
 void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
 {
     const std::uint64_t number = numberOf(patch.bytes);
@@ -103,6 +121,9 @@ void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
         break;
     case Part::ReturnCode:
         outcome.returnCode = static_cast<std::uint32_t>(number);
+        break;
+    case Part::Nothing:
+        failWithoutData(patch, request, outcome);
         break;
     }
 }

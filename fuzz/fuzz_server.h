@@ -31,7 +31,13 @@ enum class Part {
     SenseLength, ///< The length of sense data that the driver reports, even beyond what there is or has room.
     Transferred, ///< The count of bytes that the driver reports moved, even beyond the transfer.
     ReturnCode,  ///< That of a CSMI request.
+    /// The command fails and delivers none of its data, so the caller's buffer keeps what it held before. The
+    /// payload's first byte is the SCSI status; an empty payload, or GOOD, is CHECK CONDITION.
+    Nothing,
 };
+
+/// The parts of how a command ended are those after `Part::Data`, up to this one.
+inline constexpr Part kLastPart = Part::Nothing;
 
 struct Patch {
     Part part = Part::Data;
