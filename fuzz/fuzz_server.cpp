@@ -13,12 +13,14 @@ namespace Fuzz {
 
 namespace {
 
-/// One of each kind, as few as cover them: a controller with two arrays, the second the SSD cache of the first, a
-/// spare, ports, enclosures, an expander, an enclosure processor with records of its parts, a tape, an external
-/// controller with a remote volume; a controller of the aacraid driver with a volume on one drive; and plain adapters
-/// with SATA and NVMe drives, and with SAS drives, one on a phy of the adapter and one behind an expander with an
-/// enclosure processor. The reserved areas of the array drives are only as long as what the firmware keeps in them,
-/// so that their dump stays short.
+/// One of each kind, as few as cover them: a controller with two arrays, the second the SSD cache of the first, which
+/// is rebuilding onto one of its drives, a spare, ports, enclosures, an expander, a tape, an external controller with a
+/// remote volume; a controller of the aacraid driver with a volume on one drive; and plain adapters with SATA and NVMe
+/// drives, and with SAS drives, one on a phy of the adapter and one behind an expander with an enclosure processor.
+/// The enclosure processors are of each product that chooses reads of its own: one with records of its parts, an
+/// expander card that keeps its chip's revision, the first of two enclosures that list their versions in the version
+/// buffer or in the SES pages, a zoning backplane and one with configuration modes. The reserved areas of the array
+/// drives are only as long as what the firmware keeps in them, so that their dump stays short.
 constexpr char kMachine[] = R"({
   "controllers": [
     {"slot": 1, "mixedMode": true, "debugLog": "4C4F4700000A",
