@@ -32,7 +32,8 @@ enum class Part {
     Transferred, ///< The count of bytes that the driver reports moved, even beyond the transfer.
     ReturnCode,  ///< That of a CSMI request.
     /// The command fails and delivers none of its data, so the caller's buffer keeps what it held before. The
-    /// payload's first byte is the SCSI status; an empty payload, or GOOD, is CHECK CONDITION.
+    /// payload's first byte is the SCSI status; an empty payload, or GOOD, is CHECK CONDITION, which comes with the
+    /// sense of a hardware error unless the answer has sense already.
     Nothing,
 };
 
