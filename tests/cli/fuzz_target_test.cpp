@@ -402,16 +402,23 @@ TEST_F(FuzzServerDiscovery, ReadsTheVersionsOfEachFamilyOfEnclosureAndTheChipOfA
 }
 
 // scripts/fuzz seeds each of the first 380 answers, hopping over 255 at a time with a patch that sets the status of
-// the answer it lands on to GOOD; a discovery of the fuzz server changes nothing, so that no input starts from another.
+// the answer it lands on to GOOD, and the ATA pass-throughs with the descriptor-format sense from answer 301 on; a
+// discovery of the fuzz server changes nothing, so that no input starts from another.
 TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOverGoodOnesAndWritesNothing)
 {
     discover();
     std::vector<Sim::Verdict> answers;
+    std::vector<std::size_t> ataPassThroughs;
     for (const Sim::CommandRecord& command : commands()) {
-        if (command.direction == Sim::Direction::In)
-            answers.push_back(command.verdict);
+        if (command.direction != Sim::Direction::In)
+            continue;
+        answers.push_back(command.verdict);
+        if (command.protocol == Sim::Protocol::Ata)
+            ataPassThroughs.push_back(answers.size());
     }
     EXPECT_LE(answers.size(), 380U);
+    EXPECT_THAT(ataPassThroughs, testing::Each(testing::Gt(300U)));
+    EXPECT_THAT(ataPassThroughs, testing::Not(testing::IsEmpty()));
     for (std::size_t hop = 256; hop <= answers.size(); hop += 255)
         EXPECT_EQ(answers[hop - 1], Sim::Verdict::Ok) << "answer " << hop;
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
