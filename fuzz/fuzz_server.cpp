@@ -13,12 +13,14 @@ namespace Fuzz {
 
 namespace {
 
-/// One of each kind, as few as cover them: a controller with two arrays, the second the SSD cache of the first, a
-/// spare, ports, enclosures, an expander, an enclosure processor with records of its parts, a tape, an external
-/// controller with a remote volume; a controller of the aacraid driver with a volume on one drive; and plain adapters
-/// with SATA and NVMe drives, and with SAS drives, one on a phy of the adapter and one behind an expander with an
-/// enclosure processor. The reserved areas of the array drives are only as long as what the firmware keeps in them,
-/// so that their dump stays short.
+/// One of each kind, as few as cover them: a controller with two arrays, the second the SSD cache of the first, which
+/// is rebuilding onto one of its drives, a spare, ports, enclosures, an expander, a tape, an external controller with a
+/// remote volume; a controller of the aacraid driver with a volume on one drive; and plain adapters with SATA and NVMe
+/// drives, and with SAS drives, one on a phy of the adapter and one behind an expander with an enclosure processor.
+/// The enclosure processors are of each product that chooses reads of its own: one with records of its parts, an
+/// expander card that keeps its chip's revision, the first of two enclosures that list their versions in the version
+/// buffer or in the SES pages, a zoning backplane and one with configuration modes. The reserved areas of the array
+/// drives are only as long as what the firmware keeps in them, so that their dump stays short.
 constexpr char kMachine[] = R"({
   "controllers": [
     {"slot": 1, "mixedMode": true, "debugLog": "4C4F4700000A",
@@ -33,8 +35,16 @@ constexpr char kMachine[] = R"({
         "partRecords": {"ioModule": "8E0400494F4D318F050020504E31208D07003D040042534E31842000123404030201A1A2A3A4A5A646414E204641494C45440000000000000000000022400078900300534B5591030053504E78",
                         "backplane": "8E030042503178"}},
        {"kind": "tape", "port": "1E", "box": 1, "bay": 2, "serial": "TAPE1"},
-       {"kind": "externalController", "port": "1E", "box": 2}],
+       {"kind": "externalController", "port": "1E", "box": 2},
+       {"kind": "sep", "port": "1E", "box": 3, "model": "ORX70",
+        "components": {"versions": [["3.00"], ["1.10"], [], [], [], [], ["1.20", "1.22"]]}},
+       {"kind": "sep", "port": "1E", "box": 3, "model": "VX EXPANDER 6G", "components": {"asicRevision": 2}},
+       {"kind": "sep", "port": "1E", "box": 4, "model": "RELVANO_EXTERNAL", "firmware": "2.10",
+        "elements": {"versions": [[], [], [], ["1.20", "1.22"], ["2.00"], [], ["3.10"]]}},
+       {"kind": "sep", "port": "1E", "box": 4, "model": "ZONEPLANE.1", "firmware": "3.10"},
+       {"kind": "sep", "port": "1E", "box": 4, "model": "VIRMOTH", "firmware": "2.00", "configurationMode": {"current": 1}}],
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "spareDrives": [2],
+                        "status": 5, "progress": {"blocksLeft": 1000, "replacementDrives": [1]},
                         "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]},
                        {"number": 2, "raid": "0", "dataDrives": [3], "config": {"property": 4}, "ssdCache": {"primary": 1}}],
      "remoteVolumes": [{"number": 3}]},
@@ -78,6 +88,16 @@ void patchData(const Patch& patch, Sim::Request& request)
     request.answered = std::max(request.answered, offset + length);
 }
 
+void failWithoutData(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
+{
+    request.answered = 0;
+    const std::uint8_t status = patch.bytes.empty() ? Sim::kScsiGood : patch.bytes[0];
+    outcome.scsiStatus = status == Sim::kScsiGood ? Sim::kScsiCheckCondition : status;
+    outcome.verdict = Sim::Verdict::Failed;
+    if (outcome.sense.empty() && outcome.scsiStatus == Sim::kScsiCheckCondition)
+        outcome.sense = Sim::kHardwareError.encode();
+}
+
 void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
 {
     const std::uint64_t number = numberOf(patch.bytes);
@@ -100,6 +120,9 @@ void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
         break;
     case Part::ReturnCode:
         outcome.returnCode = static_cast<std::uint32_t>(number);
+        break;
+    case Part::Nothing:
+        failWithoutData(patch, request, outcome);
         break;
     }
 }

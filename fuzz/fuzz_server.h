@@ -31,14 +31,20 @@ enum class Part {
     SenseLength, ///< The length of sense data that the driver reports, even beyond what there is or has room.
     Transferred, ///< The count of bytes that the driver reports moved, even beyond the transfer.
     ReturnCode,  ///< That of a CSMI request.
+    /// The command fails and delivers none of its data, so the caller's buffer keeps what it held before. The
+    /// payload's first byte is the SCSI status; an empty payload, or GOOD, is CHECK CONDITION, which comes with the
+    /// sense of a hardware error unless the answer has sense already.
+    Nothing,
 };
 
 /// The bytes before a patch's payload: its skip, place and length.
 inline constexpr std::size_t kPatchHeaderSize = 4;
 /// The first place that chooses a part of how the command ended rather than an offset in the data.
 inline constexpr std::size_t kFirstOutcomePlace = 0xFF00;
-/// The parts of how a command ended, all but the data; `Part`'s last member is the last of them.
-inline constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(Part::ReturnCode);
+/// The parts of how a command ended are those after `Part::Data`, up to this one.
+inline constexpr Part kLastPart = Part::Nothing;
+/// The parts of how a command ended, all but the data.
+inline constexpr std::size_t kOutcomeParts = static_cast<std::size_t>(kLastPart);
 
 struct Patch {
     Part part = Part::Data;

@@ -1,3 +1,5 @@
+#include "common/text.h"
+#include "core/operation_registry.h"
 #include "fuzz/fuzz_server.h"
 #include "interface/vocabulary.h"
 #include "operations/registry/library_start_up.h"
@@ -9,6 +11,7 @@
 #include "schema/controller/host_bus_adapter.h"
 #include "schema/drive/non_korvane_physical_drive.h"
 #include "schema/enclosure/sep.h"
+#include "schema/enclosure/storage_enclosure.h"
 #include "tests/support/library.h"
 #include "tests/support/locations.h"
 #include "tests/support/simulated_server.h"
@@ -22,6 +25,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,6 +66,11 @@ constexpr std::uint8_t kSense = 0x01;
 constexpr std::uint8_t kSenseLength = 0x02;
 constexpr std::uint8_t kTransferred = 0x03;
 constexpr std::uint8_t kReturnCode = 0x04;
+constexpr std::uint8_t kNothing = 0x05;
+constexpr auto kOutcomeParts = static_cast<std::uint8_t>(Fuzz::kLastPart);
+
+/// Of the sense that the simulated firmware gives a fault.
+constexpr unsigned kFixedSenseLength = 18;
 
 Input outcomePatch(std::uint8_t part, Input payload)
 {
@@ -151,15 +162,22 @@ TEST_F(PatchedAnswers, ReachHowAnSgIoCommandEnded)
         {"a sense length beyond its room", outcomePatch(kSenseLength, {200}), 0, 200, 0},
         {"a count beyond the transfer", outcomePatch(kTransferred, {0x00, 0x01}), 0, 0, 36 - 256},
         // The low byte of the place chooses the part modulo their number.
-        {"the status, by a place that wraps", Input{0, 0x05, 0xFF, 1, 0x02}, 0x02, 0, 0},
+        {"the status, by a place that wraps", Input{0, kOutcomeParts, 0xFF, 1, 0x02}, 0x02, 0, 0},
+        // A failure without data delivers none of the answer, and with CHECK CONDITION the sense of a fault.
+        {"nothing, failing it", outcomePatch(kNothing, {}), 0x02, kFixedSenseLength, 36},
+        {"nothing, with another status", outcomePatch(kNothing, {0x08}), 0x08, 0, 36},
+        {"nothing, then a sense", outcomePatch(kNothing, {}) + outcomePatch(kSense, {0x70, 0, 0x0B}), 0x02, 3, 36},
     };
     for (const auto& [name, input, status, senseLength, residue] : kCases) {
         SCOPED_TRACE(name);
         patchAnswers(input);
+        data.fill(0xAB);
         const sg_io_hdr header = inquire();
         EXPECT_EQ(header.status, status);
         EXPECT_EQ(header.sb_len_wr, senseLength);
         EXPECT_EQ(header.resid, residue);
+        const bool keptBuffer = std::ranges::all_of(data, [](std::uint8_t byte) { return byte == 0xAB; });
+        EXPECT_EQ(keptBuffer, residue == 36) << "only an answer that delivers nothing leaves the buffer as it was";
     }
     patchAnswers(outcomePatch(kSense, {0x70, 0, 0x0B}));
     static_cast<void>(inquire()); // Only the sense counts here.
@@ -239,8 +257,6 @@ struct FuzzServerDiscovery : LibraryTest {
         return 0;
     }
 
-    std::size_t answerCount() { return std::ranges::count_if(commands(), isAnswer); }
-
     std::vector<std::string> controllerSlots()
     {
         std::vector<std::string> slots;
@@ -282,9 +298,6 @@ TEST_F(FuzzServerDiscovery, FindsTheAacraidControllerAndTheDevicesBehindTheExpan
     EXPECT_THAT(controllerSlots(), testing::ElementsAre("1", "2"));
     EXPECT_THAT(driveSerials(), testing::ElementsAre("SAS1", "SAS2", "NVME1", "ATA1"));
     EXPECT_EQ(processorsBehindTheSasAdapter(), 1U);
-
-    // scripts/fuzz seeds a cut of each of the first 320 answers.
-    EXPECT_LE(answerCount(), 320U);
 }
 
 TEST_F(FuzzServerDiscovery, APatchReachesTheAnswersOfTheAacraidAdapterAndOfTheExpanderBehindTheCsmiAdapter)
@@ -306,4 +319,107 @@ TEST_F(FuzzServerDiscovery, APatchReachesTheAnswersOfTheAacraidAdapterAndOfTheEx
     discover({{reportGeneral, {{.offset = kPhyCountOffset, .bytes = {0}}}}});
     EXPECT_THAT(controllerSlots(), testing::ElementsAre("1", "2"));
     EXPECT_EQ(processorsBehindTheSasAdapter(), 0U);
+}
+
+namespace {
+
+/// The classes of the devices of the tree under `device`, and which of their reads some device of each class offers.
+struct OfferedReads {
+    std::set<std::pair<std::string, std::string>> declared;
+    std::set<std::pair<std::string, std::string>> offered;
+
+    void collect(Core::Device& device)
+    {
+        const std::string type = device.GetValueFor(ATTR_NAME_TYPE);
+        if (const Core::OperationRegistry* operations = FindDeviceTypeName(type)) {
+            for (const Core::OperationPtr& operation : operations->Prototypes()) {
+                if (operation->kind() == Core::OperationKind::Read)
+                    declared.emplace(type, operation->name());
+            }
+        }
+        for (const Core::OperationPtr& operation : device.Operations()) {
+            if (operation->kind() == Core::OperationKind::Read)
+                offered.emplace(type, operation->name());
+        }
+        for (const Core::DevicePtr& child : device.Children())
+            collect(*child);
+    }
+};
+
+constexpr std::uint8_t kReadBuffer = 0x3C;
+constexpr std::uint8_t kVersionBuffer = 0xD0;
+constexpr std::uint8_t kReceiveDiagnosticResults = 0x1C;
+constexpr std::uint8_t kConfigurationPage = 0x01;
+constexpr std::uint8_t kElementDescriptorPage = 0x07;
+
+} // namespace
+
+// A read that no device offers is never fuzzed. Only the boot status reads no device: it asks the system ROM.
+TEST_F(FuzzServerDiscovery, OffersEveryReadOfTheClassesOfItsDevices)
+{
+    discover();
+    OfferedReads reads;
+    reads.collect(root());
+
+    std::vector<std::pair<std::string, std::string>> missing;
+    std::ranges::set_difference(reads.declared, reads.offered, std::back_inserter(missing));
+    EXPECT_THAT(missing, testing::ElementsAre(std::pair<std::string, std::string>(
+                             ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS)));
+}
+
+// The product of an enclosure's processor chooses which reads of its versions run, or none.
+TEST_F(FuzzServerDiscovery, ReadsTheVersionsOfEachFamilyOfEnclosureAndTheChipOfAnExpanderCard)
+{
+    discover();
+    const auto processorNumber = [&](std::string_view product) {
+        for (const auto& processor : all<Schema::SEP>()) {
+            if (Trim(processor->GetValueFor(ATTR_NAME_PRODUCT_ID)) == product)
+                return unsigned{processor->GetDeviceNumber()};
+        }
+        ADD_FAILURE() << "no processor " << product;
+        return unsigned{};
+    };
+    const auto sentTo = [&](std::string_view product, std::uint8_t opcode, std::uint8_t page) {
+        const Sim::CommandFilter filter{.protocol = Sim::Protocol::Scsi,
+                                        .opcode = opcode,
+                                        .unit = processorNumber(product),
+                                        .where = [page](const Sim::CommandRecord& command) {
+                                            return command.target == Sim::kSep && command.cdb.at(2) == page;
+                                        }};
+        return commands(filter).size();
+    };
+
+    clearCommands();
+    for (const auto& enclosure : all<Schema::StorageEnclosure>())
+        EXPECT_THAT(perform(*enclosure, OPERATION_READ_DEVICE_DIAGNOSTIC_INFO), Succeeds());
+    EXPECT_EQ(sentTo("ORX70", kReadBuffer, kVersionBuffer), 1U);
+    EXPECT_EQ(sentTo("RELVANO_EXTERNAL", kReceiveDiagnosticResults, kConfigurationPage), 1U);
+    EXPECT_EQ(sentTo("RELVANO_EXTERNAL", kReceiveDiagnosticResults, kElementDescriptorPage), 1U);
+
+    auto& expanderCard = deviceWith<Schema::SEP>({{ATTR_NAME_PRODUCT_ID, "VX EXPANDER 6G  "}});
+    EXPECT_THAT(perform(expanderCard, OPERATION_READ_SEP_INFO), Succeeds());
+    EXPECT_EQ(expanderCard.GetValueFor(ATTR_NAME_ASIC_REVISION), "Rev C");
+}
+
+// scripts/fuzz seeds each of the first 380 answers, hopping over 255 at a time with a patch that sets the status of
+// the answer it lands on to GOOD, and the ATA pass-throughs with the descriptor-format sense from answer 301 on; a
+// discovery of the fuzz server changes nothing, so that no input starts from another.
+TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOverGoodOnesAndWritesNothing)
+{
+    discover();
+    std::vector<Sim::Verdict> answers;
+    std::vector<std::size_t> ataPassThroughs;
+    for (const Sim::CommandRecord& command : commands()) {
+        if (command.direction != Sim::Direction::In)
+            continue;
+        answers.push_back(command.verdict);
+        if (command.protocol == Sim::Protocol::Ata)
+            ataPassThroughs.push_back(answers.size());
+    }
+    EXPECT_LE(answers.size(), 380U);
+    EXPECT_THAT(ataPassThroughs, testing::Each(testing::Gt(300U)));
+    EXPECT_THAT(ataPassThroughs, testing::Not(testing::IsEmpty()));
+    for (std::size_t hop = 256; hop <= answers.size(); hop += 255)
+        EXPECT_EQ(answers[hop - 1], Sim::Verdict::Ok) << "answer " << hop;
+    EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
 }
