@@ -80,7 +80,13 @@ struct PatchMutator : LibraryTest {
     {
         // A place that the engine could as well have chosen, far beyond the answer.
         constexpr std::uint16_t kFarPlace = 0x9234;
-        const Input input{kKey, static_cast<std::uint8_t>(answer - 1), kFarPlace & 0xFF, kFarPlace >> 8U, 1, 0x55};
+        // A skip reaches 255 answers at the most: a later answer is reached over patches that set the status of the
+        // answers between to GOOD, which a clean answer already has.
+        Input input{kKey};
+        unsigned skip = answer - 1;
+        for (; skip > 0xFF; skip -= 0xFF)
+            input.insert(input.end(), {0xFF, Fuzz::kFirstOutcomePlace & 0xFF, Fuzz::kFirstOutcomePlace >> 8U, 0});
+        input.insert(input.end(), {static_cast<std::uint8_t>(skip), kFarPlace & 0xFF, kFarPlace >> 8U, 1, 0x55});
         unsigned patches = 0;
         unsigned aimed = 0;
         for (unsigned seed = 0; seed < kMutations; ++seed) {
