@@ -1,10 +1,10 @@
 #include "script/language/secret_keywords.h"
 
-#include "common/text.h"
 #include "script/language/keyword_table.h"
 
 #include <algorithm>
-#include <string>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -13,26 +13,82 @@ struct Span {
     std::size_t end = 0;
 };
 
-/// The keyword that `text` names at `start`: the longest one that begins there. CONTROLLERPASSWORDMODE holds the
-/// secret keyword CONTROLLERPASSWORD and is none.
-const Keyword* keywordAt(std::string_view text, std::size_t start)
+/// Keyword names are upper-case ASCII; a script may write them in any letter case.
+char upperCase(char c)
 {
-    const Keyword* longest = nullptr;
-    for (const Keyword& keyword : keywordTable()) {
-        if (text.substr(start).starts_with(keyword.name) && (!longest || keyword.name.size() > longest->name.size()))
-            longest = &keyword;
-    }
-    return longest;
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-/// The secret keywords that `text` names, in upper case, from the first.
+bool namesAt(std::string_view text, std::size_t start, std::string_view name)
+{
+    if (text.size() - start < name.size())
+        return false;
+    return std::ranges::equal(text.substr(start, name.size()), name, {}, upperCase);
+}
+
+/// The secret keywords, and what a scan needs to find them in one pass over a text: the letters that they begin with,
+/// and the longer keywords that begin with one of them and hold no secret (CONTROLLERPASSWORDMODE).
+struct SecretKeywords {
+    std::vector<std::string_view> names;
+    std::vector<std::string_view> longerPlainOnes;
+    std::array<bool, 256> opens{};
+
+    SecretKeywords()
+    {
+        for (const Keyword& keyword : keywordTable()) {
+            if (keyword.value.isSecret)
+                names.push_back(keyword.name);
+        }
+        for (const Keyword& keyword : keywordTable()) {
+            const auto isItsOpening = [&](std::string_view secret) {
+                return keyword.name.size() > secret.size() && keyword.name.starts_with(secret);
+            };
+            if (!keyword.value.isSecret && std::ranges::any_of(names, isItsOpening))
+                longerPlainOnes.push_back(keyword.name);
+        }
+        for (const std::string_view name : names) {
+            const auto first = static_cast<unsigned char>(name.front());
+            opens[first] = true;
+            opens[static_cast<unsigned char>(first - 'A' + 'a')] = true;
+        }
+    }
+
+    /// The longest secret keyword that `text` names at `start`, unless a longer keyword that holds no secret begins
+    /// there.
+    std::optional<Span> at(std::string_view text, std::size_t start) const
+    {
+        if (!opens[static_cast<unsigned char>(text[start])])
+            return std::nullopt;
+        std::size_t longest = 0;
+        for (const std::string_view name : names) {
+            if (name.size() > longest && namesAt(text, start, name))
+                longest = name.size();
+        }
+        if (longest == 0)
+            return std::nullopt;
+        for (const std::string_view name : longerPlainOnes) {
+            if (name.size() > longest && namesAt(text, start, name))
+                return std::nullopt;
+        }
+        return Span{start, start + longest};
+    }
+};
+
+const SecretKeywords& secretKeywords()
+{
+    static const SecretKeywords keywords;
+    return keywords;
+}
+
+/// The secret keywords that `text` names, in any letter case, from the first. Each place of the text is compared
+/// with the few keywords that begin with its letter, so reading a script stays linear in its length.
 template <typename Visit>
 void forEachSecretKeyword(std::string_view text, Visit visit)
 {
-    const std::string upper = ToUpper(text);
-    for (std::size_t start = 0; start < upper.size(); ++start) {
-        const Keyword* keyword = keywordAt(upper, start);
-        if (keyword && keyword->value.isSecret && !visit(Span{start, start + keyword->name.size()}))
+    const SecretKeywords& keywords = secretKeywords();
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        const std::optional<Span> found = keywords.at(text, start);
+        if (found && !visit(*found))
             return;
     }
 }
@@ -64,10 +120,9 @@ bool opensAValue(std::string_view rest)
 std::optional<std::string_view> secretKeywordOpening(std::string_view text)
 {
     std::optional<std::string_view> opening;
-    for (const Keyword& keyword : keywordTable()) {
-        if (keyword.value.isSecret && text.starts_with(keyword.name) &&
-            keyword.name.size() > opening.value_or("").size())
-            opening = keyword.name;
+    for (const std::string_view name : secretKeywords().names) {
+        if (text.starts_with(name) && name.size() > opening.value_or("").size())
+            opening = name;
     }
     return opening;
 }

@@ -84,9 +84,11 @@ void InputFileReader::readIni(Common::InputStream& file)
     std::string line;
     LineText text = LineText::Shown;
     for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber) {
-        if (fitsOnALine(line, lineNumber))
-            readIniLine(line, lineNumber, text);
-        text = holdsSecretKeyword(line) ? LineText::Withheld : LineText::Shown;
+        const bool isStatement = fitsOnALine(line, lineNumber) && readIniLine(line, lineNumber, text);
+        if (holdsSecretKeyword(line))
+            text = LineText::Withheld;
+        else if (isStatement)
+            text = LineText::Shown;
     }
 }
 
@@ -105,17 +107,18 @@ void InputFileReader::refuse(int lineNumber, const std::string& why)
     m_readOk = false;
 }
 
-void InputFileReader::readIniLine(std::string line, int lineNumber, LineText text)
+bool InputFileReader::readIniLine(std::string line, int lineNumber, LineText text)
 {
     if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
         line.erase(stray, 1);
 
     const std::size_t equals = line.find('=');
-    if (equals == std::string::npos)
-        return;
+    if (equals == std::string::npos || Command::isComment(line.substr(0, equals)))
+        return false;
 
     const std::string rawValue = Trim(line.substr(equals + 1));
     process(line.substr(0, equals), ToUpper(rawValue), rawValue, lineNumber, text);
+    return true;
 }
 
 void InputFileReader::readXml(Common::InputStream& file)

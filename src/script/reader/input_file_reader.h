@@ -28,9 +28,10 @@ public:
 
 private:
     void readIni(Common::InputStream& file);
-    /// `text` tells whether the line may be shown: the line before it may have named a secret keyword, and an editor
-    /// may have broken its value in two.
-    void readIniLine(std::string line, int lineNumber, LineText text);
+    /// `text` tells whether the line may be shown: a line before it may have named a secret keyword, and an editor
+    /// may have broken its value in two. False for a line that holds no statement: a blank line, a comment, or a line
+    /// without an equals sign.
+    bool readIniLine(std::string line, int lineNumber, LineText text);
 
     /// Refuses a line too long for any statement. Reading goes on without it, so that the statements after it are
     /// reported as well.
