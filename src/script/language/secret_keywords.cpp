@@ -26,12 +26,19 @@ bool namesAt(std::string_view text, std::size_t start, std::string_view name)
     return std::ranges::equal(text.substr(start, name.size()), name, {}, upperCase);
 }
 
-/// The secret keywords, and what a scan needs to find them in one pass over a text: the letters that they begin with,
-/// and the longer keywords that begin with one of them and hold no secret (CONTROLLERPASSWORDMODE).
+std::string_view commonOpening(std::string_view one, std::string_view other)
+{
+    const auto end = std::ranges::mismatch(one, other).in1;
+    return one.substr(0, static_cast<std::size_t>(end - one.begin()));
+}
+
+/// The secret keywords, and what a scan needs to find them in one pass over a text: for each letter that one begins
+/// with, what all that begin with it have in common (ENCRYPTION), and the longer keywords that begin with a secret one
+/// and hold no secret (CONTROLLERPASSWORDMODE). Most places of a text are passed over at their first or second letter.
 struct SecretKeywords {
     std::vector<std::string_view> names;
     std::vector<std::string_view> longerPlainOnes;
-    std::array<bool, 256> opens{};
+    std::array<std::optional<std::string_view>, 256> openings{};
 
     SecretKeywords()
     {
@@ -47,9 +54,9 @@ struct SecretKeywords {
                 longerPlainOnes.push_back(keyword.name);
         }
         for (const std::string_view name : names) {
-            const auto first = static_cast<unsigned char>(name.front());
-            opens[first] = true;
-            opens[static_cast<unsigned char>(first - 'A' + 'a')] = true;
+            std::optional<std::string_view>& opening = openings[static_cast<unsigned char>(name.front())];
+            opening = opening ? commonOpening(*opening, name) : name;
+            openings[static_cast<unsigned char>(name.front() - 'A' + 'a')] = opening;
         }
     }
 
@@ -57,7 +64,8 @@ struct SecretKeywords {
     /// there.
     std::optional<Span> at(std::string_view text, std::size_t start) const
     {
-        if (!opens[static_cast<unsigned char>(text[start])])
+        const std::optional<std::string_view>& opening = openings[static_cast<unsigned char>(text[start])];
+        if (!opening || !namesAt(text, start, *opening))
             return std::nullopt;
         std::size_t longest = 0;
         for (const std::string_view name : names) {
