@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -124,16 +125,6 @@ bool opensAValue(std::string_view rest)
 }
 
 } // namespace
-
-std::optional<std::string_view> secretKeywordOpening(std::string_view text)
-{
-    std::optional<std::string_view> opening;
-    for (const std::string_view name : secretKeywords().names) {
-        if (text.starts_with(name) && name.size() > opening.value_or("").size())
-            opening = name;
-    }
-    return opening;
-}
 
 bool holdsSecretKeyword(std::string_view text)
 {
