@@ -211,6 +211,20 @@ TEST(Reader, NeverShowsASecret)
     }
 }
 
+// A free text may name a secret keyword without a sign after it; the listing and the out-of-order echo stop there.
+TEST(Reader, ListsAFreeTextOnlyUpToASecretKeywordInIt)
+{
+    const ReadScript script("ChassisName= Rack EncryptionPassword Qv3#Jz");
+    ASSERT_EQ(script.report(), "");
+
+    testing::internal::CaptureStdout();
+    script.reader.getCommand().dump();
+    const std::string dump = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(dump, HasSubstr("\"Rack EncryptionPassword\"\n"));
+    EXPECT_THAT(dump, Not(HasSubstr("Qv3")));
+    EXPECT_EQ(script.first().toString(), "CHASSIS_NAME = Rack EncryptionPassword");
+}
+
 TEST(Reader, WalksXmlInDocumentOrderAndTakesAnIdAsWritten)
 {
     const ReadScript script(
