@@ -156,6 +156,24 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
     }
 }
 
+// An XML script has no lines, but a secret that holds a '<' becomes elements of its own: the element after one that
+// names a secret keyword is not shown either, unless it is a known statement.
+TEST(Reader, WithholdsTheElementAfterASecretKeyword)
+{
+    const std::string withheld = "ERROR: (3001) Invalid Command, line 0: not shown, as it follows a secret keyword\n";
+    for (const char* elements : {"<EncryptionPassword>Qv<Wqzv9Xq7/>Rt</EncryptionPassword>",
+                                 "<EncryptionPassword></EncryptionPassword><Wqzv9Xq7>Rt</Wqzv9Xq7>",
+                                 "<ChassisName ID=\"EncryptionPassword\"/><Wqzv9Xq7>Rt</Wqzv9Xq7>",
+                                 "<ChassisName>Rack EncryptionPassword Qv<Wqzv9Xq7/>Rt</ChassisName>"}) {
+        const ReadScript script(xml(elements), "script.xml");
+        EXPECT_THAT(script.report(), HasSubstr(withheld)) << elements;
+        EXPECT_THAT(script.report(), Not(HasSubstr("WQZV"))) << elements;
+    }
+
+    const ReadScript afterAStatement(xml("<EncryptionPassword/><Raid>5</Raid><Raidd>5</Raidd>"), "script.xml");
+    EXPECT_THAT(afterAStatement.report(), HasSubstr("\"RAIDD= \""));
+}
+
 TEST(Reader, OpensABlockForEachControllerAndSkipsWhatIsNoStatement)
 {
     const ReadScript script("Action= Reconfigure\nAction= configure\nReadCache= 25\n; Raid= 3\n// x= y\n\nno sign\n=5\n"

@@ -139,15 +139,20 @@ void InputFileReader::readXml(Common::InputStream& file)
     if (std::ranges::any_of(descendants, [](const Descendant& one) { return one.depth > kDeepestElement; }))
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
 
+    LineText shown = LineText::Shown;
     for (const Descendant& descendant : descendants)
-        readXmlElement(*descendant.element);
+        shown = readXmlElement(*descendant.element, shown);
 }
 
-void InputFileReader::readXmlElement(const XmlElement& element)
+LineText InputFileReader::readXmlElement(const XmlElement& element, LineText text)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
-    process(element.getName(), id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber);
+    process(element.getName(), id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
+    // The rest of a secret in the text can only have become the element's own children.
+    const bool namesASecret = holdsSecretKeyword(element.getName()) || holdsSecretKeyword(id) ||
+                              (!element.children().empty() && holdsSecretKeyword(rawValue));
+    return namesASecret ? LineText::Withheld : LineText::Shown;
 }
 
 void InputFileReader::process(std::string_view name, const std::string& value, const std::string& rawValue,
