@@ -88,7 +88,10 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
     const auto invalid = [](const std::string& line, const char* keyword) {
         return "ERROR: (3001) Invalid Command, line " + line + ": \"" + keyword + "= \"\n";
     };
-    const std::string withheld = "ERROR: (3001) Invalid Command, line 5: not shown, as it follows a secret keyword\n";
+    const auto withheldOn = [](const std::string& line) {
+        return "ERROR: (3001) Invalid Command, line " + line + ": not shown, as it follows a secret keyword\n";
+    };
+    const std::string withheld = withheldOn("5");
     const auto refused = [](const char* error, const std::string& line, const char* statement) {
         return "ERROR: " + std::string(error) + ", line " + line + ": \"" + statement + "\"\n";
     };
@@ -143,6 +146,13 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
         {script(kHead + "EncryptionPassword= / Qv3#Jz=9x!"), withheld},
         {script(kHead + "EncryptionPassword / Qv3#Jz=9x!"), withheld},
         {script(kHead + "EncryptionPassword= Qv / 3#Jz=9x!"), withheld},
+        {script(kHead + "EncryptionPassword= /  / Qv3#Jz=9x!"), withheldOn("6")},
+        {script(kHead + "EncryptionPassword= / ; the officer's / \r / Qv3#Jz=9x!"), withheldOn("7")},
+        // A free text that names a secret keyword without a sign after it is accepted, and echoed up to the keyword.
+        {script(kHead + "Firmware= fw.bin EncryptionPassword Qv3#Jz=9x!"),
+         "ERROR: (3031) Invalid or missing Filename for Firmware Update Filename = \"fw.bin EncryptionPassword\" "
+         "\tController: Korvane Q603, SLOT 1\nERROR: (3032) Firmware Update Failed\tController: Korvane Q603, SLOT "
+         "1\n"},
         // A keyword, or a misspelling of one, ended by a byte that is neither a letter nor a blank.
         {script(kHead + "Encryption-Password:Qv3#Jz=9x!"), invalid("4", "ENCRYPTION")},
         {script(kHead + "EncryptionPasword" + noBreakSpace + "Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},

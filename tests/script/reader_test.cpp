@@ -106,21 +106,72 @@ TEST(Reader, RejectsABadValueWithTheCodeOfItsKeyword)
     }
 }
 
-// What follows the letters may begin a value, but a keyword with a digit or an underscore is still named whole.
-TEST(Reader, NamesAnUnknownKeyByItsLettersOrTheKeywordItBeginsWith)
+// A key is named as typed, as far as a keyword could reach (letters, digits and underscores), and only up to a secret
+// keyword in it: what follows that may be the secret.
+TEST(Reader, NamesAnUnknownKeyWholeUpToASecretKeyword)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Raidd= 5", "RAIDD"},          {"Drive Type= SAS", "DRIVE"}, {"Raid5= 5", "RAID"},
-        {"Hba_WW_IDs= 1", "HBA_WW_ID"}, {"ArrayR0x= A", "ARRAYR0"},   {"Encryption.Password= x", "ENCRYPTION"},
+    const struct {
+        const char* key;
+        const char* name;
+        bool inXml;
+    } cases[] = {
+        {"Raidd", "RAIDD", true},
+        {"Drive2", "DRIVE2", true},
+        {"Raid_Level", "RAID_LEVEL", true},
+        {"Stripsize64", "STRIPSIZE64", true},
+        {"2ndDrive", "2NDDRIVE", false},
+        {"Hba_WW_IDs", "HBA_WW_IDS", true},
+        {"Drive Type", "DRIVE", false},
+        {"Encryption.Password", "ENCRYPTION", true},
+        {"Encryption-Password:Qv3", "ENCRYPTION", false},
+        {"My_EncryptionPasswordQv3", "MY_ENCRYPTIONPASSWORD", true},
+        {"ControllerPasswordModes", "CONTROLLERPASSWORDMODES", true},
     };
-    for (const auto& [text, name] : cases) {
-        const ReadScript script(text);
-        EXPECT_EQ(script.report(), "ERROR: (3001) Invalid Command, line 1: \"" + name + "= \"\n") << text;
+    for (const auto& [key, name, inXml] : cases) {
+        const ReadScript ini(std::string(key) + "= 5");
+        EXPECT_EQ(ini.report(), "ERROR: (3001) Invalid Command, line 1: \"" + std::string(name) + "= \"\n") << key;
+        if (!inXml)
+            continue;
+        const ReadScript element(xml("<" + std::string(key) + ">5</" + key + ">"), "script.xml");
+        EXPECT_EQ(element.report(), "ERROR: (3001) Invalid Command, line 0: \"" + std::string(name) + "= \"\n") << key;
+    }
+}
+
+// The rest of a secret may follow its keyword after blank or comment lines; the first statement after them is not
+// shown unless it is one that the language knows.
+TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
+{
+    const std::string withheld = "ERROR: (3001) Invalid Command, line 3: not shown, as it follows a secret keyword\n";
+    for (const char* between :
+         {"", "   \t", "; a comment", "// EncryptionPassword= x", "\r", "Qv3 without sign", "=x"}) {
+        const ReadScript script("EncryptionPassword=\n" + std::string(between) + "\nWqzv9Xq7=Rt\n");
+        EXPECT_EQ(script.report(), withheld) << between;
     }
 
-    // A keyword that only begins like a secret one holds no secret, so the line after it is shown.
-    const ReadScript afterMode("ControllerPasswordMode= Remove\nRaidd= 5");
-    EXPECT_EQ(afterMode.report(), "ERROR: (3001) Invalid Command, line 2: \"RAIDD= \"\n");
+    // A statement in between ends the withholding, and a keyword that only begins like a secret one holds no secret.
+    for (const char* before :
+         {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1", "ControllerPasswordMode= Remove"}) {
+        const ReadScript script(std::string(before) + "\nRaidd= 5\n");
+        EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
+    }
+}
+
+// An XML script has no lines, but a secret that holds a '<' becomes elements of its own: the element after one that
+// names a secret keyword is not shown either, unless it is a known statement.
+TEST(Reader, WithholdsTheElementAfterASecretKeyword)
+{
+    const std::string withheld = "ERROR: (3001) Invalid Command, line 0: not shown, as it follows a secret keyword\n";
+    for (const char* elements : {"<EncryptionPassword>Qv<Wqzv9Xq7/>Rt</EncryptionPassword>",
+                                 "<EncryptionPassword></EncryptionPassword><Wqzv9Xq7>Rt</Wqzv9Xq7>",
+                                 "<ChassisName ID=\"EncryptionPassword\"/><Wqzv9Xq7>Rt</Wqzv9Xq7>",
+                                 "<ChassisName>Rack EncryptionPassword Qv<Wqzv9Xq7/>Rt</ChassisName>"}) {
+        const ReadScript script(xml(elements), "script.xml");
+        EXPECT_THAT(script.report(), HasSubstr(withheld)) << elements;
+        EXPECT_THAT(script.report(), Not(HasSubstr("WQZV"))) << elements;
+    }
+
+    const ReadScript afterAStatement(xml("<EncryptionPassword/><Raid>5</Raid><Raidd>5</Raidd>"), "script.xml");
+    EXPECT_THAT(afterAStatement.report(), HasSubstr("\"RAIDD= \""));
 }
 
 TEST(Reader, OpensABlockForEachControllerAndSkipsWhatIsNoStatement)
@@ -176,6 +227,20 @@ TEST(Reader, NeverShowsASecret)
         EXPECT_THAT(dump, HasSubstr("\"\"\n"));
         EXPECT_THAT(dump + script.report() + script.first().toString(), Not(HasSubstr("4711"))) << keyword;
     }
+}
+
+// A free text may name a secret keyword without a sign after it; the listing and the out-of-order echo stop there.
+TEST(Reader, ListsAFreeTextOnlyUpToASecretKeywordInIt)
+{
+    const ReadScript script("ChassisName= Rack EncryptionPassword Qv3#Jz");
+    ASSERT_EQ(script.report(), "");
+
+    testing::internal::CaptureStdout();
+    script.reader.getCommand().dump();
+    const std::string dump = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(dump, HasSubstr("\"Rack EncryptionPassword\"\n"));
+    EXPECT_THAT(dump, Not(HasSubstr("Qv3")));
+    EXPECT_EQ(script.first().toString(), "CHASSIS_NAME = Rack EncryptionPassword");
 }
 
 TEST(Reader, WalksXmlInDocumentOrderAndTakesAnIdAsWritten)

@@ -22,32 +22,19 @@ std::string lineDetail(int line, const std::string& key, const std::string& valu
     return ", line " + std::to_string(line) + ": \"" + key + "= " + value + "\"";
 }
 
-bool isComment(const std::string& key)
+/// The characters of a keyword. A key is upper-cased before it is looked up.
+bool isKeywordCharacter(char c)
 {
-    const std::string trimmed = Trim(key);
-    return trimmed.empty() || trimmed.starts_with(';') || trimmed.starts_with('/');
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool isKeywordLetter(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
-
-/// How the error of an unknown key names it, with nothing of a value that may hide in it: its leading letters, or a
-/// whole keyword that it begins with where that is longer, and of a secret keyword only that keyword. A line without an
-/// equals sign after its keyword has its value in the key after a blank or a stray sign, and one without either has it
-/// right after the keyword.
+/// How the error of an unknown key names it: the whole key as typed, as far as it could be a keyword, and of a secret
+/// keyword in it only up to that keyword. A line without an equals sign after its keyword has its value in the key,
+/// after a blank or a stray sign, or right after the keyword.
 std::string_view shownName(std::string_view key)
 {
-    const auto letters = static_cast<std::size_t>(std::ranges::find_if_not(key, isKeywordLetter) - key.begin());
-    std::string_view word = key.substr(0, letters);
-    if (const std::optional<std::string_view> secret = secretKeywordOpening(word))
-        return *secret;
-    for (const Keyword& keyword : keywordTable()) {
-        if (key.starts_with(keyword.name) && keyword.name.size() > word.size())
-            word = keyword.name;
-    }
-    return word;
+    const auto length = static_cast<std::size_t>(std::ranges::find_if_not(key, isKeywordCharacter) - key.begin());
+    return upToSecretKeyword(key.substr(0, length));
 }
 
 /// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode
@@ -57,7 +44,7 @@ std::string_view shownName(std::string_view key)
 /// a line that may be the rest of a secret.
 bool passOverUnknownKey(const std::string& key, int line, LineText text, CError& errors)
 {
-    if (isComment(key) || key == "PORT")
+    if (Command::isComment(key) || key == "PORT")
         return true;
     if (key == "PORTMODE") {
         errors.addLineWarning(CError::ParameterNotModifiable, line);
@@ -152,6 +139,12 @@ bool Command::processStatement(const std::string& key, std::string value, const 
     else
         addStatement(*keyword, value, rawValue, line);
     return true;
+}
+
+bool Command::isComment(std::string_view key)
+{
+    const std::string trimmed = Trim(key);
+    return trimmed.empty() || trimmed.starts_with(';') || trimmed.starts_with('/');
 }
 
 const Keyword* Command::findKeyword(const std::string& key)

@@ -4,12 +4,14 @@
 #include "script/support/symbols.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Keyword;
 
-/// Whether the errors of a line may show what it holds. A line after one that names a secret keyword may hold the
-/// rest of that keyword's value, and is shown only where it is a statement.
+/// Whether the errors of a line may show what it holds. The first statement after a line that names a secret keyword
+/// may be the rest of that keyword's value, however many blank or comment lines lie between, and is shown only where
+/// it is a statement that the script language knows.
 enum class LineText { Shown, Withheld };
 
 /// A script: checks statements against the keyword table and keeps the accepted ones, one block for each controller.
@@ -43,6 +45,9 @@ public:
 
     /// Prints the keyword help on standard output.
     static void printSyntax();
+
+    /// Whether a line with this key is a comment: blank, or beginning with ';' or '/'.
+    static bool isComment(std::string_view key);
 
     /// Ignores letter case. Null for an unknown key.
     static const Keyword* findKeyword(const std::string& key);

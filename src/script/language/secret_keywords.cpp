@@ -1,10 +1,11 @@
 #include "script/language/secret_keywords.h"
 
-#include "common/text.h"
 #include "script/language/keyword_table.h"
 
 #include <algorithm>
-#include <string>
+#include <array>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -13,26 +14,90 @@ struct Span {
     std::size_t end = 0;
 };
 
-/// The keyword that `text` names at `start`: the longest one that begins there. CONTROLLERPASSWORDMODE holds the
-/// secret keyword CONTROLLERPASSWORD and is none.
-const Keyword* keywordAt(std::string_view text, std::size_t start)
+/// Keyword names are upper-case ASCII; a script may write them in any letter case.
+char upperCase(char c)
 {
-    const Keyword* longest = nullptr;
-    for (const Keyword& keyword : keywordTable()) {
-        if (text.substr(start).starts_with(keyword.name) && (!longest || keyword.name.size() > longest->name.size()))
-            longest = &keyword;
-    }
-    return longest;
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-/// The secret keywords that `text` names, in upper case, from the first.
+bool namesAt(std::string_view text, std::size_t start, std::string_view name)
+{
+    if (text.size() - start < name.size())
+        return false;
+    return std::ranges::equal(text.substr(start, name.size()), name, {}, upperCase);
+}
+
+std::string_view commonOpening(std::string_view one, std::string_view other)
+{
+    const auto end = std::ranges::mismatch(one, other).in1;
+    return one.substr(0, static_cast<std::size_t>(end - one.begin()));
+}
+
+/// The secret keywords, and what a scan needs to find them in one pass over a text: for each letter that one begins
+/// with, what all that begin with it have in common (ENCRYPTION), and the longer keywords that begin with a secret one
+/// and hold no secret (CONTROLLERPASSWORDMODE). Most places of a text are passed over at their first or second letter.
+struct SecretKeywords {
+    std::vector<std::string_view> names;
+    std::vector<std::string_view> longerPlainOnes;
+    std::array<std::optional<std::string_view>, 256> openings{};
+
+    SecretKeywords()
+    {
+        for (const Keyword& keyword : keywordTable()) {
+            if (keyword.value.isSecret)
+                names.push_back(keyword.name);
+        }
+        for (const Keyword& keyword : keywordTable()) {
+            const auto isItsOpening = [&](std::string_view secret) {
+                return keyword.name.size() > secret.size() && keyword.name.starts_with(secret);
+            };
+            if (!keyword.value.isSecret && std::ranges::any_of(names, isItsOpening))
+                longerPlainOnes.push_back(keyword.name);
+        }
+        for (const std::string_view name : names) {
+            std::optional<std::string_view>& opening = openings[static_cast<unsigned char>(name.front())];
+            opening = opening ? commonOpening(*opening, name) : name;
+            openings[static_cast<unsigned char>(name.front() - 'A' + 'a')] = opening;
+        }
+    }
+
+    /// The longest secret keyword that `text` names at `start`, unless a longer keyword that holds no secret begins
+    /// there.
+    std::optional<Span> at(std::string_view text, std::size_t start) const
+    {
+        const std::optional<std::string_view>& opening = openings[static_cast<unsigned char>(text[start])];
+        if (!opening || !namesAt(text, start, *opening))
+            return std::nullopt;
+        std::size_t longest = 0;
+        for (const std::string_view name : names) {
+            if (name.size() > longest && namesAt(text, start, name))
+                longest = name.size();
+        }
+        if (longest == 0)
+            return std::nullopt;
+        for (const std::string_view name : longerPlainOnes) {
+            if (name.size() > longest && namesAt(text, start, name))
+                return std::nullopt;
+        }
+        return Span{start, start + longest};
+    }
+};
+
+const SecretKeywords& secretKeywords()
+{
+    static const SecretKeywords keywords;
+    return keywords;
+}
+
+/// The secret keywords that `text` names, in any letter case, from the first. Each place of the text is compared
+/// with the few keywords that begin with its letter, so reading a script stays linear in its length.
 template <typename Visit>
 void forEachSecretKeyword(std::string_view text, Visit visit)
 {
-    const std::string upper = ToUpper(text);
-    for (std::size_t start = 0; start < upper.size(); ++start) {
-        const Keyword* keyword = keywordAt(upper, start);
-        if (keyword && keyword->value.isSecret && !visit(Span{start, start + keyword->name.size()}))
+    const SecretKeywords& keywords = secretKeywords();
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        const std::optional<Span> found = keywords.at(text, start);
+        if (found && !visit(*found))
             return;
     }
 }
@@ -60,17 +125,6 @@ bool opensAValue(std::string_view rest)
 }
 
 } // namespace
-
-std::optional<std::string_view> secretKeywordOpening(std::string_view text)
-{
-    std::optional<std::string_view> opening;
-    for (const Keyword& keyword : keywordTable()) {
-        if (keyword.value.isSecret && text.starts_with(keyword.name) &&
-            keyword.name.size() > opening.value_or("").size())
-            opening = keyword.name;
-    }
-    return opening;
-}
 
 bool holdsSecretKeyword(std::string_view text)
 {

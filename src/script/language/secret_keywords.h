@@ -1,15 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 // What the errors of a mistyped script may show of it. The value of a secret keyword (a password, a recovery answer, a
 // master key) is never shown, and a mistyped line or the line after it may hold such a value where no value is
 // expected: after a second statement on one line, after a keyword ended by a stray sign, or as the rest of a value that
 // an editor broke in two.
-
-/// The longest secret keyword that `text`, in upper case, begins with.
-[[nodiscard]] std::optional<std::string_view> secretKeywordOpening(std::string_view text);
 
 /// Whether `text` names a secret keyword anywhere, in any letter case. A longer keyword that begins with one
 /// (CONTROLLERPASSWORDMODE) is not a secret keyword.

@@ -84,9 +84,11 @@ void InputFileReader::readIni(Common::InputStream& file)
     std::string line;
     LineText text = LineText::Shown;
     for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber) {
-        if (fitsOnALine(line, lineNumber))
-            readIniLine(line, lineNumber, text);
-        text = holdsSecretKeyword(line) ? LineText::Withheld : LineText::Shown;
+        const bool isStatement = fitsOnALine(line, lineNumber) && readIniLine(line, lineNumber, text);
+        if (holdsSecretKeyword(line))
+            text = LineText::Withheld;
+        else if (isStatement)
+            text = LineText::Shown;
     }
 }
 
@@ -105,17 +107,18 @@ void InputFileReader::refuse(int lineNumber, const std::string& why)
     m_readOk = false;
 }
 
-void InputFileReader::readIniLine(std::string line, int lineNumber, LineText text)
+bool InputFileReader::readIniLine(std::string line, int lineNumber, LineText text)
 {
     if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
         line.erase(stray, 1);
 
     const std::size_t equals = line.find('=');
-    if (equals == std::string::npos)
-        return;
+    if (equals == std::string::npos || Command::isComment(line.substr(0, equals)))
+        return false;
 
     const std::string rawValue = Trim(line.substr(equals + 1));
     process(line.substr(0, equals), ToUpper(rawValue), rawValue, lineNumber, text);
+    return true;
 }
 
 void InputFileReader::readXml(Common::InputStream& file)
@@ -136,15 +139,20 @@ void InputFileReader::readXml(Common::InputStream& file)
     if (std::ranges::any_of(descendants, [](const Descendant& one) { return one.depth > kDeepestElement; }))
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
 
+    LineText shown = LineText::Shown;
     for (const Descendant& descendant : descendants)
-        readXmlElement(*descendant.element);
+        shown = readXmlElement(*descendant.element, shown);
 }
 
-void InputFileReader::readXmlElement(const XmlElement& element)
+LineText InputFileReader::readXmlElement(const XmlElement& element, LineText text)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
-    process(element.getName(), id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber);
+    process(element.getName(), id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
+    // The rest of a secret in the text can only have become the element's own children.
+    const bool namesASecret = holdsSecretKeyword(element.getName()) || holdsSecretKeyword(id) ||
+                              (!element.children().empty() && holdsSecretKeyword(rawValue));
+    return namesASecret ? LineText::Withheld : LineText::Shown;
 }
 
 void InputFileReader::process(std::string_view name, const std::string& value, const std::string& rawValue,

@@ -28,9 +28,10 @@ public:
 
 private:
     void readIni(Common::InputStream& file);
-    /// `text` tells whether the line may be shown: the line before it may have named a secret keyword, and an editor
-    /// may have broken its value in two.
-    void readIniLine(std::string line, int lineNumber, LineText text);
+    /// `text` tells whether the line may be shown: a line before it may have named a secret keyword, and an editor
+    /// may have broken its value in two. False for a line that holds no statement: a blank line, a comment, or a line
+    /// without an equals sign.
+    bool readIniLine(std::string line, int lineNumber, LineText text);
 
     /// Refuses a line too long for any statement. Reading goes on without it, so that the statements after it are
     /// reported as well.
@@ -39,7 +40,9 @@ private:
     /// Refuses the whole script, which is no script that the tool could have written or an administrator would.
     void refuse(int lineNumber, const std::string& why);
     void readXml(Common::InputStream& file);
-    void readXmlElement(const Common::XmlElement& element);
+    /// An element is the XML form's line: a '<' in a secret makes elements of the rest of it, so the element after one
+    /// that names a secret keyword is withheld like the line after one. Tells how the next element is to be read.
+    LineText readXmlElement(const Common::XmlElement& element, LineText text);
     void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber,
                  LineText text = LineText::Shown);
 

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "interface/vocabulary.h"
 #include "script/errors/error_collector.h"
+#include "script/language/secret_keywords.h"
 #include "script/support/steps/step.h"
 #include "script/support/texts.h"
 
@@ -31,7 +32,9 @@ bool flashFirmware(const Core::DevicePtr& controller, const std::string& value, 
 {
     const std::string fileName = unquoted(Trim(value));
     if (!fileExists(fileName)) {
-        errors.addError(CError::InvalidFirmwareFile, " Filename = \"" + fileName + "\" ");
+        // A file name is free text, and what follows a secret keyword in it may be the secret of a mistyped line.
+        errors.addError(CError::InvalidFirmwareFile,
+                        " Filename = \"" + std::string(upToSecretKeyword(fileName)) + "\" ");
         errors.addError(CError::FirmwareUpdateFailed);
         return false;
     }

@@ -1,0 +1,97 @@
+// Reads two large scripts that hold nothing but what the secret-keyword scan has to look through, and prints the best
+// of a few readings of each: about 10 MB of comment lines in the ini form, and one element of about 10 MB in the XML
+// form. A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
+
+#include "script/errors/error_collector.h"
+#include "script/reader/input_file_reader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kScriptSize = std::size_t{10} * 1000 * 1000;
+constexpr int kReadings = 3;
+
+const std::string kHead = "Action= Reconfigure\nMethod= Custom\nController= Slot 1\n";
+
+/// Every letter that a secret keyword begins with, and the opening of one, so the scan cannot skip ahead.
+const std::string kCommentLine = "; Encryption settings of the controller in Cabinet 12, row E = none\n";
+const std::string kElementLine = "Encrypting controller in Cabinet 12, row E, Encryption Passphrase kept apart\n";
+
+std::string repeated(const std::string& line, std::size_t size)
+{
+    std::string text;
+    text.reserve(size + line.size());
+    while (text.size() < size)
+        text += line;
+    return text;
+}
+
+std::string iniScript()
+{
+    return kHead + repeated(kCommentLine, kScriptSize);
+}
+
+std::string xmlScript()
+{
+    return "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Reconfigure</Action>\n<Method>Custom</Method>\n"
+           "<Controller ID=\"Slot 1\">\n<ChassisName>" +
+           repeated(kElementLine, kScriptSize) + "</ChassisName>\n</Controller>\n</Config.document>\n";
+}
+
+/// The best of a few readings, in seconds.
+double bestReading(const std::filesystem::path& file, const std::filesystem::path& errorFile)
+{
+    double best = 0;
+    for (int reading = 0; reading < kReadings; ++reading) {
+        CError errors(errorFile.string());
+        const auto start = std::chrono::steady_clock::now();
+        const InputFileReader reader(file.string(), false, errors);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!reader.readOk())
+            std::fprintf(stderr, "%s was not read as a script\n", file.c_str());
+        best = reading == 0 ? took.count() : std::min(best, took.count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "vxqdm-bench-reading.XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return EXIT_FAILURE;
+    }
+    const std::filesystem::path scratch(folder);
+
+    const struct {
+        const char* name;
+        const char* file;
+        std::string text;
+    } scripts[] = {
+        {"ini of comment lines", "comments.ini", iniScript()},
+        {"one XML element", "element.xml", xmlScript()},
+    };
+    std::puts("| script | MB | best seconds of 3 |");
+    std::puts("|---|---|---|");
+    for (const auto& script : scripts) {
+        const std::filesystem::path file = scratch / script.file;
+        std::ofstream(file, std::ios::binary) << script.text;
+        std::printf("| %s | %.1f | %.3f |\n", script.name, static_cast<double>(script.text.size()) / 1e6,
+                    bestReading(file, scratch / "error.ini"));
+    }
+
+    std::error_code ignored; // What cannot be removed stays in the temporary directory.
+    std::filesystem::remove_all(scratch, ignored);
+    return EXIT_SUCCESS;
+}
