@@ -501,6 +501,40 @@ TEST(Locking, AnInterruptedRunLeavesNoLockBehind)
     EXPECT_TRUE(tool.apply(statements).isClean());
 }
 
+/// Signals whose default action would end the run, beyond an interrupt: limits that a scheduler sets, a power-failure
+/// notice, the signals of a faulting instruction sent by another process, and the real-time ones.
+struct EndingSignal {
+    const char* name;
+    int number;
+};
+
+const EndingSignal kEndingSignals[] = {
+    {"CpuTimeLimit", SIGXCPU}, {"FileSizeLimit", SIGXFSZ}, {"PowerFailure", SIGPWR},    {"VirtualAlarm", SIGVTALRM},
+    {"Profiling", SIGPROF},    {"StackFault", SIGSTKFLT},  {"InputOutput", SIGIO},      {"BusError", SIGBUS},
+    {"Trap", SIGTRAP},         {"BadSystemCall", SIGSYS},  {"FirstRealTime", SIGRTMIN}, {"LastRealTime", SIGRTMAX},
+};
+
+struct LockingOnSignal : testing::TestWithParam<EndingSignal> {};
+
+TEST_P(LockingOnSignal, ARunThatTheSignalEndsLeavesNoLockBehind)
+{
+    const std::string server = serverOf({controllerWith()});
+    const std::string statements = script(kConfigure + "ArrayR0= 1");
+    CommandRunner tool(server);
+    const int write = firstWrite(tool.apply(statements), kSetConfiguration);
+
+    tool.setMachine(server);
+    const Outcome ended = tool.interruptedAfter(write - 1, GetParam().number).apply(statements);
+    EXPECT_EQ(ended.status, GetParam().number) << ended;
+    EXPECT_FALSE(tool.exists("error.ini"));
+    EXPECT_TRUE(tool.apply(statements).isClean());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, LockingOnSignal, testing::ValuesIn(kEndingSignals),
+                         [](const testing::TestParamInfo<EndingSignal>& signal) {
+                             return std::string(signal.param.name);
+                         });
+
 TEST(Automatic, UsesFreeSpaceOnceAndReportsItsFailure)
 {
     const std::string server = serverOf({controllerWith(
