@@ -487,36 +487,23 @@ TEST(Locking, AControllerThatIsLockedElsewhereKeepsAllUntouched)
     EXPECT_THAT(outcome.writes(), IsEmpty());
 }
 
-TEST(Locking, AnInterruptedRunLeavesNoLockBehind)
-{
-    const std::string server = serverOf({controllerWith()});
-    const std::string statements = script(kConfigure + "ArrayR0= 1");
-    CommandRunner tool(server);
-    const int write = firstWrite(tool.apply(statements), kSetConfiguration);
-
-    tool.setMachine(server);
-    const Outcome interrupted = tool.interruptedAfter(write - 1).apply(statements);
-    EXPECT_EQ(interrupted.status, SIGINT);
-    EXPECT_FALSE(tool.exists("error.ini"));
-    EXPECT_TRUE(tool.apply(statements).isClean());
-}
-
-/// Signals whose default action would end the run, beyond an interrupt: limits that a scheduler sets, a power-failure
-/// notice, the signals of a faulting instruction sent by another process, and the real-time ones.
+/// Signals whose default action would end the run: an interrupt, limits that a scheduler sets, a power-failure notice,
+/// the signals of a faulting instruction sent by another process, and the real-time ones.
 struct EndingSignal {
     const char* name;
     int number;
 };
 
 const EndingSignal kEndingSignals[] = {
-    {"CpuTimeLimit", SIGXCPU}, {"FileSizeLimit", SIGXFSZ}, {"PowerFailure", SIGPWR},    {"VirtualAlarm", SIGVTALRM},
-    {"Profiling", SIGPROF},    {"StackFault", SIGSTKFLT},  {"InputOutput", SIGIO},      {"BusError", SIGBUS},
-    {"Trap", SIGTRAP},         {"BadSystemCall", SIGSYS},  {"FirstRealTime", SIGRTMIN}, {"LastRealTime", SIGRTMAX},
+    {"Interrupt", SIGINT},       {"CpuTimeLimit", SIGXCPU}, {"FileSizeLimit", SIGXFSZ}, {"PowerFailure", SIGPWR},
+    {"VirtualAlarm", SIGVTALRM}, {"Profiling", SIGPROF},    {"StackFault", SIGSTKFLT},  {"InputOutput", SIGIO},
+    {"BusError", SIGBUS},        {"Trap", SIGTRAP},         {"BadSystemCall", SIGSYS},  {"FirstRealTime", SIGRTMIN},
+    {"LastRealTime", SIGRTMAX},
 };
 
 struct LockingOnSignal : testing::TestWithParam<EndingSignal> {};
 
-TEST_P(LockingOnSignal, ARunThatTheSignalEndsLeavesNoLockBehind)
+TEST_P(LockingOnSignal, ARunThatItEndsLeavesNoLockBehind)
 {
     const std::string server = serverOf({controllerWith()});
     const std::string statements = script(kConfigure + "ArrayR0= 1");

@@ -23,6 +23,7 @@ struct Interruption {
     unsigned blockSize = 512;         ///< Of every drive and volume.
     bool clearsAtOnce = true;         ///< Whether the controller forgets all its volumes in one command.
     int signalNumber = SIGINT;
+    bool partitioned = true; ///< Whether the volumes carry marks to disable.
 };
 
 constexpr int kShards = 8;
@@ -52,11 +53,13 @@ std::vector<Interruption> interruptions()
     // The signal of a faulting instruction, sent by a process, is no crash and waits like the others.
     rows.push_back({"DeletionSentSegfault", kDeletion, {"second"}, 512, true, SIGSEGV});
     rows.push_back({"ClearingSentBusError", kClearing, {"first", "second"}, 4096, true, SIGBUS});
+    // Without marks, the clearing command itself is the first change.
+    rows.push_back({"ClearingUnpartitioned", kClearing, {"first", "second"}, 512, true, SIGINT, false});
     return rows;
 }
 
 /// Volume 1 is a mirror on the first two drives, volume 2 a RAID 5 on the next three and the boot volume; both are
-/// partitioned.
+/// partitioned, unless the row says otherwise.
 std::string serverFor(const Interruption& interruption)
 {
     json controller = controllerWith(
@@ -72,7 +75,8 @@ std::string serverFor(const Interruption& interruption)
     for (json& volume : controller["logicalDrives"]) {
         volume["blockSize"] = interruption.blockSize;
         volume["blocks"] = kVolumeBlocks;
-        volume["contents"] = partitionedContents(interruption.blockSize, kLastBlock, kLastBlock);
+        if (interruption.partitioned)
+            volume["contents"] = partitionedContents(interruption.blockSize, kLastBlock, kLastBlock);
     }
     controller["logicalDrives"][1]["identifier"] = kBootVolume;
     controller["parameters"]["primaryBootVolume"] = kBootVolume;
@@ -161,7 +165,7 @@ protected:
                 EXPECT_TRUE(isGivenUp(data)) << "the data \"" << data << "\" is lost";
                 continue;
             }
-            EXPECT_EQ(kept->value("contents", json::object()), volume["contents"]) << data;
+            EXPECT_EQ(kept->value("contents", json::object()), volume.value("contents", json::object())) << data;
             if (kept->value("identifier", "") == kBootVolume) {
                 EXPECT_EQ(bootVolumeAfter(), kBootVolume);
             }
