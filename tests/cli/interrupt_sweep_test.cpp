@@ -30,6 +30,7 @@ constexpr int kShards = 8;
 
 constexpr unsigned kSetConfiguration = 0x51;
 constexpr unsigned kClearConfiguration = 0x6E;
+constexpr unsigned kSetControllerParameters = 0x63;
 
 constexpr std::uint64_t kVolumeBlocks = 262144;
 constexpr std::uint64_t kLastBlock = kVolumeBlocks - 1;
@@ -55,6 +56,8 @@ std::vector<Interruption> interruptions()
     rows.push_back({"ClearingSentBusError", kClearing, {"first", "second"}, 4096, true, SIGBUS});
     // Without marks, the clearing command itself is the first change.
     rows.push_back({"ClearingUnpartitioned", kClearing, {"first", "second"}, 512, true, SIGINT, false});
+    // Without marks, taking the boot volume out of the boot settings is the deletion's first change.
+    rows.push_back({"DeletionUnpartitioned", kDeletion, {"second"}, 512, true, SIGINT, false});
     return rows;
 }
 
@@ -101,9 +104,19 @@ bool marksAVolume(const LoggedCommand& command)
     return command.isWrite && command.protocol == "scsi";
 }
 
+/// Whether this write takes a volume out of the boot settings just before its deletion: the next write deletes.
+bool leavesTheBootSettingsFor(const LoggedCommand& command, const std::vector<LoggedCommand>& commands)
+{
+    if (!command.isWrite || command.protocol != "bmic" || command.opcode != kSetControllerParameters)
+        return false;
+    const auto next = std::ranges::find_if(
+        commands, [&](const LoggedCommand& later) { return later.number > command.number && later.isWrite; });
+    return next != commands.end() && writesConfiguration(*next);
+}
+
 /// Commands of a step that holds signals back, from its first write that leaves a volume as it must not stay (a mark,
-/// or the deletion itself) to its configuration write, or for a clearing, to the write after it, which forgets the
-/// boot volumes.
+/// its removal from the boot settings, or the deletion itself) to its configuration write, or for a clearing, to the
+/// write after it, which forgets the boot volumes.
 struct Step {
     int first = 0;
     int last = 0;
@@ -116,7 +129,8 @@ std::vector<Step> stepsOf(const std::vector<LoggedCommand>& commands, std::size_
     std::optional<Step> open;
     bool forgetsBootVolumes = false;
     for (const LoggedCommand& command : commands) {
-        if (!open && (marksAVolume(command) || writesConfiguration(command)))
+        if (!open &&
+            (marksAVolume(command) || leavesTheBootSettingsFor(command, commands) || writesConfiguration(command)))
             open = Step{.first = command.number};
         if (!open)
             continue;
