@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sysexits.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ struct Options {
     unsigned failingCommand = 0;
     unsigned interruptedCommand = 0;
     int interruptingSignal = SIGINT;
+    unsigned crashingCommand = 0;
     std::optional<std::uint8_t> attentionOpcode; ///< Its first `attentionCount` BMIC commands meet a unit attention.
     unsigned attentionCount = 0;
     std::string machinePath;
@@ -78,14 +80,17 @@ Options parseOptions(std::span<char*> arguments)
             options.interruptedCommand = Common::toNumber<unsigned>(value);
         else if (name == "--interrupt-with" && isSignalNumber(value))
             options.interruptingSignal = Common::toNumber<int>(value);
+        else if (name == "--crash" && Common::isDecimal(value))
+            options.crashingCommand = Common::toNumber<unsigned>(value);
         else if (name == "--unit-attention" && parseAttention(value, options))
             continue;
         else
             break;
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
-        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N] [--interrupt N [--interrupt-with SIGNAL]] "
-               "[--unit-attention OPCODE:COUNT] MACHINE.json [the tool's options]");
+        giveUp(
+            "usage: vxqdmscripting-sim [--log FILE] [--fail N] [--interrupt N [--interrupt-with SIGNAL]] [--crash N] "
+            "[--unit-attention OPCODE:COUNT] MACHINE.json [the tool's options]");
 
     options.machinePath = arguments[next];
     options.toolArguments = {arguments.front()};
@@ -131,6 +136,14 @@ void logCommands(Sim::Server& server, const std::string& path)
 
 /// The faults that the options ask for, set member by member: GCC 12 at -O3 takes the function members that a
 /// designated initialiser leaves out of a temporary for uninitialised.
+/// A fault of the tool's own, as a bug would make it: the kernel raises SIGSEGV for the read.
+void readUnmappedPage()
+{
+    const auto* page =
+        static_cast<volatile char*>(::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    static_cast<void>(*page);
+}
+
 std::vector<Sim::Injection> faultsOf(const Options& options)
 {
     std::vector<Sim::Injection> faults;
@@ -150,6 +163,11 @@ std::vector<Sim::Injection> faultsOf(const Options& options)
         Sim::Injection& interrupting = faults.emplace_back();
         interrupting.occurrence = {options.interruptedCommand, 1};
         interrupting.afterwards = [signalNumber = options.interruptingSignal](auto&&...) { std::raise(signalNumber); };
+    }
+    if (options.crashingCommand != 0) {
+        Sim::Injection& crashing = faults.emplace_back();
+        crashing.occurrence = {options.crashingCommand, 1};
+        crashing.afterwards = [](auto&&...) { readUnmappedPage(); };
     }
     return faults;
 }

@@ -238,6 +238,28 @@ std::string nameOf(const testing::TestParamInfo<std::tuple<Interruption, int>>& 
     return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param));
 }
 
+/// A fault of the tool's own waits for nothing: its instruction cannot go on. The run ends at the command after which
+/// it faults, even within a deletion, and still frees its locks.
+TEST(CrashDuringADeletion, EndsTheRunAtOnceAndLeavesNoLock)
+{
+    const std::string server = serverFor({"Deletion", kDeletion, {"second"}});
+    CommandRunner tool(server);
+    const std::string statements = script(kDeletion);
+    const Outcome whole = tool.apply(statements);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const auto firstMark = std::ranges::find_if(whole.commands, marksAVolume);
+    ASSERT_NE(firstMark, whole.commands.end());
+
+    tool.setMachine(server);
+    const Outcome crashed = tool.crashingAfter(firstMark->number).apply(statements);
+    EXPECT_EQ(crashed.status, SIGSEGV) << crashed;
+    EXPECT_TRUE(crashed.errors.empty()) << crashed;
+    // The command had its effect, but the fault comes before its line is logged.
+    ASSERT_FALSE(crashed.commands.empty());
+    EXPECT_LE(crashed.commands.back().number, firstMark->number) << "the fault waited for the deletion";
+    EXPECT_TRUE(tool.apply(statements).isClean());
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCommand, InterruptSweep,
                          testing::Combine(testing::ValuesIn(interruptions()), testing::Range(0, kShards)), nameOf);
 

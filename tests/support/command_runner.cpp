@@ -83,16 +83,19 @@ std::vector<int> codesOf(const std::string& errorFile, const std::string& severi
     return codes;
 }
 
-/// Whether the arguments ask the simulated server to send the tool this signal.
-bool isSentSignal(int status, const Arguments& arguments)
+/// Whether the arguments ask the simulated server to send the tool this signal, or to make it fault.
+bool isProvoked(int status, const Arguments& arguments)
 {
     const auto option = std::find(arguments.begin(), arguments.end(), "--interrupt-with");
-    return option != arguments.end() && std::next(option) != arguments.end() &&
-           *std::next(option) == std::to_string(status);
+    const bool sent = option != arguments.end() && std::next(option) != arguments.end() &&
+                      *std::next(option) == std::to_string(status);
+    const bool faulted =
+        status == SIGSEGV && std::find(arguments.begin(), arguments.end(), "--crash") != arguments.end();
+    return sent || faulted;
 }
 
 /// The tool turns a crash into the signal's number as its status. An error code can give the same status, but then
-/// there is an error file; a signal that the test sends can too.
+/// there is an error file; a signal that the test sends or a fault that it provokes can too.
 bool hasCrashed(const Outcome& outcome, const Arguments& arguments)
 {
     const bool hasOwnErrorFile = std::find(arguments.begin(), arguments.end(), "-e") != arguments.end();
@@ -100,7 +103,7 @@ bool hasCrashed(const Outcome& outcome, const Arguments& arguments)
     const bool looksLikeCrash = status == SIGSEGV || status == SIGABRT || status == SIGFPE || status == SIGILL ||
                                 status == SIGBUS || status == SIGTRAP || status == SIGSYS;
     return status < 0 ||
-           (looksLikeCrash && outcome.errors.empty() && !hasOwnErrorFile && !isSentSignal(status, arguments));
+           (looksLikeCrash && outcome.errors.empty() && !hasOwnErrorFile && !isProvoked(status, arguments));
 }
 
 } // namespace
@@ -181,6 +184,12 @@ CommandRunner& CommandRunner::withUnitAttentions(unsigned opcode, unsigned count
 CommandRunner& CommandRunner::interruptedAfter(int number, int signalNumber)
 {
     m_nextFault = {"--interrupt", std::to_string(number), "--interrupt-with", std::to_string(signalNumber)};
+    return *this;
+}
+
+CommandRunner& CommandRunner::crashingAfter(int number)
+{
+    m_nextFault = {"--crash", std::to_string(number)};
     return *this;
 }
 

@@ -81,6 +81,10 @@ public:
     /// only.
     CommandRunner& interruptedAfter(int number, int signalNumber = SIGINT);
 
+    /// Makes the tool fault after the device command of this number, as a bug would (the kernel raises SIGSEGV), in the
+    /// next run only.
+    CommandRunner& crashingAfter(int number);
+
     /// For a test that means to provoke the firmware.
     void allowRejectedCommands() { m_allowRejected = true; }
 
