@@ -134,8 +134,6 @@ void logCommands(Sim::Server& server, const std::string& path)
     };
 }
 
-/// The faults that the options ask for, set member by member: GCC 12 at -O3 takes the function members that a
-/// designated initialiser leaves out of a temporary for uninitialised.
 /// A fault of the tool's own, as a bug would make it: the kernel raises SIGSEGV for the read.
 void readUnmappedPage()
 {
@@ -144,6 +142,8 @@ void readUnmappedPage()
     static_cast<void>(*page);
 }
 
+/// The faults that the options ask for, set member by member: GCC 12 at -O3 takes the function members that a
+/// designated initialiser leaves out of a temporary for uninitialised.
 std::vector<Sim::Injection> faultsOf(const Options& options)
 {
     std::vector<Sim::Injection> faults;

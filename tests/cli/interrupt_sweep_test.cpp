@@ -238,7 +238,7 @@ std::string nameOf(const testing::TestParamInfo<std::tuple<Interruption, int>>& 
     return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param));
 }
 
-/// A fault of the tool's own waits for nothing: its instruction cannot go on. The run ends at the command after which
+/// A fault of the tool's own waits for nothing: its instruction cannot go on. The run ends at the command during which
 /// it faults, even within a deletion, and still frees its locks.
 TEST(CrashDuringADeletion, EndsTheRunAtOnceAndLeavesNoLock)
 {
@@ -251,10 +251,10 @@ TEST(CrashDuringADeletion, EndsTheRunAtOnceAndLeavesNoLock)
     ASSERT_NE(firstMark, whole.commands.end());
 
     tool.setMachine(server);
-    const Outcome crashed = tool.crashingAfter(firstMark->number).apply(statements);
+    const Outcome crashed = tool.crashingDuring(firstMark->number).apply(statements);
     EXPECT_EQ(crashed.status, SIGSEGV) << crashed;
     EXPECT_TRUE(crashed.errors.empty()) << crashed;
-    // The command had its effect, but the fault comes before its line is logged.
+    // The fault comes before the command's line is logged.
     ASSERT_FALSE(crashed.commands.empty());
     EXPECT_LE(crashed.commands.back().number, firstMark->number) << "the fault waited for the deletion";
     EXPECT_TRUE(tool.apply(statements).isClean());

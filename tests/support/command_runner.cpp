@@ -187,7 +187,7 @@ CommandRunner& CommandRunner::interruptedAfter(int number, int signalNumber)
     return *this;
 }
 
-CommandRunner& CommandRunner::crashingAfter(int number)
+CommandRunner& CommandRunner::crashingDuring(int number)
 {
     m_nextFault = {"--crash", std::to_string(number)};
     return *this;

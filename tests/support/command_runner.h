@@ -81,9 +81,9 @@ public:
     /// only.
     CommandRunner& interruptedAfter(int number, int signalNumber = SIGINT);
 
-    /// Makes the tool fault after the device command of this number, as a bug would (the kernel raises SIGSEGV), in the
-    /// next run only.
-    CommandRunner& crashingAfter(int number);
+    /// Makes the tool fault while the device command of this number is served, as a bug would (the kernel raises
+    /// SIGSEGV), in the next run only. The command's effect is neither kept nor logged.
+    CommandRunner& crashingDuring(int number);
 
     /// For a test that means to provoke the firmware.
     void allowRejectedCommands() { m_allowRejected = true; }
