@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sysexits.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ struct Options {
     std::string logPath;
     unsigned failingCommand = 0;
     unsigned interruptedCommand = 0;
+    int interruptingSignal = SIGINT;
+    unsigned crashingCommand = 0;
     std::optional<std::uint8_t> attentionOpcode; ///< Its first `attentionCount` BMIC commands meet a unit attention.
     unsigned attentionCount = 0;
     std::string machinePath;
@@ -53,6 +56,15 @@ bool parseAttention(std::string_view value, Options& options)
     return true;
 }
 
+/// The number of a signal that a process can send.
+bool isSignalNumber(std::string_view value)
+{
+    if (!Common::isDecimal(value) || value.size() > 2)
+        return false;
+    const int number = Common::toNumber<int>(value);
+    return number >= 1 && number <= SIGRTMAX;
+}
+
 Options parseOptions(std::span<char*> arguments)
 {
     Options options;
@@ -66,14 +78,19 @@ Options parseOptions(std::span<char*> arguments)
             options.failingCommand = Common::toNumber<unsigned>(value);
         else if (name == "--interrupt" && Common::isDecimal(value))
             options.interruptedCommand = Common::toNumber<unsigned>(value);
+        else if (name == "--interrupt-with" && isSignalNumber(value))
+            options.interruptingSignal = Common::toNumber<int>(value);
+        else if (name == "--crash" && Common::isDecimal(value))
+            options.crashingCommand = Common::toNumber<unsigned>(value);
         else if (name == "--unit-attention" && parseAttention(value, options))
             continue;
         else
             break;
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
-        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N] [--interrupt N] [--unit-attention OPCODE:COUNT] "
-               "MACHINE.json [the tool's options]");
+        giveUp(
+            "usage: vxqdmscripting-sim [--log FILE] [--fail N] [--interrupt N [--interrupt-with SIGNAL]] [--crash N] "
+            "[--unit-attention OPCODE:COUNT] MACHINE.json [the tool's options]");
 
     options.machinePath = arguments[next];
     options.toolArguments = {arguments.front()};
@@ -98,8 +115,9 @@ bool writeWhole(int fd, std::string_view text)
 }
 
 /// Each line goes to the file with one write of its own, so the log is whole however the run ends, also when the
-/// tool's signal handler ends it with `_exit`. The file stays open until then. A line ends with the virtual clock, in
-/// milliseconds, so that a reader sees the pauses between commands.
+/// tool's signal handler ends it with `_exit`: the server serves every command with signals held back, so a signal
+/// waits for the line of a command that has taken effect. The file stays open until then. A line ends with the virtual
+/// clock, in milliseconds, so that a reader sees the pauses between commands.
 void logCommands(Sim::Server& server, const std::string& path)
 {
     const int log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -114,6 +132,14 @@ void logCommands(Sim::Server& server, const std::string& path)
         if (!writeWhole(log, line))
             giveUp(path + ": " + std::strerror(errno));
     };
+}
+
+/// A fault of the tool's own, as a bug would make it: the kernel raises SIGSEGV for the read.
+void readUnmappedPage()
+{
+    const auto* page =
+        static_cast<volatile char*>(::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    static_cast<void>(*page);
 }
 
 /// The faults that the options ask for, set member by member: GCC 12 at -O3 takes the function members that a
@@ -136,7 +162,12 @@ std::vector<Sim::Injection> faultsOf(const Options& options)
     if (options.interruptedCommand != 0) {
         Sim::Injection& interrupting = faults.emplace_back();
         interrupting.occurrence = {options.interruptedCommand, 1};
-        interrupting.afterwards = [](auto&&...) { std::raise(SIGINT); };
+        interrupting.afterwards = [signalNumber = options.interruptingSignal](auto&&...) { std::raise(signalNumber); };
+    }
+    if (options.crashingCommand != 0) {
+        Sim::Injection& crashing = faults.emplace_back();
+        crashing.occurrence = {options.crashingCommand, 1};
+        crashing.afterwards = [](auto&&...) { readUnmappedPage(); };
     }
     return faults;
 }

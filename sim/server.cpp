@@ -332,6 +332,7 @@ Platform::Result<std::uint32_t> Server::zcissDriverVersion(int fd)
 
 Platform::Result<Platform::ZcissPciInfo> Server::zcissPciInfo(int fd)
 {
+    const SignalsHeldBack untilLogged; // Released after the lock.
     const Lock lock(m_mutex);
     const auto unit = m_kernel.cissUnitOf(fd);
     if (!unit)
@@ -342,6 +343,7 @@ Platform::Result<Platform::ZcissPciInfo> Server::zcissPciInfo(int fd)
 
 Platform::Result<Platform::ZcissLunInfo> Server::zcissLunInfo(int fd)
 {
+    const SignalsHeldBack untilLogged; // Released after the lock.
     const Lock lock(m_mutex);
     const auto unit = m_kernel.cissUnitOf(fd);
     if (!unit || !unit.value.volume)

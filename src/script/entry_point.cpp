@@ -1,5 +1,6 @@
 #include "script/entry_point.h"
 
+#include "common/sync/signals_held_back.h"
 #include "platform/platform.h"
 #include "script/command_line.h"
 #include "script/errors/error_collector.h"
@@ -26,16 +27,43 @@ namespace {
 /// Shared with the other configuration programs.
 constexpr char kApplicationLockName[] = "revadivarozuda.appLock";
 
+/// The signals that the tool has always routed, in their order.
 constexpr int kRoutedSignals[] = {SIGILL, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,
                                   SIGFPE, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2};
 
-void routeSignalsToCleanup()
+/// The other signals whose default action ends the process, and the real-time ones after them: a CPU-time or file-size
+/// limit, a power-failure notice or a scheduler's own signal ends a run as an interrupt does, so it frees the locks
+/// too, and no later run is refused for them.
+constexpr int kAlsoEndingTheRun[] = {SIGBUS,    SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ,
+                                     SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
+
+/// A signal that the kernel raised for a faulting instruction ends the run at once, for that instruction cannot go
+/// on. Sent by a process, the same signal is a request like any other, and waits for a step that holds signals back.
+void onSignal(int signalNumber, siginfo_t* info, void* /*context*/)
+{
+    const bool sentByAProcess = info == nullptr || info->si_code <= 0;
+    if (sentByAProcess && Common::Synchronization::SignalsHeldBack::keepsForLater(signalNumber))
+        return;
+    cleanup(signalNumber);
+}
+
+void routeToCleanup(int signalNumber)
 {
     struct sigaction action = {};
-    action.sa_handler = cleanup;
+    action.sa_sigaction = onSignal;
+    action.sa_flags = SA_SIGINFO;
     sigfillset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void routeSignalsToCleanup()
+{
     for (const int signalNumber : kRoutedSignals)
-        sigaction(signalNumber, &action, nullptr);
+        routeToCleanup(signalNumber);
+    for (const int signalNumber : kAlsoEndingTheRun)
+        routeToCleanup(signalNumber);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        routeToCleanup(signalNumber);
 }
 
 bool takeApplicationLock(QDMCOMMON::GlobalLock& lock)

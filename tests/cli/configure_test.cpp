@@ -487,7 +487,23 @@ TEST(Locking, AControllerThatIsLockedElsewhereKeepsAllUntouched)
     EXPECT_THAT(outcome.writes(), IsEmpty());
 }
 
-TEST(Locking, AnInterruptedRunLeavesNoLockBehind)
+/// Signals whose default action would end the run: an interrupt, limits that a scheduler sets, a power-failure notice,
+/// the signals of a faulting instruction sent by another process, and the real-time ones.
+struct EndingSignal {
+    const char* name;
+    int number;
+};
+
+const EndingSignal kEndingSignals[] = {
+    {"Interrupt", SIGINT},       {"CpuTimeLimit", SIGXCPU}, {"FileSizeLimit", SIGXFSZ}, {"PowerFailure", SIGPWR},
+    {"VirtualAlarm", SIGVTALRM}, {"Profiling", SIGPROF},    {"StackFault", SIGSTKFLT},  {"InputOutput", SIGIO},
+    {"BusError", SIGBUS},        {"Trap", SIGTRAP},         {"BadSystemCall", SIGSYS},  {"FirstRealTime", SIGRTMIN},
+    {"LastRealTime", SIGRTMAX},
+};
+
+struct LockingOnSignal : testing::TestWithParam<EndingSignal> {};
+
+TEST_P(LockingOnSignal, ARunThatItEndsLeavesNoLockBehind)
 {
     const std::string server = serverOf({controllerWith()});
     const std::string statements = script(kConfigure + "ArrayR0= 1");
@@ -495,11 +511,16 @@ TEST(Locking, AnInterruptedRunLeavesNoLockBehind)
     const int write = firstWrite(tool.apply(statements), kSetConfiguration);
 
     tool.setMachine(server);
-    const Outcome interrupted = tool.interruptedAfter(write - 1).apply(statements);
-    EXPECT_EQ(interrupted.status, SIGINT);
+    const Outcome ended = tool.interruptedAfter(write - 1, GetParam().number).apply(statements);
+    EXPECT_EQ(ended.status, GetParam().number) << ended;
     EXPECT_FALSE(tool.exists("error.ini"));
     EXPECT_TRUE(tool.apply(statements).isClean());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, LockingOnSignal, testing::ValuesIn(kEndingSignals),
+                         [](const testing::TestParamInfo<EndingSignal>& signal) {
+                             return std::string(signal.param.name);
+                         });
 
 TEST(Locking, ALockHeldElsewhereGoesWithItsNameAfterAnInterruptedRun)
 {

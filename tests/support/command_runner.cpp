@@ -83,14 +83,27 @@ std::vector<int> codesOf(const std::string& errorFile, const std::string& severi
     return codes;
 }
 
+/// Whether the arguments ask the simulated server to send the tool this signal, or to make it fault.
+bool isProvoked(int status, const Arguments& arguments)
+{
+    const auto option = std::find(arguments.begin(), arguments.end(), "--interrupt-with");
+    const bool sent = option != arguments.end() && std::next(option) != arguments.end() &&
+                      *std::next(option) == std::to_string(status);
+    const bool faulted =
+        status == SIGSEGV && std::find(arguments.begin(), arguments.end(), "--crash") != arguments.end();
+    return sent || faulted;
+}
+
 /// The tool turns a crash into the signal's number as its status. An error code can give the same status, but then
-/// there is an error file.
+/// there is an error file; a signal that the test sends or a fault that it provokes can too.
 bool hasCrashed(const Outcome& outcome, const Arguments& arguments)
 {
     const bool hasOwnErrorFile = std::find(arguments.begin(), arguments.end(), "-e") != arguments.end();
     const int status = outcome.status;
-    const bool looksLikeCrash = status == SIGSEGV || status == SIGABRT || status == SIGFPE || status == SIGILL;
-    return status < 0 || (looksLikeCrash && outcome.errors.empty() && !hasOwnErrorFile);
+    const bool looksLikeCrash = status == SIGSEGV || status == SIGABRT || status == SIGFPE || status == SIGILL ||
+                                status == SIGBUS || status == SIGTRAP || status == SIGSYS;
+    return status < 0 ||
+           (looksLikeCrash && outcome.errors.empty() && !hasOwnErrorFile && !isProvoked(status, arguments));
 }
 
 } // namespace
@@ -168,9 +181,15 @@ CommandRunner& CommandRunner::withUnitAttentions(unsigned opcode, unsigned count
     return *this;
 }
 
-CommandRunner& CommandRunner::interruptedAfter(int number)
+CommandRunner& CommandRunner::interruptedAfter(int number, int signalNumber)
 {
-    m_nextFault = {"--interrupt", std::to_string(number)};
+    m_nextFault = {"--interrupt", std::to_string(number), "--interrupt-with", std::to_string(signalNumber)};
+    return *this;
+}
+
+CommandRunner& CommandRunner::crashingDuring(int number)
+{
+    m_nextFault = {"--crash", std::to_string(number)};
     return *this;
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <csignal>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -76,8 +77,13 @@ public:
     /// Makes the first `count` BMIC commands with this opcode meet a unit attention, in the next run only.
     CommandRunner& withUnitAttentions(unsigned opcode, unsigned count);
 
-    /// Sends SIGINT after the device command of this number, in the next run only.
-    CommandRunner& interruptedAfter(int number);
+    /// Sends the tool a signal, as another process would, after the device command of this number, in the next run
+    /// only.
+    CommandRunner& interruptedAfter(int number, int signalNumber = SIGINT);
+
+    /// Makes the tool fault while the device command of this number is served, as a bug would (the kernel raises
+    /// SIGSEGV), in the next run only. The command's effect is neither kept nor logged.
+    CommandRunner& crashingDuring(int number);
 
     /// For a test that means to provoke the firmware.
     void allowRejectedCommands() { m_allowRejected = true; }

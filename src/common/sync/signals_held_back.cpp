@@ -1,5 +1,8 @@
 #include "common/sync/signals_held_back.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <pthread.h>
 
 namespace Common::Synchronization {
@@ -10,6 +13,25 @@ namespace {
 /// signal, so that one can wait with the others.)
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
+/// Shared with signal handlers, hence lock-free atomics only.
+struct Holds {
+    std::atomic<int> depth{0};
+    std::atomic<int> keptSignal{0}; ///< The first fault's signal sent during a hold; 0 when none.
+};
+
+Holds& holds()
+{
+    static Holds state;
+    return state;
+}
+
+/// The outermost step of this thread that is under way, if any: signal masks are a thread's own.
+SignalsHeldFromFirstChange*& currentStep()
+{
+    thread_local SignalsHeldFromFirstChange* step = nullptr;
+    return step;
+}
+
 } // namespace
 
 SignalsHeldBack::SignalsHeldBack()
@@ -19,11 +41,45 @@ SignalsHeldBack::SignalsHeldBack()
     for (const int fault : kFaults)
         sigdelset(&held, fault);
     pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    holds().depth.fetch_add(1);
 }
 
 SignalsHeldBack::~SignalsHeldBack()
 {
+    const bool outermost = holds().depth.fetch_sub(1) == 1;
     pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    if (!outermost)
+        return;
+    // Once the depth is 0 the handler no longer keeps a signal, so one kept is taken here, or none arrives after.
+    if (const int kept = holds().keptSignal.exchange(0))
+        raise(kept);
+}
+
+bool SignalsHeldBack::keepsForLater(int signalNumber)
+{
+    if (holds().depth.load() == 0 || std::ranges::find(kFaults, signalNumber) == std::end(kFaults))
+        return false;
+    int none = 0;
+    holds().keptSignal.compare_exchange_strong(none, signalNumber);
+    return true;
+}
+
+SignalsHeldFromFirstChange::SignalsHeldFromFirstChange() : m_outer(currentStep())
+{
+    if (!m_outer)
+        currentStep() = this;
+}
+
+SignalsHeldFromFirstChange::~SignalsHeldFromFirstChange()
+{
+    if (!m_outer)
+        currentStep() = nullptr;
+}
+
+void SignalsHeldFromFirstChange::aboutToChange()
+{
+    if (SignalsHeldFromFirstChange* step = currentStep(); step && !step->m_held)
+        step->m_held.emplace();
 }
 
 } // namespace Common::Synchronization

@@ -42,7 +42,7 @@ private:
 Core::OperationReturn deleteWithSignaturesDisabled(std::span<const std::shared_ptr<LogicalDrive>> drives,
                                                    const std::function<Core::OperationReturn()>& deletion)
 {
-    const Common::Synchronization::SignalsHeldBack untilSettled;
+    const Common::Synchronization::SignalsHeldFromFirstChange untilSettled;
 
     std::vector<DisabledSignatures> disabled;
     disabled.reserve(drives.size());

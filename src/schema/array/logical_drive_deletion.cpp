@@ -3,6 +3,7 @@
 #include "commands/bmic/controller_commands.h"
 #include "commands/bmic/ssd_cache_commands.h"
 #include "common/hex.h"
+#include "common/sync/signals_held_back.h"
 #include "core/device_queries.h"
 #include "core/device_sort.h"
 #include "interface/vocabulary.h"
@@ -141,6 +142,7 @@ std::optional<ControllerParameters> removeFromBootSettings(LogicalDrive& drive)
     const bool wasSecondary = clearIfEqual(changed->sSecondaryBootLUN, volume);
     if (!wasPrimary && !wasSecondary)
         return std::nullopt;
+    Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
     sendControllerParameters(drive, changed);
     return sense.buffer();
 }
@@ -214,6 +216,7 @@ Core::OperationReturn LogicalDrive::DeleteLogicalDriveConfiguration(BMICDevice& 
 
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(driveNumber, sense.buffer());
     set.payload().wAssignedDrives = 0;
+    Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
     executeAndReport(set, transport, result);
     return result;
 }

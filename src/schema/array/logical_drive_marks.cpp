@@ -7,6 +7,7 @@
 #include "commands/logical_io_command.h"
 #include "common/byte_view.h"
 #include "common/capacity.h"
+#include "common/sync/signals_held_back.h"
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
 
@@ -63,6 +64,7 @@ std::optional<Common::Bytes> replaceSignature(LogicalDrive& drive, std::uint64_t
         return std::nullopt;
 
     Common::storeBytes(*block, to.offset, Common::bytesOfText(to.bytes));
+    Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
     // Not checked: a write that reports a failure may yet have happened, so the block counts as marked either way.
     static_cast<void>(LogicalIOCommand(Access::Write, *block, address, drive.GetBlockSize()).execute(drive));
     return block;

@@ -27,20 +27,12 @@ Core::OperationReturn leavePredictiveSpareRebuild(Schema::ArrayController& contr
                                {{ATTR_NAME_SPARE_MODE, ATTR_VALUE_SPARE_MODE_LEGACY}});
 }
 
-Core::OperationReturn clearAtOnce(Schema::ArrayController& controller, const LogicalDrives& drives)
+/// What follows the deletion of every volume.
+Core::OperationReturn forgetConfiguration(Schema::ArrayController& controller)
 {
-    return Schema::deleteWithSignaturesDisabled(drives, [&controller] { return sendClearConfiguration(controller); });
-}
+    for (const auto& array : Core::descendants<Schema::Array>(controller))
+        array->SetChanged(true);
 
-Core::OperationReturn deleteAll(Schema::ArrayController& controller, const LogicalDrives& drives)
-{
-    return controller.IsAttributeTrue(ATTR_NAME_CLEAR_CONTROLLER_CONFIG_SUPPORTED)
-               ? clearAtOnce(controller, drives)
-               : LogicalDrive::DeleteLogicalDrives(controller, /*forced=*/true);
-}
-
-Core::OperationReturn forgetBootVolumesAndSpareMode(Schema::ArrayController& controller)
-{
     Core::OperationReturn result;
     ParameterBlock parameters(controller, result);
     if (controller.IsAttributeTrue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED))
@@ -49,6 +41,27 @@ Core::OperationReturn forgetBootVolumesAndSpareMode(Schema::ArrayController& con
     std::ranges::fill(parameters->sSecondaryBootLUN, 0);
     parameters.send();
     return result;
+}
+
+/// The controller forgets its boot volumes in the same step as the volumes themselves: one cut short in between would
+/// name a boot volume that is gone. A failure to forget them leaves the volumes gone all the same, and their marks.
+Core::OperationReturn clearAtOnce(Schema::ArrayController& controller, const LogicalDrives& drives)
+{
+    Core::OperationReturn forgotten;
+    const Core::OperationReturn cleared = Schema::deleteWithSignaturesDisabled(drives, [&] {
+        Core::OperationReturn result = sendClearConfiguration(controller);
+        if (result)
+            forgotten = forgetConfiguration(controller);
+        return result;
+    });
+    return cleared ? forgotten : cleared;
+}
+
+/// Each deletion takes its volume out of the boot settings itself.
+Core::OperationReturn clearOneByOne(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result = LogicalDrive::DeleteLogicalDrives(controller, /*forced=*/true);
+    return result ? forgetConfiguration(controller) : result;
 }
 
 } // namespace
@@ -71,14 +84,10 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
     Core::OperationReturn result = leavePredictiveSpareRebuild(controller);
     if (result)
         result = applyControllerSettingOperations(controller, /*rewritePredictiveSpares=*/true);
-    if (result)
-        result = deleteAll(controller, drives);
     if (!result)
         return result;
-
-    for (const auto& array : Core::descendants<Schema::Array>(controller))
-        array->SetChanged(true);
-    return forgetBootVolumesAndSpareMode(controller);
+    return controller.IsAttributeTrue(ATTR_NAME_CLEAR_CONTROLLER_CONFIG_SUPPORTED) ? clearAtOnce(controller, drives)
+                                                                                   : clearOneByOne(controller);
 }
 
 } // namespace Operations

@@ -1,6 +1,7 @@
 #include "operations/config/clearing/clear_metadata.h"
 
 #include "commands/bmic/controller_commands.h"
+#include "common/sync/signals_held_back.h"
 #include "core/device_queries.h"
 #include "operations/info/controller_features.h"
 #include "operations/registry/filters/controller_filters.h"
@@ -49,6 +50,7 @@ Core::Devices<Schema::PhysicalDrive> maskedDrives(const Core::Device& controller
 
 Core::OperationReturn sendClearConfiguration(BMICDevice& transport)
 {
+    Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
     return sendClear(transport, kClearEverything, 0);
 }
 
