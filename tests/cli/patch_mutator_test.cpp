@@ -202,3 +202,32 @@ TEST_F(PatchMutator, SetsACountOfHowACommandEndedPastTheTransfer)
     }
     EXPECT_GT(pastTheTransfer, 10U);
 }
+
+TEST_F(PatchMutator, ChangesTheLengthsOfAGivenSenseAndKeepsItsForm)
+{
+    discover();
+    // Answer 2 fails with descriptor-format sense whose ATA status return descriptor holds clean registers.
+    const Input sense{0x72, 1, 0, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x50};
+    Input input{kKey, 1, 0x00, 0xFF, 1, 2, 0, 0x01, 0xFF, static_cast<std::uint8_t>(sense.size())};
+    input.insert(input.end(), sense.begin(), sense.end());
+    unsigned headers = 0;
+    unsigned lengths = 0;
+    for (unsigned seed = 0; seed < kMutations; ++seed) {
+        const Input mutated = mutate(input, seed);
+        if (mutated.empty())
+            continue;
+        for (const auto& [answer, place, payload] : placedPatches(std::span(mutated).subspan(1))) {
+            if (answer != 2 || Fuzz::partAt(place) != Fuzz::Part::Sense || payload.size() != sense.size())
+                continue;
+            std::vector<std::size_t> changed;
+            for (std::size_t index = 0; index < sense.size(); ++index) {
+                if (payload[index] != sense[index])
+                    changed.push_back(index);
+            }
+            headers += changed.size() == 1 && changed[0] < 16;
+            lengths += changed == std::vector<std::size_t>{7} || changed == std::vector<std::size_t>{9};
+        }
+    }
+    EXPECT_GT(headers, 50U);
+    EXPECT_GT(lengths, 5U);
+}
