@@ -60,13 +60,6 @@ constexpr char kMachine[] = R"({
 
 constexpr std::size_t kLongestNumber = 8;
 
-Part partAt(std::size_t place)
-{
-    if (place < kFirstOutcomePlace)
-        return Part::Data;
-    return static_cast<Part>(1 + (place - kFirstOutcomePlace) % kOutcomeParts);
-}
-
 std::uint64_t numberOf(const std::vector<std::uint8_t>& bytes)
 {
     std::uint64_t number = 0;
@@ -128,6 +121,13 @@ void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
 }
 
 } // namespace
+
+Part partAt(std::size_t place)
+{
+    if (place < kFirstOutcomePlace)
+        return Part::Data;
+    return static_cast<Part>(1 + (place - kFirstOutcomePlace) % kOutcomeParts);
+}
 
 std::vector<EncodedPatch> encodedPatchesFrom(std::span<const std::uint8_t> input)
 {

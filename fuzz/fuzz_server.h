@@ -55,6 +55,9 @@ struct Patch {
 /// By the number of the answer, from 1.
 using Patches = std::map<unsigned, std::vector<Patch>>;
 
+/// What a patch at `place` changes.
+Part partAt(std::size_t place);
+
 /// A patch as the input holds it.
 struct EncodedPatch {
     std::uint8_t skip = 0;

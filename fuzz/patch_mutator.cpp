@@ -104,7 +104,10 @@ public:
         const unsigned choice = below(kAims);
         if (choice < kAimsAtAPatch && !m_patches.empty()) {
             PlacedPatch& patch = m_patches[below(m_patches.size())];
-            aimAtAField(patch);
+            if (partAt(patch.place) == Part::Sense && !patch.payload.empty())
+                aimAtTheSense(patch);
+            else
+                aimAtAField(patch);
             return true;
         }
         const std::optional<unsigned> answer = anAnswer();
@@ -193,6 +196,17 @@ private:
         if (choice < kAnswered)
             return below(answered);
         return below(kFirstOutcomePlace);
+    }
+
+    /// A byte of a given sense, mostly of its start, where the additional length stands and, in the descriptor format,
+    /// the code and length of the first descriptor: a whole sense of a form is hardly built at random, but the lengths
+    /// in one that a seed gives are as much in doubt as those of an answer.
+    void aimAtTheSense(PlacedPatch& patch)
+    {
+        constexpr std::size_t kSenseHeader = 16;
+        std::vector<std::uint8_t>& sense = patch.payload;
+        const std::size_t offset = below(oneIn(4) ? sense.size() : std::min(sense.size(), kSenseHeader));
+        sense[offset] = static_cast<std::uint8_t>(aNumberNear({sense[offset], sense.size() - offset}));
     }
 
     /// A count or length of how the command ended, at the edges of the transfer and of what was answered.

@@ -73,6 +73,20 @@ struct PatchMutator : LibraryTest {
         return engineMutations == before ? input : Input{};
     }
 
+    /// Calls `each` with the answer, place and payload of every patch of the mutations of `input` that are this
+    /// mutator's own.
+    template <typename Each>
+    static void forEachMutatedPatch(const Input& input, Each each)
+    {
+        for (unsigned seed = 0; seed < kMutations; ++seed) {
+            const Input mutated = mutate(input, seed);
+            if (mutated.empty())
+                continue;
+            for (const auto& [at, place, payload] : placedPatches(std::span(mutated).subspan(1)))
+                each(at, place, payload);
+        }
+    }
+
     /// Of the data patches of an answer that `mutate` makes from one patch of it, the share at offsets within the
     /// transfer that `wanted` picks out.
     template <typename Wanted>
@@ -89,18 +103,13 @@ struct PatchMutator : LibraryTest {
         input.insert(input.end(), {static_cast<std::uint8_t>(skip), kFarPlace & 0xFF, kFarPlace >> 8U, 1, 0x55});
         unsigned patches = 0;
         unsigned aimed = 0;
-        for (unsigned seed = 0; seed < kMutations; ++seed) {
-            const Input mutated = mutate(input, seed);
-            if (mutated.empty())
-                continue;
-            for (const auto& [at, place, payload] : placedPatches(std::span(mutated).subspan(1))) {
-                const bool isTheInputs = place == kFarPlace && payload == Input{0x55};
-                if (at != answer || place >= Fuzz::kFirstOutcomePlace || payload.empty() || isTheInputs)
-                    continue;
-                ++patches;
-                aimed += wanted(place % transfer);
-            }
-        }
+        forEachMutatedPatch(input, [&](unsigned at, std::uint16_t place, const Input& payload) {
+            const bool isTheInputs = place == kFarPlace && payload == Input{0x55};
+            if (at != answer || place >= Fuzz::kFirstOutcomePlace || payload.empty() || isTheInputs)
+                return;
+            ++patches;
+            aimed += wanted(place % transfer);
+        });
         return patches == 0 ? 0 : static_cast<double>(aimed) / patches;
     }
 };
@@ -201,4 +210,28 @@ TEST_F(PatchMutator, SetsACountOfHowACommandEndedPastTheTransfer)
         }
     }
     EXPECT_GT(pastTheTransfer, 10U);
+}
+
+TEST_F(PatchMutator, ChangesTheLengthsOfAGivenSenseAndKeepsItsForm)
+{
+    discover();
+    // Answer 2 fails with descriptor-format sense whose ATA status return descriptor holds clean registers.
+    const Input sense{0x72, 1, 0, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x50};
+    Input input{kKey, 1, 0x00, 0xFF, 1, 2, 0, 0x01, 0xFF, static_cast<std::uint8_t>(sense.size())};
+    input.insert(input.end(), sense.begin(), sense.end());
+    unsigned headers = 0;
+    unsigned lengths = 0;
+    forEachMutatedPatch(input, [&](unsigned answer, std::uint16_t place, const Input& payload) {
+        if (answer != 2 || Fuzz::partAt(place) != Fuzz::Part::Sense || payload.size() != sense.size())
+            return;
+        std::vector<std::size_t> changed;
+        for (std::size_t index = 0; index < sense.size(); ++index) {
+            if (payload[index] != sense[index])
+                changed.push_back(index);
+        }
+        headers += changed.size() == 1 && changed[0] < 16;
+        lengths += changed == std::vector<std::size_t>{7} || changed == std::vector<std::size_t>{9};
+    });
+    EXPECT_GT(headers, 50U);
+    EXPECT_GT(lengths, 5U);
 }
