@@ -3,6 +3,7 @@
 #include "fuzz/fuzz_server.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -31,10 +32,14 @@ std::map<unsigned, AnswerShapes>& shapesByKey()
     return shapes;
 }
 
-void keepShape(const Sim::Request& request, AnswerShape& shape)
+void keepShape(const Sim::Request& request, const Sim::Outcome& outcome, AnswerShape& shape)
 {
     shape.transfer = request.data.size();
-    const std::size_t kept = std::min({request.answered, request.data.size(), kKeptBytes});
+    shape.answered = std::min(request.answered, request.data.size());
+    shape.status = outcome.scsiStatus;
+    const std::size_t senseKept = std::min(outcome.sense.size(), kLongestPayload);
+    shape.sense.assign(outcome.sense.begin(), outcome.sense.begin() + static_cast<std::ptrdiff_t>(senseKept));
+    const std::size_t kept = std::min(shape.answered, kKeptBytes);
     shape.bytes.assign(request.data.begin(), request.data.begin() + static_cast<std::ptrdiff_t>(kept));
     shape.fields.clear();
     for (std::size_t offset = 0; offset < kept && shape.fields.size() < kMostFields; ++offset) {
@@ -61,23 +66,61 @@ std::vector<PlacedPatch> placedPatchesFrom(std::span<const std::uint8_t> input)
     return patches;
 }
 
-/// None where a patch's skip or payload would not fit. The patches must be in the order of their answers.
+std::uint16_t placeOf(Part part)
+{
+    return static_cast<std::uint16_t>(kFirstOutcomePlace + static_cast<std::size_t>(part) - 1);
+}
+
+/// A patch of `answer` that leaves it as it was: a cut at the end of what was answered where that is short of the
+/// transfer, or else its first byte written again. An answer not seen gets the status GOOD, which a clean answer has.
+PlacedPatch hopOnto(unsigned answer, const AnswerShapes& shapes)
+{
+    PlacedPatch hop{.answer = answer, .place = placeOf(Part::Status)};
+    if (answer > shapes.size())
+        return hop;
+    const AnswerShape& shape = shapes[answer - 1];
+    if (shape.answered < shape.transfer && shape.answered < kFirstOutcomePlace)
+        hop.place = static_cast<std::uint16_t>(shape.answered);
+    else if (!shape.bytes.empty())
+        hop = {.answer = answer, .place = 0, .payload = {shape.bytes[0]}};
+    return hop;
+}
+
+void append(std::vector<std::uint8_t>& input, std::uint8_t skip, const PlacedPatch& patch)
+{
+    input.push_back(skip);
+    input.push_back(static_cast<std::uint8_t>(patch.place));
+    input.push_back(static_cast<std::uint8_t>(patch.place >> 8U));
+    input.push_back(static_cast<std::uint8_t>(patch.payload.size()));
+    input.insert(input.end(), patch.payload.begin(), patch.payload.end());
+}
+
+/// None where a patch's payload would not fit. The patches must be in the order of their answers; where one lies
+/// beyond the skip of the one before, the input hops there over answers that it leaves as they were.
 std::optional<std::vector<std::uint8_t>> encode(std::span<const std::uint8_t> prefix,
-                                                const std::vector<PlacedPatch>& patches)
+                                                const std::vector<PlacedPatch>& patches, const AnswerShapes& shapes)
 {
     std::vector<std::uint8_t> input(prefix.begin(), prefix.end());
     unsigned answer = 1;
     for (const PlacedPatch& patch : patches) {
-        if (patch.answer < answer || patch.answer - answer > kLongestSkip || patch.payload.size() > kLongestPayload)
+        if (patch.answer < answer || patch.payload.size() > kLongestPayload)
             return std::nullopt;
-        input.push_back(static_cast<std::uint8_t>(patch.answer - answer));
-        input.push_back(static_cast<std::uint8_t>(patch.place));
-        input.push_back(static_cast<std::uint8_t>(patch.place >> 8U));
-        input.push_back(static_cast<std::uint8_t>(patch.payload.size()));
-        input.insert(input.end(), patch.payload.begin(), patch.payload.end());
+        for (; patch.answer - answer > kLongestSkip; answer += kLongestSkip)
+            append(input, kLongestSkip, hopOnto(answer + kLongestSkip, shapes));
+        append(input, static_cast<std::uint8_t>(patch.answer - answer), patch);
         answer = patch.answer;
     }
     return input;
+}
+
+/// Whether a sense is in the descriptor format, rather than the fixed one.
+bool hasDescriptors(const std::vector<std::uint8_t>& sense)
+{
+    constexpr std::uint8_t kResponseCode = 0x7F;
+    constexpr std::uint8_t kCurrentDescriptors = 0x72;
+    constexpr std::uint8_t kDeferredDescriptors = 0x73;
+    const std::uint8_t code = sense.empty() ? 0 : sense[0] & kResponseCode;
+    return code == kCurrentDescriptors || code == kDeferredDescriptors;
 }
 
 std::vector<std::uint8_t> bytesOf(std::uint64_t number, std::size_t width, bool bigEndian)
@@ -99,9 +142,12 @@ public:
     bool apply()
     {
         constexpr unsigned kAims = 20;
-        constexpr unsigned kAimsAtAPatch = 8;
-        constexpr unsigned kAimsAtAField = 15;
+        constexpr unsigned kAimsAtAPatch = 7;
+        constexpr unsigned kAimsAtAField = 13;
+        constexpr unsigned kAimsAtAnEnding = 16; // The rest at the sense that an answer ended with.
         const unsigned choice = below(kAims);
+        if (choice >= kAimsAtAnEnding && aimAtTheSenseOfAnAnswer())
+            return true;
         if (choice < kAimsAtAPatch && !m_patches.empty()) {
             PlacedPatch& patch = m_patches[below(m_patches.size())];
             if (partAt(patch.place) == Part::Sense && !patch.payload.empty())
@@ -132,9 +178,12 @@ private:
         return answer >= 1 && answer <= m_shapes.size() ? &m_shapes[answer - 1] : nullptr;
     }
 
-    /// One that an input reaches: that of a patch, or one seen since, within a skip of it.
+    /// One that an input reaches: that of a patch, or one seen since, mostly within a skip of it.
     std::optional<unsigned> anAnswer()
     {
+        constexpr unsigned kAnywhere = 8;
+        if (oneIn(kAnywhere) && !m_shapes.empty())
+            return 1 + static_cast<unsigned>(below(m_shapes.size()));
         const unsigned from = m_patches.empty() ? 1 : m_patches[below(m_patches.size())].answer;
         if (oneIn(2) && !m_patches.empty())
             return from;
@@ -209,11 +258,51 @@ private:
         sense[offset] = static_cast<std::uint8_t>(aNumberNear({sense[offset], sense.size() - offset}));
     }
 
+    /// An answer that ended with a sense gets that sense with one of its lengths or codes changed, or, now and then, a
+    /// reported sense length at the edges. The forms of sense come up alike, however few answers have one of them: the
+    /// descriptors of the ATA pass-throughs are only a few among the fixed-format senses of the failures. False where
+    /// no answer seen had a sense.
+    bool aimAtTheSenseOfAnAnswer()
+    {
+        std::array<std::vector<unsigned>, 2> forms;
+        for (unsigned answer = 1; answer <= m_shapes.size(); ++answer) {
+            const std::vector<std::uint8_t>& sense = m_shapes[answer - 1].sense;
+            if (!sense.empty())
+                forms[hasDescriptors(sense) ? 1 : 0].push_back(answer);
+        }
+        const bool descriptors = forms[0].empty() || (!forms[1].empty() && oneIn(2));
+        const std::vector<unsigned>& answers = forms[descriptors ? 1 : 0];
+        if (answers.empty())
+            return false;
+        const unsigned answer = answers[below(answers.size())];
+        const std::vector<std::uint8_t>& sense = m_shapes[answer - 1].sense;
+        PlacedPatch& patch = insert(answer);
+
+        constexpr unsigned kLengths = 5;
+        if (oneIn(kLengths)) {
+            patch.place = placeOf(Part::SenseLength);
+            constexpr std::size_t kWidth = 4;
+            patch.payload = bytesOf(aNumberNear({sense.size(), kLongestPayload}), kWidth, false);
+            return true;
+        }
+        // The additional length of the sense, and the code and length of the first descriptor or the additional sense
+        // code and its qualifier; now and then any byte.
+        constexpr std::size_t kDescriptorFields[] = {7, 8, 9};
+        constexpr std::size_t kFixedFields[] = {7, 12, 13};
+        const std::span<const std::size_t> fields = descriptors ? kDescriptorFields : kFixedFields;
+        std::size_t offset = fields[below(fields.size())];
+        if (offset >= sense.size() || oneIn(4))
+            offset = below(sense.size());
+        patch.place = placeOf(Part::Sense);
+        patch.payload = sense;
+        patch.payload[offset] = static_cast<std::uint8_t>(aNumberNear({sense[offset], sense.size() - offset}));
+        return true;
+    }
+
     /// A count or length of how the command ended, at the edges of the transfer and of what was answered.
     void aimAtTheEnding(PlacedPatch& patch)
     {
-        const std::size_t part = 1 + below(kOutcomeParts);
-        patch.place = static_cast<std::uint16_t>(kFirstOutcomePlace + part - 1);
+        patch.place = placeOf(static_cast<Part>(1 + below(kOutcomeParts)));
         const AnswerShape* shape = shapeOf(patch.answer);
         const std::uint64_t number = shape ? aNumberNear({shape->transfer, shape->bytes.size()}) : aNumberNear({});
         constexpr std::size_t kWidth = 4;
@@ -257,13 +346,13 @@ void observeAnswers(Sim::Server& server, unsigned key)
 {
     AnswerShapes* shapes = &shapesByKey()[key];
     auto answers = std::make_shared<unsigned>(0);
-    server.inject({.afterwards = [shapes, answers](Sim::Request& request, Sim::Outcome&) {
+    server.inject({.afterwards = [shapes, answers](Sim::Request& request, Sim::Outcome& outcome) {
         if (!countsAsAnswer(request))
             return;
         const unsigned index = (*answers)++;
         if (shapes->size() <= index)
             shapes->resize(index + 1);
-        keepShape(request, (*shapes)[index]);
+        keepShape(request, outcome, (*shapes)[index]);
     }});
 }
 
@@ -282,10 +371,11 @@ std::size_t mutatePatches(std::uint8_t* data, std::size_t size, std::size_t maxS
         return engine(data, size, maxSize);
     const std::span<const std::uint8_t> prefix(data, prefixSize);
     const unsigned key = prefixSize > 0 ? data[0] : 0;
-    Mutation mutation(seed / 2, answerShapes(key), placedPatchesFrom({data + prefixSize, size - prefixSize}));
+    const AnswerShapes& shapes = answerShapes(key);
+    Mutation mutation(seed / 2, shapes, placedPatchesFrom({data + prefixSize, size - prefixSize}));
     if (!mutation.apply())
         return engine(data, size, maxSize);
-    const std::optional<std::vector<std::uint8_t>> mutated = encode(prefix, mutation.patches());
+    const std::optional<std::vector<std::uint8_t>> mutated = encode(prefix, mutation.patches(), shapes);
     if (!mutated || mutated->size() > maxSize)
         return engine(data, size, maxSize);
     std::memcpy(data, mutated->data(), mutated->size());

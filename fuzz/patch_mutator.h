@@ -5,8 +5,12 @@
 // remembers what the answers of earlier inputs looked like, by the answer's number, and aims a patch at the fields that
 // decide how an answer is read: its header, and the bytes of its answered part that hold small numbers (lengths,
 // counts and offsets, where text and empty space do not), with the values at the edges of such a field; and it sets the
-// counts and lengths of how a command ended to values at the edges of the transfer. Half of its mutations, and every
-// one that it cannot make, are left to the engine's own, so that the patches still reach all that they reached before.
+// counts and lengths of how a command ended to values at the edges of the transfer. It also remembers the sense with
+// which an answer ended, and gives that answer the same sense with one of its lengths or codes changed: a sense of a
+// form that the tool parses, such as a descriptor that holds the registers of an ATA pass-through, is hardly built at
+// random. A patch may land on any answer seen, however far beyond the patch before: the input then hops there over
+// patches that leave the answers they land on as they were. Half of its mutations, and every one that it cannot make,
+// are left to the engine's own, so that the patches still reach all that they reached before.
 
 #pragma once
 
@@ -22,8 +26,11 @@ namespace Fuzz {
 /// What an answer looked like when it was last seen.
 struct AnswerShape {
     std::size_t transfer = 0;          ///< The size of the command's whole transfer.
+    std::size_t answered = 0;          ///< So much of it the device answered.
     std::vector<std::uint8_t> bytes;   ///< The answered part, as far as it is kept.
     std::vector<std::uint16_t> fields; ///< The offsets in `bytes` of those that hold small numbers.
+    std::uint8_t status = 0;           ///< The SCSI status with which the command ended.
+    std::vector<std::uint8_t> sense;   ///< The sense with which it ended, as far as a patch's payload holds it.
 };
 
 /// The shapes of the answers of the inputs that began with one key (the bytes before the patches), by the number of

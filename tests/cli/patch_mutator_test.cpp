@@ -52,16 +52,31 @@ std::size_t encodedSize(std::span<const std::uint8_t> patches)
     return size;
 }
 
+/// An answer as a tuple that compares: the data answered, the status, the sense and the verdict.
+using Delivered = std::tuple<Input, std::uint8_t, Input, Sim::Verdict>;
+
 /// The fuzz server discovered as the targets run it, with the shapes of its answers kept under kKey.
 struct PatchMutator : LibraryTest {
-    const Fuzz::AnswerShapes& discover()
+    const Fuzz::AnswerShapes& discover(const Fuzz::Patches& patches = {})
     {
         install(Fuzz::fuzzMachine());
         Fuzz::observeAnswers(server(), kKey);
+        Fuzz::patchAnswers(server(), patches);
+        m_delivered.clear();
+        server().inject({.afterwards = [this](Sim::Request& request, Sim::Outcome& outcome) {
+            if (!Fuzz::countsAsAnswer(request))
+                return;
+            const auto answered = static_cast<std::ptrdiff_t>(std::min(request.answered, request.data.size()));
+            m_delivered.emplace_back(Input(request.data.begin(), request.data.begin() + answered), outcome.scsiStatus,
+                                     outcome.sense, outcome.verdict);
+        }});
         EnableAllOperations();
         reenumerate();
         return Fuzz::answerShapes(kKey);
     }
+
+    /// The answers of the last discovery as the tool got them, after the patches.
+    const std::vector<Delivered>& delivered() const { return m_delivered; }
 
     /// Empty where the engine's own mutation was chosen.
     static Input mutate(Input input, unsigned seed)
@@ -112,6 +127,9 @@ struct PatchMutator : LibraryTest {
         });
         return patches == 0 ? 0 : static_cast<double>(aimed) / patches;
     }
+
+private:
+    std::vector<Delivered> m_delivered;
 };
 
 } // namespace
@@ -139,7 +157,10 @@ TEST_F(PatchMutator, KeepsThePatchesThatItDoesNotAimAndEveryPatchWholeWithinTheL
         const auto kept = std::ranges::count_if(
             original, [&](const Placed& patch) { return std::ranges::find(placed, patch) != placed.end(); });
         ASSERT_GE(static_cast<std::size_t>(kept), original.size() - 1) << "seed " << seed;
-        ASSERT_LE(placed.size(), original.size() + 1) << "seed " << seed;
+        // A patch beyond the skip of the one before is reached over hops.
+        const auto hops = std::ranges::count_if(Fuzz::encodedPatchesFrom(patches),
+                                                [](const Fuzz::EncodedPatch& patch) { return patch.skip == 0xFF; });
+        ASSERT_LE(placed.size(), original.size() + 1 + static_cast<std::size_t>(hops)) << "seed " << seed;
         for (const auto& [answer, place, payload] : placed)
             ASSERT_LE(answer, shapes.size()) << "seed " << seed << ": an answer that the input does not reach";
         changed += placed != original;
@@ -234,4 +255,82 @@ TEST_F(PatchMutator, ChangesTheLengthsOfAGivenSenseAndKeepsItsForm)
     });
     EXPECT_GT(headers, 50U);
     EXPECT_GT(lengths, 5U);
+}
+
+TEST_F(PatchMutator, GivesAnAnswerThatEndedWithASenseThatSenseWithOneOfItsLengthsOrCodesChanged)
+{
+    const Fuzz::AnswerShapes& shapes = discover();
+    // Of a clean discovery only the ATA pass-throughs of the plain adapter's SATA drive end with a sense, one in the
+    // descriptor format, as the tool asks for their registers.
+    unsigned withSense = 0;
+    for (const Fuzz::AnswerShape& shape : shapes) {
+        if (!shape.sense.empty()) {
+            ++withSense;
+            EXPECT_EQ(shape.sense.at(0), 0x72);
+        }
+    }
+    ASSERT_GT(withSense, 0U);
+
+    // No patch yet, so every sense that is one of these with a byte changed comes from what an answer ended with.
+    unsigned descriptorLengths = 0; // That of the first descriptor, at byte 9.
+    unsigned headers = 0;           // The additional length and the code and length of the first descriptor.
+    unsigned changes = 0;
+    unsigned reportedLengths = 0;
+    forEachMutatedPatch(Input{kKey}, [&](unsigned answer, std::uint16_t place, const Input& payload) {
+        const Fuzz::Part part = Fuzz::partAt(place);
+        const Input& sense = shapes.at(answer - 1).sense;
+        reportedLengths += part == Fuzz::Part::SenseLength && !sense.empty();
+        if (part != Fuzz::Part::Sense || sense.empty() || payload.size() != sense.size())
+            return;
+        std::vector<std::size_t> changed;
+        for (std::size_t index = 0; index < sense.size(); ++index) {
+            if (payload[index] != sense[index])
+                changed.push_back(index);
+        }
+        if (changed.size() != 1)
+            return;
+        ++changes;
+        headers += changed[0] >= 7 && changed[0] <= 9;
+        descriptorLengths += changed[0] == 9;
+    });
+    EXPECT_GT(descriptorLengths, 20U);
+    EXPECT_GT(headers, changes / 2);
+    EXPECT_GT(reportedLengths, 20U);
+}
+
+// A patch far beyond the one before is reached over hops that change nothing: here one lands on a failed answer, which
+// a status of GOOD would have turned into a success.
+TEST_F(PatchMutator, HopsToAFarAnswerOverAnswersThatItLeavesAsTheyWere)
+{
+    const Fuzz::AnswerShapes shapes = discover();
+    const std::vector<Delivered> clean = delivered();
+    // A failed answer a skip beyond one that went well, which a status of GOOD leaves as it was.
+    unsigned failed = 0;
+    for (unsigned answer = 0x100; answer <= shapes.size() && failed == 0; ++answer) {
+        if (shapes[answer - 1].status != Sim::kScsiGood && shapes[answer - 1 - 0xFF].status == Sim::kScsiGood &&
+            shapes[answer - 1 - 0xFF].sense.empty())
+            failed = answer;
+    }
+    ASSERT_NE(failed, 0U);
+    const unsigned before = failed - 0xFF;
+    const Input input{kKey, static_cast<std::uint8_t>(before - 1), Fuzz::kFirstOutcomePlace & 0xFF,
+                      Fuzz::kFirstOutcomePlace >> 8U, 0};
+
+    unsigned hopped = 0;
+    for (unsigned seed = 0; seed < kMutations && hopped < 3; ++seed) {
+        Input mutated = mutate(input, seed);
+        const std::vector<Fuzz::EncodedPatch> encoded = mutated.empty()
+                                                            ? std::vector<Fuzz::EncodedPatch>{}
+                                                            : Fuzz::encodedPatchesFrom(std::span(mutated).subspan(1));
+        // The input's own patch, a hop onto the failed answer, and the one aimed beyond it.
+        const bool keepsItsOwn = encoded.size() == 3 && encoded[0].skip == input[1] &&
+                                 encoded[0].place == Fuzz::kFirstOutcomePlace && encoded[0].payload.empty();
+        if (!keepsItsOwn || encoded[1].skip != 0xFF || encoded[2].skip == 0)
+            continue;
+        ++hopped;
+        mutated.resize(mutated.size() - Fuzz::kPatchHeaderSize - encoded[2].payload.size());
+        discover(Fuzz::patchesFrom(std::span(mutated).subspan(1)));
+        EXPECT_TRUE(delivered() == clean) << "seed " << seed;
+    }
+    EXPECT_EQ(hopped, 3U);
 }
