@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Testing;
@@ -298,39 +299,47 @@ TEST_F(PatchMutator, GivesAnAnswerThatEndedWithASenseThatSenseWithOneOfItsLength
     EXPECT_GT(reportedLengths, 20U);
 }
 
-// A patch far beyond the one before is reached over hops that change nothing: here one lands on a failed answer, which
-// a status of GOOD would have turned into a success.
+// A patch far beyond the one before is reached over hops that change nothing, whatever the answer a hop lands on: one
+// that failed, which a status of GOOD would have turned into a success, and one answered short of its transfer, which
+// a cut anywhere but at its end would change.
 TEST_F(PatchMutator, HopsToAFarAnswerOverAnswersThatItLeavesAsTheyWere)
 {
     const Fuzz::AnswerShapes shapes = discover();
     const std::vector<Delivered> clean = delivered();
-    // A failed answer a skip beyond one that went well, which a status of GOOD leaves as it was.
-    unsigned failed = 0;
-    for (unsigned answer = 0x100; answer <= shapes.size() && failed == 0; ++answer) {
-        if (shapes[answer - 1].status != Sim::kScsiGood && shapes[answer - 1 - 0xFF].status == Sim::kScsiGood &&
-            shapes[answer - 1 - 0xFF].sense.empty())
-            failed = answer;
-    }
-    ASSERT_NE(failed, 0U);
-    const unsigned before = failed - 0xFF;
-    const Input input{kKey, static_cast<std::uint8_t>(before - 1), Fuzz::kFirstOutcomePlace & 0xFF,
-                      Fuzz::kFirstOutcomePlace >> 8U, 0};
+    using Lands = bool (*)(const Fuzz::AnswerShape&);
+    const std::pair<const char*, Lands> landings[] = {
+        {"failed", [](const Fuzz::AnswerShape& shape) { return shape.status != Sim::kScsiGood; }},
+        {"short", [](const Fuzz::AnswerShape& shape) { return shape.answered < shape.transfer; }},
+    };
+    for (const auto& [name, lands] : landings) {
+        // Such an answer a skip beyond one that went well, which a status of GOOD leaves as it was.
+        unsigned landing = 0;
+        for (unsigned answer = 0x100; answer < shapes.size() && landing == 0; ++answer) {
+            if (lands(shapes[answer - 1]) && shapes[answer - 1 - 0xFF].status == Sim::kScsiGood &&
+                shapes[answer - 1 - 0xFF].sense.empty())
+                landing = answer;
+        }
+        ASSERT_NE(landing, 0U) << name;
+        const unsigned before = landing - 0xFF;
+        const Input input{kKey, static_cast<std::uint8_t>(before - 1), Fuzz::kFirstOutcomePlace & 0xFF,
+                          Fuzz::kFirstOutcomePlace >> 8U, 0};
 
-    unsigned hopped = 0;
-    for (unsigned seed = 0; seed < kMutations && hopped < 3; ++seed) {
-        Input mutated = mutate(input, seed);
-        const std::vector<Fuzz::EncodedPatch> encoded = mutated.empty()
-                                                            ? std::vector<Fuzz::EncodedPatch>{}
-                                                            : Fuzz::encodedPatchesFrom(std::span(mutated).subspan(1));
-        // The input's own patch, a hop onto the failed answer, and the one aimed beyond it.
-        const bool keepsItsOwn = encoded.size() == 3 && encoded[0].skip == input[1] &&
-                                 encoded[0].place == Fuzz::kFirstOutcomePlace && encoded[0].payload.empty();
-        if (!keepsItsOwn || encoded[1].skip != 0xFF || encoded[2].skip == 0)
-            continue;
-        ++hopped;
-        mutated.resize(mutated.size() - Fuzz::kPatchHeaderSize - encoded[2].payload.size());
-        discover(Fuzz::patchesFrom(std::span(mutated).subspan(1)));
-        EXPECT_TRUE(delivered() == clean) << "seed " << seed;
+        unsigned hopped = 0;
+        for (unsigned seed = 0; seed < kMutations && hopped < 3; ++seed) {
+            Input mutated = mutate(input, seed);
+            const std::vector<Fuzz::EncodedPatch> encoded =
+                mutated.empty() ? std::vector<Fuzz::EncodedPatch>{}
+                                : Fuzz::encodedPatchesFrom(std::span(mutated).subspan(1));
+            // The input's own patch, a hop onto the landing answer, and the one aimed beyond it.
+            const bool keepsItsOwn = encoded.size() == 3 && encoded[0].skip == input[1] &&
+                                     encoded[0].place == Fuzz::kFirstOutcomePlace && encoded[0].payload.empty();
+            if (!keepsItsOwn || encoded[1].skip != 0xFF || encoded[2].skip == 0)
+                continue;
+            ++hopped;
+            mutated.resize(mutated.size() - Fuzz::kPatchHeaderSize - encoded[2].payload.size());
+            discover(Fuzz::patchesFrom(std::span(mutated).subspan(1)));
+            EXPECT_TRUE(delivered() == clean) << name << ", seed " << seed;
+        }
+        EXPECT_EQ(hopped, 3U) << name;
     }
-    EXPECT_EQ(hopped, 3U);
 }
