@@ -59,7 +59,8 @@ Core::OperationReturn PhysicalDrive::IdentifyPhysicalDrive(BMICDevice& transport
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(deviceNumber);
     Core::OperationReturn result;
     executeAndReport(command, transport, result);
-    identity = command.buffer();
+    // Callers read a failed identity as one that sets no flag and counts nothing, whatever the bus left in the buffer.
+    identity = result.IsSuccess() ? command.buffer() : Identity::zeroed(command.buffer().size());
     return result;
 }
 
