@@ -81,17 +81,35 @@ void patchData(const Patch& patch, Sim::Request& request)
     request.answered = std::max(request.answered, offset + length);
 }
 
-void failWithoutData(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
+bool isStale(const Patch& patch)
 {
-    request.answered = 0;
-    const std::uint8_t status = patch.bytes.empty() ? Sim::kScsiGood : patch.bytes[0];
-    outcome.scsiStatus = status == Sim::kScsiGood ? Sim::kScsiCheckCondition : status;
-    outcome.verdict = Sim::Verdict::Failed;
-    if (outcome.sense.empty() && outcome.scsiStatus == Sim::kScsiCheckCondition)
-        outcome.sense = Sim::kHardwareError.encode();
+    return patch.part == Part::Nothing && patch.bytes.size() > 1 && patch.bytes[1] != 0;
 }
 
-void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
+void fillWithMarker(Sim::ByteSpan buffer)
+{
+    for (std::size_t index = 0; index < buffer.size(); ++index)
+        buffer[index] = static_cast<std::uint8_t>(kStaleMarker[index % kStaleMarker.size()]);
+}
+
+void failWithoutData(const Patch& patch, StaleFill fill, Sim::Request& request, Sim::Outcome& outcome)
+{
+    const std::uint8_t status = patch.bytes.empty() ? Sim::kScsiGood : patch.bytes[0];
+    // Whatever else the answer said of how it ended goes: a sense that says the command did well, as the registers of
+    // an ATA pass-through do, or a count or return code of an earlier patch would turn the failure back into success.
+    outcome = status == Sim::kScsiGood || status == Sim::kScsiCheckCondition
+                  ? Sim::failed(Sim::kHardwareError, "failed without data")
+                  : Sim::failedWithStatus(status);
+    outcome.transferred = 0;
+    if (isStale(patch) && fill == StaleFill::Marker) {
+        fillWithMarker(request.data);
+        request.answered = request.data.size(); // So that the bus leaves the stale bytes where they are.
+    } else {
+        request.answered = 0;
+    }
+}
+
+void apply(const Patch& patch, StaleFill fill, Sim::Request& request, Sim::Outcome& outcome)
 {
     const std::uint64_t number = numberOf(patch.bytes);
     switch (patch.part) {
@@ -115,7 +133,7 @@ void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
         outcome.returnCode = static_cast<std::uint32_t>(number);
         break;
     case Part::Nothing:
-        failWithoutData(patch, request, outcome);
+        failWithoutData(patch, fill, request, outcome);
         break;
     }
 }
@@ -166,17 +184,22 @@ bool countsAsAnswer(const Sim::Request& request)
     return request.direction == Sim::Direction::In && !request.data.empty();
 }
 
-void patchAnswers(Sim::Server& server, const Patches& patches)
+std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patches& patches, StaleFill fill)
 {
     auto answers = std::make_shared<unsigned>(0);
-    server.inject({.afterwards = [&patches, answers](Sim::Request& request, Sim::Outcome& outcome) {
+    auto stale = std::make_shared<StaleAnswers>();
+    server.inject({.afterwards = [&patches, fill, answers, stale](Sim::Request& request, Sim::Outcome& outcome) {
         if (!countsAsAnswer(request))
             return;
-        if (const auto patched = patches.find(++*answers); patched != patches.end()) {
-            for (const Patch& patch : patched->second)
-                apply(patch, request, outcome);
-        }
+        const auto patched = patches.find(++*answers);
+        if (patched == patches.end())
+            return;
+        for (const Patch& patch : patched->second)
+            apply(patch, fill, request, outcome);
+        if (isStale(patched->second.back()))
+            stale->push_back(*answers);
     }});
+    return stale;
 }
 
 Sim::Machine fuzzMachine()
