@@ -100,12 +100,16 @@ void failWithoutData(const Patch& patch, StaleFill fill, Sim::Request& request, 
     outcome = status == Sim::kScsiGood || status == Sim::kScsiCheckCondition
                   ? Sim::failed(Sim::kHardwareError, "failed without data")
                   : Sim::failedWithStatus(status);
+    request.answered = 0;
     outcome.transferred = 0;
-    if (isStale(patch) && fill == StaleFill::Marker) {
+    if (!isStale(patch))
+        return;
+    // As a transfer that failed part of the way: a transport that copies only what was moved hands the stale bytes on
+    // too. The count is the same whichever the fill, so that only the bytes differ.
+    outcome.transferred = request.data.size();
+    if (fill == StaleFill::Marker) {
         fillWithMarker(request.data);
         request.answered = request.data.size(); // So that the bus leaves the stale bytes where they are.
-    } else {
-        request.answered = 0;
     }
 }
 

@@ -33,12 +33,13 @@ enum class Part {
     SenseLength, ///< The length of sense data that the driver reports, even beyond what there is or has room.
     Transferred, ///< The count of bytes that the driver reports moved, even beyond the transfer.
     ReturnCode,  ///< That of a CSMI request.
-    /// The command fails and delivers none of its data, and reports 0 bytes moved. The payload's first byte is the
-    /// SCSI status; an empty payload, or GOOD, is CHECK CONDITION, which comes with the sense of a hardware error and
-    /// another status with none, whatever sense, counts or return code the answer had: it fails in the terms of every
-    /// transport. Without a second payload byte, or with 0 there, the caller's buffer keeps what it held before;
-    /// otherwise it is stale: it holds `kStaleMarker`, over and over, as a bus may leave what an earlier transfer put
-    /// in a buffer of its own. A tool that honours the status reads neither.
+    /// The command fails and delivers none of its data. The payload's first byte is the SCSI status; an empty
+    /// payload, or GOOD, is CHECK CONDITION, which comes with the sense of a hardware error and another status with
+    /// none, whatever sense, counts or return code the answer had: it fails in the terms of every transport. Without a
+    /// second payload byte, or with 0 there, the caller's buffer keeps what it held before and 0 bytes are reported
+    /// moved. Otherwise the failure is stale: the buffer holds `kStaleMarker`, over and over, as a bus may leave what
+    /// an earlier transfer put in a buffer of its own, and the whole transfer is reported moved, as by a transfer that
+    /// failed part of the way. A tool that honours the status reads neither.
     Nothing,
 };
 
