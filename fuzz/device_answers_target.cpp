@@ -171,14 +171,27 @@ private:
         Reading reading{.staleAnswers = Fuzz::patchAnswers(m_server, patches, fill)};
         const Core::OperationReturn result = run(m_reads[choice % m_reads.size()]);
         // The view costs only an input that applied a stale failure.
-        if (!reading.staleAnswers->empty()) {
-            reading.tree = Fuzz::viewOf(*m_root);
-            Fuzz::addView(reading.tree, "returned by the read", result);
-        }
+        if (!reading.staleAnswers->empty())
+            reading.tree = viewOf(result);
         m_server.clearInjections();
         restoreAttributes();
         restoreLearnedLengths();
         return reading;
+    }
+
+    /// A device that the read left as it was is the same after either read, so only its name is compared.
+    Fuzz::TreeView viewOf(const Core::OperationReturn& result) const
+    {
+        Fuzz::TreeView view;
+        for (std::size_t index = 0; index < m_devices.size(); ++index) {
+            const Core::Device& device = *m_devices[index];
+            if (device.Attributes() == m_attributes[index].Attributes())
+                Fuzz::addView(view, device.GetUniqueId() + " (as before the read)", Core::AttributeSource());
+            else
+                Fuzz::addView(view, device.GetUniqueId(), device);
+        }
+        Fuzz::addView(view, "returned by the read", result);
+        return view;
     }
 
     void collectReads(const Core::DevicePtr& device)

@@ -114,7 +114,7 @@ void reportStaleBytesTaken(const std::string& difference, const StaleAnswers& an
     for (const unsigned answer : answers)
         numbers += ' ' + std::to_string(answer);
     std::fprintf(stderr,
-                 "==== The tool took bytes of a command that failed without moving data as an answer.\n"
+                 "==== The tool took bytes of a failed command as an answer.\n"
                  "Answers that failed so:%s\n%s\n",
                  numbers.c_str(), difference.c_str());
     std::abort();

@@ -1,8 +1,7 @@
 // The oracle of the stale failures of fuzz_server.h. A tool that honours how a command ended never reads the buffer of
-// one that failed without moving data, so it must build the same tree whether the failure left stale bytes there or
-// what the buffer held before. Where the two trees differ, it took bytes that the bus said were never moved as an
-// answer: without the oracle that shows only as a wrong tree, since every buffer the tool hands a device is zeroed and
-// every parse bounds-checked.
+// one that failed, so it must build the same tree whether the failure left stale bytes there or what the buffer held
+// before. Where the two trees differ, it took bytes of a failed command as an answer: without the oracle that shows
+// only as a wrong tree, since every buffer the tool hands a device is zeroed and every parse bounds-checked.
 
 #pragma once
 
