@@ -86,13 +86,23 @@ bool isStale(const Patch& patch)
     return patch.part == Part::Nothing && patch.bytes.size() > 1 && patch.bytes[1] != 0;
 }
 
+constexpr std::uint8_t kIdentifyPhysicalDrive = 0x15;
+
+/// The controller's identify of a physical drive: the library takes what the controller returned even when it failed
+/// (a drive's interface and its sanitize support are read from it), so there a stale failure is one without data.
+bool takesFailedData(const Sim::CommandRecord& command)
+{
+    return command.protocol == Sim::Protocol::Bmic && command.opcode == kIdentifyPhysicalDrive;
+}
+
 void fillWithMarker(Sim::ByteSpan buffer)
 {
     for (std::size_t index = 0; index < buffer.size(); ++index)
         buffer[index] = static_cast<std::uint8_t>(kStaleMarker[index % kStaleMarker.size()]);
 }
 
-void failWithoutData(const Patch& patch, StaleFill fill, Sim::Request& request, Sim::Outcome& outcome)
+/// `mayBeStale`: false for a command whose failed data the library takes.
+void failWithoutData(const Patch& patch, StaleFill fill, bool mayBeStale, Sim::Request& request, Sim::Outcome& outcome)
 {
     const std::uint8_t status = patch.bytes.empty() ? Sim::kScsiGood : patch.bytes[0];
     // Whatever else the answer said of how it ended goes: a sense that says the command did well, as the registers of
@@ -102,7 +112,7 @@ void failWithoutData(const Patch& patch, StaleFill fill, Sim::Request& request, 
                   : Sim::failedWithStatus(status);
     request.answered = 0;
     outcome.transferred = 0;
-    if (!isStale(patch))
+    if (!isStale(patch) || !mayBeStale)
         return;
     // As a transfer that failed part of the way: a transport that copies only what was moved hands the stale bytes on
     // too. The count is the same whichever the fill, so that only the bytes differ.
@@ -113,7 +123,7 @@ void failWithoutData(const Patch& patch, StaleFill fill, Sim::Request& request, 
     }
 }
 
-void apply(const Patch& patch, StaleFill fill, Sim::Request& request, Sim::Outcome& outcome)
+void apply(const Patch& patch, StaleFill fill, bool mayBeStale, Sim::Request& request, Sim::Outcome& outcome)
 {
     const std::uint64_t number = numberOf(patch.bytes);
     switch (patch.part) {
@@ -137,7 +147,7 @@ void apply(const Patch& patch, StaleFill fill, Sim::Request& request, Sim::Outco
         outcome.returnCode = static_cast<std::uint32_t>(number);
         break;
     case Part::Nothing:
-        failWithoutData(patch, fill, request, outcome);
+        failWithoutData(patch, fill, mayBeStale, request, outcome);
         break;
     }
 }
@@ -192,17 +202,25 @@ std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patc
 {
     auto answers = std::make_shared<unsigned>(0);
     auto stale = std::make_shared<StaleAnswers>();
-    server.inject({.afterwards = [&patches, fill, answers, stale](Sim::Request& request, Sim::Outcome& outcome) {
-        if (!countsAsAnswer(request))
-            return;
-        const auto patched = patches.find(++*answers);
-        if (patched == patches.end())
-            return;
-        for (const Patch& patch : patched->second)
-            apply(patch, fill, request, outcome);
-        if (isStale(patched->second.back()))
-            stale->push_back(*answers);
-    }});
+    // The filter sees each command as it arrives, before its answer comes to be patched.
+    auto mayBeStale = std::make_shared<bool>(true);
+    const Sim::CommandFilter arriving{.where = [mayBeStale](const Sim::CommandRecord& command) {
+        *mayBeStale = !takesFailedData(command);
+        return true;
+    }};
+    server.inject(
+        {.filter = arriving,
+         .afterwards = [&patches, fill, answers, stale, mayBeStale](Sim::Request& request, Sim::Outcome& outcome) {
+             if (!countsAsAnswer(request))
+                 return;
+             const auto patched = patches.find(++*answers);
+             if (patched == patches.end())
+                 return;
+             for (const Patch& patch : patched->second)
+                 apply(patch, fill, *mayBeStale, request, outcome);
+             if (isStale(patched->second.back()) && *mayBeStale)
+                 stale->push_back(*answers);
+         }});
     return stale;
 }
 

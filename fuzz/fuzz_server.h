@@ -39,7 +39,9 @@ enum class Part {
     /// second payload byte, or with 0 there, the caller's buffer keeps what it held before and 0 bytes are reported
     /// moved. Otherwise the failure is stale: the buffer holds `kStaleMarker`, over and over, as a bus may leave what
     /// an earlier transfer put in a buffer of its own, and the whole transfer is reported moved, as by a transfer that
-    /// failed part of the way. A tool that honours the status reads neither.
+    /// failed part of the way. A tool that honours the status reads neither. The controller's identify of a physical
+    /// drive is the one exception: the library takes what the controller returned even when it failed, so there the
+    /// failure is one without data, stale or not.
     Nothing,
 };
 

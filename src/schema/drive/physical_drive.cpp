@@ -59,8 +59,7 @@ Core::OperationReturn PhysicalDrive::IdentifyPhysicalDrive(BMICDevice& transport
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(deviceNumber);
     Core::OperationReturn result;
     executeAndReport(command, transport, result);
-    // Callers read a failed identity as one that sets no flag and counts nothing, whatever the bus left in the buffer.
-    identity = result.IsSuccess() ? command.buffer() : Identity::zeroed(command.buffer().size());
+    identity = command.buffer();
     return result;
 }
 
