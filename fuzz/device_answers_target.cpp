@@ -22,6 +22,7 @@
 #include "core/process_state.h"
 #include "fuzz/fuzz_server.h"
 #include "fuzz/patch_mutator.h"
+#include "fuzz/stale_answers.h"
 #include "interface/vocabulary.h"
 #include "operations/registry/library_start_up.h"
 
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,18 +145,55 @@ public:
         std::filesystem::remove_all(m_scratch, ignored);
     }
 
+    /// A read that ended an answer in a stale failure is performed a second time with the caller's buffer kept there,
+    /// and the two must leave the same tree and return the same (stale_answers.h).
     void perform(std::uint8_t choice, const Fuzz::Patches& patches)
     {
-        Fuzz::observeAnswers(m_server, choice);
-        Fuzz::patchAnswers(m_server, patches);
-        // What it returns does not matter here, only that it returns.
-        [[maybe_unused]] const Core::OperationReturn result = run(m_reads[choice % m_reads.size()]);
-        m_server.clearInjections();
-        restoreAttributes();
-        restoreLearnedLengths();
+        const Reading overStaleBytes = read(choice, patches, Fuzz::StaleFill::Marker);
+        if (overStaleBytes.staleAnswers->empty())
+            return;
+        const Reading overKeptBuffer = read(choice, patches, Fuzz::StaleFill::Kept);
+        if (const auto difference = Fuzz::firstDifference(overStaleBytes.tree, overKeptBuffer.tree))
+            Fuzz::reportStaleBytesTaken(*difference, *overStaleBytes.staleAnswers);
     }
 
 private:
+    /// What a read left in the tree and returned, and the answers that ended in a stale failure.
+    struct Reading {
+        Fuzz::TreeView tree;
+        std::shared_ptr<const Fuzz::StaleAnswers> staleAnswers;
+    };
+
+    Reading read(std::uint8_t choice, const Fuzz::Patches& patches, Fuzz::StaleFill fill)
+    {
+        if (fill == Fuzz::StaleFill::Marker) // The second read meets the same answers.
+            Fuzz::observeAnswers(m_server, choice);
+        Reading reading{.staleAnswers = Fuzz::patchAnswers(m_server, patches, fill)};
+        const Core::OperationReturn result = run(m_reads[choice % m_reads.size()]);
+        // The view costs only an input that applied a stale failure.
+        if (!reading.staleAnswers->empty())
+            reading.tree = viewOf(result);
+        m_server.clearInjections();
+        restoreAttributes();
+        restoreLearnedLengths();
+        return reading;
+    }
+
+    /// A device that the read left as it was is the same after either read, so only its name is compared.
+    Fuzz::TreeView viewOf(const Core::OperationReturn& result) const
+    {
+        Fuzz::TreeView view;
+        for (std::size_t index = 0; index < m_devices.size(); ++index) {
+            const Core::Device& device = *m_devices[index];
+            if (device.Attributes() == m_attributes[index].Attributes())
+                Fuzz::addView(view, device.GetUniqueId() + " (as before the read)", Core::AttributeSource());
+            else
+                Fuzz::addView(view, device.GetUniqueId(), device);
+        }
+        Fuzz::addView(view, "returned by the read", result);
+        return view;
+    }
+
     void collectReads(const Core::DevicePtr& device)
     {
         for (const Core::OperationPtr& operation : device->Operations()) {

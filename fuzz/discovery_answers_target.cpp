@@ -3,16 +3,20 @@
 //
 // Each input starts from a fresh server and a library that has just started, so that no input sees what another left
 // behind. The input is the patches of the answers, in the format of fuzz_server.h, counted from the first answer of
-// the discovery. The mutator of patch_mutator.h keeps the shapes of the answers under key 0.
+// the discovery. An input that ends an answer in a stale failure is discovered a second time with the caller's buffer
+// kept there, and the two trees must agree (stale_answers.h). The mutator of patch_mutator.h keeps the shapes of the
+// answers under key 0.
 
 #include "core/device.h"
 #include "core/device_factory.h"
 #include "core/process_state.h"
 #include "fuzz/fuzz_server.h"
 #include "fuzz/patch_mutator.h"
+#include "fuzz/stale_answers.h"
 #include "operations/registry/library_start_up.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -23,26 +27,45 @@ const Sim::Machine& machine()
     return complete;
 }
 
-void discover(const Fuzz::Patches& patches)
+/// What the tree of the discovery shows, and the answers that ended in a stale failure.
+struct Discovery {
+    Fuzz::TreeView tree;
+    std::shared_ptr<const Fuzz::StaleAnswers> staleAnswers;
+};
+
+Discovery discover(const Fuzz::Patches& patches, Fuzz::StaleFill fill)
 {
+    Discovery discovery;
     Sim::Server server(machine(), Fuzz::lockPrefix());
     server.keepCommands(false);
     {
         const ScopedPlatform installed(server);
-        Fuzz::observeAnswers(server, 0);
-        Fuzz::patchAnswers(server, patches);
+        if (fill == Fuzz::StaleFill::Marker) // The second discovery meets the same answers.
+            Fuzz::observeAnswers(server, 0);
+        discovery.staleAnswers = Fuzz::patchAnswers(server, patches, fill);
         EnableAllOperations();
-        Core::DeviceFactory::GetRoot()->Reenumerate();
+        const Core::DevicePtr root = Core::DeviceFactory::GetRoot();
+        root->Reenumerate();
+        // The view costs only an input that applied a stale failure.
+        if (!discovery.staleAnswers->empty())
+            discovery.tree = Fuzz::viewOf(*root);
         Core::resetProcessState();
     }
     server.removeSemaphores();
+    return discovery;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    discover(Fuzz::patchesFrom({data, size}));
+    const Fuzz::Patches patches = Fuzz::patchesFrom({data, size});
+    const Discovery overStaleBytes = discover(patches, Fuzz::StaleFill::Marker);
+    if (overStaleBytes.staleAnswers->empty())
+        return 0;
+    const Discovery overKeptBuffer = discover(patches, Fuzz::StaleFill::Kept);
+    if (const auto difference = Fuzz::firstDifference(overStaleBytes.tree, overKeptBuffer.tree))
+        Fuzz::reportStaleBytesTaken(*difference, *overStaleBytes.staleAnswers);
     return 0;
 }
 

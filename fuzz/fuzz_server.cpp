@@ -81,17 +81,49 @@ void patchData(const Patch& patch, Sim::Request& request)
     request.answered = std::max(request.answered, offset + length);
 }
 
-void failWithoutData(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
+bool isStale(const Patch& patch)
 {
-    request.answered = 0;
-    const std::uint8_t status = patch.bytes.empty() ? Sim::kScsiGood : patch.bytes[0];
-    outcome.scsiStatus = status == Sim::kScsiGood ? Sim::kScsiCheckCondition : status;
-    outcome.verdict = Sim::Verdict::Failed;
-    if (outcome.sense.empty() && outcome.scsiStatus == Sim::kScsiCheckCondition)
-        outcome.sense = Sim::kHardwareError.encode();
+    return patch.part == Part::Nothing && patch.bytes.size() > 1 && patch.bytes[1] != 0;
 }
 
-void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
+constexpr std::uint8_t kIdentifyPhysicalDrive = 0x15;
+
+/// The controller's identify of a physical drive: the library takes what the controller returned even when it failed
+/// (a drive's interface and its sanitize support are read from it), so there a stale failure is one without data.
+bool takesFailedData(const Sim::CommandRecord& command)
+{
+    return command.protocol == Sim::Protocol::Bmic && command.opcode == kIdentifyPhysicalDrive;
+}
+
+void fillWithMarker(Sim::ByteSpan buffer)
+{
+    for (std::size_t index = 0; index < buffer.size(); ++index)
+        buffer[index] = static_cast<std::uint8_t>(kStaleMarker[index % kStaleMarker.size()]);
+}
+
+/// `mayBeStale`: false for a command whose failed data the library takes.
+void failWithoutData(const Patch& patch, StaleFill fill, bool mayBeStale, Sim::Request& request, Sim::Outcome& outcome)
+{
+    const std::uint8_t status = patch.bytes.empty() ? Sim::kScsiGood : patch.bytes[0];
+    // Whatever else the answer said of how it ended goes: a sense that says the command did well, as the registers of
+    // an ATA pass-through do, or a count or return code of an earlier patch would turn the failure back into success.
+    outcome = status == Sim::kScsiGood || status == Sim::kScsiCheckCondition
+                  ? Sim::failed(Sim::kHardwareError, "failed without data")
+                  : Sim::failedWithStatus(status);
+    request.answered = 0;
+    outcome.transferred = 0;
+    if (!isStale(patch) || !mayBeStale)
+        return;
+    // As a transfer that failed part of the way: a transport that copies only what was moved hands the stale bytes on
+    // too. The count is the same whichever the fill, so that only the bytes differ.
+    outcome.transferred = request.data.size();
+    if (fill == StaleFill::Marker) {
+        fillWithMarker(request.data);
+        request.answered = request.data.size(); // So that the bus leaves the stale bytes where they are.
+    }
+}
+
+void apply(const Patch& patch, StaleFill fill, bool mayBeStale, Sim::Request& request, Sim::Outcome& outcome)
 {
     const std::uint64_t number = numberOf(patch.bytes);
     switch (patch.part) {
@@ -115,7 +147,7 @@ void apply(const Patch& patch, Sim::Request& request, Sim::Outcome& outcome)
         outcome.returnCode = static_cast<std::uint32_t>(number);
         break;
     case Part::Nothing:
-        failWithoutData(patch, request, outcome);
+        failWithoutData(patch, fill, mayBeStale, request, outcome);
         break;
     }
 }
@@ -166,17 +198,30 @@ bool countsAsAnswer(const Sim::Request& request)
     return request.direction == Sim::Direction::In && !request.data.empty();
 }
 
-void patchAnswers(Sim::Server& server, const Patches& patches)
+std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patches& patches, StaleFill fill)
 {
     auto answers = std::make_shared<unsigned>(0);
-    server.inject({.afterwards = [&patches, answers](Sim::Request& request, Sim::Outcome& outcome) {
-        if (!countsAsAnswer(request))
-            return;
-        if (const auto patched = patches.find(++*answers); patched != patches.end()) {
-            for (const Patch& patch : patched->second)
-                apply(patch, request, outcome);
-        }
-    }});
+    auto stale = std::make_shared<StaleAnswers>();
+    // The filter sees each command as it arrives, before its answer comes to be patched.
+    auto mayBeStale = std::make_shared<bool>(true);
+    const Sim::CommandFilter arriving{.where = [mayBeStale](const Sim::CommandRecord& command) {
+        *mayBeStale = !takesFailedData(command);
+        return true;
+    }};
+    server.inject(
+        {.filter = arriving,
+         .afterwards = [&patches, fill, answers, stale, mayBeStale](Sim::Request& request, Sim::Outcome& outcome) {
+             if (!countsAsAnswer(request))
+                 return;
+             const auto patched = patches.find(++*answers);
+             if (patched == patches.end())
+                 return;
+             for (const Patch& patch : patched->second)
+                 apply(patch, fill, *mayBeStale, request, outcome);
+             if (isStale(patched->second.back()) && *mayBeStale)
+                 stale->push_back(*answers);
+         }});
+    return stale;
 }
 
 Sim::Machine fuzzMachine()

@@ -17,8 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Fuzz {
@@ -31,11 +33,21 @@ enum class Part {
     SenseLength, ///< The length of sense data that the driver reports, even beyond what there is or has room.
     Transferred, ///< The count of bytes that the driver reports moved, even beyond the transfer.
     ReturnCode,  ///< That of a CSMI request.
-    /// The command fails and delivers none of its data, so the caller's buffer keeps what it held before. The
-    /// payload's first byte is the SCSI status; an empty payload, or GOOD, is CHECK CONDITION, which comes with the
-    /// sense of a hardware error unless the answer has sense already.
+    /// The command fails and delivers none of its data. The payload's first byte is the SCSI status; an empty
+    /// payload, or GOOD, is CHECK CONDITION, which comes with the sense of a hardware error and another status with
+    /// none, whatever sense, counts or return code the answer had: it fails in the terms of every transport. Without a
+    /// second payload byte, or with 0 there, the caller's buffer keeps what it held before and 0 bytes are reported
+    /// moved. Otherwise the failure is stale: the buffer holds `kStaleMarker`, over and over, as a bus may leave what
+    /// an earlier transfer put in a buffer of its own, and the whole transfer is reported moved, as by a transfer that
+    /// failed part of the way. A tool that honours the status reads neither. The controller's identify of a physical
+    /// drive is the one exception: the library takes what the controller returned even when it failed, so there the
+    /// failure is one without data, stale or not.
     Nothing,
 };
+
+/// What a stale failure leaves in the whole buffer, repeated and cut at its end: upper-case letters in an order that no
+/// answer of the fuzz server holds, so that a text of them in the tree can only have come from there.
+inline constexpr std::string_view kStaleMarker = "JQXZK";
 
 /// The bytes before a patch's payload: its skip, place and length.
 inline constexpr std::size_t kPatchHeaderSize = 4;
@@ -74,9 +86,18 @@ Patches patchesFrom(std::span<const std::uint8_t> input);
 /// Whether a command has an answer that the patches count: it brings data in.
 bool countsAsAnswer(const Sim::Request& request);
 
+/// What a stale failure leaves in the caller's buffer: the stale bytes, or, to compare with them, what it held.
+enum class StaleFill { Marker, Kept };
+
+/// The numbers of the answers that ended in a stale failure, in their order: those whose last patch is a stale
+/// `Part::Nothing`. A patch after it in the same answer may turn the failure into something that the tool may take as
+/// an answer, so that answer is not counted.
+using StaleAnswers = std::vector<unsigned>;
+
 /// From now on, until its injections are cleared, the server's answers are patched, counted from the next one.
-/// `patches` must outlive that.
-void patchAnswers(Sim::Server& server, const Patches& patches);
+/// `patches` must outlive that. The answers that ended in a stale failure are added to what it returns as they come.
+std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patches& patches,
+                                                 StaleFill fill = StaleFill::Marker);
 
 /// One of each kind of device, complete, with a clock that starts at zero.
 Sim::Machine fuzzMachine();

@@ -1,6 +1,7 @@
 #include "common/text.h"
 #include "core/operation_registry.h"
 #include "fuzz/fuzz_server.h"
+#include "fuzz/stale_answers.h"
 #include "interface/vocabulary.h"
 #include "operations/registry/library_start_up.h"
 #include "os/ioctl/csmi_records.h"
@@ -96,7 +97,8 @@ public:
         const Core::SysMod::StorageAdapters adapters = StorageAdapterIterator();
         sasDrive =
             PhysicalDeviceIterator(adapters.csmiHbas.at(0)).ofType(Core::SysMod::DeviceType::kPhysicalDrive).at(0);
-        diskNode = Core::SysMod::splitDescriptor(BlockDeviceList(adapters.otherHbas.at(0)).at(0)).nodePath;
+        ataDrive = BlockDeviceList(adapters.otherHbas.at(0)).at(0);
+        diskNode = Core::SysMod::splitDescriptor(ataDrive).nodePath;
     }
 
     /// From now on, counted from the next answer.
@@ -134,6 +136,7 @@ public:
     }
 
     DeviceDescriptor sasDrive;
+    DeviceDescriptor ataDrive;
     std::string diskNode;
     std::array<std::uint8_t, 36> data{};
     std::array<std::uint8_t, 32> sense{};
@@ -167,6 +170,11 @@ TEST_F(PatchedAnswers, ReachHowAnSgIoCommandEnded)
         {"nothing, failing it", outcomePatch(kNothing, {}), 0x02, kFixedSenseLength, 36},
         {"nothing, with another status", outcomePatch(kNothing, {0x08}), 0x08, 0, 36},
         {"nothing, then a sense", outcomePatch(kNothing, {}) + outcomePatch(kSense, {0x70, 0, 0x0B}), 0x02, 3, 36},
+        // What an earlier patch of the answer said of how it ended goes with it.
+        {"a sense, then nothing", outcomePatch(kSense, {0x70, 0, 0x0B}) + outcomePatch(kNothing, {}), 0x02,
+         kFixedSenseLength, 36},
+        {"a count, then nothing", outcomePatch(kTransferred, {5}) + outcomePatch(kNothing, {}), 0x02, kFixedSenseLength,
+         36},
     };
     for (const auto& [name, input, status, senseLength, residue] : kCases) {
         SCOPED_TRACE(name);
@@ -183,6 +191,57 @@ TEST_F(PatchedAnswers, ReachHowAnSgIoCommandEnded)
     static_cast<void>(inquire()); // Only the sense counts here.
     EXPECT_EQ(sense[2], 0x0B);
     EXPECT_EQ(sense[3], 0xEE) << "sense is delivered only as long as the patch";
+}
+
+TEST_F(PatchedAnswers, AStaleFailureLeavesTheMarkerInTheWholeBufferAndReportsItMoved)
+{
+    const struct {
+        const char* name;
+        Input input;
+        Fuzz::StaleFill fill;
+        std::string buffer;
+        std::vector<unsigned> staleAnswers;
+    } kCases[] = {
+        {"stale", outcomePatch(kNothing, {0, 1}), Fuzz::StaleFill::Marker, "JQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJ", {1}},
+        {"stale, kept", outcomePatch(kNothing, {0, 1}), Fuzz::StaleFill::Kept, std::string(36, 'a'), {1}},
+        {"not stale", outcomePatch(kNothing, {0, 0}), Fuzz::StaleFill::Marker, std::string(36, 'a'), {}},
+        // A sense after it may make a success of the failure, so the answer does not count as stale.
+        {"stale, then a sense",
+         outcomePatch(kNothing, {0, 1}) + outcomePatch(kSense, {0x70, 0, 0x01}),
+         Fuzz::StaleFill::Marker,
+         "JQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJ",
+         {}},
+    };
+    for (const auto& [name, input, fill, buffer, staleAnswers] : kCases) {
+        SCOPED_TRACE(name);
+        clearFaults();
+        const Fuzz::Patches patches = Fuzz::patchesFrom(input);
+        const auto stale = Fuzz::patchAnswers(server(), patches, fill);
+        data.fill('a');
+        const sg_io_hdr header = inquire();
+        EXPECT_EQ(header.status, 0x02);
+        EXPECT_EQ(header.resid, name == std::string_view("not stale") ? 36 : 0);
+        EXPECT_EQ(std::string(data.begin(), data.end()), buffer);
+        EXPECT_EQ(*stale, staleAnswers);
+        clearFaults();
+    }
+}
+
+// The clean answer of an ATA pass-through that asks for the registers is CHECK CONDITION with sense that holds them.
+TEST_F(PatchedAnswers, AFailureWithoutDataFailsAnAtaPassThroughThatAsksForTheRegisters)
+{
+    std::array<std::uint8_t, 512> identity{};
+    std::array<std::uint8_t, 32> ataSense{};
+    const auto identify = [&] {
+        Core::SysMod::ATARequest request{.currentRegisters = {.command = 0xEC}, .buffer = identity, .sense = ataSense};
+        return Core::SysMod::sendATACommand(ataDrive, request);
+    };
+    patchAnswers({});
+    ASSERT_TRUE(identify());
+    patchAnswers(outcomePatch(kNothing, {}));
+    EXPECT_FALSE(identify());
+    patchAnswers(outcomePatch(kNothing, {0, 1}));
+    EXPECT_FALSE(identify());
 }
 
 TEST_F(PatchedAnswers, ReachHowACsmiPassThroughEnded)
@@ -423,3 +482,78 @@ TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOve
         EXPECT_EQ(answers[hop - 1], Sim::Verdict::Ok) << "answer " << hop;
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
 }
+
+TEST(StaleAnswerOracle, TellsTheFirstDeviceAndAttributeWhereTwoTreesDiffer)
+{
+    const auto viewWith = [](std::vector<std::pair<std::string, Core::AttributeValue>> attributes,
+                             std::size_t devices = 2) {
+        Fuzz::TreeView view;
+        for (std::size_t index = 0; index < devices; ++index) {
+            Core::AttributeSource source;
+            if (index == 1) {
+                for (auto& [name, value] : attributes)
+                    source.SetAttribute(name, std::move(value));
+            }
+            Fuzz::addView(view, "device " + std::to_string(index), source);
+        }
+        return view;
+    };
+    const Fuzz::TreeView kept = viewWith({{"SERIAL", "ATA1"}, {"BAYS", Core::AttributeValueList{"1", "2"}}});
+    const struct {
+        const char* name;
+        Fuzz::TreeView overStaleBytes;
+        std::optional<std::string> difference;
+    } kCases[] = {
+        {"the same", viewWith({{"SERIAL", "ATA1"}, {"BAYS", Core::AttributeValueList{"1", "2"}}}), std::nullopt},
+        {"another text", viewWith({{"SERIAL", "JQXZ"}, {"BAYS", Core::AttributeValueList{"1", "2"}}}),
+         R"(device device 1, attribute SERIAL: "JQXZ" over stale bytes, "ATA1" over the kept buffer)"},
+        {"an element of a list", viewWith({{"SERIAL", "ATA1"}, {"BAYS", Core::AttributeValueList{"1", "74"}}}),
+         R"(device device 1, attribute BAYS: "[1][74]" over stale bytes, "[1][2]" over the kept buffer)"},
+        {"an attribute more", viewWith({{"SERIAL", "ATA1"}}),
+         R"(device device 1, attribute BAYS: absent over stale bytes, "[1][2]" over the kept buffer)"},
+        {"a device less", viewWith({{"SERIAL", "ATA1"}, {"BAYS", Core::AttributeValueList{"1", "2"}}}, 1),
+         "1 devices over stale bytes, 2 over the kept buffer"},
+    };
+    for (const auto& [name, overStaleBytes, difference] : kCases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Fuzz::firstDifference(overStaleBytes, kept), difference);
+    }
+}
+
+namespace {
+
+/// Each sweeps a quarter of the answers, so that the four run side by side.
+constexpr unsigned kSweepShards = 4;
+
+struct StaleFailureSweep : FuzzServerDiscovery, testing::WithParamInterface<unsigned> {};
+
+} // namespace
+
+// A tool that honours the status of a command that failed without data builds the same tree whatever the bus left in
+// its buffer: the oracle of the discovery target finds nothing on a clean discovery, whatever answer fails so.
+TEST_P(StaleFailureSweep, BuildsTheSameTreeWhateverAFailedAnswerLeftInItsBuffer)
+{
+    discover();
+    const auto answers = static_cast<unsigned>(std::ranges::count_if(
+        commands(), [](const Sim::CommandRecord& command) { return command.direction == Sim::Direction::In; }));
+    ASSERT_GT(answers, 300U);
+
+    // A skip reaches 255 answers further at most: a patch that sets the status of the answer it lands on to GOOD, as
+    // it was, hops over them.
+    const Input hop{0xFF, 0x00, 0xFF, 0};
+    const TemporaryDirectory inputs;
+    std::string command = programPath("fuzz/fuzz_discovery_answers");
+    for (unsigned answer = 1 + GetParam(); answer <= answers; answer += kSweepShards) {
+        Input input;
+        unsigned left = answer - 1;
+        for (; left > 0xFF; left -= 0xFF)
+            input = input + hop;
+        input.push_back(static_cast<std::uint8_t>(left));
+        input = input + Input{kNothing, 0xFF, 2, 0, 1};
+        command += ' ' + inputs.write("stale-" + std::to_string(answer), std::string(input.begin(), input.end()));
+    }
+    command += " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StaleFailureSweep, testing::Range(0U, kSweepShards));

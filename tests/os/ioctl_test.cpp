@@ -320,6 +320,8 @@ TEST_F(Ioctl, TheSenseDataDecideAnAtaCommand)
         {"done", 2, "7201001D0000000E090C010001020304050607084050", true, "0001020304050607084050"},
         {"aborted", 2, "720B00000000000E090C010401020304050607084051", false, "0401020304050607084051"},
         {"no registers", 0, "", false, "0000000000000000000000"},
+        // A status that says the command never ran comes with no sense to read registers from.
+        {"busy", 8, "", false, "0000000000000000000000"},
         {"fixed format", 2, "700001005040090AA0010203", true, "00000900010002A0034050"},
         {"short fixed format", 2, "7000010050400903A0010203", true, "0000090000000000004050"},
         {"illegal request", 2, "700005000000000A0000000024", false, "0000000000000000000000"},

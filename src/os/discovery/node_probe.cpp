@@ -3,6 +3,8 @@
 #include "common/text.h"
 #include "os/transport/sg_io.h"
 
+#include <algorithm>
+
 namespace Core::SysMod {
 
 Platform::Result<Common::Bytes> probeNode(const NodeHandle& node, std::span<const std::uint8_t> cdb, std::size_t size)
@@ -11,6 +13,9 @@ Platform::Result<Common::Bytes> probeNode(const NodeHandle& node, std::span<cons
     SCSIRequest request{.direction = Direction::In, .timeout = kProbeTimeoutSeconds, .cdb = cdb, .buffer = data};
     if (!sendScsiGeneric(node, request))
         return {.error = request.lowLevelStatus};
+    // A refusal moves no data, whatever the bus left in the buffer.
+    if (request.scsiStatus != 0)
+        std::ranges::fill(data, 0);
     return {std::move(data)};
 }
 

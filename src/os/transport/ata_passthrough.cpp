@@ -24,6 +24,7 @@ constexpr std::uint8_t kAlwaysReturnRegisters = 0x20;
 constexpr std::uint8_t kFromDevice = 0x08;
 constexpr std::uint8_t kBlocksInCountRegister = 0x06;
 
+constexpr std::uint8_t kScsiCheckCondition = 0x02;
 constexpr std::uint8_t kStatusError = 0x01;
 constexpr std::uint8_t kSenseKeyRecoveredError = 1;
 constexpr std::size_t kAdditionalLengthOffset = 7;
@@ -86,8 +87,9 @@ bool sendThroughAdapter(const NodeHandle& node, const DescriptorFields& drive, A
     request.resultRegisters = resultRegisters(sense);
     Common::storeBytes(request.sense, 0, sense);
 
-    // We ask for the registers, so a drive that did the work answers CHECK CONDITION, never GOOD.
-    return delivered && carrier.scsiStatus != 0 && ataStatusOk(sense);
+    // We ask for the registers, so a drive that did the work answers CHECK CONDITION, never GOOD. Any other status,
+    // such as BUSY, says that the command never ran, and comes with no sense to look at.
+    return delivered && carrier.scsiStatus == kScsiCheckCondition && ataStatusOk(sense);
 }
 
 bool sendToBlockDevice(const NodeHandle& node, ATARequest& request)

@@ -181,7 +181,8 @@ private:
         buffer.body.request.function = function.code;
         Common::writableBytesOf(buffer.body.request)[kPhyNumberOffset] = phy;
 
-        if (!csmiIoctl(m_adapter, kSmpPassthrough, Common::writableBytesOf(buffer)).delivered())
+        // The response frame of a request that the driver failed holds nothing that the expander answered.
+        if (!csmiIoctl(m_adapter, kSmpPassthrough, Common::writableBytesOf(buffer)).succeeded())
             return std::nullopt;
         return buffer.body;
     }
