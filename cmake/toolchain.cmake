@@ -41,6 +41,8 @@ endif()
 # Every library records the coverage that guides the fuzzing engine; only the fuzz targets link the engine itself.
 if(VXQDM_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
+    # For code that is not what is fuzzed. The sanitizer itself stays on, as the precompiled headers were built with it.
+    set(VXQDM_NO_COVERAGE -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
 endif()
 
 find_program(CCACHE ccache)
