@@ -101,7 +101,7 @@ void fillWithMarker(Sim::ByteSpan buffer)
         buffer[index] = static_cast<std::uint8_t>(kStaleMarker[index % kStaleMarker.size()]);
 }
 
-/// `mayBeStale`: false for a command whose failed data the library takes.
+/// `mayBeStale`: false for a command whose failed data the library takes, and where the answer does not end so.
 void failWithoutData(const Patch& patch, StaleFill fill, bool mayBeStale, Sim::Request& request, Sim::Outcome& outcome)
 {
     const std::uint8_t status = patch.bytes.empty() ? Sim::kScsiGood : patch.bytes[0];
@@ -216,9 +216,12 @@ std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patc
              const auto patched = patches.find(++*answers);
              if (patched == patches.end())
                  return;
+             // Only a failure that ends the answer leaves stale bytes: one that a later patch of the answer turns
+             // into something else would hand them on as an answer over one fill and not the other.
+             const bool endsStale = *mayBeStale && isStale(patched->second.back());
              for (const Patch& patch : patched->second)
-                 apply(patch, fill, *mayBeStale, request, outcome);
-             if (isStale(patched->second.back()) && *mayBeStale)
+                 apply(patch, fill, endsStale, request, outcome);
+             if (endsStale)
                  stale->push_back(*answers);
          }});
     return stale;

@@ -110,13 +110,25 @@ std::optional<std::string> firstDifference(const TreeView& overStaleBytes, const
 
 void reportStaleBytesTaken(const std::string& difference, const StaleAnswers& answers)
 {
+    // A value may hold any byte: the report shows each that is not printable by its number, so that all of it shows.
+    std::string printable;
+    for (const char character : difference) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= ' ' && byte <= '~') {
+            printable += character;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            printable += escaped;
+        }
+    }
     std::string numbers;
     for (const unsigned answer : answers)
         numbers += ' ' + std::to_string(answer);
     std::fprintf(stderr,
                  "==== The tool took bytes of a failed command as an answer.\n"
                  "Answers that failed so:%s\n%s\n",
-                 numbers.c_str(), difference.c_str());
+                 numbers.c_str(), printable.c_str());
     std::abort();
 }
 

@@ -195,32 +195,46 @@ TEST_F(PatchedAnswers, ReachHowAnSgIoCommandEnded)
 
 TEST_F(PatchedAnswers, AStaleFailureLeavesTheMarkerInTheWholeBufferAndReportsItMoved)
 {
+    const std::string marker = "JQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJ";
+    const std::string kept(36, 'a');
     const struct {
         const char* name;
         Input input;
         Fuzz::StaleFill fill;
         std::string buffer;
+        std::uint8_t status;
+        int residue;
         std::vector<unsigned> staleAnswers;
     } kCases[] = {
-        {"stale", outcomePatch(kNothing, {0, 1}), Fuzz::StaleFill::Marker, "JQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJ", {1}},
-        {"stale, kept", outcomePatch(kNothing, {0, 1}), Fuzz::StaleFill::Kept, std::string(36, 'a'), {1}},
-        {"not stale", outcomePatch(kNothing, {0, 0}), Fuzz::StaleFill::Marker, std::string(36, 'a'), {}},
-        // A sense after it may make a success of the failure, so the answer does not count as stale.
+        {"stale", outcomePatch(kNothing, {0, 1}), Fuzz::StaleFill::Marker, marker, 0x02, 0, {1}},
+        {"stale, kept", outcomePatch(kNothing, {0, 1}), Fuzz::StaleFill::Kept, kept, 0x02, 0, {1}},
+        {"not stale", outcomePatch(kNothing, {0, 0}), Fuzz::StaleFill::Marker, kept, 0x02, 36, {}},
+        // A patch after it may make a success of the failure, so the answer does not count as stale, and its
+        // failure leaves no stale bytes to be taken as an answer.
         {"stale, then a sense",
          outcomePatch(kNothing, {0, 1}) + outcomePatch(kSense, {0x70, 0, 0x01}),
          Fuzz::StaleFill::Marker,
-         "JQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJQXZKJ",
+         kept,
+         0x02,
+         36,
+         {}},
+        {"stale, then GOOD",
+         outcomePatch(kNothing, {0, 1}) + outcomePatch(kStatus, {0}),
+         Fuzz::StaleFill::Marker,
+         kept,
+         0x00,
+         36,
          {}},
     };
-    for (const auto& [name, input, fill, buffer, staleAnswers] : kCases) {
+    for (const auto& [name, input, fill, buffer, status, residue, staleAnswers] : kCases) {
         SCOPED_TRACE(name);
         clearFaults();
         const Fuzz::Patches patches = Fuzz::patchesFrom(input);
         const auto stale = Fuzz::patchAnswers(server(), patches, fill);
         data.fill('a');
         const sg_io_hdr header = inquire();
-        EXPECT_EQ(header.status, 0x02);
-        EXPECT_EQ(header.resid, name == std::string_view("not stale") ? 36 : 0);
+        EXPECT_EQ(header.status, status);
+        EXPECT_EQ(header.resid, residue);
         EXPECT_EQ(std::string(data.begin(), data.end()), buffer);
         EXPECT_EQ(*stale, staleAnswers);
         clearFaults();
