@@ -42,7 +42,7 @@ endif()
 if(VXQDM_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
     # For code that is not what is fuzzed. The sanitizer itself stays on, as the precompiled headers were built with it.
-    set(VXQDM_NO_COVERAGE -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+    set(VXQDM_NO_COVERAGE -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table,stack-depth)
 endif()
 
 find_program(CCACHE ccache)
