@@ -40,6 +40,13 @@ struct Descendant {
     std::size_t depth; ///< 1 for a child of the top.
 };
 
+/// Whether a line of the ini form names a secret keyword, or begins with a key that may be a mistyped one: the rest of
+/// its secret may be on the next line.
+bool mayOpenASecret(std::string_view line)
+{
+    return holdsSecretKeyword(line) || Command::mayBeASecretKeyword(line.substr(0, line.find('=')));
+}
+
 /// In document order. Does not recurse, as a document can nest its elements to any depth.
 std::vector<Descendant> descendantsOf(const XmlElement& top)
 {
@@ -84,8 +91,12 @@ void InputFileReader::readIni(Common::InputStream& file)
     std::string line;
     LineText text = LineText::Shown;
     for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber) {
-        const bool isStatement = fitsOnALine(line, lineNumber) && readIniLine(line, lineNumber, text);
-        if (holdsSecretKeyword(line))
+        const bool fits = fitsOnALine(line, lineNumber);
+        // Whatever looks at the line sees it as it is read.
+        if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
+            line.erase(stray, 1);
+        const bool isStatement = fits && readIniLine(line, lineNumber, text);
+        if (mayOpenASecret(line))
             text = LineText::Withheld;
         else if (isStatement)
             text = LineText::Shown;
@@ -107,11 +118,8 @@ void InputFileReader::refuse(int lineNumber, const std::string& why)
     m_readOk = false;
 }
 
-bool InputFileReader::readIniLine(std::string line, int lineNumber, LineText text)
+bool InputFileReader::readIniLine(const std::string& line, int lineNumber, LineText text)
 {
-    if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
-        line.erase(stray, 1);
-
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos || Command::isComment(line.substr(0, equals)))
         return false;
@@ -140,19 +148,32 @@ void InputFileReader::readXml(Common::InputStream& file)
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
 
     LineText shown = LineText::Shown;
-    for (const Descendant& descendant : descendants)
-        shown = readXmlElement(*descendant.element, shown);
+    for (std::size_t next = 0; next < descendants.size();) {
+        const Descendant& descendant = descendants[next++];
+        if (!readXmlElement(*descendant.element, shown)) {
+            shown = LineText::Shown;
+            continue;
+        }
+        shown = LineText::Withheld;
+        while (next < descendants.size() && descendants[next].depth > descendant.depth)
+            ++next;
+    }
 }
 
-LineText InputFileReader::readXmlElement(const XmlElement& element, LineText text)
+bool InputFileReader::readXmlElement(const XmlElement& element, LineText text)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
-    process(element.getName(), id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
-    // The rest of a secret in the text can only have become the element's own children.
-    const bool namesASecret = holdsSecretKeyword(element.getName()) || holdsSecretKeyword(id) ||
-                              (!element.children().empty() && holdsSecretKeyword(rawValue));
-    return namesASecret ? LineText::Withheld : LineText::Shown;
+    const bool mayHoldASecret =
+        Command::mayBeASecretKeyword(element.getName()) || holdsSecretKeyword(id) || holdsSecretKeyword(rawValue);
+    if (mayHoldASecret && !element.children().empty()) {
+        // A '<' in the secret made elements of its rest: what the statement was meant to be cannot be known.
+        if (!m_command.refuseWithoutValue(ToUpper(Trim(element.getName())), kXmlLineNumber, m_error, text))
+            m_readOk = false;
+    } else {
+        process(element.getName(), id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
+    }
+    return mayHoldASecret;
 }
 
 void InputFileReader::process(std::string_view name, const std::string& value, const std::string& rawValue,
