@@ -164,9 +164,11 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
-    const bool mayHoldASecret =
-        Command::mayBeASecretKeyword(element.getName()) || holdsSecretKeyword(id) || holdsSecretKeyword(rawValue);
-    if (mayHoldASecret && !element.children().empty()) {
+    // The rest of a secret in the text can only have become the element's own children.
+    const bool holdsElements = !element.children().empty();
+    const bool mayHoldASecret = Command::mayBeASecretKeyword(element.getName()) || holdsSecretKeyword(id) ||
+                                (holdsElements && holdsSecretKeyword(rawValue));
+    if (mayHoldASecret && holdsElements) {
         // A '<' in the secret made elements of its rest: what the statement was meant to be cannot be known.
         if (!m_command.refuseWithoutValue(ToUpper(Trim(element.getName())), kXmlLineNumber, m_error, text))
             m_readOk = false;

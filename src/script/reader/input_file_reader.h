@@ -41,9 +41,9 @@ private:
     void refuse(int lineNumber, const std::string& why);
     void readXml(Common::InputStream& file);
     /// An element is the XML form's line, and a '<' in a secret makes elements of the rest of it. So an element that
-    /// may be a secret statement, or whose text or ID names a secret keyword, is refused if it holds elements, naming
-    /// nothing of them; whether it does or not, the caller reads nothing inside it, and withholds the element after it
-    /// like the line after a secret. True for such an element.
+    /// may be a secret statement or whose ID names a secret keyword, and one whose text names one and that holds
+    /// elements, may hold a secret: it is refused if it holds elements, naming nothing of them, and the caller reads
+    /// nothing inside it and withholds the element after it like the line after a secret. True for such an element.
     bool readXmlElement(const Common::XmlElement& element, LineText text);
     void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber,
                  LineText text = LineText::Shown);
