@@ -197,8 +197,10 @@ TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPa
         {xmlHead + "<Encryption_Password_Zq7Wk4Xv9>5</Encryption_Password_Zq7Wk4Xv9>" + xmlTail,
          {"Zq7Wk4Xv9"},
          invalid("0", "ENCRYPTION")},
+        {xmlHead + "<Encryption Password>Zq7Wk4Xv9</Encryption>" + xmlTail, {"Zq7Wk4Xv9"}, invalid("0", "ENCRYPTION")},
         // The stray byte that the reader drops.
         {script(kHead + "Encryption\xFFPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},
+        {script(kHead + "Encryptio\xFFnPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},
         {script(kHead + "EncryptionPasswrd= Qv / Wqzv9Xq7=Rt"),
          {"Wqzv9Xq7"},
          invalid("4", "ENCRYPTIONPASSW") + withheldOn("5")},

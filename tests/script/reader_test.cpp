@@ -133,6 +133,8 @@ TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayBeASecretKeyword)
         {"EncryptionKeyManagr", "ENCRYPTION", true},
         {"Controllr_Slot", "CONTROLLR_SLOT", true},
         {"Encrypt_Password_Zq7", "ENCRYPT_PASSWORD_ZQ7", true},
+        {"Encryption Password", "ENCRYPTION", true},
+        {"Controller\tPasswrd", "CONTROLLER", true},
     };
     for (const auto& [key, name, inXml] : cases) {
         const ReadScript ini(std::string(key) + "= 5");
@@ -155,7 +157,8 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
         EXPECT_EQ(script.report(), withheld) << between;
     }
     // The line as it is read, without the stray byte; and a key that may be a secret keyword mistyped.
-    for (const char* opening : {"Encryption\xFFPassword=", "EncryptionPasswrd Qv", "Controller_Passwrd Qv"}) {
+    for (const char* opening :
+         {"Encryption\xFFPassword=", "Controlle\xFFrPassword=", "EncryptionPasswrd Qv", "Controller_Passwrd Qv"}) {
         const ReadScript script(std::string(opening) + "\n\nWqzv9Xq7=Rt\n");
         EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << opening;
     }

@@ -47,6 +47,19 @@ bool mayOpenASecret(std::string_view line)
     return holdsSecretKeyword(line) || Command::mayBeASecretKeyword(line.substr(0, line.find('=')));
 }
 
+/// The key that an element's tag makes when the name of an attribute, after the blank that ended the element's name,
+/// continues it into what may be a secret keyword: `<Encryption Password>` is no ENCRYPTION statement, as
+/// `Encryption Password=` is none in the ini form. Empty when no attribute does; ID and Units belong to the language.
+std::string keyOfASplitTag(const XmlElement& element)
+{
+    for (const auto& [attribute, value] : element.attributes()) {
+        const std::string name = ToUpper(attribute);
+        if (name != "ID" && name != "UNITS" && Command::mayBeASecretKeyword(element.getName() + attribute))
+            return element.getName() + " " + attribute;
+    }
+    return "";
+}
+
 /// In document order. Does not recurse, as a document can nest its elements to any depth.
 std::vector<Descendant> descendantsOf(const XmlElement& top)
 {
@@ -166,14 +179,16 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text)
     const std::string id = element.getAttribute("ID");
     // The rest of a secret in the text can only have become the element's own children.
     const bool holdsElements = !element.children().empty();
-    const bool mayHoldASecret = Command::mayBeASecretKeyword(element.getName()) || holdsSecretKeyword(id) ||
+    const std::string splitKey = keyOfASplitTag(element);
+    const std::string& key = splitKey.empty() ? element.getName() : splitKey;
+    const bool mayHoldASecret = !splitKey.empty() || Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) ||
                                 (holdsElements && holdsSecretKeyword(rawValue));
     if (mayHoldASecret && holdsElements) {
         // A '<' in the secret made elements of its rest: what the statement was meant to be cannot be known.
-        if (!m_command.refuseWithoutValue(ToUpper(Trim(element.getName())), kXmlLineNumber, m_error, text))
+        if (!m_command.refuseWithoutValue(ToUpper(Trim(key)), kXmlLineNumber, m_error, text))
             m_readOk = false;
     } else {
-        process(element.getName(), id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
+        process(key, id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
     }
     return mayHoldASecret;
 }
