@@ -44,7 +44,13 @@ struct Descendant {
 /// its secret may be on the next line.
 bool mayOpenASecret(std::string_view line)
 {
-    return holdsSecretKeyword(line) || Command::mayBeASecretKeyword(line.substr(0, line.find('=')));
+    if (holdsSecretKeyword(line))
+        return true;
+    // Most lines are let go at their first letters, without a copy of their key.
+    const std::string_view key = line.substr(0, line.find('='));
+    const auto start = std::ranges::find_if_not(key, IsTrimmable);
+    return beginsLikeASecretKeyword(key.substr(static_cast<std::size_t>(start - key.begin()))) &&
+           Command::mayBeASecretKeyword(key);
 }
 
 /// The key that an element's tag makes when the name of an attribute, after the blank that ended the element's name,
