@@ -198,6 +198,13 @@ TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPa
          {"Zq7Wk4Xv9"},
          invalid("0", "ENCRYPTION")},
         {xmlHead + "<Encryption Password>Zq7Wk4Xv9</Encryption>" + xmlTail, {"Zq7Wk4Xv9"}, invalid("0", "ENCRYPTION")},
+        // A second statement on the line, and a script whose lines end in a lone carriage return, which reads as one.
+        {script(kHead + "Raid= 5 EncryptionPasswrd_Zq7Wk4= 5"),
+         {"Zq7Wk4"},
+         refused("(2842) Invalid Raid", "4", "RAID= 5 ENCRYPTIONPASSW")},
+        {"Action= Reconfigure\rMethod= Custom\rController= First\rEncryptionPasswrd_Zq7Wk4= 5\r",
+         {"Zq7Wk4"},
+         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTENCRYPTIONPASSW")},
         // The stray byte that the reader drops.
         {script(kHead + "Encryption\xFFPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},
         {script(kHead + "Encryptio\xFFnPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},

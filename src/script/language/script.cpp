@@ -70,7 +70,7 @@ bool swallowsSecret(const Keyword& keyword, std::string_view value)
 bool refuseSecondSecret(const Keyword& keyword, const std::string& key, const std::string& value, int line,
                         CError& errors)
 {
-    errors.addError(keyword.errorCode, lineDetail(line, key, std::string(upToSecretKeyword(value))));
+    errors.addError(keyword.errorCode, lineDetail(line, key, std::string(upToSecretKeywordOrAMistypedOne(value))));
     return false;
 }
 
@@ -132,7 +132,7 @@ bool Command::processStatement(const std::string& key, std::string value, const 
 
     if (!acceptValue(*keyword, value)) {
         errors.addError(keyword->errorCode,
-                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeyword(value))));
+                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeywordOrAMistypedOne(value))));
         return false;
     }
 

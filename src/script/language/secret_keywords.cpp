@@ -123,6 +123,20 @@ std::optional<Span> firstSecretKeyword(std::string_view text)
     return first;
 }
 
+/// The characters of a keyword, in any letter case.
+bool isKeywordCharacter(char c)
+{
+    const char upper = upperCase(c);
+    return (upper >= 'A' && upper <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isAKeyword(std::string_view word)
+{
+    return std::ranges::any_of(keywordTable(), [&](const Keyword& keyword) {
+        return keyword.name.size() == word.size() && namesAt(word, 0, keyword.name);
+    });
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -172,4 +186,19 @@ std::string_view agreementWithASecretKeyword(std::string_view key)
         longest = std::max(longest, static_cast<std::size_t>(agreed - key.begin()));
     }
     return key.substr(0, longest);
+}
+
+std::string_view upToSecretKeywordOrAMistypedOne(std::string_view text)
+{
+    const std::string_view upToKeyword = upToSecretKeyword(text);
+    for (std::size_t start = 0; start < upToKeyword.size(); ++start) {
+        if (!beginsLikeASecretKeyword(text.substr(start)))
+            continue;
+        const std::string_view rest = text.substr(start);
+        const std::string_view word =
+            rest.substr(0, static_cast<std::size_t>(std::ranges::find_if_not(rest, isKeywordCharacter) - rest.begin()));
+        if (!isAKeyword(word))
+            return text.substr(0, std::min(upToKeyword.size(), start + agreementWithASecretKeyword(word).size()));
+    }
+    return upToKeyword;
 }
