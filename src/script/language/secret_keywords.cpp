@@ -1,6 +1,7 @@
 #include "script/language/secret_keywords.h"
 
 #include "script/language/keyword_table.h"
+#include "script/language/script.h"
 
 #include <algorithm>
 #include <array>
@@ -130,13 +131,6 @@ bool isKeywordCharacter(char c)
     return (upper >= 'A' && upper <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool isAKeyword(std::string_view word)
-{
-    return std::ranges::any_of(keywordTable(), [&](const Keyword& keyword) {
-        return keyword.name.size() == word.size() && namesAt(word, 0, keyword.name);
-    });
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -197,7 +191,7 @@ std::string_view upToSecretKeywordOrAMistypedOne(std::string_view text)
         const std::string_view rest = text.substr(start);
         const std::string_view word =
             rest.substr(0, static_cast<std::size_t>(std::ranges::find_if_not(rest, isKeywordCharacter) - rest.begin()));
-        if (!isAKeyword(word))
+        if (!Command::findKeyword(std::string(word)))
             return text.substr(0, std::min(upToKeyword.size(), start + agreementWithASecretKeyword(word).size()));
     }
     return upToKeyword;
