@@ -78,24 +78,31 @@ std::vector<std::string> partsOf(const std::string& secret)
     return parts;
 }
 
+const std::string xmlHead = "<?xml version=\"1.0\"?>\n<Config.document><Action>Reconfigure</Action>"
+                            "<Method>Custom</Method><Controller ID=\"First\">";
+const std::string xmlTail = "</Controller></Config.document>\n";
+const char* const badOption = "(3000) Invalid Option";
+
+std::string invalid(const std::string& line, const char* keyword)
+{
+    return "ERROR: (3001) Invalid Command, line " + line + ": \"" + keyword + "= \"\n";
+}
+
+std::string withheldOn(const std::string& line)
+{
+    return "ERROR: (3001) Invalid Command, line " + line + ": not shown, as it follows a secret keyword\n";
+}
+
+std::string refused(const char* error, const std::string& line, const char* statement)
+{
+    return "ERROR: " + std::string(error) + ", line " + line + ": \"" + statement + "\"\n";
+}
+
 // However a secret line is mistyped, an error names at most its keyword.
 TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
 {
     const std::string secret = "Qv3#Jz=9x!";
-    const std::string xmlHead = "<?xml version=\"1.0\"?>\n<Config.document><Action>Reconfigure</Action>"
-                                "<Method>Custom</Method><Controller ID=\"First\">";
-    const std::string xmlTail = "</Controller></Config.document>\n";
-    const auto invalid = [](const std::string& line, const char* keyword) {
-        return "ERROR: (3001) Invalid Command, line " + line + ": \"" + keyword + "= \"\n";
-    };
-    const auto withheldOn = [](const std::string& line) {
-        return "ERROR: (3001) Invalid Command, line " + line + ": not shown, as it follows a secret keyword\n";
-    };
     const std::string withheld = withheldOn("5");
-    const auto refused = [](const char* error, const std::string& line, const char* statement) {
-        return "ERROR: " + std::string(error) + ", line " + line + ": \"" + statement + "\"\n";
-    };
-    const char* const badOption = "(3000) Invalid Option";
     const std::string noBreakSpace = "\xC2\xA0";
     const struct {
         std::string script;
@@ -106,12 +113,12 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
         {script(kHead + "EncryptionPasswordQv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASSWORD")},
         {script(kHead + "ControllerPasswordUnlockQv3#Jz= 9x!"), invalid("4", "CONTROLLERPASSWORDUNLOCK")},
         {script(kHead + "Encryption Password= Qv3#Jz=9x!"), invalid("4", "ENCRYPTION")},
-        {script(kHead + "EncryptionPasword= Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
-        {script(kHead + "EncryptionPasword Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
+        {script(kHead + "EncryptionPasword= Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPAS")},
+        {script(kHead + "EncryptionPasword Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPAS")},
         {script(kHead + "EncryptionPassword Qv3#Jz9x!"), std::nullopt},
         {script(kHead + "EncryptionUser= Crypto / EncryptionPassword= Qv3# Jz=9x!"), std::nullopt},
-        {xmlHead + "<EncryptionPasword>Qv3#Jz=9x!</EncryptionPasword>" + xmlTail, invalid("0", "ENCRYPTIONPASWORD")},
-        {xmlHead + "<EncryptionPasword ID=\"Qv3#Jz=9x!\"/>" + xmlTail, invalid("0", "ENCRYPTIONPASWORD")},
+        {xmlHead + "<EncryptionPasword>Qv3#Jz=9x!</EncryptionPasword>" + xmlTail, invalid("0", "ENCRYPTIONPAS")},
+        {xmlHead + "<EncryptionPasword ID=\"Qv3#Jz=9x!\"/>" + xmlTail, invalid("0", "ENCRYPTIONPAS")},
         {xmlHead + "<EncryptionPasswordQv3#Jz>9x!</EncryptionPasswordQv3#Jz>" + xmlTail,
          invalid("0", "ENCRYPTIONPASSWORD")},
         {xmlHead + "<EncryptionPassword>Qv3# Jz=9x!</EncryptionPassword>" + xmlTail, std::nullopt},
@@ -155,8 +162,8 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
          "1\n"},
         // A keyword, or a misspelling of one, ended by a byte that is neither a letter nor a blank.
         {script(kHead + "Encryption-Password:Qv3#Jz=9x!"), invalid("4", "ENCRYPTION")},
-        {script(kHead + "EncryptionPasword" + noBreakSpace + "Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
-        {script(kHead + "EncryptionPasword\0Qv3#Jz=9x!"s), invalid("4", "ENCRYPTIONPASWORD")},
+        {script(kHead + "EncryptionPasword" + noBreakSpace + "Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPAS")},
+        {script(kHead + "EncryptionPasword\0Qv3#Jz=9x!"s), invalid("4", "ENCRYPTIONPAS")},
     };
     for (const auto& [text, errors] : cases) {
         CommandRunner tool(factoryServer());
@@ -165,6 +172,71 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
             EXPECT_EQ(outcome.errors, *errors) << text;
         }
         EXPECT_TRUE(keepsSecret(tool, outcome, partsOf(secret))) << text;
+    }
+}
+
+// A secret keyword misspelt and glued to its secret is named only as far as it agrees with one; a secret element that a
+// '<' in its secret gave elements of its own is refused, and nothing in it is named or read.
+TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPartOfIt)
+{
+    const std::string refusedPassword = refused(badOption, "0", "ENCRYPTIONPASSWORD= ");
+    const struct {
+        std::string script;
+        std::vector<std::string> secrets;
+        std::string errors;
+    } cases[] = {
+        {script(kHead + "EncryptionPasswrd_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONPASSW")},
+        {script(kHead + "encryptionpasswrd_zq7wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONPASSW")},
+        {script(kHead + "Encryption_Password_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTION")},
+        {script(kHead + "EncryptionPassw0rdZq7Wk4Xv9= 5"), {"0rdZq7Wk4Xv9"}, invalid("4", "ENCRYPTIONPASSW")},
+        {script(kHead + "EncryptionPasswrdQvZkWx= 5"), {"QvZkWx"}, invalid("4", "ENCRYPTIONPASSW")},
+        {script(kHead + "Controller_Password_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "CONTROLLER")},
+        {script(kHead + "ControllerPasswordModeQv3zx= 5"), {"Qv3zx"}, invalid("4", "CONTROLLERPASSWORD")},
+        {script(kHead + "EncryptionRecoveryAnswr_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONRECOVERYANSW")},
+        {script(kHead + "EncryptionMasterKy_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONMASTERK")},
+        {xmlHead + "<Encryption_Password_Zq7Wk4Xv9>5</Encryption_Password_Zq7Wk4Xv9>" + xmlTail,
+         {"Zq7Wk4Xv9"},
+         invalid("0", "ENCRYPTION")},
+        {xmlHead + "<Encryption Password>Zq7Wk4Xv9</Encryption>" + xmlTail, {"Zq7Wk4Xv9"}, invalid("0", "ENCRYPTION")},
+        // A second statement on the line, and a script whose lines end in a lone carriage return, which reads as one.
+        {script(kHead + "Raid= 5 EncryptionPasswrd_Zq7Wk4= 5"),
+         {"Zq7Wk4"},
+         refused("(2842) Invalid Raid", "4", "RAID= 5 ENCRYPTIONPASSW")},
+        {"Action= Reconfigure\rMethod= Custom\rController= First\rEncryptionPasswrd_Zq7Wk4= 5\r",
+         {"Zq7Wk4"},
+         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTENCRYPTIONPASSW")},
+        // The stray byte that the reader drops.
+        {script(kHead + "Encryption\xFFPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},
+        {script(kHead + "Encryptio\xFFnPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},
+        {script(kHead + "EncryptionPasswrd= Qv / Wqzv9Xq7=Rt"),
+         {"Wqzv9Xq7"},
+         invalid("4", "ENCRYPTIONPASSW") + withheldOn("5")},
+        {xmlHead + "<EncryptionPassword>Qv<Ab1zq/>x<Zq7Wk4/>y</EncryptionPassword>" + xmlTail,
+         {"Ab1zq", "Zq7Wk4"},
+         refusedPassword},
+        {xmlHead + "<ControllerPassword>p4<Ss9w0/>rd<Xk7Q2/>!<Vb5M8/>z</ControllerPassword>" + xmlTail,
+         {"Ss9w0", "Xk7Q2", "Vb5M8"},
+         refused(badOption, "0", "CONTROLLERPASSWORD= ")},
+        {xmlHead + "<EncryptionPassword>Qv<Raid>Zq7Wk4</Raid></EncryptionPassword>" + xmlTail,
+         {"Zq7Wk4"},
+         refusedPassword},
+        {xmlHead + "<EncryptionPassword>Qv<ChassisName>Zq7Wk4</ChassisName></EncryptionPassword>" + xmlTail,
+         {"Zq7Wk4"},
+         refusedPassword},
+        {xmlHead + "<encryptionPASSWORD ID=\"Qv\">\r\n<A>\t<B>Xp9r<Zq7Wk4/></B></A></encryptionPASSWORD>" + xmlTail,
+         {"Zq7Wk4", "Xp9r"},
+         refusedPassword},
+        {xmlHead + "<EncryptionPasswrd>Qv<Zq7Wk4>Xp9r</Zq7Wk4></EncryptionPasswrd>" + xmlTail,
+         {"Zq7Wk4", "Xp9r"},
+         invalid("0", "ENCRYPTIONPASSW")},
+    };
+    for (const auto& [text, secrets, errors] : cases) {
+        CommandRunner tool(factoryServer());
+        const Outcome outcome = tool.apply(text);
+        EXPECT_NE(outcome.status, 0) << text;
+        EXPECT_EQ(outcome.errors, errors) << text;
+        for (const std::string& secret : secrets)
+            EXPECT_TRUE(keepsSecret(tool, outcome, partsOf(secret))) << text;
     }
 }
 

@@ -107,8 +107,9 @@ TEST(Reader, RejectsABadValueWithTheCodeOfItsKeyword)
 }
 
 // A key is named as typed, as far as a keyword could reach (letters, digits and underscores), and only up to a secret
-// keyword in it: what follows that may be the secret.
-TEST(Reader, NamesAnUnknownKeyWholeUpToASecretKeyword)
+// keyword in it: what follows that may be the secret. One that begins like a secret keyword may be one misspelt and
+// glued to its secret, and is named only as far as it agrees with one.
+TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayBeASecretKeyword)
 {
     const struct {
         const char* key;
@@ -125,7 +126,15 @@ TEST(Reader, NamesAnUnknownKeyWholeUpToASecretKeyword)
         {"Encryption.Password", "ENCRYPTION", true},
         {"Encryption-Password:Qv3", "ENCRYPTION", false},
         {"My_EncryptionPasswordQv3", "MY_ENCRYPTIONPASSWORD", true},
-        {"ControllerPasswordModes", "CONTROLLERPASSWORDMODES", true},
+        {"ControllerPasswordModes", "CONTROLLERPASSWORD", true},
+        {"EncryptionPasswrd_Zq7", "ENCRYPTIONPASSW", true},
+        {"encryptionMASTERky", "ENCRYPTIONMASTERK", true},
+        {"Encryption_Password", "ENCRYPTION", true},
+        {"EncryptionKeyManagr", "ENCRYPTION", true},
+        {"Controllr_Slot", "CONTROLLR_SLOT", true},
+        {"Encrypt_Password_Zq7", "ENCRYPT_PASSWORD_ZQ7", true},
+        {"Encryption Password", "ENCRYPTION", true},
+        {"Controller\tPasswrd", "CONTROLLER", true},
     };
     for (const auto& [key, name, inXml] : cases) {
         const ReadScript ini(std::string(key) + "= 5");
@@ -147,6 +156,12 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
         const ReadScript script("EncryptionPassword=\n" + std::string(between) + "\nWqzv9Xq7=Rt\n");
         EXPECT_EQ(script.report(), withheld) << between;
     }
+    // The line as it is read, without the stray byte; and a key that may be a secret keyword mistyped.
+    for (const char* opening :
+         {"Encryption\xFFPassword=", "Controlle\xFFrPassword=", "EncryptionPasswrd Qv", "Controller_Passwrd Qv"}) {
+        const ReadScript script(std::string(opening) + "\n\nWqzv9Xq7=Rt\n");
+        EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << opening;
+    }
 
     // A statement in between ends the withholding, and a keyword that only begins like a secret one holds no secret.
     for (const char* before :
@@ -156,15 +171,43 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
     }
 }
 
-// An XML script has no lines, but a secret that holds a '<' becomes elements of its own: the element after one that
-// names a secret keyword is not shown either, unless it is a known statement.
+// An XML script has no lines, but a secret that holds a '<' becomes elements of its own. A secret element that holds
+// elements is refused with the error of its keyword, and nothing in it is named or read; one that names a secret
+// keyword otherwise, or may be a mistyped one, holds nothing that is read either.
+TEST(Reader, RefusesASecretElementThatHoldsElementsAndReadsNothingInIt)
+{
+    const std::string refused = "ERROR: (3000) Invalid Option, line 0: \"ENCRYPTIONPASSWORD= \"\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"<EncryptionPassword>Qv<Ab1zq/>x<Wqzv9Xq7/>y</EncryptionPassword>", refused},
+        {"<EncryptionPassword>Qv<Raid>Wqzv9Xq7</Raid></EncryptionPassword>", refused},
+        {"<EncryptionPassword>Qv<ChassisName>Wqzv9Xq7</ChassisName></EncryptionPassword>", refused},
+        {"<encryptionpassword ID=\"Qv\"><A><B><Wqzv9Xq7/></B></A></encryptionpassword>", refused},
+        {"<ControllerPassword>p4<Wqzv9Xq7/></ControllerPassword>",
+         "ERROR: (3000) Invalid Option, line 0: \"CONTROLLERPASSWORD= \"\n"},
+        {"<EncryptionPasswrd>Qv<ChassisName>Wqzv9Xq7</ChassisName></EncryptionPasswrd>",
+         "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTIONPASSW= \"\n"},
+        {"<ChassisName>EncryptionPassword<Raid>Wqzv9Xq7</Raid></ChassisName>",
+         "ERROR: (3000) Invalid Option, line 0: \"CHASSISNAME= \"\n"},
+    };
+    for (const auto& [elements, report] : cases) {
+        const ReadScript script(xml(elements), "script.xml");
+        EXPECT_FALSE(script.reader.readOk()) << elements;
+        EXPECT_EQ(script.report(), report) << elements;
+        EXPECT_EQ(script.statements(), "") << elements;
+    }
+
+    // What follows the secret element is read again.
+    const ReadScript after(xml("<EncryptionPassword>Qv<Wqzv9Xq7/></EncryptionPassword><Raid>5</Raid>"), "script.xml");
+    EXPECT_EQ(after.statements(), "RAID=" + std::string(ATTR_VALUE_RAID_5) + " |");
+}
+
+// The element after one that names a secret keyword is not shown either, unless it is a known statement.
 TEST(Reader, WithholdsTheElementAfterASecretKeyword)
 {
     const std::string withheld = "ERROR: (3001) Invalid Command, line 0: not shown, as it follows a secret keyword\n";
-    for (const char* elements : {"<EncryptionPassword>Qv<Wqzv9Xq7/>Rt</EncryptionPassword>",
+    for (const char* elements : {"<EncryptionPassword>Qv</x><Wqzv9Xq7/>Rt</EncryptionPassword>",
                                  "<EncryptionPassword></EncryptionPassword><Wqzv9Xq7>Rt</Wqzv9Xq7>",
-                                 "<ChassisName ID=\"EncryptionPassword\"/><Wqzv9Xq7>Rt</Wqzv9Xq7>",
-                                 "<ChassisName>Rack EncryptionPassword Qv<Wqzv9Xq7/>Rt</ChassisName>"}) {
+                                 "<ChassisName ID=\"EncryptionPassword\"/><Wqzv9Xq7>Rt</Wqzv9Xq7>"}) {
         const ReadScript script(xml(elements), "script.xml");
         EXPECT_THAT(script.report(), HasSubstr(withheld)) << elements;
         EXPECT_THAT(script.report(), Not(HasSubstr("WQZV"))) << elements;

@@ -30,11 +30,13 @@ bool isKeywordCharacter(char c)
 
 /// How the error of an unknown key names it: the whole key as typed, as far as it could be a keyword, and of a secret
 /// keyword in it only up to that keyword. A line without an equals sign after its keyword has its value in the key,
-/// after a blank or a stray sign, or right after the keyword.
+/// after a blank or a stray sign, or right after the keyword. A key that begins like a secret keyword may be one
+/// misspelt and glued to its secret, so it is named only as far as it agrees with one.
 std::string_view shownName(std::string_view key)
 {
     const auto length = static_cast<std::size_t>(std::ranges::find_if_not(key, isKeywordCharacter) - key.begin());
-    return upToSecretKeyword(key.substr(0, length));
+    const std::string_view name = key.substr(0, length);
+    return beginsLikeASecretKeyword(name) ? agreementWithASecretKeyword(name) : upToSecretKeyword(name);
 }
 
 /// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode
@@ -68,7 +70,7 @@ bool swallowsSecret(const Keyword& keyword, std::string_view value)
 bool refuseSecondSecret(const Keyword& keyword, const std::string& key, const std::string& value, int line,
                         CError& errors)
 {
-    errors.addError(keyword.errorCode, lineDetail(line, key, std::string(upToSecretKeyword(value))));
+    errors.addError(keyword.errorCode, lineDetail(line, key, std::string(upToSecretKeywordOrAMistypedOne(value))));
     return false;
 }
 
@@ -130,7 +132,7 @@ bool Command::processStatement(const std::string& key, std::string value, const 
 
     if (!acceptValue(*keyword, value)) {
         errors.addError(keyword->errorCode,
-                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeyword(value))));
+                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeywordOrAMistypedOne(value))));
         return false;
     }
 
@@ -139,6 +141,24 @@ bool Command::processStatement(const std::string& key, std::string value, const 
     else
         addStatement(*keyword, value, rawValue, line);
     return true;
+}
+
+bool Command::refuseWithoutValue(const std::string& key, int line, CError& errors, LineText text)
+{
+    const Keyword* keyword = findKeyword(key);
+    if (!keyword)
+        return passOverUnknownKey(key, line, text, errors);
+    errors.addError(keyword->errorCode, lineDetail(line, key, ""));
+    return false;
+}
+
+bool Command::mayBeASecretKeyword(std::string_view key)
+{
+    const std::string name = Trim(key);
+    if (!holdsSecretKeyword(name) && !beginsLikeASecretKeyword(name))
+        return false;
+    const Keyword* keyword = findKeyword(name);
+    return !keyword || keyword->value.isSecret;
 }
 
 bool Command::isComment(std::string_view key)

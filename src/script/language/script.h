@@ -27,6 +27,15 @@ public:
     [[nodiscard]] bool processStatement(const std::string& key, std::string value, const std::string& rawValue,
                                         int line, CError& errors, LineText text = LineText::Shown);
 
+    /// Refuses a statement whose value cannot be known with the error of its keyword, naming nothing of the value; an
+    /// unknown key is reported as by `processStatement`. False, unless the key is a comment.
+    [[nodiscard]] bool refuseWithoutValue(const std::string& key, int line, CError& errors,
+                                          LineText text = LineText::Shown);
+
+    /// Whether a key names a secret keyword, or is no keyword and may be a mistyped one: it holds one or begins like
+    /// one. What follows such a key may be its secret.
+    static bool mayBeASecretKeyword(std::string_view key);
+
     /// The values of the last ACTION and METHOD statements; empty without one.
     const std::string& action() const { return m_action; }
     const std::string& method() const { return m_method; }

@@ -1,6 +1,7 @@
 #include "script/language/secret_keywords.h"
 
 #include "script/language/keyword_table.h"
+#include "script/language/script.h"
 
 #include <algorithm>
 #include <array>
@@ -35,10 +36,12 @@ std::string_view commonOpening(std::string_view one, std::string_view other)
 
 /// The secret keywords, and what a scan needs to find them in one pass over a text: for each letter that one begins
 /// with, what all that begin with it have in common (ENCRYPTION), and the longer keywords that begin with a secret one
-/// and hold no secret (CONTROLLERPASSWORDMODE). Most places of a text are passed over at their first or second letter.
+/// and hold no secret (CONTROLLERPASSWORDMODE). Their first words tell which unknown keys may be mistyped ones. Most
+/// places of a text are passed over at their first or second letter.
 struct SecretKeywords {
     std::vector<std::string_view> names;
     std::vector<std::string_view> longerPlainOnes;
+    std::vector<std::string_view> firstWords;
     std::array<std::optional<std::string_view>, 256> openings{};
 
     SecretKeywords()
@@ -53,6 +56,15 @@ struct SecretKeywords {
             };
             if (!keyword.value.isSecret && std::ranges::any_of(names, isItsOpening))
                 longerPlainOnes.push_back(keyword.name);
+        }
+        for (const std::string_view name : names) {
+            std::string_view firstWord = name;
+            for (const Keyword& keyword : keywordTable()) {
+                if (keyword.name.size() < firstWord.size() && name.starts_with(keyword.name))
+                    firstWord = keyword.name;
+            }
+            if (std::ranges::find(firstWords, firstWord) == firstWords.end())
+                firstWords.push_back(firstWord);
         }
         for (const std::string_view name : names) {
             std::optional<std::string_view>& opening = openings[static_cast<unsigned char>(name.front())];
@@ -112,6 +124,13 @@ std::optional<Span> firstSecretKeyword(std::string_view text)
     return first;
 }
 
+/// The characters of a keyword, in any letter case.
+bool isKeywordCharacter(char c)
+{
+    const char upper = upperCase(c);
+    return (upper >= 'A' && upper <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -145,4 +164,35 @@ std::string_view upToSecretKeyword(std::string_view text)
 {
     const std::optional<Span> first = firstSecretKeyword(text);
     return text.substr(0, first ? first->end : text.size());
+}
+
+bool beginsLikeASecretKeyword(std::string_view key)
+{
+    return std::ranges::any_of(secretKeywords().firstWords,
+                               [&](std::string_view firstWord) { return namesAt(key, 0, firstWord); });
+}
+
+std::string_view agreementWithASecretKeyword(std::string_view key)
+{
+    std::size_t longest = 0;
+    for (const std::string_view name : secretKeywords().names) {
+        const auto agreed = std::ranges::mismatch(key, name, {}, upperCase).in1;
+        longest = std::max(longest, static_cast<std::size_t>(agreed - key.begin()));
+    }
+    return key.substr(0, longest);
+}
+
+std::string_view upToSecretKeywordOrAMistypedOne(std::string_view text)
+{
+    const std::string_view upToKeyword = upToSecretKeyword(text);
+    for (std::size_t start = 0; start < upToKeyword.size(); ++start) {
+        if (!beginsLikeASecretKeyword(text.substr(start)))
+            continue;
+        const std::string_view rest = text.substr(start);
+        const std::string_view word =
+            rest.substr(0, static_cast<std::size_t>(std::ranges::find_if_not(rest, isKeywordCharacter) - rest.begin()));
+        if (!Command::findKeyword(std::string(word)))
+            return text.substr(0, std::min(upToKeyword.size(), start + agreementWithASecretKeyword(word).size()));
+    }
+    return upToKeyword;
 }

@@ -18,3 +18,18 @@
 /// `text` up to the end of the first secret keyword in it, or the whole of it when it holds none: what follows that
 /// keyword may be the secret.
 [[nodiscard]] std::string_view upToSecretKeyword(std::string_view text);
+
+/// Whether `key` begins, in any letter case, with the first word of a secret keyword: the shortest keyword that one
+/// begins with (ENCRYPTION, CONTROLLER). A key that does and is no keyword may be a secret keyword mistyped, and glued
+/// to its secret.
+[[nodiscard]] bool beginsLikeASecretKeyword(std::string_view key);
+
+/// The longest opening of `key` that agrees, letter by letter in any case, with a secret keyword: all that may be shown
+/// of a key that begins like one and is no keyword (ENCRYPTIONPASSW of ENCRYPTIONPASSWRD_QV3).
+[[nodiscard]] std::string_view agreementWithASecretKeyword(std::string_view key);
+
+/// `text` up to the end of the first secret keyword in it, or up to where a key in it that begins like a secret
+/// keyword and is no keyword stops agreeing with a secret keyword, whichever comes first: what may be shown of a value
+/// that holds a second statement, whose key may be a secret keyword mistyped (`5 ENCRYPTIONPASSW` of
+/// `5 ENCRYPTIONPASSWRD_QV3= 9`). A script whose lines end in a lone carriage return is one line, glued.
+[[nodiscard]] std::string_view upToSecretKeywordOrAMistypedOne(std::string_view text);

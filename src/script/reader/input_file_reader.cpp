@@ -40,6 +40,32 @@ struct Descendant {
     std::size_t depth; ///< 1 for a child of the top.
 };
 
+/// Whether a line of the ini form names a secret keyword, or begins with a key that may be a mistyped one: the rest of
+/// its secret may be on the next line.
+bool mayOpenASecret(std::string_view line)
+{
+    if (holdsSecretKeyword(line))
+        return true;
+    // Most lines are let go at their first letters, without a copy of their key.
+    const std::string_view key = line.substr(0, line.find('='));
+    const auto start = std::ranges::find_if_not(key, IsTrimmable);
+    return beginsLikeASecretKeyword(key.substr(static_cast<std::size_t>(start - key.begin()))) &&
+           Command::mayBeASecretKeyword(key);
+}
+
+/// The key that an element's tag makes when the name of an attribute, after the blank that ended the element's name,
+/// continues it into what may be a secret keyword: `<Encryption Password>` is no ENCRYPTION statement, as
+/// `Encryption Password=` is none in the ini form. Empty when no attribute does; ID and Units belong to the language.
+std::string keyOfASplitTag(const XmlElement& element)
+{
+    for (const auto& [attribute, value] : element.attributes()) {
+        const std::string name = ToUpper(attribute);
+        if (name != "ID" && name != "UNITS" && Command::mayBeASecretKeyword(element.getName() + attribute))
+            return element.getName() + " " + attribute;
+    }
+    return "";
+}
+
 /// In document order. Does not recurse, as a document can nest its elements to any depth.
 std::vector<Descendant> descendantsOf(const XmlElement& top)
 {
@@ -84,8 +110,12 @@ void InputFileReader::readIni(Common::InputStream& file)
     std::string line;
     LineText text = LineText::Shown;
     for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber) {
-        const bool isStatement = fitsOnALine(line, lineNumber) && readIniLine(line, lineNumber, text);
-        if (holdsSecretKeyword(line))
+        const bool fits = fitsOnALine(line, lineNumber);
+        // Whatever looks at the line sees it as it is read.
+        if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
+            line.erase(stray, 1);
+        const bool isStatement = fits && readIniLine(line, lineNumber, text);
+        if (mayOpenASecret(line))
             text = LineText::Withheld;
         else if (isStatement)
             text = LineText::Shown;
@@ -107,11 +137,8 @@ void InputFileReader::refuse(int lineNumber, const std::string& why)
     m_readOk = false;
 }
 
-bool InputFileReader::readIniLine(std::string line, int lineNumber, LineText text)
+bool InputFileReader::readIniLine(const std::string& line, int lineNumber, LineText text)
 {
-    if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
-        line.erase(stray, 1);
-
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos || Command::isComment(line.substr(0, equals)))
         return false;
@@ -140,19 +167,36 @@ void InputFileReader::readXml(Common::InputStream& file)
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
 
     LineText shown = LineText::Shown;
-    for (const Descendant& descendant : descendants)
-        shown = readXmlElement(*descendant.element, shown);
+    for (std::size_t next = 0; next < descendants.size();) {
+        const Descendant& descendant = descendants[next++];
+        if (!readXmlElement(*descendant.element, shown)) {
+            shown = LineText::Shown;
+            continue;
+        }
+        shown = LineText::Withheld;
+        while (next < descendants.size() && descendants[next].depth > descendant.depth)
+            ++next;
+    }
 }
 
-LineText InputFileReader::readXmlElement(const XmlElement& element, LineText text)
+bool InputFileReader::readXmlElement(const XmlElement& element, LineText text)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
-    process(element.getName(), id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
     // The rest of a secret in the text can only have become the element's own children.
-    const bool namesASecret = holdsSecretKeyword(element.getName()) || holdsSecretKeyword(id) ||
-                              (!element.children().empty() && holdsSecretKeyword(rawValue));
-    return namesASecret ? LineText::Withheld : LineText::Shown;
+    const bool holdsElements = !element.children().empty();
+    const std::string splitKey = keyOfASplitTag(element);
+    const std::string& key = splitKey.empty() ? element.getName() : splitKey;
+    const bool mayHoldASecret = !splitKey.empty() || Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) ||
+                                (holdsElements && holdsSecretKeyword(rawValue));
+    if (mayHoldASecret && holdsElements) {
+        // A '<' in the secret made elements of its rest: what the statement was meant to be cannot be known.
+        if (!m_command.refuseWithoutValue(ToUpper(Trim(key)), kXmlLineNumber, m_error, text))
+            m_readOk = false;
+    } else {
+        process(key, id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
+    }
+    return mayHoldASecret;
 }
 
 void InputFileReader::process(std::string_view name, const std::string& value, const std::string& rawValue,

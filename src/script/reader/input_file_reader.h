@@ -31,7 +31,7 @@ private:
     /// `text` tells whether the line may be shown: a line before it may have named a secret keyword, and an editor
     /// may have broken its value in two. False for a line that holds no statement: a blank line, a comment, or a line
     /// without an equals sign.
-    bool readIniLine(std::string line, int lineNumber, LineText text);
+    bool readIniLine(const std::string& line, int lineNumber, LineText text);
 
     /// Refuses a line too long for any statement. Reading goes on without it, so that the statements after it are
     /// reported as well.
@@ -40,9 +40,11 @@ private:
     /// Refuses the whole script, which is no script that the tool could have written or an administrator would.
     void refuse(int lineNumber, const std::string& why);
     void readXml(Common::InputStream& file);
-    /// An element is the XML form's line: a '<' in a secret makes elements of the rest of it, so the element after one
-    /// that names a secret keyword is withheld like the line after one. Tells how the next element is to be read.
-    LineText readXmlElement(const Common::XmlElement& element, LineText text);
+    /// An element is the XML form's line, and a '<' in a secret makes elements of the rest of it. So an element that
+    /// may be a secret statement or whose ID names a secret keyword, and one whose text names one and that holds
+    /// elements, may hold a secret: it is refused if it holds elements, naming nothing of them, and the caller reads
+    /// nothing inside it and withholds the element after it like the line after a secret. True for such an element.
+    bool readXmlElement(const Common::XmlElement& element, LineText text);
     void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber,
                  LineText text = LineText::Shown);
 
