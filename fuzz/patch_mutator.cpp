@@ -167,6 +167,13 @@ public:
         return true;
     }
 
+    /// One of the aims of `apply`, or now and then `overwriteARunOfData`. False where it found nothing to change.
+    bool applyAny()
+    {
+        constexpr unsigned kRunsOfData = 4; // One mutation in so many.
+        return oneIn(kRunsOfData) ? overwriteARunOfData() || apply() : apply();
+    }
+
     /// A run of the data of any answer seen, wherever in its answered part, overwritten at once: a discovery takes
     /// hundreds of answers and only a few inputs a second, so the aims above, which try one field of an answer near
     /// the patches an input has, would reach a byte of data in a given answer hardly ever. Each answer is as likely,
@@ -407,9 +414,7 @@ std::size_t mutatePatches(std::uint8_t* data, std::size_t size, std::size_t maxS
     const unsigned key = prefixSize > 0 ? data[0] : 0;
     const AnswerShapes& shapes = answerShapes(key);
     Mutation mutation(seed / 2, shapes, placedPatchesFrom({data + prefixSize, size - prefixSize}));
-    constexpr unsigned kRunsOfData = 4; // One of the mutator's own mutations in so many.
-    const bool applied = (seed / 2) % kRunsOfData == 0 ? mutation.overwriteARunOfData() : mutation.apply();
-    if (!applied)
+    if (!mutation.applyAny())
         return engine(data, size, maxSize);
     const std::optional<std::vector<std::uint8_t>> mutated = encode(prefix, mutation.patches(), shapes);
     if (!mutated || mutated->size() > maxSize)
