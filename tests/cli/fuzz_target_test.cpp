@@ -30,6 +30,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -474,24 +475,31 @@ TEST_F(FuzzServerDiscovery, ReadsTheVersionsOfEachFamilyOfEnclosureAndTheChipOfA
     EXPECT_EQ(expanderCard.GetValueFor(ATTR_NAME_ASIC_REVISION), "Rev C");
 }
 
-// scripts/fuzz seeds each of the first 380 answers, hopping over 255 at a time with a patch that sets the status of
-// the answer it lands on to GOOD, and the ATA pass-throughs with the descriptor-format sense from answer 301 on; a
-// discovery of the fuzz server changes nothing, so that no input starts from another.
+// scripts/fuzz chose its seeds from those of each of the first 380 answers, hopping over 255 at a time with a patch
+// that sets the status of the answer it lands on to GOOD. It ends the first answer of each transport (a protocol of a
+// controller or adapter, by the request that carries it) in each form of sense, and the ATA pass-throughs with the
+// descriptor-format sense, by their numbers, which must still be theirs. A discovery of the fuzz server changes
+// nothing, so that no input starts from another.
 TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOverGoodOnesAndWritesNothing)
 {
     discover();
     std::vector<Sim::Verdict> answers;
     std::vector<std::size_t> ataPassThroughs;
+    std::set<std::tuple<Sim::Protocol, unsigned, std::uint32_t>> transports;
+    std::vector<std::size_t> firstOfATransport;
     for (const Sim::CommandRecord& command : commands()) {
         if (command.direction != Sim::Direction::In)
             continue;
         answers.push_back(command.verdict);
         if (command.protocol == Sim::Protocol::Ata)
             ataPassThroughs.push_back(answers.size());
+        if (transports.emplace(command.protocol, command.slot, command.ioctlRequest).second)
+            firstOfATransport.push_back(answers.size());
     }
     EXPECT_LE(answers.size(), 380U);
-    EXPECT_THAT(ataPassThroughs, testing::Each(testing::Gt(300U)));
-    EXPECT_THAT(ataPassThroughs, testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(ataPassThroughs, testing::ElementsAre(334, 336, 341));
+    EXPECT_THAT(firstOfATransport,
+                testing::ElementsAre(1, 2, 3, 5, 6, 7, 8, 9, 12, 54, 246, 261, 294, 295, 296, 302, 329, 333, 334, 335));
     for (std::size_t hop = 256; hop <= answers.size(); hop += 255)
         EXPECT_EQ(answers[hop - 1], Sim::Verdict::Ok) << "answer " << hop;
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
