@@ -4,8 +4,9 @@
 // Each input starts from a fresh server and a library that has just started, so that no input sees what another left
 // behind. The input is the patches of the answers, in the format of fuzz_server.h, counted from the first answer of
 // the discovery. An input that ends an answer in a stale failure is discovered a second time with the caller's buffer
-// kept there, and the two trees must agree (stale_answers.h). The mutator of patch_mutator.h keeps the shapes of the
-// answers under key 0.
+// kept there, and the two trees must agree (stale_answers.h). Each discovery draws the same random numbers, so that
+// what the tool makes up, such as the identifier of a drive with neither a world-wide name nor a serial number, is the
+// same in both. The mutator of patch_mutator.h keeps the shapes of the answers under key 0.
 
 #include "core/device.h"
 #include "core/device_factory.h"
@@ -16,6 +17,7 @@
 #include "operations/registry/library_start_up.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -33,8 +35,12 @@ struct Discovery {
     std::shared_ptr<const Fuzz::StaleAnswers> staleAnswers;
 };
 
+/// Any, as long as it is the same for every discovery.
+constexpr unsigned kRandomSeed = 1;
+
 Discovery discover(const Fuzz::Patches& patches, Fuzz::StaleFill fill)
 {
+    std::srand(kRandomSeed);
     Discovery discovery;
     Sim::Server server(machine(), Fuzz::lockPrefix());
     server.keepCommands(false);

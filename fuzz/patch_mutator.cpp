@@ -167,6 +167,47 @@ public:
         return true;
     }
 
+    /// One of the aims of `apply`, or now and then `overwriteARunOfData`. False where it found nothing to change.
+    bool applyAny()
+    {
+        constexpr unsigned kRunsOfData = 4; // One mutation in so many.
+        return oneIn(kRunsOfData) ? overwriteARunOfData() || apply() : apply();
+    }
+
+    /// A run of the data of any answer seen, wherever in its answered part, overwritten at once: a discovery takes
+    /// hundreds of answers and only a few inputs a second, so the aims above, which try one field of an answer near
+    /// the patches an input has, would reach a byte of data in a given answer hardly ever. Each answer is as likely,
+    /// and each input tries several bytes of it: all of one value at the edges, random ones, or those that were there
+    /// with their top bits flipped, so that a small number turns large and a large one small. False where no answer
+    /// seen had data.
+    bool overwriteARunOfData()
+    {
+        std::vector<unsigned> answers;
+        for (unsigned answer = 1; answer <= m_shapes.size(); ++answer) {
+            if (!m_shapes[answer - 1].bytes.empty())
+                answers.push_back(answer);
+        }
+        if (answers.empty())
+            return false;
+        const unsigned answer = answers[below(answers.size())];
+        const std::vector<std::uint8_t>& answered = m_shapes[answer - 1].bytes;
+        const std::size_t offset = below(answered.size());
+        constexpr std::size_t kLongestRun = 16;
+        constexpr unsigned kRunLengths = 5; // 1, 2, 4, 8 and 16 bytes.
+        const std::size_t length = std::min(answered.size() - offset, kLongestRun >> below(kRunLengths));
+        PlacedPatch& patch = insert(answer);
+        patch.place = static_cast<std::uint16_t>(offset);
+        patch.payload.assign(answered.begin() + static_cast<std::ptrdiff_t>(offset),
+                             answered.begin() + static_cast<std::ptrdiff_t>(offset + length));
+        constexpr unsigned kFills = 3;
+        const unsigned fill = below(kFills);
+        const auto edge = static_cast<std::uint8_t>(aNumberNear({}));
+        constexpr std::uint8_t kTopBits = 0xF0;
+        for (std::uint8_t& byte : patch.payload)
+            byte = fill == 0 ? edge : fill == 1 ? static_cast<std::uint8_t>(m_random()) : byte ^ kTopBits;
+        return true;
+    }
+
     const std::vector<PlacedPatch>& patches() const { return m_patches; }
 
 private:
@@ -373,7 +414,7 @@ std::size_t mutatePatches(std::uint8_t* data, std::size_t size, std::size_t maxS
     const unsigned key = prefixSize > 0 ? data[0] : 0;
     const AnswerShapes& shapes = answerShapes(key);
     Mutation mutation(seed / 2, shapes, placedPatchesFrom({data + prefixSize, size - prefixSize}));
-    if (!mutation.apply())
+    if (!mutation.applyAny())
         return engine(data, size, maxSize);
     const std::optional<std::vector<std::uint8_t>> mutated = encode(prefix, mutation.patches(), shapes);
     if (!mutated || mutated->size() > maxSize)

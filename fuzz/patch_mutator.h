@@ -8,9 +8,11 @@
 // counts and lengths of how a command ended to values at the edges of the transfer. It also remembers the sense with
 // which an answer ended, and gives that answer the same sense with one of its lengths or codes changed: a sense of a
 // form that the tool parses, such as a descriptor that holds the registers of an ATA pass-through, is hardly built at
-// random. A patch may land on any answer seen, however far beyond the patch before: the input then hops there over
-// patches that leave the answers they land on as they were. Half of its mutations, and every one that it cannot make,
-// are left to the engine's own, so that the patches still reach all that they reached before.
+// random. Now and then it overwrites a run of bytes anywhere in the data of any answer seen, each answer as likely: a
+// discovery takes hundreds of answers at a few inputs a second, too few for one field of each. A patch may land on any
+// answer seen, however far beyond the patch before: the input then hops there over patches that leave the answers they
+// land on as they were. Half of its mutations, and every one that it cannot make, are left to the engine's own, so that
+// the patches still reach all that they reached before.
 
 #pragma once
 

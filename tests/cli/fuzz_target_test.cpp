@@ -30,6 +30,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -474,24 +475,31 @@ TEST_F(FuzzServerDiscovery, ReadsTheVersionsOfEachFamilyOfEnclosureAndTheChipOfA
     EXPECT_EQ(expanderCard.GetValueFor(ATTR_NAME_ASIC_REVISION), "Rev C");
 }
 
-// scripts/fuzz seeds each of the first 380 answers, hopping over 255 at a time with a patch that sets the status of
-// the answer it lands on to GOOD, and the ATA pass-throughs with the descriptor-format sense from answer 301 on; a
-// discovery of the fuzz server changes nothing, so that no input starts from another.
+// scripts/fuzz chose its seeds from those of each of the first 380 answers, hopping over 255 at a time with a patch
+// that sets the status of the answer it lands on to GOOD. It ends the first answer of each transport (a protocol of a
+// controller or adapter, by the request that carries it) in each form of sense, and the ATA pass-throughs with the
+// descriptor-format sense, by their numbers, which must still be theirs. A discovery of the fuzz server changes
+// nothing, so that no input starts from another.
 TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOverGoodOnesAndWritesNothing)
 {
     discover();
     std::vector<Sim::Verdict> answers;
     std::vector<std::size_t> ataPassThroughs;
+    std::set<std::tuple<Sim::Protocol, unsigned, std::uint32_t>> transports;
+    std::vector<std::size_t> firstOfATransport;
     for (const Sim::CommandRecord& command : commands()) {
         if (command.direction != Sim::Direction::In)
             continue;
         answers.push_back(command.verdict);
         if (command.protocol == Sim::Protocol::Ata)
             ataPassThroughs.push_back(answers.size());
+        if (transports.emplace(command.protocol, command.slot, command.ioctlRequest).second)
+            firstOfATransport.push_back(answers.size());
     }
     EXPECT_LE(answers.size(), 380U);
-    EXPECT_THAT(ataPassThroughs, testing::Each(testing::Gt(300U)));
-    EXPECT_THAT(ataPassThroughs, testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(ataPassThroughs, testing::ElementsAre(334, 336, 341));
+    EXPECT_THAT(firstOfATransport,
+                testing::ElementsAre(1, 2, 3, 5, 6, 7, 8, 9, 12, 54, 246, 261, 294, 295, 296, 302, 329, 333, 334, 335));
     for (std::size_t hop = 256; hop <= answers.size(); hop += 255)
         EXPECT_EQ(answers[hop - 1], Sim::Verdict::Ok) << "answer " << hop;
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
@@ -541,6 +549,35 @@ constexpr unsigned kSweepShards = 4;
 
 struct StaleFailureSweep : FuzzServerDiscovery, testing::WithParamInterface<unsigned> {};
 
+/// The start of a patch of `answer`, counted from the first: its skip, after patches that hop over 255 answers at a
+/// time by setting the status of the answer they land on to GOOD, as it was.
+Input skipTo(unsigned answer)
+{
+    const Input hop{0xFF, 0x00, 0xFF, 0};
+    Input input;
+    unsigned left = answer - 1;
+    for (; left > 0xFF; left -= 0xFF)
+        input = input + hop;
+    input.push_back(static_cast<std::uint8_t>(left));
+    return input;
+}
+
+unsigned answerCount(const std::vector<Sim::CommandRecord>& commands)
+{
+    return static_cast<unsigned>(std::ranges::count_if(
+        commands, [](const Sim::CommandRecord& command) { return command.direction == Sim::Direction::In; }));
+}
+
+/// Replays the inputs with the discovery target of this build: true where none failed.
+bool discoveryTargetPasses(const std::vector<std::string>& inputs)
+{
+    std::string command = programPath("fuzz/fuzz_discovery_answers");
+    for (const std::string& input : inputs)
+        command += ' ' + input;
+    command += " >/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 } // namespace
 
 // A tool that honours the status of a command that failed without data builds the same tree whatever the bus left in
@@ -548,26 +585,41 @@ struct StaleFailureSweep : FuzzServerDiscovery, testing::WithParamInterface<unsi
 TEST_P(StaleFailureSweep, BuildsTheSameTreeWhateverAFailedAnswerLeftInItsBuffer)
 {
     discover();
-    const auto answers = static_cast<unsigned>(std::ranges::count_if(
-        commands(), [](const Sim::CommandRecord& command) { return command.direction == Sim::Direction::In; }));
+    const unsigned answers = answerCount(commands());
     ASSERT_GT(answers, 300U);
 
-    // A skip reaches 255 answers further at most: a patch that sets the status of the answer it lands on to GOOD, as
-    // it was, hops over them.
-    const Input hop{0xFF, 0x00, 0xFF, 0};
     const TemporaryDirectory inputs;
-    std::string command = programPath("fuzz/fuzz_discovery_answers");
+    std::vector<std::string> files;
     for (unsigned answer = 1 + GetParam(); answer <= answers; answer += kSweepShards) {
-        Input input;
-        unsigned left = answer - 1;
-        for (; left > 0xFF; left -= 0xFF)
-            input = input + hop;
-        input.push_back(static_cast<std::uint8_t>(left));
-        input = input + Input{kNothing, 0xFF, 2, 0, 1};
-        command += ' ' + inputs.write("stale-" + std::to_string(answer), std::string(input.begin(), input.end()));
+        const Input input = skipTo(answer) + Input{kNothing, 0xFF, 2, 0, 1};
+        files.push_back(inputs.write("stale-" + std::to_string(answer), std::string(input.begin(), input.end())));
     }
-    command += " >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(discoveryTargetPasses(files));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StaleFailureSweep, testing::Range(0U, kSweepShards));
+
+// The tool makes up the identifier of a drive with neither a world-wide name nor a serial number from the C library's
+// random numbers. Each discovery of the target draws the same ones, so that the oracle finds the same identifier in
+// both trees, and no difference that stale bytes did not make.
+TEST_F(FuzzServerDiscovery, BothDiscoveriesOfTheOracleMakeUpTheSameIdentifierForADriveWithoutNameOrSerial)
+{
+    discover();
+    constexpr std::uint8_t kIdentifyDevice = 0xEC;
+    const unsigned identify = answerNumberOf({.protocol = Sim::Protocol::Ata, .opcode = kIdentifyDevice});
+    const unsigned answers = answerCount(commands());
+    ASSERT_TRUE(identify < answers && answers - identify <= 0xFF);
+
+    // The SATA disk's serial number (words 10 to 19) blank and its world-wide name (words 108 to 111) zero; the last
+    // answer of the discovery fails and leaves stale bytes, so that the target discovers twice.
+    constexpr std::uint8_t kSerialNumber = 20;
+    constexpr std::uint8_t kWorldWideName = 216;
+    Input input = skipTo(identify) + Input{kSerialNumber, 0, 20} + Input(20, ' ');
+    input = input + Input{0, kWorldWideName, 0, 8} + Input(8, 0);
+    input = input + Input{static_cast<std::uint8_t>(answers - identify), kNothing, 0xFF, 2, 0, 1};
+    discover(Fuzz::patchesFrom(input));
+    EXPECT_THAT(driveSerials(), testing::ElementsAre("SAS1", "SAS2", "NVME1", ""));
+
+    const TemporaryDirectory inputs;
+    EXPECT_TRUE(discoveryTargetPasses({inputs.write("made-up-identifier", std::string(input.begin(), input.end()))}));
+}

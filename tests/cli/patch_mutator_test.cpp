@@ -299,6 +299,35 @@ TEST_F(PatchMutator, GivesAnAnswerThatEndedWithASenseThatSenseWithOneOfItsLength
     EXPECT_GT(reportedLengths, 20U);
 }
 
+// A discovery takes hundreds of answers at a few inputs a second: runs of data land in nearly every answer that has
+// data, wherever in its answered part, not only near the patches that the input has.
+TEST_F(PatchMutator, OverwritesRunsOfTheDataOfAnyAnswerSeen)
+{
+    const Fuzz::AnswerShapes& shapes = discover();
+    std::vector<bool> hasData(shapes.size() + 1);
+    for (unsigned answer = 1; answer <= shapes.size(); ++answer)
+        hasData[answer] = !shapes[answer - 1].bytes.empty();
+    const auto withData = static_cast<std::size_t>(std::ranges::count(hasData, true));
+    ASSERT_GT(withData, 300U);
+
+    // A cut of the first answer's end, which leaves it as it was.
+    const Input input{kKey, 0, static_cast<std::uint8_t>(shapes.at(0).answered), 0, 0};
+    constexpr std::size_t kLongRun = 8; // Longer than any field that the other aims set.
+    std::vector<bool> overwritten(shapes.size() + 1);
+    for (unsigned seed = 0; seed < 4 * kMutations; ++seed) {
+        const Input mutated = mutate(input, seed);
+        if (mutated.empty())
+            continue;
+        for (const auto& [answer, place, payload] : placedPatches(std::span(mutated).subspan(1))) {
+            if (payload.size() < kLongRun || place >= Fuzz::kFirstOutcomePlace)
+                continue;
+            ASSERT_LE(place + payload.size(), shapes.at(answer - 1).bytes.size()) << "within what was answered";
+            overwritten[answer] = true;
+        }
+    }
+    EXPECT_GT(static_cast<std::size_t>(std::ranges::count(overwritten, true)), withData * 3 / 4);
+}
+
 // A patch far beyond the one before is reached over hops that change nothing, whatever the answer a hop lands on: one
 // that failed, which a status of GOOD would have turned into a success, and one answered short of its transfer, which
 // a cut anywhere but at its end would change.
