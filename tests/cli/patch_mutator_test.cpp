@@ -429,7 +429,7 @@ TEST_F(PatchMutator, AimsAtTheDeclaredFieldsOfAControllersAnswersWithValuesAtAnd
         const std::uint64_t value = littleEndian(payload);
         pastTheEnd += value >= shape.answered - place || value >= shape.transfer;
     });
-    EXPECT_GT(pastTheHeader, 10U);
+    EXPECT_GT(pastTheHeader, 25U);
     EXPECT_GT(pastTheEnd, pastTheHeader / 3);
 }
 
