@@ -14,7 +14,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 namespace Fuzz {
 namespace {
@@ -151,10 +150,14 @@ struct Tracer {
     AnswerShapes* shapes = nullptr; ///< None while no answers are observed.
     std::size_t answer = 0;         ///< The index in `shapes` of the one that came last.
     unsigned round = 1;             ///< Of that answer: a slot of an earlier round is free.
-    std::array<TracedSlot, 512> slots{};
+    static constexpr unsigned kSlotBits = 9;
+    TracedSlot slots[1U << kSlotBits]{}; // NOLINT(*-avoid-c-arrays): its accesses are the hottest of the fuzz targets.
 };
 
 constinit Tracer tracer{};
+
+/// Enough for the parser of an answer, and few beside the comparisons of what the tool does with what it parsed.
+constexpr unsigned kComparisonsOfAnAnswer = 1024;
 
 /// The comparisons noted since the last answer go to its shape.
 void keepComparisons()
@@ -180,6 +183,7 @@ struct Observation {
         if (tracer.shapes == shapes) {
             keepComparisons();
             tracer.shapes = nullptr;
+            comparisonsToNote = 0;
         }
     }
 
@@ -629,6 +633,7 @@ void observeAnswers(Sim::Server& server, unsigned key)
     observation->shapes = &shapesByKey()[key];
     keepComparisons(); // Those of an earlier observation that has not ended.
     tracer.shapes = nullptr;
+    comparisonsToNote = 0;
     // The filter sees each command as it arrives, before its answer comes.
     const Sim::CommandFilter arriving{.where = [observation](const Sim::CommandRecord& command) {
         observation->isController = command.protocol == Sim::Protocol::Bmic;
@@ -645,6 +650,7 @@ void observeAnswers(Sim::Server& server, unsigned key)
                        keepShape(request, outcome, observation->isController, shapes[index]);
                        tracer.shapes = &shapes;
                        tracer.answer = index;
+                       comparisonsToNote = kComparisonsOfAnAnswer;
                    }});
 }
 
@@ -672,20 +678,21 @@ std::vector<DeclaredField> declaredFields(std::span<const std::uint8_t> answer, 
     return fields;
 }
 
-void noteComparison(std::uint64_t first, std::uint64_t second, unsigned width, bool firstIsFixed)
+// Its own accesses need no checks, and would double what it costs.
+__attribute__((no_sanitize("address", "undefined"))) void noteComparison(std::uint64_t first, std::uint64_t second,
+                                                                         unsigned width, bool firstIsFixed)
 {
-    if (!tracer.shapes)
+    if (comparisonsToNote == 0 || !tracer.shapes)
         return;
-    // Two addresses, or two hashes: no field of an answer holds such numbers.
+    --comparisonsToNote;
+    // A test against 0 is no limit; two addresses, or two hashes: no field of an answer holds such numbers.
     constexpr std::uint64_t kLargestField = 0xFFFFFFFF;
-    if (first > kLargestField && second > kLargestField)
+    if ((firstIsFixed && first == 0) || (first > kLargestField && second > kLargestField))
         return;
     constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
     constexpr std::uint64_t kMix = 0xBF58476D1CE4E5B9;
-    constexpr unsigned kSlotBits = 9;
-    static_assert(std::tuple_size_v<decltype(Tracer::slots)> == 1U << kSlotBits);
     const std::uint64_t hash = ((first * kSpread) ^ (second + width)) * kMix;
-    TracedSlot& slot = tracer.slots[hash >> (64 - kSlotBits)];
+    TracedSlot& slot = tracer.slots[hash >> (64 - Tracer::kSlotBits)];
     if (slot.round == tracer.round)
         return;
     slot = {.comparison = {first, second, static_cast<std::uint8_t>(width), firstIsFixed}, .round = tracer.round};

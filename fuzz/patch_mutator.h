@@ -69,8 +69,13 @@ void observeAnswers(Sim::Server& server, unsigned key);
 /// bytes are no such field. Empty before the library has started, which fills the dictionary.
 std::vector<DeclaredField> declaredFields(std::span<const std::uint8_t> answer, std::size_t transfer);
 
-/// Records a comparison of the tool under the answer that came last, while answers are observed; the engine's tracing
-/// of comparisons calls it (traced_comparisons.cpp). Cheap: it is called for every comparison that the library makes.
+/// So many more comparisons are noted under the answer that came last: those that the tool makes first after an answer
+/// are its parser's. 0 while no answers are observed. The engine's tracing tests it before each call of
+/// `noteComparison`, since the library makes far more comparisons than are noted.
+inline unsigned comparisonsToNote = 0;
+
+/// Records a comparison of the tool under the answer that came last, while `comparisonsToNote` is not 0; the engine's
+/// tracing of comparisons calls it (traced_comparisons.cpp).
 void noteComparison(std::uint64_t first, std::uint64_t second, unsigned width, bool firstIsFixed);
 
 /// Those kept under `key`; empty where none was.
