@@ -151,7 +151,11 @@ struct Tracer {
     std::size_t answer = 0;         ///< The index in `shapes` of the one that came last.
     unsigned round = 1;             ///< Of that answer: a slot of an earlier round is free.
     static constexpr unsigned kSlotBits = 9;
-    TracedSlot slots[1U << kSlotBits]{}; // NOLINT(*-avoid-c-arrays): its accesses are the hottest of the fuzz targets.
+    // NOLINTBEGIN(*-avoid-c-arrays): their accesses are the hottest of the fuzz targets.
+    TracedSlot slots[1U << kSlotBits]{};
+    std::uint16_t taken[1U << kSlotBits]{}; ///< The slots that this round took, in their order.
+    // NOLINTEND(*-avoid-c-arrays)
+    unsigned takenCount = 0;
 };
 
 constinit Tracer tracer{};
@@ -162,14 +166,13 @@ constexpr unsigned kComparisonsOfAnAnswer = 1024;
 /// The comparisons noted since the last answer go to its shape.
 void keepComparisons()
 {
-    if (!tracer.shapes || tracer.answer >= tracer.shapes->size())
-        return;
-    std::vector<Comparison>& compared = (*tracer.shapes)[tracer.answer].compared;
-    compared.clear();
-    for (const TracedSlot& slot : tracer.slots) {
-        if (slot.round == tracer.round)
-            compared.push_back(slot.comparison);
+    if (tracer.shapes && tracer.answer < tracer.shapes->size()) {
+        std::vector<Comparison>& compared = (*tracer.shapes)[tracer.answer].compared;
+        compared.clear();
+        for (unsigned index = 0; index < tracer.takenCount; ++index)
+            compared.push_back(tracer.slots[tracer.taken[index]].comparison);
     }
+    tracer.takenCount = 0;
     ++tracer.round;
 }
 
@@ -656,25 +659,43 @@ void observeAnswers(Sim::Server& server, unsigned key)
 
 std::vector<DeclaredField> declaredFields(std::span<const std::uint8_t> answer, std::size_t transfer)
 {
-    std::vector<DeclaredField> fields;
-    for (const DeclaredPayload& payload : declaredPayloads()) {
+    const std::vector<DeclaredPayload>& payloads = declaredPayloads();
+    std::vector<std::uint32_t> matching;
+    for (std::uint32_t index = 0; index < payloads.size(); ++index) {
+        const DeclaredPayload& payload = payloads[index];
         bool matches = payload.size == transfer;
         if (!matches && payload.totalLengthAt && payload.size < transfer) {
             constexpr std::size_t kWidth = 4;
             const std::size_t at = *payload.totalLengthAt;
             std::uint64_t total = 0;
-            for (std::size_t index = kWidth; at + kWidth <= answer.size() && index-- > 0;)
-                total = total << 8U | answer[at + index];
+            for (std::size_t byte = kWidth; at + kWidth <= answer.size() && byte-- > 0;)
+                total = total << 8U | answer[at + byte];
             matches = total == transfer;
         }
-        if (!matches)
-            continue;
-        for (const DeclaredField& field : payload.fields) {
-            const bool within = field.offset + std::size_t{field.width} <= answer.size();
-            if (within && fields.size() < kMostFields && std::ranges::find(fields, field) == fields.end())
-                fields.push_back(field);
+        if (matches)
+            matching.push_back(index);
+    }
+    // The same payloads match the answers of a command every time: their fields are merged once.
+    static std::map<std::vector<std::uint32_t>, std::vector<DeclaredField>> merged;
+    static std::uint32_t mergedFrom = 0; // So many payloads the dictionary had.
+    if (mergedFrom != structureInstanceCount) {
+        merged.clear();
+        mergedFrom = structureInstanceCount;
+    }
+    auto [found, isNew] = merged.try_emplace(matching);
+    if (isNew) {
+        for (const std::uint32_t index : matching) {
+            for (const DeclaredField& field : payloads[index].fields) {
+                if (found->second.size() < kMostFields &&
+                    std::ranges::find(found->second, field) == found->second.end())
+                    found->second.push_back(field);
+            }
         }
     }
+    std::vector<DeclaredField> fields;
+    std::ranges::copy_if(found->second, std::back_inserter(fields), [&](const DeclaredField& field) {
+        return field.offset + std::size_t{field.width} <= answer.size();
+    });
     return fields;
 }
 
@@ -692,9 +713,11 @@ __attribute__((no_sanitize("address", "undefined"))) void noteComparison(std::ui
     constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
     constexpr std::uint64_t kMix = 0xBF58476D1CE4E5B9;
     const std::uint64_t hash = ((first * kSpread) ^ (second + width)) * kMix;
-    TracedSlot& slot = tracer.slots[hash >> (64 - Tracer::kSlotBits)];
+    const auto index = static_cast<std::uint16_t>(hash >> (64 - Tracer::kSlotBits));
+    TracedSlot& slot = tracer.slots[index];
     if (slot.round == tracer.round)
         return;
+    tracer.taken[tracer.takenCount++] = index;
     slot = {.comparison = {first, second, static_cast<std::uint8_t>(width), firstIsFixed}, .round = tracer.round};
 }
 
