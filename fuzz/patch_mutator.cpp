@@ -1,15 +1,19 @@
 #include "fuzz/patch_mutator.h"
 
+#include "commands/dictionary/dictionary.h"
 #include "fuzz/fuzz_server.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 
 namespace Fuzz {
 namespace {
@@ -32,7 +36,7 @@ std::map<unsigned, AnswerShapes>& shapesByKey()
     return shapes;
 }
 
-void keepShape(const Sim::Request& request, const Sim::Outcome& outcome, AnswerShape& shape)
+void keepShape(const Sim::Request& request, const Sim::Outcome& outcome, bool isController, AnswerShape& shape)
 {
     shape.transfer = request.data.size();
     shape.answered = std::min(request.answered, request.data.size());
@@ -46,7 +50,150 @@ void keepShape(const Sim::Request& request, const Sim::Outcome& outcome, AnswerS
         if (shape.bytes[offset] != 0 && shape.bytes[offset] <= kLargestSmallNumber)
             shape.fields.push_back(static_cast<std::uint16_t>(offset));
     }
+    shape.declared = isController ? declaredFields(shape.bytes, shape.transfer) : std::vector<DeclaredField>{};
+    shape.compared.clear();
 }
+
+/// The words of a member's name that make it an offset, a length or a count, in lower case.
+constexpr std::string_view kFieldWords[] = {"offset", "len",   "count", "size", "num",
+                                            "max",    "index", "total", "entr", "shift"};
+/// So many elements of an array are taken, of a number or of a nested payload: the fields that decide lie in the
+/// first ones as in the rest.
+constexpr std::size_t kMostElements = 32;
+constexpr unsigned kDeepestNesting = 3;
+
+bool namesAField(std::string_view name)
+{
+    std::string lower(name);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char letter) { return std::tolower(letter); });
+    return std::ranges::any_of(kFieldWords, [&](std::string_view word) { return lower.find(word) != lower.npos; });
+}
+
+/// Of a number of the dictionary's types, which it gives without their prefix "KV_"; 0 for any other type.
+std::size_t widthOfNumber(std::string_view type)
+{
+    constexpr std::pair<std::string_view, std::size_t> kNumbers[] = {
+        {"BYTE", 1}, {"WORD", 2}, {"DWORD", 4}, {"QWORD", 8}};
+    const auto* found = std::ranges::find(kNumbers, type, &std::pair<std::string_view, std::size_t>::first);
+    return found == std::end(kNumbers) ? 0 : found->second;
+}
+
+/// The fields of payload `structure` at `base` that lie within `limit` bytes, nested payloads too.
+void addFieldsOf(std::uint32_t structure, std::size_t base, std::size_t limit, unsigned depth,
+                 std::vector<DeclaredField>& fields)
+{
+    const StructureInstance& instance = structureInstances[structure];
+    for (std::uint32_t index = instance.firstMember; index < instance.memberEnd; ++index) {
+        const MemberInstance& member = memberInstances[index];
+        if (member.structureIndex != structure)
+            continue;
+        std::string_view type(member.type);
+        constexpr std::string_view kArray = " []";
+        const bool isArray = type.ends_with(kArray);
+        if (isArray)
+            type.remove_suffix(kArray.size());
+        const std::size_t width = widthOfNumber(type);
+        const StructureHandle nested = width == 0 ? findStructure(type, nullptr) : StructureHandle{};
+        const std::size_t stride = width != 0 ? width : getStructureSize(nested);
+        // A byte array is text or a bit map.
+        const bool isField =
+            width != 0 ? namesAField(member.name) && !(isArray && width == 1) : stride != 0 && depth < kDeepestNesting;
+        if (!isField)
+            continue;
+        const std::size_t elements = std::min<std::size_t>(isArray ? member.size / stride : 1, kMostElements);
+        for (std::size_t element = 0; element < elements; ++element) {
+            const std::size_t offset = base + member.offset + element * stride;
+            if (offset >= limit || fields.size() >= kMostFields)
+                break;
+            if (width == 0)
+                addFieldsOf(nested.index, offset, limit, depth + 1, fields);
+            else if (offset + width <= limit)
+                fields.push_back({static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(width)});
+        }
+    }
+}
+
+/// A payload of the dictionary as an answer is matched with it.
+struct DeclaredPayload {
+    std::uint32_t size = 0;
+    std::optional<std::uint32_t> totalLengthAt; ///< The offset of its `dwTotalStructureLength`.
+    std::vector<DeclaredField> fields;
+};
+
+/// Built once the library has filled the dictionary.
+const std::vector<DeclaredPayload>& declaredPayloads()
+{
+    static std::vector<DeclaredPayload> payloads;
+    static std::uint32_t built = 0;
+    if (built == structureInstanceCount)
+        return payloads;
+    payloads.clear();
+    for (std::uint32_t index = 0; index < structureInstanceCount; ++index) {
+        DeclaredPayload& payload = payloads.emplace_back(DeclaredPayload{.size = structureInstances[index].size});
+        if (const MemberInstance* total = findMember({index, nullptr}, "dwTotalStructureLength"))
+            payload.totalLengthAt = total->offset;
+        addFieldsOf(index, 0, std::min<std::size_t>(payload.size, kKeptBytes), 0, payload.fields);
+    }
+    built = structureInstanceCount;
+    return payloads;
+}
+
+/// The comparisons that the tool makes while the answers are observed, each kept under the answer that came last. A
+/// slot of the table takes the first comparison that falls on it since that answer: the first are those of the answer's
+/// own parser, and the later ones of what the tool did with what it parsed.
+struct TracedSlot {
+    Comparison comparison;
+    unsigned round = 0;
+};
+
+struct Tracer {
+    AnswerShapes* shapes = nullptr; ///< None while no answers are observed.
+    std::size_t answer = 0;         ///< The index in `shapes` of the one that came last.
+    unsigned round = 1;             ///< Of that answer: a slot of an earlier round is free.
+    static constexpr unsigned kSlotBits = 9;
+    // NOLINTBEGIN(*-avoid-c-arrays): their accesses are the hottest of the fuzz targets.
+    TracedSlot slots[1U << kSlotBits]{};
+    std::uint16_t taken[1U << kSlotBits]{}; ///< The slots that this round took, in their order.
+    // NOLINTEND(*-avoid-c-arrays)
+    unsigned takenCount = 0;
+};
+
+constinit Tracer tracer{};
+
+/// Enough for the parser of an answer, and few beside the comparisons of what the tool does with what it parsed.
+constexpr unsigned kComparisonsOfAnAnswer = 1024;
+
+/// The comparisons noted since the last answer go to its shape.
+void keepComparisons()
+{
+    if (tracer.shapes && tracer.answer < tracer.shapes->size()) {
+        std::vector<Comparison>& compared = (*tracer.shapes)[tracer.answer].compared;
+        compared.clear();
+        for (unsigned index = 0; index < tracer.takenCount; ++index)
+            compared.push_back(tracer.slots[tracer.taken[index]].comparison);
+    }
+    tracer.takenCount = 0;
+    ++tracer.round;
+}
+
+/// The observation of answers ends with the injection that holds it: what the last answer's readers compared is kept.
+struct Observation {
+    Observation() = default;
+    Observation(const Observation&) = delete;
+    Observation& operator=(const Observation&) = delete;
+    ~Observation()
+    {
+        if (tracer.shapes == shapes) {
+            keepComparisons();
+            tracer.shapes = nullptr;
+            comparisonsToNote = 0;
+        }
+    }
+
+    AnswerShapes* shapes = nullptr;
+    unsigned answers = 0;
+    bool isController = false; ///< Whether the command that arrived last is a controller's BMIC command.
+};
 
 /// A patch by the number of the answer that it changes, from 1, rather than by its skip.
 struct PlacedPatch {
@@ -145,7 +292,15 @@ public:
         constexpr unsigned kAimsAtAPatch = 7;
         constexpr unsigned kAimsAtAField = 13;
         constexpr unsigned kAimsAtAnEnding = 16; // The rest at the sense that an answer ended with.
-        const unsigned choice = below(kAims);
+        // Beyond those, at a declared field and at a compared limit; where no answer has one, one of those above.
+        constexpr unsigned kAimsAtADeclaredField = kAims + 3;
+        constexpr unsigned kAllAims = kAimsAtADeclaredField + 3;
+        unsigned choice = below(kAllAims);
+        if (choice >= kAims) {
+            if (choice < kAimsAtADeclaredField ? aimAtADeclaredField() : aimAtAComparedLimit())
+                return true;
+            choice = below(kAims);
+        }
         if (choice >= kAimsAtAnEnding && aimAtTheSenseOfAnAnswer())
             return true;
         if (choice < kAimsAtAPatch && !m_patches.empty()) {
@@ -340,6 +495,139 @@ private:
         return true;
     }
 
+    /// Of the answers that `has` picks, mostly one that the input reaches near its patches, else any.
+    template <typename Has>
+    std::optional<unsigned> anAnswerWith(Has has)
+    {
+        if (oneIn(2)) {
+            const std::optional<unsigned> near = anAnswer();
+            if (near && shapeOf(*near) && has(*shapeOf(*near)))
+                return near;
+        }
+        std::vector<unsigned> answers;
+        for (unsigned answer = 1; answer <= m_shapes.size(); ++answer) {
+            if (has(m_shapes[answer - 1]))
+                answers.push_back(answer);
+        }
+        if (answers.empty())
+            return std::nullopt;
+        return answers[below(answers.size())];
+    }
+
+    /// An offset, a length or a count that the payload of a controller's answer declares, wherever it lies, set to a
+    /// value at the end of the answer or of the buffer, just past it or far past it. False where no answer has one.
+    bool aimAtADeclaredField()
+    {
+        const std::optional<unsigned> answer =
+            anAnswerWith([](const AnswerShape& shape) { return !shape.declared.empty(); });
+        if (!answer)
+            return false;
+        const AnswerShape& shape = *shapeOf(*answer);
+        const DeclaredField field = shape.declared[below(shape.declared.size())];
+        std::uint64_t now = 0;
+        for (std::size_t index = field.width; index-- > 0;)
+            now = now << 8U | shape.bytes[field.offset + index];
+        PlacedPatch& patch = insert(*answer);
+        patch.place = field.offset;
+        patch.payload = bytesOf(aNumberPastTheEnd(shape, field.offset, field.width, now), field.width, false);
+        return true;
+    }
+
+    /// Of a field at `offset`: at the end of the answer or of the transfer, counted from the answer's start or from the
+    /// field, or one before or after; far past them; or at the edges of the field's width.
+    std::uint64_t aNumberPastTheEnd(const AnswerShape& shape, std::size_t offset, std::size_t width, std::uint64_t now)
+    {
+        const std::uint64_t ends[] = {shape.answered, shape.transfer, shape.answered - std::min(shape.answered, offset),
+                                      shape.transfer - std::min(shape.transfer, offset)};
+        constexpr std::uint64_t kFar = 0x10000;
+        const std::uint64_t far[] = {2 * shape.transfer, 16 * shape.transfer, shape.transfer + kFar};
+        switch (below(4)) {
+        case 0:
+        case 1:
+            return ends[below(std::size(ends))] + aStep();
+        case 2:
+            return far[below(std::size(far))];
+        default:
+            return oneIn(2) ? now + aStep() : anEdgeOf(width);
+        }
+    }
+
+    /// -1, 0 or 1.
+    std::uint64_t aStep() { return below(3) - 1; }
+
+    /// 0, 1, the largest number of `width` bytes or the one before, or the top bit alone.
+    std::uint64_t anEdgeOf(std::size_t width)
+    {
+        const std::uint64_t largest =
+            width >= sizeof(std::uint64_t) ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
+        const std::uint64_t edges[] = {0, 1, largest, largest - 1, largest / 2 + 1};
+        return edges[below(std::size(edges))];
+    }
+
+    /// A number of an answer that the tool compared with another, most likely a limit of the code such as the size
+    /// of a table, set to that limit, one before it or one after, or to the edges of its width: a check with `<=`
+    /// where `<` was meant fails at the limit alone. The number is found where the answer holds its value; one that it
+    /// holds nowhere was computed. False where no answer has a comparison, or none was found.
+    bool aimAtAComparedLimit()
+    {
+        const std::optional<unsigned> answer =
+            anAnswerWith([](const AnswerShape& shape) { return !shape.compared.empty() && !shape.bytes.empty(); });
+        if (!answer)
+            return false;
+        const AnswerShape& shape = *shapeOf(*answer);
+        constexpr unsigned kTries = 8;
+        for (unsigned tries = 0; tries < kTries; ++tries) {
+            const Comparison& comparison = shape.compared[below(shape.compared.size())];
+            // A constant of the code is never what the answer holds.
+            const bool secondIsTheAnswers = comparison.firstIsFixed || oneIn(2);
+            const std::uint64_t value = secondIsTheAnswers ? comparison.second : comparison.first;
+            const std::uint64_t limit = secondIsTheAnswers ? comparison.first : comparison.second;
+            const std::optional<PlaceOfANumber> place = aPlaceHolding(shape.bytes, value, comparison.width);
+            if (!place)
+                continue;
+            PlacedPatch& patch = insert(*answer);
+            patch.place = static_cast<std::uint16_t>(place->offset);
+            constexpr unsigned kEdges = 5;
+            const std::uint64_t number = oneIn(kEdges) ? anEdgeOf(place->width) : limit + aStep();
+            patch.payload = bytesOf(number, place->width, place->bigEndian);
+            return true;
+        }
+        return false;
+    }
+
+    struct PlaceOfANumber {
+        std::size_t offset = 0;
+        std::size_t width = 1;
+        bool bigEndian = false;
+    };
+
+    /// One of the places where `bytes` hold `value` as a number of a width up to `widest`, either byte order. Not 0,
+    /// which empty space holds everywhere.
+    std::optional<PlaceOfANumber> aPlaceHolding(std::span<const std::uint8_t> bytes, std::uint64_t value,
+                                                std::size_t widest)
+    {
+        if (value == 0)
+            return std::nullopt;
+        std::vector<std::size_t> widths;
+        for (const std::size_t width : {1, 2, 4, 8}) {
+            if (width <= std::max<std::size_t>(widest, 1) && (width == 8 || value >> (8 * width) == 0))
+                widths.push_back(width);
+        }
+        if (widths.empty())
+            return std::nullopt;
+        PlaceOfANumber place{.width = widths[below(widths.size())], .bigEndian = oneIn(2)};
+        const std::vector<std::uint8_t> wanted = bytesOf(value, place.width, place.bigEndian);
+        unsigned found = 0;
+        for (std::size_t offset = 0; offset + place.width <= bytes.size(); ++offset) {
+            if (std::equal(wanted.begin(), wanted.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset)) &&
+                below(++found) == 0)
+                place.offset = offset;
+        }
+        if (found == 0)
+            return std::nullopt;
+        return place;
+    }
+
     /// A count or length of how the command ended, at the edges of the transfer and of what was answered.
     void aimAtTheEnding(PlacedPatch& patch)
     {
@@ -385,16 +673,93 @@ private:
 
 void observeAnswers(Sim::Server& server, unsigned key)
 {
-    AnswerShapes* shapes = &shapesByKey()[key];
-    auto answers = std::make_shared<unsigned>(0);
-    server.inject({.afterwards = [shapes, answers](Sim::Request& request, Sim::Outcome& outcome) {
-        if (!countsAsAnswer(request))
-            return;
-        const unsigned index = (*answers)++;
-        if (shapes->size() <= index)
-            shapes->resize(index + 1);
-        keepShape(request, outcome, (*shapes)[index]);
-    }});
+    auto observation = std::make_shared<Observation>();
+    observation->shapes = &shapesByKey()[key];
+    keepComparisons(); // Those of an earlier observation that has not ended.
+    tracer.shapes = nullptr;
+    comparisonsToNote = 0;
+    // The filter sees each command as it arrives, before its answer comes.
+    const Sim::CommandFilter arriving{.where = [observation](const Sim::CommandRecord& command) {
+        observation->isController = command.protocol == Sim::Protocol::Bmic;
+        return true;
+    }};
+    server.inject({.filter = arriving, .afterwards = [observation](Sim::Request& request, Sim::Outcome& outcome) {
+                       if (!countsAsAnswer(request))
+                           return;
+                       keepComparisons();
+                       AnswerShapes& shapes = *observation->shapes;
+                       const unsigned index = observation->answers++;
+                       if (shapes.size() <= index)
+                           shapes.resize(index + 1);
+                       keepShape(request, outcome, observation->isController, shapes[index]);
+                       tracer.shapes = &shapes;
+                       tracer.answer = index;
+                       comparisonsToNote = kComparisonsOfAnAnswer;
+                   }});
+}
+
+std::vector<DeclaredField> declaredFields(std::span<const std::uint8_t> answer, std::size_t transfer)
+{
+    const std::vector<DeclaredPayload>& payloads = declaredPayloads();
+    std::vector<std::uint32_t> matching;
+    for (std::uint32_t index = 0; index < payloads.size(); ++index) {
+        const DeclaredPayload& payload = payloads[index];
+        bool matches = payload.size == transfer;
+        if (!matches && payload.totalLengthAt && payload.size < transfer) {
+            constexpr std::size_t kWidth = 4;
+            const std::size_t at = *payload.totalLengthAt;
+            std::uint64_t total = 0;
+            for (std::size_t byte = kWidth; at + kWidth <= answer.size() && byte-- > 0;)
+                total = total << 8U | answer[at + byte];
+            matches = total == transfer;
+        }
+        if (matches)
+            matching.push_back(index);
+    }
+    // The same payloads match the answers of a command every time: their fields are merged once.
+    static std::map<std::vector<std::uint32_t>, std::vector<DeclaredField>> merged;
+    static std::uint32_t mergedFrom = 0; // So many payloads the dictionary had.
+    if (mergedFrom != structureInstanceCount) {
+        merged.clear();
+        mergedFrom = structureInstanceCount;
+    }
+    auto [found, isNew] = merged.try_emplace(matching);
+    if (isNew) {
+        for (const std::uint32_t index : matching) {
+            for (const DeclaredField& field : payloads[index].fields) {
+                if (found->second.size() < kMostFields &&
+                    std::ranges::find(found->second, field) == found->second.end())
+                    found->second.push_back(field);
+            }
+        }
+    }
+    std::vector<DeclaredField> fields;
+    std::ranges::copy_if(found->second, std::back_inserter(fields), [&](const DeclaredField& field) {
+        return field.offset + std::size_t{field.width} <= answer.size();
+    });
+    return fields;
+}
+
+// Its own accesses need no checks, and would double what it costs.
+__attribute__((no_sanitize("address", "undefined"))) void noteComparison(std::uint64_t first, std::uint64_t second,
+                                                                         unsigned width, bool firstIsFixed)
+{
+    if (comparisonsToNote == 0 || !tracer.shapes)
+        return;
+    --comparisonsToNote;
+    // A test against 0 is no limit; two addresses, or two hashes: no field of an answer holds such numbers.
+    constexpr std::uint64_t kLargestField = 0xFFFFFFFF;
+    if ((firstIsFixed && first == 0) || (first > kLargestField && second > kLargestField))
+        return;
+    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
+    constexpr std::uint64_t kMix = 0xBF58476D1CE4E5B9;
+    const std::uint64_t hash = ((first * kSpread) ^ (second + width)) * kMix;
+    const auto index = static_cast<std::uint16_t>(hash >> (64 - Tracer::kSlotBits));
+    TracedSlot& slot = tracer.slots[index];
+    if (slot.round == tracer.round)
+        return;
+    tracer.taken[tracer.takenCount++] = index;
+    slot = {.comparison = {first, second, static_cast<std::uint8_t>(width), firstIsFixed}, .round = tracer.round};
 }
 
 const AnswerShapes& answerShapes(unsigned key)

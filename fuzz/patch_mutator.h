@@ -5,7 +5,11 @@
 // remembers what the answers of earlier inputs looked like, by the answer's number, and aims a patch at the fields that
 // decide how an answer is read: its header, and the bytes of its answered part that hold small numbers (lengths,
 // counts and offsets, where text and empty space do not), with the values at the edges of such a field; and it sets the
-// counts and lengths of how a command ended to values at the edges of the transfer. It also remembers the sense with
+// counts and lengths of how a command ended to values at the edges of the transfer. The offsets, lengths and counts
+// that the payload declarations name in a controller's answer are aimed at wherever they lie, with values at, just
+// past and far past the end of the answer and of the buffer. And it remembers what the tool compared while it read
+// each answer: a byte that it compared with a limit, as an index with the size of a table, gets the values next to
+// that limit, where only the limit itself may be the one that is not checked. It also remembers the sense with
 // which an answer ended, and gives that answer the same sense with one of its lengths or codes changed: a sense of a
 // form that the tool parses, such as a descriptor that holds the registers of an ATA pass-through, is hardly built at
 // random. Now and then it overwrites a run of bytes anywhere in the data of any answer seen, each answer as likely: a
@@ -25,14 +29,32 @@
 
 namespace Fuzz {
 
+/// A number in an answer that the declaration of its payload names an offset, a length or a count.
+struct DeclaredField {
+    std::uint16_t offset = 0;
+    std::uint8_t width = 1; ///< In bytes, in the controller's byte order (little-endian).
+
+    bool operator==(const DeclaredField&) const = default;
+};
+
+/// A comparison of two numbers that the tool made while it read an answer, as the engine's tracing reports it.
+struct Comparison {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::uint8_t width = 0;    ///< Of the numbers compared, in bytes.
+    bool firstIsFixed = false; ///< The first is a constant of the code, such as the size of a table.
+};
+
 /// What an answer looked like when it was last seen.
 struct AnswerShape {
-    std::size_t transfer = 0;          ///< The size of the command's whole transfer.
-    std::size_t answered = 0;          ///< So much of it the device answered.
-    std::vector<std::uint8_t> bytes;   ///< The answered part, as far as it is kept.
-    std::vector<std::uint16_t> fields; ///< The offsets in `bytes` of those that hold small numbers.
-    std::uint8_t status = 0;           ///< The SCSI status with which the command ended.
-    std::vector<std::uint8_t> sense;   ///< The sense with which it ended, as far as a patch's payload holds it.
+    std::size_t transfer = 0;            ///< The size of the command's whole transfer.
+    std::size_t answered = 0;            ///< So much of it the device answered.
+    std::vector<std::uint8_t> bytes;     ///< The answered part, as far as it is kept.
+    std::vector<std::uint16_t> fields;   ///< The offsets in `bytes` of those that hold small numbers.
+    std::uint8_t status = 0;             ///< The SCSI status with which the command ended.
+    std::vector<std::uint8_t> sense;     ///< The sense with which it ended, as far as a patch's payload holds it.
+    std::vector<DeclaredField> declared; ///< Of a controller's answer, within `bytes`.
+    std::vector<Comparison> compared;    ///< Made from this answer's arrival until the next one's, some of them.
 };
 
 /// The shapes of the answers of the inputs that began with one key (the bytes before the patches), by the number of
@@ -42,6 +64,21 @@ using AnswerShapes = std::vector<AnswerShape>;
 /// From now on, until the server's injections are cleared, every answer's shape is kept under `key`, as the server
 /// delivers it before a patch changes it. Must be called before `patchAnswers`.
 void observeAnswers(Sim::Server& server, unsigned key);
+
+/// The offsets, lengths and counts that the payloads of the library's dictionary of the same size declare, or whose
+/// declared total length (`dwTotalStructureLength`) the answer gives as its transfer: the library learns so how long a
+/// controller's answer is, and an extended controller appends to the payload. Only the numbers: text and reserved
+/// bytes are no such field. Empty before the library has started, which fills the dictionary.
+std::vector<DeclaredField> declaredFields(std::span<const std::uint8_t> answer, std::size_t transfer);
+
+/// So many more comparisons are noted under the answer that came last: those that the tool makes first after an answer
+/// are its parser's. 0 while no answers are observed. The engine's tracing tests it before each call of
+/// `noteComparison`, since the library makes far more comparisons than are noted.
+inline unsigned comparisonsToNote = 0;
+
+/// Records a comparison of the tool under the answer that came last, while `comparisonsToNote` is not 0; the engine's
+/// tracing of comparisons calls it (traced_comparisons.cpp).
+void noteComparison(std::uint64_t first, std::uint64_t second, unsigned width, bool firstIsFixed);
 
 /// Those kept under `key`; empty where none was.
 const AnswerShapes& answerShapes(unsigned key);

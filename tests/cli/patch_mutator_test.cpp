@@ -3,16 +3,21 @@
 #include "operations/registry/library_start_up.h"
 #include "tests/support/library.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 using namespace Testing;
+using testing::Contains;
+using testing::Not;
 
 namespace {
 
@@ -70,11 +75,16 @@ struct PatchMutator : LibraryTest {
             const auto answered = static_cast<std::ptrdiff_t>(std::min(request.answered, request.data.size()));
             m_delivered.emplace_back(Input(request.data.begin(), request.data.begin() + answered), outcome.scsiStatus,
                                      outcome.sense, outcome.verdict);
+            if (m_reading)
+                m_reading(static_cast<unsigned>(m_delivered.size()), std::get<0>(m_delivered.back()));
         }});
         EnableAllOperations();
         reenumerate();
         return Fuzz::answerShapes(kKey);
     }
+
+    /// Called with the number of each answer and its data as the tool gets it, before the tool reads it.
+    void whileReading(std::function<void(unsigned, const Input&)> reading) { m_reading = std::move(reading); }
 
     /// The answers of the last discovery as the tool got them, after the patches.
     const std::vector<Delivered>& delivered() const { return m_delivered; }
@@ -103,13 +113,12 @@ struct PatchMutator : LibraryTest {
         }
     }
 
-    /// Of the data patches of an answer that `mutate` makes from one patch of it, the share at offsets within the
-    /// transfer that `wanted` picks out.
-    template <typename Wanted>
-    static double shareOfDataPatches(unsigned answer, std::size_t transfer, Wanted wanted)
+    /// A place that the engine could as well have chosen, far beyond the answer.
+    static constexpr std::uint16_t kFarPlace = 0x9234;
+
+    /// An input with one patch of `answer`, at kFarPlace.
+    static Input patchingFarBeyond(unsigned answer)
     {
-        // A place that the engine could as well have chosen, far beyond the answer.
-        constexpr std::uint16_t kFarPlace = 0x9234;
         // A skip reaches 255 answers at the most: a later answer is reached over patches that set the status of the
         // answers between to GOOD, which a clean answer already has.
         Input input{kKey};
@@ -117,6 +126,15 @@ struct PatchMutator : LibraryTest {
         for (; skip > 0xFF; skip -= 0xFF)
             input.insert(input.end(), {0xFF, Fuzz::kFirstOutcomePlace & 0xFF, Fuzz::kFirstOutcomePlace >> 8U, 0});
         input.insert(input.end(), {static_cast<std::uint8_t>(skip), kFarPlace & 0xFF, kFarPlace >> 8U, 1, 0x55});
+        return input;
+    }
+
+    /// Of the data patches of an answer that `mutate` makes from one patch of it, the share at offsets within the
+    /// transfer that `wanted` picks out.
+    template <typename Wanted>
+    static double shareOfDataPatches(unsigned answer, std::size_t transfer, Wanted wanted)
+    {
+        const Input input = patchingFarBeyond(answer);
         unsigned patches = 0;
         unsigned aimed = 0;
         forEachMutatedPatch(input, [&](unsigned at, std::uint16_t place, const Input& payload) {
@@ -131,7 +149,16 @@ struct PatchMutator : LibraryTest {
 
 private:
     std::vector<Delivered> m_delivered;
+    std::function<void(unsigned, const Input&)> m_reading;
 };
+
+std::uint64_t littleEndian(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t number = 0;
+    for (std::size_t index = bytes.size(); index-- > 0;)
+        number = number << 8U | bytes[index];
+    return number;
+}
 
 } // namespace
 
@@ -371,4 +398,105 @@ TEST_F(PatchMutator, HopsToAFarAnswerOverAnswersThatItLeavesAsTheyWere)
         }
         EXPECT_EQ(hopped, 3U) << name;
     }
+}
+
+// A performance sample is longer than its payload, as a controller with more drives than the fixed members hold sends
+// it: it is known by the total length that it gives, and its section offsets lie past the first 64 bytes.
+TEST_F(PatchMutator, FindsTheOffsetsLengthsAndCountsThatAPayloadDeclaresWhereverTheyLie)
+{
+    discover(); // The library has started, and filled its dictionary of payloads.
+    constexpr std::size_t kTransfer = 9000;
+    Input sample(kTransfer, 0);
+    sample[72] = kTransfer & 0xFF;
+    sample[73] = kTransfer >> 8U;
+    const std::vector<Fuzz::DeclaredField> fields = Fuzz::declaredFields(sample, kTransfer);
+    const auto has = [&](int offset, int width) {
+        const Fuzz::DeclaredField field{static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(width)};
+        return std::ranges::find(fields, field) != fields.end();
+    };
+    for (const auto& [offset, width] :
+         {std::pair{72, 4}, {76, 2}, {78, 2}, {80, 4}, {84, 4}, {88, 4}, {100, 2}, {102, 2}})
+        EXPECT_TRUE(has(offset, width)) << "at " << offset;
+    // The version and the counters are no such fields, nor what lies beyond the header.
+    EXPECT_FALSE(has(4, 4));
+    EXPECT_FALSE(has(12, 4));
+    EXPECT_TRUE(std::ranges::all_of(fields, [](const Fuzz::DeclaredField& field) { return field.offset < 104; }));
+
+    // Of another total length, it is not a performance sample.
+    sample[73] = 0;
+    EXPECT_THAT(Fuzz::declaredFields(sample, kTransfer), Not(Contains(Fuzz::DeclaredField{80, 4})));
+}
+
+TEST_F(PatchMutator, AimsAtTheDeclaredFieldsOfAControllersAnswersWithValuesAtAndPastTheirEnds)
+{
+    const Fuzz::AnswerShapes& shapes = discover();
+    // The controller's answer whose declared fields reach furthest.
+    unsigned furthest = 0;
+    std::uint16_t reach = 0;
+    for (unsigned answer = 1; answer <= shapes.size(); ++answer) {
+        for (const Fuzz::DeclaredField& field : shapes[answer - 1].declared) {
+            if (field.offset > reach) {
+                reach = field.offset;
+                furthest = answer;
+            }
+        }
+    }
+    ASSERT_GT(reach, 256U) << "no declared field of an answer lies past its first 256 bytes";
+    const Fuzz::AnswerShape& shape = shapes[furthest - 1];
+
+    // Patches of its fields past the first 64 bytes, whole, and of values at or past the end of the answer and of the
+    // buffer, from its start or from the field.
+    unsigned pastTheHeader = 0;
+    unsigned pastTheEnd = 0;
+    forEachMutatedPatch(patchingFarBeyond(furthest), [&](unsigned answer, std::uint16_t place, const Input& payload) {
+        if (answer != furthest || place < 64 || place >= Fuzz::kFirstOutcomePlace)
+            return;
+        const auto field = std::ranges::find(shape.declared, place, &Fuzz::DeclaredField::offset);
+        if (field == shape.declared.end() || payload.size() != field->width)
+            return;
+        ++pastTheHeader;
+        const std::uint64_t value = littleEndian(payload);
+        pastTheEnd += value >= shape.answered - place || value >= shape.transfer;
+    });
+    EXPECT_GT(pastTheHeader, 25U);
+    EXPECT_GT(pastTheEnd, pastTheHeader / 3);
+}
+
+// What the tool compared a byte of an answer with, such as the size of a table that the byte indexes: the limit, one
+// before it and one after, where a check with <= instead of < fails at the limit alone.
+TEST_F(PatchMutator, SetsAByteThatTheToolComparedWithALimitToTheValuesNextToThatLimit)
+{
+    const Fuzz::AnswerShapes& clean = discover();
+    // An answer with a byte whose value it holds nowhere else.
+    unsigned compared = 0;
+    std::size_t offset = 0;
+    for (unsigned answer = 1; answer <= clean.size() && compared == 0; ++answer) {
+        const Input& bytes = clean[answer - 1].bytes;
+        for (std::size_t at = 0; at < bytes.size() && compared == 0; ++at) {
+            if (bytes[at] != 0 && std::ranges::count(bytes, bytes[at]) == 1) {
+                compared = answer;
+                offset = at;
+            }
+        }
+    }
+    ASSERT_NE(compared, 0U);
+    constexpr std::uint8_t kLimit = 0xE7;
+    const std::uint8_t value = clean[compared - 1].bytes[offset];
+    // As the engine's tracing reports the check of that byte against the limit, a constant.
+    whileReading([&](unsigned answer, const Input& /*data*/) {
+        if (answer == compared)
+            Fuzz::noteComparison(kLimit, value, 1, true);
+    });
+    const Fuzz::AnswerShapes& shapes = discover();
+    ASSERT_TRUE(std::ranges::any_of(shapes[compared - 1].compared, [&](const Fuzz::Comparison& comparison) {
+        return comparison.first == kLimit && comparison.second == value && comparison.firstIsFixed;
+    }));
+
+    std::map<int, unsigned> values;
+    forEachMutatedPatch(Input{kKey}, [&](unsigned answer, std::uint16_t place, const Input& payload) {
+        if (answer == compared && place == offset && payload.size() == 1)
+            ++values[payload[0]];
+    });
+    for (const int near : {kLimit - 1, kLimit + 0, kLimit + 1})
+        EXPECT_GT(values[near], 3U) << int{near};
 }
