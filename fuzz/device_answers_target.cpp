@@ -115,13 +115,13 @@ public:
 
     explicit Settings(std::uint16_t bits = 0) : m_bits(bits) {}
 
-    /// Every switch of the mask on or off, the command cache as `cached`.
-    static Settings everySwitch(bool on, bool cached)
+    /// Every switch of the mask on, and the command cache.
+    static Settings everythingOn()
     {
-        std::uint16_t bits = cached ? commandCacheBit() : 0;
+        auto bits = commandCacheBit();
         const Mask defaults;
         for (std::size_t index = 0; index < switches().size(); ++index) {
-            if (defaults.*switches()[index].member != on)
+            if (!(defaults.*switches()[index].member))
                 bits |= 1U << index;
         }
         return Settings(bits);
@@ -193,10 +193,9 @@ public:
         }
 
         // An answer length is learned once, from the first answer; so that every input is read as the first one
-        // would be, each read has run before the lengths are kept, under the settings that send the most commands and
-        // those that send the fewest.
-        for (const Settings settings :
-             {Settings(), Settings::everySwitch(true, true), Settings::everySwitch(false, false)}) {
+        // would be, each read has run before the lengths are kept, as the library starts and under the settings that
+        // send the most commands.
+        for (const Settings settings : {Settings(), Settings::everythingOn()}) {
             for (const Read& read : m_reads) {
                 settings.apply(m_controllers);
                 static_cast<void>(run(read)); // Only what it leaves behind counts here.

@@ -52,25 +52,24 @@ constexpr char kControllers[] = R"(
      "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [0]}]})";
 
 /// The controllers that only the reads meet, as a discovery of them would cost every input of a discovery more than
-/// they add: one of each firmware family and model that the library treats in a way of its own, without drives, which
-/// would only add reads that the first controller has; one with the features that are off by default, the first
-/// version of SSD caching, the predictive spare rebuild and encryption on, with an encrypted volume with volatile keys
-/// on encrypted drives; and one in HBA mode.
+/// they add, and as few as cover what decides a read: one of each firmware family and model that a read treats in a way
+/// of its own, the first of the group that shares its features, a model with a feature of its own, one whose monitoring
+/// is read otherwise, and one whose adapter type differs, which is in HBA mode with a drive as well. The model with a
+/// feature of its own has the features that are off by default, the first version of SSD caching, the predictive
+/// spare rebuild and encryption on, with an encrypted volume with volatile keys on encrypted drives. None has more
+/// drives than that, which would only add reads that the first controller has.
 constexpr char kControllersOfTheReads[] = R"(
     {"slot": 3, "model": "FELWICK"},
     {"slot": 4, "model": "MERRADO_AHCI"},
-    {"slot": 5, "model": "GUSTRO"},
-    {"slot": 6, "model": "BRELLOK_1000_16E"},
-    {"slot": 7, "model": "ISKARNE"},
-    {"slot": 8, "model": "NESKOR"},
-    {"slot": 9, "model": "QUELMAR"},
-    {"slot": 10, "features": {"multiPath": true, "splitCache": true}, "ssdCachingVersion": 1,
+    {"slot": 5, "model": "NESKOR"},
+    {"slot": 6, "model": "QUELMAR", "features": {"multiPath": true, "splitCache": true}, "ssdCachingVersion": 1,
      "parameters": {"driveConfigurationFlags": 128},
      "encryption": {"enabled": true, "standalone": true, "mixedVolumes": true, "localKey": "L0calKey!fuzz"},
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48, "encryption": {"encrypted": true}},
                 {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48, "encryption": {"encrypted": true}}],
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "encryption": {"encrypted": true, "volatileKeys": true}}]},
-    {"slot": 11, "hbaMode": true, "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}]})";
+    {"slot": 7, "model": "BRELLOK_1000_16E", "hbaMode": true,
+     "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}]})";
 
 constexpr char kAdapters[] = R"(
     {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"},

@@ -508,8 +508,9 @@ TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChang
     std::set<std::string> shown;
     for (const auto& controller : all<Schema::ArrayController>()) {
         for (const Core::OperationPtr& operation : controller->Operations()) {
-            if (operation->kind() == Core::OperationKind::Read)
+            if (operation->kind() == Core::OperationKind::Read) {
                 EXPECT_THAT(perform(*controller, operation->name()), Succeeds()) << operation->name();
+            }
         }
         families.insert(controller->GetValueFor(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY));
         if (controller->IsAttributeTrue(ATTR_NAME_MULTI_PATH_SUPPORTED))
@@ -519,12 +520,12 @@ TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChang
         if (controller->HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA))
             shown.insert(ATTR_VALUE_CONTROLLER_MODE_HBA);
     }
-    EXPECT_THAT(families,
-                testing::IsSupersetOf(
-                    {ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_FELWICK, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MERRADO,
-                     ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GUSTRO, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRELLIK,
-                     ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KALDREN, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORX_DULVEK,
-                     ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TAMBRELL}));
+    EXPECT_THAT(
+        families,
+        testing::IsSupersetOf(
+            {ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_FELWICK, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MERRADO,
+             ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VESKARIN, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRELLIK,
+             ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORX_DULVEK, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TAMBRELL}));
     EXPECT_THAT(shown, testing::UnorderedElementsAre(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_NAME_ENCRYPTION_ENABLED,
                                                      ATTR_VALUE_CONTROLLER_MODE_HBA));
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
