@@ -115,10 +115,10 @@ public:
 
     explicit Settings(std::uint16_t bits = 0) : m_bits(bits) {}
 
-    /// Every switch of the mask on, and the command cache.
-    static Settings everythingOn()
+    /// Every switch of the mask on.
+    static Settings everySwitchOn()
     {
-        auto bits = commandCacheBit();
+        std::uint16_t bits = 0;
         const Mask defaults;
         for (std::size_t index = 0; index < switches().size(); ++index) {
             if (!(defaults.*switches()[index].member))
@@ -193,9 +193,10 @@ public:
         }
 
         // An answer length is learned once, from the first answer; so that every input is read as the first one
-        // would be, each read has run before the lengths are kept, as the library starts and under the settings that
-        // send the most commands.
-        for (const Settings settings : {Settings(), Settings::everythingOn()}) {
+        // would be, each read has run before the lengths are kept, with every switch on, which sends the most
+        // commands, and then as the library starts, so that the tree is kept as the library's own settings leave it.
+        // Not through the command cache: its answer to a shorter request would teach a controller other lengths.
+        for (const Settings settings : {Settings::everySwitchOn(), Settings()}) {
             for (const Read& read : m_reads) {
                 settings.apply(m_controllers);
                 static_cast<void>(run(read)); // Only what it leaves behind counts here.

@@ -52,21 +52,22 @@ constexpr char kControllers[] = R"(
      "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [0]}]})";
 
 /// The controllers that only the reads meet, as a discovery of them would cost every input of a discovery more than
-/// they add, and as few as cover what decides a read: one of each firmware family and model that a read treats in a way
-/// of its own, the first of the group that shares its features, a model with a feature of its own, one whose monitoring
-/// is read otherwise, and one whose adapter type differs, which is in HBA mode with a drive as well. The model with a
-/// feature of its own has the features that are off by default, the first version of SSD caching, the predictive
-/// spare rebuild and encryption on, with an encrypted volume with volatile keys on encrypted drives. None has more
-/// drives than that, which would only add reads that the first controller has.
+/// they add, and as few as cover what decides a read: one of each firmware family that a read treats in a way of its
+/// own, the first of the group that shares its features, one whose monitoring is read otherwise, one whose adapter type
+/// differs, which is in HBA mode with a drive as well, and one of the other family whose drives sanitize themselves.
+/// That one has the features that are off by default on and the sanitize of the controller off, the first version of
+/// SSD caching, the predictive spare rebuild and encryption, with an encrypted volume with volatile keys on encrypted
+/// SAS and SATA drives. None has more drives than that, which would only add reads that the first controller has.
 constexpr char kControllersOfTheReads[] = R"(
     {"slot": 3, "model": "FELWICK"},
     {"slot": 4, "model": "MERRADO_AHCI"},
     {"slot": 5, "model": "NESKOR"},
-    {"slot": 6, "model": "QUELMAR", "features": {"multiPath": true, "splitCache": true}, "ssdCachingVersion": 1,
-     "parameters": {"driveConfigurationFlags": 128},
+    {"slot": 6, "model": "ISKARNE", "features": {"multiPath": true, "splitCache": true, "controllerSanitize": false},
+     "ssdCachingVersion": 1, "parameters": {"driveConfigurationFlags": 128},
      "encryption": {"enabled": true, "standalone": true, "mixedVolumes": true, "localKey": "L0calKey!fuzz"},
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48, "encryption": {"encrypted": true}},
-                {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48, "encryption": {"encrypted": true}}],
+                {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48, "interface": "SATASSD",
+                 "encryption": {"encrypted": true}}],
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "encryption": {"encrypted": true, "volatileKeys": true}}]},
     {"slot": 7, "model": "BRELLOK_1000_16E", "hbaMode": true,
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}]})";
