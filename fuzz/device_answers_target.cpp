@@ -10,8 +10,9 @@
 //
 // The input is the index of the read (1 byte, taken modulo the number of reads that the devices offer; the devices in
 // the order of a walk from the root that visits a parent before its children, the reads of each in the order in which
-// it lists them, then its on-demand reads in the order of kOnDemandReads), then the patches of the answers, in the
-// format of fuzz_server.h. The mutator of patch_mutator.h keeps the shapes of the answers by the first byte.
+// it lists them, then its on-demand reads in the order of kOnDemandReads), the library's settings under which it runs
+// (2 bytes, `Settings`), then the patches of the answers, in the format of fuzz_server.h. The mutator of
+// patch_mutator.h keeps the shapes of the answers by the first byte.
 
 #include "commands/transport/bmic_device.h"
 #include "core/device.h"
@@ -24,15 +25,20 @@
 #include "fuzz/patch_mutator.h"
 #include "fuzz/stale_answers.h"
 #include "interface/vocabulary.h"
+#include "operations/discovery/library_settings.h"
 #include "operations/registry/library_start_up.h"
+#include "os/cache/command_cache.h"
+#include "schema/capability_mask.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +102,64 @@ std::filesystem::path makeScratchFolder()
 
 constexpr unsigned kOpcodes = 256;
 
+/// The library's settings that decide whether or how a read runs, as the two bytes after the read's index hold them
+/// (little-endian). Bit N flips switch N of the capability mask, in the order of `capabilityMaskSwitches()`, from its
+/// default; the bit after them turns the command cache on, every controller taking part, as a discovery under it
+/// leaves them. 0 is the library as it starts.
+class Settings {
+public:
+    static constexpr std::size_t kSize = 2;
+
+    /// Whether the bits of every setting fit in `kSize` bytes.
+    static bool fit() { return switches().size() < 8 * kSize; }
+
+    explicit Settings(std::uint16_t bits = 0) : m_bits(bits) {}
+
+    /// Every switch of the mask on.
+    static Settings everySwitchOn()
+    {
+        std::uint16_t bits = 0;
+        const Mask defaults;
+        for (std::size_t index = 0; index < switches().size(); ++index) {
+            if (!(defaults.*switches()[index].member))
+                bits |= 1U << index;
+        }
+        return Settings(bits);
+    }
+
+    /// Until `restore`. `controllers` are those that take part in the command cache.
+    void apply(const std::vector<std::string>& controllers) const
+    {
+        Mask& mask = Schema::capabilityMask();
+        const Mask defaults;
+        for (std::size_t index = 0; index < switches().size(); ++index) {
+            bool Mask::*member = switches()[index].member;
+            mask.*member = defaults.*member != ((m_bits >> index & 1U) != 0);
+        }
+        if (!(m_bits & commandCacheBit()))
+            return;
+        setCommandCacheEnabled(true);
+        setDefaultCacheFlag(true);
+        for (const std::string& controller : controllers)
+            addDeviceToCache(controller);
+    }
+
+    /// The library as it starts: the cache forgets what the read left in it.
+    static void restore()
+    {
+        Schema::capabilityMask() = Mask();
+        setCommandCacheEnabled(false);
+    }
+
+private:
+    using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
+
+    static std::span<const Operations::CapabilityMaskSwitch> switches() { return Operations::capabilityMaskSwitches(); }
+    static std::uint16_t commandCacheBit() { return static_cast<std::uint16_t>(1U << switches().size()); }
+
+    std::uint16_t m_bits;
+};
+
 /// What a controller has learned of the lengths of its answers, by opcode.
 struct LearnedLengths {
     ConcreteBMICDevice* controller;
@@ -105,8 +169,10 @@ struct LearnedLengths {
 /// The server and its discovered tree, kept for the whole process.
 class DiscoveredServer {
 public:
-    DiscoveredServer() : m_server(Fuzz::fuzzMachine(), Fuzz::lockPrefix()), m_installed(m_server)
+    DiscoveredServer() : m_server(Fuzz::fuzzReadsMachine(), Fuzz::lockPrefix()), m_installed(m_server)
     {
+        if (!Settings::fit())
+            std::abort();
         m_server.keepCommands(false);
         EnableAllOperations();
         for (const auto& [type, name] : kEnabledOnDemandReads) {
@@ -121,10 +187,22 @@ public:
         if (m_reads.empty())
             std::abort();
 
+        for (const Core::DevicePtr& device : m_devices) {
+            if (const auto* controller = dynamic_cast<const ConcreteBMICDevice*>(device.get()))
+                m_controllers.push_back(controller->getDescriptor());
+        }
+
         // An answer length is learned once, from the first answer; so that every input is read as the first one
-        // would be, each read has run before the lengths are kept.
-        for (const Read& read : m_reads)
-            static_cast<void>(run(read)); // Only what it leaves behind counts here.
+        // would be, each read has run before the lengths are kept, with every switch on, which sends the most
+        // commands, and then as the library starts, so that the tree is kept as the library's own settings leave it.
+        // Not through the command cache: its answer to a shorter request would teach a controller other lengths.
+        for (const Settings settings : {Settings::everySwitchOn(), Settings()}) {
+            for (const Read& read : m_reads) {
+                settings.apply(m_controllers);
+                static_cast<void>(run(read)); // Only what it leaves behind counts here.
+                Settings::restore();
+            }
+        }
         for (const Core::DevicePtr& device : m_devices) {
             m_attributes.emplace_back(*device);
             keepLearnedLengths(*device);
@@ -147,12 +225,12 @@ public:
 
     /// A read that ended an answer in a stale failure is performed a second time with the caller's buffer kept there,
     /// and the two must leave the same tree and return the same (stale_answers.h).
-    void perform(std::uint8_t choice, const Fuzz::Patches& patches)
+    void perform(std::uint8_t choice, Settings settings, const Fuzz::Patches& patches)
     {
-        const Reading overStaleBytes = read(choice, patches, Fuzz::StaleFill::Marker);
+        const Reading overStaleBytes = read(choice, settings, patches, Fuzz::StaleFill::Marker);
         if (overStaleBytes.staleAnswers->empty())
             return;
-        const Reading overKeptBuffer = read(choice, patches, Fuzz::StaleFill::Kept);
+        const Reading overKeptBuffer = read(choice, settings, patches, Fuzz::StaleFill::Kept);
         if (const auto difference = Fuzz::firstDifference(overStaleBytes.tree, overKeptBuffer.tree))
             Fuzz::reportStaleBytesTaken(*difference, *overStaleBytes.staleAnswers);
     }
@@ -164,12 +242,14 @@ private:
         std::shared_ptr<const Fuzz::StaleAnswers> staleAnswers;
     };
 
-    Reading read(std::uint8_t choice, const Fuzz::Patches& patches, Fuzz::StaleFill fill)
+    Reading read(std::uint8_t choice, Settings settings, const Fuzz::Patches& patches, Fuzz::StaleFill fill)
     {
         if (fill == Fuzz::StaleFill::Marker) // The second read meets the same answers.
             Fuzz::observeAnswers(m_server, choice);
         Reading reading{.staleAnswers = Fuzz::patchAnswers(m_server, patches, fill)};
+        settings.apply(m_controllers);
         const Core::OperationReturn result = run(m_reads[choice % m_reads.size()]);
+        Settings::restore();
         // The view costs only an input that applied a stale failure.
         if (!reading.staleAnswers->empty())
             reading.tree = viewOf(result);
@@ -258,6 +338,7 @@ private:
     std::vector<Core::AttributeSource> m_attributes; ///< Of each device, once every read has run.
     std::vector<Read> m_reads;                       ///< Of every device, in the order of the devices.
     std::vector<LearnedLengths> m_learnedLengths;    ///< Of each controller, once every read has run.
+    std::vector<std::string> m_controllers;          ///< The descriptors of the controllers.
 };
 
 DiscoveredServer& discoveredServer()
@@ -272,7 +353,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    discoveredServer().perform(data[0], Fuzz::patchesFrom({data + 1, size - 1}));
+    // Settings cut off by the end of the input are 0.
+    constexpr std::size_t kPrefixSize = 1 + Settings::kSize;
+    const std::uint16_t settings = (size > 1 ? data[1] : 0U) | (size > 2 ? data[2] << 8U : 0U);
+    const std::size_t prefix = std::min(size, kPrefixSize);
+    discoveredServer().perform(data[0], Settings(settings), Fuzz::patchesFrom({data + prefix, size - prefix}));
     return 0;
 }
 
@@ -281,7 +366,7 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed)
 {
-    constexpr std::size_t kReadChoice = 1;
-    return Fuzz::mutatePatches(data, size, maxSize, seed, kReadChoice, LLVMFuzzerMutate);
+    constexpr std::size_t kReadAndSettings = 1 + Settings::kSize;
+    return Fuzz::mutatePatches(data, size, maxSize, seed, kReadAndSettings, LLVMFuzzerMutate);
 }
 #endif

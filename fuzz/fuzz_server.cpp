@@ -21,8 +21,7 @@ namespace {
 /// expander card that keeps its chip's revision, the first of two enclosures that list their versions in the version
 /// buffer or in the SES pages, a zoning backplane and one with configuration modes. The reserved areas of the array
 /// drives are only as long as what the firmware keeps in them, so that their dump stays short.
-constexpr char kMachine[] = R"({
-  "controllers": [
+constexpr char kControllers[] = R"(
     {"slot": 1, "mixedMode": true, "debugLog": "4C4F4700000A",
      "ports": [{"name": "1I", "mode": 0, "pendingMode": 1}, {"name": "1E"}],
      "enclosures": [{"port": "1I", "box": 1}, {"port": "1E", "box": 1, "fans": "0006", "powerSupplies": "03"}],
@@ -50,13 +49,35 @@ constexpr char kMachine[] = R"({
      "remoteVolumes": [{"number": 3}]},
     {"slot": 2, "driver": "aacraid",
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}],
-     "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [0]}]}],
-  "adapters": [
+     "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [0]}]})";
+
+/// The controllers that only the reads meet, as a discovery of them would cost every input of a discovery more than
+/// they add, and as few as cover what decides a read: one of each firmware family that a read treats in a way of its
+/// own, the first of the group that shares its features, one whose monitoring is read otherwise, one whose adapter type
+/// differs, which is in HBA mode with a drive as well, and one of the other family whose drives sanitize themselves.
+/// That one has the features that are off by default on and the sanitize of the controller off, the first version of
+/// SSD caching, the predictive spare rebuild and encryption, with an encrypted volume with volatile keys on encrypted
+/// SAS and SATA drives. None has more drives than that, which would only add reads that the first controller has.
+constexpr char kControllersOfTheReads[] = R"(
+    {"slot": 3, "model": "FELWICK"},
+    {"slot": 4, "model": "MERRADO_AHCI"},
+    {"slot": 5, "model": "NESKOR"},
+    {"slot": 6, "model": "ISKARNE", "features": {"multiPath": true, "splitCache": true, "controllerSanitize": false},
+     "ssdCachingVersion": 1, "parameters": {"driveConfigurationFlags": 128},
+     "encryption": {"enabled": true, "standalone": true, "mixedVolumes": true, "localKey": "L0calKey!fuzz"},
+     "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48, "encryption": {"encrypted": true}},
+                {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48, "interface": "SATASSD",
+                 "encryption": {"encrypted": true}}],
+     "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "encryption": {"encrypted": true, "volatileKeys": true}}]},
+    {"slot": 7, "model": "BRELLOK_1000_16E", "hbaMode": true,
+     "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}]})";
+
+constexpr char kAdapters[] = R"(
     {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"},
                 {"kind": "expander", "port": "1E", "box": 1}, {"kind": "sep", "port": "1E", "box": 1},
                 {"port": "1E", "box": 1, "bay": 1, "blocks": 4000, "serial": "SAS2"}]},
     {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]},
-    {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]}]})";
+    {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]})";
 
 constexpr std::size_t kLongestNumber = 8;
 
@@ -152,6 +173,17 @@ void apply(const Patch& patch, StaleFill fill, bool mayBeStale, Sim::Request& re
     }
 }
 
+Sim::Machine machineWith(const std::string& controllers)
+{
+    const std::string text = R"({"controllers": [)" + controllers + R"(], "adapters": [)" + kAdapters + "]}";
+    std::string fault;
+    std::optional<Sim::Machine> parsed = Sim::parseMachine(text, fault);
+    if (!parsed || Sim::completeMachine(*parsed))
+        std::abort();
+    parsed->elapsedMicroseconds = 0;
+    return std::move(*parsed);
+}
+
 } // namespace
 
 Part partAt(std::size_t place)
@@ -229,12 +261,12 @@ std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patc
 
 Sim::Machine fuzzMachine()
 {
-    std::string fault;
-    std::optional<Sim::Machine> parsed = Sim::parseMachine(kMachine, fault);
-    if (!parsed || Sim::completeMachine(*parsed))
-        std::abort();
-    parsed->elapsedMicroseconds = 0;
-    return std::move(*parsed);
+    return machineWith(kControllers);
+}
+
+Sim::Machine fuzzReadsMachine()
+{
+    return machineWith(std::string(kControllers) + ',' + kControllersOfTheReads);
 }
 
 std::string lockPrefix()

@@ -505,6 +505,40 @@ TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOve
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
 }
 
+// The device target reads a machine with a controller of each family, model, feature and mode that decides how a read
+// runs. Discovered and read whole, it shows each of them and, like the discovery target's, is left as it was.
+TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChangesNothing)
+{
+    install(Fuzz::fuzzReadsMachine());
+    EnableAllOperations();
+    reenumerate();
+    std::set<std::string> families;
+    std::set<std::string> shown;
+    for (const auto& controller : all<Schema::ArrayController>()) {
+        for (const Core::OperationPtr& operation : controller->Operations()) {
+            if (operation->kind() == Core::OperationKind::Read) {
+                EXPECT_THAT(perform(*controller, operation->name()), Succeeds()) << operation->name();
+            }
+        }
+        families.insert(controller->GetValueFor(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY));
+        if (controller->IsAttributeTrue(ATTR_NAME_MULTI_PATH_SUPPORTED))
+            shown.insert(ATTR_NAME_MULTI_PATH_SUPPORTED);
+        if (controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED))
+            shown.insert(ATTR_NAME_ENCRYPTION_ENABLED);
+        if (controller->HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA))
+            shown.insert(ATTR_VALUE_CONTROLLER_MODE_HBA);
+    }
+    EXPECT_THAT(
+        families,
+        testing::IsSupersetOf(
+            {ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_FELWICK, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MERRADO,
+             ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KALDREN, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRELLIK,
+             ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORX_DULVEK, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TAMBRELL}));
+    EXPECT_THAT(shown, testing::UnorderedElementsAre(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_NAME_ENCRYPTION_ENABLED,
+                                                     ATTR_VALUE_CONTROLLER_MODE_HBA));
+    EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
+}
+
 TEST(StaleAnswerOracle, TellsTheFirstDeviceAndAttributeWhereTwoTreesDiffer)
 {
     const auto viewWith = [](std::vector<std::pair<std::string, Core::AttributeValue>> attributes,

@@ -12,14 +12,7 @@ namespace {
 
 using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
 
-struct MaskSwitch {
-    bool Mask::*member;
-    const char* argument;
-    const char* enable;
-    const char* disable;
-};
-
-constexpr MaskSwitch kMaskSwitches[] = {
+constexpr CapabilityMaskSwitch kMaskSwitches[] = {
     {&Mask::m_EnableOfflineSupport, ATTR_NAME_CAPABILITY_MASK_OFFLINE, ATTR_VALUE_CAPABILITY_MASK_OFFLINE_ENABLE,
      ATTR_VALUE_CAPABILITY_MASK_OFFLINE_DISABLE},
     {&Mask::m_EnableQDMScripting, ATTR_NAME_CAPABILITY_MASK_QDM_SCRIPTING,
@@ -61,6 +54,11 @@ constexpr RescanType kRescanTypes[] = {
 
 } // namespace
 
+std::span<const CapabilityMaskSwitch> capabilityMaskSwitches()
+{
+    return kMaskSwitches;
+}
+
 Core::OperationReturn WriteAllowedControllerDiscovery::visit(Schema::ModRoot&)
 {
     const std::vector<std::string> names = getArgumentValues(ATTR_NAME_CONTROLLER_NAME, ABSOLUTE);
@@ -88,7 +86,7 @@ Core::OperationReturn WriteBusRescanType::visit(Schema::ModRoot&)
 Core::OperationReturn WriteSetCapabilityMask::visit(Schema::ModRoot&)
 {
     Mask& mask = Schema::capabilityMask();
-    for (const MaskSwitch& row : kMaskSwitches) {
+    for (const CapabilityMaskSwitch& row : kMaskSwitches) {
         if (isArgument(row.argument, row.enable))
             mask.*row.member = true;
         else if (isArgument(row.argument, row.disable))

@@ -2,8 +2,11 @@
 
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
 #include "schema/mod_root.h"
+
+#include <span>
 
 // The operations through which a client sets the library's process-wide switches. None of them touches a device.
 
@@ -23,6 +26,17 @@ class WriteBusRescanType final
 public:
     Core::OperationReturn visit(Schema::ModRoot& root) override;
 };
+
+/// A switch of Schema::capabilityMask(), and the argument of OPERATION_WRITE_SET_CAPABILITY_MASK that sets it.
+struct CapabilityMaskSwitch {
+    bool Interface::StorageMod::GlobalCapabilityMaskClass::*member;
+    const char* argument;
+    const char* enable;
+    const char* disable;
+};
+
+/// Every switch of the mask, each once.
+std::span<const CapabilityMaskSwitch> capabilityMaskSwitches();
 
 /// Sets those switches of Schema::capabilityMask() that the arguments name. Other arguments are ignored.
 class WriteSetCapabilityMask final
