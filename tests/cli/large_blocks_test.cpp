@@ -1,5 +1,6 @@
 // Volumes of 4 KiB blocks: each block that the tool reads or writes on them is a whole one of theirs.
 
+#include "common/format.h"
 #include "tests/cli/apply_fixture.h"
 
 using namespace Testing;
@@ -103,18 +104,30 @@ TEST(LargeBlocks, ADeletionMarksNoHeaderBeyondTheVolume)
     }
 }
 
+/// The signature is made from the time of the creation, so its last bytes can be zero, which a machine file leaves out.
 TEST(LargeBlocks, ANewVolumeGetsItsDiskSignature)
 {
-    CommandRunner tool(server());
-    const Outcome outcome =
-        tool.apply(script(kConfigure + "Array= C / Drive= 1I:1:5, 1I:1:6 / LogicalDrive= 3 / RAID= 1 / Size= 1000"));
-    ASSERT_TRUE(outcome.isClean()) << outcome;
+    for (const std::int64_t time : {
+             1767225600, // 2026-01-01 00:00:00 UTC: the last two bytes zero
+             1767225840, // 2026-01-01 00:04:00 UTC: the last byte zero
+             1767607207, // 2026-01-05 10:00:07 UTC: no byte zero
+         }) {
+        SCOPED_TRACE(time);
+        json machine = json::parse(server());
+        machine["host"]["time"] = time;
+        CommandRunner tool(machine.dump());
+        const Outcome outcome = tool.apply(
+            script(kConfigure + "Array= C / Drive= 1I:1:5, 1I:1:6 / LogicalDrive= 3 / RAID= 1 / Size= 1000"));
+        ASSERT_TRUE(outcome.isClean()) << outcome;
 
-    const json created = tool.machine()["controllers"][0]["logicalDrives"][2];
-    EXPECT_EQ(created["blockSize"], kBlockSize);
-    const std::string bootRecord = created["contents"].value("0", "");
-    ASSERT_GE(bootRecord.size(), 888U) << created;
-    EXPECT_NE(bootRecord.substr(880, 8), "00000000");
+        const json created = tool.machine()["controllers"][0]["logicalDrives"][2];
+        EXPECT_EQ(created["blockSize"], kBlockSize);
+        const std::uint32_t signature = created["config"].value("signature", 0U);
+        EXPECT_NE(signature, 0U) << created;
+        std::string bootRecord = created["contents"].value("0", "");
+        bootRecord.resize(2 * 512, '0');
+        EXPECT_EQ(bootRecord.substr(2 * 440, 8), Common::format("%08X", signature)) << created;
+    }
 }
 
 TEST(LargeBlocks, ARenumberedVolumeKeepsItsBlocks)

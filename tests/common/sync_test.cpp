@@ -1,11 +1,14 @@
 #include "common/sync/mutex.h"
 #include "common/sync/named_semaphore.h"
+#include "common/sync/signals_held_back.h"
 #include "common/sync/thread.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <gmock/gmock.h>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -134,6 +137,35 @@ TEST_F(NamedSemaphore, AWaitConsumesOnePost)
     EXPECT_TRUE(existed);
     EXPECT_EQ(Platform::current().tryWaitSemaphore(handle), EAGAIN);
     Platform::current().closeSemaphore(handle);
+}
+
+bool interruptHeldBack()
+{
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return sigismember(&mask, SIGINT) == 1;
+}
+
+TEST(SignalHolds, AStepHoldsSignalsBackFromItsFirstChangeUntilTheOutermostStepEnds)
+{
+    ASSERT_FALSE(interruptHeldBack());
+    SignalsHeldFromFirstChange::aboutToChange();
+    EXPECT_FALSE(interruptHeldBack()) << "a change outside a step";
+    {
+        const SignalsHeldFromFirstChange outer;
+        EXPECT_FALSE(interruptHeldBack()) << "a step before its first change";
+        {
+            const SignalsHeldFromFirstChange inner;
+            SignalsHeldFromFirstChange::aboutToChange();
+            EXPECT_TRUE(interruptHeldBack()) << "the first change";
+        }
+        EXPECT_TRUE(interruptHeldBack()) << "the inner step ended";
+        SignalsHeldFromFirstChange::aboutToChange();
+    }
+    EXPECT_FALSE(interruptHeldBack()) << "the outer step ended";
+
+    const SignalsHeldFromFirstChange next;
+    EXPECT_FALSE(interruptHeldBack()) << "a later step before its first change";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include <pthread.h>
 
@@ -25,11 +26,17 @@ Holds& holds()
     return state;
 }
 
-/// The outermost step of this thread that is under way, if any: signal masks are a thread's own.
-SignalsHeldFromFirstChange*& currentStep()
+/// The steps of this thread that are under way, and the hold that a change within them began: signal masks are a
+/// thread's own. Kept apart from the step objects, which may be const.
+struct Steps {
+    int depth = 0;
+    std::optional<SignalsHeldBack> held;
+};
+
+Steps& steps()
 {
-    thread_local SignalsHeldFromFirstChange* step = nullptr;
-    return step;
+    thread_local Steps state;
+    return state;
 }
 
 } // namespace
@@ -64,22 +71,22 @@ bool SignalsHeldBack::keepsForLater(int signalNumber)
     return true;
 }
 
-SignalsHeldFromFirstChange::SignalsHeldFromFirstChange() : m_outer(currentStep())
+SignalsHeldFromFirstChange::SignalsHeldFromFirstChange()
 {
-    if (!m_outer)
-        currentStep() = this;
+    ++steps().depth;
 }
 
 SignalsHeldFromFirstChange::~SignalsHeldFromFirstChange()
 {
-    if (!m_outer)
-        currentStep() = nullptr;
+    // The outermost step ends the hold, and with it the wait of a signal that came meanwhile.
+    if (--steps().depth == 0)
+        steps().held.reset();
 }
 
 void SignalsHeldFromFirstChange::aboutToChange()
 {
-    if (SignalsHeldFromFirstChange* step = currentStep(); step && !step->m_held)
-        step->m_held.emplace();
+    if (Steps& under = steps(); under.depth > 0 && !under.held)
+        under.held.emplace();
 }
 
 } // namespace Common::Synchronization

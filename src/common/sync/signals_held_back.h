@@ -3,7 +3,7 @@
 #include "common/non_copyable.h"
 
 #include <csignal>
-#include <optional>
+#include <type_traits>
 
 namespace Common::Synchronization {
 
@@ -33,16 +33,18 @@ private:
 /// leave a volume or a configuration as it must not stay announces itself with `aboutToChange`, and the first one
 /// within the step begins the hold, which lasts until the step ends. A signal at any of the reads before that stops the
 /// run with nothing changed. A step begun within another is part of it. Outside a step, `aboutToChange` does nothing.
+///
+/// The hold that a change begins belongs to the thread, not to the step object, which holds nothing and is never
+/// written after its construction; a step may thus be const like any other guard.
 class SignalsHeldFromFirstChange : private NonCopyable {
 public:
     SignalsHeldFromFirstChange();
     ~SignalsHeldFromFirstChange();
 
     static void aboutToChange();
-
-private:
-    std::optional<SignalsHeldBack> m_held;
-    SignalsHeldFromFirstChange* m_outer;
 };
+
+static_assert(std::is_empty_v<SignalsHeldFromFirstChange>,
+              "a step keeps no state of its own: what a change does to it lives with the thread's steps");
 
 } // namespace Common::Synchronization
