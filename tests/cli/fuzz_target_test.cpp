@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -475,13 +477,51 @@ TEST_F(FuzzServerDiscovery, ReadsTheVersionsOfEachFamilyOfEnclosureAndTheChipOfA
     EXPECT_EQ(expanderCard.GetValueFor(ATTR_NAME_ASIC_REVISION), "Rev C");
 }
 
+namespace {
+
+/// The answers that scripts/fuzz seeds the discovery target with: `transports` and each ending's under `seeded`.
+std::map<std::string, std::vector<std::size_t>> discoverySeeds()
+{
+    const std::string script = readFile(sourcePath("scripts/fuzz"));
+    const auto numbersIn = [](const std::string& text) {
+        std::vector<std::size_t> numbers;
+        const std::regex number("[0-9]+");
+        for (auto found = std::sregex_iterator(text.begin(), text.end(), number); found != std::sregex_iterator();
+             ++found)
+            numbers.push_back(std::stoul(found->str()));
+        return numbers;
+    };
+    std::map<std::string, std::vector<std::size_t>> seeds;
+    std::smatch transports;
+    if (std::regex_search(script, transports, std::regex("\\n *transports='([0-9 ]*)'")))
+        seeds["transports"] = numbersIn(transports[1]);
+    std::smatch block;
+    if (!std::regex_search(script, block, std::regex("declare -A seeded=\\(([^)]*)\\)")))
+        return seeds;
+    const std::string entries = block[1];
+    // Quoted, or a single word.
+    const std::regex entry(R"(\[([a-z]+)\]=(['"][^'"]*['"]|\S+))");
+    for (auto found = std::sregex_iterator(entries.begin(), entries.end(), entry); found != std::sregex_iterator();
+         ++found) {
+        std::vector<std::size_t>& numbers = seeds[(*found)[1]];
+        numbers = numbersIn((*found)[2]);
+        if ((*found)[2].str().find("$transports") != std::string::npos)
+            numbers.insert(numbers.end(), seeds["transports"].begin(), seeds["transports"].end());
+    }
+    return seeds;
+}
+
+} // namespace
+
 // scripts/fuzz chose its seeds from those of each of the first 380 answers, hopping over 255 at a time with a patch
 // that sets the status of the answer it lands on to GOOD. It ends the first answer of each transport (a protocol of a
 // controller or adapter, by the request that carries it) in each form of sense, and the ATA pass-throughs with the
-// descriptor-format sense, by their numbers, which must still be theirs. A discovery of the fuzz server changes
-// nothing, so that no input starts from another.
+// descriptor-format sense, by their numbers, which must still be theirs; every answer that it seeds is one of the
+// discovery. A discovery of the fuzz server changes nothing, so that no input starts from another.
 TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOverGoodOnesAndWritesNothing)
 {
+    const std::map<std::string, std::vector<std::size_t>> seeds = discoverySeeds();
+    ASSERT_THAT(seeds, testing::SizeIs(7)) << "the transports and the answers of each of the six endings seeded";
     discover();
     std::vector<Sim::Verdict> answers;
     std::vector<std::size_t> ataPassThroughs;
@@ -497,9 +537,10 @@ TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOve
             firstOfATransport.push_back(answers.size());
     }
     EXPECT_LE(answers.size(), 380U);
-    EXPECT_THAT(ataPassThroughs, testing::ElementsAre(334, 336, 341));
-    EXPECT_THAT(firstOfATransport,
-                testing::ElementsAre(1, 2, 3, 5, 6, 7, 8, 9, 12, 54, 246, 261, 294, 295, 296, 302, 329, 333, 334, 335));
+    EXPECT_EQ(ataPassThroughs, seeds.at("ata"));
+    EXPECT_EQ(firstOfATransport, seeds.at("transports"));
+    for (const auto& [ending, seeded] : seeds)
+        EXPECT_THAT(seeded, testing::Each(testing::AllOf(testing::Ge(1U), testing::Le(answers.size())))) << ending;
     for (std::size_t hop = 256; hop <= answers.size(); hop += 255)
         EXPECT_EQ(answers[hop - 1], Sim::Verdict::Ok) << "answer " << hop;
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
