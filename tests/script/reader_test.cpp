@@ -165,9 +165,10 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
         EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << opening;
     }
 
-    // A statement in between ends the withholding, and a keyword that only begins like a secret one holds no secret.
-    for (const char* before :
-         {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1", "ControllerPasswordMode= Remove"}) {
+    // A statement in between ends the withholding, and a keyword that only begins like a secret one holds no secret,
+    // nor does a comment whose words only begin like one.
+    for (const char* before : {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1",
+                               "ControllerPasswordMode= Remove", "; two Controllers, Encryptions= 2"}) {
         const ReadScript script(std::string(before) + "\nRaidd= 5\n");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
     }

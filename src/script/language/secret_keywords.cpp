@@ -194,9 +194,14 @@ std::optional<Mistyped> firstMistypedSecretKeyword(std::string_view text)
 
 } // namespace
 
+bool namesSecretKeyword(std::string_view text)
+{
+    return firstSecretKeyword(text).has_value();
+}
+
 bool holdsSecretKeyword(std::string_view text)
 {
-    return firstSecretKeyword(text).has_value() || firstMistypedSecretKeyword(text).has_value();
+    return namesSecretKeyword(text) || firstMistypedSecretKeyword(text).has_value();
 }
 
 bool holdsSecretStatement(std::string_view text)

@@ -7,6 +7,10 @@
 // expected: after a second statement on one line, after a keyword ended by a stray sign, or as the rest of a value that
 // an editor broke in two.
 
+/// Whether `text` names a secret keyword anywhere, in any letter case. A longer keyword that begins with one
+/// (CONTROLLERPASSWORDMODE) is not a secret keyword.
+[[nodiscard]] bool namesSecretKeyword(std::string_view text);
+
 /// Whether `text` names a secret keyword anywhere, in any letter case, or a word that may be one mistyped: one that
 /// begins like a secret keyword and is no keyword (ENCRYPTIONPASSWRD_QV3). A longer keyword that begins with a secret
 /// one (CONTROLLERPASSWORDMODE) is not a secret keyword.

@@ -40,17 +40,17 @@ struct Descendant {
     std::size_t depth; ///< 1 for a child of the top.
 };
 
-/// Whether a line of the ini form names a secret keyword, or begins with a key that may be a mistyped one: the rest of
-/// its secret may be on the next line.
+/// Whether a line of the ini form names a secret keyword, or holds a word that may be a mistyped one: the rest of its
+/// secret may be on the next line. A comment is prose, and only a secret keyword that it names counts.
 bool mayOpenASecret(std::string_view line)
 {
-    if (holdsSecretKeyword(line))
-        return true;
     // Most lines are let go at their first letters, without a copy of their key.
     const std::string_view key = line.substr(0, line.find('='));
-    const auto start = std::ranges::find_if_not(key, IsTrimmable);
-    return beginsLikeASecretKeyword(key.substr(static_cast<std::size_t>(start - key.begin()))) &&
-           Command::mayBeASecretKeyword(key);
+    const std::string_view opening =
+        key.substr(static_cast<std::size_t>(std::ranges::find_if_not(key, IsTrimmable) - key.begin()));
+    if (opening.starts_with(';') || opening.starts_with('/'))
+        return namesSecretKeyword(line);
+    return holdsSecretKeyword(line) || (beginsLikeASecretKeyword(opening) && Command::mayBeASecretKeyword(key));
 }
 
 /// The key that an element's tag makes when the name of an attribute, after the blank that ended the element's name,
