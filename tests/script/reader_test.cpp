@@ -135,6 +135,8 @@ TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayBeASecretKeyword)
         {"Encrypt_Password_Zq7", "ENCRYPT_PASSWORD_ZQ7", true},
         {"Encryption Password", "ENCRYPTION", true},
         {"Controller\tPasswrd", "CONTROLLER", true},
+        {"ControllerPasswordUnlo9z", "CONTROLLERPASSWORD", true},
+        {"Drive_ControllerPasswrd_Zq7", "DRIVE_CONTROLLERPASSW", true},
     };
     for (const auto& [key, name, inXml] : cases) {
         const ReadScript ini(std::string(key) + "= 5");
@@ -163,9 +165,10 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
         EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << opening;
     }
 
-    // A statement in between ends the withholding, and a keyword that only begins like a secret one holds no secret.
-    for (const char* before :
-         {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1", "ControllerPasswordMode= Remove"}) {
+    // A statement in between ends the withholding, and a keyword that only begins like a secret one holds no secret,
+    // nor does a comment whose words only begin like one.
+    for (const char* before : {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1",
+                               "ControllerPasswordMode= Remove", "; two Controllers, Encryptions= 2"}) {
         const ReadScript script(std::string(before) + "\nRaidd= 5\n");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
     }
@@ -188,6 +191,10 @@ TEST(Reader, RefusesASecretElementThatHoldsElementsAndReadsNothingInIt)
          "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTIONPASSW= \"\n"},
         {"<ChassisName>EncryptionPassword<Raid>Wqzv9Xq7</Raid></ChassisName>",
          "ERROR: (3000) Invalid Option, line 0: \"CHASSISNAME= \"\n"},
+        // A '<' in the secret that made a closing tag: the rest runs on to one of the element's own name, or to the
+        // end.
+        {"<EncryptionPassword>Qv</x><ChassisName>Wqzv9Xq7</ChassisName>", refused},
+        {"<EncryptionPassword>Qv</x><Wqzv9Xq7/>Rt</EncryptionPassword>", refused},
     };
     for (const auto& [elements, report] : cases) {
         const ReadScript script(xml(elements), "script.xml");
@@ -197,16 +204,19 @@ TEST(Reader, RefusesASecretElementThatHoldsElementsAndReadsNothingInIt)
     }
 
     // What follows the secret element is read again.
-    const ReadScript after(xml("<EncryptionPassword>Qv<Wqzv9Xq7/></EncryptionPassword><Raid>5</Raid>"), "script.xml");
-    EXPECT_EQ(after.statements(), "RAID=" + std::string(ATTR_VALUE_RAID_5) + " |");
+    for (const char* elements : {"<EncryptionPassword>Qv<Wqzv9Xq7/></EncryptionPassword><Raid>5</Raid>",
+                                 "<EncryptionPassword>Qv</x><Raid>Wqzv9Xq7</encryptionPassword><Raid>5</Raid>"}) {
+        const ReadScript after(xml(elements), "script.xml");
+        EXPECT_EQ(after.report(), refused) << elements;
+        EXPECT_EQ(after.statements(), "RAID=" + std::string(ATTR_VALUE_RAID_5) + " |") << elements;
+    }
 }
 
 // The element after one that names a secret keyword is not shown either, unless it is a known statement.
 TEST(Reader, WithholdsTheElementAfterASecretKeyword)
 {
     const std::string withheld = "ERROR: (3001) Invalid Command, line 0: not shown, as it follows a secret keyword\n";
-    for (const char* elements : {"<EncryptionPassword>Qv</x><Wqzv9Xq7/>Rt</EncryptionPassword>",
-                                 "<EncryptionPassword></EncryptionPassword><Wqzv9Xq7>Rt</Wqzv9Xq7>",
+    for (const char* elements : {"<EncryptionPassword></EncryptionPassword><Wqzv9Xq7>Rt</Wqzv9Xq7>",
                                  "<ChassisName ID=\"EncryptionPassword\"/><Wqzv9Xq7>Rt</Wqzv9Xq7>"}) {
         const ReadScript script(xml(elements), "script.xml");
         EXPECT_THAT(script.report(), HasSubstr(withheld)) << elements;

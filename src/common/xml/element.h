@@ -33,6 +33,11 @@ public:
     void setAttribute(const std::string& name, std::string value) { m_attributes[name] = std::move(value); }
     void removeAttribute(const std::string& name) { m_attributes.erase(name); }
 
+    /// The name that the tag which closed the element carried, which need not be its own: a closing tag closes the
+    /// innermost element whatever its name. Empty for an empty element and for one that was never closed.
+    const std::string& closingName() const { return m_closingName; }
+    void setClosingName(std::string name) { m_closingName = std::move(name); }
+
     const Children& children() const { return m_children; }
     void addChild(shared_ptr<XmlElement> child) { m_children.push_back(std::move(child)); }
 
@@ -48,6 +53,7 @@ private:
     std::string m_text;
     Attributes m_attributes;
     Children m_children;
+    std::string m_closingName;
 };
 
 } // namespace Common

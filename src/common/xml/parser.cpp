@@ -140,13 +140,14 @@ public:
         }
     }
 
-    void close()
+    void close(std::string name)
     {
         if (m_open.empty()) {
             m_current = nullptr;
             return;
         }
 
+        m_open.back()->setClosingName(std::move(name));
         m_open.pop_back();
         if (!m_open.empty())
             m_current = m_open.back();
@@ -167,7 +168,7 @@ shared_ptr<XmlElement> parseDocument(std::string_view text)
             return nullptr;
 
         if (tag->isClosing)
-            tree.close();
+            tree.close(tag->name);
         else
             tree.open(*tag, scanner.readText());
     }

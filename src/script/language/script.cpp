@@ -35,8 +35,7 @@ bool isKeywordCharacter(char c)
 std::string_view shownName(std::string_view key)
 {
     const auto length = static_cast<std::size_t>(std::ranges::find_if_not(key, isKeywordCharacter) - key.begin());
-    const std::string_view name = key.substr(0, length);
-    return beginsLikeASecretKeyword(name) ? agreementWithASecretKeyword(name) : upToSecretKeyword(name);
+    return upToSecretKeyword(key.substr(0, length));
 }
 
 /// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode
@@ -70,7 +69,7 @@ bool swallowsSecret(const Keyword& keyword, std::string_view value)
 bool refuseSecondSecret(const Keyword& keyword, const std::string& key, const std::string& value, int line,
                         CError& errors)
 {
-    errors.addError(keyword.errorCode, lineDetail(line, key, std::string(upToSecretKeywordOrAMistypedOne(value))));
+    errors.addError(keyword.errorCode, lineDetail(line, key, std::string(upToSecretKeyword(value))));
     return false;
 }
 
@@ -132,7 +131,7 @@ bool Command::processStatement(const std::string& key, std::string value, const 
 
     if (!acceptValue(*keyword, value)) {
         errors.addError(keyword->errorCode,
-                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeywordOrAMistypedOne(value))));
+                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeyword(value))));
         return false;
     }
 

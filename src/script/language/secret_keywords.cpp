@@ -143,35 +143,8 @@ bool opensAValue(std::string_view rest)
     return sign != rest.end() && (*sign == '=' || *sign == ':');
 }
 
-} // namespace
-
-bool holdsSecretKeyword(std::string_view text)
-{
-    return firstSecretKeyword(text).has_value();
-}
-
-bool holdsSecretStatement(std::string_view text)
-{
-    bool holds = false;
-    forEachSecretKeyword(text, [&](Span found) {
-        holds = opensAValue(text.substr(found.end));
-        return !holds;
-    });
-    return holds;
-}
-
-std::string_view upToSecretKeyword(std::string_view text)
-{
-    const std::optional<Span> first = firstSecretKeyword(text);
-    return text.substr(0, first ? first->end : text.size());
-}
-
-bool beginsLikeASecretKeyword(std::string_view key)
-{
-    return std::ranges::any_of(secretKeywords().firstWords,
-                               [&](std::string_view firstWord) { return namesAt(key, 0, firstWord); });
-}
-
+/// The longest opening of `key` that agrees, letter by letter in any case, with a secret keyword: all that may be shown
+/// of a key that begins like one and is no keyword (ENCRYPTIONPASSW of ENCRYPTIONPASSWRD_QV3).
 std::string_view agreementWithASecretKeyword(std::string_view key)
 {
     std::size_t longest = 0;
@@ -182,17 +155,81 @@ std::string_view agreementWithASecretKeyword(std::string_view key)
     return key.substr(0, longest);
 }
 
-std::string_view upToSecretKeywordOrAMistypedOne(std::string_view text)
+/// A word that begins like a secret keyword and is no keyword: what may be shown of it (`shown`, the letters that
+/// agree with a secret keyword) and where it ends (`wordEnd`).
+struct Mistyped {
+    Span shown;
+    std::size_t wordEnd = 0;
+};
+
+/// The words of `text` that begin like a secret keyword and are no keyword, from the first. A word is taken from any
+/// place, as a secret keyword is: a key glued to what comes before it is still a key.
+template <typename Visit>
+void forEachMistypedSecretKeyword(std::string_view text, Visit visit)
 {
-    const std::string_view upToKeyword = upToSecretKeyword(text);
-    for (std::size_t start = 0; start < upToKeyword.size(); ++start) {
+    for (std::size_t start = 0; start < text.size(); ++start) {
         if (!beginsLikeASecretKeyword(text.substr(start)))
             continue;
         const std::string_view rest = text.substr(start);
         const std::string_view word =
             rest.substr(0, static_cast<std::size_t>(std::ranges::find_if_not(rest, isKeywordCharacter) - rest.begin()));
-        if (!Command::findKeyword(std::string(word)))
-            return text.substr(0, std::min(upToKeyword.size(), start + agreementWithASecretKeyword(word).size()));
+        if (Command::findKeyword(std::string(word)))
+            continue;
+        const Mistyped found{{start, start + agreementWithASecretKeyword(word).size()}, start + word.size()};
+        if (!visit(found))
+            return;
+        start = found.wordEnd;
     }
-    return upToKeyword;
+}
+
+std::optional<Mistyped> firstMistypedSecretKeyword(std::string_view text)
+{
+    std::optional<Mistyped> first;
+    forEachMistypedSecretKeyword(text, [&](const Mistyped& found) {
+        first = found;
+        return false;
+    });
+    return first;
+}
+
+} // namespace
+
+bool namesSecretKeyword(std::string_view text)
+{
+    return firstSecretKeyword(text).has_value();
+}
+
+bool holdsSecretKeyword(std::string_view text)
+{
+    return namesSecretKeyword(text) || firstMistypedSecretKeyword(text).has_value();
+}
+
+bool holdsSecretStatement(std::string_view text)
+{
+    bool holds = false;
+    forEachSecretKeyword(text, [&](Span found) {
+        holds = opensAValue(text.substr(found.end));
+        return !holds;
+    });
+    forEachMistypedSecretKeyword(text, [&](const Mistyped& found) {
+        holds = holds || opensAValue(text.substr(found.wordEnd));
+        return !holds;
+    });
+    return holds;
+}
+
+std::string_view upToSecretKeyword(std::string_view text)
+{
+    const std::optional<Span> first = firstSecretKeyword(text);
+    const std::optional<Mistyped> mistyped = firstMistypedSecretKeyword(text);
+    std::size_t end = first ? first->end : text.size();
+    if (mistyped)
+        end = std::min(end, mistyped->shown.end);
+    return text.substr(0, end);
+}
+
+bool beginsLikeASecretKeyword(std::string_view key)
+{
+    return std::ranges::any_of(secretKeywords().firstWords,
+                               [&](std::string_view firstWord) { return namesAt(key, 0, firstWord); });
 }

@@ -9,27 +9,27 @@
 
 /// Whether `text` names a secret keyword anywhere, in any letter case. A longer keyword that begins with one
 /// (CONTROLLERPASSWORDMODE) is not a secret keyword.
+[[nodiscard]] bool namesSecretKeyword(std::string_view text);
+
+/// Whether `text` names a secret keyword anywhere, in any letter case, or a word that may be one mistyped: one that
+/// begins like a secret keyword and is no keyword (ENCRYPTIONPASSWRD_QV3). A longer keyword that begins with a secret
+/// one (CONTROLLERPASSWORDMODE) is not a secret keyword.
 [[nodiscard]] bool holdsSecretKeyword(std::string_view text);
 
-/// Whether `text` names a secret keyword as a statement would: followed, after any blanks, by an equals sign or a
-/// colon. A free text may name one otherwise, as a recovery question may ask where a password is kept.
+/// Whether `text` names a secret keyword, or a word that may be one mistyped, as a statement would: followed, after any
+/// blanks, by an equals sign or a colon. A free text may name one otherwise, as a recovery question may ask where a
+/// password is kept.
 [[nodiscard]] bool holdsSecretStatement(std::string_view text);
 
-/// `text` up to the end of the first secret keyword in it, or the whole of it when it holds none: what follows that
-/// keyword may be the secret.
+/// `text` up to the end of the first secret keyword in it, or up to where a word in it that may be a mistyped one stops
+/// agreeing with a secret keyword, whichever comes first; the whole of it when it holds neither. What follows may be
+/// the secret: `5 ENCRYPTIONPASSW` of `5 ENCRYPTIONPASSWRD_QV3= 9`, and `CONTROLLERPASSWORD` of
+/// `CONTROLLERPASSWORDUNLO9Z`, whose secret happens to continue a longer secret keyword. This is all that any text of a
+/// run shows of a key or a value that may hold a secret; a script whose lines end in a lone carriage return is one
+/// line, glued.
 [[nodiscard]] std::string_view upToSecretKeyword(std::string_view text);
 
 /// Whether `key` begins, in any letter case, with the first word of a secret keyword: the shortest keyword that one
 /// begins with (ENCRYPTION, CONTROLLER). A key that does and is no keyword may be a secret keyword mistyped, and glued
 /// to its secret.
 [[nodiscard]] bool beginsLikeASecretKeyword(std::string_view key);
-
-/// The longest opening of `key` that agrees, letter by letter in any case, with a secret keyword: all that may be shown
-/// of a key that begins like one and is no keyword (ENCRYPTIONPASSW of ENCRYPTIONPASSWRD_QV3).
-[[nodiscard]] std::string_view agreementWithASecretKeyword(std::string_view key);
-
-/// `text` up to the end of the first secret keyword in it, or up to where a key in it that begins like a secret
-/// keyword and is no keyword stops agreeing with a secret keyword, whichever comes first: what may be shown of a value
-/// that holds a second statement, whose key may be a secret keyword mistyped (`5 ENCRYPTIONPASSW` of
-/// `5 ENCRYPTIONPASSWRD_QV3= 9`). A script whose lines end in a lone carriage return is one line, glued.
-[[nodiscard]] std::string_view upToSecretKeywordOrAMistypedOne(std::string_view text);

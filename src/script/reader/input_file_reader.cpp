@@ -40,17 +40,17 @@ struct Descendant {
     std::size_t depth; ///< 1 for a child of the top.
 };
 
-/// Whether a line of the ini form names a secret keyword, or begins with a key that may be a mistyped one: the rest of
-/// its secret may be on the next line.
+/// Whether a line of the ini form names a secret keyword, or holds a word that may be a mistyped one: the rest of its
+/// secret may be on the next line. A comment is prose, and only a secret keyword that it names counts.
 bool mayOpenASecret(std::string_view line)
 {
-    if (holdsSecretKeyword(line))
-        return true;
     // Most lines are let go at their first letters, without a copy of their key.
     const std::string_view key = line.substr(0, line.find('='));
-    const auto start = std::ranges::find_if_not(key, IsTrimmable);
-    return beginsLikeASecretKeyword(key.substr(static_cast<std::size_t>(start - key.begin()))) &&
-           Command::mayBeASecretKeyword(key);
+    const std::string_view opening =
+        key.substr(static_cast<std::size_t>(std::ranges::find_if_not(key, IsTrimmable) - key.begin()));
+    if (opening.starts_with(';') || opening.starts_with('/'))
+        return namesSecretKeyword(line);
+    return holdsSecretKeyword(line) || (beginsLikeASecretKeyword(opening) && Command::mayBeASecretKeyword(key));
 }
 
 /// The key that an element's tag makes when the name of an attribute, after the blank that ended the element's name,
@@ -81,6 +81,36 @@ std::vector<Descendant> descendantsOf(const XmlElement& top)
             pending.push_back({child->get(), next.depth + 1});
     }
     return descendants;
+}
+
+/// Whether a closing tag of another name closed the element: in a script that the tool or an editor wrote, none does.
+bool closedByAnotherName(const XmlElement& element)
+{
+    return !element.closingName().empty() && !Common::equalsIgnoringCase(element.closingName(), element.getName());
+}
+
+/// Where reading goes on after the element at `secret` of `descendants`, which may hold a secret: after the elements
+/// inside it. When a closing tag of another name closed it, the '<' of a secret such as `Qv</x><Raid>Zq7` made that
+/// tag, and the rest of the secret runs on to the closing tag that carries the element's own name: reading goes on
+/// after the element that this tag closed, and after the end of the document when none did.
+std::size_t endOfWhatMayBeASecret(const std::vector<Descendant>& descendants, std::size_t secret)
+{
+    const XmlElement& element = *descendants[secret].element;
+    std::size_t last = secret;
+    if (closedByAnotherName(element)) {
+        const auto closesTheSecret = [&](const Descendant& later) {
+            return Common::equalsIgnoringCase(later.element->closingName(), element.getName());
+        };
+        const auto closing = std::ranges::find_if(descendants.begin() + static_cast<std::ptrdiff_t>(secret) + 1,
+                                                  descendants.end(), closesTheSecret);
+        if (closing == descendants.end())
+            return descendants.size();
+        last = static_cast<std::size_t>(closing - descendants.begin());
+    }
+    std::size_t next = last + 1;
+    while (next < descendants.size() && descendants[next].depth > descendants[last].depth)
+        ++next;
+    return next;
 }
 
 } // namespace
@@ -174,8 +204,7 @@ void InputFileReader::readXml(Common::InputStream& file)
             continue;
         }
         shown = LineText::Withheld;
-        while (next < descendants.size() && descendants[next].depth > descendant.depth)
-            ++next;
+        next = endOfWhatMayBeASecret(descendants, next - 1);
     }
 }
 
@@ -189,8 +218,9 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text)
     const std::string& key = splitKey.empty() ? element.getName() : splitKey;
     const bool mayHoldASecret = !splitKey.empty() || Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) ||
                                 (holdsElements && holdsSecretKeyword(rawValue));
-    if (mayHoldASecret && holdsElements) {
-        // A '<' in the secret made elements of its rest: what the statement was meant to be cannot be known.
+    if (mayHoldASecret && (holdsElements || closedByAnotherName(element))) {
+        // A '<' in the secret made elements or a closing tag of its rest: what the statement was meant to be cannot be
+        // known.
         if (!m_command.refuseWithoutValue(ToUpper(Trim(key)), kXmlLineNumber, m_error, text))
             m_readOk = false;
     } else {

@@ -42,8 +42,9 @@ private:
     void readXml(Common::InputStream& file);
     /// An element is the XML form's line, and a '<' in a secret makes elements of the rest of it. So an element that
     /// may be a secret statement or whose ID names a secret keyword, and one whose text names one and that holds
-    /// elements, may hold a secret: it is refused if it holds elements, naming nothing of them, and the caller reads
-    /// nothing inside it and withholds the element after it like the line after a secret. True for such an element.
+    /// elements, may hold a secret: it is refused if it holds elements or a closing tag of another name closed it,
+    /// naming nothing of them, and the caller reads nothing inside it, nor what a '<' in it made of the rest of the
+    /// secret, and withholds the element after it like the line after a secret. True for such an element.
     bool readXmlElement(const Common::XmlElement& element, LineText text);
     void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber,
                  LineText text = LineText::Shown);
