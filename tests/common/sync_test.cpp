@@ -168,4 +168,19 @@ TEST(SignalHolds, AStepHoldsSignalsBackFromItsFirstChangeUntilTheOutermostStepEn
     EXPECT_FALSE(interruptHeldBack()) << "a later step before its first change";
 }
 
+TEST(SignalHolds, AStepAndTheHoldThatItsChangeBeginsAreTheirThreadsOwn)
+{
+    const SignalsHeldFromFirstChange here;
+    std::thread([] {
+        SignalsHeldFromFirstChange::aboutToChange();
+        EXPECT_FALSE(interruptHeldBack()) << "a change in a thread that began no step, while another thread has one";
+        const SignalsHeldFromFirstChange there;
+        SignalsHeldFromFirstChange::aboutToChange();
+        EXPECT_TRUE(interruptHeldBack()) << "a change within this thread's own step";
+    }).join();
+    EXPECT_FALSE(interruptHeldBack()) << "a change within another thread's step";
+    SignalsHeldFromFirstChange::aboutToChange();
+    EXPECT_TRUE(interruptHeldBack()) << "a change within this thread's step";
+}
+
 } // namespace
