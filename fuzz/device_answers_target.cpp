@@ -2,8 +2,9 @@
 // every read and diagnostic enabled. Nothing may crash, hang or trip a sanitizer.
 //
 // The server is discovered once, unpatched, for the whole process; each input then performs one read, and what it
-// changed is put back (the attributes of the tree, and the answer lengths that the controllers have learned), so that
-// every input starts from the same tree.
+// changed is put back (the attributes of the tree, the answer lengths that the controllers have learned, the library's
+// settings, what the firmware keeps of its own and the server's clock), so that every input starts from the same tree
+// and meets the same answers.
 //
 // The reads are those of the read kind, and the operations of the write kind that only read, with arguments that keep
 // them to reading (kOnDemandReads).
@@ -166,6 +167,9 @@ struct LearnedLengths {
     std::vector<std::uint32_t> lengths;
 };
 
+/// What a controller's firmware keeps of its own, beside what the machine file says of it.
+using FirmwareState = Sim::Extensible<Sim::Controller>;
+
 /// The server and its discovered tree, kept for the whole process.
 class DiscoveredServer {
 public:
@@ -207,6 +211,7 @@ public:
             m_attributes.emplace_back(*device);
             keepLearnedLengths(*device);
         }
+        keepFirmwareStates();
     }
 
     DiscoveredServer(const DiscoveredServer&) = delete;
@@ -256,6 +261,7 @@ private:
         m_server.clearInjections();
         restoreAttributes();
         restoreLearnedLengths();
+        restoreFirmwareStates();
         return reading;
     }
 
@@ -318,6 +324,22 @@ private:
         }
     }
 
+    /// A firmware may keep count of what it was asked, as the performance monitor counts its samples, and a read may
+    /// sleep: the next input would meet other answers.
+    void keepFirmwareStates()
+    {
+        for (const Sim::Controller& controller : m_machine.controllers)
+            m_firmwareStates.emplace_back(controller);
+        m_elapsedMicroseconds = m_machine.elapsedMicroseconds;
+    }
+
+    void restoreFirmwareStates()
+    {
+        for (std::size_t index = 0; index < m_firmwareStates.size(); ++index)
+            static_cast<FirmwareState&>(m_machine.controllers[index]) = m_firmwareStates[index];
+        m_machine.elapsedMicroseconds = m_elapsedMicroseconds;
+    }
+
     /// A read may set any attribute of the tree from what it was answered.
     void restoreAttributes()
     {
@@ -332,6 +354,9 @@ private:
 
     Sim::Server m_server;
     const ScopedPlatform m_installed;
+    /// Kept, as no host shows what a firmware keeps or the clock: asking for the machine anew would have the host look
+    /// at all of it again, at a third of a read's cost.
+    Sim::Machine& m_machine = m_server.machine();
     const std::filesystem::path m_scratch = makeScratchFolder();
     Core::DevicePtr m_root;
     std::vector<Core::DevicePtr> m_devices;
@@ -339,6 +364,8 @@ private:
     std::vector<Read> m_reads;                       ///< Of every device, in the order of the devices.
     std::vector<LearnedLengths> m_learnedLengths;    ///< Of each controller, once every read has run.
     std::vector<std::string> m_controllers;          ///< The descriptors of the controllers.
+    std::vector<FirmwareState> m_firmwareStates;     ///< Of each controller of the machine, once every read has run.
+    std::uint64_t m_elapsedMicroseconds = 0;         ///< The server's clock, once every read has run.
 };
 
 DiscoveredServer& discoveredServer()
