@@ -397,6 +397,23 @@ TEST_F(PatchMutator, AimsAtTheAnswersOfInputsWithTheSamePrefixOnly)
     }
 }
 
+// The engine mutates the prefixes too: the shapes of only so many are kept, and those used least lately give way.
+TEST_F(PatchMutator, KeepsTheAnswersOfABoundedNumberOfPrefixesThoseUsedLatelyFirst)
+{
+    const Input used{kKey, 1};
+    const Input unused{kKey, 2};
+    const std::size_t answers = discover({}, used).size();
+    discover({}, unused);
+    for (std::size_t fresh = 0; fresh < Fuzz::kMostPrefixes; ++fresh) {
+        server().clearInjections();
+        Fuzz::observeAnswers(server(),
+                             Input{0xAA, static_cast<std::uint8_t>(fresh), static_cast<std::uint8_t>(fresh >> 8U)});
+        static_cast<void>(mutate(used, static_cast<unsigned>(2 * fresh + 1), used.size())); // A mutation of its own.
+    }
+    EXPECT_EQ(Fuzz::answerShapes(used).size(), answers);
+    EXPECT_TRUE(Fuzz::answerShapes(unused).empty());
+}
+
 // A patch far beyond the one before is reached over hops that change nothing, whatever the answer a hop lands on: one
 // that failed, which a status of GOOD would have turned into a success, and one answered short of its transfer, which
 // a cut anywhere but at its end would change.
