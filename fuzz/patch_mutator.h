@@ -2,21 +2,21 @@
 //
 // An offset in the data is taken modulo the transfer, so a patch that the engine places at random seldom lands in an
 // answer much shorter than its transfer, and hardly ever on the one byte of a count in a long answer. This mutator
-// remembers what the answers of earlier inputs looked like, by the answer's number, and aims a patch at the fields that
-// decide how an answer is read: its header, and the bytes of its answered part that hold small numbers (lengths,
-// counts and offsets, where text and empty space do not), with the values at the edges of such a field; and it sets the
-// counts and lengths of how a command ended to values at the edges of the transfer. The offsets, lengths and counts
-// that the payload declarations name in a controller's answer are aimed at wherever they lie, with values at, just
-// past and far past the end of the answer and of the buffer. And it remembers what the tool compared while it read
-// each answer: a byte that it compared with a limit, as an index with the size of a table, gets the values next to
-// that limit, where only the limit itself may be the one that is not checked. It also remembers the sense with
-// which an answer ended, and gives that answer the same sense with one of its lengths or codes changed: a sense of a
-// form that the tool parses, such as a descriptor that holds the registers of an ATA pass-through, is hardly built at
-// random. Now and then it overwrites a run of bytes anywhere in the data of any answer seen, each answer as likely: a
-// discovery takes hundreds of answers at a few inputs a second, too few for one field of each. A patch may land on any
-// answer seen, however far beyond the patch before: the input then hops there over patches that leave the answers they
-// land on as they were. Half of its mutations, and every one that it cannot make, are left to the engine's own, so that
-// the patches still reach all that they reached before.
+// remembers what the answers of earlier inputs of the same prefix looked like, by the answer's number, and aims a patch
+// at the fields that decide how an answer is read: its header, and the bytes of its answered part that hold small
+// numbers (lengths, counts and offsets, where text and empty space do not), with the values at the edges of such a
+// field; and it sets the counts and lengths of how a command ended to values at the edges of the transfer. The offsets,
+// lengths and counts that the payload declarations name in a controller's answer are aimed at wherever they lie, with
+// values at, just past and far past the end of the answer and of the buffer. And it remembers what the tool compared
+// while it read each answer: a byte that it compared with a limit, as an index with the size of a table, gets the
+// values next to that limit, where only the limit itself may be the one that is not checked. It also remembers the
+// sense with which an answer ended, and gives that answer the same sense with one of its lengths or codes changed: a
+// sense of a form that the tool parses, such as a descriptor that holds the registers of an ATA pass-through, is hardly
+// built at random. Now and then it overwrites a run of bytes anywhere in the data of any answer seen, each answer as
+// likely: a discovery takes hundreds of answers at a few inputs a second, too few for one field of each. A patch may
+// land on any answer seen, however far beyond the patch before: the input then hops there over patches that leave the
+// answers they land on as they were. Half of its mutations, and every one that it cannot make, are left to the engine's
+// own, so that the patches still reach all that they reached before.
 
 #pragma once
 
