@@ -13,7 +13,7 @@
 // the order of a walk from the root that visits a parent before its children, the reads of each in the order in which
 // it lists them, then its on-demand reads in the order of kOnDemandReads), the library's settings under which it runs
 // (2 bytes, `Settings`), then the patches of the answers, in the format of fuzz_server.h. The mutator of
-// patch_mutator.h keeps the shapes of the answers by the first byte.
+// patch_mutator.h keeps the shapes of the answers by those three bytes.
 
 #include "commands/transport/bmic_device.h"
 #include "core/device.h"
@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +162,9 @@ private:
     std::uint16_t m_bits;
 };
 
+/// The bytes of an input before its patches: the index of the read, then its settings.
+using Prefix = std::array<std::uint8_t, 1 + Settings::kSize>;
+
 /// What a controller has learned of the lengths of its answers, by opcode.
 struct LearnedLengths {
     ConcreteBMICDevice* controller;
@@ -230,12 +234,12 @@ public:
 
     /// A read that ended an answer in a stale failure is performed a second time with the caller's buffer kept there,
     /// and the two must leave the same tree and return the same (stale_answers.h).
-    void perform(std::uint8_t choice, Settings settings, const Fuzz::Patches& patches)
+    void perform(const Prefix& prefix, const Fuzz::Patches& patches)
     {
-        const Reading overStaleBytes = read(choice, settings, patches, Fuzz::StaleFill::Marker);
+        const Reading overStaleBytes = read(prefix, patches, Fuzz::StaleFill::Marker);
         if (overStaleBytes.staleAnswers->empty())
             return;
-        const Reading overKeptBuffer = read(choice, settings, patches, Fuzz::StaleFill::Kept);
+        const Reading overKeptBuffer = read(prefix, patches, Fuzz::StaleFill::Kept);
         if (const auto difference = Fuzz::firstDifference(overStaleBytes.tree, overKeptBuffer.tree))
             Fuzz::reportStaleBytesTaken(*difference, *overStaleBytes.staleAnswers);
     }
@@ -247,13 +251,14 @@ private:
         std::shared_ptr<const Fuzz::StaleAnswers> staleAnswers;
     };
 
-    Reading read(std::uint8_t choice, Settings settings, const Fuzz::Patches& patches, Fuzz::StaleFill fill)
+    Reading read(const Prefix& prefix, const Fuzz::Patches& patches, Fuzz::StaleFill fill)
     {
         if (fill == Fuzz::StaleFill::Marker) // The second read meets the same answers.
-            Fuzz::observeAnswers(m_server, choice);
+            Fuzz::observeAnswers(m_server, prefix);
         Reading reading{.staleAnswers = Fuzz::patchAnswers(m_server, patches, fill)};
+        const Settings settings(static_cast<std::uint16_t>(prefix[1] | prefix[2] << 8U));
         settings.apply(m_controllers);
-        const Core::OperationReturn result = run(m_reads[choice % m_reads.size()]);
+        const Core::OperationReturn result = run(m_reads[prefix[0] % m_reads.size()]);
         Settings::restore();
         // The view costs only an input that applied a stale failure.
         if (!reading.staleAnswers->empty())
@@ -381,10 +386,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     // Settings cut off by the end of the input are 0.
-    constexpr std::size_t kPrefixSize = 1 + Settings::kSize;
-    const std::uint16_t settings = (size > 1 ? data[1] : 0U) | (size > 2 ? data[2] << 8U : 0U);
-    const std::size_t prefix = std::min(size, kPrefixSize);
-    discoveredServer().perform(data[0], Settings(settings), Fuzz::patchesFrom({data + prefix, size - prefix}));
+    Prefix prefix{};
+    const std::size_t given = std::min(size, prefix.size());
+    std::copy_n(data, given, prefix.begin());
+    discoveredServer().perform(prefix, Fuzz::patchesFrom({data + given, size - given}));
     return 0;
 }
 
@@ -393,7 +398,6 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed)
 {
-    constexpr std::size_t kReadAndSettings = 1 + Settings::kSize;
-    return Fuzz::mutatePatches(data, size, maxSize, seed, kReadAndSettings, LLVMFuzzerMutate);
+    return Fuzz::mutatePatches(data, size, maxSize, seed, Prefix{}.size(), LLVMFuzzerMutate);
 }
 #endif

@@ -46,8 +46,8 @@ Discovery discover(const Fuzz::Patches& patches, Fuzz::StaleFill fill)
     server.keepCommands(false);
     {
         const ScopedPlatform installed(server);
-        if (fill == Fuzz::StaleFill::Marker) // The second discovery meets the same answers.
-            Fuzz::observeAnswers(server, 0);
+        if (fill == Fuzz::StaleFill::Marker)  // The second discovery meets the same answers.
+            Fuzz::observeAnswers(server, {}); // An input is its patches.
         discovery.staleAnswers = Fuzz::patchAnswers(server, patches, fill);
         EnableAllOperations();
         const Core::DevicePtr root = Core::DeviceFactory::GetRoot();

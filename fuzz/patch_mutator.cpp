@@ -30,9 +30,49 @@ constexpr std::size_t kShortestHeader = 8;
 constexpr std::size_t kLongestPayload = 255;
 constexpr unsigned kLongestSkip = 255;
 
-std::map<unsigned, AnswerShapes>& shapesByKey()
+/// The shapes of the answers by the prefix of their inputs, as many prefixes as `kMostPrefixes`.
+class ShapesByPrefix {
+public:
+    /// Those of `prefix`, kept from now on where none were, in the place of those used least lately once there is no
+    /// room. They live on as long as an observation holds them.
+    std::shared_ptr<AnswerShapes> keep(std::span<const std::uint8_t> prefix)
+    {
+        Prefix key(prefix.begin(), prefix.end());
+        auto found = m_kept.find(key);
+        if (found == m_kept.end()) {
+            if (m_kept.size() >= kMostPrefixes)
+                m_kept.erase(std::ranges::min_element(m_kept, {}, [](const auto& kept) { return kept.second.used; }));
+            found = m_kept.emplace(std::move(key), Kept{.shapes = std::make_shared<AnswerShapes>()}).first;
+        }
+        found->second.used = ++m_uses;
+        return found->second.shapes;
+    }
+
+    /// Those of `prefix`, or none.
+    const AnswerShapes* find(std::span<const std::uint8_t> prefix)
+    {
+        const auto found = m_kept.find(Prefix(prefix.begin(), prefix.end()));
+        if (found == m_kept.end())
+            return nullptr;
+        found->second.used = ++m_uses;
+        return found->second.shapes.get();
+    }
+
+private:
+    using Prefix = std::vector<std::uint8_t>;
+
+    struct Kept {
+        std::shared_ptr<AnswerShapes> shapes;
+        std::uint64_t used = 0; ///< When they were last observed or mutated, in uses of any.
+    };
+
+    std::map<Prefix, Kept> m_kept;
+    std::uint64_t m_uses = 0;
+};
+
+ShapesByPrefix& shapesByPrefix()
 {
-    static std::map<unsigned, AnswerShapes> shapes;
+    static ShapesByPrefix shapes;
     return shapes;
 }
 
@@ -183,14 +223,14 @@ struct Observation {
     Observation& operator=(const Observation&) = delete;
     ~Observation()
     {
-        if (tracer.shapes == shapes) {
+        if (tracer.shapes == shapes.get()) {
             keepComparisons();
             tracer.shapes = nullptr;
             comparisonsToNote = 0;
         }
     }
 
-    AnswerShapes* shapes = nullptr;
+    std::shared_ptr<AnswerShapes> shapes;
     unsigned answers = 0;
     bool isController = false; ///< Whether the command that arrived last is a controller's BMIC command.
 };
@@ -671,10 +711,10 @@ private:
 
 } // namespace
 
-void observeAnswers(Sim::Server& server, unsigned key)
+void observeAnswers(Sim::Server& server, std::span<const std::uint8_t> prefix)
 {
     auto observation = std::make_shared<Observation>();
-    observation->shapes = &shapesByKey()[key];
+    observation->shapes = shapesByPrefix().keep(prefix);
     keepComparisons(); // Those of an earlier observation that has not ended.
     tracer.shapes = nullptr;
     comparisonsToNote = 0;
@@ -692,7 +732,7 @@ void observeAnswers(Sim::Server& server, unsigned key)
                        if (shapes.size() <= index)
                            shapes.resize(index + 1);
                        keepShape(request, outcome, observation->isController, shapes[index]);
-                       tracer.shapes = &shapes;
+                       tracer.shapes = observation->shapes.get();
                        tracer.answer = index;
                        comparisonsToNote = kComparisonsOfAnAnswer;
                    }});
@@ -762,11 +802,11 @@ __attribute__((no_sanitize("address", "undefined"))) void noteComparison(std::ui
     slot = {.comparison = {first, second, static_cast<std::uint8_t>(width), firstIsFixed}, .round = tracer.round};
 }
 
-const AnswerShapes& answerShapes(unsigned key)
+const AnswerShapes& answerShapes(std::span<const std::uint8_t> prefix)
 {
     static const AnswerShapes none;
-    const auto found = shapesByKey().find(key);
-    return found == shapesByKey().end() ? none : found->second;
+    const AnswerShapes* found = shapesByPrefix().find(prefix);
+    return found ? *found : none;
 }
 
 std::size_t mutatePatches(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed,
@@ -776,8 +816,7 @@ std::size_t mutatePatches(std::uint8_t* data, std::size_t size, std::size_t maxS
     if (size < prefixSize || seed % 2 == 0)
         return engine(data, size, maxSize);
     const std::span<const std::uint8_t> prefix(data, prefixSize);
-    const unsigned key = prefixSize > 0 ? data[0] : 0;
-    const AnswerShapes& shapes = answerShapes(key);
+    const AnswerShapes& shapes = answerShapes(prefix);
     Mutation mutation(seed / 2, shapes, placedPatchesFrom({data + prefixSize, size - prefixSize}));
     if (!mutation.applyAny())
         return engine(data, size, maxSize);

@@ -2,21 +2,21 @@
 //
 // An offset in the data is taken modulo the transfer, so a patch that the engine places at random seldom lands in an
 // answer much shorter than its transfer, and hardly ever on the one byte of a count in a long answer. This mutator
-// remembers what the answers of earlier inputs looked like, by the answer's number, and aims a patch at the fields that
-// decide how an answer is read: its header, and the bytes of its answered part that hold small numbers (lengths,
-// counts and offsets, where text and empty space do not), with the values at the edges of such a field; and it sets the
-// counts and lengths of how a command ended to values at the edges of the transfer. The offsets, lengths and counts
-// that the payload declarations name in a controller's answer are aimed at wherever they lie, with values at, just
-// past and far past the end of the answer and of the buffer. And it remembers what the tool compared while it read
-// each answer: a byte that it compared with a limit, as an index with the size of a table, gets the values next to
-// that limit, where only the limit itself may be the one that is not checked. It also remembers the sense with
-// which an answer ended, and gives that answer the same sense with one of its lengths or codes changed: a sense of a
-// form that the tool parses, such as a descriptor that holds the registers of an ATA pass-through, is hardly built at
-// random. Now and then it overwrites a run of bytes anywhere in the data of any answer seen, each answer as likely: a
-// discovery takes hundreds of answers at a few inputs a second, too few for one field of each. A patch may land on any
-// answer seen, however far beyond the patch before: the input then hops there over patches that leave the answers they
-// land on as they were. Half of its mutations, and every one that it cannot make, are left to the engine's own, so that
-// the patches still reach all that they reached before.
+// remembers what the answers of earlier inputs of the same prefix looked like, by the answer's number, and aims a patch
+// at the fields that decide how an answer is read: its header, and the bytes of its answered part that hold small
+// numbers (lengths, counts and offsets, where text and empty space do not), with the values at the edges of such a
+// field; and it sets the counts and lengths of how a command ended to values at the edges of the transfer. The offsets,
+// lengths and counts that the payload declarations name in a controller's answer are aimed at wherever they lie, with
+// values at, just past and far past the end of the answer and of the buffer. And it remembers what the tool compared
+// while it read each answer: a byte that it compared with a limit, as an index with the size of a table, gets the
+// values next to that limit, where only the limit itself may be the one that is not checked. It also remembers the
+// sense with which an answer ended, and gives that answer the same sense with one of its lengths or codes changed: a
+// sense of a form that the tool parses, such as a descriptor that holds the registers of an ATA pass-through, is hardly
+// built at random. Now and then it overwrites a run of bytes anywhere in the data of any answer seen, each answer as
+// likely: a discovery takes hundreds of answers at a few inputs a second, too few for one field of each. A patch may
+// land on any answer seen, however far beyond the patch before: the input then hops there over patches that leave the
+// answers they land on as they were. Half of its mutations, and every one that it cannot make, are left to the engine's
+// own, so that the patches still reach all that they reached before.
 
 #pragma once
 
@@ -57,13 +57,19 @@ struct AnswerShape {
     std::vector<Comparison> compared;    ///< Made from this answer's arrival until the next one's, some of them.
 };
 
-/// The shapes of the answers of the inputs that began with one key (the bytes before the patches), by the number of
+/// The shapes of the answers of the inputs that began with one prefix (the bytes before the patches), by the number of
 /// the answer from 0.
 using AnswerShapes = std::vector<AnswerShape>;
 
-/// From now on, until the server's injections are cleared, every answer's shape is kept under `key`, as the server
+/// So many prefixes keep their shapes at once; a new one takes the place of the one observed or mutated least lately.
+/// Each byte of a prefix may decide which commands are sent, so every aim uses the shapes of the whole prefix: the
+/// answers of a read under one setting are not those under another. The engine mutates the prefixes too, and a shape
+/// may hold some kilobytes, so the number of them is bounded.
+inline constexpr std::size_t kMostPrefixes = 1024;
+
+/// From now on, until the server's injections are cleared, every answer's shape is kept under `prefix`, as the server
 /// delivers it before a patch changes it. Must be called before `patchAnswers`.
-void observeAnswers(Sim::Server& server, unsigned key);
+void observeAnswers(Sim::Server& server, std::span<const std::uint8_t> prefix);
 
 /// The offsets, lengths and counts that the payloads of the library's dictionary of the same size declare, or whose
 /// declared total length (`dwTotalStructureLength`) the answer gives as its transfer: the library learns so how long a
@@ -80,14 +86,14 @@ inline unsigned comparisonsToNote = 0;
 /// tracing of comparisons calls it (traced_comparisons.cpp).
 void noteComparison(std::uint64_t first, std::uint64_t second, unsigned width, bool firstIsFixed);
 
-/// Those kept under `key`; empty where none was.
-const AnswerShapes& answerShapes(unsigned key);
+/// Those kept under `prefix`; empty where none is.
+const AnswerShapes& answerShapes(std::span<const std::uint8_t> prefix);
 
 /// The engine's own mutation, which may change `data` in place up to `maxSize` bytes, and returns the new size.
 using EngineMutation = std::size_t (*)(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
 /// Mutates an input of `size` bytes in place, up to `maxSize`, and returns its new size. Its patches follow
-/// `prefixSize` bytes, of which the first, if there is one, is the key of its answers' shapes (otherwise 0).
+/// `prefixSize` bytes, under which its answers' shapes are kept.
 std::size_t mutatePatches(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed,
                           std::size_t prefixSize, EngineMutation engine);
 

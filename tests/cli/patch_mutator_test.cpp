@@ -23,7 +23,7 @@ namespace {
 
 using Input = std::vector<std::uint8_t>;
 
-/// As the device-answer target keys them, by the byte that chooses the read.
+/// The prefix of the inputs, a byte as of the one that chooses the read.
 constexpr std::uint8_t kKey = 7;
 constexpr std::size_t kLimit = 4096;
 constexpr unsigned kMutations = 4000;
@@ -61,12 +61,13 @@ std::size_t encodedSize(std::span<const std::uint8_t> patches)
 /// An answer as a tuple that compares: the data answered, the status, the sense and the verdict.
 using Delivered = std::tuple<Input, std::uint8_t, Input, Sim::Verdict>;
 
-/// The fuzz server discovered as the targets run it, with the shapes of its answers kept under kKey.
+/// The fuzz server discovered as the targets run it, with the shapes of its answers kept under a prefix, kKey alone
+/// unless it is given.
 struct PatchMutator : LibraryTest {
-    const Fuzz::AnswerShapes& discover(const Fuzz::Patches& patches = {})
+    const Fuzz::AnswerShapes& discover(const Fuzz::Patches& patches = {}, const Input& prefix = {kKey})
     {
         install(Fuzz::fuzzMachine());
-        Fuzz::observeAnswers(server(), kKey);
+        Fuzz::observeAnswers(server(), prefix);
         Fuzz::patchAnswers(server(), patches);
         m_delivered.clear();
         server().inject({.afterwards = [this](Sim::Request& request, Sim::Outcome& outcome) {
@@ -80,7 +81,7 @@ struct PatchMutator : LibraryTest {
         }});
         EnableAllOperations();
         reenumerate();
-        return Fuzz::answerShapes(kKey);
+        return Fuzz::answerShapes(prefix);
     }
 
     /// Called with the number of each answer and its data as the tool gets it, before the tool reads it.
@@ -89,13 +90,13 @@ struct PatchMutator : LibraryTest {
     /// The answers of the last discovery as the tool got them, after the patches.
     const std::vector<Delivered>& delivered() const { return m_delivered; }
 
-    /// Empty where the engine's own mutation was chosen.
-    static Input mutate(Input input, unsigned seed)
+    /// Empty where the engine's own mutation was chosen. The patches follow `prefixSize` bytes.
+    static Input mutate(Input input, unsigned seed, std::size_t prefixSize = 1)
     {
         const unsigned before = engineMutations;
         const std::size_t size = input.size();
         input.resize(kLimit);
-        input.resize(Fuzz::mutatePatches(input.data(), size, kLimit, seed, 1, engineMutation));
+        input.resize(Fuzz::mutatePatches(input.data(), size, kLimit, seed, prefixSize, engineMutation));
         return engineMutations == before ? input : Input{};
     }
 
@@ -353,6 +354,64 @@ TEST_F(PatchMutator, OverwritesRunsOfTheDataOfAnyAnswerSeen)
         }
     }
     EXPECT_GT(static_cast<std::size_t>(std::ranges::count(overwritten, true)), withData * 3 / 4);
+}
+
+// Every byte before the patches may decide what the tool sends, as the settings of a read do: the answers of inputs
+// whose prefixes differ in any byte are kept apart, and each input's patches are aimed at the answers of its own.
+TEST_F(PatchMutator, AimsAtTheAnswersOfInputsWithTheSamePrefixOnly)
+{
+    const Input clean{kKey, 0, 0};
+    const Input failing{kKey, 0, 1};
+    const Fuzz::AnswerShapes cleanShapes = discover({}, clean);
+    const std::size_t cleanAnswers = delivered().size();
+    // Under the other prefix an early answer fails, and the discovery takes another way, with fewer answers.
+    const Fuzz::AnswerShapes failingShapes = discover({{3, {{.part = Fuzz::Part::Nothing}}}}, failing);
+    ASSERT_LT(delivered().size(), cleanAnswers);
+    EXPECT_EQ(failingShapes.size(), delivered().size());
+    EXPECT_EQ(cleanShapes.size(), cleanAnswers);
+    const auto answered = [](const Fuzz::AnswerShapes& shapes) {
+        std::vector<std::size_t> sizes;
+        for (const Fuzz::AnswerShape& shape : shapes)
+            sizes.push_back(shape.bytes.size());
+        return sizes;
+    };
+    EXPECT_EQ(answered(Fuzz::answerShapes(clean)), answered(cleanShapes)) << "kept as they were";
+
+    for (const auto& [prefix, shapes] : {std::pair{clean, cleanShapes}, {failing, failingShapes}}) {
+        unsigned runs = 0;
+        for (unsigned seed = 0; seed < kMutations; ++seed) {
+            const Input mutated = mutate(prefix, seed, prefix.size());
+            if (mutated.empty())
+                continue;
+            ASSERT_TRUE(std::equal(prefix.begin(), prefix.end(), mutated.begin()));
+            for (const auto& [answer, place, payload] : placedPatches(std::span(mutated).subspan(prefix.size()))) {
+                ASSERT_LE(answer, shapes.size()) << "an answer that the input does not reach";
+                if (payload.size() < 8 || place >= Fuzz::kFirstOutcomePlace)
+                    continue;
+                ++runs;
+                ASSERT_LE(place + payload.size(), shapes[answer - 1].bytes.size())
+                    << "seed " << seed << ": beyond what answer " << answer << " held under prefix " << int{prefix[2]};
+            }
+        }
+        EXPECT_GT(runs, 100U);
+    }
+}
+
+// The engine mutates the prefixes too: the shapes of only so many are kept, and those used least lately give way.
+TEST_F(PatchMutator, KeepsTheAnswersOfABoundedNumberOfPrefixesThoseUsedLatelyFirst)
+{
+    const Input used{kKey, 1};
+    const Input unused{kKey, 2};
+    const std::size_t answers = discover({}, used).size();
+    discover({}, unused);
+    for (std::size_t fresh = 0; fresh < Fuzz::kMostPrefixes; ++fresh) {
+        server().clearInjections();
+        Fuzz::observeAnswers(server(),
+                             Input{0xAA, static_cast<std::uint8_t>(fresh), static_cast<std::uint8_t>(fresh >> 8U)});
+        static_cast<void>(mutate(used, static_cast<unsigned>(2 * fresh + 1), used.size())); // A mutation of its own.
+    }
+    EXPECT_EQ(Fuzz::answerShapes(used).size(), answers);
+    EXPECT_TRUE(Fuzz::answerShapes(unused).empty());
 }
 
 // A patch far beyond the one before is reached over hops that change nothing, whatever the answer a hop lands on: one
