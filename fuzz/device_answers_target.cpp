@@ -84,6 +84,7 @@ const OnDemandRead kOnDemandReads[] = {
 constexpr std::pair<std::string_view, std::string_view> kEnabledOnDemandReads[] = {
     {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_NVRAM},
     {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_BMIC_DATA},
+    {ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER, OPERATION_READ_DEVICE_DIAGNOSTIC_INFO},
 };
 
 /// A read that a device offers. One of the read kind is performed without arguments: one that needs some must refuse.
