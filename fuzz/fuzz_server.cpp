@@ -57,12 +57,18 @@ constexpr char kControllers[] = R"(
 /// differs, which is in HBA mode with a drive as well, and one of the other family whose drives sanitize themselves.
 /// That one has the features that are off by default on and the sanitize of the controller off, the first version of
 /// SSD caching, the predictive spare rebuild and encryption, with an encrypted volume with volatile keys on encrypted
-/// SAS and SATA drives. None has more drives than that, which would only add reads that the first controller has.
+/// SAS and SATA drives, and room for more drives than a logical drive's fixed pairing holds. The first of the group
+/// erases an unassigned drive larger than 2 TiB and a logical drive, whose progress only such a controller reads; and
+/// a model of the family whose firmware 2.04 was withdrawn runs that version. None has more drives than that, which
+/// would only add reads that the first controller has.
 constexpr char kControllersOfTheReads[] = R"(
-    {"slot": 3, "model": "FELWICK"},
+    {"slot": 3, "model": "FELWICK",
+     "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4400000000, "eraseWord": 5122},
+                {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48}],
+     "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [1], "eraseWord": 10242}]},
     {"slot": 4, "model": "MERRADO_AHCI"},
     {"slot": 5, "model": "NESKOR"},
-    {"slot": 6, "model": "ISKARNE", "features": {"multiPath": true, "splitCache": true, "controllerSanitize": false},
+    {"slot": 6, "model": "ISKARNE", "maxPhysicalDrives": 1024, "features": {"multiPath": true, "splitCache": true, "controllerSanitize": false},
      "ssdCachingVersion": 1, "parameters": {"driveConfigurationFlags": 128},
      "encryption": {"enabled": true, "standalone": true, "mixedVolumes": true, "localKey": "L0calKey!fuzz"},
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48, "encryption": {"encrypted": true}},
@@ -70,7 +76,8 @@ constexpr char kControllersOfTheReads[] = R"(
                  "encryption": {"encrypted": true}}],
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "encryption": {"encrypted": true, "volatileKeys": true}}]},
     {"slot": 7, "model": "BRELLOK_1000_16E", "hbaMode": true,
-     "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}]})";
+     "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}]},
+    {"slot": 8, "model": "QUELMAR", "firmware": "2.04"})";
 
 constexpr char kAdapters[] = R"(
     {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"},
@@ -78,6 +85,10 @@ constexpr char kAdapters[] = R"(
                 {"port": "1E", "box": 1, "bay": 1, "blocks": 4000, "serial": "SAS2"}]},
     {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]},
     {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATA", "serial": "ATA1"}]})";
+
+/// Only a solid-state drive of a plain adapter offers its health logs, and one on SATA reads them otherwise.
+constexpr char kAdaptersOfTheReads[] = R"(
+    {"driver": "ahci", "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 6000, "interface": "SATASSD", "serial": "ATA2"}]})";
 
 constexpr std::size_t kLongestNumber = 8;
 
@@ -173,9 +184,9 @@ void apply(const Patch& patch, StaleFill fill, bool mayBeStale, Sim::Request& re
     }
 }
 
-Sim::Machine machineWith(const std::string& controllers)
+Sim::Machine machineWith(const std::string& controllers, const std::string& adapters)
 {
-    const std::string text = R"({"controllers": [)" + controllers + R"(], "adapters": [)" + kAdapters + "]}";
+    const std::string text = R"({"controllers": [)" + controllers + R"(], "adapters": [)" + adapters + "]}";
     std::string fault;
     std::optional<Sim::Machine> parsed = Sim::parseMachine(text, fault);
     if (!parsed || Sim::completeMachine(*parsed))
@@ -261,12 +272,13 @@ std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patc
 
 Sim::Machine fuzzMachine()
 {
-    return machineWith(kControllers);
+    return machineWith(kControllers, kAdapters);
 }
 
 Sim::Machine fuzzReadsMachine()
 {
-    return machineWith(std::string(kControllers) + ',' + kControllersOfTheReads);
+    return machineWith(std::string(kControllers) + ',' + kControllersOfTheReads,
+                       std::string(kAdapters) + ',' + kAdaptersOfTheReads);
 }
 
 std::string lockPrefix()

@@ -102,8 +102,8 @@ std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patc
 /// One of each kind of device, complete, with a clock that starts at zero.
 Sim::Machine fuzzMachine();
 
-/// The same, and the controllers of each family, model, feature and mode that decides how a read of a device runs
-/// once the discovery has found it.
+/// The same, and the controllers, drives and adapters of each family, model, firmware, feature and mode that decides
+/// how a read of a device runs once the discovery has found it.
 Sim::Machine fuzzReadsMachine();
 
 /// The prefix of the semaphores of a server of this process, so that workers side by side do not share them.
