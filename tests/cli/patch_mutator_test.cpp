@@ -539,16 +539,16 @@ TEST_F(PatchMutator, SetsAByteThatTheToolComparedWithALimitToTheValuesNextToThat
         }
     }
     ASSERT_NE(compared, 0U);
-    constexpr std::uint8_t kLimit = 0xE7;
+    constexpr std::uint8_t kComparedLimit = 0xE7;
     const std::uint8_t value = clean[compared - 1].bytes[offset];
     // As the engine's tracing reports the check of that byte against the limit, a constant.
     whileReading([&](unsigned answer, const Input& /*data*/) {
         if (answer == compared)
-            Fuzz::noteComparison(kLimit, value, 1, true);
+            Fuzz::noteComparison(kComparedLimit, value, 1, true);
     });
     const Fuzz::AnswerShapes& shapes = discover();
     ASSERT_TRUE(std::ranges::any_of(shapes[compared - 1].compared, [&](const Fuzz::Comparison& comparison) {
-        return comparison.first == kLimit && comparison.second == value && comparison.firstIsFixed;
+        return comparison.first == kComparedLimit && comparison.second == value && comparison.firstIsFixed;
     }));
 
     std::map<int, unsigned> values;
@@ -556,6 +556,6 @@ TEST_F(PatchMutator, SetsAByteThatTheToolComparedWithALimitToTheValuesNextToThat
         if (answer == compared && place == offset && payload.size() == 1)
             ++values[payload[0]];
     });
-    for (const int near : {kLimit - 1, kLimit + 0, kLimit + 1})
+    for (const int near : {kComparedLimit - 1, kComparedLimit + 0, kComparedLimit + 1})
         EXPECT_GT(values[near], 3U) << int{near};
 }
