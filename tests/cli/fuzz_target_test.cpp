@@ -13,6 +13,7 @@
 #include "schema/drive/non_korvane_physical_drive.h"
 #include "schema/enclosure/sep.h"
 #include "schema/enclosure/storage_enclosure.h"
+#include "sim/file/machine_json.h"
 #include "tests/support/library.h"
 #include "tests/support/locations.h"
 #include "tests/support/simulated_server.h"
@@ -578,6 +579,21 @@ TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChang
     EXPECT_THAT(shown, testing::UnorderedElementsAre(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_NAME_ENCRYPTION_ENABLED,
                                                      ATTR_VALUE_CONTROLLER_MODE_HBA));
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
+}
+
+// Sending nothing that the simulated firmware counts as a write is not enough: the whole state of every simulated
+// device, as a machine file holds it, is the same after a clean discovery of either machine of the targets. The host
+// names its disks when it is first looked at, as a system does when it starts, before any discovery.
+TEST_F(FuzzServerDiscovery, ACleanDiscoveryLeavesTheWholeStateOfEveryDeviceAsItWas)
+{
+    for (Sim::Machine (*machineOf)() : {&Fuzz::fuzzMachine, &Fuzz::fuzzReadsMachine}) {
+        install(machineOf());
+        static_cast<void>(server().pathExists("/dev"));
+        const std::string before = Sim::formatMachine(machine());
+        EnableAllOperations();
+        reenumerate();
+        EXPECT_EQ(Sim::formatMachine(machine()), before);
+    }
 }
 
 TEST(StaleAnswerOracle, TellsTheFirstDeviceAndAttributeWhereTwoTreesDiffer)
