@@ -155,31 +155,118 @@ std::string_view agreementWithASecretKeyword(std::string_view key)
     return key.substr(0, longest);
 }
 
-/// A word that begins like a secret keyword and is no keyword: what may be shown of it (`shown`, the letters that
-/// agree with a secret keyword) and where it ends (`wordEnd`).
+/// A word that begins like a secret keyword and is no keyword, or the first word of one that a blank or a sign broke
+/// off from the rest: what may be shown of it (`shown`, the letters that agree with a secret keyword) and where it
+/// ends, with the rest of a broken one (`wordEnd`).
 struct Mistyped {
     Span shown;
     std::size_t wordEnd = 0;
 };
 
-/// The words of `text` that begin like a secret keyword and are no keyword, from the first. A word is taken from any
-/// place, as a secret keyword is: a key glued to what comes before it is still a key.
+bool isLetter(char c)
+{
+    const char upper = upperCase(c);
+    return upper >= 'A' && upper <= 'Z';
+}
+
+/// Whether `text` begins, in any letter case, with `word` (upper case) or with `word` mistyped once: a letter left out,
+/// one added, one changed, or two neighbours swapped.
+bool beginsWithNearly(std::string_view text, std::string_view word)
+{
+    // Whether `count` letters of `text` from `at` are those of `word` from `from`; `at` is never past the end.
+    const auto agree = [&](std::size_t at, std::size_t from, std::size_t count) {
+        return text.size() - at >= count &&
+               std::ranges::equal(text.substr(at, count), word.substr(from, count), {}, upperCase);
+    };
+    const auto typo = static_cast<std::size_t>(std::ranges::mismatch(text, word, {}, upperCase).in2 - word.begin());
+    if (typo == word.size())
+        return true;
+    const std::size_t rest = word.size() - typo - 1;
+    const bool leftOut = agree(typo, typo + 1, rest);
+    if (typo == text.size())
+        return leftOut;
+    const bool swapped = rest > 0 && typo + 1 < text.size() && upperCase(text[typo]) == word[typo + 1] &&
+                         upperCase(text[typo + 1]) == word[typo] && agree(typo + 2, typo + 2, rest - 1);
+    return leftOut || swapped || agree(typo + 1, typo + 1, rest) || agree(typo + 1, typo, rest + 1);
+}
+
+bool isAFirstWord(std::string_view word)
+{
+    return std::ranges::any_of(secretKeywords().firstWords, [&](std::string_view firstWord) {
+        return word.size() == firstWord.size() && namesAt(word, 0, firstWord);
+    });
+}
+
+/// Where a key ends whose first word `word`, ending at `at`, a blank or a sign broke off from a rest that continues a
+/// secret keyword, as in `Encryption Password=` or `Encryption-Password:` in a value; none where the word ends the key
+/// of a statement or the text, or another word follows (`Controller room`).
+std::optional<std::size_t> endOfAKeyBrokenAt(std::string_view text, std::string_view word, std::size_t at)
+{
+    const auto isABreak = [](char c) { return !isKeywordCharacter(c) && c != '=' && c != ':'; };
+    std::size_t start = at;
+    while (start < text.size() && isABreak(text[start]))
+        ++start;
+    std::size_t end = start;
+    while (end < text.size() && isKeywordCharacter(text[end]))
+        ++end;
+    const std::string joined = std::string(word) + std::string(text.substr(start, end - start));
+    if (end == start || agreementWithASecretKeyword(joined).size() == word.size())
+        return std::nullopt;
+    return end;
+}
+
+/// Whether `text` begins like the first word of a secret keyword, mistyped at most once past its first `agreeing`
+/// letters.
+bool beginsLikeAFirstWord(std::string_view text, std::size_t agreeing)
+{
+    return std::ranges::any_of(secretKeywords().firstWords, [&](std::string_view firstWord) {
+        return namesAt(text, 0, firstWord.substr(0, agreeing)) && beginsWithNearly(text, firstWord);
+    });
+}
+
+/// The words of `text` that begin like a secret keyword and are no keyword, or are a first word broken off, from the
+/// first. A word is taken from any place, as a secret keyword is: a key glued to what comes before it is still a key,
+/// and a script whose lines end in a lone carriage return glues every key to the line before. One glued to a letter is
+/// taken only where its first two letters agree, or one would be found inside every keyword (ONTROLLER with its C left
+/// out, TCONTROLLER with a T added).
 template <typename Visit>
 void forEachMistypedSecretKeyword(std::string_view text, Visit visit)
 {
+    constexpr std::size_t kAgreeingWhenGlued = 2;
     for (std::size_t start = 0; start < text.size(); ++start) {
-        if (!beginsLikeASecretKeyword(text.substr(start)))
-            continue;
         const std::string_view rest = text.substr(start);
+        const bool followsALetter = start > 0 && isLetter(text[start - 1]);
+        if (!isKeywordCharacter(text[start]) || !beginsLikeAFirstWord(rest, followsALetter ? kAgreeingWhenGlued : 0))
+            continue;
         const std::string_view word =
             rest.substr(0, static_cast<std::size_t>(std::ranges::find_if_not(rest, isKeywordCharacter) - rest.begin()));
-        if (Command::findKeyword(std::string(word)))
-            continue;
-        const Mistyped found{{start, start + agreementWithASecretKeyword(word).size()}, start + word.size()};
+        std::size_t wordEnd = start + word.size();
+        if (Command::findKeyword(std::string(word))) {
+            const std::optional<std::size_t> brokenKeyEnd =
+                isAFirstWord(word) ? endOfAKeyBrokenAt(text, word, wordEnd) : std::nullopt;
+            if (!brokenKeyEnd)
+                continue;
+            wordEnd = *brokenKeyEnd;
+        }
+        const Mistyped found{{start, start + agreementWithASecretKeyword(word).size()}, wordEnd};
         if (!visit(found))
             return;
         start = found.wordEnd;
     }
+}
+
+/// Where the name ends of the first variable that `text` defines, as a second statement on its line would: after `$PW`
+/// of `5 $PW= QV3`. A secret keyword may take its value later.
+std::optional<std::size_t> endOfAVariableDefinition(std::string_view text)
+{
+    for (std::size_t mark = text.find('$'); mark != std::string_view::npos; mark = text.find('$', mark + 1)) {
+        const std::string_view name = text.substr(mark + 1);
+        const std::size_t end =
+            mark + 1 + static_cast<std::size_t>(std::ranges::find_if_not(name, isKeywordCharacter) - name.begin());
+        if (opensAValue(text.substr(end)))
+            return end;
+    }
+    return std::nullopt;
 }
 
 std::optional<Mistyped> firstMistypedSecretKeyword(std::string_view text)
@@ -225,11 +312,10 @@ std::string_view upToSecretKeyword(std::string_view text)
     std::size_t end = first ? first->end : text.size();
     if (mistyped)
         end = std::min(end, mistyped->shown.end);
-    return text.substr(0, end);
+    return text.substr(0, std::min(end, endOfAVariableDefinition(text).value_or(end)));
 }
 
 bool beginsLikeASecretKeyword(std::string_view key)
 {
-    return std::ranges::any_of(secretKeywords().firstWords,
-                               [&](std::string_view firstWord) { return namesAt(key, 0, firstWord); });
+    return beginsLikeAFirstWord(key, 0);
 }
