@@ -212,6 +212,8 @@ TEST(Reader, RefusesASecretElementThatHoldsElementsAndReadsNothingInIt)
         // end.
         {"<EncryptionPassword>Qv</x><ChassisName>Wqzv9Xq7</ChassisName>", refused},
         {"<EncryptionPassword>Qv</x><Wqzv9Xq7/>Rt</EncryptionPassword>", refused},
+        {"<EncryptionPassword>Qv</ Wqzv9Xq7>", refused},
+        {"<EncryptionPassword>Qv</>", refused},
     };
     for (const auto& [elements, report] : cases) {
         const ReadScript script(xml(elements), "script.xml");
