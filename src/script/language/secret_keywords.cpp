@@ -178,6 +178,12 @@ bool beginsWithNearly(std::string_view text, std::string_view word)
         return text.size() - at >= count &&
                std::ranges::equal(text.substr(at, count), word.substr(from, count), {}, upperCase);
     };
+    // With one typo, one of the first two letters is one of the word's first two: most places go at this.
+    const auto isOneOfTheFirstTwo = [&](std::size_t at) {
+        return at < text.size() && (upperCase(text[at]) == word[0] || upperCase(text[at]) == word[1]);
+    };
+    if (!isOneOfTheFirstTwo(0) && !isOneOfTheFirstTwo(1))
+        return false;
     const auto typo = static_cast<std::size_t>(std::ranges::mismatch(text, word, {}, upperCase).in2 - word.begin());
     if (typo == word.size())
         return true;
@@ -209,8 +215,11 @@ std::optional<std::size_t> endOfAKeyBrokenAt(std::string_view text, std::string_
     std::size_t end = start;
     while (end < text.size() && isKeywordCharacter(text[end]))
         ++end;
-    const std::string joined = std::string(word) + std::string(text.substr(start, end - start));
-    if (end == start || agreementWithASecretKeyword(joined).size() == word.size())
+    const auto continuesIt = [&](std::string_view name) {
+        return name.size() > word.size() && namesAt(word, 0, name.substr(0, word.size())) &&
+               upperCase(text[start]) == name[word.size()];
+    };
+    if (end == start || std::ranges::none_of(secretKeywords().names, continuesIt))
         return std::nullopt;
     return end;
 }
