@@ -271,15 +271,14 @@ void forEachMistypedSecretKeyword(std::string_view text, Visit visit)
         if (!isKeywordCharacter(text[start]) || std::ranges::none_of(keywords.firstWords, mayBeginHere))
             continue;
         const std::string_view rest = text.substr(start);
-        if (!beginsLikeAFirstWord(rest))
-            continue;
-        if (!beginsWithAFirstWord(rest) && overlapsAFirstWord(text, start))
+        const bool isWrittenRight = beginsWithAFirstWord(rest);
+        if (!beginsLikeAFirstWord(rest) || (!isWrittenRight && overlapsAFirstWord(text, start)))
             continue;
         const std::string_view word =
             rest.substr(0, static_cast<std::size_t>(std::ranges::find_if_not(rest, isKeywordCharacter) - rest.begin()));
         std::size_t wordEnd = start + word.size();
-        if (!beginsWithAFirstWord(rest)) {
-            // No keyword but these begins with a first word mistyped: most such words go without a lookup.
+        if (!isWrittenRight) {
+            // Only these keywords begin with a first word mistyped, so the whole table need not be searched.
             const auto isIt = [&](std::string_view name) {
                 return name.size() == word.size() && namesAt(word, 0, name);
             };
