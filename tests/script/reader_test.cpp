@@ -80,6 +80,19 @@ TEST(Reader, StoresEachValueAsItsKeywordWantsIt)
     }
 }
 
+// No option word of the language may pass for a secret keyword mistyped, or it would be refused.
+TEST(Reader, TakesEveryOptionWordAsWritten)
+{
+    for (const Keyword& keyword : keywordTable()) {
+        if (keyword.value.type != CommandType::OPTION_VALUE)
+            continue;
+        for (const CommandOptionTypePair& option : keyword.value.options.m_pairs) {
+            const std::string statement = std::string(keyword.name) + "= " + std::string(option.m_option);
+            EXPECT_EQ(ReadScript(statement).report(), "") << statement;
+        }
+    }
+}
+
 TEST(Reader, RejectsABadValueWithTheCodeOfItsKeyword)
 {
     const std::pair<std::string, int> cases[] = {
@@ -131,7 +144,10 @@ TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayBeASecretKeyword)
         {"encryptionMASTERky", "ENCRYPTIONMASTERK", true},
         {"Encryption_Password", "ENCRYPTION", true},
         {"EncryptionKeyManagr", "ENCRYPTION", true},
-        {"Controllr_Slot", "CONTROLLR_SLOT", true},
+        {"Encrpytion_Password_Zq7", "ENCR", true},
+        {"Contoller_Password_Zq7", "CONT", true},
+        {"Controllr_Slot", "CONTROLL", true},
+        {"Drive_Controler_Passwrd_Zq7", "DRIVE_CONTROL", true},
         {"Encrypt_Password_Zq7", "ENCRYPT_PASSWORD_ZQ7", true},
         {"Encryption Password", "ENCRYPTION", true},
         {"Controller\tPasswrd", "CONTROLLER", true},
@@ -159,16 +175,17 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
         EXPECT_EQ(script.report(), withheld) << between;
     }
     // The line as it is read, without the stray byte; and a key that may be a secret keyword mistyped.
-    for (const char* opening :
-         {"Encryption\xFFPassword=", "Controlle\xFFrPassword=", "EncryptionPasswrd Qv", "Controller_Passwrd Qv"}) {
+    for (const char* opening : {"Encryption\xFFPassword=", "Controlle\xFFrPassword=", "EncryptionPasswrd Qv",
+                                "Controller_Passwrd Qv", "Encrpytion Password=", "Raid= 5 Encryption Password Qv"}) {
         const ReadScript script(std::string(opening) + "\n\nWqzv9Xq7=Rt\n");
         EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << opening;
     }
 
     // A statement in between ends the withholding, and a keyword that only begins like a secret one holds no secret,
     // nor does a comment whose words only begin like one.
-    for (const char* before : {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1",
-                               "ControllerPasswordMode= Remove", "; two Controllers, Encryptions= 2"}) {
+    for (const char* before :
+         {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1", "ControllerPasswordMode= Remove",
+          "; two Controllers, Encryptions= 2", "Encryption= Enable", "ChassisName= Controller room"}) {
         const ReadScript script(std::string(before) + "\nRaidd= 5\n");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
     }
@@ -195,6 +212,8 @@ TEST(Reader, RefusesASecretElementThatHoldsElementsAndReadsNothingInIt)
         // end.
         {"<EncryptionPassword>Qv</x><ChassisName>Wqzv9Xq7</ChassisName>", refused},
         {"<EncryptionPassword>Qv</x><Wqzv9Xq7/>Rt</EncryptionPassword>", refused},
+        {"<EncryptionPassword>Qv</ Wqzv9Xq7>", refused},
+        {"<EncryptionPassword>Qv</>", refused},
     };
     for (const auto& [elements, report] : cases) {
         const ReadScript script(xml(elements), "script.xml");

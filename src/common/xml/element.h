@@ -34,9 +34,16 @@ public:
     void removeAttribute(const std::string& name) { m_attributes.erase(name); }
 
     /// The name that the tag which closed the element carried, which need not be its own: a closing tag closes the
-    /// innermost element whatever its name. Empty for an empty element and for one that was never closed.
+    /// innermost element whatever its name. Empty for an empty element, for one that was never closed, and for one
+    /// that a closing tag without a name closed (`</>`, `</ x>`).
     const std::string& closingName() const { return m_closingName; }
-    void setClosingName(std::string name) { m_closingName = std::move(name); }
+    /// Whether a closing tag closed the element: not an empty element, nor one that was never closed.
+    bool isClosedByATag() const { return m_isClosedByATag; }
+    void setClosingName(std::string name)
+    {
+        m_closingName = std::move(name);
+        m_isClosedByATag = true;
+    }
 
     const Children& children() const { return m_children; }
     void addChild(shared_ptr<XmlElement> child) { m_children.push_back(std::move(child)); }
@@ -54,6 +61,7 @@ private:
     Attributes m_attributes;
     Children m_children;
     std::string m_closingName;
+    bool m_isClosedByATag = false;
 };
 
 } // namespace Common

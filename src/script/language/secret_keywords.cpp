@@ -34,6 +34,39 @@ std::string_view commonOpening(std::string_view one, std::string_view other)
     return one.substr(0, static_cast<std::size_t>(end - one.begin()));
 }
 
+/// Whether a text whose first three letters, upper-cased, are these may begin with `word` mistyped once: with the typo
+/// after them, in the second place or in the first. Most places of a text go at this.
+bool mayBeginNearly(char t0, char t1, char t2, std::string_view word)
+{
+    const char w0 = word[0], w1 = word[1], w2 = word[2];
+    return (t0 == w0 && (t1 == w1 || t1 == w2 || t2 == w1 || t2 == w2)) || (t1 == w1 && t2 == w2) ||
+           (t0 == w1 && (t1 == w2 || t1 == w0)) || (t1 == w0 && t2 == w1);
+}
+
+/// Whether `text` begins, in any letter case, with `word` (upper case) or with `word` mistyped once: a letter left out,
+/// one added, one changed, or two neighbours swapped.
+bool beginsWithNearly(std::string_view text, std::string_view word)
+{
+    // Whether `count` letters of `text` from `at` are those of `word` from `from`; `at` is never past the end.
+    const auto agree = [&](std::size_t at, std::size_t from, std::size_t count) {
+        return text.size() - at >= count &&
+               std::ranges::equal(text.substr(at, count), word.substr(from, count), {}, upperCase);
+    };
+    const auto letter = [&](std::size_t at) { return at < text.size() ? upperCase(text[at]) : '\0'; };
+    if (!mayBeginNearly(letter(0), letter(1), letter(2), word))
+        return false;
+    const auto typo = static_cast<std::size_t>(std::ranges::mismatch(text, word, {}, upperCase).in2 - word.begin());
+    if (typo == word.size())
+        return true;
+    const std::size_t rest = word.size() - typo - 1;
+    const bool leftOut = agree(typo, typo + 1, rest);
+    if (typo == text.size())
+        return leftOut;
+    const bool swapped = rest > 0 && typo + 1 < text.size() && upperCase(text[typo]) == word[typo + 1] &&
+                         upperCase(text[typo + 1]) == word[typo] && agree(typo + 2, typo + 2, rest - 1);
+    return leftOut || swapped || agree(typo + 1, typo + 1, rest) || agree(typo + 1, typo, rest + 1);
+}
+
 /// The secret keywords, and what a scan needs to find them in one pass over a text: for each letter that one begins
 /// with, what all that begin with it have in common (ENCRYPTION), and the longer keywords that begin with a secret one
 /// and hold no secret (CONTROLLERPASSWORDMODE). Their first words tell which unknown keys may be mistyped ones. Most
@@ -42,6 +75,7 @@ struct SecretKeywords {
     std::vector<std::string_view> names;
     std::vector<std::string_view> longerPlainOnes;
     std::vector<std::string_view> firstWords;
+    std::vector<std::string_view> nearlyFirstWords; ///< Keywords that begin with a first word mistyped, if any.
     std::array<std::optional<std::string_view>, 256> openings{};
 
     SecretKeywords()
@@ -65,6 +99,13 @@ struct SecretKeywords {
             }
             if (std::ranges::find(firstWords, firstWord) == firstWords.end())
                 firstWords.push_back(firstWord);
+        }
+        for (const Keyword& keyword : keywordTable()) {
+            const auto isNearly = [&](std::string_view firstWord) {
+                return !keyword.name.starts_with(firstWord) && beginsWithNearly(keyword.name, firstWord);
+            };
+            if (std::ranges::any_of(firstWords, isNearly))
+                nearlyFirstWords.push_back(keyword.name);
         }
         for (const std::string_view name : names) {
             std::optional<std::string_view>& opening = openings[static_cast<unsigned char>(name.front())];
@@ -155,31 +196,120 @@ std::string_view agreementWithASecretKeyword(std::string_view key)
     return key.substr(0, longest);
 }
 
-/// A word that begins like a secret keyword and is no keyword: what may be shown of it (`shown`, the letters that
-/// agree with a secret keyword) and where it ends (`wordEnd`).
+/// A word that begins like a secret keyword and is no keyword, or the first word of one that a blank or a sign broke
+/// off from the rest: what may be shown of it (`shown`, the letters that agree with a secret keyword) and where it
+/// ends, with the rest of a broken one (`wordEnd`).
 struct Mistyped {
     Span shown;
     std::size_t wordEnd = 0;
 };
 
-/// The words of `text` that begin like a secret keyword and are no keyword, from the first. A word is taken from any
-/// place, as a secret keyword is: a key glued to what comes before it is still a key.
+bool isAFirstWord(std::string_view word)
+{
+    return std::ranges::any_of(secretKeywords().firstWords, [&](std::string_view firstWord) {
+        return word.size() == firstWord.size() && namesAt(word, 0, firstWord);
+    });
+}
+
+/// Where a key ends whose first word `word`, ending at `at`, a blank or a sign broke off from a rest that continues a
+/// secret keyword, as in `Encryption Password=` or `Encryption-Password:` in a value; none where the word ends the key
+/// of a statement or the text, or another word follows (`Controller room`).
+std::optional<std::size_t> endOfAKeyBrokenAt(std::string_view text, std::string_view word, std::size_t at)
+{
+    const auto isABreak = [](char c) { return !isKeywordCharacter(c) && c != '=' && c != ':'; };
+    std::size_t start = at;
+    while (start < text.size() && isABreak(text[start]))
+        ++start;
+    std::size_t end = start;
+    while (end < text.size() && isKeywordCharacter(text[end]))
+        ++end;
+    const auto continuesIt = [&](std::string_view name) {
+        return name.size() > word.size() && namesAt(word, 0, name.substr(0, word.size())) &&
+               upperCase(text[start]) == name[word.size()];
+    };
+    if (end == start || std::ranges::none_of(secretKeywords().names, continuesIt))
+        return std::nullopt;
+    return end;
+}
+
+bool beginsWithAFirstWord(std::string_view text)
+{
+    return std::ranges::any_of(secretKeywords().firstWords,
+                               [&](std::string_view firstWord) { return namesAt(text, 0, firstWord); });
+}
+
+/// Whether `text` begins like the first word of a secret keyword, mistyped at most once.
+bool beginsLikeAFirstWord(std::string_view text)
+{
+    return std::ranges::any_of(secretKeywords().firstWords,
+                               [&](std::string_view firstWord) { return beginsWithNearly(text, firstWord); });
+}
+
+/// Whether a first word written right begins one place before `start`, or one or two after it: a mistyped one found
+/// there is that word with a letter left out or one before it added (ONTROLLER, TCONTROLLER, EENCRYPTION).
+bool overlapsAFirstWord(std::string_view text, std::size_t start)
+{
+    return std::ranges::any_of(secretKeywords().firstWords, [&](std::string_view firstWord) {
+        const auto namesItAt = [&](std::size_t at) { return at <= text.size() && namesAt(text, at, firstWord); };
+        return (start > 0 && namesItAt(start - 1)) || namesItAt(start + 1) || namesItAt(start + 2);
+    });
+}
+
+/// The words of `text` that begin like a secret keyword and are no keyword, or are a first word broken off, from the
+/// first. A word is taken from any place, as a secret keyword is: a key glued to what comes before it is still a key,
+/// and a script whose lines end in a lone carriage return glues every key to the line before. A mistyped first word is
+/// taken only where it does not overlap one written right, or one would be found around every keyword that begins
+/// with one.
 template <typename Visit>
 void forEachMistypedSecretKeyword(std::string_view text, Visit visit)
 {
+    const SecretKeywords& keywords = secretKeywords();
+    const auto letter = [&](std::size_t at) { return at < text.size() ? upperCase(text[at]) : '\0'; };
     for (std::size_t start = 0; start < text.size(); ++start) {
-        if (!beginsLikeASecretKeyword(text.substr(start)))
+        const char t0 = letter(start), t1 = letter(start + 1), t2 = letter(start + 2);
+        const auto mayBeginHere = [&](std::string_view firstWord) { return mayBeginNearly(t0, t1, t2, firstWord); };
+        if (!isKeywordCharacter(text[start]) || std::ranges::none_of(keywords.firstWords, mayBeginHere))
             continue;
         const std::string_view rest = text.substr(start);
+        const bool isWrittenRight = beginsWithAFirstWord(rest);
+        if (!beginsLikeAFirstWord(rest) || (!isWrittenRight && overlapsAFirstWord(text, start)))
+            continue;
         const std::string_view word =
             rest.substr(0, static_cast<std::size_t>(std::ranges::find_if_not(rest, isKeywordCharacter) - rest.begin()));
-        if (Command::findKeyword(std::string(word)))
-            continue;
-        const Mistyped found{{start, start + agreementWithASecretKeyword(word).size()}, start + word.size()};
+        std::size_t wordEnd = start + word.size();
+        if (!isWrittenRight) {
+            // Only these keywords begin with a first word mistyped, so the whole table need not be searched.
+            const auto isIt = [&](std::string_view name) {
+                return name.size() == word.size() && namesAt(word, 0, name);
+            };
+            if (std::ranges::any_of(keywords.nearlyFirstWords, isIt))
+                continue;
+        } else if (Command::findKeyword(std::string(word))) {
+            const std::optional<std::size_t> brokenKeyEnd =
+                isAFirstWord(word) ? endOfAKeyBrokenAt(text, word, wordEnd) : std::nullopt;
+            if (!brokenKeyEnd)
+                continue;
+            wordEnd = *brokenKeyEnd;
+        }
+        const Mistyped found{{start, start + agreementWithASecretKeyword(word).size()}, wordEnd};
         if (!visit(found))
             return;
         start = found.wordEnd;
     }
+}
+
+/// Where the name ends of the first variable that `text` defines, as a second statement on its line would: after `$PW`
+/// of `5 $PW= QV3`. A secret keyword may take its value later.
+std::optional<std::size_t> endOfAVariableDefinition(std::string_view text)
+{
+    for (std::size_t mark = text.find('$'); mark != std::string_view::npos; mark = text.find('$', mark + 1)) {
+        const std::string_view name = text.substr(mark + 1);
+        const std::size_t end =
+            mark + 1 + static_cast<std::size_t>(std::ranges::find_if_not(name, isKeywordCharacter) - name.begin());
+        if (opensAValue(text.substr(end)))
+            return end;
+    }
+    return std::nullopt;
 }
 
 std::optional<Mistyped> firstMistypedSecretKeyword(std::string_view text)
@@ -225,11 +355,10 @@ std::string_view upToSecretKeyword(std::string_view text)
     std::size_t end = first ? first->end : text.size();
     if (mistyped)
         end = std::min(end, mistyped->shown.end);
-    return text.substr(0, end);
+    return text.substr(0, std::min(end, endOfAVariableDefinition(text).value_or(end)));
 }
 
 bool beginsLikeASecretKeyword(std::string_view key)
 {
-    return std::ranges::any_of(secretKeywords().firstWords,
-                               [&](std::string_view firstWord) { return namesAt(key, 0, firstWord); });
+    return beginsLikeAFirstWord(key);
 }

@@ -12,8 +12,9 @@
 [[nodiscard]] bool namesSecretKeyword(std::string_view text);
 
 /// Whether `text` names a secret keyword anywhere, in any letter case, or a word that may be one mistyped: one that
-/// begins like a secret keyword and is no keyword (ENCRYPTIONPASSWRD_QV3). A longer keyword that begins with a secret
-/// one (CONTROLLERPASSWORDMODE) is not a secret keyword.
+/// begins like a secret keyword and is no keyword (ENCRYPTIONPASSWRD_QV3, ENCRPYTIONPASSWORD), or the first word of one
+/// that a blank or a sign broke off from the rest (ENCRYPTION PASSWORD, but not ENCRYPTION= ENABLE). A longer keyword
+/// that begins with a secret one (CONTROLLERPASSWORDMODE) is not a secret keyword.
 [[nodiscard]] bool holdsSecretKeyword(std::string_view text);
 
 /// Whether `text` names a secret keyword, or a word that may be one mistyped, as a statement would: followed, after any
@@ -21,15 +22,16 @@
 /// password is kept.
 [[nodiscard]] bool holdsSecretStatement(std::string_view text);
 
-/// `text` up to the end of the first secret keyword in it, or up to where a word in it that may be a mistyped one stops
-/// agreeing with a secret keyword, whichever comes first; the whole of it when it holds neither. What follows may be
-/// the secret: `5 ENCRYPTIONPASSW` of `5 ENCRYPTIONPASSWRD_QV3= 9`, and `CONTROLLERPASSWORD` of
-/// `CONTROLLERPASSWORDUNLO9Z`, whose secret happens to continue a longer secret keyword. This is all that any text of a
-/// run shows of a key or a value that may hold a secret; a script whose lines end in a lone carriage return is one
-/// line, glued.
+/// `text` up to the end of the first secret keyword in it, up to where a word in it that may be a mistyped one stops
+/// agreeing with a secret keyword, or up to the name of a variable that it defines (`5 $PW` of `5 $PW= QV3`, whose
+/// value a secret keyword may take later), whichever comes first; the whole of it when it holds none. What follows may
+/// be the secret: `5 ENCRYPTIONPASSW` of `5 ENCRYPTIONPASSWRD_QV3= 9`, `5 ENCRYPTION` of `5 ENCRYPTION PASSWORD= QV3`,
+/// and `CONTROLLERPASSWORD` of `CONTROLLERPASSWORDUNLO9Z`, whose secret happens to continue a longer secret keyword.
+/// This is all that any text of a run shows of a key or a value that may hold a secret; a script whose lines end in a
+/// lone carriage return is one line, glued.
 [[nodiscard]] std::string_view upToSecretKeyword(std::string_view text);
 
-/// Whether `key` begins, in any letter case, with the first word of a secret keyword: the shortest keyword that one
-/// begins with (ENCRYPTION, CONTROLLER). A key that does and is no keyword may be a secret keyword mistyped, and glued
-/// to its secret.
+/// Whether `key` begins, in any letter case, with the first word of a secret keyword, the shortest keyword that one
+/// begins with (ENCRYPTION, CONTROLLER), or with that word mistyped once: a letter left out, added or changed, or two
+/// swapped (ENCRPYTION). A key that does and is no keyword may be a secret keyword mistyped, and glued to its secret.
 [[nodiscard]] bool beginsLikeASecretKeyword(std::string_view key);

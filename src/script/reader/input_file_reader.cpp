@@ -83,10 +83,11 @@ std::vector<Descendant> descendantsOf(const XmlElement& top)
     return descendants;
 }
 
-/// Whether a closing tag of another name closed the element: in a script that the tool or an editor wrote, none does.
+/// Whether a closing tag of another name, or of none, closed the element: in a script that the tool or an editor wrote,
+/// none does.
 bool closedByAnotherName(const XmlElement& element)
 {
-    return !element.closingName().empty() && !Common::equalsIgnoringCase(element.closingName(), element.getName());
+    return element.isClosedByATag() && !Common::equalsIgnoringCase(element.closingName(), element.getName());
 }
 
 /// Where reading goes on after the element at `secret` of `descendants`, which may hold a secret: after the elements
