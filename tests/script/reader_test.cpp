@@ -147,6 +147,11 @@ TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayBeASecretKeyword)
         {"Encrpytion_Password_Zq7", "ENCR", true},
         {"Contoller_Password_Zq7", "CONT", true},
         {"Controllr_Slot", "CONTROLL", true},
+        {"Controler", "CONTROLER", true},
+        {"Encryptoin", "ENCRYPTOIN", true},
+        {"Encrypton", "ENCRYPTON", true},
+        {"EncryptionX", "ENCRYPTION", true},
+        {"Encrpytion_", "ENCR", true},
         {"Drive_Controler_Passwrd_Zq7", "DRIVE_CONTROL", true},
         {"Encrypt_Password_Zq7", "ENCRYPT_PASSWORD_ZQ7", true},
         {"Encryption Password", "ENCRYPTION", true},
@@ -185,7 +190,8 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
     // nor does a comment whose words only begin like one.
     for (const char* before :
          {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1", "ControllerPasswordMode= Remove",
-          "; two Controllers, Encryptions= 2", "Encryption= Enable", "ChassisName= Controller room"}) {
+          "; two Controllers, Encryptions= 2", "Encryption= Enable", "ChassisName= Controller room",
+          "Controler= Slot 1", "Encryptoin = Enable"}) {
         const ReadScript script(std::string(before) + "\nRaidd= 5\n");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
     }

@@ -34,8 +34,10 @@ bool isKeywordCharacter(char c)
 /// misspelt and glued to its secret, so it is named only as far as it agrees with one.
 std::string_view shownName(std::string_view key)
 {
+    // The whole key tells whether a blank broke a mistyped first word off from the rest of a secret keyword.
     const auto length = static_cast<std::size_t>(std::ranges::find_if_not(key, isKeywordCharacter) - key.begin());
-    return upToSecretKeyword(key.substr(0, length));
+    const std::string_view shown = upToSecretKeyword(key);
+    return shown.substr(0, std::min(shown.size(), length));
 }
 
 /// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode

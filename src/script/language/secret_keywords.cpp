@@ -67,6 +67,23 @@ bool beginsWithNearly(std::string_view text, std::string_view word)
     return leftOut || swapped || agree(typo + 1, typo + 1, rest) || agree(typo + 1, typo, rest + 1);
 }
 
+/// Whether `text`, all of it, is `word` (upper case) mistyped once: a letter left out, one added, one changed, or two
+/// neighbours swapped.
+bool isOneTypoFrom(std::string_view text, std::string_view word)
+{
+    const auto typo = static_cast<std::size_t>(std::ranges::mismatch(text, word, {}, upperCase).in1 - text.begin());
+    // Whether `text` from `inText` on is `word` from `inWord` on.
+    const auto restAgrees = [&](std::size_t inText, std::size_t inWord) {
+        return inText <= text.size() && inWord <= word.size() && text.size() - inText == word.size() - inWord &&
+               std::ranges::equal(text.substr(inText), word.substr(inWord), {}, upperCase);
+    };
+    if (typo == text.size() && typo == word.size())
+        return false;
+    const bool swapped = typo + 1 < text.size() && typo + 1 < word.size() && upperCase(text[typo]) == word[typo + 1] &&
+                         upperCase(text[typo + 1]) == word[typo] && restAgrees(typo + 2, typo + 2);
+    return restAgrees(typo + 1, typo + 1) || restAgrees(typo, typo + 1) || restAgrees(typo + 1, typo) || swapped;
+}
+
 /// The secret keywords, and what a scan needs to find them in one pass over a text: for each letter that one begins
 /// with, what all that begin with it have in common (ENCRYPTION), and the longer keywords that begin with a secret one
 /// and hold no secret (CONTROLLERPASSWORDMODE). Their first words tell which unknown keys may be mistyped ones. Most
@@ -211,6 +228,16 @@ bool isAFirstWord(std::string_view word)
     });
 }
 
+/// The first word of a secret keyword that `word`, all of it, is mistyped once (ENCRYPTION of ENCRYPTOIN): a plain
+/// typo, with no room for more than one letter of anything else.
+std::optional<std::string_view> firstWordMistypedAs(std::string_view word)
+{
+    const std::vector<std::string_view>& firstWords = secretKeywords().firstWords;
+    const auto meant =
+        std::ranges::find_if(firstWords, [&](std::string_view first) { return isOneTypoFrom(word, first); });
+    return meant == firstWords.end() ? std::nullopt : std::optional(*meant);
+}
+
 /// Where a key ends whose first word `word`, ending at `at`, a blank or a sign broke off from a rest that continues a
 /// secret keyword, as in `Encryption Password=` or `Encryption-Password:` in a value; none where the word ends the key
 /// of a statement or the text, or another word follows (`Controller room`).
@@ -283,6 +310,11 @@ void forEachMistypedSecretKeyword(std::string_view text, Visit visit)
                 return name.size() == word.size() && namesAt(word, 0, name);
             };
             if (std::ranges::any_of(keywords.nearlyFirstWords, isIt))
+                continue;
+            // A first word mistyped and nothing more is a plain typo (CONTROLER= SLOT 1), unless a blank or a sign
+            // broke it off from the rest of a secret keyword (ENCRPYTION PASSWORD=).
+            const std::optional<std::string_view> meant = firstWordMistypedAs(word);
+            if (meant && !endOfAKeyBrokenAt(text, *meant, wordEnd))
                 continue;
         } else if (Command::findKeyword(std::string(word))) {
             const std::optional<std::size_t> brokenKeyEnd =
@@ -360,5 +392,8 @@ std::string_view upToSecretKeyword(std::string_view text)
 
 bool beginsLikeASecretKeyword(std::string_view key)
 {
-    return beginsLikeAFirstWord(key);
+    const auto wordEnd = std::ranges::find_if_not(key, isKeywordCharacter);
+    const std::string_view word = key.substr(0, static_cast<std::size_t>(wordEnd - key.begin()));
+    const bool isAPlainTypo = std::all_of(wordEnd, key.end(), isBlank) && firstWordMistypedAs(word).has_value();
+    return beginsLikeAFirstWord(key) && !isAPlainTypo;
 }

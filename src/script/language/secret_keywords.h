@@ -33,5 +33,6 @@
 
 /// Whether `key` begins, in any letter case, with the first word of a secret keyword, the shortest keyword that one
 /// begins with (ENCRYPTION, CONTROLLER), or with that word mistyped once: a letter left out, added or changed, or two
-/// swapped (ENCRPYTION). A key that does and is no keyword may be a secret keyword mistyped, and glued to its secret.
+/// swapped (ENCRPYTION). A key that does and is no keyword may be a secret keyword mistyped, and glued to its secret;
+/// one that is only the first word mistyped (CONTROLER) is a plain typo.
 [[nodiscard]] bool beginsLikeASecretKeyword(std::string_view key);
