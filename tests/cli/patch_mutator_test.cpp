@@ -100,12 +100,12 @@ struct PatchMutator : LibraryTest {
         return engineMutations == before ? input : Input{};
     }
 
-    /// Calls `each` with the answer, place and payload of every patch of the mutations of `input` that are this
+    /// Calls `each` with the answer, place and payload of every patch of `mutations` mutations of `input` that are this
     /// mutator's own.
     template <typename Each>
-    static void forEachMutatedPatch(const Input& input, Each each)
+    static void forEachMutatedPatch(const Input& input, Each each, unsigned mutations = kMutations)
     {
-        for (unsigned seed = 0; seed < kMutations; ++seed) {
+        for (unsigned seed = 0; seed < mutations; ++seed) {
             const Input mutated = mutate(input, seed);
             if (mutated.empty())
                 continue;
@@ -519,6 +519,36 @@ TEST_F(PatchMutator, AimsAtTheDeclaredFieldsOfAControllersAnswersWithValuesAtAnd
     });
     EXPECT_GT(pastTheHeader, 25U);
     EXPECT_GT(pastTheEnd, pastTheHeader / 3);
+}
+
+// A controller's identify of a physical drive declares the size of the drive's reserved area beside an array of the
+// devices attached to each of its 256 phys: the size alone is aimed at as often as the array's elements together.
+TEST_F(PatchMutator, AimsAtACountBesideALongArrayAsOftenAsAtTheWholeArray)
+{
+    const Fuzz::AnswerShapes& shapes = discover();
+    constexpr Fuzz::DeclaredField kAreaSize{138, 4};
+    constexpr std::uint16_t kArrayAt = 708;
+    constexpr std::uint16_t kArrayEnd = kArrayAt + 2 * 32; // The elements that are declared fields.
+    const auto identify = std::ranges::find_if(shapes, [&](const Fuzz::AnswerShape& shape) {
+        return std::ranges::find(shape.declared, kAreaSize) != shape.declared.end() &&
+               std::ranges::find(shape.declared, Fuzz::DeclaredField{kArrayAt, 2}) != shape.declared.end();
+    });
+    ASSERT_NE(identify, shapes.end());
+    const auto answer = static_cast<unsigned>(identify - shapes.begin() + 1);
+
+    unsigned atTheSize = 0;
+    unsigned inTheArray = 0;
+    forEachMutatedPatch(
+        patchingFarBeyond(answer),
+        [&](unsigned at, std::uint16_t place, const Input& payload) {
+            if (at != answer)
+                return;
+            atTheSize += place == kAreaSize.offset && payload.size() == kAreaSize.width;
+            inTheArray += place >= kArrayAt && place < kArrayEnd && place % 2 == 0 && payload.size() == 2;
+        },
+        4 * kMutations);
+    EXPECT_GT(atTheSize, 10U);
+    EXPECT_GT(atTheSize * 2, inTheArray);
 }
 
 // What the tool compared a byte of an answer with, such as the size of a table that the byte indexes: the limit, one
