@@ -625,26 +625,35 @@ private:
 
     /// A number of an answer that the tool compared with another, most likely a limit of the code such as the size
     /// of a table, set to that limit, one before it or one after, or to the edges of its width: a check with `<=`
-    /// where `<` was meant fails at the limit alone. The number is found where the answer holds its value; one that it
-    /// holds nowhere was computed. False where no answer has a comparison, or none was found.
+    /// where `<` was meant fails at the limit alone. The number is found where the answer holds its value, or else an
+    /// answer shortly before it: the tool may check a number only once later answers have come, as that of an area
+    /// that it reads in pieces and checks whole. One that no answer holds was computed. False where no answer has a
+    /// comparison, or none was found.
     bool aimAtAComparedLimit()
     {
         const std::optional<unsigned> answer =
-            anAnswerWith([](const AnswerShape& shape) { return !shape.compared.empty() && !shape.bytes.empty(); });
+            anAnswerWith([](const AnswerShape& shape) { return !shape.compared.empty(); });
         if (!answer)
             return false;
         const AnswerShape& shape = *shapeOf(*answer);
         constexpr unsigned kTries = 8;
+        constexpr unsigned kEarlierAnswers = 16;
         for (unsigned tries = 0; tries < kTries; ++tries) {
             const Comparison& comparison = shape.compared[below(shape.compared.size())];
             // A constant of the code is never what the answer holds.
             const bool secondIsTheAnswers = comparison.firstIsFixed || oneIn(2);
             const std::uint64_t value = secondIsTheAnswers ? comparison.second : comparison.first;
             const std::uint64_t limit = secondIsTheAnswers ? comparison.first : comparison.second;
-            const std::optional<PlaceOfANumber> place = aPlaceHolding(shape.bytes, value, comparison.width);
+            std::optional<PlaceOfANumber> place;
+            unsigned holder = *answer;
+            for (; holder >= 1 && *answer - holder <= kEarlierAnswers; --holder) {
+                place = aPlaceHolding(shapeOf(holder)->bytes, value, comparison.width);
+                if (place)
+                    break;
+            }
             if (!place)
                 continue;
-            PlacedPatch& patch = insert(*answer);
+            PlacedPatch& patch = insert(holder);
             patch.place = static_cast<std::uint16_t>(place->offset);
             constexpr unsigned kEdges = 5;
             const std::uint64_t number = oneIn(kEdges) ? anEdgeOf(place->width) : limit + aStep();

@@ -552,17 +552,19 @@ TEST_F(PatchMutator, AimsAtACountBesideALongArrayAsOftenAsAtTheWholeArray)
 }
 
 // What the tool compared a byte of an answer with, such as the size of a table that the byte indexes: the limit, one
-// before it and one after, where a check with <= instead of < fails at the limit alone.
+// before it and one after, where a check with <= instead of < fails at the limit alone; also where the tool compares
+// the byte only once a later answer has come, as it checks an area that it reads in pieces when the last is in.
 TEST_F(PatchMutator, SetsAByteThatTheToolComparedWithALimitToTheValuesNextToThatLimit)
 {
     const Fuzz::AnswerShapes& clean = discover();
-    // An answer with a byte whose value it holds nowhere else.
+    // An answer with a byte whose value it holds nowhere else, and the next answer nowhere.
     unsigned compared = 0;
     std::size_t offset = 0;
-    for (unsigned answer = 1; answer <= clean.size() && compared == 0; ++answer) {
+    for (unsigned answer = 1; answer < clean.size() && compared == 0; ++answer) {
         const Input& bytes = clean[answer - 1].bytes;
         for (std::size_t at = 0; at < bytes.size() && compared == 0; ++at) {
-            if (bytes[at] != 0 && std::ranges::count(bytes, bytes[at]) == 1) {
+            if (bytes[at] != 0 && std::ranges::count(bytes, bytes[at]) == 1 &&
+                std::ranges::count(clean[answer].bytes, bytes[at]) == 0) {
                 compared = answer;
                 offset = at;
             }
@@ -571,21 +573,23 @@ TEST_F(PatchMutator, SetsAByteThatTheToolComparedWithALimitToTheValuesNextToThat
     ASSERT_NE(compared, 0U);
     constexpr std::uint8_t kLimit = 0xE7;
     const std::uint8_t value = clean[compared - 1].bytes[offset];
-    // As the engine's tracing reports the check of that byte against the limit, a constant.
-    whileReading([&](unsigned answer, const Input& /*data*/) {
-        if (answer == compared)
-            Fuzz::noteComparison(kLimit, value, 1, true);
-    });
-    const Fuzz::AnswerShapes& shapes = discover();
-    ASSERT_TRUE(std::ranges::any_of(shapes[compared - 1].compared, [&](const Fuzz::Comparison& comparison) {
-        return comparison.first == kLimit && comparison.second == value && comparison.firstIsFixed;
-    }));
+    for (const unsigned later : {0U, 1U}) {
+        // As the engine's tracing reports the check of that byte against the limit, a constant.
+        whileReading([&](unsigned answer, const Input& /*data*/) {
+            if (answer == compared + later)
+                Fuzz::noteComparison(kLimit, value, 1, true);
+        });
+        const Fuzz::AnswerShapes& shapes = discover();
+        ASSERT_TRUE(std::ranges::any_of(shapes[compared - 1 + later].compared, [&](const Fuzz::Comparison& comparison) {
+            return comparison.first == kLimit && comparison.second == value && comparison.firstIsFixed;
+        }));
 
-    std::map<int, unsigned> values;
-    forEachMutatedPatch(Input{kKey}, [&](unsigned answer, std::uint16_t place, const Input& payload) {
-        if (answer == compared && place == offset && payload.size() == 1)
-            ++values[payload[0]];
-    });
-    for (const int near : {kLimit - 1, kLimit + 0, kLimit + 1})
-        EXPECT_GT(values[near], 3U) << int{near};
+        std::map<int, unsigned> values;
+        forEachMutatedPatch(Input{kKey}, [&](unsigned answer, std::uint16_t place, const Input& payload) {
+            if (answer == compared && place == offset && payload.size() == 1)
+                ++values[payload[0]];
+        });
+        for (const int near : {kLimit - 1, kLimit + 0, kLimit + 1})
+            EXPECT_GT(values[near], 3U) << int{near} << ", compared " << later << " answers later";
+    }
 }
