@@ -106,9 +106,11 @@ std::filesystem::path makeScratchFolder()
 constexpr unsigned kOpcodes = 256;
 
 /// The library's settings that decide whether or how a read runs, as the two bytes after the read's index hold them
-/// (little-endian). Bit N flips switch N of the capability mask, in the order of `capabilityMaskSwitches()`, from its
-/// default; the bit after them turns the command cache on, every controller taking part, as a discovery under it
-/// leaves them. 0 is the library as it starts.
+/// (little-endian). Bit N turns switch N of the capability mask off, in the order of `capabilityMaskSwitches()`; the
+/// bit after them turns the command cache on, every controller taking part, as a discovery under it leaves them. 0 is
+/// every switch on and no cache: a switch that is off leaves a read out or hides what it shows, so the inputs start
+/// where the reads send the most, and what a switch turns on is fuzzed as often as what every read sends, not only by
+/// the few inputs whose settings the engine happened to change. The library starts with some switches off.
 class Settings {
 public:
     static constexpr std::size_t kSize = 2;
@@ -118,8 +120,8 @@ public:
 
     explicit Settings(std::uint16_t bits = 0) : m_bits(bits) {}
 
-    /// Every switch of the mask on.
-    static Settings everySwitchOn()
+    /// The switches of the mask as the library starts.
+    static Settings asTheLibraryStarts()
     {
         std::uint16_t bits = 0;
         const Mask defaults;
@@ -134,11 +136,8 @@ public:
     void apply(const std::vector<std::string>& controllers) const
     {
         Mask& mask = Schema::capabilityMask();
-        const Mask defaults;
-        for (std::size_t index = 0; index < switches().size(); ++index) {
-            bool Mask::*member = switches()[index].member;
-            mask.*member = defaults.*member != ((m_bits >> index & 1U) != 0);
-        }
+        for (std::size_t index = 0; index < switches().size(); ++index)
+            mask.*switches()[index].member = (m_bits >> index & 1U) == 0;
         if (!(m_bits & commandCacheBit()))
             return;
         setCommandCacheEnabled(true);
@@ -205,7 +204,7 @@ public:
         // would be, each read has run before the lengths are kept, with every switch on, which sends the most
         // commands, and then as the library starts, so that the tree is kept as the library's own settings leave it.
         // Not through the command cache: its answer to a shorter request would teach a controller other lengths.
-        for (const Settings settings : {Settings::everySwitchOn(), Settings()}) {
+        for (const Settings settings : {Settings(), Settings::asTheLibraryStarts()}) {
             for (const Read& read : m_reads) {
                 settings.apply(m_controllers);
                 static_cast<void>(run(read)); // Only what it leaves behind counts here.

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,8 +119,9 @@ std::size_t widthOfNumber(std::string_view type)
     return found == std::end(kNumbers) ? 0 : found->second;
 }
 
-/// The fields of payload `structure` at `base` that lie within `limit` bytes, nested payloads too.
-void addFieldsOf(std::uint32_t structure, std::size_t base, std::size_t limit, unsigned depth,
+/// The fields of payload `structure` at `base` that lie within `limit` bytes, nested payloads too. The payload is one
+/// of `copies`, as the elements of the arrays that hold it.
+void addFieldsOf(std::uint32_t structure, std::size_t base, std::size_t limit, unsigned depth, std::size_t copies,
                  std::vector<DeclaredField>& fields)
 {
     const StructureInstance& instance = structureInstances[structure];
@@ -145,10 +147,13 @@ void addFieldsOf(std::uint32_t structure, std::size_t base, std::size_t limit, u
             const std::size_t offset = base + member.offset + element * stride;
             if (offset >= limit || fields.size() >= kMostFields)
                 break;
+            const std::size_t copiesOfEach =
+                std::min<std::size_t>(copies * elements, std::numeric_limits<std::uint16_t>::max());
             if (width == 0)
-                addFieldsOf(nested.index, offset, limit, depth + 1, fields);
+                addFieldsOf(nested.index, offset, limit, depth + 1, copiesOfEach, fields);
             else if (offset + width <= limit)
-                fields.push_back({static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(width)});
+                fields.push_back({static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(width),
+                                  static_cast<std::uint16_t>(copiesOfEach)});
         }
     }
 }
@@ -172,7 +177,7 @@ const std::vector<DeclaredPayload>& declaredPayloads()
         DeclaredPayload& payload = payloads.emplace_back(DeclaredPayload{.size = structureInstances[index].size});
         if (const MemberInstance* total = findMember({index, nullptr}, "dwTotalStructureLength"))
             payload.totalLengthAt = total->offset;
-        addFieldsOf(index, 0, std::min<std::size_t>(payload.size, kKeptBytes), 0, payload.fields);
+        addFieldsOf(index, 0, std::min<std::size_t>(payload.size, kKeptBytes), 0, 1, payload.fields);
     }
     built = structureInstanceCount;
     return payloads;
@@ -333,7 +338,7 @@ public:
         constexpr unsigned kAimsAtAField = 13;
         constexpr unsigned kAimsAtAnEnding = 16; // The rest at the sense that an answer ended with.
         // Beyond those, at a declared field and at a compared limit; where no answer has one, one of those above.
-        constexpr unsigned kAimsAtADeclaredField = kAims + 3;
+        constexpr unsigned kAimsAtADeclaredField = kAims + 6;
         constexpr unsigned kAllAims = kAimsAtADeclaredField + 3;
         unsigned choice = below(kAllAims);
         if (choice >= kAims) {
@@ -563,7 +568,7 @@ private:
         if (!answer)
             return false;
         const AnswerShape& shape = *shapeOf(*answer);
-        const DeclaredField field = shape.declared[below(shape.declared.size())];
+        const DeclaredField field = aDeclaredField(shape.declared);
         std::uint64_t now = 0;
         for (std::size_t index = field.width; index-- > 0;)
             now = now << 8U | shape.bytes[field.offset + index];
@@ -571,6 +576,20 @@ private:
         patch.place = field.offset;
         patch.payload = bytesOf(aNumberPastTheEnd(shape, field.offset, field.width, now), field.width, false);
         return true;
+    }
+
+    /// One of `fields`, each kind as likely: a field of the elements of an array is taken as often as one alone, so
+    /// that the counts and sizes beside an array of a hundred entries are not drowned by them.
+    DeclaredField aDeclaredField(const std::vector<DeclaredField>& fields)
+    {
+        constexpr unsigned kTries = 64;
+        DeclaredField field;
+        for (unsigned tries = 0; tries < kTries; ++tries) {
+            field = fields[below(fields.size())];
+            if (oneIn(field.copies))
+                break;
+        }
+        return field;
     }
 
     /// Of a field at `offset`: at the end of the answer or of the transfer, counted from the answer's start or from the
@@ -606,26 +625,35 @@ private:
 
     /// A number of an answer that the tool compared with another, most likely a limit of the code such as the size
     /// of a table, set to that limit, one before it or one after, or to the edges of its width: a check with `<=`
-    /// where `<` was meant fails at the limit alone. The number is found where the answer holds its value; one that it
-    /// holds nowhere was computed. False where no answer has a comparison, or none was found.
+    /// where `<` was meant fails at the limit alone. The number is found where the answer holds its value, or else an
+    /// answer shortly before it: the tool may check a number only once later answers have come, as that of an area
+    /// that it reads in pieces and checks whole. One that no answer holds was computed. False where no answer has a
+    /// comparison, or none was found.
     bool aimAtAComparedLimit()
     {
         const std::optional<unsigned> answer =
-            anAnswerWith([](const AnswerShape& shape) { return !shape.compared.empty() && !shape.bytes.empty(); });
+            anAnswerWith([](const AnswerShape& shape) { return !shape.compared.empty(); });
         if (!answer)
             return false;
         const AnswerShape& shape = *shapeOf(*answer);
         constexpr unsigned kTries = 8;
+        constexpr unsigned kEarlierAnswers = 16;
         for (unsigned tries = 0; tries < kTries; ++tries) {
             const Comparison& comparison = shape.compared[below(shape.compared.size())];
             // A constant of the code is never what the answer holds.
             const bool secondIsTheAnswers = comparison.firstIsFixed || oneIn(2);
             const std::uint64_t value = secondIsTheAnswers ? comparison.second : comparison.first;
             const std::uint64_t limit = secondIsTheAnswers ? comparison.first : comparison.second;
-            const std::optional<PlaceOfANumber> place = aPlaceHolding(shape.bytes, value, comparison.width);
+            std::optional<PlaceOfANumber> place;
+            unsigned holder = *answer;
+            for (; holder >= 1 && *answer - holder <= kEarlierAnswers; --holder) {
+                place = aPlaceHolding(shapeOf(holder)->bytes, value, comparison.width);
+                if (place)
+                    break;
+            }
             if (!place)
                 continue;
-            PlacedPatch& patch = insert(*answer);
+            PlacedPatch& patch = insert(holder);
             patch.place = static_cast<std::uint16_t>(place->offset);
             constexpr unsigned kEdges = 5;
             const std::uint64_t number = oneIn(kEdges) ? anEdgeOf(place->width) : limit + aStep();

@@ -33,8 +33,12 @@ namespace Fuzz {
 struct DeclaredField {
     std::uint16_t offset = 0;
     std::uint8_t width = 1; ///< In bytes, in the controller's byte order (little-endian).
+    /// Of how many fields this is one, as an element of the arrays that hold it; 1 for a field alone. An aim takes a
+    /// field alone as often as all the elements of an array together.
+    std::uint16_t copies = 1;
 
-    bool operator==(const DeclaredField&) const = default;
+    /// The same place.
+    bool operator==(const DeclaredField& other) const { return offset == other.offset && width == other.width; }
 };
 
 /// A comparison of two numbers that the tool made while it read an answer, as the engine's tracing reports it.

@@ -100,12 +100,12 @@ struct PatchMutator : LibraryTest {
         return engineMutations == before ? input : Input{};
     }
 
-    /// Calls `each` with the answer, place and payload of every patch of the mutations of `input` that are this
+    /// Calls `each` with the answer, place and payload of every patch of `mutations` mutations of `input` that are this
     /// mutator's own.
     template <typename Each>
-    static void forEachMutatedPatch(const Input& input, Each each)
+    static void forEachMutatedPatch(const Input& input, Each each, unsigned mutations = kMutations)
     {
-        for (unsigned seed = 0; seed < kMutations; ++seed) {
+        for (unsigned seed = 0; seed < mutations; ++seed) {
             const Input mutated = mutate(input, seed);
             if (mutated.empty())
                 continue;
@@ -521,18 +521,50 @@ TEST_F(PatchMutator, AimsAtTheDeclaredFieldsOfAControllersAnswersWithValuesAtAnd
     EXPECT_GT(pastTheEnd, pastTheHeader / 3);
 }
 
+// A controller's identify of a physical drive declares the size of the drive's reserved area beside an array of the
+// devices attached to each of its 256 phys: the size alone is aimed at as often as the array's elements together.
+TEST_F(PatchMutator, AimsAtACountBesideALongArrayAsOftenAsAtTheWholeArray)
+{
+    const Fuzz::AnswerShapes& shapes = discover();
+    constexpr Fuzz::DeclaredField kAreaSize{138, 4};
+    constexpr std::uint16_t kArrayAt = 708;
+    constexpr std::uint16_t kArrayEnd = kArrayAt + 2 * 32; // The elements that are declared fields.
+    const auto identify = std::ranges::find_if(shapes, [&](const Fuzz::AnswerShape& shape) {
+        return std::ranges::find(shape.declared, kAreaSize) != shape.declared.end() &&
+               std::ranges::find(shape.declared, Fuzz::DeclaredField{kArrayAt, 2}) != shape.declared.end();
+    });
+    ASSERT_NE(identify, shapes.end());
+    const auto answer = static_cast<unsigned>(identify - shapes.begin() + 1);
+
+    unsigned atTheSize = 0;
+    unsigned inTheArray = 0;
+    forEachMutatedPatch(
+        patchingFarBeyond(answer),
+        [&](unsigned at, std::uint16_t place, const Input& payload) {
+            if (at != answer)
+                return;
+            atTheSize += place == kAreaSize.offset && payload.size() == kAreaSize.width;
+            inTheArray += place >= kArrayAt && place < kArrayEnd && place % 2 == 0 && payload.size() == 2;
+        },
+        4 * kMutations);
+    EXPECT_GT(atTheSize, 10U);
+    EXPECT_GT(atTheSize * 2, inTheArray);
+}
+
 // What the tool compared a byte of an answer with, such as the size of a table that the byte indexes: the limit, one
-// before it and one after, where a check with <= instead of < fails at the limit alone.
+// before it and one after, where a check with <= instead of < fails at the limit alone; also where the tool compares
+// the byte only once a later answer has come, as it checks an area that it reads in pieces when the last is in.
 TEST_F(PatchMutator, SetsAByteThatTheToolComparedWithALimitToTheValuesNextToThatLimit)
 {
     const Fuzz::AnswerShapes& clean = discover();
-    // An answer with a byte whose value it holds nowhere else.
+    // An answer with a byte whose value it holds nowhere else, and the next answer nowhere.
     unsigned compared = 0;
     std::size_t offset = 0;
-    for (unsigned answer = 1; answer <= clean.size() && compared == 0; ++answer) {
+    for (unsigned answer = 1; answer < clean.size() && compared == 0; ++answer) {
         const Input& bytes = clean[answer - 1].bytes;
         for (std::size_t at = 0; at < bytes.size() && compared == 0; ++at) {
-            if (bytes[at] != 0 && std::ranges::count(bytes, bytes[at]) == 1) {
+            if (bytes[at] != 0 && std::ranges::count(bytes, bytes[at]) == 1 &&
+                std::ranges::count(clean[answer].bytes, bytes[at]) == 0) {
                 compared = answer;
                 offset = at;
             }
@@ -541,21 +573,23 @@ TEST_F(PatchMutator, SetsAByteThatTheToolComparedWithALimitToTheValuesNextToThat
     ASSERT_NE(compared, 0U);
     constexpr std::uint8_t kComparedLimit = 0xE7;
     const std::uint8_t value = clean[compared - 1].bytes[offset];
-    // As the engine's tracing reports the check of that byte against the limit, a constant.
-    whileReading([&](unsigned answer, const Input& /*data*/) {
-        if (answer == compared)
-            Fuzz::noteComparison(kComparedLimit, value, 1, true);
-    });
-    const Fuzz::AnswerShapes& shapes = discover();
-    ASSERT_TRUE(std::ranges::any_of(shapes[compared - 1].compared, [&](const Fuzz::Comparison& comparison) {
-        return comparison.first == kComparedLimit && comparison.second == value && comparison.firstIsFixed;
-    }));
+    for (const unsigned later : {0U, 1U}) {
+        // As the engine's tracing reports the check of that byte against the limit, a constant.
+        whileReading([&](unsigned answer, const Input& /*data*/) {
+            if (answer == compared + later)
+                Fuzz::noteComparison(kComparedLimit, value, 1, true);
+        });
+        const Fuzz::AnswerShapes& shapes = discover();
+        ASSERT_TRUE(std::ranges::any_of(shapes[compared - 1 + later].compared, [&](const Fuzz::Comparison& comparison) {
+            return comparison.first == kComparedLimit && comparison.second == value && comparison.firstIsFixed;
+        }));
 
-    std::map<int, unsigned> values;
-    forEachMutatedPatch(Input{kKey}, [&](unsigned answer, std::uint16_t place, const Input& payload) {
-        if (answer == compared && place == offset && payload.size() == 1)
-            ++values[payload[0]];
-    });
-    for (const int near : {kComparedLimit - 1, kComparedLimit + 0, kComparedLimit + 1})
-        EXPECT_GT(values[near], 3U) << int{near};
+        std::map<int, unsigned> values;
+        forEachMutatedPatch(Input{kKey}, [&](unsigned answer, std::uint16_t place, const Input& payload) {
+            if (answer == compared && place == offset && payload.size() == 1)
+                ++values[payload[0]];
+        });
+        for (const int near : {kComparedLimit - 1, kComparedLimit + 0, kComparedLimit + 1})
+            EXPECT_GT(values[near], 3U) << int{near} << ", compared " << later << " answers later";
+    }
 }
