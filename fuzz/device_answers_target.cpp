@@ -6,6 +6,9 @@
 // settings, what the firmware keeps of its own and the server's clock), so that every input starts from the same tree
 // and meets the same answers.
 //
+// With the environment's VXQDM_FUZZ_TREES naming a file, each read appends to it the tree as it left it, before it is
+// put back: what one input does, which must be the same after any other.
+//
 // The reads are those of the read kind, and the operations of the write kind that only read, with arguments that keep
 // them to reading (kOnDemandReads).
 //
@@ -38,6 +41,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -171,6 +175,18 @@ struct LearnedLengths {
     ConcreteBMICDevice* controller;
     std::vector<std::uint32_t> lengths;
 };
+
+/// Where each read appends the tree that it left, if the environment names a file.
+std::unique_ptr<std::ofstream> openShownTrees()
+{
+    const char* path = std::getenv("VXQDM_FUZZ_TREES");
+    if (!path)
+        return nullptr;
+    auto file = std::make_unique<std::ofstream>(path, std::ios::app);
+    if (!*file)
+        std::abort();
+    return file;
+}
 
 /// What a controller's firmware keeps of its own, beside what the machine file says of it.
 using FirmwareState = Sim::Extensible<Sim::Controller>;
@@ -346,9 +362,23 @@ private:
         m_machine.elapsedMicroseconds = m_elapsedMicroseconds;
     }
 
+    /// Each device by its unique id, then its attributes, one to a line; a blank line ends the tree.
+    void showTree()
+    {
+        if (!m_shownTrees)
+            return;
+        for (const Fuzz::TreeView::Device& device : Fuzz::viewOf(*m_root).devices) {
+            *m_shownTrees << device.uniqueId << '\n';
+            for (const auto& [name, text] : device.attributes)
+                *m_shownTrees << "    " << name << ": " << text << '\n';
+        }
+        *m_shownTrees << std::endl; // The next input may end the process.
+    }
+
     /// A read may set any attribute of the tree from what it was answered.
     void restoreAttributes()
     {
+        showTree();
         for (std::size_t index = 0; index < m_devices.size(); ++index) {
             Core::Device& device = *m_devices[index];
             if (device.Attributes() == m_attributes[index].Attributes())
@@ -372,6 +402,7 @@ private:
     std::vector<std::string> m_controllers;          ///< The descriptors of the controllers.
     std::vector<FirmwareState> m_firmwareStates;     ///< Of each controller of the machine, once every read has run.
     std::uint64_t m_elapsedMicroseconds = 0;         ///< The server's clock, once every read has run.
+    const std::unique_ptr<std::ofstream> m_shownTrees = openShownTrees();
 };
 
 DiscoveredServer& discoveredServer()
