@@ -54,6 +54,15 @@ Device::Device(const Device& source) : Device()
     SetAttributes(source);
 }
 
+Device& Device::operator=(const Device& source)
+{
+    if (this != &source && Attributes() != source.Attributes()) {
+        ClearAttributes();
+        SetAttributes(source);
+    }
+    return *this;
+}
+
 Device::~Device() = default;
 
 void Detail::publishType(Device& device, const char* type)

@@ -26,7 +26,6 @@ public:
     /// The attributes of a filter's refusal, and ATTR_NAME_OPERATION_NAME.
     using RefusalPtr = std::shared_ptr<const AttributeSource>;
 
-    Device& operator=(const Device&) = delete;
     ~Device() override;
 
     // Identity
@@ -76,6 +75,10 @@ public:
 
     /// A copy of the subtree, under one new lock. It has no associations or operations until it is reenumerated.
     DevicePtr CloneTree() const;
+
+    /// Takes back all that `copy`, a Clone() of this device, holds: its attributes and what its class keeps of its own.
+    /// What ties the device to its tree stays: its parent, children, associations, operations and lock.
+    virtual void RestoreFrom(const Device& copy) = 0;
 
     // Associations, at most one of each name
 
@@ -132,6 +135,10 @@ public:
 protected:
     Device();
     Device(const Device& source);
+
+    /// Takes the attributes of `source`, and nothing that ties this device to its tree, so that the assignment of a
+    /// class takes all that a copy of it holds (RestoreFrom).
+    Device& operator=(const Device& source);
 
     virtual std::string BuildUniqueId() const = 0;
 
@@ -232,6 +239,12 @@ public:
 protected:
     DeviceComposite() = default;
     DeviceComposite(const DeviceComposite& source) : Device(source) {}
+    /// Keeps the children.
+    DeviceComposite& operator=(const DeviceComposite& source)
+    {
+        Device::operator=(source);
+        return *this;
+    }
 
     bool AddChild(const DevicePtr& child) override;
     DeviceList::const_iterator RemoveChild(const DevicePtr& child) override;
