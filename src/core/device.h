@@ -193,6 +193,8 @@ private:
     bool m_deleted = false;            ///< Removed, or about to be unless a discovery reports it again.
     std::optional<std::string> m_type; ///< The text of ATTR_NAME_TYPE, which searches compare all the time.
     std::uint64_t m_shapeStamp = 0;    ///< Renewed by every change of this subtree's shape.
+    /// The change count of the last change of the attributes. A copy shares it while neither changes.
+    std::uint64_t m_attributesStamp = 0;
     std::unique_ptr<TypeIndex> m_typeIndex;
 };
 
