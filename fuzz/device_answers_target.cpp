@@ -2,9 +2,14 @@
 // every read and diagnostic enabled. Nothing may crash, hang or trip a sanitizer.
 //
 // The server is discovered once, unpatched, for the whole process; each input then performs one read, and what it
-// changed is put back (the attributes of the tree, the answer lengths that the controllers have learned, the library's
-// settings, what the firmware keeps of its own and the server's clock), so that every input starts from the same tree
-// and meets the same answers.
+// changed is put back (all that each device of the tree holds: its attributes and what its class keeps beside them,
+// such as a controller's feature flags and the answer lengths that it has learned; the library's settings, what the
+// firmware keeps of its own and the server's clock), so that every input starts from the same tree and meets the same
+// answers. A read that added a device to the tree or took one away would leave the next input another tree: the
+// target reports it as a finding.
+//
+// With the environment's VXQDM_FUZZ_TREES naming a file, each read appends to it the tree as it left it, before it is
+// put back: what one input does, which must be the same after any other.
 //
 // The reads are those of the read kind, and the operations of the write kind that only read, with arguments that keep
 // them to reading (kOnDemandReads).
@@ -36,8 +41,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -103,8 +110,6 @@ std::filesystem::path makeScratchFolder()
     return pattern;
 }
 
-constexpr unsigned kOpcodes = 256;
-
 /// The library's settings that decide whether or how a read runs, as the two bytes after the read's index hold them
 /// (little-endian). Bit N turns switch N of the capability mask off, in the order of `capabilityMaskSwitches()`; the
 /// bit after them turns the command cache on, every controller taking part, as a discovery under it leaves them. 0 is
@@ -165,10 +170,22 @@ private:
 /// The bytes of an input before its patches: the index of the read, then its settings.
 using Prefix = std::array<std::uint8_t, 1 + Settings::kSize>;
 
-/// What a controller has learned of the lengths of its answers, by opcode.
-struct LearnedLengths {
-    ConcreteBMICDevice* controller;
-    std::vector<std::uint32_t> lengths;
+/// Where each read appends the tree that it left, if the environment names a file.
+std::unique_ptr<std::ofstream> openShownTrees()
+{
+    const char* path = std::getenv("VXQDM_FUZZ_TREES");
+    if (!path)
+        return nullptr;
+    auto file = std::make_unique<std::ofstream>(path, std::ios::app);
+    if (!*file)
+        std::abort();
+    return file;
+}
+
+/// A device of the tree as it is kept, and the devices that it holds.
+struct KeptDevice {
+    Core::DevicePtr copy;
+    Core::DeviceList children;
 };
 
 /// What a controller's firmware keeps of its own, beside what the machine file says of it.
@@ -211,10 +228,7 @@ public:
                 Settings::restore();
             }
         }
-        for (const Core::DevicePtr& device : m_devices) {
-            m_attributes.emplace_back(*device);
-            keepLearnedLengths(*device);
-        }
+        keepDevices();
         keepFirmwareStates();
     }
 
@@ -264,8 +278,7 @@ private:
         if (!reading.staleAnswers->empty())
             reading.tree = viewOf(result);
         m_server.clearInjections();
-        restoreAttributes();
-        restoreLearnedLengths();
+        restoreDevices();
         restoreFirmwareStates();
         return reading;
     }
@@ -276,7 +289,7 @@ private:
         Fuzz::TreeView view;
         for (std::size_t index = 0; index < m_devices.size(); ++index) {
             const Core::Device& device = *m_devices[index];
-            if (device.Attributes() == m_attributes[index].Attributes())
+            if (device.Attributes() == m_kept[index].copy->Attributes())
                 Fuzz::addView(view, device.GetUniqueId() + " (as before the read)", Core::AttributeSource());
             else
                 Fuzz::addView(view, device.GetUniqueId(), device);
@@ -307,28 +320,6 @@ private:
         return Core::performByName(*read.device, read.name, read.arguments);
     }
 
-    void keepLearnedLengths(Core::Device& device)
-    {
-        auto* controller = dynamic_cast<ConcreteBMICDevice*>(&device);
-        if (!controller)
-            return;
-        LearnedLengths& kept = m_learnedLengths.emplace_back(LearnedLengths{controller, {}});
-        for (unsigned opcode = 0; opcode < kOpcodes; ++opcode)
-            kept.lengths.push_back(controller->getBufferSize(static_cast<std::uint8_t>(opcode)));
-    }
-
-    /// A patched answer may have taught a controller another length.
-    void restoreLearnedLengths()
-    {
-        for (const LearnedLengths& kept : m_learnedLengths) {
-            for (unsigned opcode = 0; opcode < kOpcodes; ++opcode) {
-                const auto code = static_cast<std::uint8_t>(opcode);
-                if (kept.controller->getBufferSize(code) != kept.lengths[opcode])
-                    kept.controller->setBufferSize(code, kept.lengths[opcode]);
-            }
-        }
-    }
-
     /// A firmware may keep count of what it was asked, as the performance monitor counts its samples, and a read may
     /// sleep: the next input would meet other answers.
     void keepFirmwareStates()
@@ -345,16 +336,47 @@ private:
         m_machine.elapsedMicroseconds = m_elapsedMicroseconds;
     }
 
-    /// A read may set any attribute of the tree from what it was answered.
-    void restoreAttributes()
+    /// Each device by its unique id, then its attributes, one to a line; a blank line ends the tree.
+    void showTree()
     {
+        if (!m_shownTrees)
+            return;
+        for (const Fuzz::TreeView::Device& device : Fuzz::viewOf(*m_root).devices) {
+            *m_shownTrees << device.uniqueId << '\n';
+            for (const auto& [name, text] : device.attributes)
+                *m_shownTrees << "    " << name << ": " << text << '\n';
+        }
+        *m_shownTrees << std::endl; // The next input may end the process.
+    }
+
+    /// A copy of each device as every read has left it, and the devices that it holds.
+    void keepDevices()
+    {
+        for (const Core::DevicePtr& device : m_devices)
+            m_kept.push_back({device->Clone(), device->Children()});
+    }
+
+    /// A read may change any attribute of the tree from what it was answered, and anything that a class keeps beside
+    /// them, as a controller keeps its feature flags, the answer lengths that it has learned and which of them it has
+    /// asked the firmware for. What the read left is shown first, if asked.
+    void restoreDevices()
+    {
+        showTree();
         for (std::size_t index = 0; index < m_devices.size(); ++index) {
             Core::Device& device = *m_devices[index];
-            if (device.Attributes() == m_attributes[index].Attributes())
-                continue;
-            device.ClearAttributes();
-            device.SetAttributes(m_attributes[index]);
+            if (device.Children() != m_kept[index].children)
+                reportChangedShape(device);
+            device.RestoreFrom(*m_kept[index].copy);
         }
+    }
+
+    /// A device that a read added or took away cannot be put back as the discovery left it.
+    [[noreturn]] static void reportChangedShape(const Core::Device& device)
+    {
+        std::fprintf(stderr,
+                     "The read changed the devices that %s holds: the next input would start from another tree.\n",
+                     device.GetUniqueId().c_str());
+        std::abort();
     }
 
     Sim::Server m_server;
@@ -365,12 +387,12 @@ private:
     const std::filesystem::path m_scratch = makeScratchFolder();
     Core::DevicePtr m_root;
     std::vector<Core::DevicePtr> m_devices;
-    std::vector<Core::AttributeSource> m_attributes; ///< Of each device, once every read has run.
-    std::vector<Read> m_reads;                       ///< Of every device, in the order of the devices.
-    std::vector<LearnedLengths> m_learnedLengths;    ///< Of each controller, once every read has run.
-    std::vector<std::string> m_controllers;          ///< The descriptors of the controllers.
-    std::vector<FirmwareState> m_firmwareStates;     ///< Of each controller of the machine, once every read has run.
-    std::uint64_t m_elapsedMicroseconds = 0;         ///< The server's clock, once every read has run.
+    std::vector<KeptDevice> m_kept;              ///< Of each device, once every read has run.
+    std::vector<Read> m_reads;                   ///< Of every device, in the order of the devices.
+    std::vector<std::string> m_controllers;      ///< The descriptors of the controllers.
+    std::vector<FirmwareState> m_firmwareStates; ///< Of each controller of the machine, once every read has run.
+    std::uint64_t m_elapsedMicroseconds = 0;     ///< The server's clock, once every read has run.
+    const std::unique_ptr<std::ofstream> m_shownTrees = openShownTrees();
 };
 
 DiscoveredServer& discoveredServer()

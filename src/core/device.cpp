@@ -52,6 +52,20 @@ Device::Device() : m_lock(std::make_shared<Mutex>()) {}
 Device::Device(const Device& source) : Device()
 {
     SetAttributes(source);
+    m_attributesStamp = source.m_attributesStamp;
+}
+
+Device& Device::operator=(const Device& source)
+{
+    // Most devices are assigned a copy of themselves that neither has changed since: their attributes are not compared.
+    if (m_attributesStamp != source.m_attributesStamp) {
+        if (Attributes() != source.Attributes()) {
+            ClearAttributes();
+            SetAttributes(source);
+        }
+        m_attributesStamp = source.m_attributesStamp;
+    }
+    return *this;
 }
 
 Device::~Device() = default;
@@ -73,7 +87,7 @@ bool Device::IsType(std::string_view type) const
 
 void Device::AttributeChanged(std::string_view name)
 {
-    ++changeCount();
+    m_attributesStamp = ++changeCount();
     if (!name.empty() && name != ATTR_NAME_TYPE)
         return;
     std::optional<std::string> type;

@@ -26,7 +26,6 @@ public:
     /// The attributes of a filter's refusal, and ATTR_NAME_OPERATION_NAME.
     using RefusalPtr = std::shared_ptr<const AttributeSource>;
 
-    Device& operator=(const Device&) = delete;
     ~Device() override;
 
     // Identity
@@ -76,6 +75,10 @@ public:
 
     /// A copy of the subtree, under one new lock. It has no associations or operations until it is reenumerated.
     DevicePtr CloneTree() const;
+
+    /// Takes back all that `copy`, a Clone() of this device, holds: its attributes and what its class keeps of its own.
+    /// What ties the device to its tree stays: its parent, children, associations, operations and lock.
+    virtual void RestoreFrom(const Device& copy) = 0;
 
     // Associations, at most one of each name
 
@@ -133,6 +136,10 @@ protected:
     Device();
     Device(const Device& source);
 
+    /// Takes the attributes of `source`, and nothing that ties this device to its tree, so that the assignment of a
+    /// class takes all that a copy of it holds (RestoreFrom).
+    Device& operator=(const Device& source);
+
     virtual std::string BuildUniqueId() const = 0;
 
     void AttributeChanged(std::string_view name) override;
@@ -186,6 +193,8 @@ private:
     bool m_deleted = false;            ///< Removed, or about to be unless a discovery reports it again.
     std::optional<std::string> m_type; ///< The text of ATTR_NAME_TYPE, which searches compare all the time.
     std::uint64_t m_shapeStamp = 0;    ///< Renewed by every change of this subtree's shape.
+    /// The change count of the last change of the attributes. A copy shares it while neither changes.
+    std::uint64_t m_attributesStamp = 0;
     std::unique_ptr<TypeIndex> m_typeIndex;
 };
 
@@ -232,6 +241,12 @@ public:
 protected:
     DeviceComposite() = default;
     DeviceComposite(const DeviceComposite& source) : Device(source) {}
+    /// Keeps the children.
+    DeviceComposite& operator=(const DeviceComposite& source)
+    {
+        Device::operator=(source);
+        return *this;
+    }
 
     bool AddChild(const DevicePtr& child) override;
     DeviceList::const_iterator RemoveChild(const DevicePtr& child) override;

@@ -24,6 +24,8 @@ public:
         return typed ? typed->visit(static_cast<Derived&>(*this)) : notReachable();
     }
 
+    void RestoreFrom(const Device& copy) override { static_cast<Derived&>(*this) = dynamic_cast<const Derived&>(copy); }
+
 protected:
     template <typename... Arguments>
     explicit DeviceClass(Arguments&&... arguments)

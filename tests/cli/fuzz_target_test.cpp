@@ -596,6 +596,45 @@ TEST_F(FuzzServerDiscovery, ACleanDiscoveryLeavesTheWholeStateOfEveryDeviceAsItW
     }
 }
 
+namespace {
+
+/// The trees that the reads of the device target left, one input after the other in one process.
+std::string treesShownByTheDeviceTarget(const TemporaryDirectory& inputs, const std::vector<std::string>& names)
+{
+    std::string shown = inputs.path("shown");
+    std::string command = programPath("fuzz/fuzz_device_answers");
+    for (const std::string& name : names) {
+        shown += '-' + name;
+        command += ' ' + inputs.path(name);
+    }
+    command = "VXQDM_FUZZ_TREES=" + shown + ' ' + command;
+    command += " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return readFile(shown);
+}
+
+} // namespace
+
+// Each input of the device target starts from the same tree, whatever came before it: the controller keeps what a read
+// learned of it outside its attributes too. Read 0 is the first controller's information read; its first answer is
+// the identify data, whose bit 6 of byte 186 has it read the expansion abilities, in the second answer, whose bytes
+// 4-7 tell the memory that a transformation may use.
+TEST(DeviceAnswersFuzzTarget, AnInputMeetsTheSameTreeAfterAnother)
+{
+    const TemporaryDirectory inputs;
+    const Input withoutExpansionAbilities{0, 0, 0, 0, 186, 0, 1, 0};
+    const Input withMoreMemory{0, 0, 0, 1, 4, 0, 4, 0, 0, 0, 0x40};
+    for (const auto& [name, input] : {std::pair{"without", withoutExpansionAbilities}, {"more", withMoreMemory}})
+        inputs.write(name, std::string(input.begin(), input.end()));
+
+    const std::string without = treesShownByTheDeviceTarget(inputs, {"without"});
+    const std::string more = treesShownByTheDeviceTarget(inputs, {"more"});
+    ASSERT_NE(without, more);
+    // The trees are long: only whether they agree is told.
+    EXPECT_TRUE(treesShownByTheDeviceTarget(inputs, {"more", "without"}) == more + without);
+    EXPECT_TRUE(treesShownByTheDeviceTarget(inputs, {"without", "more"}) == without + more);
+}
+
 TEST(StaleAnswerOracle, TellsTheFirstDeviceAndAttributeWhereTwoTreesDiffer)
 {
     const auto viewWith = [](std::vector<std::pair<std::string, Core::AttributeValue>> attributes,

@@ -72,6 +72,7 @@ public:
     bool IsSame(const Core::Device* other) const override { return other == this; }
     Core::DevicePtr GetSelf() const override { return GetOwner(); }
     Core::DevicePtr Clone() const override { return std::make_shared<StandInDevice>(*this); }
+    void RestoreFrom(const Core::Device& copy) override { *this = dynamic_cast<const StandInDevice&>(copy); }
     Core::OperationReturn Accept(Core::VisitorDevice&) override { return Core::notReachable(); }
 
 private:
