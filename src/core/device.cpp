@@ -57,6 +57,8 @@ Device::Device(const Device& source) : Device()
 
 Device& Device::operator=(const Device& source)
 {
+    if (this == &source)
+        return *this;
     // Most devices are assigned a copy of themselves that neither has changed since: their attributes are not compared.
     if (m_attributesStamp != source.m_attributesStamp) {
         if (Attributes() != source.Attributes()) {
