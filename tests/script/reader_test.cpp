@@ -180,8 +180,9 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
         EXPECT_EQ(script.report(), withheld) << between;
     }
     // The line as it is read, without the stray byte; and a key that may be a secret keyword mistyped.
-    for (const char* opening : {"Encryption\xFFPassword=", "Controlle\xFFrPassword=", "EncryptionPasswrd Qv",
-                                "Controller_Passwrd Qv", "Encrpytion Password=", "Raid= 5 Encryption Password Qv"}) {
+    for (const char* opening :
+         {"Encryption\xFFPassword=", "Controlle\xFFrPassword=", "EncryptionPasswrd Qv", "Controller_Passwrd Qv",
+          "Encrpytion Password=", "Raid= 5 Encryption Password Qv", "Encryption", " Encrpytion ", "controler"}) {
         const ReadScript script(std::string(opening) + "\n\nWqzv9Xq7=Rt\n");
         EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << opening;
     }

@@ -397,3 +397,11 @@ bool beginsLikeASecretKeyword(std::string_view key)
     const bool isAPlainTypo = std::all_of(wordEnd, key.end(), isBlank) && firstWordMistypedAs(word).has_value();
     return beginsLikeAFirstWord(key) && !isAPlainTypo;
 }
+
+bool isAFirstWordAlone(std::string_view key)
+{
+    const auto first = std::ranges::find_if_not(key, isBlank);
+    const auto last = std::find_if_not(key.rbegin(), std::reverse_iterator(first), isBlank).base();
+    const std::string_view word(first, last);
+    return isAFirstWord(word) || firstWordMistypedAs(word).has_value();
+}

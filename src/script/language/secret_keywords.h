@@ -36,3 +36,8 @@
 /// swapped (ENCRPYTION). A key that does and is no keyword may be a secret keyword mistyped, and glued to its secret;
 /// one that is only the first word mistyped (CONTROLER) is a plain typo.
 [[nodiscard]] bool beginsLikeASecretKeyword(std::string_view key);
+
+/// Whether `key`, all of it but blanks around it, is the first word of a secret keyword, written right or mistyped
+/// once (ENCRYPTION, ENCRPYTION). On a line of its own, without a value, it may be a secret keyword that an editor
+/// broke in two: the rest of it, and the secret, on the next line.
+[[nodiscard]] bool isAFirstWordAlone(std::string_view key);

@@ -50,6 +50,8 @@ bool mayOpenASecret(std::string_view line)
         key.substr(static_cast<std::size_t>(std::ranges::find_if_not(key, IsTrimmable) - key.begin()));
     if (opening.starts_with(';') || opening.starts_with('/'))
         return namesSecretKeyword(line);
+    if (key.size() == line.size() && isAFirstWordAlone(line))
+        return true;
     return holdsSecretKeyword(line) || (beginsLikeASecretKeyword(opening) && Command::mayBeASecretKeyword(key));
 }
 
