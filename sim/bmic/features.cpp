@@ -52,6 +52,8 @@ constexpr FeatureRow kRows[] = {
     {Feature::SsdCaching, "ssdCaching", true, kFeatures + 6, 0x9F},
     {Feature::SplitCache, "splitCache", false, kEvenMore, 1U << 13},
     {Feature::CacheWithoutBattery, "cacheWithoutBattery", true, kYetMore, 1U << 27},
+    {Feature::FlashBackedCache, "flashBackedCache", false, kYetMore, 1U << 31},
+    {Feature::MinimumMemoryRaid, "minimumMemoryRaid", false, kYetMore, 1U << 5},
     {Feature::CacheOperations, "cacheOperations", true, kExtra, 1U << 7, Meaning::Lacks},
     {Feature::VideoOnDemand, "videoOnDemand", true, kFeatures, 0x0C},
     {Feature::LatencyScheduler, "latencyScheduler", true, kEvenMore, 1U << 30},
@@ -73,6 +75,8 @@ constexpr FeatureRow kRows[] = {
     {Feature::CommandQueuing, "commandQueuing", true, kYetMore, 1U << 9},
     {Feature::LaterFlags, "laterFlags", true, kYetMore, 1U << 20},
     {Feature::NativeBlocks4K, "nativeBlocks4K", true, 0, 0},
+    {Feature::MerradoBase, "merradoBase", false, kFeatures + 2, 0x08},
+    {Feature::MerradoCache, "merradoCache", false, kFeatures + 3, 0x06},
 };
 
 /// Older firmware announces split mirrors here; ours does so in both places.

@@ -32,6 +32,8 @@ enum class Feature {
     SsdCaching,
     SplitCache,
     CacheWithoutBattery,
+    FlashBackedCache,
+    MinimumMemoryRaid,
     CacheOperations,
     VideoOnDemand,
     LatencyScheduler,
@@ -53,6 +55,9 @@ enum class Feature {
     CommandQueuing,
     LaterFlags,
     NativeBlocks4K,
+    // Of the family of the Felwick and the Merrado alone.
+    MerradoBase,
+    MerradoCache,
 };
 
 bool supports(const Controller& controller, Feature feature);

@@ -480,4 +480,74 @@ TEST_P(Firmware, PutsEachExtendedArrayInAPlaceOfItsOwnInsideTheStructure)
                       {"current block", 1418, 4, 8 * physical, manyDrives}});
 }
 
+/// A controller of the machine file with the keys that follow its slot, and the answers of its firmware.
+class AnnouncedState : public Testing::SimulatedServerTest {
+protected:
+    void installWith(const std::string& keys)
+    {
+        install(R"({"controllers": [{"slot": 1)" + keys + "}]}");
+        const auto adapters =
+            Core::SysMod::discoverStorageAdapters(Interface::SysMod::Discovery::IteratorDiscoveryPredicate());
+        m_controller.emplace(adapters.arrayControllers.at(0), 64, 256);
+    }
+
+    template <class Trait>
+    std::vector<std::uint8_t> answer()
+    {
+        SenseControllerCommand<Trait> sense;
+        EXPECT_TRUE(sense.execute(*m_controller));
+        const auto bytes = sense.buffer().bytes();
+        return {bytes.begin(), bytes.end()};
+    }
+
+private:
+    std::optional<ConcreteBMICDevice> m_controller;
+};
+
+enum class Answered { Identity, CacheStatus };
+
+/// The bits under `mask` of the byte at `offset` of an answer, which a controller without the keys leaves clear.
+struct AnnouncedBits {
+    const char* keys;
+    Answered in;
+    std::size_t offset;
+    std::uint8_t mask;
+    std::uint8_t bits;
+};
+
+// Where the bits lie: dwYetMoreControllerFlags at 184, the feature bytes from 118, bActiveROMStatus at 133,
+// wYetMoreSwappedCableFlags at 234, dwEvenMoreControllerFlags at 268 and dwEncryptionStatus at 282 of the identify
+// data; bDetailedTorbelinHardwareStatus at 248 of the cache status.
+constexpr AnnouncedBits kAnnouncedBits[] = {
+    {R"("features": {"flashBackedCache": true})", Answered::Identity, 187, 0x80, 0x80},
+    {R"("features": {"minimumMemoryRaid": true})", Answered::Identity, 184, 0x20, 0x20},
+    {R"("features": {"merradoBase": true})", Answered::Identity, 120, 0x08, 0x08},
+    {R"("features": {"merradoCache": true})", Answered::Identity, 121, 0x06, 0x06},
+    {R"("cache": {"failsafeSpeed": true})", Answered::Identity, 271, 0x08, 0x08},
+    {R"("cache": {"present": false, "failsafeSpeed": true})", Answered::Identity, 271, 0x08, 0},
+    {R"("cache": {"holdsDirtyData": true})", Answered::CacheStatus, 250, 0x01, 0x01},
+    {R"("zeroMemoryRaid": {"running": true})", Answered::Identity, 133, 0x20, 0x20},
+    {R"("zeroMemoryRaid": {"running": true, "unsupported": true})", Answered::Identity, 269, 0x01, 0x01},
+    {R"("zeroMemoryRaid": {"running": true, "refuses": "expander"})", Answered::Identity, 234, 0x7C, 0x04},
+    {R"("zeroMemoryRaid": {"running": true, "refuses": "driveIndex"})", Answered::Identity, 234, 0x7C, 0x40},
+    {R"("zeroMemoryRaid": {"unsupported": true, "refuses": "raid"})", Answered::Identity, 269, 0x01, 0},
+    {R"("zeroMemoryRaid": {"unsupported": true, "refuses": "raid"})", Answered::Identity, 234, 0x7C, 0},
+    {R"("encryption": {"factoryResetReason": 4})", Answered::Identity, 284, 0xF0, 0x40},
+};
+
+TEST_F(AnnouncedState, TheFirmwareSetsTheBitsOfWhatTheMachineFileSaysOfIt)
+{
+    const auto answerOf = [&](Answered in) {
+        return in == Answered::Identity ? answer<IdentifyControllerTrait>()
+                                        : answer<SenseControllerCacheConfigStatusTrait>();
+    };
+    installWith("");
+    const std::vector<std::uint8_t> plain[] = {answerOf(Answered::Identity), answerOf(Answered::CacheStatus)};
+    for (const AnnouncedBits& row : kAnnouncedBits) {
+        EXPECT_EQ(plain[static_cast<int>(row.in)].at(row.offset) & row.mask, 0) << row.keys;
+        installWith(std::string(", ") + row.keys);
+        EXPECT_EQ(answerOf(row.in).at(row.offset) & row.mask, row.bits) << row.keys;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "sim/bmic/controller/cache.h"
 
 #include "commands/payloads/cache.h"
+#include "commands/payloads/controller_identity.h"
 #include "commands/payloads/logical_drive.h"
 #include "sim/bmic/answer.h"
 #include "sim/bmic/hooks.h"
@@ -18,6 +19,9 @@ constexpr std::uint8_t kDefaultReadPercent = 10;
 constexpr std::uint8_t kCanWaitForRoom = 0x04;
 constexpr std::uint8_t kCanRecoverModule = 0x20;
 constexpr std::uint16_t kDisabledUntilReboot = 2;
+constexpr std::uint32_t kRunsAtFailsafeSpeed = 1U << 27; // dwEvenMoreControllerFlags
+constexpr std::size_t kDirtyByte = 2;                    // bDetailedTorbelinHardwareStatus
+constexpr std::uint8_t kDirty = 0x01;
 
 void putSizes(const Cache& cache, CACHE_CONFIG_STATUS& status)
 {
@@ -45,6 +49,7 @@ void putBoard(const Cache& cache, CACHE_CONFIG_STATUS& status)
     status.wInstalledBatteries = (1U << std::min<unsigned>(cache.batteries, 16)) - 1;
     status.wBatteryStatus = status.wInstalledBatteries & ~(cache.unchargedBatteries | cache.failedBatteries);
     status.wFailedBatteries = cache.failedBatteries;
+    status.bDetailedTorbelinHardwareStatus[kDirtyByte] = cache.holdsDirtyData ? kDirty : 0;
     putSizes(cache, status);
 }
 
@@ -162,7 +167,16 @@ void inheritAccelerator(Controller& controller, unsigned mirror, unsigned twin)
         disabled.insert(std::ranges::upper_bound(disabled, twin), twin);
 }
 
+/// The identify data tell of a module that runs at its failsafe speed.
+void announceSpeed(const Controller& controller, IDENTIFY_CONTROLLER& identity)
+{
+    const auto& cache = controller.state<Cache>();
+    if (cache.present && cache.failsafeSpeed)
+        identity.dwEvenMoreControllerFlags |= kRunsAtFailsafeSpeed;
+}
+
 const StoredState<Controller, Cache> kStored;
+const AmendIdentity kIdentity{announceSpeed};
 const OnRestart kRestart{enableAfterReboot};
 const OnVolumesRenumbered kRenumbered{followRenumbering};
 const OnVolumeSplit kSplit{inheritAccelerator};
@@ -193,6 +207,8 @@ void Cache::describe(Keys& keys)
     keys("configurationFlags", configurationFlags);
     keys("disabledForAll", disabledForAll);
     keys("recoverable", recoverable);
+    keys("failsafeSpeed", failsafeSpeed);
+    keys("holdsDirtyData", holdsDirtyData);
 
     Numbers fromOne = disabledFor;
     for (unsigned& number : fromOne)

@@ -26,7 +26,9 @@ struct Cache {
 
     std::uint8_t configurationFlags = 0;
     bool disabledForAll = false;
-    bool recoverable = false; ///< Whether the firmware takes a module that it gave up on back into use.
+    bool recoverable = false;    ///< Whether the firmware takes a module that it gave up on back into use.
+    bool failsafeSpeed = false;  ///< The module is degraded and runs at a speed that is safe.
+    bool holdsDirtyData = false; ///< Writes kept from before a loss of power, which wait for the next start.
 
     /// Logical drive numbers, free ones too, ascending. The machine file counts them from 1.
     std::vector<unsigned> disabledFor;

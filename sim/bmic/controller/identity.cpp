@@ -54,6 +54,10 @@ void describeBoard(const Controller& controller, IDENTIFY_CONTROLLER& identity)
     identity.wTotalAvailableMemorySize = 1024;
     identity.bProtocolChipCount = controller.ports.size();
     identity.dwFixedStructureLength = offsetof(IDENTIFY_CONTROLLER, reserved1);
+    if (supports(controller, Feature::MerradoBase)) { // Only that firmware tells of its option ROM.
+        setText(identity.sOptionRomFWRev, controller.firmware, ' ');
+        identity.wOptionRomFWBuild = board.firmwareBuild;
+    }
 }
 
 void describeAbilities(const Controller& controller, IDENTIFY_CONTROLLER& identity)

@@ -40,7 +40,8 @@ void announceEncryption(const Controller& controller, IDENTIFY_CONTROLLER& ident
     std::uint32_t status = 0;
     for (const auto& [bit, isSet] : statusBits)
         status |= bitIf(isSet, bit);
-    identity.dwEncryptionStatus = status;
+    constexpr unsigned kFactoryResetReasonShift = 20;
+    identity.dwEncryptionStatus = status | std::uint32_t{state.factoryResetReason} << kFactoryResetReasonShift;
 
     const Bypass bypass = !state.enabled ? kAlwaysBypassed : state.mixedVolumes ? kSometimesBypassed : kNeverBypassed;
     identity.dwExtraControllerFlags = identity.dwExtraControllerFlags.value() | bypass;

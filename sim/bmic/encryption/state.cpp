@@ -99,6 +99,9 @@ void CryptoState::describe(Keys& keys)
     keys("selfTestFailed", selfTestFailed);
     keys("keysNotReady", keysNotReady);
     keys("slow", slow);
+    keys("factoryResetReason", factoryResetReason);
+    if (factoryResetReason > kLastFactoryResetReason)
+        keys.refuse("the reason of a return to the factory state has four bits");
     keys("keyCacheSupport", keyCacheSupport);
     keys("keyManagerConnection", keyManagerConnection);
     keys("keyStatus", keyStatus);

@@ -94,10 +94,12 @@ struct CryptoState : CryptoSetup {
     static constexpr std::uint16_t kMaxRetryAttempts = 10;
     static constexpr std::uint16_t kMinRetryInterval = 1;
     static constexpr std::uint16_t kMaxRetryInterval = 15;
+    static constexpr std::uint8_t kLastFactoryResetReason = 0x0F;
 
     bool selfTestFailed = false;
     bool keysNotReady = false;
-    bool slow = false; ///< Rekeying and encoding begin, and never end by themselves.
+    bool slow = false;                   ///< Rekeying and encoding begin, and never end by themselves.
+    std::uint8_t factoryResetReason = 0; ///< Why the firmware last returned the encryption to its factory state.
     std::uint32_t keyCacheSupport = 0x0F;
     std::optional<std::uint8_t> keyManagerConnection; ///< None: no key manager is needed.
     std::vector<KeyStatus> keyStatus;                 ///< One for each reading; the last stays.
