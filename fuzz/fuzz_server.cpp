@@ -61,16 +61,27 @@ constexpr char kControllers[] = R"(
 /// erases an unassigned drive larger than 2 TiB and a logical drive, whose progress only such a controller reads; and
 /// a model of the family whose firmware 2.04 was withdrawn runs that version. None has more drives than that, which
 /// would only add reads that the first controller has.
+///
+/// Their firmware also tells of what only some hardware or some state shows, each where it hides nothing else of the
+/// read: the first of the group has the base and the cache module of its group, which holds dirty data for its logical
+/// drive; the second a flash-backed cache module, installed and degraded to its failsafe speed, which would hide the
+/// dirty data; the one whose monitoring is read otherwise delays its surface scans in its own way and runs its arrays
+/// without cache memory, in a form of that mode that the tool does not support and refusing an expander; and the one
+/// whose drives sanitize themselves caches writes without a charged battery, which its first version of SSD caching,
+/// never writing back, makes no cause for a warning, and tells that its encryption returned to the factory state for
+/// that mode.
 constexpr char kControllersOfTheReads[] = R"(
-    {"slot": 3, "model": "FELWICK",
+    {"slot": 3, "model": "FELWICK", "features": {"merradoBase": true, "merradoCache": true}, "cache": {"holdsDirtyData": true},
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4400000000, "eraseWord": 5122},
                 {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48}],
      "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [1], "eraseWord": 10242}]},
-    {"slot": 4, "model": "MERRADO_AHCI"},
-    {"slot": 5, "model": "NESKOR"},
+    {"slot": 4, "model": "MERRADO_AHCI", "features": {"flashBackedCache": true}, "cache": {"flags": 65537, "failsafeSpeed": true}},
+    {"slot": 5, "model": "NESKOR", "features": {"surfaceDelay": false, "minimumMemoryRaid": true},
+     "zeroMemoryRaid": {"running": true, "unsupported": true, "refuses": "expander"}},
     {"slot": 6, "model": "ISKARNE", "maxPhysicalDrives": 1024, "features": {"multiPath": true, "splitCache": true, "controllerSanitize": false},
      "ssdCachingVersion": 1, "parameters": {"driveConfigurationFlags": 128},
-     "encryption": {"enabled": true, "standalone": true, "mixedVolumes": true, "localKey": "L0calKey!fuzz"},
+     "cache": {"configurationFlags": 2, "unchargedBatteries": 1},
+     "encryption": {"enabled": true, "standalone": true, "mixedVolumes": true, "localKey": "L0calKey!fuzz", "factoryResetReason": 4},
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48, "encryption": {"encrypted": true}},
                 {"port": "1I", "box": 1, "bay": 2, "blocks": 2099200, "reservedBlocks": 48, "interface": "SATASSD",
                  "encryption": {"encrypted": true}}],

@@ -547,6 +547,28 @@ TEST_F(FuzzServerDiscovery, TakesNoMoreAnswersThanAreSeededAndTheSeedsHopOnlyOve
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
 }
 
+namespace {
+
+/// What the bits of the controllers that only the reads meet turn on, as a read of them shows it: flags that are true,
+/// and attributes that have a value.
+constexpr const char* kGatedFlags[] = {
+    ATTR_NAME_TORBELIN_INSTALLED,
+    ATTR_NAME_MERRADO_CACHE_INSTALLED,
+    ATTR_NAME_MERRADO_BASE_SUPPORT,
+    ATTR_NAME_CONTROLLER_ZMR_MODE,
+    ATTR_NAME_ALTERNATE_ORX_SURFACE_DELAY_ALGORITHM,
+};
+
+constexpr std::pair<const char*, const char*> kGatedValues[] = {
+    {ATTR_NAME_CACHE_STATE, ATTR_VALUE_CACHE_STATE_DEGRADED_MODULE_RUNNING_AT_FAILSAFE_SPEED},
+    {ATTR_NAME_CACHE_STATE, ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_MERRADO_CACHE},
+    {ATTR_NAME_CONTROLLER_STATE, ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE},
+    {ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS, ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_EXPANDER_FOUND_ON_ZMR},
+    {ATTR_NAME_ENCRYPTION_REASON_RTF, ATTR_VALUE_ENCRYPTION_REASON_RTF_ZMR_MODE},
+};
+
+} // namespace
+
 // The device target reads a machine with a controller of each family, model, feature and mode that decides how a read
 // runs. Discovered and read whole, it shows each of them and, like the discovery target's, is left as it was.
 TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChangesNothing)
@@ -556,6 +578,7 @@ TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChang
     reenumerate();
     std::set<std::string> families;
     std::set<std::string> shown;
+    std::set<std::string> gated;
     for (const auto& controller : all<Schema::ArrayController>()) {
         for (const Core::OperationPtr& operation : controller->Operations()) {
             if (operation->kind() == Core::OperationKind::Read) {
@@ -569,6 +592,14 @@ TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChang
             shown.insert(ATTR_NAME_ENCRYPTION_ENABLED);
         if (controller->HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA))
             shown.insert(ATTR_VALUE_CONTROLLER_MODE_HBA);
+        for (const char* flag : kGatedFlags) {
+            if (controller->IsAttributeTrue(flag))
+                gated.insert(flag);
+        }
+        for (const auto& [name, value] : kGatedValues) {
+            if (controller->HasAttributeValue(name, value))
+                gated.insert(value);
+        }
     }
     EXPECT_THAT(
         families,
@@ -578,6 +609,10 @@ TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChang
              ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ORX_DULVEK, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TAMBRELL}));
     EXPECT_THAT(shown, testing::UnorderedElementsAre(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_NAME_ENCRYPTION_ENABLED,
                                                      ATTR_VALUE_CONTROLLER_MODE_HBA));
+    std::set<std::string> everyGate(std::begin(kGatedFlags), std::end(kGatedFlags));
+    for (const auto& [name, value] : kGatedValues)
+        everyGate.insert(value);
+    EXPECT_EQ(gated, everyGate);
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
 }
 
