@@ -12,11 +12,13 @@
 // put back: what one input does, which must be the same after any other.
 //
 // The reads are those of the read kind, and the operations of the write kind that only read, with arguments that keep
-// them to reading (kOnDemandReads).
+// them to reading (kOnDemandReads), and the second run of each read that a discovery runs again once it has read the
+// device's children, which only that run sends or publishes.
 //
 // The input is the index of the read (1 byte, taken modulo the number of reads that the devices offer; the devices in
 // the order of a walk from the root that visits a parent before its children, the reads of each in the order in which
-// it lists them, then its on-demand reads in the order of kOnDemandReads), the library's settings under which it runs
+// it lists them, then its on-demand reads in the order of kOnDemandReads; after the reads of every device, the second
+// runs, in the same orders), the library's settings under which it runs
 // (2 bytes, `Settings`), then the patches of the answers, in the format of fuzz_server.h. The mutator of
 // patch_mutator.h keeps the shapes of the answers by those three bytes.
 
@@ -25,6 +27,7 @@
 #include "core/device_factory.h"
 #include "core/device_operation.h"
 #include "core/operation.h"
+#include "core/operation_context.h"
 #include "core/operation_registry.h"
 #include "core/process_state.h"
 #include "fuzz/fuzz_server.h"
@@ -99,6 +102,7 @@ struct Read {
     Core::DevicePtr device;
     std::string name;
     Core::DeviceOperation::ArgumentList arguments;
+    bool afterChildren = false; ///< The second run of a read that a discovery runs again after the device's children.
 };
 
 /// Lives as long as the process, and is removed with the server.
@@ -206,9 +210,13 @@ public:
         }
         m_root = Core::DeviceFactory::GetRoot();
         m_root->Reenumerate();
+        m_afterChildren = makeAfterChildrenContext();
         collect(m_root, m_devices);
         for (const Core::DevicePtr& device : m_devices)
             collectReads(device);
+        // After all the others, so that adding them changed no index that an input holds.
+        for (const Core::DevicePtr& device : m_devices)
+            collectSecondRuns(device);
         if (m_reads.empty())
             std::abort();
 
@@ -315,9 +323,33 @@ private:
         }
     }
 
-    static Core::OperationReturn run(const Read& read)
+    /// The operations of a class are shared by its devices, and hold the context of a discovery only while it runs
+    /// them.
+    Core::OperationReturn run(const Read& read) const
     {
-        return Core::performByName(*read.device, read.name, read.arguments);
+        if (!read.afterChildren)
+            return Core::performByName(*read.device, read.name, read.arguments);
+        const Core::OperationPtr operation = read.device->GetOperation(read.name);
+        operation->setContext(m_afterChildren);
+        Core::OperationReturn result = read.device->PerformOperation(operation);
+        operation->setContext(Core::defaultOperationContext());
+        return result;
+    }
+
+    void collectSecondRuns(const Core::DevicePtr& device)
+    {
+        for (const Core::OperationPtr& operation : device->Operations()) {
+            if (operation->kind() == Core::OperationKind::Read && (operation->flags() & Core::Phase::kBottomUp))
+                m_reads.push_back({device, std::string(operation->name()), {}, true});
+        }
+    }
+
+    /// As a discovery from the root holds it when it reads each device the second time.
+    std::shared_ptr<const Core::OperationContext> makeAfterChildrenContext() const
+    {
+        auto context = std::make_shared<Core::OperationContext>(Core::OperationContext::Stage::BottomUp);
+        context->SetValue(ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID, m_root->GetValueFor(ATTR_NAME_UNIQUE_ID));
+        return context;
     }
 
     /// A firmware may keep count of what it was asked, as the performance monitor counts its samples, and a read may
@@ -387,9 +419,10 @@ private:
     const std::filesystem::path m_scratch = makeScratchFolder();
     Core::DevicePtr m_root;
     std::vector<Core::DevicePtr> m_devices;
-    std::vector<KeptDevice> m_kept;              ///< Of each device, once every read has run.
-    std::vector<Read> m_reads;                   ///< Of every device, in the order of the devices.
-    std::vector<std::string> m_controllers;      ///< The descriptors of the controllers.
+    std::vector<KeptDevice> m_kept;                                ///< Of each device, once every read has run.
+    std::vector<Read> m_reads;                                     ///< Of every device, in the order of the devices.
+    std::shared_ptr<const Core::OperationContext> m_afterChildren; ///< Of the second runs.
+    std::vector<std::string> m_controllers;                        ///< The descriptors of the controllers.
     std::vector<FirmwareState> m_firmwareStates; ///< Of each controller of the machine, once every read has run.
     std::uint64_t m_elapsedMicroseconds = 0;     ///< The server's clock, once every read has run.
     const std::unique_ptr<std::ofstream> m_shownTrees = openShownTrees();
