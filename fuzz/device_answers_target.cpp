@@ -120,12 +120,17 @@ std::filesystem::path makeScratchFolder()
 /// every switch on and no cache: a switch that is off leaves a read out or hides what it shows, so the inputs start
 /// where the reads send the most, and what a switch turns on is fuzzed as often as what every read sends, not only by
 /// the few inputs whose settings the engine happened to change. The library starts with some switches off.
+///
+/// The bit after the cache's has every controller forget the answer lengths that it has learned before the read, so
+/// that the read sends each command as the first of its opcode goes out: at the length of its payload, and probing for
+/// the length where its trait asks, from the patched answers. Without it a read meets only the lengths that the
+/// unpatched answers taught before the tree was kept.
 class Settings {
 public:
     static constexpr std::size_t kSize = 2;
 
     /// Whether the bits of every setting fit in `kSize` bytes.
-    static bool fit() { return switches().size() < 8 * kSize; }
+    static bool fit() { return switches().size() + 2 <= 8 * kSize; }
 
     explicit Settings(std::uint16_t bits = 0) : m_bits(bits) {}
 
@@ -155,6 +160,9 @@ public:
             addDeviceToCache(controller);
     }
 
+    /// Whether the controllers forget the answer lengths that they have learned.
+    bool forgetsAnswerLengths() const { return (m_bits & forgetBit()) != 0; }
+
     /// The library as it starts: the cache forgets what the read left in it.
     static void restore()
     {
@@ -167,6 +175,7 @@ private:
 
     static std::span<const Operations::CapabilityMaskSwitch> switches() { return Operations::capabilityMaskSwitches(); }
     static std::uint16_t commandCacheBit() { return static_cast<std::uint16_t>(1U << switches().size()); }
+    static std::uint16_t forgetBit() { return static_cast<std::uint16_t>(commandCacheBit() << 1U); }
 
     std::uint16_t m_bits;
 };
@@ -228,7 +237,8 @@ public:
         // An answer length is learned once, from the first answer; so that every input is read as the first one
         // would be, each read has run before the lengths are kept, with every switch on, which sends the most
         // commands, and then as the library starts, so that the tree is kept as the library's own settings leave it.
-        // Not through the command cache: its answer to a shorter request would teach a controller other lengths.
+        // Not through the command cache: its answer to a shorter request would teach a controller other lengths. An
+        // input that has the controllers forget the lengths meets the first answers itself (`Settings`).
         for (const Settings settings : {Settings(), Settings::asTheLibraryStarts()}) {
             for (const Read& read : m_reads) {
                 settings.apply(m_controllers);
@@ -280,6 +290,8 @@ private:
         Reading reading{.staleAnswers = Fuzz::patchAnswers(m_server, patches, fill)};
         const Settings settings(static_cast<std::uint16_t>(prefix[1] | prefix[2] << 8U));
         settings.apply(m_controllers);
+        if (settings.forgetsAnswerLengths())
+            forgetAnswerLengths();
         const Core::OperationReturn result = run(m_reads[prefix[0] % m_reads.size()]);
         Settings::restore();
         // The view costs only an input that applied a stale failure.
@@ -289,6 +301,15 @@ private:
         restoreDevices();
         restoreFirmwareStates();
         return reading;
+    }
+
+    /// Until the devices are restored.
+    void forgetAnswerLengths()
+    {
+        for (const Core::DevicePtr& device : m_devices) {
+            if (auto* controller = dynamic_cast<ConcreteBMICDevice*>(device.get()))
+                controller->forgetBufferSizes();
+        }
     }
 
     /// A device that the read left as it was is the same after either read, so only its name is compared.

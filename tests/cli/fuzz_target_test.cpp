@@ -651,15 +651,24 @@ std::string treesShownByTheDeviceTarget(const TemporaryDirectory& inputs, const 
 } // namespace
 
 // Each input of the device target starts from the same tree, whatever came before it: the controller keeps what a read
-// learned of it outside its attributes too. Read 0 is the first controller's information read; its first answer is
-// the identify data, whose bit 6 of byte 186 has it read the expansion abilities, in the second answer, whose bytes
-// 4-7 tell the memory that a transformation may use.
+// learned of it outside its attributes too, such as the lengths of its answers. Read 0 is the first controller's
+// information read; its first answer is the identify data, whose bit 6 of byte 186 has it read the expansion
+// abilities, in the second answer, whose bytes 4-7 tell the memory that a transformation may use. With the bit of the
+// settings after the command cache's (0x20 in the second byte), the controllers forget the answer lengths that they
+// have learned: the identify data and then the expansion abilities are each asked for first at the length of their
+// payload, which tells a longer one, and then again at that length, so that the memory is in the fourth answer. Read 2,
+// the configuration read, asks for the identify data but not for the expansion abilities.
 TEST(DeviceAnswersFuzzTarget, AnInputMeetsTheSameTreeAfterAnother)
 {
     const TemporaryDirectory inputs;
     const Input withoutExpansionAbilities{0, 0, 0, 0, 186, 0, 1, 0};
     const Input withMoreMemory{0, 0, 0, 1, 4, 0, 4, 0, 0, 0, 0x40};
-    for (const auto& [name, input] : {std::pair{"without", withoutExpansionAbilities}, {"more", withMoreMemory}})
+    const Input withMoreMemoryAfterTheProbes{0, 0, 0x20, 3, 4, 0, 4, 0, 0, 0, 0x40};
+    const Input configurationForgetting{2, 0, 0x20};
+    for (const auto& [name, input] : {std::pair{"without", withoutExpansionAbilities},
+                                      {"more", withMoreMemory},
+                                      {"probed", withMoreMemoryAfterTheProbes},
+                                      {"forgetting", configurationForgetting}})
         inputs.write(name, std::string(input.begin(), input.end()));
 
     const std::string without = treesShownByTheDeviceTarget(inputs, {"without"});
@@ -668,6 +677,11 @@ TEST(DeviceAnswersFuzzTarget, AnInputMeetsTheSameTreeAfterAnother)
     // The trees are long: only whether they agree is told.
     EXPECT_TRUE(treesShownByTheDeviceTarget(inputs, {"more", "without"}) == more + without);
     EXPECT_TRUE(treesShownByTheDeviceTarget(inputs, {"without", "more"}) == without + more);
+    EXPECT_TRUE(treesShownByTheDeviceTarget(inputs, {"probed"}) == more);
+    // Had the controller gone on without the length of the expansion abilities, it would ask for them twice again and
+    // take the memory from the third answer, which the input leaves as it was.
+    const std::string forgetting = treesShownByTheDeviceTarget(inputs, {"forgetting"});
+    EXPECT_TRUE(treesShownByTheDeviceTarget(inputs, {"forgetting", "more"}) == forgetting + more);
 }
 
 TEST(StaleAnswerOracle, TellsTheFirstDeviceAndAttributeWhereTwoTreesDiffer)

@@ -89,6 +89,23 @@ TEST_F(BmicCommandTest, TheLengthOfAnAnswerIsProbedOnceForTheControllerAndItsDri
     EXPECT_THAT(takeCdbs(), ElementsAre("26 00 00 00 00 00 11 04 B0 00"));
 }
 
+TEST_F(BmicCommandTest, AControllerThatForgetsItsAnswerLengthsSendsTheNextCommandOfEachOpcodeAsTheFirst)
+{
+    answerLength(kIdentityLengthOffset, 1200);
+    EXPECT_TRUE(run(Identify()));
+    failNext(1, Sim::failed(Sim::kUnitAttention));
+    EXPECT_TRUE(run(SenseControllerCommand<SenseExpansionAbilityTrait>())); // Its failed probe settles 512.
+    static_cast<void>(takeLengths());
+
+    controller().forgetBufferSizes();
+    answerLength(kIdentityLengthOffset, 800);
+    EXPECT_TRUE(run(Identify()));
+    EXPECT_THAT(takeLengths(), ElementsAre(512, 800));
+    answerLength(44, 600);
+    EXPECT_TRUE(run(SenseControllerCommand<SenseExpansionAbilityTrait>()));
+    EXPECT_THAT(takeLengths(), ElementsAre(512, 600));
+}
+
 TEST_F(BmicCommandTest, AProbeThatAsksForNoMoreOrForTooMuchIsTheOnlyTransfer)
 {
     for (const std::uint32_t stated : {0U, 400U, 512U, 0x100001U, 0xFFFFFFFFU}) {

@@ -48,6 +48,10 @@ public:
     bool isBufferSizeProbed(std::uint8_t opcode) const override;
     void markBufferSizeProbed(std::uint8_t opcode) override;
 
+    /// Forgets every answer length, told or taken as a default, so that the next command of each opcode is sent as
+    /// the first one was: at the length of its payload, and probing again where its trait asks for a probe.
+    void forgetBufferSizes();
+
 private:
     std::uint16_t m_maxLogicalDrives;
     std::uint16_t m_maxPhysicalDrives;

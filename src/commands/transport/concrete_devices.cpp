@@ -82,6 +82,12 @@ void ConcreteBMICDevice::markBufferSizeProbed(std::uint8_t opcode)
     m_probedOpcodes.set(opcode);
 }
 
+void ConcreteBMICDevice::forgetBufferSizes()
+{
+    m_bufferSizes.clear();
+    m_probedOpcodes.reset();
+}
+
 bool ConcreteSCSIDevice::sendSCSICommand(ScsiCommand& command)
 {
     auto& request = command.getRequest();
