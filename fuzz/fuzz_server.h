@@ -9,6 +9,8 @@
 //     the payload is a number, it is little-endian, of up to eight bytes, and an empty payload is 0.
 //   length (1): so many payload bytes. In the data they overwrite the answer from the offset on, and length 0 cuts the
 //     answer short at the offset.
+// The patches follow the bytes that choose what runs: in the discovery target the library's settings (1 byte,
+// `DiscoverySettings`), in the device target the read and its settings (3 bytes).
 
 #pragma once
 
