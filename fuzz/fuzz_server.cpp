@@ -1,5 +1,11 @@
 #include "fuzz/fuzz_server.h"
 
+#include "interface/vocabulary.h"
+#include "operations/discovery/library_settings.h"
+#include "os/cache/command_cache.h"
+#include "os/catalogue/controller_mask.h"
+#include "schema/capability_mask.h"
+#include "schema/controller/bus_rescan.h"
 #include "sim/file/machine_json.h"
 
 #include <unistd.h>
@@ -8,6 +14,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+using namespace Interface::Vocabulary;
 
 namespace Fuzz {
 
@@ -89,6 +97,13 @@ constexpr char kControllersOfTheReads[] = R"(
     {"slot": 7, "model": "BRELLOK_1000_16E", "hbaMode": true,
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}]},
     {"slot": 8, "model": "QUELMAR", "firmware": "2.04"})";
+
+/// A board that the controller catalogue lacks, on a PCI bus after all others, so that it is discovered last and the
+/// answers of the others keep their numbers. Its firmware answers as any other, and the library takes it for an array
+/// controller of the generic name only while generic controllers are supported; else it is a plain host bus adapter.
+/// Without drives, as what it would read of them the first controller reads already.
+constexpr char kControllerOfNoModel[] = R"(
+    {"slot": 9, "pciBus": 16, "pciSubsystemId": "7658EEEE"})";
 
 constexpr char kAdapters[] = R"(
     {"drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "interface": "SASSSD", "serial": "SAS1"},
@@ -281,9 +296,36 @@ std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patc
     return stale;
 }
 
+void DiscoverySettings::apply() const
+{
+    if (m_bits & kCommandCache) {
+        setCommandCacheEnabled(true);
+        setDefaultCacheFlag(true); // Each controller takes part as discovery enters it.
+    }
+    if (const std::uint8_t models = m_bits & kNoModel) {
+        Core::SysMod::ControllerMask& mask = Core::SysMod::allowedControllerMask();
+        mask.type = models == kOnlyTheNamedModel     ? ATTR_VALUE_MASK_TYPE_ENABLED
+                    : models == kAllButTheNamedModel ? ATTR_VALUE_MASK_TYPE_DISABLED
+                                                     : "";
+        mask.names = {ATTR_VALUE_CONTROLLER_NAME_Q603}; // That of the first controllers of the fuzz server.
+    }
+    if (m_bits & kGenericControllers)
+        Core::SysMod::allowedControllerMask().genericControllerSupport = true;
+    if (m_bits & kNoRescanBeforeDiscovery)
+        Schema::busRescanSwitches().beforeDiscovery = false;
+    using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
+    const Mask atStart;
+    Mask& mask = Schema::capabilityMask();
+    for (const Operations::CapabilityMaskSwitch& maskSwitch : Operations::capabilityMaskSwitches()) {
+        const bool on = atStart.*maskSwitch.member;
+        if (m_bits & (on ? kSwitchesOnAtStartOff : kSwitchesOffAtStartOn))
+            mask.*maskSwitch.member = !on;
+    }
+}
+
 Sim::Machine fuzzMachine()
 {
-    return machineWith(kControllers, kAdapters);
+    return machineWith(std::string(kControllers) + ',' + kControllerOfNoModel, kAdapters);
 }
 
 Sim::Machine fuzzReadsMachine()

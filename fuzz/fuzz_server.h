@@ -9,6 +9,8 @@
 //     the payload is a number, it is little-endian, of up to eight bytes, and an empty payload is 0.
 //   length (1): so many payload bytes. In the data they overwrite the answer from the offset on, and length 0 cuts the
 //     answer short at the offset.
+// The patches follow the bytes that choose what runs: in the discovery target the library's settings (1 byte,
+// `DiscoverySettings`), in the device target the read and its settings (3 bytes).
 
 #pragma once
 
@@ -99,11 +101,43 @@ using StaleAnswers = std::vector<unsigned>;
 std::shared_ptr<const StaleAnswers> patchAnswers(Sim::Server& server, const Patches& patches,
                                                  StaleFill fill = StaleFill::Marker);
 
-/// One of each kind of device, complete, with a clock that starts at zero.
+/// The library's settings that decide what a discovery reads, as the first byte of an input of the discovery target
+/// holds them. 0 is the library as it starts; bit by bit, from the lowest:
+///   0: the command cache on, every controller taking part, so that answers are kept and served from it.
+///   1-2: the mask of controller models, naming the model of the first controllers: 1 allows only that model, 2 all
+///     but it, 3 none (a type that is neither). A controller that the mask does not allow is a plain host bus adapter.
+///   3: generic controller support: a controller that the catalogue lacks goes by the generic name, where else it is a
+///     plain host bus adapter.
+///   4: no rescan of the buses before a discovery.
+///   5: the switches of the capability mask that are off as the library starts, on.
+///   6: those that are on as it starts, off.
+/// Bit 7 is ignored. They are the library's process state, so Core::resetProcessState() restores the library's own.
+class DiscoverySettings {
+public:
+    static constexpr std::uint8_t kCommandCache = 1U << 0;
+    static constexpr std::uint8_t kOnlyTheNamedModel = 1U << 1;
+    static constexpr std::uint8_t kAllButTheNamedModel = 1U << 2;
+    static constexpr std::uint8_t kNoModel = kOnlyTheNamedModel | kAllButTheNamedModel;
+    static constexpr std::uint8_t kGenericControllers = 1U << 3;
+    static constexpr std::uint8_t kNoRescanBeforeDiscovery = 1U << 4;
+    static constexpr std::uint8_t kSwitchesOffAtStartOn = 1U << 5;
+    static constexpr std::uint8_t kSwitchesOnAtStartOff = 1U << 6;
+
+    explicit DiscoverySettings(std::uint8_t bits = 0) : m_bits(bits) {}
+
+    /// Before the discovery, once the library has started.
+    void apply() const;
+
+private:
+    std::uint8_t m_bits;
+};
+
+/// One of each kind of device, complete, with a clock that starts at zero, and a controller that the catalogue lacks,
+/// last of all.
 Sim::Machine fuzzMachine();
 
-/// The same, and the controllers, drives and adapters of each family, model, firmware, feature and mode that decides
-/// how a read of a device runs once the discovery has found it.
+/// The same but the controller that the catalogue lacks, and the controllers, drives and adapters of each family,
+/// model, firmware, feature and mode that decides how a read of a device runs once the discovery has found it.
 Sim::Machine fuzzReadsMachine();
 
 /// The prefix of the semaphores of a server of this process, so that workers side by side do not share them.

@@ -309,12 +309,13 @@ using namespace Interface::Vocabulary;
 
 /// The fuzz server, discovered as the discovery target discovers it: every operation enabled, the answers patched.
 struct FuzzServerDiscovery : LibraryTest {
-    void discover(const Fuzz::Patches& patches = {})
+    void discover(const Fuzz::Patches& patches = {}, std::uint8_t settings = 0)
     {
         install(Fuzz::fuzzMachine());
         m_patches = patches;
         Fuzz::patchAnswers(server(), m_patches);
         EnableAllOperations();
+        Fuzz::DiscoverySettings(settings).apply();
         reenumerate();
     }
 
@@ -617,18 +618,77 @@ TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChang
 }
 
 // Sending nothing that the simulated firmware counts as a write is not enough: the whole state of every simulated
-// device, as a machine file holds it, is the same after a clean discovery of either machine of the targets. The host
-// names its disks when it is first looked at, as a system does when it starts, before any discovery.
+// device, as a machine file holds it, is the same after a clean discovery of either machine of the targets, and of the
+// discovery target's under each of its settings. The host names its disks when it is first looked at, as a system
+// does when it starts, before any discovery.
 TEST_F(FuzzServerDiscovery, ACleanDiscoveryLeavesTheWholeStateOfEveryDeviceAsItWas)
 {
-    for (Sim::Machine (*machineOf)() : {&Fuzz::fuzzMachine, &Fuzz::fuzzReadsMachine}) {
-        install(machineOf());
+    const auto discoveredWith = [&](Sim::Machine discovered, std::uint8_t settings) {
+        SCOPED_TRACE(testing::Message() << "settings " << unsigned{settings});
+        install(std::move(discovered));
         static_cast<void>(server().pathExists("/dev"));
         const std::string before = Sim::formatMachine(machine());
         EnableAllOperations();
+        Fuzz::DiscoverySettings(settings).apply();
         reenumerate();
         EXPECT_EQ(Sim::formatMachine(machine()), before);
+    };
+    discoveredWith(Fuzz::fuzzReadsMachine(), 0);
+    for (unsigned bit = 0; bit < 8; ++bit)
+        discoveredWith(Fuzz::fuzzMachine(), static_cast<std::uint8_t>(1U << bit));
+    using Settings = Fuzz::DiscoverySettings;
+    const std::initializer_list<std::uint8_t> combined = {
+        0, Settings::kNoModel, Settings::kGenericControllers | Settings::kOnlyTheNamedModel,
+        Settings::kGenericControllers | Settings::kAllButTheNamedModel, 0xFF};
+    for (const std::uint8_t settings : combined)
+        discoveredWith(Fuzz::fuzzMachine(), settings);
+}
+
+// The first byte of an input of the discovery target chooses the library's settings under which it discovers. The
+// controllers of the fuzz server but the last are of one model, which the mask names; the last is of none that the
+// catalogue knows. A controller that the mask does not allow, or that is of no model while generic controllers are
+// not supported, is a plain host bus adapter, beside the three adapters. The command cache serves some reads, which
+// then do not reach the firmware.
+TEST_F(FuzzServerDiscovery, EachSettingOfTheDiscoveryTargetDecidesWhatItFinds)
+{
+    using Settings = Fuzz::DiscoverySettings;
+    const std::string named = ATTR_VALUE_CONTROLLER_NAME_Q603;
+    const std::string generic = ATTR_VALUE_CONTROLLER_NAME_GENERIC;
+    const struct {
+        std::uint8_t settings;
+        std::vector<std::string> controllers;
+        std::size_t plainAdapters;
+    } kCases[] = {
+        {0, {named, named}, 4},
+        {Settings::kCommandCache, {named, named}, 4},
+        {Settings::kOnlyTheNamedModel, {named, named}, 4},
+        {Settings::kAllButTheNamedModel, {}, 6},
+        {Settings::kNoModel, {}, 6},
+        {Settings::kGenericControllers, {named, named, generic}, 3},
+        {Settings::kGenericControllers | Settings::kOnlyTheNamedModel, {named, named}, 4},
+        {Settings::kGenericControllers | Settings::kAllButTheNamedModel, {generic}, 5},
+    };
+    const auto answers = [&] {
+        return std::ranges::count_if(
+            commands(), [](const Sim::CommandRecord& command) { return command.direction == Sim::Direction::In; });
+    };
+    discover();
+    const auto answersAsTheLibraryStarts = answers();
+    for (const auto& [settings, controllers, plainAdapters] : kCases) {
+        SCOPED_TRACE(testing::Message() << "settings " << unsigned{settings});
+        discover({}, settings);
+        std::vector<std::string> names;
+        for (const auto& controller : all<Schema::ArrayController>())
+            names.push_back(controller->GetValueFor(ATTR_NAME_CONTROLLER_NAME));
+        EXPECT_EQ(names, controllers);
+        EXPECT_EQ(all<Schema::HostBusAdapter>().size(), plainAdapters);
+        if (settings == Settings::kCommandCache) {
+            EXPECT_LT(answers(), answersAsTheLibraryStarts);
+        }
     }
+    EXPECT_EQ(device<Schema::ArrayController>(0).GetValueFor(ATTR_NAME_CONTROLLER_STATE),
+              ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED)
+        << "the generic controller, of the last case";
 }
 
 namespace {
@@ -747,6 +807,9 @@ unsigned answerCount(const std::vector<Sim::CommandRecord>& commands)
         commands, [](const Sim::CommandRecord& command) { return command.direction == Sim::Direction::In; }));
 }
 
+/// The first byte of an input of the discovery target: the library's settings as it starts.
+constexpr std::uint8_t kAsTheLibraryStarts = 0;
+
 /// Replays the inputs with the discovery target of this build: true where none failed.
 bool discoveryTargetPasses(const std::vector<std::string>& inputs)
 {
@@ -770,7 +833,7 @@ TEST_P(StaleFailureSweep, BuildsTheSameTreeWhateverAFailedAnswerLeftInItsBuffer)
     const TemporaryDirectory inputs;
     std::vector<std::string> files;
     for (unsigned answer = 1 + GetParam(); answer <= answers; answer += kSweepShards) {
-        const Input input = skipTo(answer) + Input{kNothing, 0xFF, 2, 0, 1};
+        const Input input = Input{kAsTheLibraryStarts} + skipTo(answer) + Input{kNothing, 0xFF, 2, 0, 1};
         files.push_back(inputs.write("stale-" + std::to_string(answer), std::string(input.begin(), input.end())));
     }
     EXPECT_TRUE(discoveryTargetPasses(files));
@@ -800,5 +863,6 @@ TEST_F(FuzzServerDiscovery, BothDiscoveriesOfTheOracleMakeUpTheSameIdentifierFor
     EXPECT_THAT(driveSerials(), testing::ElementsAre("SAS1", "SAS2", "NVME1", ""));
 
     const TemporaryDirectory inputs;
+    input = Input{kAsTheLibraryStarts} + input;
     EXPECT_TRUE(discoveryTargetPasses({inputs.write("made-up-identifier", std::string(input.begin(), input.end()))}));
 }
