@@ -67,8 +67,12 @@ constexpr char kControllers[] = R"(
 /// SSD caching, the predictive spare rebuild and encryption, with an encrypted volume with volatile keys on encrypted
 /// SAS and SATA drives, and room for more drives than a logical drive's fixed pairing holds. The first of the group
 /// erases an unassigned drive larger than 2 TiB and a logical drive, whose progress only such a controller reads; and
-/// a model of the family whose firmware 2.04 was withdrawn runs that version. None has more drives than that, which
-/// would only add reads that the first controller has.
+/// a model of the family whose firmware 2.04 was withdrawn runs that version. Last come two models that a read knows by
+/// name: one that must not be configured until it encrypts, which does not, and one that tells where on its system
+/// board a drive sits, with a drive in each of the two bays that it names. The first of those is a SATA disk without
+/// the vendor's workload log, whose work is read from its device statistics, in an encrypted logical drive on the I/O
+/// bypass path, which that controller cannot encrypt: the drive's read warns of it. None has more drives than that,
+/// which would only add reads that the first controller has.
 ///
 /// Their firmware also tells of what only some hardware or some state shows, each where it hides nothing else of the
 /// read: the first of the group has the base and the cache module of its group, which holds dirty data for its logical
@@ -96,7 +100,15 @@ constexpr char kControllersOfTheReads[] = R"(
      "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "encryption": {"encrypted": true, "volatileKeys": true}}]},
     {"slot": 7, "model": "BRELLOK_1000_16E", "hbaMode": true,
      "drives": [{"port": "1I", "box": 1, "bay": 1, "blocks": 2099200, "reservedBlocks": 48}]},
-    {"slot": 8, "model": "QUELMAR", "firmware": "2.04"})";
+    {"slot": 8, "model": "QUELMAR", "firmware": "2.04"},
+    {"slot": 9, "model": "BEXOLA"},
+    {"slot": 10, "model": "SIBBLET", "features": {"encryptedIoBypass": false},
+     "encryption": {"enabled": true, "standalone": true},
+     "drives": [{"port": "1I", "box": 0, "bay": 6, "blocks": 2099200, "reservedBlocks": 48, "interface": "SATA",
+                 "deviceStatistics": true, "encryption": {"encrypted": true}},
+                {"port": "1I", "box": 0, "bay": 7, "blocks": 2099200, "reservedBlocks": 48}],
+     "logicalDrives": [{"number": 1, "raid": "0", "dataDrives": [0], "config": {"unitFlags": 8},
+                        "encryption": {"encrypted": true}}]})";
 
 /// A board that the controller catalogue lacks, on a PCI bus after all others, so that it is discovered last and the
 /// answers of the others keep their numbers. Its firmware answers as any other, and the library takes it for an array

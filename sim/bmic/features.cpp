@@ -67,6 +67,7 @@ constexpr FeatureRow kRows[] = {
     {Feature::ControllerSanitize, "controllerSanitize", true, kExtra, 1U << 11},
     {Feature::WearGauge, "wearGauge", true, kEvenMore, 1U << 12},
     {Feature::Encryption, "encryption", true, kFeatures + 8, 0x7D},
+    {Feature::EncryptedIoBypass, "encryptedIoBypass", true, 0, 0}, // A bit of those of `Encryption`.
     {Feature::PortInformation, "portInformation", true, kMore, 1U << 5},
     {Feature::LongConnectorNames, "longConnectorNames", true, kExtra, 1U << 15},
     {Feature::RightPhys, "rightPhys", true, kExtra, 1U << 4},
@@ -81,6 +82,10 @@ constexpr FeatureRow kRows[] = {
 
 /// Older firmware announces split mirrors here; ours does so in both places.
 constexpr std::uint8_t kSplitMirrorFlag = 0x10;
+
+/// Of the encryption byte of the features: encrypted logical drives may take the I/O bypass path.
+constexpr std::size_t kEncryptionFeatures = 8;
+constexpr std::uint8_t kEncryptedIoBypassFlag = 0x08;
 
 struct FeatureSwitches {
     static constexpr std::string_view kKey = "features";
@@ -124,6 +129,8 @@ void announceFeatures(const Controller& controller, IDENTIFY_CONTROLLER& identit
     }
     if (supports(controller, Feature::SplitMirror))
         identity.bMoreControllerFlags |= kSplitMirrorFlag;
+    if (!supports(controller, Feature::EncryptedIoBypass))
+        identity.pbFeaturesSupported[kEncryptionFeatures] &= static_cast<std::uint8_t>(~kEncryptedIoBypassFlag);
 }
 
 void Limits::describe(Keys& keys)

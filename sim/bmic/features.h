@@ -47,6 +47,7 @@ enum class Feature {
     ControllerSanitize,
     WearGauge,
     Encryption,
+    EncryptedIoBypass, ///< Encrypted logical drives may take the I/O bypass path; announced only with `Encryption`.
     PortInformation,
     LongConnectorNames,
     RightPhys,

@@ -8,9 +8,11 @@
 #include "os/ioctl/linux_records.h"
 #include "os/iterators.h"
 #include "os/senders.h"
+#include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/controller/host_bus_adapter.h"
 #include "schema/drive/non_korvane_physical_drive.h"
+#include "schema/drive/physical_drive.h"
 #include "schema/enclosure/sep.h"
 #include "schema/enclosure/storage_enclosure.h"
 #include "sim/file/machine_json.h"
@@ -615,6 +617,52 @@ TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsShowsWhatDecidesEachReadAndChang
         everyGate.insert(value);
     EXPECT_EQ(gated, everyGate);
     EXPECT_THAT(commands(anyWrite()), testing::IsEmpty());
+}
+
+// The models that a read knows by name show what their names decide: the one that must not be configured until it
+// encrypts, and the one that tells where on its system board a drive sits. On the second, an encrypted logical drive on
+// the I/O bypass path, which that controller cannot encrypt, warns of it, and its SATA disk without the vendor's
+// workload log is asked for its device statistics (log 4) instead.
+TEST_F(FuzzServerDiscovery, TheMachineOfTheReadsHasTheModelsThatAReadKnowsByName)
+{
+    constexpr std::uint8_t kReadLogExt = 0x2F;
+    constexpr std::uint8_t kDeviceStatistics = 0x04;
+    constexpr std::size_t kLogAddressByte = 8; // Of the ATA pass-through's CDB.
+    install(Fuzz::fuzzReadsMachine());
+    EnableAllOperations();
+    reenumerate();
+    const auto controllerNamed = [&](const char* name) -> Schema::ArrayController& {
+        return deviceWith<Schema::ArrayController>({{ATTR_NAME_CONTROLLER_NAME, name}});
+    };
+
+    Schema::ArrayController& locked = controllerNamed(ATTR_VALUE_CONTROLLER_NAME_BEXOLA);
+    EXPECT_THAT(perform(locked, OPERATION_READ_ARRAY_CONTROLLER_INFO), Succeeds());
+    EXPECT_THAT(locked, Has(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT, ATTR_VALUE_ENCRYPTION_CONFIG_LOCKOUT_TRUE));
+
+    Schema::ArrayController& onBoard = controllerNamed(ATTR_VALUE_CONTROLLER_NAME_SIBBLET);
+    const auto drives = Core::descendants<Schema::PhysicalDrive>(onBoard);
+    std::vector<std::string> hints;
+    for (const auto& drive : drives) {
+        EXPECT_THAT(perform(*drive, OPERATION_READ_PHYSICAL_DRIVE_INFO), Succeeds());
+        hints.push_back(drive->GetValueFor(ATTR_NAME_LOCATION_HINT));
+    }
+    EXPECT_THAT(hints, testing::ElementsAre(ATTR_VALUE_LOCATION_HINT_FARTHEST_FROM_MEMORY,
+                                            ATTR_VALUE_LOCATION_HINT_CLOSEST_TO_MEMORY));
+
+    const auto volumes = Core::descendants<Schema::LogicalDrive>(onBoard);
+    ASSERT_THAT(volumes, testing::SizeIs(1));
+    EXPECT_THAT(perform(*volumes.front(), OPERATION_READ_LOGICAL_DRIVE_INFO), Succeeds());
+    EXPECT_THAT(*volumes.front(),
+                Has(ATTR_NAME_ENCRYPTION_SPRAVEN_MIXING_WARNING, ATTR_VALUE_ENCRYPTION_SPRAVEN_MIXING_WARNING_TRUE));
+
+    clearCommands();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_THAT(perform(*drives.front(), OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO), Succeeds());
+    const auto asksStatistics = [&](const Sim::CommandRecord& command) {
+        return command.cdb.at(kLogAddressByte) == kDeviceStatistics;
+    };
+    EXPECT_THAT(commands({.protocol = Sim::Protocol::Ata, .opcode = kReadLogExt, .where = asksStatistics}),
+                testing::SizeIs(1));
 }
 
 // Sending nothing that the simulated firmware counts as a write is not enough: the whole state of every simulated

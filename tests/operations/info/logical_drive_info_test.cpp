@@ -281,6 +281,35 @@ TEST_F(LogicalDriveInfo, KeyOperationsShowOnAnEncryptedDataVolumeOnly)
                        1);
 }
 
+// Only a drive that is encrypted, on the I/O bypass path, of a controller that cannot encrypt there, warns. The
+// firmware says so in bit 3 of the encryption byte of its features; the drive's encryption is that of the last read.
+TEST_F(LogicalDriveInfo, AnEncryptedDriveOnTheBypassPathWarnsWhereTheControllerCannotEncryptThere)
+{
+    const struct {
+        const char* name;
+        const char* drive;
+        bool controllerEncryptsThere;
+        bool warns;
+    } kCases[] = {
+        {"warns", R"("config":{"unitFlags":8},"encryption":{"encrypted":true})", false, true},
+        {"encrypts there", R"("config":{"unitFlags":8},"encryption":{"encrypted":true})", true, false},
+        {"off the path", R"("encryption":{"encrypted":true})", false, false},
+        {"plain", R"("config":{"unitFlags":8})", false, false},
+    };
+    for (const auto& each : kCases) {
+        SCOPED_TRACE(each.name);
+        startWith(R"({"number":1,"dataDrives":[0],)" + std::string(each.drive) + "}",
+                  Common::format(R"("encryption":{"enabled":true},"features":{"encryptedIoBypass":%s},)",
+                                 each.controllerEncryptsThere ? "true" : "false"));
+        EXPECT_THAT(controller(),
+                    Has(ATTR_NAME_ENCRYPTION_SPRAVEN_MIXING_SUPPORTED,
+                        each.controllerEncryptsThere ? ATTR_VALUE_ENCRYPTION_SPRAVEN_MIXING_SUPPORTED_TRUE
+                                                     : ATTR_VALUE_ENCRYPTION_SPRAVEN_MIXING_SUPPORTED_FALSE));
+        expectAfterRefresh({{ATTR_NAME_ENCRYPTION_SPRAVEN_MIXING_WARNING,
+                             each.warns ? ATTR_VALUE_ENCRYPTION_SPRAVEN_MIXING_WARNING_TRUE : ""}});
+    }
+}
+
 TEST_F(LogicalDriveInfo, EachGroupOfSpareFlagsHasItsOwnSwitch)
 {
     startWith(kRaid6, R"("parameters":{"driveConfigurationFlags":128},)");
