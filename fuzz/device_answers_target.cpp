@@ -9,7 +9,8 @@
 // target reports it as a finding.
 //
 // With the environment's VXQDM_FUZZ_TREES naming a file, each read appends to it the tree as it left it, before it is
-// put back: what one input does, which must be the same after any other.
+// put back: what one input does, which must be the same after any other. With VXQDM_FUZZ_READS naming a file, the
+// target writes to it, as it starts at its first input, the reads, one to a line in the order of their indexes.
 //
 // The reads are those of the read kind, and the operations of the write kind that only read, with arguments that keep
 // them to reading (kOnDemandReads), and the second run of each read that a discovery runs again once it has read the
@@ -228,6 +229,7 @@ public:
             collectSecondRuns(device);
         if (m_reads.empty())
             std::abort();
+        listReads();
 
         for (const Core::DevicePtr& device : m_devices) {
             if (const auto* controller = dynamic_cast<const ConcreteBMICDevice*>(device.get()))
@@ -363,6 +365,22 @@ private:
             if (operation->kind() == Core::OperationKind::Read && (operation->flags() & Core::Phase::kBottomUp))
                 m_reads.push_back({device, std::string(operation->name()), {}, true});
         }
+    }
+
+    /// The index, device and operation of each read, if the environment names a file: what the seeds must cover.
+    void listReads() const
+    {
+        const char* path = std::getenv("VXQDM_FUZZ_READS");
+        if (!path)
+            return;
+        std::ofstream list(path);
+        for (std::size_t index = 0; index < m_reads.size(); ++index) {
+            const Read& read = m_reads[index];
+            list << index << ' ' << read.device->GetUniqueId() << ' ' << read.name
+                 << (read.afterChildren ? " after its children" : "") << '\n';
+        }
+        if (!list.flush())
+            std::abort();
     }
 
     /// As a discovery from the root holds it when it reads each device the second time.

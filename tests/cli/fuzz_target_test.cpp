@@ -33,6 +33,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -790,6 +791,37 @@ TEST(DeviceAnswersFuzzTarget, AnInputMeetsTheSameTreeAfterAnother)
     // take the memory from the third answer, which the input leaves as it was.
     const std::string forgetting = treesShownByTheDeviceTarget(inputs, {"forgetting"});
     EXPECT_TRUE(treesShownByTheDeviceTarget(inputs, {"forgetting", "more"}) == forgetting + more);
+}
+
+// scripts/fuzz seeds each read of the device target by its index, under each setting and with each of its first answers
+// ended: so many reads as the target lists must lie within the indexes of each loop of seeds, or a read that a new
+// device or operation added would never be seeded. The list ends with the second runs, which the first runs precede.
+TEST(DeviceAnswersFuzzTarget, TheSeedsReachEveryRead)
+{
+    const TemporaryDirectory inputs;
+    const Input firstRead{0, 0, 0};
+    const std::string input = inputs.write("first", std::string(firstRead.begin(), firstRead.end()));
+    const std::string list = inputs.path("reads");
+    const std::string command =
+        "VXQDM_FUZZ_READS=" + list + ' ' + programPath("fuzz/fuzz_device_answers") + ' ' + input + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> reads;
+    std::istringstream lines(readFile(list));
+    for (std::string line; std::getline(lines, line);)
+        reads.push_back(line);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_THAT(reads.back(), testing::EndsWith(" after its children"));
+
+    const std::string script = readFile(sourcePath("scripts/fuzz"));
+    const std::size_t start = script.find("\ndevice_answers)");
+    ASSERT_NE(start, std::string::npos);
+    const std::string block = script.substr(start, script.find("\n    ;;", start) - start);
+    const std::regex loop(R"(for read in \$\(seq 0 ([0-9]+)\))");
+    std::vector<std::size_t> lastSeeded;
+    for (auto found = std::sregex_iterator(block.begin(), block.end(), loop); found != std::sregex_iterator(); ++found)
+        lastSeeded.push_back(std::stoul((*found)[1].str()));
+    ASSERT_THAT(lastSeeded, testing::SizeIs(2)) << "the loop of the settings and that of the endings";
+    EXPECT_THAT(lastSeeded, testing::Each(testing::Ge(reads.size() - 1))) << reads.size() << " reads";
 }
 
 TEST(StaleAnswerOracle, TellsTheFirstDeviceAndAttributeWhereTwoTreesDiffer)
