@@ -1,15 +1,21 @@
 #include "common/text.h"
 #include "core/operation_registry.h"
+#include "core/process_state.h"
 #include "fuzz/fuzz_server.h"
 #include "fuzz/stale_answers.h"
 #include "interface/vocabulary.h"
+#include "operations/discovery/library_settings.h"
 #include "operations/registry/library_start_up.h"
+#include "os/cache/command_cache.h"
+#include "os/catalogue/controller_mask.h"
 #include "os/ioctl/csmi_records.h"
 #include "os/ioctl/linux_records.h"
 #include "os/iterators.h"
 #include "os/senders.h"
 #include "schema/array/logical_drive.h"
+#include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
+#include "schema/controller/bus_rescan.h"
 #include "schema/controller/host_bus_adapter.h"
 #include "schema/drive/non_korvane_physical_drive.h"
 #include "schema/drive/physical_drive.h"
@@ -738,6 +744,36 @@ TEST_F(FuzzServerDiscovery, EachSettingOfTheDiscoveryTargetDecidesWhatItFinds)
     EXPECT_EQ(device<Schema::ArrayController>(0).GetValueFor(ATTR_NAME_CONTROLLER_STATE),
               ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED)
         << "the generic controller, of the last case";
+}
+
+// The discovery target reuses one process for every input, and an input's settings must not reach the next one: each
+// is the library's process state, which the reset that ends a discovery returns to what the library starts with.
+TEST(DiscoverySettingsOfTheFuzzTarget, EndWithTheResetOfTheProcessState)
+{
+    using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
+    const auto switchesOf = [](const Mask& mask) {
+        std::vector<bool> on;
+        for (const Operations::CapabilityMaskSwitch& maskSwitch : Operations::capabilityMaskSwitches())
+            on.push_back(mask.*maskSwitch.member);
+        return on;
+    };
+    Core::resetProcessState();
+    const Core::SysMod::ControllerMask startingMask = Core::SysMod::allowedControllerMask();
+    const std::vector<bool> startingSwitches = switchesOf(Schema::capabilityMask());
+    for (const std::uint8_t settings : {0x7F, 0x1F, 0x6B}) {
+        SCOPED_TRACE(testing::Message() << "settings " << unsigned{settings});
+        Fuzz::DiscoverySettings(settings).apply();
+        ASSERT_TRUE(isCommandCacheEnabled()) << "the settings took effect";
+        Core::resetProcessState();
+        const Core::SysMod::ControllerMask& mask = Core::SysMod::allowedControllerMask();
+        EXPECT_EQ(mask.type, startingMask.type);
+        EXPECT_EQ(mask.names, startingMask.names);
+        EXPECT_FALSE(mask.genericControllerSupport);
+        EXPECT_TRUE(Schema::busRescanSwitches().beforeDiscovery);
+        EXPECT_EQ(switchesOf(Schema::capabilityMask()), startingSwitches);
+        EXPECT_FALSE(isCommandCacheEnabled());
+        EXPECT_FALSE(getDefaultCacheFlag());
+    }
 }
 
 namespace {
