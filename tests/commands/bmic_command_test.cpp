@@ -129,6 +129,31 @@ TEST_F(BmicCommandTest, AFailedProbeDoesNotSettleTheLength)
     EXPECT_THAT(takeLengths(), ElementsAre(1024, 1024, 1100));
 }
 
+TEST_F(BmicCommandTest, AnAnswerThatMovesLessThanTheTransferTakesNothingOfTheAttemptBefore)
+{
+    // The first attempt fails but leaves its bytes in the whole buffer; the next moves only the first few.
+    static constexpr std::uint8_t kLeft = 0xEE;
+    static constexpr std::size_t kMoved = 8;
+    const auto expectNothingLeft = [this](auto&& command, const Sim::Sense& firstFailure, std::size_t transfers) {
+        unsigned attempts = 0;
+        respond([&attempts, &firstFailure](Sim::Request& request) {
+            if (++attempts == 1) {
+                std::fill(request.data.begin(), request.data.end(), kLeft);
+                request.answered = request.data.size();
+                return Sim::failed(firstFailure);
+            }
+            return request.answer(Sim::Bytes(kMoved, 0x11));
+        });
+        EXPECT_TRUE(run(command));
+        EXPECT_EQ(takeLengths().size(), transfers);
+        const auto bytes = command.buffer().bytes();
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), kLeft), 0);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + kMoved, 0x11), static_cast<long>(kMoved));
+    };
+    expectNothingLeft(SenseConfiguration(0), Sim::kHardwareError, 2); // The repetition of a failed probe.
+    expectNothingLeft(SenseParameters(), Sim::kUnitAttention, 2);     // The retry after a unit attention.
+}
+
 TEST_F(BmicCommandTest, AFailedProbeOfAControllerSenseSettlesTheDefaultLength)
 {
     expectDefaultSettledByAFailedProbe<SenseSurfaceStatusTrait>(1422, 8192);

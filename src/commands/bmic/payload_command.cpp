@@ -2,6 +2,8 @@
 
 #include "common/byte_view.h"
 
+#include <algorithm>
+
 namespace {
 
 /// No answer is this long; a controller that says so is not believed.
@@ -95,6 +97,10 @@ bool PayloadCommand::growToLearnedSize(const BMICDevice& device)
 
 bool PayloadCommand::transferPayload(BMICDevice& device)
 {
+    // An answer comes into zeros. One that moves less than the whole transfer would else pass what the buffer held
+    // for its own: the bytes of the attempt before, a probe or a try that failed, even where that one failed.
+    if (getRequest().direction == Direction::In)
+        std::ranges::fill(payloadBytes(), std::uint8_t{0});
     getRequest().buffer = payloadBytes();
     return transmit(device);
 }
