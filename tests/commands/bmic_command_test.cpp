@@ -146,12 +146,14 @@ TEST_F(BmicCommandTest, AnAnswerThatMovesLessThanTheTransferTakesNothingOfTheAtt
         });
         EXPECT_TRUE(run(command));
         EXPECT_EQ(takeLengths().size(), transfers);
-        const auto bytes = command.buffer().bytes();
+        const std::span<const std::uint8_t> bytes = command.getRequest().buffer;
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), kLeft), 0);
         EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + kMoved, 0x11), static_cast<long>(kMoved));
     };
     expectNothingLeft(SenseConfiguration(0), Sim::kHardwareError, 2); // The repetition of a failed probe.
     expectNothingLeft(SenseParameters(), Sim::kUnitAttention, 2);     // The retry after a unit attention.
+    std::array<std::uint8_t, 64> piece{};                             // Read into the caller's buffer.
+    expectNothingLeft(SenseDebugLogInfo(1, 1, 0, piece), Sim::kUnitAttention, 2);
 }
 
 TEST_F(BmicCommandTest, AFailedProbeOfAControllerSenseSettlesTheDefaultLength)
