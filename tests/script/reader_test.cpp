@@ -341,6 +341,61 @@ TEST(Reader, ChoosesTheFormByTheEndOfTheName)
     EXPECT_FALSE(ReadScript("Method= Custom", "a.xml").reader.isCustom());
 }
 
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+TEST(Reader, ReadsAScriptAfterAByteOrderMarkAsWithoutIt)
+{
+    for (const auto& [name, script] : {
+             std::pair{"script.ini", "Method= Custom\r\nController= First\r\nRaidd= 5\r\n"s},
+             std::pair{"script.ini", "Raid= 5\n"s},
+             std::pair{"script.ini", "; comment\nMethod= Custom\n"s},
+             std::pair{"script.xml",
+                       xml("<Method>Custom</Method><Controller ID=\"First\"><Raidd>5</Raidd></Controller>")},
+             std::pair{"script.xml", "<Config.document><Method>Custom</Method></Config.document>"s},
+             std::pair{"script.ini", ""s},
+             std::pair{"script.xml", ""s},
+         }) {
+        const ReadScript plain(script, name);
+        const ReadScript marked(kByteOrderMark + script, name);
+        EXPECT_EQ(marked.statements(), plain.statements()) << name << ": " << script;
+        EXPECT_EQ(marked.report(), plain.report()) << name << ": " << script;
+        EXPECT_EQ(marked.reader.readOk(), plain.reader.readOk()) << name << ": " << script;
+        EXPECT_EQ(marked.reader.isCustom(), plain.reader.isCustom()) << name << ": " << script;
+    }
+}
+
+TEST(Reader, KeepsAByteOrderMarkThatDoesNotStartTheFile)
+{
+    const std::string mark = kByteOrderMark;
+    // Each key is unknown with the mark in it.
+    for (const auto& [script, line] :
+         {std::pair{"Method= Custom\n" + mark + "Raid= 5", "2"}, std::pair{mark + mark + "Method= Custom", "1"}}) {
+        const ReadScript read(script);
+        EXPECT_FALSE(read.reader.readOk()) << line;
+        EXPECT_THAT(read.report(), HasSubstr("ERROR: (3001) Invalid Command, line "s + line + ": ")) << line;
+    }
+
+    const ReadScript inAText(xml("<ChassisName>" + mark + "Rack 4</ChassisName>"), "script.xml");
+    EXPECT_EQ(inAText.report(), "");
+    EXPECT_EQ(inAText.first().m_text, mark + "Rack 4");
+}
+
+// The mark is no part of the first line, so it leaves the line all of its length.
+TEST(Reader, CountsNoByteOrderMarkInTheLengthOfTheFirstLine)
+{
+    const auto script = [](std::size_t length) {
+        return kByteOrderMark + ("; " + std::string(length - 2, 'x')) + "\nMethod= Custom";
+    };
+    const ReadScript fits(script(65536));
+    EXPECT_TRUE(fits.reader.readOk());
+    EXPECT_TRUE(fits.reader.isCustom());
+
+    const ReadScript tooLong(script(65537));
+    EXPECT_FALSE(tooLong.reader.readOk());
+    EXPECT_TRUE(tooLong.reader.isCustom());
+    EXPECT_EQ(tooLong.report(), "ERROR: (3001) Invalid Command, line 1: longer than 65536 characters\n");
+}
+
 TEST(Reader, RefusesALineLongerThanAnyStatementAndReportsTheStatementsAfterIt)
 {
     // The second line of each has that many characters; the third holds a misspelt keyword.

@@ -8,6 +8,7 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -25,6 +26,9 @@ constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 /// Below the document element. A statement of a logical drive, inside its array and its controller, is the fourth.
 constexpr std::size_t kDeepestElement = 16;
 
+/// Some editors save a UTF-8 text with this mark before its first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 /// False at the end of the file, and for a line that a read error has cut short. A line longer than the limit comes
 /// cut short at one character past it.
 bool readWholeLine(Common::InputStream& file, std::string& line)
@@ -33,6 +37,21 @@ bool readWholeLine(Common::InputStream& file, std::string& line)
         return false;
     file >> Common::InputStream::readLine >> line;
     return !file.hasFailed();
+}
+
+/// Line `lineNumber` of the file, which has been read up to it. A byte-order mark is no part of the first line, nor
+/// of its length; anywhere else it is text like any other.
+bool readLineOfScript(Common::InputStream& file, int lineNumber, std::string& line)
+{
+    if (lineNumber != 1)
+        return readWholeLine(file, line);
+
+    file.setLineLimit(kLongestLine + kByteOrderMark.size());
+    const bool whole = readWholeLine(file, line);
+    file.setLineLimit(kLongestLine);
+    if (line.starts_with(kByteOrderMark))
+        line.erase(0, kByteOrderMark.size());
+    return whole;
 }
 
 struct Descendant {
@@ -142,7 +161,7 @@ void InputFileReader::readIni(Common::InputStream& file)
 {
     std::string line;
     LineText text = LineText::Shown;
-    for (int lineNumber = 1; readWholeLine(file, line); ++lineNumber) {
+    for (int lineNumber = 1; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         const bool fits = fitsOnALine(line, lineNumber);
         // Whatever looks at the line sees it as it is read.
         if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
@@ -185,7 +204,7 @@ void InputFileReader::readXml(Common::InputStream& file)
 {
     std::string text;
     int lineNumber = 1;
-    for (std::string line; readWholeLine(file, line); ++lineNumber) {
+    for (std::string line; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         if (fitsOnALine(line, lineNumber))
             text += line;
     }
