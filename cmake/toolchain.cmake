@@ -45,9 +45,22 @@ if(VXQDM_FUZZ)
     set(VXQDM_NO_COVERAGE -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table,stack-depth)
 endif()
 
+# ccache serves a compile that uses a precompiled header only if it may pass over the header's own macros and time
+# stamps, as its manual asks; by default it compiles every one of them afresh. The sloppiness is set for the project's
+# own compiles alone, beside what the user's configuration already allows.
 find_program(CCACHE ccache)
 if(CCACHE)
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
+    execute_process(COMMAND ${CCACHE} --get-config sloppiness OUTPUT_VARIABLE sloppiness ERROR_QUIET)
+    string(REGEX REPLACE "[ \n]+" "" sloppiness "${sloppiness}")
+    if(sloppiness)
+        string(APPEND sloppiness ",")
+    endif()
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=${sloppiness}pch_defines,time_macros ${CCACHE})
+    # Clang writes the time of each header into the precompiled one, which makes every build's header another, and
+    # every compile that uses it a miss.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+    endif()
 endif()
 
 find_program(MOLD mold)
