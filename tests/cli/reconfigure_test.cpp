@@ -331,6 +331,8 @@ std::vector<Refusal> logicalDriveRefusals()
         {kFirst + "Renumber= 65 / Size= 0", {2834}, "Supported Volumes"},
         {kFirst + "InstantSecureErase= Yes / Size= 0", {3064}, "."},
         {kSecond + "Size= Max", {2841}, ", no space available.", full},
+        // A shrink goes through the extension, which a full array does not offer.
+        {kSecond + "ShrinkSize= 500", {2841}, ", no space available.", full},
         {kSecond + "Size= Max", {2841}, ", there is a problem with controller cache.", deadBattery},
         {kFirst + "RAID= 0", {2839}, "Raid", deadBattery},
         {kFirst + "RAID= 6", {2842}, ", Requested: RAID6"},
