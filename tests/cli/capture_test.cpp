@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 
 using namespace Testing;
@@ -352,6 +353,20 @@ TEST_F(Capture, KeepsTheSettingsThatTheControllerDoesNotTakeAsComments)
     };
     for (const auto& [capture, lines] : kCases)
         EXPECT_TRUE(shows(capture, lines));
+}
+
+// Without a cache module the controller reports no cache split, so there is no value to keep in a comment.
+TEST_F(Capture, LeavesOutTheCacheSettingsOfAControllerWithoutACacheModule)
+{
+    nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
+    machine["controllers"][0]["cache"] = {{"present", false}};
+    CommandRunner tool(machine.dump());
+    const std::regex cacheSetting(R"((^|[<; ])(ReadCache|WriteCache|NoBatteryWriteCache)[=> ])", std::regex::multiline);
+    for (const char* form : {"a.ini", "a.xml"}) {
+        const std::string capture = tool.capture(form);
+        EXPECT_THAT(capture, HasSubstr("RebuildPriority")) << form;
+        EXPECT_FALSE(std::regex_search(capture, cacheSetting)) << capture;
+    }
 }
 
 /// The lines of a capture that hold a controller setting, as statements or as comments.

@@ -31,6 +31,7 @@ std::vector<Change> changes()
 {
     const json busy = busyController();
     const json splitCache = busyController(R"({"features": {"splitCache": true}})");
+    const json failedBattery = busyController(R"({"cache": {"failedBatteries": 1}})");
     const json mounted = busyController("{}", R"([{"op": "add", "path": "/logicalDrives/0/mounted", "value": true}])");
     const std::string low = "RebuildPriority= Low";
     return {
@@ -42,6 +43,14 @@ std::vector<Change> changes()
         takenOver("ScanAlways", "ParallelSurfaceScanCount= 2 / SurfaceScanMode= High"),
         takenOver("ScanNever", "SurfaceScanMode= Disabled"),
         {"LaterCacheShareWins", "ReadCache= 25 / WriteCache= 40", "ReadCache= 60 / WriteCache= 40"},
+        // Without a working battery the firmware would lose posted writes at a power loss, so none are kept.
+        {"NoWriteShareWithAFailedBattery", "WriteCache= 40", "ReadCache= 100 / WriteCache= 0", failedBattery},
+        {"NoWriteShareWithAnUnchargedBattery", "WriteCache= 40", "ReadCache= 100 / WriteCache= 0",
+         busyController(R"({"cache": {"unchargedBatteries": 1}})")},
+        {"NoWriteShareWithoutABattery", "ReadCache= 60", "ReadCache= 100 / WriteCache= 0",
+         busyController(R"({"cache": {"batteries": 0}})")},
+        {"NoBatteryWriteCacheKeepsTheWriteShare", "WriteCache= 40 / NoBatteryWriteCache= Enable",
+         "ReadCache= 60 / WriteCache= 40", failedBattery},
         {"PowerMode", "PowerMode= MinPower", "; PowerMode= MaxPerformance; MinPower is configured, pending a reboot"},
         {"BadShareHoldsNothingUp",
          "ReadCache= 33 / WriteCache= 40 / " + low,

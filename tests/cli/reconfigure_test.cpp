@@ -1,6 +1,11 @@
 // Action= Reconfigure: what becomes of arrays and logical drives, and of the data on them.
 
 #include "tests/cli/change_table.h"
+#include "tests/support/locations.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 
 using namespace Testing;
 using nlohmann::json;
@@ -331,6 +336,8 @@ std::vector<Refusal> logicalDriveRefusals()
         {kFirst + "Renumber= 65 / Size= 0", {2834}, "Supported Volumes"},
         {kFirst + "InstantSecureErase= Yes / Size= 0", {3064}, "."},
         {kSecond + "Size= Max", {2841}, ", no space available.", full},
+        // A shrink goes through the extension, which a full array does not offer.
+        {kSecond + "ShrinkSize= 500", {2841}, ", no space available.", full},
         {kSecond + "Size= Max", {2841}, ", there is a problem with controller cache.", deadBattery},
         {kFirst + "RAID= 0", {2839}, "Raid", deadBattery},
         {kFirst + "RAID= 6", {2842}, ", Requested: RAID6"},
@@ -387,6 +394,59 @@ TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
         EXPECT_EQ(outcome.status, statusOf(failure.code));
         EXPECT_EQ(volumeData(tool), volumeData(busyController()));
     }
+}
+
+/// The command of docs/reconfigure.md that makes a reconfigure script, change.ini, of a capture in server.ini.
+std::string documentedReconfigureRecipe()
+{
+    const std::string document = readFile(sourcePath("docs/reconfigure.md"));
+    const std::size_t begin = document.find("\n    sed ");
+    if (begin == std::string::npos)
+        return "false";
+    return document.substr(begin + 5, document.find('\n', begin + 1) - begin - 5);
+}
+
+std::string withoutLinesHolding(const std::string& text, std::initializer_list<const char*> elements)
+{
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::ranges::none_of(elements,
+                                 [&](const char* element) { return line.find(element) != std::string::npos; }))
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// Neither form of a capture can be applied again as it stands; what the document says to leave out makes a script that
+// changes nothing, so that it changes only what is edited into it. SSDFendrel= Disable on array A would switch off the
+// cache of its logical drive, which the capture shows as on.
+TEST(Reconfigure, TheDocumentedRecipeMakesACaptureChangeOnlyWhatIsEditedIntoIt)
+{
+    CommandRunner tool(example("configured.json"));
+    const std::string capture = tool.capture("server.ini");
+    EXPECT_THAT(tool.apply(capture).errorCodes(), ElementsAre(2828));
+    EXPECT_THAT(tool.apply(Common::replaceAll(capture, "Action= Configure", "Action= Reconfigure")).errorCodes(),
+                ElementsAre(2889));
+
+    ASSERT_EQ(std::system(("cd '" + tool.path() + "' && " + documentedReconfigureRecipe()).c_str()), 0);
+    const std::string change = tool.read("change.ini");
+    const Outcome unchanged = tool.apply(change);
+    EXPECT_TRUE(unchanged.isClean()) << unchanged;
+    EXPECT_EQ(comparable(tool.capture("server.ini")), comparable(capture));
+
+    const std::string xml = tool.capture("server.xml");
+    const Outcome unchangedXml =
+        tool.apply(Common::replaceAll(withoutLinesHolding(xml, {"<Drive>", "<SSDFendrel>", "<DriveType>"}),
+                                      "<Action>Configure", "<Action>Reconfigure"));
+    EXPECT_TRUE(unchangedXml.isClean()) << unchangedXml;
+    EXPECT_EQ(comparable(tool.capture("server.xml")), comparable(xml));
+
+    const std::string drives = "Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6";
+    const Outcome grown = tool.apply(Common::replaceAll(change, "Array= B\n", "Array= B\n" + drives + "\n"));
+    EXPECT_TRUE(grown.isClean()) << grown;
+    EXPECT_TRUE(shows(tool.capture(), "Array= B / " + drives));
+    EXPECT_EQ(volumeData(tool), volumeData(nlohmann::json::parse(example("configured.json"))["controllers"][0]));
 }
 
 TEST(Reconfigure, TheExampleGrowsTheServerThatAnotherOneBuilds)
