@@ -6,6 +6,7 @@
 #include "script/locks/controller_locks.h"
 #include "script/reader/input_file_reader.h"
 #include "script/start_up.h"
+#include "script/support/device_attributes.h"
 #include "script/switches.h"
 
 #include <cstdio>
@@ -91,10 +92,17 @@ void CActioneer::matchControllers()
         if (pair.controller->needsUpdatedSoftware())
             m_error.addError(CError::ConfiguredByNewerSoftware, location);
         // A later, whole reading keeps the array letters of this one, so they may name other arrays than the script's.
-        if (!m_controllerList->isComplete(*pair.controller))
+        // Nor may -reset clear arrays that nobody has seen.
+        if (!m_controllerList->isComplete(*pair.controller) || wouldResetUnseen(*pair.controller))
             m_error.addError(CError::CommandFailed,
                              ", the configuration of the controller could not be read." + location);
     }
+}
+
+bool CActioneer::wouldResetUnseen(const Controller& controller) const
+{
+    // One that needs newer software is refused already, and is never cleared.
+    return m_reset && !controller.needsUpdatedSoftware() && hidesItsArrays(controller.m_device);
 }
 
 void CActioneer::matchAllControllers()

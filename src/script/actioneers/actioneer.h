@@ -49,6 +49,8 @@ private:
     void matchControllers();
     void matchAllControllers();
     void matchBlock(std::size_t index);
+    /// Whether -reset would clear a controller whose arrays were not looked for, and which may well have some.
+    bool wouldResetUnseen(const Controller& controller) const;
     void lockControllers();
     void debugDump() const;
 };
