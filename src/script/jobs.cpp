@@ -3,11 +3,14 @@
 #include "script/actioneers/configure/autoconfig_actioneer.h"
 #include "script/actioneers/configure/config_actioneer.h"
 #include "script/actioneers/reconfigure/reconfig_actioneer.h"
+#include "script/capture/capture.h"
 #include "script/command_line.h"
 #include "script/controller_list.h"
 #include "script/errors/error_collector.h"
 #include "script/reader/input_file_reader.h"
 #include "script/switches.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -68,7 +71,7 @@ void runCaptureJob(const CommandLine& commandLine, CError& errors)
         return;
     if (DODEBUGOUT)
         controllers.debugDump();
-    if (!controllers.isComplete())
+    if (!controllers.isComplete() || std::ranges::any_of(controllers.controllers(), leavesArraysOut))
         errors.addError(CError::CommandFailed, ", a device could not be read and the capture is incomplete");
     controllers.write();
 }

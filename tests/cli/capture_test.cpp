@@ -11,10 +11,12 @@
 #include <sstream>
 
 using namespace Testing;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::SizeIs;
 
 namespace {
 
@@ -436,6 +438,77 @@ TEST_F(Capture, CommentsWhatTheConfigurationRefusesAlsoInAPassingState)
     const Outcome applied = twin.run({"-i", "capture.ini"});
     EXPECT_TRUE(applied.isClean()) << applied;
     EXPECT_THAT(twin.capture(), HasSubstr("LogicalDrive= 1"));
+}
+
+// A controller whose status keeps its arrays from being looked for may still have some. A capture that writes its
+// settings all the same says that it lacks them, and -reset does not clear what neither it nor the capture has seen.
+TEST_F(Capture, NeitherHidesNorResetsArraysThatWereNotLookedFor)
+{
+    struct Case {
+        const char* state;
+        const char* fileName;
+        int captureStatus;
+        const char* note; ///< What the capture says in place of the arrays.
+    };
+    constexpr char kUnsupportedZeroMemoryMode[] = R"({"zeroMemoryRaid": {"running": true, "unsupported": true}})";
+    constexpr char kIncompatibleCacheModule[] = R"({"cache": {"flags": 524289}})";
+    const Case kCases[] = {
+        {kUnsupportedZeroMemoryMode, "capture.ini", statusOf(3002),
+         "; Warning: The controller is operating in an unsupported mode.  \n"
+         "; \t Only minimal information will be captured.  \n"},
+        {kUnsupportedZeroMemoryMode, "capture.xml", statusOf(3002),
+         "<!-- Warning: The controller is operating in an unsupported mode. Only minimal information will be "
+         "captured.-->"},
+        // Not to be configured, so only comments, and no error; but the XML form keeps the element.
+        {kIncompatibleCacheModule, "capture.xml", 0, "<!-- INCOMPATIBLE CACHE MODULE ATTACHED to this controller."},
+    };
+
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(std::string(row.state) + " " + row.fileName);
+        nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024},
+            {"number": 2, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 2048},
+            {"number": 3, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 4096}]})");
+        controller.merge_patch(nlohmann::json::parse(row.state));
+        CommandRunner tool(serverOf({controller}));
+
+        const Outcome captured = tool.run({"-c", row.fileName});
+        EXPECT_EQ(captured.status, row.captureStatus) << captured;
+        const std::string capture = tool.read(row.fileName);
+        EXPECT_THAT(capture, HasSubstr(row.note));
+        EXPECT_THAT(capture, Not(HasSubstr("LogicalDrive")));
+
+        const Outcome reset = tool.run({"-i", row.fileName, "-reset"});
+        EXPECT_THAT(reset.errorCodes(), ElementsAre(3002)) << reset;
+        EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 3U);
+    }
+}
+
+TEST_F(Capture, AnAutomaticResetIsRefusedOnlyWhereItWouldClearArraysThatWereNotLookedFor)
+{
+    // Under Method= Auto, -reset clears the first controller that the tool finds, and no other.
+    const auto controllerIn = [](int slot, bool hidesItsArrays) {
+        nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})");
+        controller["slot"] = slot;
+        if (hidesItsArrays)
+            controller["zeroMemoryRaid"] = {{"running", true}, {"unsupported", true}};
+        return controller;
+    };
+    constexpr char kAutomatic[] = "Action= Configure\nMethod= Auto\nController= All\n";
+
+    CommandRunner clearsTheOther(serverOf({controllerIn(1, false), controllerIn(2, true)}));
+    clearsTheOther.write("auto.ini", kAutomatic);
+    const Outcome passedBy = clearsTheOther.run({"-i", "auto.ini", "-reset"});
+    EXPECT_THAT(passedBy.errorCodes(), Not(Contains(3002))) << passedBy;
+    EXPECT_THAT(clearsTheOther.machine()["controllers"][1]["logicalDrives"], SizeIs(1));
+
+    CommandRunner wouldClearIt(serverOf({controllerIn(1, true), controllerIn(2, false)}));
+    wouldClearIt.write("auto.ini", kAutomatic);
+    const Outcome refused = wouldClearIt.run({"-i", "auto.ini", "-reset"});
+    EXPECT_THAT(refused.errorCodes(), ElementsAre(3002)) << refused;
+    EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
 }
 
 TEST_F(Capture, AnApplyRunCreatesItsDebugFileButNeverEmptiesIt)

@@ -6,6 +6,7 @@
 #include "script/locks/controller_locks.h"
 #include "script/reader/input_file_reader.h"
 #include "script/start_up.h"
+#include "script/support/device_attributes.h"
 #include "script/switches.h"
 
 #include <cstdio>
@@ -91,10 +92,22 @@ void CActioneer::matchControllers()
         if (pair.controller->needsUpdatedSoftware())
             m_error.addError(CError::ConfiguredByNewerSoftware, location);
         // A later, whole reading keeps the array letters of this one, so they may name other arrays than the script's.
-        if (!m_controllerList->isComplete(*pair.controller))
+        // Nor may -reset clear arrays that nobody has seen.
+        if (!m_controllerList->isComplete(*pair.controller) || wouldResetUnseen(pair))
             m_error.addError(CError::CommandFailed,
                              ", the configuration of the controller could not be read." + location);
     }
+}
+
+bool CActioneer::clearsOnReset(const workPair&) const
+{
+    return m_reset;
+}
+
+bool CActioneer::wouldResetUnseen(const workPair& pair) const
+{
+    // One that needs newer software is refused already, and is never cleared.
+    return clearsOnReset(pair) && !pair.controller->needsUpdatedSoftware() && hidesItsArrays(pair.device());
 }
 
 void CActioneer::matchAllControllers()

@@ -38,6 +38,9 @@ protected:
     /// never does so without an error.
     void forEachController(Context context, const std::function<bool(const workPair&)>& procedure);
 
+    /// Whether -reset clears the controller of this block before the script builds on it.
+    virtual bool clearsOnReset(const workPair& pair) const;
+
     CError& m_error;
     bool m_reset = false;
     /// In the order of the script, or of the controller list for "ALL". Two blocks may name one controller.
@@ -49,6 +52,8 @@ private:
     void matchControllers();
     void matchAllControllers();
     void matchBlock(std::size_t index);
+    /// Whether -reset would clear a controller whose arrays were not looked for, and which may well have some.
+    bool wouldResetUnseen(const workPair& pair) const;
     void lockControllers();
     void debugDump() const;
 };

@@ -1,8 +1,10 @@
 #include "common/text.h"
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "script/capture/capture.h"
 #include "script/capture/sections.h"
 #include "script/support/controller_settings.h"
+#include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
 
 #include <algorithm>
@@ -18,6 +20,13 @@ constexpr std::size_t kDrivesPerCommentLine = 5;
 // Values of the extended surface scan delay that are modes rather than delays.
 constexpr char kScanDisabled[] = "0";
 constexpr char kScanAtOnce[] = "1";
+
+constexpr PerForm kUnsupportedModeWarning = {
+    "============================================================  \n"
+    "; Warning: The controller is operating in an unsupported mode.  \n"
+    "; \t Only minimal information will be captured.  \n"
+    "; ============================================================  ",
+    " Warning: The controller is operating in an unsupported mode. Only minimal information will be captured."};
 
 struct Warning {
     bool (*applies)(const Controller&);
@@ -61,12 +70,13 @@ constexpr Warning kWarnings[] = {
     {[](const Controller& controller) {
          return controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE;
      },
-     true,
-     {"============================================================  \n"
-      "; Warning: The controller is operating in an unsupported mode.  \n"
-      "; \t Only minimal information will be captured.  \n"
-      "; ============================================================  ",
-      " Warning: The controller is operating in an unsupported mode. Only minimal information will be captured."}},
+     true, kUnsupportedModeWarning},
+
+    // Its settings are still written, but its arrays are not even looked for: the capture must say so.
+    {[](const Controller& controller) {
+         return controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE;
+     },
+     false, kUnsupportedModeWarning},
 };
 
 bool isConfigurable(const Controller& controller)
@@ -301,6 +311,11 @@ void writeConfiguration(const ScriptWriter& script, const Controller& controller
 }
 
 } // namespace
+
+bool leavesArraysOut(const Controller& controller)
+{
+    return isConfigurable(controller) && hidesItsArrays(controller.m_device);
+}
 
 void writeControllerSection(const ScriptWriter& script, const Controller& controller, std::string_view reference)
 {

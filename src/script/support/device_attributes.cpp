@@ -69,3 +69,9 @@ bool hasUnidentifiedDrive(const Core::DevicePtr& controller)
     return std::ranges::any_of(Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
                                [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
 }
+
+bool hidesItsArrays(const Core::DevicePtr& controller)
+{
+    return getUnavailableReason(controller, OPERATION_DISCOVER_ARRAYS) ==
+           ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK;
+}

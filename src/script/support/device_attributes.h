@@ -33,3 +33,7 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result);
 /// Whether a drive below the controller could not be identified. Such a drive has no place, would be named "0:0" in a
 /// script, and may be taken for one that is not there. Every identify answer says whether the drive is stamped.
 bool hasUnidentifiedDrive(const Core::DevicePtr& controller);
+
+/// Whether the controller's arrays were not even looked for, because of its status. Such a controller may have arrays
+/// that the tree does not show, yet clearing its configuration is allowed, and would take them away unseen.
+bool hidesItsArrays(const Core::DevicePtr& controller);

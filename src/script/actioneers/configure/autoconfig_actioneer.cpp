@@ -28,11 +28,15 @@ void CAutoconfigActioneer::run()
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
 }
 
+bool CAutoconfigActioneer::clearsOnReset(const workPair& pair) const
+{
+    return m_reset && &pair == &m_workPairs.front();
+}
+
 bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
-    const bool resets = m_reset && &block == &m_workPairs.front();
-    if (resets && !clearConfiguration(controller, ATTR_NAME_CLEAR_CONFIGURATION_FORCED, m_error))
+    if (clearsOnReset(block) && !clearConfiguration(controller, ATTR_NAME_CLEAR_CONFIGURATION_FORCED, m_error))
         return false;
     if (!configureEncryption(block, *m_command, m_error) || !rediscover(controller, m_error))
         return false;

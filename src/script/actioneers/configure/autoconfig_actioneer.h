@@ -10,6 +10,9 @@ public:
 
     void run() override;
 
+protected:
+    bool clearsOnReset(const workPair& pair) const override;
+
 private:
     bool configureController(const workPair& block);
     bool autoConfigureController(const Core::DevicePtr& controller);
