@@ -15,6 +15,9 @@ public:
 
 protected:
     RootDevice();
+    RootDevice(const RootDevice&) = default;
+    RootDevice& operator=(const RootDevice&) = default;
+
     std::string BuildUniqueId() const override { return m_uniqueId; }
 
 private:

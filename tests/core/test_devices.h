@@ -19,7 +19,15 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Texts = std::vector<std::string>;
 
-class Root final : public Core::DeviceClass<Root, Core::RootDevice> {};
+class Root final : public Core::DeviceClass<Root, Core::RootDevice> {
+public:
+    Root() = default;
+    Root(const Root&) = default;
+
+private:
+    friend DeviceClass;
+    Root& operator=(const Root&) = default;
+};
 
 /// Identified by its name alone.
 class Node final : public Core::DeviceClass<Node> {
@@ -30,6 +38,7 @@ public:
     {
         SetAttribute(ATTR_NAME_TYPE, type);
     }
+    Node(const Node&) = default;
 
     bool IsSame(const Core::Device* other) const override
     {
@@ -38,6 +47,9 @@ public:
     }
 
 private:
+    friend DeviceClass;
+    Node& operator=(const Node&) = default;
+
     std::string BuildUniqueId() const override { return m_name; }
 
     std::string m_name;

@@ -44,6 +44,9 @@ class StandInDevice final : public Core::DeviceComposite {
 public:
     using Values = std::vector<std::pair<const char*, std::string>>;
 
+    StandInDevice() = default;
+    StandInDevice(const StandInDevice&) = default;
+
     static std::shared_ptr<StandInDevice> make(const char* type, const Values& values = {})
     {
         auto device = std::make_shared<StandInDevice>();
@@ -76,6 +79,9 @@ public:
     Core::OperationReturn Accept(Core::VisitorDevice&) override { return Core::notReachable(); }
 
 private:
+    /// Only RestoreFrom assigns a device.
+    StandInDevice& operator=(const StandInDevice&) = default;
+
     std::string BuildUniqueId() const override { return GetType(); }
     const Core::OperationList& Prototypes() const override { return m_prototypes; }
 

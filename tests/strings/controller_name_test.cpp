@@ -18,8 +18,13 @@ struct Node : Core::DeviceClass<Node> {
         for (const auto& [name, value] : attributes)
             SetAttribute(name, value);
     }
+    Node(const Node&) = default;
 
     std::string BuildUniqueId() const override { return GetType(); }
+
+private:
+    friend DeviceClass;
+    Node& operator=(const Node&) = default;
 };
 
 TEST(ControllerName, IsComposedOfModelPlaceAndMode)

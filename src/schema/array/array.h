@@ -50,6 +50,7 @@ public:
     };
 
     explicit Array(Description description);
+    Array(const Array&) = default;
 
     /// The same data drives; or the same logical drives on a set of drives that has grown or shrunk.
     bool IsSame(const Core::Device* other) const override;
@@ -86,6 +87,10 @@ protected:
     void MergeFrom(const Core::Device& rediscovered) override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    Array& operator=(const Array&) = default;
+
     Description m_description;
     bool m_changed = false;
 };

@@ -26,6 +26,8 @@ protected:
     };
 
     DriveGroup(Kind kind, std::uint8_t number, std::vector<std::uint16_t> physicalDrives);
+    DriveGroup(const DriveGroup&) = default;
+    DriveGroup& operator=(const DriveGroup&) = default;
 
     std::string BuildUniqueId() const override;
     void MergeFrom(const Core::Device& rediscovered) override;
@@ -40,6 +42,12 @@ public:
     static constexpr const char* kType = Interface::StorageMod::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
 
     ParityGroup(std::uint8_t number, std::vector<std::uint16_t> physicalDrives);
+    ParityGroup(const ParityGroup&) = default;
+
+private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    ParityGroup& operator=(const ParityGroup&) = default;
 };
 
 class MirrorGroup : public Core::DeviceClass<MirrorGroup, DriveGroup> {
@@ -47,6 +55,12 @@ public:
     static constexpr const char* kType = Interface::StorageMod::MirrorGroup::ATTR_VALUE_TYPE_MIRROR_GROUP;
 
     MirrorGroup(std::uint8_t number, std::vector<std::uint16_t> physicalDrives);
+    MirrorGroup(const MirrorGroup&) = default;
+
+private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    MirrorGroup& operator=(const MirrorGroup&) = default;
 };
 
 } // namespace Schema

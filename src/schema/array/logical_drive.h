@@ -70,6 +70,7 @@ public:
     static constexpr std::uint64_t MAX_LOGICAL_DRIVE_BOUNDARY = 0xFFFFFFFF;
 
     LogicalDrive(std::uint16_t driveNumber, const std::string& descriptor);
+    LogicalDrive(const LogicalDrive&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -187,6 +188,11 @@ public:
 
 protected:
     std::string BuildUniqueId() const override;
+
+private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    LogicalDrive& operator=(const LogicalDrive&) = default;
 };
 
 } // namespace Schema

@@ -30,6 +30,7 @@ public:
     /// `key` must be the same at every discovery of one controller, and differ between controllers.
     ArrayController(const std::string& descriptor, std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives,
                     std::string key);
+    ArrayController(const ArrayController&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -72,6 +73,10 @@ protected:
     bool AddChild(const Core::DevicePtr& child) override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    ArrayController& operator=(const ArrayController&) = default;
+
     struct Features {
         bool raid5 = true;
         bool tripleMirror = false;

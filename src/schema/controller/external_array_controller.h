@@ -16,11 +16,17 @@ public:
         Interface::StorageMod::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER;
 
     explicit ExternalArrayController(const std::string& descriptor);
+    ExternalArrayController(const ExternalArrayController&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
 protected:
     std::string BuildUniqueId() const override;
+
+private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    ExternalArrayController& operator=(const ExternalArrayController&) = default;
 };
 
 } // namespace Schema

@@ -15,6 +15,7 @@ public:
         Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER;
 
     explicit FailedArrayController(std::string descriptor);
+    FailedArrayController(const FailedArrayController&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -22,6 +23,10 @@ protected:
     std::string BuildUniqueId() const override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    FailedArrayController& operator=(const FailedArrayController&) = default;
+
     std::string m_descriptor;
 };
 

@@ -17,11 +17,17 @@ public:
     static constexpr const char* kType = Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
 
     explicit HostBusAdapter(const std::string& descriptor);
+    HostBusAdapter(const HostBusAdapter&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
 protected:
     std::string BuildUniqueId() const override;
+
+private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    HostBusAdapter& operator=(const HostBusAdapter&) = default;
 };
 
 } // namespace Schema

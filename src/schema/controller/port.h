@@ -19,6 +19,7 @@ public:
 
     /// Ports count from 0, the internal ones first.
     explicit Port(std::uint16_t portNumber);
+    Port(const Port&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -26,6 +27,10 @@ protected:
     std::string BuildUniqueId() const override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    Port& operator=(const Port&) = default;
+
     std::uint16_t m_portNumber;
 };
 

@@ -24,6 +24,7 @@ public:
 
     /// NVMe commands go to `nvmeDescriptor`: behind a host bus adapter, that of the adapter.
     NonKorvanePhysicalDrive(const std::string& descriptor, const std::string& nvmeDescriptor);
+    NonKorvanePhysicalDrive(const NonKorvanePhysicalDrive&) = default;
 
     /// Compares identifiers; two drives that report none are told apart by their descriptors.
     bool IsSame(const Core::Device* other) const override;
@@ -37,6 +38,10 @@ protected:
     void MergeFrom(const Core::Device& rediscovered) override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    NonKorvanePhysicalDrive& operator=(const NonKorvanePhysicalDrive&) = default;
+
     std::string m_identifier;
 };
 

@@ -16,6 +16,7 @@ public:
     static constexpr const char* kType = Interface::StorageMod::Phy::ATTR_VALUE_TYPE_PHY;
 
     explicit Phy(std::uint16_t phyNumber);
+    Phy(const Phy&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -25,6 +26,10 @@ protected:
     std::string BuildUniqueId() const override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    Phy& operator=(const Phy&) = default;
+
     std::uint16_t m_phyNumber;
 };
 

@@ -38,6 +38,7 @@ public:
     using Identity = Common::copy_ptr<PHYSICAL_DRIVE_STATUS>;
 
     PhysicalDrive(const std::string& descriptor, std::uint16_t deviceNumber, DriveType driveType);
+    PhysicalDrive(const PhysicalDrive&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -62,6 +63,10 @@ protected:
     void MergeFrom(const Core::Device& rediscovered) override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    PhysicalDrive& operator=(const PhysicalDrive&) = default;
+
     std::uint16_t m_deviceNumber;
     DriveType m_driveType;
 };

@@ -17,6 +17,7 @@ public:
     static constexpr const char* kType = Interface::StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE;
 
     TapeDrive(const std::string& descriptor, std::uint16_t deviceNumber);
+    TapeDrive(const TapeDrive&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -26,6 +27,10 @@ protected:
     std::string BuildUniqueId() const override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    TapeDrive& operator=(const TapeDrive&) = default;
+
     std::uint16_t m_deviceNumber;
 };
 

@@ -17,6 +17,7 @@ public:
     static constexpr const char* kType = Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
 
     DriveCage(std::uint8_t port, std::uint8_t box, const std::string& portName, PhysicalDriveMap drives);
+    DriveCage(const DriveCage&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -31,6 +32,10 @@ protected:
     void MergeFrom(const Core::Device& rediscovered) override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    DriveCage& operator=(const DriveCage&) = default;
+
     std::uint8_t m_port;
     std::uint8_t m_box;
     std::string m_portName;

@@ -15,11 +15,17 @@ public:
     static constexpr const char* kType = Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER;
 
     explicit Expander(const std::string& descriptor);
+    Expander(const Expander&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
 protected:
     std::string BuildUniqueId() const override;
+
+private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    Expander& operator=(const Expander&) = default;
 };
 
 } // namespace Schema

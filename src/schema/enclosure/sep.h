@@ -17,6 +17,7 @@ public:
     static constexpr const char* kType = Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP;
 
     explicit SEP(const std::string& descriptor);
+    SEP(const SEP&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -28,6 +29,11 @@ public:
 
 protected:
     std::string BuildUniqueId() const override;
+
+private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    SEP& operator=(const SEP&) = default;
 };
 
 } // namespace Schema

@@ -28,6 +28,7 @@ public:
     /// `box` is the number to publish, which need not be that of any way to the enclosure. Enclosures with equal
     /// identity keys are one device.
     StorageEnclosure(std::uint8_t box, const std::string& serialNumber, std::string identityKey, std::uint8_t location);
+    StorageEnclosure(const StorageEnclosure&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -53,6 +54,10 @@ protected:
     void MergeFrom(const Core::Device& rediscovered) override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    StorageEnclosure& operator=(const StorageEnclosure&) = default;
+
     std::string m_identityKey;
     std::vector<PortBox> m_portBoxList;
     std::uint8_t m_location;

@@ -15,10 +15,18 @@ class RemoteVolume : public Core::DeviceClass<RemoteVolume> {
 public:
     static constexpr const char* kType = Interface::StorageMod::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME;
 
+    RemoteVolume() = default;
+    RemoteVolume(const RemoteVolume&) = default;
+
     bool IsSame(const Core::Device* other) const override;
 
 protected:
     std::string BuildUniqueId() const override;
+
+private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    RemoteVolume& operator=(const RemoteVolume&) = default;
 };
 
 } // namespace Schema

@@ -17,6 +17,7 @@ public:
     /// A volume without a unique identifier is known by its serial number, failing that by its descriptor.
     StorageVolume(const std::string& descriptor, const std::string& uniqueIdentifier, const std::string& model,
                   const std::string& serialNumber);
+    StorageVolume(const StorageVolume&) = default;
 
     bool IsSame(const Core::Device* other) const override;
 
@@ -24,6 +25,10 @@ protected:
     std::string BuildUniqueId() const override;
 
 private:
+    friend DeviceClass;
+    /// Only RestoreFrom assigns a device.
+    StorageVolume& operator=(const StorageVolume&) = default;
+
     std::string m_identity;
 };
 
