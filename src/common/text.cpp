@@ -13,6 +13,25 @@ std::string mapCharacters(std::string_view text, Mapping mapping)
     return mapped;
 }
 
+/// What a UTF-8 lead byte begins: the sequence's length, and the range of its first continuation byte, which rules out
+/// overlong forms, surrogates and code points past U+10FFFF. A byte that leads no sequence is a character of its own.
+struct Sequence {
+    std::size_t length = 1;
+    int lowest = 0x80;
+    int highest = 0xBF;
+};
+
+Sequence sequenceOf(int lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {.length = 2};
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return {.length = 3, .lowest = lead == 0xE0 ? 0xA0 : 0x80, .highest = lead == 0xED ? 0x9F : 0xBF};
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return {.length = 4, .lowest = lead == 0xF0 ? 0x90 : 0x80, .highest = lead == 0xF4 ? 0x8F : 0xBF};
+    return {};
+}
+
 } // namespace
 
 bool IsTrimmable(int character)
@@ -93,3 +112,18 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 }
 
 } // namespace Common
+
+std::size_t Common::characterLength(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    const Sequence sequence = sequenceOf(byte(at));
+    if (sequence.length == 1 || text.size() - at < sequence.length)
+        return 1;
+    if (byte(at + 1) < sequence.lowest || byte(at + 1) > sequence.highest)
+        return 1;
+    for (std::size_t next = at + 2; next < at + sequence.length; ++next) {
+        if (byte(next) < 0x80 || byte(next) > 0xBF)
+            return 1;
+    }
+    return sequence.length;
+}

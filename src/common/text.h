@@ -31,6 +31,10 @@ namespace Common {
 bool equalsIgnoringCase(std::string_view left, std::string_view right);
 bool containsText(std::string_view text, std::string_view part);
 
+/// How many bytes the character at `at` of `text` takes: a whole UTF-8 sequence, or one byte where none begins (an
+/// ASCII character, a stray byte, a sequence cut short or written too long). `at` is inside `text`.
+std::size_t characterLength(std::string_view text, std::size_t at);
+
 /// The pieces between separators, empty ones included: n separators give n + 1 pieces.
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 

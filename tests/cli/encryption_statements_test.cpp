@@ -113,12 +113,12 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
         {script(kHead + "EncryptionPasswordQv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASSWORD")},
         {script(kHead + "ControllerPasswordUnlockQv3#Jz= 9x!"), invalid("4", "CONTROLLERPASSWORDUNLOCK")},
         {script(kHead + "Encryption Password= Qv3#Jz=9x!"), invalid("4", "ENCRYPTION")},
-        {script(kHead + "EncryptionPasword= Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPAS")},
-        {script(kHead + "EncryptionPasword Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPAS")},
+        {script(kHead + "EncryptionPasword= Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
+        {script(kHead + "EncryptionPasword Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
         {script(kHead + "EncryptionPassword Qv3#Jz9x!"), std::nullopt},
         {script(kHead + "EncryptionUser= Crypto / EncryptionPassword= Qv3# Jz=9x!"), std::nullopt},
-        {xmlHead + "<EncryptionPasword>Qv3#Jz=9x!</EncryptionPasword>" + xmlTail, invalid("0", "ENCRYPTIONPAS")},
-        {xmlHead + "<EncryptionPasword ID=\"Qv3#Jz=9x!\"/>" + xmlTail, invalid("0", "ENCRYPTIONPAS")},
+        {xmlHead + "<EncryptionPasword>Qv3#Jz=9x!</EncryptionPasword>" + xmlTail, invalid("0", "ENCRYPTIONPASWORD")},
+        {xmlHead + "<EncryptionPasword ID=\"Qv3#Jz=9x!\"/>" + xmlTail, invalid("0", "ENCRYPTIONPASWORD")},
         {xmlHead + "<EncryptionPasswordQv3#Jz>9x!</EncryptionPasswordQv3#Jz>" + xmlTail,
          invalid("0", "ENCRYPTIONPASSWORD")},
         {xmlHead + "<EncryptionPassword>Qv3# Jz=9x!</EncryptionPassword>" + xmlTail, std::nullopt},
@@ -142,8 +142,8 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
         // A free text is refused where it holds a secret statement, and shown up to the secret keyword where not.
         {script(kHead + "ChassisName= Rack EncryptionPassword= Qv3#Jz=9x!"),
          refused(badOption, "4", "CHASSISNAME= RACK ENCRYPTIONPASSWORD")},
-        {script(kHead + "EncryptionRecoveryQuestion= Who? EncryptionRecoveryAnswer : Qv3#Jz=9x!"),
-         refused(badOption, "4", "ENCRYPTIONRECOVERYQUESTION= WHO? ENCRYPTIONRECOVERYANSWER")},
+        {script(kHead + "EncryptionRecoveryQuestion= Who? EncryptionRecoveryAnswr = Qv3#Jz=9x!"),
+         refused(badOption, "4", "ENCRYPTIONRECOVERYQUESTION= WHO? ENCRYPTIONRECOVERYANSWR")},
         {script(kHead + "ChassisName= $Rack EncryptionPassword Qv3#Jz=9x!"), std::nullopt},
         {script(kHead + "EncryptionUser= Crypto EncryptionPassword Qv3#Jz=9x!"),
          refused(badOption, "4", "ENCRYPTIONUSER= CRYPTO ENCRYPTIONPASSWORD")},
@@ -162,8 +162,8 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
          "1\n"},
         // A keyword, or a misspelling of one, ended by a byte that is neither a letter nor a blank.
         {script(kHead + "Encryption-Password:Qv3#Jz=9x!"), invalid("4", "ENCRYPTION")},
-        {script(kHead + "EncryptionPasword" + noBreakSpace + "Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPAS")},
-        {script(kHead + "EncryptionPasword\0Qv3#Jz=9x!"s), invalid("4", "ENCRYPTIONPAS")},
+        {script(kHead + "EncryptionPasword" + noBreakSpace + "Qv3#Jz=9x!"), invalid("4", "ENCRYPTIONPASWORD")},
+        {script(kHead + "EncryptionPasword\0Qv3#Jz=9x!"s), invalid("4", "ENCRYPTIONPASWORD")},
     };
     for (const auto& [text, errors] : cases) {
         CommandRunner tool(factoryServer());
@@ -175,7 +175,7 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
     }
 }
 
-// A secret keyword misspelt and glued to its secret is named only as far as it agrees with one; a secret element that a
+// A secret keyword mistyped at most once and glued to its secret is named only up to its end; a secret element that a
 // '<' in its secret gave elements of its own is refused, and nothing in it is named or read.
 TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPartOfIt)
 {
@@ -185,63 +185,69 @@ TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPa
         std::vector<std::string> secrets;
         std::string errors;
     } cases[] = {
-        {script(kHead + "EncryptionPasswrd_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONPASSW")},
-        {script(kHead + "encryptionpasswrd_zq7wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONPASSW")},
-        {script(kHead + "Encryption_Password_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTION")},
-        {script(kHead + "EncryptionPassw0rdZq7Wk4Xv9= 5"), {"0rdZq7Wk4Xv9"}, invalid("4", "ENCRYPTIONPASSW")},
-        {script(kHead + "EncryptionPasswrdQvZkWx= 5"), {"QvZkWx"}, invalid("4", "ENCRYPTIONPASSW")},
-        {script(kHead + "Controller_Password_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "CONTROLLER")},
+        {script(kHead + "EncryptionPasswrd_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONPASSWRD")},
+        {script(kHead + "encryptionpasswrd_zq7wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONPASSWRD")},
+        {script(kHead + "Encryption_Password_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTION_PASSWORD")},
+        {script(kHead + "EncryptionPassw0rdZq7Wk4Xv9= 5"), {"Zq7Wk4Xv9"}, invalid("4", "ENCRYPTIONPASSW0RD")},
+        {script(kHead + "EncryptionPasswrdQvZkWx= 5"), {"QvZkWx"}, invalid("4", "ENCRYPTIONPASSWRD")},
+        {script(kHead + "Controller_Password_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "CONTROLLER_PASSWORD")},
         {script(kHead + "ControllerPasswordModeQv3zx= 5"), {"Qv3zx"}, invalid("4", "CONTROLLERPASSWORD")},
-        {script(kHead + "EncryptionRecoveryAnswr_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONRECOVERYANSW")},
-        {script(kHead + "EncryptionMasterKy_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONMASTERK")},
-        // A typo in the first word itself.
-        {script(kHead + "Encrpytion_Password_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCR")},
-        {script(kHead + "Contoller_Password_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "CONT")},
-        {xmlHead + "<Encrpytion Password>Qv<Zq7Wk4/></Encrpytion>" + xmlTail, {"Zq7Wk4"}, invalid("0", "ENCR")},
-        {"Action= Reconfigure\rMethod= Custom\rController= First\rEncrpytion_Password_Zq7Wk4= 5\r",
+        {script(kHead + "EncryptionRecoveryAnswr_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONRECOVERYANSWR")},
+        {script(kHead + "EncryptionMasterKy_Zq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRYPTIONMASTERKY")},
+        // A typo in the first word itself, and characters that take more than a byte.
+        {script(kHead + "EncrpytionPasswordZq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "ENCRPYTIONPASSWORD")},
+        {script(kHead + "ContollerPasswordZq7Wk4= 5"), {"Zq7Wk4"}, invalid("4", "CONTOLLERPASSWORD")},
+        {script(kHead + "Raid= 5 Encry\xE2\x80\x8BptionPassword= Zq7Wk4"),
          {"Zq7Wk4"},
-         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTENCR")},
-        {"Action= Reconfigure\rMethod= Custom\rController= First\rCnotroller_Password_Zq7Wk4= 5\r",
+         refused("(2842) Invalid Raid", "4", "RAID= 5 ENCRY\xE2\x80\x8BPTIONPASSWORD")},
+        {script(kHead + "Encry\xC2\xADptionPassword= Zq7 / Wk4Xv9=Rt"),
+         {"Zq7Wk4Xv9"},
+         invalid("4", "ENCRY") + withheldOn("5")},
+        {xmlHead + "<Encrpytion PasswordZq7Wk4>Qv</Encrpytion>" + xmlTail, {"Zq7Wk4"}, invalid("0", "ENCRPYTION")},
+        {"Action= Reconfigure\rMethod= Custom\rController= First\rEncrpytionPasswordZq7Wk4= 5\r",
          {"Zq7Wk4"},
-         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTC")},
+         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTENCRPYTIONPASSWORD")},
+        {"Action= Reconfigure\rMethod= Custom\rController= First\rCnotrollerPasswordZq7Wk4= 5\r",
+         {"Zq7Wk4"},
+         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTCNOTROLLERPASSWORD")},
         {xmlHead + "<Encryption_Password_Zq7Wk4Xv9>5</Encryption_Password_Zq7Wk4Xv9>" + xmlTail,
          {"Zq7Wk4Xv9"},
-         invalid("0", "ENCRYPTION")},
+         invalid("0", "ENCRYPTION_PASSWORD")},
         {xmlHead + "<Encryption Password>Zq7Wk4Xv9</Encryption>" + xmlTail, {"Zq7Wk4Xv9"}, invalid("0", "ENCRYPTION")},
         // A second statement on the line, and a script whose lines end in a lone carriage return, which reads as one.
         {script(kHead + "Raid= 5 EncryptionPasswrd_Zq7Wk4= 5"),
          {"Zq7Wk4"},
-         refused("(2842) Invalid Raid", "4", "RAID= 5 ENCRYPTIONPASSW")},
+         refused("(2842) Invalid Raid", "4", "RAID= 5 ENCRYPTIONPASSWRD")},
         {"Action= Reconfigure\rMethod= Custom\rController= First\rEncryptionPasswrd_Zq7Wk4= 5\r",
          {"Zq7Wk4"},
-         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTENCRYPTIONPASSW")},
+         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTENCRYPTIONPASSWRD")},
         // A secret that happens to continue a longer secret keyword; a key that may be a mistyped secret keyword inside
         // a value that reading would otherwise take, shown nowhere past the letters that agree.
         {script(kHead + "ControllerPasswordUnlo9z= 5"), {"Unlo9z"}, invalid("4", "CONTROLLERPASSWORD")},
         {script("Action= Reconfigure / Method= Custom / Controller= Slot 1 EncryptionPasswrd_Zq7Wk4"),
          {"Zq7Wk4"},
-         refused(badOption, "3", "CONTROLLER= SLOT 1 ENCRYPTIONPASSW")},
+         refused(badOption, "3", "CONTROLLER= SLOT 1 ENCRYPTIONPASSWRD")},
         {script(kHead + "Array= Z EncryptionPasswrd_Zq7Wk4"),
          {"Zq7Wk4"},
-         refused("(2825) Invalid Array", "4", "ARRAY= Z ENCRYPTIONPASSW")},
-        {script(kHead + "ChassisName= Rack EncryptionPasswrd_Zq7Wk4: 5"),
+         refused("(2825) Invalid Array", "4", "ARRAY= Z ENCRYPTIONPASSWRD")},
+        {script(kHead + "ChassisName= Rack EncryptionPasswrd= Zq7Wk4"),
          {"Zq7Wk4"},
-         refused(badOption, "4", "CHASSISNAME= RACK ENCRYPTIONPASSW")},
+         refused(badOption, "4", "CHASSISNAME= RACK ENCRYPTIONPASSWRD")},
         {script(kHead + "ChassisName= Rack EncryptionPasswrd Qv / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("5")},
         // A second statement whose secret keyword a blank or a sign breaks, and one that defines a variable, which a
         // secret keyword may take.
         {script(kHead + "Raid= 5 Encryption Password= Zq7Wk4"),
          {"Zq7Wk4"},
-         refused("(2842) Invalid Raid", "4", "RAID= 5 ENCRYPTION")},
+         refused("(2842) Invalid Raid", "4", "RAID= 5 ENCRYPTION PASSWORD")},
         {script(kHead + "ChassisName= Rack Encryption Password= Zq7Wk4"),
          {"Zq7Wk4"},
-         refused(badOption, "4", "CHASSISNAME= RACK ENCRYPTION")},
+         refused(badOption, "4", "CHASSISNAME= RACK ENCRYPTION PASSWORD")},
         {script("Action= Reconfigure / Method= Custom / Controller= Slot 1 Controller-Password: Zq7Wk4"),
          {"Zq7Wk4"},
-         refused(badOption, "3", "CONTROLLER= SLOT 1 CONTROLLER")},
+         refused(badOption, "3", "CONTROLLER= SLOT 1 CONTROLLER-PASSWORD")},
         {"Action= Reconfigure\rMethod= Custom\rController= First\rEncryption\tPassword= Zq7Wk4\r",
          {"Zq7Wk4"},
-         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTENCRYPTION")},
+         refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRSTENCRYPTION\tPASSWORD")},
         {"Action= Reconfigure\rMethod= Custom\rController= First\r$Pw= Zq7Wk4\rEncryptionPassword= $Pw\r",
          {"Zq7Wk4"},
          refused(badOption, "1", "ACTION= RECONFIGUREMETHOD= CUSTOMCONTROLLER= FIRST$PW")},
@@ -250,7 +256,7 @@ TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPa
          refused(badOption, "0", "CHASSISNAME= ")},
         {script(kHead + "Firmware= fw.bin EncryptionPasswrd_Zq7Wk4"),
          {"Zq7Wk4"},
-         "ERROR: (3031) Invalid or missing Filename for Firmware Update Filename = \"fw.bin EncryptionPassw\" "
+         "ERROR: (3031) Invalid or missing Filename for Firmware Update Filename = \"fw.bin EncryptionPasswrd\" "
          "\tController: Korvane Q603, SLOT 1\nERROR: (3032) Firmware Update Failed\tController: Korvane Q603, SLOT "
          "1\n"},
         // The stray byte that the reader drops.
@@ -258,7 +264,7 @@ TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPa
         {script(kHead + "Encryptio\xFFnPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},
         {script(kHead + "EncryptionPasswrd= Qv / Wqzv9Xq7=Rt"),
          {"Wqzv9Xq7"},
-         invalid("4", "ENCRYPTIONPASSW") + withheldOn("5")},
+         invalid("4", "ENCRYPTIONPASSWRD") + withheldOn("5")},
         {xmlHead + "<EncryptionPassword>Qv<Ab1zq/>x<Zq7Wk4/>y</EncryptionPassword>" + xmlTail,
          {"Ab1zq", "Zq7Wk4"},
          refusedPassword},
@@ -282,7 +288,7 @@ TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPa
          refusedPassword},
         {xmlHead + "<EncryptionPasswrd>Qv<Zq7Wk4>Xp9r</Zq7Wk4></EncryptionPasswrd>" + xmlTail,
          {"Zq7Wk4", "Xp9r"},
-         invalid("0", "ENCRYPTIONPASSW")},
+         invalid("0", "ENCRYPTIONPASSWRD")},
     };
     for (const auto& [text, secrets, errors] : cases) {
         CommandRunner tool(factoryServer());

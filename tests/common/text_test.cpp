@@ -23,6 +23,26 @@ TEST(Text, SplitsReplacesAndFormats)
     EXPECT_EQ(Common::format("%5000d", 1).size(), 5000u);
 }
 
+TEST(Text, CountsAWholeUtf8SequenceAsOneCharacterAndAnyOtherByteAsOne)
+{
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"a", 1},
+        {"\xC2\xAD", 2},         // A soft hyphen.
+        {"\xE2\x80\x8B", 3},     // A zero-width space.
+        {"\xF0\x9F\x94\x91", 4}, // Beyond the basic plane.
+        {"\x80", 1},             // A continuation byte alone.
+        {"\xE2\x80", 1},         // A sequence cut short.
+        {"\xE2\x80z", 1},        // One broken off.
+        {"\xC0\xAF", 1},         // Written too long.
+        {"\xE0\x80\xAF", 1},     // Written too long.
+        {"\xED\xA0\x80", 1},     // A surrogate.
+        {"\xF4\x90\x80\x80", 1}, // Past U+10FFFF.
+        {"\xFF", 1},
+    };
+    for (const auto& [text, length] : cases)
+        EXPECT_EQ(Common::characterLength(text + "x", 0), length) << text;
+}
+
 TEST(Numbers, DecimalReadingStopsAtTheFirstOtherCharacterAndWraps)
 {
     const std::pair<const char*, std::uint32_t> cases[] = {

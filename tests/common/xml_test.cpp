@@ -38,6 +38,19 @@ TEST(Xml, ParsesTolerantly)
         EXPECT_EQ(XmlWriter::write(parse(text)), written) << text;
 }
 
+// The attributes come sorted and without duplicates; the tag keeps them as written.
+TEST(Xml, KeepsEachOpeningTagAsWritten)
+{
+    const auto root = parse("<a><b  y='2' x=\"it's > /\"\ty=\"3\" /><Encryption Password>t</Encryption></a>");
+
+    const XmlElement::Children& children = root->children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children.front()->tag(), "b  y='2' x=\"it's > /\"\ty=\"3\" ");
+    EXPECT_EQ(children.back()->tag(), "Encryption Password");
+    EXPECT_EQ(children.back()->getName(), "Encryption");
+    EXPECT_EQ(root->tag(), "a");
+}
+
 TEST(Xml, TheDeclarationBecomesTheRoot)
 {
     const auto root = parse("<?xml version=\"1.0\"?><Config.document><Action>Configure</Action></Config.document>");

@@ -72,6 +72,16 @@ TEST(Reader, StoresEachValueAsItsKeywordWantsIt)
         {"EncryptionRecoveryQuestion= Where is my EncryptionPassword kept?", "Where is my EncryptionPassword kept?"},
         {"ChassisName= ControllerPassword vault", "ControllerPassword vault"},
         {"Firmware= /srv/EncryptionMasterKey/fw.bin", "/srv/EncryptionMasterKey/fw.bin"},
+        // Ordinary words around the first words of secret keywords, and a secret keyword that no equals sign follows.
+        {"ChassisName= Controller Port: 1I", "Controller Port: 1I"},
+        {"ChassisName= Encryption Policy: strict", "Encryption Policy: strict"},
+        {"ChassisName= Controllers: 2 in rack B", "Controllers: 2 in rack B"},
+        {"ChassisName= Rack 4 EncryptionKey: blue binder", "Rack 4 EncryptionKey: blue binder"},
+        {"ChassisName= Encryption Unit: 3", "Encryption Unit: 3"},
+        {"EncryptionRecoveryQuestion= Where is the Controller Password: kept?",
+         "Where is the Controller Password: kept?"},
+        {"Firmware= /srv/fw/ControllerFw.bin", "/srv/fw/ControllerFw.bin"},
+        {"FreeSpaceKB= Controllers", "CONTROLLERS"},
     };
     for (const auto& [text, value] : cases) {
         const ReadScript script(text);
@@ -119,53 +129,116 @@ TEST(Reader, RejectsABadValueWithTheCodeOfItsKeyword)
     }
 }
 
-// A key is named as typed, as far as a keyword could reach (letters, digits and underscores), and only up to a secret
-// keyword in it: what follows that may be the secret. One that begins like a secret keyword may be one misspelt and
-// glued to its secret, and is named only as far as it agrees with one.
-TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayBeASecretKeyword)
+// A key is named as typed, as far as a keyword could reach (letters, digits and underscores). One that is a whole
+// keyword mistyped at most once is named whole where that keyword holds no secret; any other is named whole unless a
+// stretch of it is a secret keyword mistyped at most once. Then it is named up to the end of that stretch, and the
+// unknown key after it is withheld, as it may be the rest of the secret.
+TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayHoldASecretKeyword)
 {
     const struct {
         const char* key;
         const char* name;
+        bool mayHoldASecret;
         bool inXml;
     } cases[] = {
-        {"Raidd", "RAIDD", true},
-        {"Drive2", "DRIVE2", true},
-        {"Raid_Level", "RAID_LEVEL", true},
-        {"Stripsize64", "STRIPSIZE64", true},
-        {"2ndDrive", "2NDDRIVE", false},
-        {"Hba_WW_IDs", "HBA_WW_IDS", true},
-        {"Drive Type", "DRIVE", false},
-        {"Encryption.Password", "ENCRYPTION", true},
-        {"Encryption-Password:Qv3", "ENCRYPTION", false},
-        {"My_EncryptionPasswordQv3", "MY_ENCRYPTIONPASSWORD", true},
-        {"ControllerPasswordModes", "CONTROLLERPASSWORD", true},
-        {"EncryptionPasswrd_Zq7", "ENCRYPTIONPASSW", true},
-        {"encryptionMASTERky", "ENCRYPTIONMASTERK", true},
-        {"Encryption_Password", "ENCRYPTION", true},
-        {"EncryptionKeyManagr", "ENCRYPTION", true},
-        {"Encrpytion_Password_Zq7", "ENCR", true},
-        {"Contoller_Password_Zq7", "CONT", true},
-        {"Controllr_Slot", "CONTROLL", true},
-        {"Controler", "CONTROLER", true},
-        {"Encryptoin", "ENCRYPTOIN", true},
-        {"Encrypton", "ENCRYPTON", true},
-        {"EncryptionX", "ENCRYPTION", true},
-        {"Encrpytion_", "ENCR", true},
-        {"Drive_Controler_Passwrd_Zq7", "DRIVE_CONTROL", true},
-        {"Encrypt_Password_Zq7", "ENCRYPT_PASSWORD_ZQ7", true},
-        {"Encryption Password", "ENCRYPTION", true},
-        {"Controller\tPasswrd", "CONTROLLER", true},
-        {"ControllerPasswordUnlo9z", "CONTROLLERPASSWORD", true},
-        {"Drive_ControllerPasswrd_Zq7", "DRIVE_CONTROLLERPASSW", true},
+        {"Raidd", "RAIDD", false, true},
+        {"Drive2", "DRIVE2", false, true},
+        {"Raid_Level", "RAID_LEVEL", false, true},
+        {"2ndDrive", "2NDDRIVE", false, false},
+        {"Hba_WW_IDs", "HBA_WW_IDS", false, true},
+        {"Drive Type", "DRIVE", false, false},
+        // Typos of keywords that hold no secret, and words that only begin like a secret keyword.
+        {"Controllers", "CONTROLLERS", false, true},
+        {"Controller1", "CONTROLLER1", false, true},
+        {"Controler", "CONTROLER", false, true},
+        {"Encryptions", "ENCRYPTIONS", false, true},
+        {"Encryptoin", "ENCRYPTOIN", false, true},
+        {"EncryptionKeyManagr", "ENCRYPTIONKEYMANAGR", false, true},
+        {"EncryptionRekeyVolme", "ENCRYPTIONREKEYVOLME", false, true},
+        {"ControllerPasswordModes", "CONTROLLERPASSWORDMODES", false, true},
+        {"ControllerSlot", "CONTROLLERSLOT", false, true},
+        {"Encryption_Policy", "ENCRYPTION_POLICY", false, true},
+        // Secret keywords mistyped once, or written right and glued to more.
+        {"EncryptionPasswrd", "ENCRYPTIONPASSWRD", true, true},
+        {"EncryptionPasswrd_Zq7", "ENCRYPTIONPASSWRD", true, true},
+        {"encryptionMASTERky", "ENCRYPTIONMASTERKY", true, true},
+        {"EncryptionPassw0rdZq7", "ENCRYPTIONPASSW0RD", true, true},
+        {"Encryption_Password", "ENCRYPTION_PASSWORD", true, true},
+        {"Encryption Password", "ENCRYPTION", true, true},
+        {"Encryption.Password", "ENCRYPTION", true, true},
+        {"Encryption-Password:Qv3", "ENCRYPTION", true, false},
+        {"Encry\xE2\x80\x8BptionPassword", "ENCRY", true, true},
+        {"My_EncryptionPasswordQv3", "MY_ENCRYPTIONPASSWORD", true, true},
+        {"Drive_ControllerPasswrd_Zq7", "DRIVE_CONTROLLERPASSWRD", true, true},
+        {"ControllerPasswordModeQv3", "CONTROLLERPASSWORD", true, true},
+        {"ControllerPasswordUnlo9z", "CONTROLLERPASSWORD", true, true},
     };
-    for (const auto& [key, name, inXml] : cases) {
-        const ReadScript ini(std::string(key) + "= 5");
-        EXPECT_EQ(ini.report(), "ERROR: (3001) Invalid Command, line 1: \"" + std::string(name) + "= \"\n") << key;
+    const std::string withheld = "not shown, as it follows a secret keyword\n";
+    for (const auto& [key, name, mayHoldASecret, inXml] : cases) {
+        const std::string next = mayHoldASecret ? withheld : "\"WQZV9XQ7= \"\n";
+        const ReadScript ini(std::string(key) + "= 5\nWqzv9Xq7= Rt\n");
+        EXPECT_EQ(ini.report(), "ERROR: (3001) Invalid Command, line 1: \"" + std::string(name) +
+                                    "= \"\nERROR: (3001) Invalid Command, line 2: " + next)
+            << key;
         if (!inXml)
             continue;
-        const ReadScript element(xml("<" + std::string(key) + ">5</" + key + ">"), "script.xml");
-        EXPECT_EQ(element.report(), "ERROR: (3001) Invalid Command, line 0: \"" + std::string(name) + "= \"\n") << key;
+        const std::string elementName = std::string(key).substr(0, std::string(key).find(' '));
+        const ReadScript element(xml("<" + std::string(key) + ">5</" + elementName + "><Wqzv9Xq7>Rt</Wqzv9Xq7>"),
+                                 "script.xml");
+        EXPECT_EQ(element.report(), "ERROR: (3001) Invalid Command, line 0: \"" + std::string(name) +
+                                        "= \"\nERROR: (3001) Invalid Command, line 0: " + next)
+            << key;
+    }
+}
+
+// A value of a keyword that holds no secret is refused where a stretch of it is a secret keyword mistyped at most once,
+// or where one runs on from the key into it: it may be a second statement, which the first would swallow. It is shown
+// up to the end of that stretch.
+TEST(Reader, RefusesAValueThatHoldsASecretKeywordMistypedAtMostOnce)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Raid= 5 Encryption:Password= Zq7Wk4Xv9!", "(2842) Invalid Raid, line 1: \"RAID= 5 ENCRYPTION:PASSWORD\""},
+        {"Raid= 5 Encry\xE2\x80\x8BptionPassword= Zq7Wk4Xv9!",
+         "(2842) Invalid Raid, line 1: \"RAID= 5 ENCRY\xE2\x80\x8BPTIONPASSWORD\""},
+        {"Raid= 5 EncryptionPasswrd_Zq7Wk4= 5", "(2842) Invalid Raid, line 1: \"RAID= 5 ENCRYPTIONPASSWRD\""},
+        {"Controller= First Controller:Password Zq7Wk4Xv9!",
+         "(3000) Invalid Option, line 1: \"CONTROLLER= FIRST CONTROLLER:PASSWORD\""},
+        {"Encryption=Password= Zq7Wk4Xv9!", "(3000) Invalid Option, line 1: \"ENCRYPTION= PASSWORD\""},
+        {"Controller=Password Zq7Wk4Xv9!", "(3000) Invalid Option, line 1: \"CONTROLLER= PASSWORD\""},
+        // A free text only where an equals sign follows.
+        {"Firmware= fw.bin Encryption=Password= Zq7Wk4Xv9!",
+         "(3000) Invalid Option, line 1: \"FIRMWARE= FW.BIN ENCRYPTION=PASSWORD\""},
+        {"ChassisName= Rack Controller Password = Zq7Wk4Xv9!",
+         "(3000) Invalid Option, line 1: \"CHASSISNAME= RACK CONTROLLER PASSWORD\""},
+        {"ChassisName= Rack ControllerPasswordx= Zq7Wk4Xv9!",
+         "(3000) Invalid Option, line 1: \"CHASSISNAME= RACK CONTROLLERPASSWORD\""},
+    };
+    for (const auto& [text, report] : cases) {
+        const ReadScript script(text + "\nWqzv9Xq7= Rt");
+        EXPECT_EQ(script.report(), "ERROR: " + report +
+                                       "\nERROR: (3001) Invalid Command, line 2: not shown, as it follows a secret "
+                                       "keyword\n")
+            << text;
+        EXPECT_EQ(script.statements(), "") << text;
+    }
+
+    // A keyword that begins with a secret one, written right, is none.
+    const ReadScript plain("Raid= 5 ControllerPasswordMode= Remove\nRaidd= 5");
+    EXPECT_EQ(plain.report(), "ERROR: (2842) Invalid Raid, line 1: \"RAID= 5 CONTROLLERPASSWORDMODE= REMOVE\"\n"
+                              "ERROR: (3001) Invalid Command, line 2: \"RAIDD= \"\n");
+}
+
+// Where the scan stops: a secret keyword mistyped twice or more is read as any other text.
+TEST(Reader, TakesASecretKeywordMistypedTwiceForAnyOtherText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Encrpytion_Password= 5", "ERROR: (3001) Invalid Command, line 1: \"ENCRPYTION_PASSWORD= \"\n"},
+        {"Raid= 5 Controller-Passwrd= 5", "ERROR: (2842) Invalid Raid, line 1: \"RAID= 5 CONTROLLER-PASSWRD= 5\"\n"},
+    };
+    for (const auto& [text, report] : cases) {
+        const ReadScript script(std::string(text) + "\nRaidd= 5");
+        EXPECT_EQ(script.report(), report + std::string("ERROR: (3001) Invalid Command, line 2: \"RAIDD= \"\n"))
+            << text;
     }
 }
 
@@ -179,10 +252,12 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
         const ReadScript script("EncryptionPassword=\n" + std::string(between) + "\nWqzv9Xq7=Rt\n");
         EXPECT_EQ(script.report(), withheld) << between;
     }
-    // The line as it is read, without the stray byte; and a key that may be a secret keyword mistyped.
+    // The line as it is read, without the stray byte; a key that may be a secret keyword mistyped, one that runs on
+    // into the value, a value that holds one, and the first word of one alone, which an editor may have broken off.
     for (const char* opening :
-         {"Encryption\xFFPassword=", "Controlle\xFFrPassword=", "EncryptionPasswrd Qv", "Controller_Passwrd Qv",
-          "Encrpytion Password=", "Raid= 5 Encryption Password Qv", "Encryption", " Encrpytion ", "controler"}) {
+         {"Encryption\xFFPassword=", "Controlle\xFFrPassword=", "EncryptionPasswrd Qv", "Controller_Password Qv",
+          "Encry\xC2\xADptionPassword= Qv", "Encryption=Password= Qv", "Raid= 5 Encryption Password Qv",
+          "ChassisName= Where is the Controller Password: kept?", "Encryption", " Encrpytion ", "controler"}) {
         const ReadScript script(std::string(opening) + "\n\nWqzv9Xq7=Rt\n");
         EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << opening;
     }
@@ -192,7 +267,8 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
     for (const char* before :
          {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1", "ControllerPasswordMode= Remove",
           "; two Controllers, Encryptions= 2", "Encryption= Enable", "ChassisName= Controller room",
-          "Controler= Slot 1", "Encryptoin = Enable"}) {
+          "ChassisName= Controller Port: 1I", "Controler= Slot 1", "Controllers= Slot 1", "Encryptoin = Enable",
+          "EncryptionKeyManagr= Local"}) {
         const ReadScript script(std::string(before) + "\nRaidd= 5\n");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
     }
@@ -212,7 +288,11 @@ TEST(Reader, RefusesASecretElementThatHoldsElementsAndReadsNothingInIt)
         {"<ControllerPassword>p4<Wqzv9Xq7/></ControllerPassword>",
          "ERROR: (3000) Invalid Option, line 0: \"CONTROLLERPASSWORD= \"\n"},
         {"<EncryptionPasswrd>Qv<ChassisName>Wqzv9Xq7</ChassisName></EncryptionPasswrd>",
-         "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTIONPASSW= \"\n"},
+         "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTIONPASSWRD= \"\n"},
+        {"<Encryption Password>Qv<Raid>Wqzv9Xq7</Raid></Encryption>",
+         "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTION= \"\n"},
+        {"<Raid Note=\"EncryptionPassword\">Qv<Wqzv9Xq7/></Raid>",
+         "ERROR: (3001) Invalid Command, line 0: \"RAID= \"\n"},
         {"<ChassisName>EncryptionPassword<Raid>Wqzv9Xq7</Raid></ChassisName>",
          "ERROR: (3000) Invalid Option, line 0: \"CHASSISNAME= \"\n"},
         // A '<' in the secret that made a closing tag: the rest runs on to one of the element's own name, or to the
@@ -332,6 +412,23 @@ TEST(Reader, WalksXmlInDocumentOrderAndTakesAnIdAsWritten)
     EXPECT_EQ(script.report(), "");
     EXPECT_TRUE(script.reader.isCustom());
     EXPECT_EQ(script.statements(), "CONTROLLER=Slot 1 ARRAY=A DRIVE=1I:1:1,1I:1:2 READCACHE=25 |");
+}
+
+// Only the ID of an element is read, and its children follow it, whatever other attributes it has; a tag is read as a
+// key of its own only where what follows its name may make a secret keyword of it.
+TEST(Reader, ReadsAnElementByItsNameAndIdWhateverElseItsTagHolds)
+{
+    for (const char* attribute : {"Note=\"rack two\"", "Name=\"A\"", "Type=\"B\"", "x=\"1\"", "Note=\"Controllers\""}) {
+        const ReadScript script(xml("<Controller ID=\"FIRST\" " + std::string(attribute) + "><ReadCache " + attribute +
+                                    ">20</ReadCache><Raidd " + attribute + ">5</Raidd></Controller>"),
+                                "script.xml");
+        EXPECT_EQ(script.report(), "ERROR: (3001) Invalid Command, line 0: \"RAIDD= \"\n") << attribute;
+        EXPECT_EQ(script.statements(), "CONTROLLER=FIRST READCACHE=20 |") << attribute;
+    }
+
+    const ReadScript split(xml("<Encryption Password>Zq7Wk4</Encryption><Wqzv9Xq7>Rt</Wqzv9Xq7>"), "script.xml");
+    EXPECT_EQ(split.report(), "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTION= \"\n"
+                              "ERROR: (3001) Invalid Command, line 0: not shown, as it follows a secret keyword\n");
 }
 
 TEST(Reader, ChoosesTheFormByTheEndOfTheName)

@@ -21,6 +21,12 @@ public:
     const std::string& getName() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
 
+    /// The opening tag as it was written, without its angle brackets and the slash that ends an empty element: the
+    /// name and the attributes, each as it stands (`Controller ID="Slot 1" Note="rack two"`). Empty for an element that
+    /// was made rather than read.
+    const std::string& tag() const { return m_tag; }
+    void setTag(std::string tag) { m_tag = std::move(tag); }
+
     /// What follows the opening tag, as it was written.
     const std::string& getText() const { return m_text; }
     void setText(std::string text) { m_text = std::move(text); }
@@ -57,6 +63,7 @@ public:
 
 private:
     std::string m_name;
+    std::string m_tag;
     std::string m_text;
     Attributes m_attributes;
     Children m_children;

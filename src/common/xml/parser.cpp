@@ -8,6 +8,7 @@ namespace Common {
 namespace {
 
 struct Tag {
+    std::string text; ///< All between the angle brackets, as written, but the slash of an empty element's tag.
     std::string name;
     XmlElement::Attributes attributes;
     bool isClosing = false;
@@ -49,12 +50,14 @@ public:
             return std::nullopt;
 
         Tag tag;
+        const std::string_view opening = m_rest;
         tag.isClosing = skip('/');
         tag.name = take(std::find_if(m_rest.begin(), m_rest.end(), endsWord) - m_rest.begin());
         if (tag.name.empty() && !tag.isClosing)
             return std::nullopt;
 
         tag.attributes = readAttributes();
+        tag.text = opening.substr(0, opening.size() - m_rest.size());
         take(1); // The '>' of an open tag or the '/' of an empty one.
         tag.isEmpty = skip('>');
         return tag;
@@ -128,6 +131,7 @@ public:
     void open(const Tag& tag, std::string text)
     {
         auto element = std::make_shared<XmlElement>(tag.name);
+        element->setTag(tag.text);
         element->setText(std::move(text));
         for (const auto& [name, value] : tag.attributes)
             element->setAttribute(name, value);

@@ -28,16 +28,14 @@ bool isKeywordCharacter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-/// How the error of an unknown key names it: the whole key as typed, as far as it could be a keyword, and of a secret
-/// keyword in it only up to that keyword. A line without an equals sign after its keyword has its value in the key,
-/// after a blank or a stray sign, or right after the keyword. A key that begins like a secret keyword may be one
-/// misspelt and glued to its secret, so it is named only as far as it agrees with one.
+/// How the error of an unknown key names it: the whole key as typed, as far as it could be a keyword, and of one that
+/// may hold a secret only up to the secret keyword in it. A line without an equals sign after its keyword has its value
+/// in the key, after a blank or a stray sign, or right after the keyword.
 std::string_view shownName(std::string_view key)
 {
-    // The whole key tells whether a blank broke a mistyped first word off from the rest of a secret keyword.
-    const auto length = static_cast<std::size_t>(std::ranges::find_if_not(key, isKeywordCharacter) - key.begin());
-    const std::string_view shown = upToSecretKeyword(key);
-    return shown.substr(0, std::min(shown.size(), length));
+    const std::string_view shown = readUnknownKey(key).shown;
+    return shown.substr(0,
+                        static_cast<std::size_t>(std::ranges::find_if_not(shown, isKeywordCharacter) - shown.begin()));
 }
 
 /// A key that is no keyword is an error, unless it is a comment or part of a port section: the capture of a mixed-mode
@@ -59,19 +57,41 @@ bool passOverUnknownKey(const std::string& key, int line, LineText text, CError&
     return false;
 }
 
-/// Whether `value` of a keyword that is no secret holds a second statement on the line, one that names a secret keyword
-/// and that the first would swallow. A free text may name a secret keyword otherwise (a recovery question asking where
-/// a password is kept); no other value can.
-bool swallowsSecret(const Keyword& keyword, std::string_view value)
+/// Whether `upper` is `text` with its ASCII letters upper-cased, as the reader makes a value of its raw value.
+bool isUpperCased(std::string_view upper, std::string_view text)
 {
-    return keyword.value.type == CommandType::STRING_VALUE ? holdsSecretStatement(value) : holdsSecretKeyword(value);
+    const auto upperCase = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return std::ranges::equal(upper, text, {}, {}, upperCase);
+}
+
+/// Whether `value` of a keyword that is no secret holds a second statement on the line, one that names a secret keyword
+/// and that the first would swallow, or runs on from the key into one (`Encryption=Password= Qv3`). A free text may
+/// name a secret keyword otherwise (a recovery question asking where a password is kept); no other value can.
+bool swallowsSecret(const Keyword& keyword, const std::string& key, std::string_view value, std::string_view rawValue)
+{
+    const bool isFreeText = keyword.value.type == CommandType::STRING_VALUE;
+    const auto holds = [&](std::string_view text) {
+        return isFreeText ? holdsSecretStatement(text) : holdsSecretKeyword(text);
+    };
+    // The scan ignores letter case, so a value that is its raw value upper-cased is scanned once.
+    return holds(rawValue) || (!isUpperCased(value, rawValue) && holds(value)) ||
+           secretKeywordAcross(key, value, isFreeText).has_value();
+}
+
+/// What the errors show of the value of a keyword that is no secret: up to a secret keyword in it, or in it and the
+/// key.
+std::string shownValue(const std::string& key, std::string_view value)
+{
+    const std::string_view shown = upToSecretKeyword(value);
+    const std::optional<std::size_t> across = secretKeywordAcross(key, value, false);
+    return std::string(shown.substr(0, std::min(shown.size(), across.value_or(shown.size()))));
 }
 
 /// Refuses a value that swallows a secret statement, shown up to the secret keyword.
 bool refuseSecondSecret(const Keyword& keyword, const std::string& key, const std::string& value, int line,
                         CError& errors)
 {
-    errors.addError(keyword.errorCode, lineDetail(line, key, std::string(upToSecretKeyword(value))));
+    errors.addError(keyword.errorCode, lineDetail(line, key, shownValue(key, value)));
     return false;
 }
 
@@ -120,11 +140,11 @@ bool Command::processStatement(const std::string& key, std::string value, const 
         return passOverUnknownKey(key, line, text, errors);
 
     const bool isSecret = keyword->value.isSecret;
-    if (!isSecret && (swallowsSecret(*keyword, value) || swallowsSecret(*keyword, rawValue)))
+    if (!isSecret && swallowsSecret(*keyword, key, value, rawValue))
         return refuseSecondSecret(*keyword, key, value, line, errors);
     if (value.starts_with(kVariableMark)) {
         value = lookupSymbol(m_symbols, value, errors, isSecret ? SymbolName::Withheld : SymbolName::Reported);
-        if (!isSecret && swallowsSecret(*keyword, value))
+        if (!isSecret && swallowsSecret(*keyword, key, value, value))
             return refuseSecondSecret(*keyword, key, value, line, errors);
     }
 
@@ -132,8 +152,7 @@ bool Command::processStatement(const std::string& key, std::string value, const 
         return true;
 
     if (!acceptValue(*keyword, value)) {
-        errors.addError(keyword->errorCode,
-                        lineDetail(line, key, isSecret ? "" : std::string(upToSecretKeyword(value))));
+        errors.addError(keyword->errorCode, lineDetail(line, key, isSecret ? "" : shownValue(key, value)));
         return false;
     }
 
@@ -155,11 +174,9 @@ bool Command::refuseWithoutValue(const std::string& key, int line, CError& error
 
 bool Command::mayBeASecretKeyword(std::string_view key)
 {
-    const std::string name = Trim(key);
-    if (!holdsSecretKeyword(name) && !beginsLikeASecretKeyword(name))
-        return false;
+    const std::string name = ToUpper(Trim(key));
     const Keyword* keyword = findKeyword(name);
-    return !keyword || keyword->value.isSecret;
+    return keyword ? keyword->value.isSecret : readUnknownKey(name).mayHoldASecret;
 }
 
 bool Command::isComment(std::string_view key)

@@ -32,8 +32,8 @@ public:
     [[nodiscard]] bool refuseWithoutValue(const std::string& key, int line, CError& errors,
                                           LineText text = LineText::Shown);
 
-    /// Whether a key names a secret keyword, or is no keyword and may be a mistyped one: it holds one or begins like
-    /// one. What follows such a key may be its secret.
+    /// Whether a key names a secret keyword, or is no keyword and may hold one mistyped at most once
+    /// (`readUnknownKey`). What follows such a key may be its secret.
     static bool mayBeASecretKeyword(std::string_view key);
 
     /// The values of the last ACTION and METHOD statements; empty without one.

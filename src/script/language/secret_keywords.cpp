@@ -1,185 +1,20 @@
 #include "script/language/secret_keywords.h"
 
+#include "common/text.h"
 #include "script/language/keyword_table.h"
-#include "script/language/script.h"
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
-
-struct Span {
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
 
 /// Keyword names are upper-case ASCII; a script may write them in any letter case.
 char upperCase(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool namesAt(std::string_view text, std::size_t start, std::string_view name)
-{
-    if (text.size() - start < name.size())
-        return false;
-    return std::ranges::equal(text.substr(start, name.size()), name, {}, upperCase);
-}
-
-std::string_view commonOpening(std::string_view one, std::string_view other)
-{
-    const auto end = std::ranges::mismatch(one, other).in1;
-    return one.substr(0, static_cast<std::size_t>(end - one.begin()));
-}
-
-/// Whether a text whose first three letters, upper-cased, are these may begin with `word` mistyped once: with the typo
-/// after them, in the second place or in the first. Most places of a text go at this.
-bool mayBeginNearly(char t0, char t1, char t2, std::string_view word)
-{
-    const char w0 = word[0], w1 = word[1], w2 = word[2];
-    return (t0 == w0 && (t1 == w1 || t1 == w2 || t2 == w1 || t2 == w2)) || (t1 == w1 && t2 == w2) ||
-           (t0 == w1 && (t1 == w2 || t1 == w0)) || (t1 == w0 && t2 == w1);
-}
-
-/// Whether `text` begins, in any letter case, with `word` (upper case) or with `word` mistyped once: a letter left out,
-/// one added, one changed, or two neighbours swapped.
-bool beginsWithNearly(std::string_view text, std::string_view word)
-{
-    // Whether `count` letters of `text` from `at` are those of `word` from `from`; `at` is never past the end.
-    const auto agree = [&](std::size_t at, std::size_t from, std::size_t count) {
-        return text.size() - at >= count &&
-               std::ranges::equal(text.substr(at, count), word.substr(from, count), {}, upperCase);
-    };
-    const auto letter = [&](std::size_t at) { return at < text.size() ? upperCase(text[at]) : '\0'; };
-    if (!mayBeginNearly(letter(0), letter(1), letter(2), word))
-        return false;
-    const auto typo = static_cast<std::size_t>(std::ranges::mismatch(text, word, {}, upperCase).in2 - word.begin());
-    if (typo == word.size())
-        return true;
-    const std::size_t rest = word.size() - typo - 1;
-    const bool leftOut = agree(typo, typo + 1, rest);
-    if (typo == text.size())
-        return leftOut;
-    const bool swapped = rest > 0 && typo + 1 < text.size() && upperCase(text[typo]) == word[typo + 1] &&
-                         upperCase(text[typo + 1]) == word[typo] && agree(typo + 2, typo + 2, rest - 1);
-    return leftOut || swapped || agree(typo + 1, typo + 1, rest) || agree(typo + 1, typo, rest + 1);
-}
-
-/// Whether `text`, all of it, is `word` (upper case) mistyped once: a letter left out, one added, one changed, or two
-/// neighbours swapped.
-bool isOneTypoFrom(std::string_view text, std::string_view word)
-{
-    const auto typo = static_cast<std::size_t>(std::ranges::mismatch(text, word, {}, upperCase).in1 - text.begin());
-    // Whether `text` from `inText` on is `word` from `inWord` on.
-    const auto restAgrees = [&](std::size_t inText, std::size_t inWord) {
-        return inText <= text.size() && inWord <= word.size() && text.size() - inText == word.size() - inWord &&
-               std::ranges::equal(text.substr(inText), word.substr(inWord), {}, upperCase);
-    };
-    if (typo == text.size() && typo == word.size())
-        return false;
-    const bool swapped = typo + 1 < text.size() && typo + 1 < word.size() && upperCase(text[typo]) == word[typo + 1] &&
-                         upperCase(text[typo + 1]) == word[typo] && restAgrees(typo + 2, typo + 2);
-    return restAgrees(typo + 1, typo + 1) || restAgrees(typo, typo + 1) || restAgrees(typo + 1, typo) || swapped;
-}
-
-/// The secret keywords, and what a scan needs to find them in one pass over a text: for each letter that one begins
-/// with, what all that begin with it have in common (ENCRYPTION), and the longer keywords that begin with a secret one
-/// and hold no secret (CONTROLLERPASSWORDMODE). Their first words tell which unknown keys may be mistyped ones. Most
-/// places of a text are passed over at their first or second letter.
-struct SecretKeywords {
-    std::vector<std::string_view> names;
-    std::vector<std::string_view> longerPlainOnes;
-    std::vector<std::string_view> firstWords;
-    std::vector<std::string_view> nearlyFirstWords; ///< Keywords that begin with a first word mistyped, if any.
-    std::array<std::optional<std::string_view>, 256> openings{};
-
-    SecretKeywords()
-    {
-        for (const Keyword& keyword : keywordTable()) {
-            if (keyword.value.isSecret)
-                names.push_back(keyword.name);
-        }
-        for (const Keyword& keyword : keywordTable()) {
-            const auto isItsOpening = [&](std::string_view secret) {
-                return keyword.name.size() > secret.size() && keyword.name.starts_with(secret);
-            };
-            if (!keyword.value.isSecret && std::ranges::any_of(names, isItsOpening))
-                longerPlainOnes.push_back(keyword.name);
-        }
-        for (const std::string_view name : names) {
-            std::string_view firstWord = name;
-            for (const Keyword& keyword : keywordTable()) {
-                if (keyword.name.size() < firstWord.size() && name.starts_with(keyword.name))
-                    firstWord = keyword.name;
-            }
-            if (std::ranges::find(firstWords, firstWord) == firstWords.end())
-                firstWords.push_back(firstWord);
-        }
-        for (const Keyword& keyword : keywordTable()) {
-            const auto isNearly = [&](std::string_view firstWord) {
-                return !keyword.name.starts_with(firstWord) && beginsWithNearly(keyword.name, firstWord);
-            };
-            if (std::ranges::any_of(firstWords, isNearly))
-                nearlyFirstWords.push_back(keyword.name);
-        }
-        for (const std::string_view name : names) {
-            std::optional<std::string_view>& opening = openings[static_cast<unsigned char>(name.front())];
-            opening = opening ? commonOpening(*opening, name) : name;
-            openings[static_cast<unsigned char>(name.front() - 'A' + 'a')] = opening;
-        }
-    }
-
-    /// The longest secret keyword that `text` names at `start`, unless a longer keyword that holds no secret begins
-    /// there.
-    std::optional<Span> at(std::string_view text, std::size_t start) const
-    {
-        const std::optional<std::string_view>& opening = openings[static_cast<unsigned char>(text[start])];
-        if (!opening || !namesAt(text, start, *opening))
-            return std::nullopt;
-        std::size_t longest = 0;
-        for (const std::string_view name : names) {
-            if (name.size() > longest && namesAt(text, start, name))
-                longest = name.size();
-        }
-        if (longest == 0)
-            return std::nullopt;
-        for (const std::string_view name : longerPlainOnes) {
-            if (name.size() > longest && namesAt(text, start, name))
-                return std::nullopt;
-        }
-        return Span{start, start + longest};
-    }
-};
-
-const SecretKeywords& secretKeywords()
-{
-    static const SecretKeywords keywords;
-    return keywords;
-}
-
-/// The secret keywords that `text` names, in any letter case, from the first. Each place of the text is compared
-/// with the few keywords that begin with its letter, so reading a script stays linear in its length.
-template <typename Visit>
-void forEachSecretKeyword(std::string_view text, Visit visit)
-{
-    const SecretKeywords& keywords = secretKeywords();
-    for (std::size_t start = 0; start < text.size(); ++start) {
-        const std::optional<Span> found = keywords.at(text, start);
-        if (found && !visit(*found))
-            return;
-    }
-}
-
-std::optional<Span> firstSecretKeyword(std::string_view text)
-{
-    std::optional<Span> first;
-    forEachSecretKeyword(text, [&](Span found) {
-        first = found;
-        return false;
-    });
-    return first;
 }
 
 /// The characters of a keyword, in any letter case.
@@ -189,145 +24,274 @@ bool isKeywordCharacter(char c)
     return (upper >= 'A' && upper <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+/// How many characters of `text` from `at` on agree with `word` from its start, in any letter case, where the first
+/// `agreed` are known to. The scan asks at many places of a text, so this is a plain loop.
+inline std::size_t agreementAt(std::string_view text, std::size_t at, std::string_view word, std::size_t agreed = 0)
+{
+    const std::size_t most = std::min(text.size() - at, word.size());
+    while (agreed < most && upperCase(text[at + agreed]) == word[agreed])
+        ++agreed;
+    return agreed;
+}
+
+/// Whether `text` from `at` on begins with `word`, in any letter case.
+inline bool namesAt(std::string_view text, std::size_t at, std::string_view word)
+{
+    return at <= text.size() && text.size() - at >= word.size() && agreementAt(text, at, word) == word.size();
+}
+
+/// Which typos of a keyword a search takes.
+enum class Forms {
+    Exact,    ///< The keyword written right.
+    Mistyped, ///< Also one typo inside it, or its first or last character left out.
+    Glued,    ///< Also a character added before it or after it, or its first character changed.
+};
+
+/// Calls `take(length, isExact)` for each length that the text from `at` on may have as `word` (upper case) mistyped at
+/// most once, in any letter case. Comparing at the first character where the two differ is enough: the typo is there,
+/// or is a letter of a run, which reads the same wherever in the run it is. The first `agreed` characters are known to
+/// agree, and where they are fewer than those of `opening`, an opening of `word`, the next one is known not to.
+template <typename Take>
+void forEachReadingAt(std::string_view text, std::size_t at, std::string_view word, Forms forms, Take take,
+                      std::size_t agreed = 0, std::size_t opening = 0)
+{
+    const std::string_view rest = text.substr(at);
+    const std::size_t size = word.size();
+    const std::size_t typo = agreed < opening ? agreed : agreementAt(rest, 0, word, agreed);
+    if (typo == size) {
+        take(size, true);
+        if (forms == Forms::Glued && size < rest.size())
+            take(size + Common::characterLength(rest, size), false);
+        return;
+    }
+    if (forms == Forms::Exact)
+        return;
+
+    // Whether the text from `inText` on begins with the word from `inWord` on.
+    const auto restIs = [&](std::size_t inText, std::size_t inWord) {
+        return namesAt(rest, inText, word.substr(inWord));
+    };
+    if (restIs(typo, typo + 1))
+        take(size - 1, false); // Left out.
+    if (typo == rest.size())
+        return;
+    const std::size_t character = Common::characterLength(rest, typo);
+    // A character added before the word or its first one changed only glues it to what came before: the word, or all
+    // of it but its first character, is found one place on.
+    if (typo > 0 || forms == Forms::Glued) {
+        if (restIs(typo + character, typo))
+            take(size + character, false); // Added.
+        if (restIs(typo + character, typo + 1))
+            take(size - 1 + character, false); // Changed.
+    }
+    const bool swapped = typo + 1 < size && typo + 1 < rest.size() && upperCase(rest[typo]) == word[typo + 1] &&
+                         upperCase(rest[typo + 1]) == word[typo] && restIs(typo + 2, typo + 2);
+    if (swapped)
+        take(size, false);
+}
+
+/// Whether `text`, all of it, is `word` (upper case) mistyped at most once.
+bool isAtMostOneTypoFrom(std::string_view text, std::string_view word)
+{
+    const std::size_t longest = word.size() + 4; // One character added, of at most four bytes.
+    if (text.size() + 1 < word.size() || text.size() > longest)
+        return false;
+    bool is = false;
+    forEachReadingAt(text, 0, word, Forms::Glued, [&](std::size_t length, bool) { is = is || length == text.size(); });
+    return is;
+}
+
+struct Span {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+/// The secret keywords, and what a search needs to pass over most places of a text at their first letters.
+struct SecretKeywords {
+    /// Secret keywords that begin with one first word, the shortest keyword that begins each (ENCRYPTION, CONTROLLER).
+    /// A secret keyword mistyped at most once begins with its first word mistyped at most once.
+    struct Group {
+        std::string_view firstWord;
+        std::vector<std::string_view> names;
+    };
+
+    std::vector<std::string_view> names;
+    std::vector<Group> groups;
+    /// No secret keyword mistyped at most once takes more bytes, even with a character of four bytes added.
+    std::size_t longest = 0;
+    /// Longer keywords that hold no secret and hold a secret keyword mistyped at most once (CONTROLLERPASSWORDMODE).
+    std::vector<std::string_view> plainOnesAround;
+    /// What tells, for the bytes t0 t1 t2 at a place, which groups (a bit each; the keyword table has two) may begin
+    /// there mistyped at most once: those that `beginsByPair` gives t0 t1, and those whose first letter t0 is and
+    /// whose second or third t2 is, after a character added or changed second. A byte past ASCII may be such a
+    /// character. Most places of a text are passed over at this one look, without a branch on what they hold.
+    std::vector<std::uint8_t> beginsByPair = std::vector<std::uint8_t>(std::size_t{1} << 16);
+    std::array<std::uint8_t, 256> beginsAsFirst{};
+    std::array<std::uint8_t, 256> followsAsThird{};
+
+    SecretKeywords()
+    {
+        for (const Keyword& keyword : keywordTable()) {
+            if (keyword.value.isSecret)
+                names.push_back(keyword.name);
+        }
+        for (const std::string_view name : names) {
+            longest = std::max(longest, name.size() + 4);
+            std::string_view firstWord = name;
+            for (const Keyword& keyword : keywordTable()) {
+                if (keyword.name.size() < firstWord.size() && name.starts_with(keyword.name))
+                    firstWord = keyword.name;
+            }
+            auto group = std::ranges::find(groups, firstWord, &Group::firstWord);
+            if (group == groups.end())
+                group = groups.insert(group, {firstWord, {}});
+            group->names.push_back(name);
+        }
+        for (std::size_t index = 0; index < groups.size(); ++index) {
+            const std::string_view word = groups[index].firstWord;
+            const auto bit = static_cast<std::uint8_t>(1U << index);
+            for (std::size_t pair = 0; pair < beginsByPair.size(); ++pair) {
+                const char t0 = upperCase(static_cast<char>(pair >> 8)), t1 = upperCase(static_cast<char>(pair & 0xFF));
+                // The typo past the second letter, the second left out or swapped, or the first left out or swapped.
+                const bool begins = (t0 == word[0] && (t1 == word[1] || t1 == word[2] || isWide(t1))) ||
+                                    (t0 == word[1] && (t1 == word[2] || t1 == word[0]));
+                if (begins)
+                    beginsByPair[pair] |= bit;
+            }
+            for (std::size_t byte = 0; byte < 256; ++byte) {
+                const char t = upperCase(static_cast<char>(byte));
+                if (t == word[0])
+                    beginsAsFirst[byte] |= bit;
+                if (t == word[1] || t == word[2] || isWide(t))
+                    followsAsThird[byte] |= bit;
+            }
+        }
+        for (const Keyword& keyword : keywordTable()) {
+            if (!keyword.value.isSecret && holdsOne(keyword.name))
+                plainOnesAround.push_back(keyword.name);
+        }
+    }
+
+    static bool isWide(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+    /// Whether a longer keyword that holds no secret, written right, takes in the whole of `found`. A mistyped one
+    /// counts only inside such a keyword that is a word of its own, which no letter, digit or underscore continues:
+    /// glued to more, the keyword is no longer what was written (CONTROLLERPASSWORDMODEQV3 may be CONTROLLERPASSWORD
+    /// and a secret).
+    bool liesInAPlainOne(std::string_view text, Span found, bool isExact) const
+    {
+        return std::ranges::any_of(plainOnesAround, [&](std::string_view plain) {
+            const std::size_t from = found.end > plain.size() ? found.end - plain.size() : 0;
+            for (std::size_t start = from; start <= found.start; ++start) {
+                const std::size_t end = start + plain.size();
+                if (namesAt(text, start, plain) && (isExact || end == text.size() || !isKeywordCharacter(text[end])))
+                    return true;
+            }
+            return false;
+        });
+    }
+
+    /// Calls `take(span, isExact)` for each secret keyword mistyped at most once that begins at `at`.
+    template <typename Take>
+    void forEachAt(std::string_view text, std::size_t at, Forms forms, Take take) const
+    {
+        const auto byte = [&](std::size_t index) {
+            return index < text.size() ? static_cast<unsigned char>(text[index]) : std::size_t{0};
+        };
+        // A keyword written right begins with its first letter.
+        const std::uint8_t begun = forms == Forms::Exact ? beginsAsFirst[byte(at)]
+                                                         : beginsByPair[byte(at) << 8 | byte(at + 1)] |
+                                                               (beginsAsFirst[byte(at)] & followsAsThird[byte(at + 2)]);
+        if (begun == 0)
+            return;
+        for (std::size_t index = 0; index < groups.size(); ++index) {
+            const Group& group = groups[index];
+            if ((begun & (1U << index)) == 0)
+                continue;
+            // Each keyword of the group begins with its first word: what agrees with that is compared once.
+            const std::string_view firstWord = group.firstWord;
+            const std::size_t agreed = agreementAt(text, at, firstWord);
+            bool begins = false;
+            forEachReadingAt(
+                text, at, firstWord, forms, [&](std::size_t, bool) { begins = true; }, agreed, firstWord.size());
+            if (!begins)
+                continue;
+            for (const std::string_view name : group.names) {
+                const auto takeUnlessPlain = [&](std::size_t length, bool isExact) {
+                    const Span found{at, at + length};
+                    if (!liesInAPlainOne(text, found, forms == Forms::Exact))
+                        take(found, isExact);
+                };
+                forEachReadingAt(text, at, name, forms, takeUnlessPlain, agreed, firstWord.size());
+            }
+        }
+    }
+
+    /// The first place of `text` at which a secret keyword mistyped at most once begins, up to where it is shown: a
+    /// keyword written right to its end (the longest, where one begins with another), else the shortest mistyped one.
+    std::optional<Span> first(std::string_view text, Forms forms) const
+    {
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            std::optional<Span> exact;
+            std::optional<Span> mistyped;
+            forEachAt(text, at, forms, [&](Span found, bool isExact) {
+                std::optional<Span>& best = isExact ? exact : mistyped;
+                if (!best || (isExact ? found.end > best->end : found.end < best->end))
+                    best = found;
+            });
+            if (exact || mistyped)
+                return exact ? exact : mistyped;
+        }
+        return std::nullopt;
+    }
+
+private:
+    /// Before `plainOnesAround` is known.
+    bool holdsOne(std::string_view text) const
+    {
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            for (const std::string_view name : names) {
+                bool found = false;
+                forEachReadingAt(text, at, name, Forms::Mistyped, [&](std::size_t, bool) { found = true; });
+                if (found)
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
+const SecretKeywords& secretKeywords()
+{
+    static const SecretKeywords keywords;
+    return keywords;
+}
+
+/// Calls `visit(span)` for each secret keyword mistyped at most once in `text`, in every length that it may have, until
+/// `visit` returns true. True if it did.
+template <typename Visit>
+bool anySecretKeyword(std::string_view text, Forms forms, Visit visit)
+{
+    const SecretKeywords& keywords = secretKeywords();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        bool done = false;
+        keywords.forEachAt(text, at, forms, [&](Span found, bool) { done = done || visit(found); });
+        if (done)
+            return true;
+    }
+    return false;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-/// Whether what follows a keyword makes a statement of it: an equals sign, or the colon that a mistyped one may be.
+/// Whether what follows a keyword makes a statement of it: an equals sign, after any blanks.
 bool opensAValue(std::string_view rest)
 {
     const auto sign = std::ranges::find_if_not(rest, isBlank);
-    return sign != rest.end() && (*sign == '=' || *sign == ':');
-}
-
-/// The longest opening of `key` that agrees, letter by letter in any case, with a secret keyword: all that may be shown
-/// of a key that begins like one and is no keyword (ENCRYPTIONPASSW of ENCRYPTIONPASSWRD_QV3).
-std::string_view agreementWithASecretKeyword(std::string_view key)
-{
-    std::size_t longest = 0;
-    for (const std::string_view name : secretKeywords().names) {
-        const auto agreed = std::ranges::mismatch(key, name, {}, upperCase).in1;
-        longest = std::max(longest, static_cast<std::size_t>(agreed - key.begin()));
-    }
-    return key.substr(0, longest);
-}
-
-/// A word that begins like a secret keyword and is no keyword, or the first word of one that a blank or a sign broke
-/// off from the rest: what may be shown of it (`shown`, the letters that agree with a secret keyword) and where it
-/// ends, with the rest of a broken one (`wordEnd`).
-struct Mistyped {
-    Span shown;
-    std::size_t wordEnd = 0;
-};
-
-bool isAFirstWord(std::string_view word)
-{
-    return std::ranges::any_of(secretKeywords().firstWords, [&](std::string_view firstWord) {
-        return word.size() == firstWord.size() && namesAt(word, 0, firstWord);
-    });
-}
-
-/// The first word of a secret keyword that `word`, all of it, is mistyped once (ENCRYPTION of ENCRYPTOIN): a plain
-/// typo, with no room for more than one letter of anything else.
-std::optional<std::string_view> firstWordMistypedAs(std::string_view word)
-{
-    const std::vector<std::string_view>& firstWords = secretKeywords().firstWords;
-    const auto meant =
-        std::ranges::find_if(firstWords, [&](std::string_view first) { return isOneTypoFrom(word, first); });
-    return meant == firstWords.end() ? std::nullopt : std::optional(*meant);
-}
-
-/// Where a key ends whose first word `word`, ending at `at`, a blank or a sign broke off from a rest that continues a
-/// secret keyword, as in `Encryption Password=` or `Encryption-Password:` in a value; none where the word ends the key
-/// of a statement or the text, or another word follows (`Controller room`).
-std::optional<std::size_t> endOfAKeyBrokenAt(std::string_view text, std::string_view word, std::size_t at)
-{
-    const auto isABreak = [](char c) { return !isKeywordCharacter(c) && c != '=' && c != ':'; };
-    std::size_t start = at;
-    while (start < text.size() && isABreak(text[start]))
-        ++start;
-    std::size_t end = start;
-    while (end < text.size() && isKeywordCharacter(text[end]))
-        ++end;
-    const auto continuesIt = [&](std::string_view name) {
-        return name.size() > word.size() && namesAt(word, 0, name.substr(0, word.size())) &&
-               upperCase(text[start]) == name[word.size()];
-    };
-    if (end == start || std::ranges::none_of(secretKeywords().names, continuesIt))
-        return std::nullopt;
-    return end;
-}
-
-bool beginsWithAFirstWord(std::string_view text)
-{
-    return std::ranges::any_of(secretKeywords().firstWords,
-                               [&](std::string_view firstWord) { return namesAt(text, 0, firstWord); });
-}
-
-/// Whether `text` begins like the first word of a secret keyword, mistyped at most once.
-bool beginsLikeAFirstWord(std::string_view text)
-{
-    return std::ranges::any_of(secretKeywords().firstWords,
-                               [&](std::string_view firstWord) { return beginsWithNearly(text, firstWord); });
-}
-
-/// Whether a first word written right begins one place before `start`, or one or two after it: a mistyped one found
-/// there is that word with a letter left out or one before it added (ONTROLLER, TCONTROLLER, EENCRYPTION).
-bool overlapsAFirstWord(std::string_view text, std::size_t start)
-{
-    return std::ranges::any_of(secretKeywords().firstWords, [&](std::string_view firstWord) {
-        const auto namesItAt = [&](std::size_t at) { return at <= text.size() && namesAt(text, at, firstWord); };
-        return (start > 0 && namesItAt(start - 1)) || namesItAt(start + 1) || namesItAt(start + 2);
-    });
-}
-
-/// The words of `text` that begin like a secret keyword and are no keyword, or are a first word broken off, from the
-/// first. A word is taken from any place, as a secret keyword is: a key glued to what comes before it is still a key,
-/// and a script whose lines end in a lone carriage return glues every key to the line before. A mistyped first word is
-/// taken only where it does not overlap one written right, or one would be found around every keyword that begins
-/// with one.
-template <typename Visit>
-void forEachMistypedSecretKeyword(std::string_view text, Visit visit)
-{
-    const SecretKeywords& keywords = secretKeywords();
-    const auto letter = [&](std::size_t at) { return at < text.size() ? upperCase(text[at]) : '\0'; };
-    for (std::size_t start = 0; start < text.size(); ++start) {
-        const char t0 = letter(start), t1 = letter(start + 1), t2 = letter(start + 2);
-        const auto mayBeginHere = [&](std::string_view firstWord) { return mayBeginNearly(t0, t1, t2, firstWord); };
-        if (!isKeywordCharacter(text[start]) || std::ranges::none_of(keywords.firstWords, mayBeginHere))
-            continue;
-        const std::string_view rest = text.substr(start);
-        const bool isWrittenRight = beginsWithAFirstWord(rest);
-        if (!beginsLikeAFirstWord(rest) || (!isWrittenRight && overlapsAFirstWord(text, start)))
-            continue;
-        const std::string_view word =
-            rest.substr(0, static_cast<std::size_t>(std::ranges::find_if_not(rest, isKeywordCharacter) - rest.begin()));
-        std::size_t wordEnd = start + word.size();
-        if (!isWrittenRight) {
-            // Only these keywords begin with a first word mistyped, so the whole table need not be searched.
-            const auto isIt = [&](std::string_view name) {
-                return name.size() == word.size() && namesAt(word, 0, name);
-            };
-            if (std::ranges::any_of(keywords.nearlyFirstWords, isIt))
-                continue;
-            // A first word mistyped and nothing more is a plain typo (CONTROLER= SLOT 1), unless a blank or a sign
-            // broke it off from the rest of a secret keyword (ENCRPYTION PASSWORD=).
-            const std::optional<std::string_view> meant = firstWordMistypedAs(word);
-            if (meant && !endOfAKeyBrokenAt(text, *meant, wordEnd))
-                continue;
-        } else if (Command::findKeyword(std::string(word))) {
-            const std::optional<std::size_t> brokenKeyEnd =
-                isAFirstWord(word) ? endOfAKeyBrokenAt(text, word, wordEnd) : std::nullopt;
-            if (!brokenKeyEnd)
-                continue;
-            wordEnd = *brokenKeyEnd;
-        }
-        const Mistyped found{{start, start + agreementWithASecretKeyword(word).size()}, wordEnd};
-        if (!visit(found))
-            return;
-        start = found.wordEnd;
-    }
+    return sign != rest.end() && *sign == '=';
 }
 
 /// Where the name ends of the first variable that `text` defines, as a second statement on its line would: after `$PW`
@@ -344,58 +308,75 @@ std::optional<std::size_t> endOfAVariableDefinition(std::string_view text)
     return std::nullopt;
 }
 
-std::optional<Mistyped> firstMistypedSecretKeyword(std::string_view text)
-{
-    std::optional<Mistyped> first;
-    forEachMistypedSecretKeyword(text, [&](const Mistyped& found) {
-        first = found;
-        return false;
-    });
-    return first;
-}
-
 } // namespace
 
 bool namesSecretKeyword(std::string_view text)
 {
-    return firstSecretKeyword(text).has_value();
+    return secretKeywords().first(text, Forms::Exact).has_value();
 }
 
 bool holdsSecretKeyword(std::string_view text)
 {
-    return namesSecretKeyword(text) || firstMistypedSecretKeyword(text).has_value();
+    return anySecretKeyword(text, Forms::Mistyped, [](Span) { return true; });
 }
 
 bool holdsSecretStatement(std::string_view text)
 {
-    bool holds = false;
-    forEachSecretKeyword(text, [&](Span found) {
-        holds = opensAValue(text.substr(found.end));
-        return !holds;
+    // A statement needs its equals sign: the search goes back from each, over the blanks before it, to where a secret
+    // keyword would end, and looks only at the few places where one so long could begin. Each blank is passed over
+    // once, as the next sign stops the way back.
+    const SecretKeywords& keywords = secretKeywords();
+    for (std::size_t sign = text.find('='); sign != std::string_view::npos; sign = text.find('=', sign + 1)) {
+        std::size_t end = sign;
+        while (end > 0 && isBlank(text[end - 1]))
+            --end;
+        for (std::size_t at = end - std::min(end, keywords.longest); at < end; ++at) {
+            bool endsThere = false;
+            keywords.forEachAt(text, at, Forms::Glued, [&](Span found, bool) { endsThere |= found.end == end; });
+            if (endsThere)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string_view value, bool asAStatement)
+{
+    const std::size_t reach = secretKeywords().longest;
+    const std::string_view keyEnd = key.substr(key.size() - std::min(key.size(), reach));
+    const std::string text = std::string(keyEnd) + "=" + std::string(value.substr(0, reach));
+    std::optional<std::size_t> end;
+    anySecretKeyword(text, asAStatement ? Forms::Glued : Forms::Mistyped, [&](Span found) {
+        const bool crosses = found.start < keyEnd.size() && found.end > keyEnd.size() + 1;
+        if (crosses && (!asAStatement || opensAValue(text.substr(found.end))))
+            end = found.end - keyEnd.size() - 1;
+        return end.has_value();
     });
-    forEachMistypedSecretKeyword(text, [&](const Mistyped& found) {
-        holds = holds || opensAValue(text.substr(found.wordEnd));
-        return !holds;
-    });
-    return holds;
+    return end;
 }
 
 std::string_view upToSecretKeyword(std::string_view text)
 {
-    const std::optional<Span> first = firstSecretKeyword(text);
-    const std::optional<Mistyped> mistyped = firstMistypedSecretKeyword(text);
-    std::size_t end = first ? first->end : text.size();
-    if (mistyped)
-        end = std::min(end, mistyped->shown.end);
+    const std::optional<Span> first = secretKeywords().first(text, Forms::Mistyped);
+    const std::size_t end = first ? first->end : text.size();
     return text.substr(0, std::min(end, endOfAVariableDefinition(text).value_or(end)));
 }
 
-bool beginsLikeASecretKeyword(std::string_view key)
+UnknownKey readUnknownKey(std::string_view key)
 {
-    const auto wordEnd = std::ranges::find_if_not(key, isKeywordCharacter);
-    const std::string_view word = key.substr(0, static_cast<std::size_t>(wordEnd - key.begin()));
-    const bool isAPlainTypo = std::all_of(wordEnd, key.end(), isBlank) && firstWordMistypedAs(word).has_value();
-    return beginsLikeAFirstWord(key) && !isAPlainTypo;
+    bool isATypoOfAPlainOne = false;
+    bool isATypoOfASecretOne = false;
+    for (const Keyword& keyword : keywordTable()) {
+        if (isAtMostOneTypoFrom(key, keyword.name))
+            (keyword.value.isSecret ? isATypoOfASecretOne : isATypoOfAPlainOne) = true;
+    }
+    if (isATypoOfAPlainOne && !isATypoOfASecretOne && !namesSecretKeyword(key))
+        return {.shown = key};
+    const std::optional<Span> first = secretKeywords().first(key, Forms::Mistyped);
+    if (!first && !isATypoOfASecretOne)
+        return {.shown = key};
+    // A typo of a secret keyword holds one: the whole key, or the keyword that a character glued to it ends.
+    return {.shown = key.substr(0, first ? first->end : 0), .mayHoldASecret = true};
 }
 
 bool isAFirstWordAlone(std::string_view key)
@@ -403,5 +384,7 @@ bool isAFirstWordAlone(std::string_view key)
     const auto first = std::ranges::find_if_not(key, isBlank);
     const auto last = std::find_if_not(key.rbegin(), std::reverse_iterator(first), isBlank).base();
     const std::string_view word(first, last);
-    return isAFirstWord(word) || firstWordMistypedAs(word).has_value();
+    return std::ranges::any_of(secretKeywords().groups, [&](const SecretKeywords::Group& group) {
+        return isAtMostOneTypoFrom(word, group.firstWord);
+    });
 }

@@ -1,43 +1,60 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 // What the errors of a mistyped script may show of it. The value of a secret keyword (a password, a recovery answer, a
 // master key) is never shown, and a mistyped line or the line after it may hold such a value where no value is
 // expected: after a second statement on one line, after a keyword ended by a stray sign, or as the rest of a value that
 // an editor broke in two.
+//
+// One rule decides it. A text is a keyword mistyped at most once when it is the keyword in any letter case, or the
+// keyword with one character left out, added or changed, or two neighbouring ones swapped; a character is one UTF-8
+// character however many bytes it takes (a byte that begins none is one), so a blank, a sign or an invisible U+200B in
+// a keyword is one added character. What may hold a secret is a stretch of a text, from any place in it, that is a
+// secret keyword mistyped at most once: whatever the stretch is glued to before it, a key glued to the line before by a
+// lone carriage return is still a key. A stretch that lies inside a longer keyword that holds no secret, written right
+// (CONTROLLERPASSWORD in CONTROLLERPASSWORDMODE), is none. Where one is found, a text is shown up to the end of it, the
+// first one: a secret keyword written right up to its end, one mistyped up to the end of the shortest stretch there.
 
-/// Whether `text` names a secret keyword anywhere, in any letter case. A longer keyword that begins with one
-/// (CONTROLLERPASSWORDMODE) is not a secret keyword.
+/// Whether `text` names a secret keyword anywhere, written right in any letter case. A longer keyword that begins with
+/// one (CONTROLLERPASSWORDMODE) is not a secret keyword.
 [[nodiscard]] bool namesSecretKeyword(std::string_view text);
 
-/// Whether `text` names a secret keyword anywhere, in any letter case, or a word that may be one mistyped: one that
-/// begins like a secret keyword and is no keyword (ENCRYPTIONPASSWRD_QV3, ENCRPYTIONPASSWORD), or the first word of one
-/// that a blank or a sign broke off from the rest (ENCRYPTION PASSWORD, but not ENCRYPTION= ENABLE). A longer keyword
-/// that begins with a secret one (CONTROLLERPASSWORDMODE) is not a secret keyword.
+/// Whether `text` holds a secret keyword mistyped at most once, anywhere.
 [[nodiscard]] bool holdsSecretKeyword(std::string_view text);
 
-/// Whether `text` names a secret keyword, or a word that may be one mistyped, as a statement would: followed, after any
-/// blanks, by an equals sign or a colon. A free text may name one otherwise, as a recovery question may ask where a
-/// password is kept.
+/// Whether `text` holds a secret keyword mistyped at most once as a statement would: followed, after any blanks, by an
+/// equals sign. A free text may name one otherwise, as a recovery question may ask where a password is kept.
 [[nodiscard]] bool holdsSecretStatement(std::string_view text);
 
-/// `text` up to the end of the first secret keyword in it, up to where a word in it that may be a mistyped one stops
-/// agreeing with a secret keyword, or up to the name of a variable that it defines (`5 $PW` of `5 $PW= QV3`, whose
-/// value a secret keyword may take later), whichever comes first; the whole of it when it holds none. What follows may
-/// be the secret: `5 ENCRYPTIONPASSW` of `5 ENCRYPTIONPASSWRD_QV3= 9`, `5 ENCRYPTION` of `5 ENCRYPTION PASSWORD= QV3`,
-/// and `CONTROLLERPASSWORD` of `CONTROLLERPASSWORDUNLO9Z`, whose secret happens to continue a longer secret keyword.
-/// This is all that any text of a run shows of a key or a value that may hold a secret; a script whose lines end in a
-/// lone carriage return is one line, glued.
+/// Where in `value` a secret keyword mistyped at most once ends that begins in `key` and runs on into `value` across
+/// the equals sign between them (`Encryption=Password= Qv3` is the key ENCRYPTION and the value `Password= Qv3`);
+/// with `asAStatement`, only one that an equals sign follows, as in `holdsSecretStatement`. None when no such keyword
+/// crosses the sign.
+[[nodiscard]] std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string_view value,
+                                                             bool asAStatement);
+
+/// `text` up to the end of the first secret keyword mistyped at most once in it, or up to the name of a variable that
+/// it defines (`5 $PW` of `5 $PW= QV3`, whose value a secret keyword may take later), whichever comes first; the whole
+/// of it when it holds neither. This is all that any text of a run shows of a value that may hold a secret.
 [[nodiscard]] std::string_view upToSecretKeyword(std::string_view text);
 
-/// Whether `key` begins, in any letter case, with the first word of a secret keyword, the shortest keyword that one
-/// begins with (ENCRYPTION, CONTROLLER), or with that word mistyped once: a letter left out, added or changed, or two
-/// swapped (ENCRPYTION). A key that does and is no keyword may be a secret keyword mistyped, and glued to its secret;
-/// one that is only the first word mistyped (CONTROLER) is a plain typo.
-[[nodiscard]] bool beginsLikeASecretKeyword(std::string_view key);
+/// What the errors may show of a key that is no keyword, and whether it may hold a secret.
+struct UnknownKey {
+    /// The whole key, or the key up to the end of the first secret keyword mistyped at most once in it.
+    std::string_view shown;
+    /// Whether what follows the key, and the statement after it, may be a secret.
+    bool mayHoldASecret = false;
+};
 
-/// Whether `key`, all of it but blanks around it, is the first word of a secret keyword, written right or mistyped
-/// once (ENCRYPTION, ENCRPYTION). On a line of its own, without a value, it may be a secret keyword that an editor
-/// broke in two: the rest of it, and the secret, on the next line.
+/// A key that is a whole keyword mistyped at most once is a typo of it: named whole where every keyword that it is a
+/// typo of holds no secret and it names no secret keyword written right (CONTROLLERPASSWORDMODX), and held back
+/// otherwise. Any other key is held back where it holds a secret keyword mistyped at most once, and named whole
+/// otherwise.
+[[nodiscard]] UnknownKey readUnknownKey(std::string_view key);
+
+/// Whether `key`, all of it but blanks around it, is the first word of a secret keyword, written right or mistyped at
+/// most once (ENCRYPTION, ENCRPYTION, CONTROLER). On a line of its own, without a value, it may be a secret keyword
+/// that an editor broke in two: the rest of it, and the secret, on the next line.
 [[nodiscard]] bool isAFirstWordAlone(std::string_view key);

@@ -3,6 +3,7 @@
 #include "common/streams/input_stream.h"
 #include "common/text.h"
 #include "common/xml/parser.h"
+#include "script/language/keyword_table.h"
 #include "script/language/secret_keywords.h"
 #include "script/support/texts.h"
 #include "script/switches.h"
@@ -59,32 +60,41 @@ struct Descendant {
     std::size_t depth; ///< 1 for a child of the top.
 };
 
-/// Whether a line of the ini form names a secret keyword, or holds a word that may be a mistyped one: the rest of its
-/// secret may be on the next line. A comment is prose, and only a secret keyword that it names counts.
+/// Whether a line of the ini form may have its secret, or the rest of it, on the next line: its key is a secret keyword
+/// or may hold one mistyped, its value holds one, or one runs on from its key into its value. A comment is prose, and
+/// only a secret keyword that it names written right counts. A line without an equals sign that is only the first word
+/// of a secret keyword may be one that an editor broke in two.
 bool mayOpenASecret(std::string_view line)
 {
-    // Most lines are let go at their first letters, without a copy of their key.
-    const std::string_view key = line.substr(0, line.find('='));
+    const std::size_t equals = line.find('=');
+    const std::string_view key = line.substr(0, equals);
+    // Most lines are comments or let go at their first letters, without a copy of their key.
     const std::string_view opening =
         key.substr(static_cast<std::size_t>(std::ranges::find_if_not(key, IsTrimmable) - key.begin()));
     if (opening.starts_with(';') || opening.starts_with('/'))
         return namesSecretKeyword(line);
-    if (key.size() == line.size() && isAFirstWordAlone(line))
-        return true;
-    return holdsSecretKeyword(line) || (beginsLikeASecretKeyword(opening) && Command::mayBeASecretKeyword(key));
+    if (equals == std::string_view::npos)
+        return isAFirstWordAlone(line) || Command::mayBeASecretKeyword(line);
+    const std::string_view value = line.substr(equals + 1);
+    return Command::mayBeASecretKeyword(key) || holdsSecretKeyword(value) ||
+           secretKeywordAcross(Trim(key), TrimLeft(value), false).has_value();
 }
 
-/// The key that an element's tag makes when the name of an attribute, after the blank that ended the element's name,
-/// continues it into what may be a secret keyword: `<Encryption Password>` is no ENCRYPTION statement, as
-/// `Encryption Password=` is none in the ini form. Empty when no attribute does; ID and Units belong to the language.
-std::string keyOfASplitTag(const XmlElement& element)
+/// The key that an element makes. It is the element's name, as the language reads it, unless the rest of its tag may
+/// make a secret keyword of it: `<Encryption Password>` is no ENCRYPTION statement, as `Encryption Password=` is none
+/// in the ini form. Then the whole tag is an unknown key. A secret keyword's element, and one whose ID holds a secret
+/// keyword, are read by their name, and their value is refused as a value that holds one.
+std::string keyOf(const XmlElement& element)
 {
-    for (const auto& [attribute, value] : element.attributes()) {
-        const std::string name = ToUpper(attribute);
-        if (name != "ID" && name != "UNITS" && Command::mayBeASecretKeyword(element.getName() + attribute))
-            return element.getName() + " " + attribute;
-    }
-    return "";
+    const std::string& name = element.getName();
+    const std::string tag = Trim(element.tag());
+    if (tag.size() == name.size() || holdsSecretKeyword(element.getAttribute("ID")))
+        return name;
+    const Keyword* keyword = Command::findKeyword(name);
+    if (keyword && keyword->value.isSecret)
+        return name;
+    const bool tagMayHoldASecret = keyword ? holdsSecretKeyword(tag) : Command::mayBeASecretKeyword(tag);
+    return tagMayHoldASecret ? tag : name;
 }
 
 /// In document order. Does not recurse, as a document can nest its elements to any depth.
@@ -236,10 +246,9 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text)
     const std::string id = element.getAttribute("ID");
     // The rest of a secret in the text can only have become the element's own children.
     const bool holdsElements = !element.children().empty();
-    const std::string splitKey = keyOfASplitTag(element);
-    const std::string& key = splitKey.empty() ? element.getName() : splitKey;
-    const bool mayHoldASecret = !splitKey.empty() || Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) ||
-                                (holdsElements && holdsSecretKeyword(rawValue));
+    const std::string key = keyOf(element);
+    const bool mayHoldASecret =
+        Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) || (holdsElements && holdsSecretKeyword(rawValue));
     if (mayHoldASecret && (holdsElements || closedByAnotherName(element))) {
         // A '<' in the secret made elements or a closing tag of its rest: what the statement was meant to be cannot be
         // known.
