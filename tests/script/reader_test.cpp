@@ -156,6 +156,8 @@ TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayHoldASecretKeyword)
         {"EncryptionKeyManagr", "ENCRYPTIONKEYMANAGR", false, true},
         {"EncryptionRekeyVolme", "ENCRYPTIONREKEYVOLME", false, true},
         {"ControllerPasswordModes", "CONTROLLERPASSWORDMODES", false, true},
+        {"ControllerPasswordModx", "CONTROLLERPASSWORDMODX", false, true},
+        {"ControllerPasswordMod", "CONTROLLERPASSWORDMOD", false, true},
         {"ControllerSlot", "CONTROLLERSLOT", false, true},
         {"Encryption_Policy", "ENCRYPTION_POLICY", false, true},
         // Secret keywords mistyped once, or written right and glued to more.

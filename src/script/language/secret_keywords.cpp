@@ -370,7 +370,7 @@ UnknownKey readUnknownKey(std::string_view key)
         if (isAtMostOneTypoFrom(key, keyword.name))
             (keyword.value.isSecret ? isATypoOfASecretOne : isATypoOfAPlainOne) = true;
     }
-    if (isATypoOfAPlainOne && !isATypoOfASecretOne && !namesSecretKeyword(key))
+    if (isATypoOfAPlainOne && !isATypoOfASecretOne)
         return {.shown = key};
     const std::optional<Span> first = secretKeywords().first(key, Forms::Mistyped);
     if (!first && !isATypoOfASecretOne)

@@ -49,8 +49,8 @@ struct UnknownKey {
 };
 
 /// A key that is a whole keyword mistyped at most once is a typo of it: named whole where every keyword that it is a
-/// typo of holds no secret and it names no secret keyword written right (CONTROLLERPASSWORDMODX), and held back
-/// otherwise. Any other key is held back where it holds a secret keyword mistyped at most once, and named whole
+/// typo of holds no secret, even where the typo spares a secret keyword inside it (CONTROLLERPASSWORDMODX), and held
+/// back otherwise. Any other key is held back where it holds a secret keyword mistyped at most once, and named whole
 /// otherwise.
 [[nodiscard]] UnknownKey readUnknownKey(std::string_view key);
 
