@@ -12,6 +12,7 @@ namespace Schema {
 class AddressedDevice : public BMICForwardDevice, public ConcreteSCSIDevice {
 public:
     using ConcreteSCSIDevice::ConcreteSCSIDevice;
+    AddressedDevice(const AddressedDevice&) = default;
 
     /// The number by which controller commands address the device; 0 when the descriptor has none.
     std::uint16_t GetDeviceNumber() const;
@@ -19,6 +20,9 @@ public:
 protected:
     /// Whether both descriptors name one device of the operating system. The device number takes no part.
     bool hasAddressOf(const AddressedDevice& other) const;
+
+    /// Assigned only as a part of the device that carries it, by that device's restore.
+    AddressedDevice& operator=(const AddressedDevice&) = default;
 };
 
 } // namespace Schema

@@ -1,5 +1,12 @@
+#include "commands/transport/ata_device.h"
+#include "commands/transport/bmic_device.h"
+#include "commands/transport/csmi_device.h"
+#include "commands/transport/logical_io_device.h"
+#include "commands/transport/nvme_device.h"
+#include "commands/transport/scsi_device.h"
 #include "common/text.h"
 #include "interface/vocabulary.h"
+#include "schema/addressed_device.h"
 #include "schema/array/array.h"
 #include "schema/array/drive_group.h"
 #include "schema/array/logical_drive.h"
@@ -63,6 +70,20 @@ static_assert(kUnassignable<Testing::StandInDevice>);
 static_assert(!kAssignable<PhysicalDrive, PhysicalDrive4KN>);
 static_assert(!kAssignable<DriveGroup, ParityGroup> && !kAssignable<DriveGroup, MirrorGroup>);
 static_assert(!kAssignable<Core::RootDevice, ModRoot> && !kAssignable<Core::RootDevice, CoreTest::Root>);
+
+// Nor the transports that a device carries: they hold the node that it is reached through and, in a controller, the
+// answer lengths that it has learned, so one device's assigned through them would send to another's node.
+template <typename Transport, typename... Classes>
+constexpr bool kUnassignableThrough = (!kAssignable<Transport, Classes> && ...);
+
+static_assert(kUnassignableThrough<ConcreteBMICDevice, ArrayController>);
+static_assert(kUnassignableThrough<ConcreteSCSIDevice, ArrayController, HostBusAdapter, LogicalDrive, PhysicalDrive,
+                                   PhysicalDrive4KN, NonKorvanePhysicalDrive, TapeDrive, StorageVolume>);
+static_assert(kUnassignableThrough<ConcreteATADevice, PhysicalDrive, PhysicalDrive4KN, NonKorvanePhysicalDrive>);
+static_assert(kUnassignableThrough<ConcreteCSMIDevice, NonKorvanePhysicalDrive, SEP>);
+static_assert(kUnassignableThrough<ConcreteNVMEDevice, NonKorvanePhysicalDrive>);
+static_assert(kUnassignableThrough<ConcreteLogicalIODevice, LogicalDrive>);
+static_assert(kUnassignableThrough<AddressedDevice, ExternalArrayController, Expander, SEP>);
 
 std::string descriptor(const std::string& node)
 {

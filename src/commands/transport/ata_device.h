@@ -16,6 +16,11 @@ public:
 class ConcreteATADevice : public ATADevice, public AddressedTransport {
 public:
     explicit ConcreteATADevice(std::string descriptor) : AddressedTransport(std::move(descriptor)) {}
+    ConcreteATADevice(const ConcreteATADevice&) = default;
 
     bool sendATACommand(ATACommand& command) override;
+
+protected:
+    /// Assigned only as a part of the device that carries it, by that device's restore.
+    ConcreteATADevice& operator=(const ConcreteATADevice&) = default;
 };

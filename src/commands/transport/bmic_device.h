@@ -39,6 +39,7 @@ public:
 class ConcreteBMICDevice : public BMICDevice, public AddressedTransport {
 public:
     ConcreteBMICDevice(std::string descriptor, std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives);
+    ConcreteBMICDevice(const ConcreteBMICDevice&) = default;
 
     std::uint16_t getMaxLogicalDrives() const override { return m_maxLogicalDrives; }
     std::uint16_t getMaxPhysicalDrives() const override { return m_maxPhysicalDrives; }
@@ -51,6 +52,10 @@ public:
     /// Forgets every answer length, told or taken as a default, so that the next command of each opcode is sent as
     /// the first one was: at the length of its payload, and probing again where its trait asks for a probe.
     void forgetBufferSizes();
+
+protected:
+    /// Assigned only as a part of the device that carries it, by that device's restore.
+    ConcreteBMICDevice& operator=(const ConcreteBMICDevice&) = default;
 
 private:
     std::uint16_t m_maxLogicalDrives;

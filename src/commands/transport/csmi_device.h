@@ -14,6 +14,11 @@ public:
 class ConcreteCSMIDevice : public CSMIDevice, public AddressedTransport {
 public:
     explicit ConcreteCSMIDevice(std::string descriptor) : AddressedTransport(std::move(descriptor)) {}
+    ConcreteCSMIDevice(const ConcreteCSMIDevice&) = default;
 
     bool sendCSMICommand(bool pause) override;
+
+protected:
+    /// Assigned only as a part of the device that carries it, by that device's restore.
+    ConcreteCSMIDevice& operator=(const ConcreteCSMIDevice&) = default;
 };

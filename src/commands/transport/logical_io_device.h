@@ -16,6 +16,11 @@ public:
 class ConcreteLogicalIODevice : public LogicalIODevice, public AddressedTransport {
 public:
     explicit ConcreteLogicalIODevice(std::string descriptor) : AddressedTransport(std::move(descriptor)) {}
+    ConcreteLogicalIODevice(const ConcreteLogicalIODevice&) = default;
 
     bool sendLogicalIO(LogicalIOCommand& command) override;
+
+protected:
+    /// Assigned only as a part of the device that carries it, by that device's restore.
+    ConcreteLogicalIODevice& operator=(const ConcreteLogicalIODevice&) = default;
 };

@@ -16,6 +16,11 @@ public:
 class ConcreteNVMEDevice : public NVMEDevice, public AddressedTransport {
 public:
     explicit ConcreteNVMEDevice(std::string descriptor) : AddressedTransport(std::move(descriptor)) {}
+    ConcreteNVMEDevice(const ConcreteNVMEDevice&) = default;
 
     bool sendNVMeCommand(NVMECommand& command) override;
+
+protected:
+    /// Assigned only as a part of the device that carries it, by that device's restore.
+    ConcreteNVMEDevice& operator=(const ConcreteNVMEDevice&) = default;
 };

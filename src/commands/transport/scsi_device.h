@@ -23,10 +23,15 @@ public:
 class ConcreteSCSIDevice : public SCSIDevice, public AddressedTransport {
 public:
     explicit ConcreteSCSIDevice(std::string descriptor) : AddressedTransport(std::move(descriptor)) {}
+    ConcreteSCSIDevice(const ConcreteSCSIDevice&) = default;
 
     bool sendSCSICommand(ScsiCommand& command) override;
     bool sendSMPCommand(SMPCommand& command) override;
     bool query() override { return false; }
     bool rescan() override;
     bool isExpander() const override;
+
+protected:
+    /// Assigned only as a part of the device that carries it, by that device's restore.
+    ConcreteSCSIDevice& operator=(const ConcreteSCSIDevice&) = default;
 };
