@@ -297,12 +297,19 @@ TEST(Reader, RefusesASecretElementThatHoldsElementsAndReadsNothingInIt)
          "ERROR: (3001) Invalid Command, line 0: \"RAID= \"\n"},
         {"<ChassisName>EncryptionPassword<Raid>Wqzv9Xq7</Raid></ChassisName>",
          "ERROR: (3000) Invalid Option, line 0: \"CHASSISNAME= \"\n"},
+        // One that runs on from the element's name into its text.
+        {"<Encryption>Password= Qv<Wqzv9Xq7/>x</Encryption>",
+         "ERROR: (3000) Invalid Option, line 0: \"ENCRYPTION= \"\n"},
+        {"<Encryption>Password<Raid>Wqzv9Xq7</Raid></Encryption>",
+         "ERROR: (3000) Invalid Option, line 0: \"ENCRYPTION= \"\n"},
+        {"<Encryption>Password= Qv</x><Wqzv9Xq7/>", "ERROR: (3000) Invalid Option, line 0: \"ENCRYPTION= \"\n"},
         // A '<' in the secret that made a closing tag: the rest runs on to one of the element's own name, or to the
         // end.
         {"<EncryptionPassword>Qv</x><ChassisName>Wqzv9Xq7</ChassisName>", refused},
         {"<EncryptionPassword>Qv</x><Wqzv9Xq7/>Rt</EncryptionPassword>", refused},
         {"<EncryptionPassword>Qv</ Wqzv9Xq7>", refused},
         {"<EncryptionPassword>Qv</>", refused},
+        {"<Raid>5 EncryptionPassword= Qv</x><Wqzv9Xq7/>", "ERROR: (2842) Invalid Raid, line 0: \"RAID= \"\n"},
     };
     for (const auto& [elements, report] : cases) {
         const ReadScript script(xml(elements), "script.xml");

@@ -60,6 +60,13 @@ struct Descendant {
     std::size_t depth; ///< 1 for a child of the top.
 };
 
+/// Whether the value of a statement of `key` holds a secret keyword mistyped at most once, or one runs on from the key
+/// into it (`Encryption=Password= Qv3`, `<Encryption>Password= Qv3`).
+bool valueMayHoldASecret(std::string_view key, std::string_view value)
+{
+    return holdsSecretKeyword(value) || secretKeywordAcross(key, value, false).has_value();
+}
+
 /// Whether a line of the ini form may have its secret, or the rest of it, on the next line: its key is a secret keyword
 /// or may hold one mistyped, its value holds one, or one runs on from its key into its value. A comment is prose, and
 /// only a secret keyword that it names written right counts. A line without an equals sign that is only the first word
@@ -75,9 +82,7 @@ bool mayOpenASecret(std::string_view line)
         return namesSecretKeyword(line);
     if (equals == std::string_view::npos)
         return isAFirstWordAlone(line) || Command::mayBeASecretKeyword(line);
-    const std::string_view value = line.substr(equals + 1);
-    return Command::mayBeASecretKeyword(key) || holdsSecretKeyword(value) ||
-           secretKeywordAcross(Trim(key), TrimLeft(value), false).has_value();
+    return Command::mayBeASecretKeyword(key) || valueMayHoldASecret(Trim(key), TrimLeft(line.substr(equals + 1)));
 }
 
 /// The key that an element makes. It is the element's name, as the language reads it, unless the rest of its tag may
@@ -244,12 +249,12 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
-    // The rest of a secret in the text can only have become the element's own children.
-    const bool holdsElements = !element.children().empty();
+    // A '<' in a secret in the text makes the element's own children of its rest, or a closing tag before it.
+    const bool isCutShort = !element.children().empty() || closedByAnotherName(element);
     const std::string key = keyOf(element);
-    const bool mayHoldASecret =
-        Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) || (holdsElements && holdsSecretKeyword(rawValue));
-    if (mayHoldASecret && (holdsElements || closedByAnotherName(element))) {
+    const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) ||
+                                (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
+    if (mayHoldASecret && isCutShort) {
         // A '<' in the secret made elements or a closing tag of its rest: what the statement was meant to be cannot be
         // known.
         if (!m_command.refuseWithoutValue(ToUpper(Trim(key)), kXmlLineNumber, m_error, text))
