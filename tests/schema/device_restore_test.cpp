@@ -84,6 +84,9 @@ static_assert(kUnassignableThrough<ConcreteCSMIDevice, NonKorvanePhysicalDrive, 
 static_assert(kUnassignableThrough<ConcreteNVMEDevice, NonKorvanePhysicalDrive>);
 static_assert(kUnassignableThrough<ConcreteLogicalIODevice, LogicalDrive>);
 static_assert(kUnassignableThrough<AddressedDevice, ExternalArrayController, Expander, SEP>);
+// A device with one transport is also reached through the descriptor that all of them share.
+static_assert(kUnassignableThrough<AddressedTransport, HostBusAdapter, TapeDrive, StorageVolume, Expander,
+                                   ExternalArrayController>);
 
 std::string descriptor(const std::string& node)
 {

@@ -9,11 +9,15 @@
 /// `ConcreteSCSIDevice::getDescriptor()`.
 class AddressedTransport {
 public:
+    AddressedTransport(const AddressedTransport&) = default;
+
     const std::string& getDescriptor() const { return m_descriptor; }
     void setDescriptor(std::string descriptor) { m_descriptor = std::move(descriptor); }
 
 protected:
     explicit AddressedTransport(std::string descriptor) : m_descriptor(std::move(descriptor)) {}
+    /// Assigned only as a part of the device that carries it, by that device's restore.
+    AddressedTransport& operator=(const AddressedTransport&) = default;
 
 private:
     std::string m_descriptor;
