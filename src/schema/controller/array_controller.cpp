@@ -76,6 +76,7 @@ void ArrayController::UpdateIdentifyFlags(const Common::copy_ptr<IDENTIFY_CONTRO
         .largeLogicalDrive = (moreFlags & kLargeLogicalDrive) != 0,
         .extendedInformation = (moreFlags & kExtendedInformation) != 0,
         .splitMirror = (moreFlags & kSplitMirror) != 0,
+        .configuredLogicalDrives = configuredLogicalDrives(*identify),
     };
 }
 

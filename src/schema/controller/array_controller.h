@@ -8,6 +8,7 @@
 #include "schema/visitors.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct IDENTIFY_CONTROLLER;
@@ -42,6 +43,8 @@ public:
     bool IsLargeLogicalDriveSupported() const { return m_features.largeLogicalDrive; }
     bool IsMoreControllerFlagsBit5Set() const { return m_features.extendedInformation; }
     bool IsSplitMirrorSupported() const { return m_features.splitMirror; }
+    /// The logical drives that the identify data counts, in every mode; nothing until it has been read.
+    std::optional<std::uint16_t> ConfiguredLogicalDrives() const { return m_features.configuredLogicalDrives; }
 
     // Set by the controller information read; false and 0 until it has run.
     bool GetExpansionAbilityFlag() const { return m_expansionAbilityFlag; }
@@ -84,6 +87,7 @@ private:
         bool largeLogicalDrive = false;
         bool extendedInformation = false;
         bool splitMirror = false;
+        std::optional<std::uint16_t> configuredLogicalDrives;
     };
 
     std::string m_key;

@@ -3,6 +3,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "schema/array/array.h"
+#include "schema/controller/array_controller.h"
 #include "script/support/numbers.h"
 #include "strings/display_value.h"
 
@@ -70,8 +71,18 @@ bool hasUnidentifiedDrive(const Core::DevicePtr& controller)
                                [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
 }
 
+std::string arraysKeptBackReason(const Core::DevicePtr& controller)
+{
+    return getUnavailableReason(controller, OPERATION_DISCOVER_ARRAYS);
+}
+
 bool hidesItsArrays(const Core::DevicePtr& controller)
 {
-    return getUnavailableReason(controller, OPERATION_DISCOVER_ARRAYS) ==
-           ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK;
+    if (arraysKeptBackReason(controller).empty())
+        return false;
+    // The count is taken from the identify data in every mode, where the attribute is published in RAID mode only.
+    // One that could not be read may stand for any number of logical drives.
+    const auto* arrayController = dynamic_cast<const Schema::ArrayController*>(controller.get());
+    const auto counted = arrayController ? arrayController->ConfiguredLogicalDrives() : std::nullopt;
+    return counted.value_or(1) != 0;
 }

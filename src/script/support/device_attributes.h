@@ -34,6 +34,11 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result);
 /// script, and may be taken for one that is not there. Every identify answer says whether the drive is stamped.
 bool hasUnidentifiedDrive(const Core::DevicePtr& controller);
 
-/// Whether the controller's arrays were not even looked for, because of its status. Such a controller may have arrays
-/// that the tree does not show, yet clearing its configuration is allowed, and would take them away unseen.
+/// Why the controller's arrays were not even looked for (the reason key of array discovery's refusal: its status, HBA
+/// mode running or pending), or the empty text where they were looked for.
+std::string arraysKeptBackReason(const Core::DevicePtr& controller);
+
+/// Whether the controller may hold logical drives that the tree does not show: its arrays were not looked for, and it
+/// counts configured logical drives, or its count could not be read. Clearing such a controller, or judging whether a
+/// logical drive of it is in use, would act on what nobody has seen. An empty controller in such a state hides nothing.
 bool hidesItsArrays(const Core::DevicePtr& controller);
