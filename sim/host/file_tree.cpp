@@ -111,6 +111,27 @@ Platform::Result<const FileTree::Node*> FileTree::reach(const std::string& path,
     return {reached};
 }
 
+std::string FileTree::placeOf(const std::string& path) const
+{
+    std::string place;
+    bool isReached = true; // Whether `place` names a directory of the tree.
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        const std::string_view name = takeFirstName(rest);
+        if (name.empty())
+            continue;
+        std::string next = place + '/' + std::string(name);
+        if (isReached && !rest.empty()) {
+            const auto reached = reach(next, LastLink::Follow);
+            isReached = reached && reached.value->entry.type == FileType::Directory;
+            if (isReached)
+                next = reached.value == m_root.get() ? "" : reached.value->path;
+        }
+        place = std::move(next);
+    }
+    return place.empty() ? "/" : place;
+}
+
 Platform::Result<std::string> FileTree::resolve(const std::string& path, LastLink lastLink) const
 {
     const auto reached = reach(path, lastLink);

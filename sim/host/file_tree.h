@@ -43,6 +43,10 @@ public:
     void addNode(const std::string& path, NodeTarget target);
     void remove(const std::string& path);
 
+    /// Where an entry written at this path would be, as a process that writes there would find it: the links among
+    /// the directories that lead to it are followed as far as they reach, and the rest is taken as it stands.
+    std::string placeOf(const std::string& path) const;
+
     /// The path without links, "." and "..". The working directory is the root.
     Platform::Result<std::string> resolve(const std::string& path, LastLink lastLink) const;
     Platform::Result<const Entry*> find(const std::string& path, LastLink lastLink = LastLink::Follow) const;

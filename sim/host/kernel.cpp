@@ -19,11 +19,11 @@ constexpr int kFirstDescriptor = 100000;
 void applyOverrides(FileTree& tree, const HostSettings& settings)
 {
     for (const auto& [path, text] : settings.files)
-        tree.addFile(path, text);
+        tree.addFile(tree.placeOf(path), text);
     for (const auto& [path, target] : settings.links)
-        tree.addLink(path, target);
+        tree.addLink(tree.placeOf(path), target);
     for (const std::string& path : settings.absent)
-        tree.remove(path);
+        tree.remove(tree.placeOf(path));
 }
 
 } // namespace

@@ -43,6 +43,8 @@ public:
             format("Character devices:\n  1 mem\n 21 sg\n%u aac\n\nBlock devices:\n  8 sd\n", kAacraidMajor));
         m_tree.addFile("/usr/share/hwdata/pci.ids", pciNameDatabase());
         m_tree.addFile("/etc/mtab", m_mounts);
+        m_tree.addFile("/proc/self/mounts", m_mounts);
+        m_tree.addFile("/proc/swaps", m_activeSwap);
         m_tree.addFile("/etc/fstab", m_swaps);
     }
 
@@ -178,16 +180,20 @@ private:
             const std::string suffix = disk.suffixOf(partition);
             addAttribute(directory + '/' + disk.host.name + suffix, "start", std::to_string(partition.start));
             addAttribute(directory + '/' + disk.host.name + suffix, "size", std::to_string(partition.sectors));
-            addMount(disk.nodePath() + suffix, partition.mountPoint);
+            addMount(disk.nodePath() + suffix, partition.mountPoint, partition.sectors);
         }
     }
 
-    void addMount(const std::string& node, const std::string& mountPoint)
+    /// Swap is active, and configured in fstab as most hosts have it.
+    void addMount(const std::string& node, const std::string& mountPoint, std::uint64_t sectors = 0)
     {
-        if (mountPoint == "swap")
-            m_swaps += node + " swap swap defaults 0 0\n";
-        else if (!mountPoint.empty())
+        if (mountPoint == "swap") {
+            m_swaps += node + " none swap sw 0 0\n";
+            m_activeSwap +=
+                format("%-40s partition\t%llu\t0\t-2\n", node.c_str(), static_cast<unsigned long long>(sectors / 2));
+        } else if (!mountPoint.empty()) {
             m_mounts += node + ' ' + mountPoint + " ext4 rw 0 0\n";
+        }
     }
 
     FileTree& m_tree;
@@ -196,6 +202,7 @@ private:
     unsigned m_scsiHostCount = 0;
     std::string m_mounts = "proc /proc proc rw 0 0\n";
     std::string m_swaps;
+    std::string m_activeSwap = "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n";
 };
 
 } // namespace

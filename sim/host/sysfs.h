@@ -7,8 +7,8 @@ namespace Sim {
 
 inline constexpr unsigned kAacraidMajor = 247;
 
-/// Adds what the kernel would show of the adapters and disks: sysfs, their nodes, /proc/devices and the mount tables.
-/// The disks must have been named.
+/// Adds what the kernel would show of the adapters and disks: sysfs, their nodes, /proc/devices, the mount tables and
+/// the active swap. The disks must have been named.
 void addStorageFiles(FileTree& tree, Machine& machine);
 
 } // namespace Sim

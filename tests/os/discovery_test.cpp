@@ -86,9 +86,8 @@ TEST_P(EveryControllerDriver, ListsAndReachesDrivesAndVolumes)
 TEST_P(EveryControllerDriver, MountedVolumesAreInUseEvenIfTheirNodesAreGone)
 {
     const DeviceDescriptor controller = installController(GetParam());
-    const char* unmounted = GetParam() == std::string("zciss") ? "NO" : "UNKNOWN";
     const BlockDeviceList volumes(controller);
-    EXPECT_THAT(column(volumes, &Fields::inUse), ElementsAre(unmounted, "YES", "YES"));
+    EXPECT_THAT(column(volumes, &Fields::inUse), ElementsAre("NO", "YES", "YES"));
 
     const PartitionList partitions(volumes.at(2));
     ASSERT_EQ(partitions.size(), 2U);
@@ -98,7 +97,15 @@ TEST_P(EveryControllerDriver, MountedVolumesAreInUseEvenIfTheirNodesAreGone)
     EXPECT_EQ(PartitionList(volumes.at(1)).at(0).partitionNumber, 0U);
 
     host().absent = column(volumes, &Fields::nodePath);
-    EXPECT_THAT(column(BlockDeviceList(controller), &Fields::inUse), ElementsAre("UNKNOWN", "YES", "YES"));
+    EXPECT_THAT(column(BlockDeviceList(controller), &Fields::inUse), ElementsAre("NO", "YES", "YES"));
+
+    // Without the tables of the mounts only the swap is seen, unless the zciss driver tells how often a volume is
+    // open.
+    host().absent = {"/etc/mtab", "/proc/self/mounts"};
+    const std::vector<std::string> unread = GetParam() == std::string("zciss")
+                                                ? std::vector<std::string>{"NO", "YES", "YES"}
+                                                : std::vector<std::string>{"UNKNOWN", "UNKNOWN", "YES"};
+    EXPECT_EQ(column(BlockDeviceList(controller), &Fields::inUse), unread);
 }
 
 TEST_F(Discovery, DescribesTheSmallestController)
@@ -366,11 +373,35 @@ TEST_F(Discovery, AnAdapterClaimsOnlyDisksBelowItsOwnDirectory)
 TEST_F(Discovery, ReadsTheMountTables)
 {
     host().files["/etc/mtab"] = "/dev/sdaa1 /a\\040b x\n\n/dev/sdaa1\t/c x\n/dev/nvme0n11 /d x";
-    host().files["/etc/fstab"] = "#/dev/sda swap\n/dev/sda1 /later x\n /dev/sdc2 swap swap";
-    const MountMap mounts = readMountTables();
-    EXPECT_EQ(mounts, (MountMap{{"/dev/sdaa1", "/a b,/c"}, {"/dev/nvme0n11", "/d"}, {"/dev/sdc2", "swap"}}));
-    EXPECT_FALSE(isMounted(mounts, "/dev/sda"));
-    EXPECT_FALSE(isMounted(mounts, "/dev/nvme0n1"));
+    host().files["/proc/self/mounts"] = "/dev/sdaa1 /c x\nproc /proc proc rw 0 0\n/dev/disk/by-uuid/0b1c /e x\n";
+    host().links["/dev/disk/by-uuid/0b1c"] = "../../sdb2";
+    host().files["/proc/swaps"] = "Filename Type Size Used Priority\n/dev/sdd1 partition 100 0 -2\n";
+    host().files["/etc/fstab"] =
+        "#/dev/sda swap\n/dev/sda1 /later x\n /dev/sdc2 swap swap\n"
+        "/dev/sdc3 none swap sw 0 0\nLABEL=\"swap\\040two\" none swap sw\nUUID=gone none swap sw\n";
+    host().links["/dev/disk/by-label/swap\\x20two"] = "/dev/sdc4";
+
+    const MountTables tables = readMountTables();
+    EXPECT_EQ(tables.mounts, (MountMap{{"/dev/sdaa1", "/a b,/c"},
+                                       {"/dev/nvme0n11", "/d"},
+                                       {"proc", "/proc"},
+                                       {"/dev/sdb2", "/e"},
+                                       {"/dev/sdd1", "swap"},
+                                       {"/dev/sdc2", "swap"},
+                                       {"/dev/sdc3", "swap"},
+                                       {"/dev/sdc4", "swap"},
+                                       {"/dev/disk/by-uuid/gone", "swap"}}));
+    EXPECT_TRUE(tables.isComplete);
+    EXPECT_FALSE(isMounted(tables.mounts, "/dev/sda"));
+    EXPECT_FALSE(isMounted(tables.mounts, "/dev/nvme0n1"));
+
+    // Either table of the mounts will do; without the active swap the answer is incomplete.
+    host().absent = {"/etc/mtab", "/etc/fstab"};
+    EXPECT_TRUE(readMountTables().isComplete);
+    host().absent = {"/etc/mtab", "/proc/self/mounts"};
+    EXPECT_FALSE(readMountTables().isComplete);
+    host().absent = {"/proc/swaps"};
+    EXPECT_FALSE(readMountTables().isComplete);
 }
 
 TEST_F(Discovery, APciNameNeverComesFromAnotherVendor)

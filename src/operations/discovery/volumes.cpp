@@ -28,6 +28,13 @@ const char* busTypeValue(std::string_view busType)
     return ATTR_VALUE_VOLUME_BUS_TYPE_OTHER;
 }
 
+const char* volumeInUseValue(std::string_view inUse)
+{
+    if (inUse == Core::SysMod::InUse::kYes)
+        return ATTR_VALUE_VOLUME_IN_USE_TRUE;
+    return inUse == Core::SysMod::InUse::kNo ? ATTR_VALUE_VOLUME_IN_USE_FALSE : ATTR_VALUE_VOLUME_IN_USE_UNKNOWN;
+}
+
 void publishGeometry(Core::Device& volume, const Core::SysMod::VolumeGeometry& geometry)
 {
     const std::pair<const char*, std::optional<std::uint64_t>> measures[] = {
@@ -52,7 +59,7 @@ Core::OperationReturn discoverVolumes(Core::Device& adapter, const std::string& 
             std::make_shared<Schema::StorageVolume>(descriptor, fields.uniqueId, fields.model, fields.serialNumber);
         volume->AddAttribute(ATTR_NAME_DRIVE_ACCESS_NAME, fields.osName);
         volume->SetAttribute(ATTR_NAME_VOLUME_BUS_TYPE, busTypeValue(fields.busType));
-        volume->SetFlag(ATTR_NAME_VOLUME_IN_USE, fields.inUse == Core::SysMod::InUse::kYes);
+        volume->SetAttribute(ATTR_NAME_VOLUME_IN_USE, volumeInUseValue(fields.inUse));
         publishGeometry(*volume, Core::SysMod::getVolumeGeometry(descriptor));
         adapter.AddDevice(volume);
     }

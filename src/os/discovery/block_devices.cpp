@@ -6,6 +6,7 @@
 #include "os/discovery/driver_names.h"
 #include "os/discovery/node_probe.h"
 #include "os/discovery/volumes/mount_map.h"
+#include "os/discovery/volumes/stacked_devices.h"
 #include "os/file_system_entry.h"
 #include "os/ioctl/linux_records.h"
 
@@ -70,15 +71,6 @@ std::optional<Placement> locateWithin(const FileSystemEntry& entry, const std::s
     return Placement{std::move(sysfsPath), std::move(scsiDevice)};
 }
 
-/// sysfs writes the slash of a name such as zciss/c0d0 as an exclamation mark.
-std::string nodePathOf(const FileSystemEntry& entry)
-{
-    std::string name = entry.baseName();
-    if (const std::size_t mark = name.find('!'); mark != std::string::npos)
-        name[mark] = '/';
-    return "/dev/" + name;
-}
-
 std::optional<std::string> readModel(const FileSystemEntry& scsiDevice)
 {
     std::string vendor = scsiDevice.child("vendor").readValue();
@@ -95,17 +87,21 @@ std::string readUniqueId(const FileSystemEntry& scsiDevice, const DescriptorFiel
     return adapter.driverName == Driver::kAacraid && id == kAacraidNoUniqueId ? std::string() : id;
 }
 
-/// This mark keeps a volume from being deleted, so the mount tables count even when the device does not answer.
-const char* readInUse(const NodeHandle& node, const DescriptorFields& volume, const DescriptorFields& adapter)
+/// This mark keeps a volume from being deleted, so the mount tables count even when the device does not answer. The
+/// volume is in use where it, a partition of it or a device stacked on either is mounted or serves as swap; it is not
+/// where the tables were read and name none of them.
+const char* readInUse(const NodeHandle& node, const FileSystemEntry& entry, const DescriptorFields& adapter)
 {
-    if (isMounted(partitionMountMap(), volume.nodePath))
+    const MountTables& tables = lastMountTables();
+    const auto isMountedNode = [&](const std::string& path) { return isMounted(tables.mounts, path); };
+    if (std::ranges::any_of(nodesOfStack(entry), isMountedNode))
         return InUse::kYes;
 
     if (node.isOpen() && adapter.deviceKind == DeviceKind::kArrayController && adapter.driverName == Driver::kZciss) {
         if (const auto lun = Platform::current().zcissLunInfo(node.fd()))
             return lun.value.openCount > 1 ? InUse::kYes : InUse::kNo;
     }
-    return InUse::kUnknown;
+    return tables.isComplete ? InUse::kNo : InUse::kUnknown;
 }
 
 bool askInquiry(const NodeHandle& node, DescriptorFields& volume)
@@ -172,12 +168,12 @@ DeviceDescriptor describeVolume(const FileSystemEntry& entry, const Placement& p
     DescriptorFields volume;
     volume.sysfsPath = placement.sysfsPath;
     volume.driverName = adapter.driverName;
-    volume.nodePath = volume.osName = nodePathOf(entry);
+    volume.nodePath = volume.osName = nodePathOfBlockName(entry.baseName());
     volume.uniqueId = readUniqueId(placement.scsiDevice, adapter);
     volume.model = readModel(placement.scsiDevice).value_or(volume.nodePath);
 
     const NodeHandle node(volume);
-    volume.inUse = readInUse(node, volume, adapter);
+    volume.inUse = readInUse(node, entry, adapter);
     volume.busType = busTypeOf(adapter, node.isOpen() ? identify(node, volume, adapter) : Answers{});
     if (volume.busType == BusType::kNvme)
         volume.setRoute(Route::ScsiGeneric);
@@ -188,7 +184,7 @@ DeviceDescriptor describeVolume(const FileSystemEntry& entry, const Placement& p
 
 DescriptorList getBlockDevices(const DeviceDescriptor& descriptor)
 {
-    partitionMountMap() = readMountTables();
+    lastMountTables() = readMountTables();
 
     const DescriptorFields adapter = splitDescriptor(descriptor);
     DescriptorList volumes;

@@ -59,22 +59,27 @@ bool LogicalDrive::IsDataAccessible() const
     return std::ranges::count(kInaccessibleStatuses, GetValueFor(ATTR_NAME_STATUS)) == 0;
 }
 
-bool LogicalDrive::IsVolumeInUse() const
+LogicalDrive::VolumeUse LogicalDrive::GetVolumeUse() const
 {
-    const auto isInUse = [](const Core::Device& volume) {
-        return volume.HasAttributeValue(ATTR_NAME_VOLUME_IN_USE, ATTR_VALUE_VOLUME_IN_USE_TRUE);
+    const auto useOf = [](const Core::Device& volume) {
+        if (volume.HasAttributeValue(ATTR_NAME_VOLUME_IN_USE, ATTR_VALUE_VOLUME_IN_USE_TRUE))
+            return VolumeUse::InUse;
+        return volume.HasAttributeValue(ATTR_NAME_VOLUME_IN_USE, ATTR_VALUE_VOLUME_IN_USE_UNKNOWN) ? VolumeUse::Unknown
+                                                                                                   : VolumeUse::Free;
     };
     if (const auto volumes = Core::findAssociated(*this, ASSOCIATION_STORAGE_VOLUME_DEVICE); !volumes.empty())
-        return isInUse(*volumes.front());
+        return useOf(*volumes.front());
 
     // A run that starts on the drive or its array drops the drive's half of the link, and only the volume's own
     // association pass makes it again. The volume's half still names the drive, and a mounted volume must never look
     // free to a deletion.
-    const auto volumes = Core::descendants<StorageVolume>(findControllerOrHBA(*this));
-    return std::ranges::any_of(volumes, [&](const auto& volume) {
+    VolumeUse use = VolumeUse::Free;
+    for (const auto& volume : Core::descendants<StorageVolume>(findControllerOrHBA(*this))) {
         const Core::AssociationPtr drives = volume->GetAssociation(ASSOCIATION_STORAGE_VOLUME_DEVICE);
-        return drives && drives->HasDevice(*this) && isInUse(*volume);
-    });
+        if (drives && drives->HasDevice(*this))
+            use = std::max(use, useOf(*volume));
+    }
+    return use;
 }
 
 void LogicalDrive::AddState(const std::string& state)

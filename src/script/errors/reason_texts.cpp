@@ -12,6 +12,11 @@ struct ReasonSentence {
     std::string_view sentence;
 };
 
+/// Where the tool cannot tell a volume in use from a free one.
+constexpr std::string_view kMountTablesUnreadable =
+    "  MOUNT TABLES UNREADABLE. The mounts (/etc/mtab, /proc/self/mounts) or the active swap (/proc/swaps) could not "
+    "be read, so whether a volume is in use is not known; mount /proc to let them be read";
+
 constexpr ReasonSentence kReasonSentences[] = {
     {ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO,
      ". You cannot extend or migrate logical drives on this controller because the controller does not contain a "
@@ -29,6 +34,8 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG,
      ". The maximum volume count for this controller has been reached."},
     {ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD, ". The password supplied is invalid."},
+    {ATTR_VALUE_UNAVAILABLE_REASON_MOUNT_TABLES_UNREADABLE, kMountTablesUnreadable},
+    {ATTR_VALUE_OPERATION_FAILURE_REASON_MOUNT_TABLES_UNREADABLE, kMountTablesUnreadable},
 };
 
 constexpr std::string_view kReasonPrefixes[] = {"ATTR_VALUE_UNAVAILABLE_REASON", "ATTR_VALUE_OPERATION_FAILURE_REASON"};

@@ -3,6 +3,7 @@
 #include "core/device_queries.h"
 #include "operations/config/logical_drive/controller_defaults.h"
 #include "operations/registry/filters/cache_filters.h"
+#include "operations/registry/filters/deletion_filter.h"
 #include "schema/array/logical_drive.h"
 
 namespace Operations {
@@ -14,7 +15,7 @@ Core::FilterReturn WriteDeleteArray::availability(Schema::Array& array) const
     const bool isCache = array.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE);
     Core::FilterReturn result;
     for (const auto& drive : Core::descendants<Schema::LogicalDrive>(array)) {
-        result.refuseIf(drive->IsVolumeInUse(), ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS);
+        result.require(checkVolumeNotInUse(*drive));
         if (isCache)
             result.require(FilterCacheVolumeIsClean(), *drive);
     }

@@ -77,8 +77,16 @@ Core::FilterReturn WriteClearConfiguration::availability(Schema::ArrayController
 Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& controller)
 {
     const LogicalDrives drives = Core::descendants<LogicalDrive>(controller);
-    if (!hasArgument(ATTR_NAME_CLEAR_CONFIGURATION_FORCED) && std::ranges::any_of(drives, &LogicalDrive::IsVolumeInUse))
-        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES);
+    if (!hasArgument(ATTR_NAME_CLEAR_CONFIGURATION_FORCED)) {
+        using enum LogicalDrive::VolumeUse;
+        const auto isIn = [&](LogicalDrive::VolumeUse use) {
+            return std::ranges::any_of(drives, [&](const auto& drive) { return drive->GetVolumeUse() == use; });
+        };
+        if (isIn(InUse))
+            return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES);
+        if (isIn(Unknown))
+            return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_MOUNT_TABLES_UNREADABLE);
+    }
 
     // Most settings can be changed only while there are logical drives.
     Core::OperationReturn result = leavePredictiveSpareRebuild(controller);

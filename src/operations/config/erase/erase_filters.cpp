@@ -71,8 +71,7 @@ FilterReturn checkLogicalDrive(Schema::LogicalDrive& drive)
         .refuseIf(isTakenByErase(drive), ATTR_VALUE_UNAVAILABLE_REASON_PHYSICAL_DRIVE_NOT_ERASEABLE_FROM_STATUS,
                   "The logical drive erase status is not ATTR_VALUE_ERASE_STATUS_ABORTED or "
                   "ATTR_VALUE_ERASE_STATUS_FAILED")
-        .refuseIf(drive.IsVolumeInUse(), ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS,
-                  "The logical drive is mounted (Linux only)")
+        .require(checkVolumeNotInUse(drive, "The logical drive is mounted (Linux only)"))
         .require(drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
                  ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
                  "The array status is not OK - ATTR_NAME_STATUS != OK")

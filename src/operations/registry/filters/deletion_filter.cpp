@@ -66,7 +66,7 @@ Core::FilterReturn Deletion::check(Core::Device& device, Subject subject)
                     ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED);
     if (movesOthers)
         result.require(deletion.checkDrivesCanMoveUp());
-    return result.refuseIf(drive->IsVolumeInUse(), ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS);
+    return result.require(checkVolumeNotInUse(*drive));
 }
 
 Core::FilterReturn Deletion::checkPlace() const
@@ -184,4 +184,18 @@ bool Deletion::hasOversizedStripeBehind() const
 Core::FilterReturn FilterDeleteableLogicalDrive::Apply(Core::Device& logicalDrive) const
 {
     return Deletion::check(logicalDrive, Deletion::Subject::Drive);
+}
+
+Core::FilterReturn checkVolumeNotInUse(const Schema::LogicalDrive& drive, std::string_view inUseComment)
+{
+    using enum Schema::LogicalDrive::VolumeUse;
+    switch (drive.GetVolumeUse()) {
+    case InUse:
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS, inUseComment);
+    case Unknown:
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_MOUNT_TABLES_UNREADABLE);
+    case Free:
+        break;
+    }
+    return Core::available();
 }

@@ -1,24 +1,45 @@
 #include "os/discovery/volumes/mount_map.h"
 
+#include "common/format.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "core/process_state.h"
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace Core::SysMod {
 namespace {
 
-struct MountEntry {
+/// What a line of a table says: fstab's spec, file and type; mtab's device, directory and type; /proc/swaps's file
+/// name and type.
+struct TableLine {
     std::string device;
     std::string directory;
+    std::string type;
 };
 
 /// How the tables write the characters that would end a field.
 constexpr std::pair<std::string_view, char> kEscapes[] = {
     {"\\040", ' '}, {"\\011", '\t'}, {"\\012", '\n'}, {"\\134", '\\'}, {"\\\\", '\\'},
 };
+
+/// How fstab names a device by what is written on it, and where the host keeps the links of those names.
+constexpr std::pair<std::string_view, std::string_view> kTags[] = {
+    {"UUID=", "/dev/disk/by-uuid/"},
+    {"LABEL=", "/dev/disk/by-label/"},
+    {"PARTUUID=", "/dev/disk/by-partuuid/"},
+    {"PARTLABEL=", "/dev/disk/by-partlabel/"},
+};
+
+constexpr std::string_view kSwap = "swap";
+
+/// As the kernel allows in one path.
+constexpr int kMostLinks = 40;
 
 /// Removes the next field from the line, and returns it with its escapes undone.
 std::string takeField(std::string_view& line)
@@ -37,25 +58,88 @@ std::string takeField(std::string_view& line)
     return field;
 }
 
-std::vector<MountEntry> readTable(const std::string& path)
+/// Nothing for a table that cannot be read.
+std::optional<std::vector<TableLine>> readTable(const std::string& path)
 {
-    std::vector<MountEntry> entries;
     const auto table = Platform::current().readFile(path);
     if (!table)
-        return entries;
+        return std::nullopt;
 
+    std::vector<TableLine> lines;
     for (std::string_view line : Common::split(table.value, "\n")) {
         std::string device = takeField(line);
-        if (!device.empty() && device.front() != '#')
-            entries.push_back({std::move(device), Trim(takeField(line))});
+        if (device.empty() || device.front() == '#')
+            continue;
+        std::string directory = Trim(takeField(line));
+        lines.push_back({std::move(device), std::move(directory), takeField(line)});
     }
-    return entries;
+    return lines;
 }
 
-void addMount(MountMap& mounts, const MountEntry& entry)
+std::string directoryOf(const std::string& path)
 {
-    if (const auto [known, isNew] = mounts.emplace(entry.device, entry.directory); !isNew)
-        known->second += "," + entry.directory;
+    const std::string directory = std::filesystem::path(path).parent_path().string();
+    const auto real = Platform::current().realPath(directory);
+    return real ? real.value : directory;
+}
+
+/// Where a path leads once every link on the way is followed, also where it ends at a node that is not there.
+std::string followLinks(std::string path)
+{
+    Platform& platform = Platform::current();
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        if (auto real = platform.realPath(path))
+            return std::move(real.value);
+        const auto target = platform.readLink(path);
+        if (!target)
+            break;
+        const std::string joined =
+            target.value.starts_with('/') ? target.value : directoryOf(path) + '/' + target.value;
+        path = std::filesystem::path(joined).lexically_normal().string();
+    }
+    return path;
+}
+
+std::string_view unquoted(std::string_view value)
+{
+    return value.size() >= 2 && value.front() == '"' && value.back() == '"' ? value.substr(1, value.size() - 2) : value;
+}
+
+/// How udev names the link of a label or an identifier: a character that could mislead a shell or a path, such as a
+/// blank or a slash, is written as \x and two hexadecimal digits. Other bytes, those of UTF-8 among them, stay.
+std::string linkNameOf(std::string_view value)
+{
+    constexpr std::string_view kKept = "#+-.:=@_";
+    std::string name;
+    for (const char character : value) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (std::isalnum(byte) || byte >= 0x80 || kKept.find(character) != std::string_view::npos)
+            name += character;
+        else
+            name += Common::format("\\x%02x", byte);
+    }
+    return name;
+}
+
+/// The device that a table's first field names. What is not a path, such as "proc" or a server's export, stays as
+/// it is.
+std::string deviceNamed(std::string_view field)
+{
+    for (const auto& [tag, directory] : kTags) {
+        if (field.starts_with(tag))
+            return followLinks(std::string(directory).append(linkNameOf(unquoted(field.substr(tag.size())))));
+    }
+    return field.starts_with('/') ? followLinks(std::string(field)) : std::string(field);
+}
+
+void addMount(MountMap& mounts, const std::string& device, std::string_view directory)
+{
+    const auto [known, isNew] = mounts.emplace(device, directory);
+    if (isNew)
+        return;
+    const auto points = Common::split(known->second, ",");
+    if (std::ranges::find(points, directory) == points.end())
+        known->second.append(",").append(directory);
 }
 
 /// The partitions of sda are sda1 and so on. Those of nvme0n1 are nvme0n1p1: nvme0n11 is another device.
@@ -68,30 +152,50 @@ bool isPartitionOf(std::string_view device, std::string_view node)
 
 } // namespace
 
-MountMap readMountTables()
+MountTables readMountTables()
 {
-    MountMap mounts;
-    for (const MountEntry& entry : readTable("/etc/mtab"))
-        addMount(mounts, entry);
-    for (const MountEntry& entry : readTable("/etc/fstab")) {
-        if (entry.directory == "swap")
-            addMount(mounts, entry);
+    MountTables tables;
+    bool mountsRead = false;
+    for (const char* path : {"/etc/mtab", "/proc/self/mounts"}) {
+        const auto lines = readTable(path);
+        mountsRead = mountsRead || lines;
+        for (const TableLine& line : lines.value_or(std::vector<TableLine>{}))
+            addMount(tables.mounts, deviceNamed(line.device), line.directory);
     }
-    return mounts;
+
+    // Its first line names the columns. A swap file lies on a file system that is mounted.
+    const auto activeSwap = readTable("/proc/swaps");
+    for (const TableLine& line : activeSwap.value_or(std::vector<TableLine>{})) {
+        if (line.device.starts_with('/'))
+            addMount(tables.mounts, deviceNamed(line.device), kSwap);
+    }
+    for (const TableLine& line : readTable("/etc/fstab").value_or(std::vector<TableLine>{})) {
+        if (line.type == kSwap || line.directory == kSwap)
+            addMount(tables.mounts, deviceNamed(line.device), kSwap);
+    }
+    tables.isComplete = mountsRead && activeSwap;
+    return tables;
 }
 
-MountMap& partitionMountMap()
+MountTables& lastMountTables()
 {
     struct LastListing {
-        MountMap mounts;
+        MountTables tables;
     };
-    return processState<LastListing>().mounts;
+    return processState<LastListing>().tables;
 }
 
 bool isMounted(const MountMap& mounts, std::string_view node)
 {
     return std::any_of(mounts.begin(), mounts.end(),
                        [&](const auto& mount) { return mount.first == node || isPartitionOf(mount.first, node); });
+}
+
+std::string nodePathOfBlockName(std::string_view name)
+{
+    std::string path = "/dev/" + std::string(name);
+    std::replace(path.begin() + 5, path.end(), '!', '/');
+    return path;
 }
 
 } // namespace Core::SysMod

@@ -14,8 +14,9 @@ std::vector<PartitionInfo> getMountedPartitions(const DeviceDescriptor& descript
 
     // `suffix` is what a partition adds to the name of the device, in sysfs as in /dev: "2" or "p2".
     const auto addIfMounted = [&](const FileSystemEntry& directory, const std::string& suffix) {
-        const auto mount = partitionMountMap().find(volume.nodePath + suffix);
-        if (mount == partitionMountMap().end())
+        const MountMap& mounts = lastMountTables().mounts;
+        const auto mount = mounts.find(volume.nodePath + suffix);
+        if (mount == mounts.end())
             return;
         PartitionInfo& partition = partitions.emplace_back();
         partition.partitionNumber = Common::toNumber<std::uint32_t>(suffix.substr(suffix.starts_with('p') ? 1 : 0));

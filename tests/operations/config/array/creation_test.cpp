@@ -170,6 +170,17 @@ TEST_F(ArrayDeletion, SparesAMountedVolume)
     expectNothingWritten();
 }
 
+TEST_F(ArrayDeletion, SparesVolumesThatMayBeInUse)
+{
+    Sim::Machine machine = twoVolumes(3);
+    machine.state<Sim::HostSettings>().absent = {"/etc/mtab", "/proc/self/mounts"};
+    start(machine);
+
+    EXPECT_THAT(perform(array(), OPERATION_WRITE_DELETE_ARRAY),
+                IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_MOUNT_TABLES_UNREADABLE));
+    expectNothingWritten();
+}
+
 TEST_F(AutomaticConfiguration, FillsUnusedSpaceWithTheLevelAskedFor)
 {
     for (const auto& [asked, built] : {std::pair{"Any", RaidLevel::Raid5}, {ATTR_VALUE_RAID_0, RaidLevel::Raid0}}) {

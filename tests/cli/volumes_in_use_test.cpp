@@ -1,0 +1,144 @@
+// The statements that spare a volume in use, on hosts that name their mounts and their swap in every way they do, and
+// on hosts whose tables cannot be read.
+
+#include "tests/cli/apply_fixture.h"
+
+using namespace Testing;
+using nlohmann::json;
+using testing::HasSubstr;
+
+namespace {
+
+enum class Use { Free, InUse, Unknown };
+
+/// A host of examples/configured.json: logical drive 1 is /dev/sda, the only one of array A; 2 and 3 are /dev/sdb
+/// and /dev/sdc, of array B. Each has one partition, which the row may mount and whose mounts its host files may
+/// name otherwise.
+struct Host {
+    std::string name;
+    int mountedDrive;       ///< The index of the logical drive whose partition the machine mounts, or -1.
+    std::string mountPoint; ///< Of that partition: "/" or "swap".
+    std::string host;       ///< The machine's host key.
+    std::string deleted;    ///< "A / LogicalDrive= 1" or "B / LogicalDrive= 3".
+    Use controllerUse;      ///< Of its logical drives together.
+    Use deletedUse;
+
+    friend std::ostream& operator<<(std::ostream& stream, const Host& host) { return stream << host.name; }
+};
+
+const std::string kDrive1 = "A / LogicalDrive= 1";
+const std::string kDrive3 = "B / LogicalDrive= 3";
+
+/// The tables of a host that has mounted its root from this device, as /etc/mtab and /proc/self/mounts show it.
+std::string mountedRootFrom(const std::string& device)
+{
+    const std::string table = "proc /proc proc rw 0 0\\n" + device + " / ext4 rw 0 0\\n";
+    return R"("/etc/mtab": ")" + table + R"(", "/proc/self/mounts": ")" + table + R"(")";
+}
+
+const std::string kNoActiveSwap = R"("/proc/swaps": "Filename Type Size Used Priority\n")";
+
+std::vector<Host> hosts()
+{
+    return {
+        {"Idle", -1, "", "{}", kDrive3, Use::Free, Use::Free},
+        {"MountedRoot", 0, "/", "{}", kDrive1, Use::InUse, Use::InUse},
+        {"FreeBesideAMountedRoot", 0, "/", "{}", kDrive3, Use::InUse, Use::Free},
+        {"ActiveSwap", 2, "swap", "{}", kDrive3, Use::InUse, Use::InUse},
+        {"MountsOnlyInProc", 0, "/", R"({"absent": ["/etc/mtab"]})", kDrive1, Use::InUse, Use::InUse},
+        {"NoMountTable", -1, "", R"({"absent": ["/etc/mtab", "/proc/self/mounts"]})", kDrive3, Use::Unknown,
+         Use::Unknown},
+        {"NoActiveSwapTable", -1, "", R"({"absent": ["/proc/swaps"]})", kDrive3, Use::Unknown, Use::Unknown},
+        {"RootByUuidLink", -1, "",
+         R"({"files": {)" + mountedRootFrom("/dev/disk/by-uuid/0b1c2d3e") +
+             R"(}, "links": {"/dev/disk/by-uuid/0b1c2d3e": "../../sda1"}})",
+         kDrive1, Use::InUse, Use::InUse},
+        {"RootOnAStackedDevice", -1, "", R"({"files": {)" + mountedRootFrom("/dev/mapper/vg0-root") + R"(}, "links": {
+             "/dev/mapper/vg0-root": "../dm-0", "/sys/block/dm-0/slaves/sda1": "../../sda/sda1",
+             "/sys/block/sda/sda1/holders/dm-0": "../../../dm-0"}})",
+         kDrive1, Use::InUse, Use::InUse},
+        {"RootOnAMapperNodeThatIsNoLink", -1, "",
+         R"({"files": {)" + mountedRootFrom("/dev/mapper/vg0-root") +
+             R"(, "/sys/block/dm-0/dm/name": "vg0-root\n"}, "links": {"/sys/block/sda/holders/dm-0": "../../dm-0"}})",
+         kDrive1, Use::InUse, Use::InUse},
+        {"AHolderThatIsNotMounted", -1, "",
+         R"({"files": {)" + mountedRootFrom("/dev/sdb1") +
+             R"(}, "links": {"/sys/block/sdc/holders/dm-1": "../../dm-1", "/sys/block/dm-1/slaves/sdc": "../../sdc"}})",
+         kDrive3, Use::InUse, Use::Free},
+        {"SwapByTypeInFstab", -1, "",
+         R"({"files": {)" + kNoActiveSwap + R"(, "/etc/fstab": "/dev/sdc1 none swap sw 0 0\n"}})", kDrive3, Use::InUse,
+         Use::InUse},
+        {"SwapByUuidInFstab", -1, "",
+         R"({"files": {)" + kNoActiveSwap + R"(, "/etc/fstab": "UUID=\"5e1f\" none swap sw 0 0\n"},
+             "links": {"/dev/disk/by-uuid/5e1f": "../../sdc1"}})",
+         kDrive3, Use::InUse, Use::InUse},
+        {"SwapWithoutFstab", 2, "swap", R"({"absent": ["/etc/fstab"]})", kDrive3, Use::InUse, Use::InUse},
+    };
+}
+
+class AVolumeInUse : public testing::TestWithParam<Host> {
+protected:
+    /// Runs the script on the host; yields how many logical drives are left.
+    static std::size_t logicalDrivesAfter(const std::string& statements, Outcome& outcome)
+    {
+        const Host& host = GetParam();
+        json machine = json::parse(example("configured.json"));
+        json& drives = machine["controllers"][0]["logicalDrives"];
+        for (json& drive : drives)
+            drive["partitions"] = json::parse(R"([{"number": 1, "start": 2048, "sectors": 1000000}])");
+        if (host.mountedDrive >= 0)
+            drives[host.mountedDrive]["partitions"][0]["mountPoint"] = host.mountPoint;
+        machine["host"] = json::parse(host.host);
+
+        CommandRunner tool(machine.dump());
+        outcome = tool.apply(script(statements));
+        return tool.machine()["controllers"][0].value("logicalDrives", json::array()).size();
+    }
+};
+
+TEST_P(AVolumeInUse, IsNotClearedUnlessForced)
+{
+    Outcome outcome;
+    const std::size_t left = logicalDrivesAfter(kConfigure + "ClearConfigurationWithDataLoss= Yes", outcome);
+    switch (GetParam().controllerUse) {
+    case Use::Free:
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_EQ(left, 0U);
+        break;
+    case Use::InUse:
+        EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("HAS MOUNTED VOLUMES"));
+        EXPECT_EQ(left, 3U);
+        break;
+    case Use::Unknown:
+        EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("MOUNT TABLES UNREADABLE"));
+        EXPECT_THAT(outcome.errors, HasSubstr("/etc/mtab, /proc/self/mounts"));
+        EXPECT_EQ(left, 3U);
+        break;
+    }
+
+    EXPECT_EQ(logicalDrivesAfter(kConfigure + "ClearConfigurationWithDataLoss= Force", outcome), 0U);
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+}
+
+TEST_P(AVolumeInUse, IsNotDeleted)
+{
+    Outcome outcome;
+    const std::size_t left = logicalDrivesAfter(
+        "Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= " + GetParam().deleted + " / Size= 0",
+        outcome);
+    if (GetParam().deletedUse == Use::Free) {
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_EQ(left, 2U);
+        return;
+    }
+    EXPECT_EQ(outcome.status, statusOf(3036)) << outcome;
+    EXPECT_THAT(outcome.errors,
+                HasSubstr(GetParam().deletedUse == Use::InUse ? "IN USE BY OS" : "could not be read, so whether"));
+    EXPECT_EQ(left, 3U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, AVolumeInUse, testing::ValuesIn(hosts()), testing::PrintToStringParamName());
+
+} // namespace
