@@ -5,6 +5,7 @@
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/controller/firmware.h"
+#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/script.h"
@@ -53,7 +54,8 @@ bool applyMode(const OptionalMode& mode, const Section& block, CError& errors)
 
 bool clear(const Section& block, CError& errors)
 {
-    return clearConfiguration(block.device(), block.firstValue(CLEAR_CONFIG), errors) &&
+    return checkGuardedStatement(block, CLEAR_CONFIG, block.device(), errors) &&
+           clearConfiguration(block.device(), block.firstValue(CLEAR_CONFIG), errors) &&
            (!block.has(CLEAR_DRIVE_CONFIG) ||
             clearDriveConfiguration(block.device(), block.firstValue(CLEAR_DRIVE_CONFIG), errors));
 }

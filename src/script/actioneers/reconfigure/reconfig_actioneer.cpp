@@ -2,6 +2,7 @@
 
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
+#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/reconfigure/array_section.h"
 #include "script/actioneers/reconfigure/logical_drive_section.h"
 #include "script/actioneers/rediscovery.h"
@@ -36,7 +37,7 @@ bool CReconfigActioneer::reconfigureController(const workPair& block)
 
 bool CReconfigActioneer::applyArraySection(const Section& section)
 {
-    if (!reconfigureArray(section, m_error))
+    if (!checkGuardedArraySection(section, m_error) || !reconfigureArray(section, m_error))
         return false;
 
     // A step may have replaced the array's device, or removed it; it is missed only if something is left to do.
