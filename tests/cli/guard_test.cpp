@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,12 @@ const Column kColumns[] = {
      [](const Json& controller) {
          return controller.value("encryption", Json::object()).value("localKey", "") != "digest:8BF9F4E8";
      }},
+    {"PredictiveSpareActivation=",
+     script(kReconfigure + "PredictiveSpareActivation= Enable"),
+     {},
+     [](const Json& controller) {
+         return (controller.value("parameters", Json::object()).value("driveConfigurationFlags", 0) & 128) != 0;
+     }},
     {"AllowPlaintext=",
      script(kReconfigure + kLogIn + "AllowPlaintext= No"),
      {},
@@ -75,9 +82,13 @@ const Column kColumns[] = {
 };
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
-/// The codes of a run that is refused, or nothing for one that acts.
-using Cell = std::vector<int>;
-const Cell kActs = {};
+/// What a run ends with: the codes of its errors, and whether the statement was carried out.
+struct Cell {
+    std::vector<int> codes;
+    bool acts = false;
+};
+const Cell kActs = {{}, true};
+const Cell kUnread = {{3002}};
 
 struct Row {
     const char* state;
@@ -94,8 +105,10 @@ constexpr char kNewerSoftware[] = "newer";
 /// their encryption. Only Force is not a guard, and clears where the controller lets it.
 Row hidingRow(const char* state, const char* change, const Cell& force)
 {
-    const Cell unread = {3002};
-    return {state, change, {unread, force, unread, unread, unread, unread, unread, unread, unread}};
+    Row row = {state, change, {}};
+    std::ranges::fill(row.cells, kUnread);
+    row.cells[1] = force;
+    return row;
 }
 
 /// The server of the examples with its root mounted from logical drive 1, which is encrypted, and with logical drive 2
@@ -126,24 +139,24 @@ Json guardedServer(const char* change)
 // controller that newer software configured is refused once, for that.
 TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
 {
-    const Cell newer = {3033};
-    const Cell noArray = {3030};
+    const Cell newer = {{3033}};
+    const Cell noArray = {{3030}};
     const Row kRows[] = {
-        {"healthy", "{}", {{3002}, kActs, {3036}, kActs, {3051}, {3065}, {3034}, kActs, kActs}},
+        {"healthy", "{}", {kUnread, kActs, {{3036}}, kActs, {{3051}}, {{3065}}, {{3034}}, kActs, {{3107}}, kActs}},
         hidingRow("an unsupported zero-memory mode", kZeroMemoryMode, kActs),
         hidingRow("an incompatible cache module", R"({"cache": {"present": true, "flags": 524288}})", kActs),
         hidingRow("a disabled cache", R"({"cache": {"present": true, "flags": 2, "disableCode": 17}})", kActs),
-        hidingRow("HBA mode pending", kHbaModePending, {3001}),
-        hidingRow("HBA mode", R"({"hbaMode": true})", {3001}),
+        hidingRow("HBA mode pending", kHbaModePending, {{3001}}),
+        hidingRow("HBA mode", R"({"hbaMode": true})", {{3001}}),
         {"empty, in an unsupported zero-memory mode",
          R"({"zeroMemoryRaid": {"running": true, "unsupported": true}, "logicalDrives": []})",
-         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, kActs}},
+         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, {{3107}}, kActs}},
         {"empty, with HBA mode pending",
          R"({"pendingModeFlags": 8, "logicalDrives": []})",
-         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, kActs}},
+         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, kActs, kActs}},
         {"configured by newer software",
          kNewerSoftware,
-         {newer, newer, newer, newer, newer, newer, newer, newer, newer}},
+         {newer, newer, newer, newer, newer, newer, newer, newer, newer, newer}},
     };
 
     for (const Row& row : kRows) {
@@ -155,17 +168,18 @@ TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
             CommandRunner tool(server.dump());
             const Outcome outcome = tool.apply(column.script, column.options);
 
-            EXPECT_THAT(outcome.errorCodes(), ElementsAreArray(expected)) << outcome;
-            const Json& after = tool.machine()["controllers"][0];
-            if (expected.empty()) {
-                EXPECT_EQ(outcome.status, 0) << outcome;
-                EXPECT_TRUE(column.done(after)) << after.dump(1);
+            EXPECT_THAT(outcome.errorCodes(), ElementsAreArray(expected.codes)) << outcome;
+            EXPECT_EQ(outcome.status == 0, expected.codes.empty()) << outcome;
+            const Json machine = tool.machine();
+            const Json& after = machine["controllers"][0];
+            EXPECT_EQ(column.done(after), expected.acts) << after.dump(1);
+            if (expected.codes.empty())
                 continue;
-            }
-            EXPECT_NE(outcome.status, 0);
-            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
-            EXPECT_FALSE(column.done(after)) << after.dump(1);
             EXPECT_EQ(logicalDriveCount(after), logicalDriveCount(server["controllers"][0]));
+            // The controller's own refusals may follow a login; these come before anything is sent.
+            if (expected.codes == kUnread.codes || expected.codes == newer.codes) {
+                EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+            }
         }
     }
 }
@@ -181,7 +195,8 @@ TEST(Guards, OfflineClearsAndSwitchesOffEncryptionWhereItsVolumesWereNotSeen)
             CommandRunner tool(guardedServer(change).dump());
             const Outcome outcome = tool.apply(column.script, {"-offline"});
             EXPECT_TRUE(outcome.isClean()) << outcome;
-            EXPECT_TRUE(column.done(tool.machine()["controllers"][0]));
+            const Json machine = tool.machine();
+            EXPECT_TRUE(column.done(machine["controllers"][0]));
         }
     }
 }

@@ -63,6 +63,8 @@ constexpr Guard kGuards[] = {
     {ARRAY, GuardedSource::LogicalDrives, always},
     {ARRAYR0, GuardedSource::LogicalDrives, always},
     {CACHING_ARRAY, GuardedSource::LogicalDrives, always},
+    // The spare mode does not change while an array is transforming.
+    {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::LogicalDrives, always},
     {ENCRYPTION_ZEROIZE, GuardedSource::Encryption, online},
     {ENCRYPTION, GuardedSource::Encryption, switchesSetUp},
     {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::Encryption, changesSetUp},

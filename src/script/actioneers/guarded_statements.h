@@ -1,9 +1,9 @@
 #pragma once
 
 // The statements whose guards judge from what discovery read: each promises to refuse what is in use, encrypted,
-// waiting for its key, transforming, or held by an array. The ways through that the statements themselves offer
-// (ClearConfigurationWithDataLoss= Force, and -offline where the encrypted volumes are its only concern) judge
-// nothing, and are not guarded.
+// waiting for its key, transforming or held by an array, or a change beside an array that is transforming. The ways
+// through that the statements themselves offer (ClearConfigurationWithDataLoss= Force, and -offline where the encrypted
+// volumes are its only concern) judge nothing, and are not guarded.
 
 #include "core/fwd.h"
 #include "script/language/statement.h"

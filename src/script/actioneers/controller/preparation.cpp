@@ -70,7 +70,8 @@ bool applyModes(const Section& block, CError& errors)
     if (block.has(FLASH_FIRMWARE))
         flashFirmware(controller, block.firstValue(FLASH_FIRMWARE), errors);
 
-    const bool hasSpareMode = setSpareMode(controller, block.findStatement(PREDICTIVE_SPARE_ACTIVATION), errors);
+    const bool hasSpareMode = checkGuardedStatement(block, PREDICTIVE_SPARE_ACTIVATION, controller, errors) &&
+                              setSpareMode(controller, block.findStatement(PREDICTIVE_SPARE_ACTIVATION), errors);
     if (applyMode(kRightPhys, block, errors) && !rediscover(controller, errors))
         return false;
     applyMode(kPowerMode, block, errors);
