@@ -63,7 +63,8 @@ void CActioneer::forEachController(Context context, const std::function<bool(con
     for (const workPair& pair : m_workPairs) {
         if (context == Context::Controller)
             m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
-        if (rediscover(pair.device(), m_error) && procedure(pair))
+        // What was seen when the blocks were matched may not be seen now.
+        if (rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair))
             continue;
 
         if (!m_error.hasErrors())
@@ -95,14 +96,21 @@ void CActioneer::matchControllers()
         // A later, whole reading keeps the array letters of this one, so they may name other arrays than the script's.
         // Nor may a guard judge from, or -reset clear, arrays that nobody has seen.
         if (!m_controllerList->isComplete(*pair.controller) || wouldActUnseen(pair))
-            m_error.addError(CError::CommandFailed,
-                             ", the configuration of the controller could not be read." + location);
+            reportUnseen(m_error, location);
     }
 }
 
 bool CActioneer::clearsOnReset(const workPair&) const
 {
     return m_reset;
+}
+
+bool CActioneer::checkSeenNow(const workPair& pair)
+{
+    if (!wouldActUnseen(pair))
+        return true;
+    reportUnseen(m_error);
+    return false;
 }
 
 bool CActioneer::wouldActUnseen(const workPair& pair) const

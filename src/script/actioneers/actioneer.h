@@ -55,6 +55,8 @@ private:
     /// Whether -reset would clear a controller whose arrays were not looked for, and which may well have some, or a
     /// guarded statement of the block would judge from what was not seen.
     bool wouldActUnseen(const workPair& pair) const;
+    /// As wouldActUnseen, after the rediscovery before the block; reports where it would.
+    bool checkSeenNow(const workPair& pair);
     void lockControllers();
     void debugDump() const;
 };

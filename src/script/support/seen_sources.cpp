@@ -15,6 +15,11 @@ bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& error
 {
     if (wasSeen(scope, source))
         return true;
-    errors.addError(CError::CommandFailed, ", the configuration of the controller could not be read." + detail);
+    reportUnseen(errors, detail);
     return false;
+}
+
+void reportUnseen(CError& errors, const std::string& detail)
+{
+    errors.addError(CError::CommandFailed, ", the configuration of the controller could not be read." + detail);
 }

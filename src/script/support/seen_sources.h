@@ -24,7 +24,10 @@ enum class GuardedSource {
 /// or logical drive of one. A null scope, or one without a controller, shows nothing.
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source);
 
-/// As wasSeen. Where it was not, reports 3002 ", the configuration of the controller could not be read." followed by
-/// `detail`, and gives false.
+/// As wasSeen. Where it was not, reports as reportUnseen, and gives false.
 [[nodiscard]] bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& errors,
                              const std::string& detail = {});
+
+/// Reports 3002 ", the configuration of the controller could not be read." followed by `detail`: the refusal of every
+/// guard whose source was not read.
+void reportUnseen(CError& errors, const std::string& detail = {});
