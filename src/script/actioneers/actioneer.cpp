@@ -1,12 +1,13 @@
 #include "script/actioneers/actioneer.h"
 
+#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/controller_list.h"
 #include "script/language/keyword_table.h"
 #include "script/locks/controller_locks.h"
 #include "script/reader/input_file_reader.h"
 #include "script/start_up.h"
-#include "script/support/device_attributes.h"
+#include "script/support/seen_sources.h"
 #include "script/switches.h"
 
 #include <cstdio>
@@ -62,7 +63,8 @@ void CActioneer::forEachController(Context context, const std::function<bool(con
     for (const workPair& pair : m_workPairs) {
         if (context == Context::Controller)
             m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
-        if (rediscover(pair.device(), m_error) && procedure(pair))
+        // What was seen when the blocks were matched may not be seen now.
+        if (rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair))
             continue;
 
         if (!m_error.hasErrors())
@@ -92,10 +94,9 @@ void CActioneer::matchControllers()
         if (pair.controller->needsUpdatedSoftware())
             m_error.addError(CError::ConfiguredByNewerSoftware, location);
         // A later, whole reading keeps the array letters of this one, so they may name other arrays than the script's.
-        // Nor may -reset clear arrays that nobody has seen.
-        if (!m_controllerList->isComplete(*pair.controller) || wouldResetUnseen(pair))
-            m_error.addError(CError::CommandFailed,
-                             ", the configuration of the controller could not be read." + location);
+        // Nor may a guard judge from, or -reset clear, arrays that nobody has seen.
+        if (!m_controllerList->isComplete(*pair.controller) || wouldActUnseen(pair))
+            reportUnseen(m_error, location);
     }
 }
 
@@ -104,10 +105,21 @@ bool CActioneer::clearsOnReset(const workPair&) const
     return m_reset;
 }
 
-bool CActioneer::wouldResetUnseen(const workPair& pair) const
+bool CActioneer::checkSeenNow(const workPair& pair)
 {
-    // One that needs newer software is refused already, and is never cleared.
-    return clearsOnReset(pair) && !pair.controller->needsUpdatedSoftware() && hidesItsArrays(pair.device());
+    if (!wouldActUnseen(pair))
+        return true;
+    reportUnseen(m_error);
+    return false;
+}
+
+bool CActioneer::wouldActUnseen(const workPair& pair) const
+{
+    // One that needs newer software is refused already, and is never changed.
+    if (pair.controller->needsUpdatedSoftware())
+        return false;
+    return (clearsOnReset(pair) && !wasSeen(pair.device(), GuardedSource::LogicalDrives)) ||
+           guardsSomethingUnseen(pair);
 }
 
 void CActioneer::matchAllControllers()

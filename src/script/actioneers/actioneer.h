@@ -52,8 +52,11 @@ private:
     void matchControllers();
     void matchAllControllers();
     void matchBlock(std::size_t index);
-    /// Whether -reset would clear a controller whose arrays were not looked for, and which may well have some.
-    bool wouldResetUnseen(const workPair& pair) const;
+    /// Whether -reset would clear a controller whose arrays were not looked for, and which may well have some, or a
+    /// guarded statement of the block would judge from what was not seen.
+    bool wouldActUnseen(const workPair& pair) const;
+    /// As wouldActUnseen, after the rediscovery before the block; reports where it would.
+    bool checkSeenNow(const workPair& pair);
     void lockControllers();
     void debugDump() const;
 };

@@ -6,6 +6,7 @@
 #include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
+#include "script/support/seen_sources.h"
 
 #include <algorithm>
 
@@ -314,7 +315,7 @@ void writeConfiguration(const ScriptWriter& script, const Controller& controller
 
 bool leavesArraysOut(const Controller& controller)
 {
-    return isConfigurable(controller) && hidesItsArrays(controller.m_device);
+    return isConfigurable(controller) && !wasSeen(controller.m_device, GuardedSource::LogicalDrives);
 }
 
 void writeControllerSection(const ScriptWriter& script, const Controller& controller, std::string_view reference)

@@ -36,7 +36,7 @@ bool CAutoconfigActioneer::clearsOnReset(const workPair& pair) const
 bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
-    if (clearsOnReset(block) && !clearConfiguration(controller, ATTR_NAME_CLEAR_CONFIGURATION_FORCED, m_error))
+    if (clearsOnReset(block) && !resetConfiguration(controller, m_error))
         return false;
     if (!configureEncryption(block, *m_command, m_error) || !rediscover(controller, m_error))
         return false;

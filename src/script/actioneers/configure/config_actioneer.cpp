@@ -8,6 +8,7 @@
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
+#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/steps/array_steps.h"
 #include "script/actioneers/steps/spare_selection.h"
@@ -94,8 +95,7 @@ bool CConfigActioneer::configureController(const workPair& block)
 bool CConfigActioneer::resetOnce(const workPair& block)
 {
     const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return !m_reset || &block != &first ||
-           clearConfiguration(block.device(), ATTR_NAME_CLEAR_CONFIGURATION_FORCED, m_error);
+    return !m_reset || &block != &first || resetConfiguration(block.device(), m_error);
 }
 
 bool CConfigActioneer::configureArrays(const workPair& block)
@@ -105,6 +105,8 @@ bool CConfigActioneer::configureArrays(const workPair& block)
         return false;
 
     return std::ranges::all_of(*sections, [&](const Section& section) {
+        if (!checkGuardedArraySection(section, m_error))
+            return false;
         return section.has(ARRAYR0) ? configureRaid0Arrays(block, section) : configureArray(block, section);
     });
 }

@@ -6,6 +6,7 @@
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
 using namespace Interface::Vocabulary;
@@ -35,8 +36,8 @@ bool clearConfiguration(const Core::DevicePtr& controller, const std::string& va
     if (value != OptionWord::kYes && value != ATTR_NAME_CLEAR_CONFIGURATION_FORCED)
         return true;
 
-    // A controller without logical drives has nothing to clear.
-    if (!controller->HasOperation(kOperation) &&
+    // A controller without logical drives has nothing to clear; one that keeps them unseen may well have some.
+    if (!controller->HasOperation(kOperation) && wasSeen(controller, GuardedSource::LogicalDrives) &&
         getUnavailableReason(controller, kOperation) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED)
         return true;
     constexpr Step::Report kCannotClear = {
@@ -51,6 +52,12 @@ bool clearConfiguration(const Core::DevicePtr& controller, const std::string& va
         return rediscover(controller, errors);
     errors.addError(CError::CommandFailed, ". Clear Configuration Failed" + detail);
     return false;
+}
+
+bool resetConfiguration(const Core::DevicePtr& controller, CError& errors)
+{
+    return checkSeen(controller, GuardedSource::LogicalDrives, errors) &&
+           clearConfiguration(controller, ATTR_NAME_CLEAR_CONFIGURATION_FORCED, errors);
 }
 
 bool clearDriveConfiguration(const Core::DevicePtr& controller, const std::string& driveList, CError& errors)

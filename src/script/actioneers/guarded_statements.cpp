@@ -1,0 +1,109 @@
+#include "script/actioneers/guarded_statements.h"
+
+#include "core/device.h"
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "script/actioneers/device_lookup.h"
+#include "script/actioneers/sections.h"
+#include "script/language/keyword_table.h"
+#include "script/support/seen_sources.h"
+#include "script/switches.h"
+
+#include <algorithm>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+using enum CommandType::eCommand;
+
+/// Whether the statement, on this controller, judges from its source at all.
+using Judges = bool (*)(const CommandType& statement, const Core::Device& controller);
+
+struct Guard {
+    CommandType::eCommand kind;
+    GuardedSource source;
+    Judges judges;
+};
+
+bool always(const CommandType&, const Core::Device&)
+{
+    return true;
+}
+
+/// Force clears whether or not a logical drive is in use.
+bool unlessForced(const CommandType& statement, const Core::Device&)
+{
+    return statement.m_text == OptionWord::kYes;
+}
+
+/// Offline, encrypted volumes stand in the way of nothing.
+bool online(const CommandType&, const Core::Device&)
+{
+    return !OFFLINE;
+}
+
+/// A change of the encryption mode or of the master key, which a volume that is being rekeyed or encoded, or one that
+/// waits for its key, forbids. Before the first set-up, these statements are the set-up itself.
+bool changesSetUp(const CommandType&, const Core::Device& controller)
+{
+    return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+}
+
+/// Switching encryption off is refused online while a volume is encrypted; any switch while one is being rekeyed.
+bool switchesSetUp(const CommandType& statement, const Core::Device& controller)
+{
+    const bool disablesOffline = statement.m_text == ATTR_VALUE_ENCRYPTION_ENABLED_FALSE && OFFLINE;
+    return !disablesOffline && changesSetUp(statement, controller);
+}
+
+constexpr Guard kGuards[] = {
+    {CLEAR_CONFIG, GuardedSource::LogicalDrives, unlessForced},
+    // An array section names arrays and logical drives, or takes drives that no array holds.
+    {ARRAY, GuardedSource::LogicalDrives, always},
+    {ARRAYR0, GuardedSource::LogicalDrives, always},
+    {CACHING_ARRAY, GuardedSource::LogicalDrives, always},
+    // The spare mode does not change while an array is transforming.
+    {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::LogicalDrives, always},
+    {ENCRYPTION_ZEROIZE, GuardedSource::Encryption, online},
+    {ENCRYPTION, GuardedSource::Encryption, switchesSetUp},
+    {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::Encryption, changesSetUp},
+    {ENCRYPTION_MASTER_KEY_NAME, GuardedSource::Encryption, changesSetUp},
+    {ENCRYPTION_REKEY_CONTROLLER, GuardedSource::Encryption, always},
+};
+
+/// The guard of the statement where, on the controller of `scope`, it judges from its source; null otherwise. Without a
+/// controller, every guard judges.
+const Guard* findJudgingGuard(const CommandType& statement, const Core::DevicePtr& scope)
+{
+    const auto* guard = std::ranges::find(kGuards, statement.m_type, &Guard::kind);
+    if (guard == std::end(kGuards))
+        return nullptr;
+    const Core::DevicePtr controller = findController(scope);
+    return !controller || guard->judges(statement, *controller) ? guard : nullptr;
+}
+
+} // namespace
+
+bool guardsSomethingUnseen(const Section& block)
+{
+    return std::ranges::any_of(block.statements, [&](const CommandType* statement) {
+        const Guard* guard = findJudgingGuard(*statement, block.device());
+        return guard && !wasSeen(block.device(), guard->source);
+    });
+}
+
+bool checkGuardedStatement(const Section& block, CommandType::eCommand kind, const Core::DevicePtr& scope,
+                           CError& errors)
+{
+    const CommandType* statement = block.findStatement(kind);
+    const Guard* guard = statement ? findJudgingGuard(*statement, scope) : nullptr;
+    return !guard || checkSeen(scope, guard->source, errors);
+}
+
+bool checkGuardedArraySection(const Section& section, CError& errors)
+{
+    const CommandType& opening = *section.statements.front();
+    const Core::DevicePtr array = findArrayByLabel(section.device(), opening.m_text);
+    return checkGuardedStatement(section, opening.m_type, array ? array : section.device(), errors);
+}

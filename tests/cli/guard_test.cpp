@@ -1,0 +1,204 @@
+#include "tests/cli/apply_fixture.h"
+#include "tests/support/command_runner.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace Testing;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
+const std::string kLogIn = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+
+/// A statement that promises to refuse what is in use, encrypted or transforming, or a way through such a promise.
+struct Column {
+    const char* name;
+    std::string script;
+    Arguments options;
+    /// Whether the machine shows the statement carried out.
+    bool (*done)(const Json& controller);
+};
+
+std::size_t logicalDriveCount(const Json& controller)
+{
+    return controller.value("logicalDrives", Json::array()).size();
+}
+
+bool isCleared(const Json& controller)
+{
+    return logicalDriveCount(controller) == 0;
+}
+
+const Column kColumns[] = {
+    {"Yes", script(kConfigure + "ClearConfigurationWithDataLoss= Yes"), {}, isCleared},
+    {"Force", script(kConfigure + "ClearConfigurationWithDataLoss= Force"), {}, isCleared},
+    {"Size= 0",
+     script(kReconfigure + "Array= A / LogicalDrive= 1 / Size= 0"),
+     {},
+     [](const Json& controller) { return logicalDriveCount(controller) == 2; }},
+    {"-reset", script(kConfigure), {"-reset"}, isCleared},
+    {"EncryptionClearConfig=",
+     script(kReconfigure + "EncryptionClearConfig= MasterKey-01"),
+     {},
+     [](const Json& controller) { return !controller.contains("encryption"); }},
+    {"Encryption= Disable",
+     script(kReconfigure + kLogIn + "Encryption= Disable"),
+     {},
+     [](const Json& controller) { return !controller.value("encryption", Json::object()).value("enabled", false); }},
+    {"RAID=",
+     script(kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0"),
+     {},
+     [](const Json& controller) {
+         return logicalDriveCount(controller) == 3 && controller["logicalDrives"][2]["raid"] != "5";
+     }},
+    {"EncryptionMasterKey=",
+     script(kReconfigure + kLogIn + "EncryptionMasterKey= MasterKey-02"),
+     {},
+     [](const Json& controller) {
+         return controller.value("encryption", Json::object()).value("localKey", "") != "digest:8BF9F4E8";
+     }},
+    {"PredictiveSpareActivation=",
+     script(kReconfigure + "PredictiveSpareActivation= Enable"),
+     {},
+     [](const Json& controller) {
+         return (controller.value("parameters", Json::object()).value("driveConfigurationFlags", 0) & 128) != 0;
+     }},
+    {"AllowPlaintext=",
+     script(kReconfigure + kLogIn + "AllowPlaintext= No"),
+     {},
+     [](const Json& controller) {
+         return !controller.value("encryption", Json::object()).value("mixedVolumes", false);
+     }},
+};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
+/// What a run ends with: the codes of its errors, and whether the statement was carried out.
+struct Cell {
+    std::vector<int> codes;
+    bool acts = false;
+};
+const Cell kActs = {{}, true};
+const Cell kUnread = {{3002}};
+
+struct Row {
+    const char* state;
+    const char* change; ///< A merge patch of the controller.
+    Cell cells[kColumnCount];
+};
+
+constexpr char kZeroMemoryMode[] = R"({"zeroMemoryRaid": {"running": true, "unsupported": true}})";
+constexpr char kHbaModePending[] = R"({"pendingModeFlags": 8})";
+/// Logical drive 3 was configured by newer software: not a patch, as it changes one element of a list.
+constexpr char kNewerSoftware[] = "newer";
+
+/// Each state that keeps the controller's arrays unread hides what every guard judges from: the logical drives, and
+/// their encryption. Only Force is not a guard, and clears where the controller lets it.
+Row hidingRow(const char* state, const char* change, const Cell& force)
+{
+    Row row = {state, change, {}};
+    std::ranges::fill(row.cells, kUnread);
+    row.cells[1] = force;
+    return row;
+}
+
+/// The server of the examples with its root mounted from logical drive 1, which is encrypted, and with logical drive 2
+/// transforming.
+Json guardedServer(const char* change)
+{
+    Json machine = Json::parse(example("configured.json"));
+    Json& controller = machine["controllers"][0];
+    if (std::string_view(change) == kNewerSoftware) {
+        controller["logicalDrives"][2]["config"] = {{"version", 17}};
+        change = "{}";
+    }
+    controller["encryption"] = {{"enabled", true},
+                                {"standalone", true},
+                                {"mixedVolumes", true},
+                                {"officerPassword", "Off1cer!pw"},
+                                {"localKey", "MasterKey-01"}};
+    controller["logicalDrives"][0]["encryption"] = {{"encrypted", true}};
+    controller["logicalDrives"][0]["partitions"] =
+        Json::parse(R"([{"number": 1, "start": 2048, "sectors": 1000000, "mountPoint": "/"}])");
+    controller["logicalDrives"][1].update({{"status", 10}, {"progress", {{"blocksLeft", 100000}}}});
+    controller.merge_patch(Json::parse(change));
+    return machine;
+}
+
+// A guard judges from what was read. Where the controller's state keeps its arrays unread and it counts logical
+// drives, each one refuses before anything is sent; an empty controller in such a state hides nothing, and a
+// controller that newer software configured is refused once, for that.
+TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
+{
+    const Cell newer = {{3033}};
+    const Cell noArray = {{3030}};
+    const Row kRows[] = {
+        {"healthy", "{}", {kUnread, kActs, {{3036}}, kActs, {{3051}}, {{3065}}, {{3034}}, kActs, {{3107}}, kActs}},
+        hidingRow("an unsupported zero-memory mode", kZeroMemoryMode, kActs),
+        hidingRow("an incompatible cache module", R"({"cache": {"present": true, "flags": 524288}})", kActs),
+        hidingRow("a disabled cache", R"({"cache": {"present": true, "flags": 2, "disableCode": 17}})", kActs),
+        hidingRow("HBA mode pending", kHbaModePending, {{3001}}),
+        hidingRow("HBA mode", R"({"hbaMode": true})", {{3001}}),
+        {"empty, in an unsupported zero-memory mode",
+         R"({"zeroMemoryRaid": {"running": true, "unsupported": true}, "logicalDrives": []})",
+         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, {{3107}}, kActs}},
+        {"empty, with HBA mode pending",
+         R"({"pendingModeFlags": 8, "logicalDrives": []})",
+         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, kActs, kActs}},
+        {"configured by newer software",
+         kNewerSoftware,
+         {newer, newer, newer, newer, newer, newer, newer, newer, newer, newer}},
+    };
+
+    for (const Row& row : kRows) {
+        for (std::size_t index = 0; index < kColumnCount; ++index) {
+            const Column& column = kColumns[index];
+            const Cell& expected = row.cells[index];
+            SCOPED_TRACE(std::string(row.state) + ", " + column.name);
+            const Json server = guardedServer(row.change);
+            CommandRunner tool(server.dump());
+            const Outcome outcome = tool.apply(column.script, column.options);
+
+            EXPECT_THAT(outcome.errorCodes(), ElementsAreArray(expected.codes)) << outcome;
+            EXPECT_EQ(outcome.status == 0, expected.codes.empty()) << outcome;
+            const Json machine = tool.machine();
+            const Json& after = machine["controllers"][0];
+            EXPECT_EQ(column.done(after), expected.acts) << after.dump(1);
+            if (expected.codes.empty())
+                continue;
+            EXPECT_EQ(logicalDriveCount(after), logicalDriveCount(server["controllers"][0]));
+            // The controller's own refusals may follow a login; these come before anything is sent.
+            if (expected.codes == kUnread.codes || expected.codes == newer.codes) {
+                EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+            }
+        }
+    }
+}
+
+// -offline is the way through the refusals that only encrypted volumes make: the controller's encryption is cleared
+// or switched off, seen or not.
+TEST(Guards, OfflineClearsAndSwitchesOffEncryptionWhereItsVolumesWereNotSeen)
+{
+    for (const char* change : {"{}", kZeroMemoryMode, kHbaModePending}) {
+        for (const std::size_t index : {4U, 5U}) {
+            const Column& column = kColumns[index];
+            SCOPED_TRACE(std::string(change) + ", " + column.name);
+            CommandRunner tool(guardedServer(change).dump());
+            const Outcome outcome = tool.apply(column.script, {"-offline"});
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+            const Json machine = tool.machine();
+            EXPECT_TRUE(column.done(machine["controllers"][0]));
+        }
+    }
+}
+
+} // namespace
