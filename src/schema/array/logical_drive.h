@@ -143,6 +143,10 @@ public:
     static void SetRequiredConfigVersion(const Core::Device& controller, const BMICDevice& transport,
                                          Configuration& configuration);
 
+    /// Whether a later format version than any that this library writes made the configuration. It may hold what we
+    /// would not understand, and might destroy.
+    static bool IsOfLaterConfigVersion(const LOGICAL_DRIVE_CONFIG& configuration);
+
     /// Whether the data offset or the blocks on each drive exceed 32 bits.
     static bool NeedsExtendedDriveFields(const BMICDevice& transport, const Configuration& configuration);
 

@@ -21,6 +21,7 @@ constexpr std::uint64_t kLargest32BitValue = 0xFFFFFFFF;
 
 constexpr std::uint8_t kGuiOptions = 8;
 constexpr std::uint8_t kOldestFormatVersion = 4;
+constexpr std::uint8_t kLatestFormatVersion = 16;
 
 constexpr std::uint8_t kWriteBack = 3; // bLUCacheWritePolicy
 
@@ -133,6 +134,11 @@ void LogicalDrive::SetRequiredConfigVersion(const Core::Device& controller, cons
     configuration->bGUIMinorVer = 0;
     configuration->bGUIOptions = kGuiOptions;
     configuration->bConfigModMajorVer = requiredVersion(controller, transport, configuration);
+}
+
+bool LogicalDrive::IsOfLaterConfigVersion(const LOGICAL_DRIVE_CONFIG& configuration)
+{
+    return configuration.bConfigModMajorVer > kLatestFormatVersion;
 }
 
 bool LogicalDrive::NeedsExtendedDriveFields(const BMICDevice& transport, const Configuration& configuration)

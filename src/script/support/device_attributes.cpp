@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 #include "schema/controller/array_controller.h"
 #include "script/support/numbers.h"
@@ -63,6 +64,17 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result)
                                        {OPERATION_READ_ARRAY_CONTROLLER_INFO, OPERATION_DISCOVER_ARRAYS,
                                         OPERATION_DISCOVER_LOGICAL_DRIVES, OPERATION_DISCOVER_PHYSICAL_DRIVES,
                                         OPERATION_READ_LOGICAL_DRIVE_INFO, OPERATION_READ_PHYSICAL_DRIVE_INFO});
+}
+
+bool isConfiguredByNewerSoftware(const Core::Device& controller)
+{
+    return controller.HasAttributeValue(ATTR_NAME_CONTROLLER_STATE,
+                                        ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
+}
+
+bool wasTransformingStateRead(const Core::Device& array)
+{
+    return isTransformingKnown(array);
 }
 
 bool hasUnidentifiedDrive(const Core::DevicePtr& controller)

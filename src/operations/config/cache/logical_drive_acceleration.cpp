@@ -118,8 +118,7 @@ Core::FilterReturn WriteManageLogicalDriveAcceleration::availability(Schema::Arr
                      array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK)
         .require(FilterArrayLDStatus(), array)
-        .refuseIf(array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING),
-                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING)
+        .refuseIf(mayBeTransforming(array), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING)
         .require(FilterControllerStatus(), array);
 }
 

@@ -6,6 +6,7 @@
 #include "operations/config/spares/spare_assignments.h"
 #include "operations/config/spares/spare_candidates.h"
 #include "operations/registry/filters/controller_filters.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/setting_codes.h"
@@ -24,8 +25,7 @@ Core::FilterReturn checkArray(const Schema::Array& array, const Core::Device& co
         .refuseIf(isPredictive && array.GetActiveSpareDriveMap().any() && hasRaid0Drive(array),
                   ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ACTIVE_SPARE)
         .refuseIf(isPredictive && hasRoamingRaid0, ATTR_VALUE_UNAVAILABLE_REASON_ROAMING_SPARE_ARRAY_HAS_RAID_0_DRIVE)
-        .refuseIf(array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING),
-                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
+        .refuseIf(mayBeTransforming(array), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
 }
 
 bool hasRaid0WithRoamingSpares(const Core::Device& controller)

@@ -49,8 +49,7 @@ Core::FilterReturn checkArrayOf(Core::Device& drive)
         isBackedUp(drive) && drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY);
     const bool lacksKey = hasLogicalDriveWithoutKey(*array);
     return Core::available()
-        .refuseIf(array->IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) && !canBeRestored,
-                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING,
+        .refuseIf(mayBeTransforming(*array) && !canBeRestored, ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING,
                   "The array is transforming - ATTR_NAME_IS_ARRAY_TRANSFORMING is TRUE",
                   "Wait for the transformation to complete")
         .refuseIf(lacksKey && drive.IsAttributeFalse(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP),

@@ -106,8 +106,11 @@ Core::OperationReturn ReadArrayInfo::readLogicalDriveLayout(Schema::Array& array
             array.SetAttribute(ATTR_NAME_MULTI_DOMAIN_STATUS, survey.pathFailure
                                                                   ? ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
                                                                   : ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
-        if (!result)
+        if (!result) {
+            // A logical drive left out may be the one that is transforming.
+            array.SetAttribute(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
             return result;
+        }
         publishSurvey(array, survey);
     }
     publishFreeSpace(array, survey.layout);

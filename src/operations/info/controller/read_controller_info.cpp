@@ -4,6 +4,7 @@
 #include "core/operation_context.h"
 #include "operations/info/controller/identity_flags.h"
 #include "operations/info/controller/readers.h"
+#include "schema/array/logical_drive.h"
 #include "schema/controller/bus_rescan.h"
 
 using namespace Interface::Vocabulary;
@@ -11,9 +12,6 @@ using namespace Operations::ControllerInfo;
 
 namespace Operations {
 namespace {
-
-/// Logical drives that a later major version has configured hold what we would not understand, and might destroy.
-constexpr std::uint8_t kLatestKnownConfigVersion = 16;
 
 constexpr IdentityBit kReportsExpansionAbility = yetMoreFlag(22);
 constexpr IdentityBit kInUnsupportedZmrMode = evenMoreFlag(8);
@@ -68,7 +66,7 @@ bool hasConfigurationOfLaterVersion(Controller& controller, const Identity& iden
         SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
         if (!sense.execute(controller) || sense.payload().wAssignedDrives == 0)
             continue;
-        if (sense.payload().bConfigModMajorVer > kLatestKnownConfigVersion)
+        if (Schema::LogicalDrive::IsOfLaterConfigVersion(sense.payload()))
             return true;
         --drivesLeft;
     }

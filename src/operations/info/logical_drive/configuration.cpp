@@ -9,6 +9,7 @@
 #include "operations/info/logical_drive/read_logical_drive_info.h"
 #include "schema/array/logical_drive_codes.h"
 #include "schema/array/raid_level.h"
+#include "schema/controller/array_controller.h"
 
 #include <algorithm>
 
@@ -118,10 +119,20 @@ bool mixesEncryptionWithAcceleratedPath(const LogicalDrive& drive)
                          ATTR_VALUE_ENCRYPTION_SPRAVEN_MIXING_SUPPORTED_FALSE);
 }
 
+/// The controller's own reading judges every configuration, but a sense that failed there may succeed here.
+void markLaterConfigVersion(const LogicalDrive& drive, const LOGICAL_DRIVE_CONFIG& config)
+{
+    if (!LogicalDrive::IsOfLaterConfigVersion(config))
+        return;
+    if (const auto controller = std::dynamic_pointer_cast<Schema::ArrayController>(findController(drive)))
+        controller->SetControllerState(ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
+}
+
 } // namespace
 
 void ReadLogicalDriveInfo::readConfigurationAttributes(LogicalDrive& drive, const Configuration& config)
 {
+    markLaterConfigVersion(drive, *config);
     publishRaidLayout(drive, *config);
     drive.SetAttribute(ATTR_NAME_DATA_OFFSET,
                        std::to_string(LogicalDrive::GetDataOffsetAndBlocksPerDrive(drive, config).dataOffset));

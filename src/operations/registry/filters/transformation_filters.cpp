@@ -61,6 +61,16 @@ bool hasTransformationMemory(const Core::Device& controller)
 
 } // namespace
 
+bool mayBeTransforming(const Core::Device& array)
+{
+    return array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) || !isTransformingKnown(array);
+}
+
+bool isTransformingKnown(const Core::Device& array)
+{
+    return !array.HasAttributeValue(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
+}
+
 Core::FilterReturn FilterTransformationCapable::Apply(Core::Device& device) const
 {
     const auto array = Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY);
@@ -73,6 +83,8 @@ Core::FilterReturn FilterTransformationCapable::Apply(Core::Device& device) cons
                   ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING,
                   "The array is transforming - ATTR_NAME_IS_ARRAY_TRANSFORMING is TRUE",
                   "Wait for the transformation to complete")
+        .refuseIf(!isTransformingKnown(*array), ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN,
+                  "The logical drives of the array could not all be read - ATTR_NAME_IS_ARRAY_TRANSFORMING is UNKNOWN")
         .refuseIf(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) &&
                       anyLogicalDrive(*array, isBusyWithEncryption),
                   ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK,

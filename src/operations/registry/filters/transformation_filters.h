@@ -4,8 +4,14 @@
 
 #include "core/filter.h"
 
-/// For an array or a logical drive: the array is neither transforming nor busy with its keys, and the controller has
-/// memory to transform in.
+/// Whether the array is transforming, or could be: its logical drives could not all be read to tell.
+bool mayBeTransforming(const Core::Device& array);
+
+/// Whether the reading of the array's logical drives told whether it is transforming.
+bool isTransformingKnown(const Core::Device& array);
+
+/// For an array or a logical drive: the array is known to be neither transforming nor busy with its keys, and the
+/// controller has memory to transform in.
 class FilterTransformationCapable final : public Core::Filter {
 public:
     Core::FilterReturn Apply(Core::Device& device) const override;

@@ -157,7 +157,8 @@ bool changeArrayDrivesAndSpares(const Section& section, CError& errors)
     if (!array || !reconfigureSpares(array, request, errors))
         return false;
     return request.drives.empty() ||
-           (changeDataDrives(array, request.drives, errors) && rediscover(section.device(), errors));
+           (checkTransformingStateRead(*array, errors) && changeDataDrives(array, request.drives, errors) &&
+            rediscover(section.device(), errors));
 }
 
 } // namespace

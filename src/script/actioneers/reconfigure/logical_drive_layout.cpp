@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/sizing.h"
 #include "script/actioneers/reconfigure/logical_drive_changes.h"
+#include "script/actioneers/rediscovery.h"
 #include "script/support/capabilities/logical_drive.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
@@ -48,8 +49,9 @@ bool refuse(CError& errors, CError::errorTypes code, std::string detail = {})
 
 bool checkNotTransforming(const Core::Device& array, CError& errors)
 {
-    return !array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) ||
-           refuse(errors, CError::ArrayTransforming, " Array: " + array.GetValueFor(ATTR_NAME_ARRAY_LABEL));
+    return checkTransformingStateRead(array, errors) &&
+           (!array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) ||
+            refuse(errors, CError::ArrayTransforming, " Array: " + array.GetValueFor(ATTR_NAME_ARRAY_LABEL)));
 }
 
 std::string whyNotExtendable(const Core::DevicePtr& drive)
@@ -92,6 +94,8 @@ bool resizeLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
     if (requested / kBlocksPerMebibyte == present / kBlocksPerMebibyte)
         return true;
 
+    if (!checkTransformingStateRead(*array, errors))
+        return false;
     if (!drive->HasOperation(kExtend))
         return refuse(errors, CError::CannotExtendLogicalDrive, whyNotExtendable(drive));
     if (!checkNotTransforming(*array, errors))

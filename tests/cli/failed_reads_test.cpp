@@ -1,0 +1,211 @@
+// A guard that a failed read kept from its source refuses, and judges only from a read that succeeded: newer
+// software's configuration is never cleared, and an array that may be transforming is never transformed further.
+// Each read that such a guard needs is failed in turn.
+#include "tests/cli/apply_fixture.h"
+#include "tests/support/command_runner.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <set>
+
+using namespace Testing;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+constexpr unsigned kSenseStatus = 0x12;
+constexpr unsigned kSenseConfiguration = 0x50;
+constexpr unsigned kSenseMirrorPair = 0x5D;
+constexpr unsigned kEndless = 100000;
+
+const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
+
+/// The logical drive that a BMIC command addresses: the second byte of its command block.
+int logicalDriveOf(const LoggedCommand& command)
+{
+    const std::size_t block = command.line.find("cdb=");
+    return block == std::string::npos ? -1 : std::stoi(command.line.substr(block + 6, 2), nullptr, 16);
+}
+
+bool sensesLogicalDrive(const LoggedCommand& command, std::set<unsigned> opcodes, std::set<int> drives)
+{
+    return command.protocol == "bmic" && !command.isWrite && opcodes.contains(command.opcode) &&
+           drives.contains(logicalDriveOf(command));
+}
+
+/// examples/configured.json, its logical drives changed: 0, 1 and 2 are logical drives 1, 2 and 3 of the scripts.
+std::string configuredWith(const std::function<void(nlohmann::json& logicalDrives)>& change)
+{
+    nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
+    change(machine["controllers"][0]["logicalDrives"]);
+    return machine.dump();
+}
+
+/// Logical drive 3 was configured by newer software, and logical drive 1 holds the mounted root.
+const std::string kNewerSoftware = configuredWith([](nlohmann::json& drives) {
+    drives[2]["config"] = {{"version", 17}};
+    drives[0]["partitions"] =
+        nlohmann::json::parse(R"([{"number": 1, "start": 2048, "sectors": 1000000, "mountPoint": "/"}])");
+});
+
+/// Logical drive 2, in array B with logical drive 3, is transforming.
+const std::string kTransforming = configuredWith([](nlohmann::json& drives) {
+    drives[1]["status"] = 10;
+    drives[1]["progress"] = {{"blocksLeft", 100000}};
+});
+
+struct Statement {
+    const char* name;
+    std::string script;
+    Arguments options;
+};
+
+/// The numbers of the commands of a run that `isNeeded` picks.
+std::vector<int> picked(const Outcome& outcome, const std::function<bool(const LoggedCommand&)>& isNeeded)
+{
+    std::vector<int> numbers;
+    for (const LoggedCommand& command : outcome.commands) {
+        if (isNeeded(command))
+            numbers.push_back(command.number);
+    }
+    return numbers;
+}
+
+TEST(FailedReads, NewerSoftwaresConfigurationIsJudgedFromAReadThatSucceeded)
+{
+    const Statement statements[] = {
+        {"a forced clear", kConfigure + "ClearConfigurationWithDataLoss= Force", {}},
+        {"a clear of a mounted root", kConfigure + "ClearConfigurationWithDataLoss= Yes", {}},
+        {"a rebuild after -reset",
+         kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1",
+         {"-reset"}},
+        {"a deletion", kReconfigure + "Array= B / LogicalDrive= 3 / Size= 0", {}},
+    };
+    const auto sensesItsConfiguration = [](const LoggedCommand& command) {
+        return sensesLogicalDrive(command, {kSenseConfiguration}, {2});
+    };
+
+    for (const Statement& statement : statements) {
+        CommandRunner tool(kNewerSoftware);
+        const Outcome refused = tool.apply(script(statement.script), statement.options);
+        ASSERT_THAT(refused.errorCodes(), Contains(3033)) << statement.name;
+        ASSERT_THAT(refused.writes(), IsEmpty()) << statement.name;
+
+        for (const int number : picked(refused, sensesItsConfiguration)) {
+            const Outcome outcome = tool.failingCommand(number).apply(script(statement.script), statement.options);
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << statement.name << ", command " << number << " failed";
+            EXPECT_THAT(outcome.errorCodes(), Contains(3033)) << statement.name << ", command " << number << " failed";
+        }
+    }
+}
+
+TEST(FailedReads, ACaptureOfNewerSoftwaresConfigurationSaysSoWhicheverReadOfItFails)
+{
+    CommandRunner tool(kNewerSoftware);
+    const Outcome whole = tool.run({"-c", "a.ini"});
+    ASSERT_EQ(whole.status, 0);
+    ASSERT_THAT(whole.warningCodes(), Contains(3033));
+
+    const auto sensesItsConfiguration = [](const LoggedCommand& command) {
+        return sensesLogicalDrive(command, {kSenseConfiguration}, {2});
+    };
+    for (const int number : picked(whole, sensesItsConfiguration)) {
+        const Outcome outcome = tool.failingCommand(number).run({"-c", "a.ini"});
+        if (outcome.status == 0) {
+            EXPECT_THAT(outcome.warningCodes(), Contains(3033)) << "command " << number << " failed";
+            EXPECT_THAT(tool.read("a.ini"), Not(HasSubstr("LogicalDrive="))) << "command " << number << " failed";
+        } else {
+            EXPECT_EQ(outcome.status, statusOf(3002)) << "command " << number << " failed";
+        }
+    }
+}
+
+const Statement kTransformations[] = {
+    {"Migration", kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0", {}},
+    {"StripSizeChange", kReconfigure + "Array= B / LogicalDrive= 3 / StripSize= 64", {}},
+    {"Extension", kReconfigure + "Array= B / LogicalDrive= 3 / Size= 1100000", {}},
+    {"Expansion", kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6", {}},
+    // Array A comes first, so array B is read again after its migration.
+    {"MigrationAfterAnother",
+     kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0 / Array= A / LogicalDrive= 1 / RAID= 0",
+     {}},
+};
+
+class ATransformingArray : public testing::TestWithParam<Statement> {};
+
+TEST_P(ATransformingArray, TakesNoChangeWhicheverReadOfItFails)
+{
+    const Statement& statement = GetParam();
+    const auto sensesArrayB = [](const LoggedCommand& command) {
+        return sensesLogicalDrive(command, {kSenseStatus, kSenseConfiguration}, {1, 2});
+    };
+    const auto writesToArrayB = [](const Outcome& outcome) {
+        std::vector<LoggedCommand> writes = outcome.writes();
+        std::erase_if(writes, [](const LoggedCommand& write) { return logicalDriveOf(write) == 0; });
+        return writes;
+    };
+
+    CommandRunner tool(kTransforming);
+    const Outcome refused = tool.apply(script(statement.script), statement.options);
+    ASSERT_NE(refused.status, 0);
+    ASSERT_THAT(writesToArrayB(refused), IsEmpty());
+
+    for (const int number : picked(refused, sensesArrayB)) {
+        tool.setMachine(kTransforming);
+        const Outcome outcome = tool.failingCommand(number).apply(script(statement.script), statement.options);
+        EXPECT_NE(outcome.status, 0) << "command " << number << " failed";
+        EXPECT_THAT(writesToArrayB(outcome), IsEmpty()) << "command " << number << " failed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedReads, ATransformingArray, testing::ValuesIn(kTransformations),
+                         [](const testing::TestParamInfo<Statement>& test) { return test.param.name; });
+
+/// The reads of one array's logical drives that tell whether it transforms: each status sense that the same drive's
+/// configuration sense follows.
+std::vector<int> transformationReads(const Outcome& outcome, std::set<int> drives)
+{
+    std::vector<int> numbers;
+    const std::vector<LoggedCommand>& commands = outcome.commands;
+    for (std::size_t index = 0; index + 1 < commands.size(); ++index) {
+        const LoggedCommand& status = commands[index];
+        const LoggedCommand& configuration = commands[index + 1];
+        if (sensesLogicalDrive(status, {kSenseStatus}, drives) &&
+            sensesLogicalDrive(configuration, {kSenseConfiguration}, {logicalDriveOf(status)}))
+            numbers.insert(numbers.end(), {status.number, configuration.number});
+    }
+    return numbers;
+}
+
+TEST(FailedReads, AnArrayThatCouldNotBeReadLeavesTheOthersChangeable)
+{
+    const std::string migrateA = script(kReconfigure + "Array= A / LogicalDrive= 1 / RAID= 0");
+    CommandRunner tool(kTransforming);
+    const Outcome whole = tool.apply(migrateA);
+    ASSERT_TRUE(whole.isClean()) << whole;
+
+    const std::vector<int> readsOfB = transformationReads(whole, {1, 2});
+    ASSERT_FALSE(readsOfB.empty());
+    for (const int number : readsOfB) {
+        tool.setMachine(kTransforming);
+        const Outcome outcome = tool.failingCommand(number).apply(migrateA);
+        EXPECT_TRUE(outcome.isClean()) << "command " << number << " failed: " << outcome;
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"][0]["raid"], "0") << "command " << number;
+    }
+}
+
+TEST(FailedReads, AReadThatNoGuardNeedsFailingAlwaysBlocksNoDeletion)
+{
+    CommandRunner tool(example("configured.json"));
+    const Outcome outcome = tool.withUnitAttentions(kSenseMirrorPair, kEndless)
+                                .apply(script(kReconfigure + "Array= B / LogicalDrive= 3 / Size= 0"));
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 2U);
+}
+
+} // namespace
