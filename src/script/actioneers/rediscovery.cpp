@@ -4,16 +4,11 @@
 #include "interface/vocabulary.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
+#include "script/support/seen_sources.h"
 
 #include <algorithm>
 
 using namespace Interface::Vocabulary;
-
-namespace {
-
-constexpr const char* kUnread = ", the configuration of the controller could not be read.";
-
-} // namespace
 
 bool rediscover(const Core::DevicePtr& controller, CError& errors)
 {
@@ -24,15 +19,12 @@ bool rediscover(const Core::DevicePtr& controller, CError& errors)
     }
     if (std::ranges::none_of(results, leavesConfigurationUnread) && !hasUnidentifiedDrive(controller))
         return true;
-    errors.addError(CError::CommandFailed, kUnread);
+    reportUnseen(errors);
     return false;
 }
 
-bool checkTransformingStateRead(const Core::Device& array, CError& errors)
+bool checkTransformingStateSeen(const Core::DevicePtr& array, CError& errors)
 {
-    if (wasTransformingStateRead(array))
-        return true;
-    errors.addError(CError::CommandFailed,
-                    std::string(kUnread) + " Array: " + array.GetValueFor(ATTR_NAME_ARRAY_LABEL));
-    return false;
+    return checkSeen(array, GuardedSource::TransformingState, errors,
+                     " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL));
 }

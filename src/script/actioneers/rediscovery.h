@@ -9,8 +9,8 @@ class CError;
 /// controller that this reading found configured by newer software, even where an earlier one could not tell.
 ///
 /// An array whose logical drives could not all be read to tell whether it is transforming leaves the others
-/// changeable: a step that would transform it asks checkTransformingStateRead.
+/// changeable: a step that would transform it asks checkTransformingStateSeen.
 [[nodiscard]] bool rediscover(const Core::DevicePtr& controller, CError& errors);
 
 /// False, after a report, if the latest reading could not tell whether the array is transforming.
-[[nodiscard]] bool checkTransformingStateRead(const Core::Device& array, CError& errors);
+[[nodiscard]] bool checkTransformingStateSeen(const Core::DevicePtr& array, CError& errors);

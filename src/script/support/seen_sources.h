@@ -18,6 +18,10 @@ enum class GuardedSource {
     LogicalDrives,
     /// The encryption state of the logical drives: encrypted, waiting for a key, being rekeyed or encoded.
     Encryption,
+    /// Whether an array is transforming, which only a reading of all of its logical drives tells. It is asked of the
+    /// arrays at or below the scope (of the array of a logical drive), so that where one array could not be read so,
+    /// the others stay changeable.
+    TransformingState,
 };
 
 /// Whether the tree, as the latest discovery left it, shows all of `source` below `scope`: a controller, or an array

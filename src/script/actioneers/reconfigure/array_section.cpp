@@ -157,7 +157,7 @@ bool changeArrayDrivesAndSpares(const Section& section, CError& errors)
     if (!array || !reconfigureSpares(array, request, errors))
         return false;
     return request.drives.empty() ||
-           (checkTransformingStateRead(*array, errors) && changeDataDrives(array, request.drives, errors) &&
+           (checkTransformingStateSeen(array, errors) && changeDataDrives(array, request.drives, errors) &&
             rediscover(section.device(), errors));
 }
 

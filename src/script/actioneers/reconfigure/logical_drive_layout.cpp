@@ -47,11 +47,11 @@ bool refuse(CError& errors, CError::errorTypes code, std::string detail = {})
     return false;
 }
 
-bool checkNotTransforming(const Core::Device& array, CError& errors)
+bool checkNotTransforming(const Core::DevicePtr& array, CError& errors)
 {
-    return checkTransformingStateRead(array, errors) &&
-           (!array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) ||
-            refuse(errors, CError::ArrayTransforming, " Array: " + array.GetValueFor(ATTR_NAME_ARRAY_LABEL)));
+    return checkTransformingStateSeen(array, errors) &&
+           (!array->IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) ||
+            refuse(errors, CError::ArrayTransforming, " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL)));
 }
 
 std::string whyNotExtendable(const Core::DevicePtr& drive)
@@ -94,11 +94,11 @@ bool resizeLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
     if (requested / kBlocksPerMebibyte == present / kBlocksPerMebibyte)
         return true;
 
-    if (!checkTransformingStateRead(*array, errors))
+    if (!checkTransformingStateSeen(array, errors))
         return false;
     if (!drive->HasOperation(kExtend))
         return refuse(errors, CError::CannotExtendLogicalDrive, whyNotExtendable(drive));
-    if (!checkNotTransforming(*array, errors))
+    if (!checkNotTransforming(array, errors))
         return false;
 
     const std::uint64_t smallest = Operations::minLogicalDriveBlocks(drive->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS));
@@ -119,7 +119,7 @@ bool migrateLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& ar
     Layout wanted = fillMigrateDefaults(changes, present);
     if (wanted == present)
         return true;
-    if (!checkNotTransforming(*array, errors) || !checkOffered(drive, wanted, errors))
+    if (!checkNotTransforming(array, errors) || !checkOffered(drive, wanted, errors))
         return false;
 
     const Step::Arguments arguments = {
