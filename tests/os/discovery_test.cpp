@@ -375,7 +375,8 @@ TEST_F(Discovery, ReadsTheMountTables)
     host().files["/etc/mtab"] = "/dev/sdaa1 /a\\040b x\n\n/dev/sdaa1\t/c x\n/dev/nvme0n11 /d x";
     host().files["/proc/self/mounts"] = "/dev/sdaa1 /c x\nproc /proc proc rw 0 0\n/dev/disk/by-uuid/0b1c /e x\n";
     host().links["/dev/disk/by-uuid/0b1c"] = "../../sdb2";
-    host().files["/proc/swaps"] = "Filename Type Size Used Priority\n/dev/sdd1 partition 100 0 -2\n";
+    host().files["/proc/swaps"] = "Filename Type Size Used Priority\n/dev/sdd1 partition 100 0 -2\n"
+                                  "/dev/sdd2\\040(deleted) partition 100 0 -3\n";
     host().files["/etc/fstab"] =
         "#/dev/sda swap\n/dev/sda1 /later x\n /dev/sdc2 swap swap\n"
         "/dev/sdc3 none swap sw 0 0\nLABEL=\"swap\\040two\" none swap sw\nUUID=gone none swap sw\n";
@@ -387,6 +388,7 @@ TEST_F(Discovery, ReadsTheMountTables)
                                        {"proc", "/proc"},
                                        {"/dev/sdb2", "/e"},
                                        {"/dev/sdd1", "swap"},
+                                       {"/dev/sdd2", "swap"},
                                        {"/dev/sdc2", "swap"},
                                        {"/dev/sdc3", "swap"},
                                        {"/dev/sdc4", "swap"},
@@ -395,12 +397,18 @@ TEST_F(Discovery, ReadsTheMountTables)
     EXPECT_FALSE(isMounted(tables.mounts, "/dev/sda"));
     EXPECT_FALSE(isMounted(tables.mounts, "/dev/nvme0n1"));
 
-    // Either table of the mounts will do; without the active swap the answer is incomplete.
+    // Either table of the mounts will do; without the active swap the answer is incomplete, unless /proc is there
+    // and its kernel has no swap.
     host().absent = {"/etc/mtab", "/etc/fstab"};
     EXPECT_TRUE(readMountTables().isComplete);
     host().absent = {"/etc/mtab", "/proc/self/mounts"};
     EXPECT_FALSE(readMountTables().isComplete);
     host().absent = {"/proc/swaps"};
+    EXPECT_TRUE(readMountTables().isComplete);
+    host().absent = {"/proc/swaps", "/proc/self/mounts"};
+    EXPECT_FALSE(readMountTables().isComplete);
+    host().absent = {};
+    host().links["/proc/swaps"] = "swaps";
     EXPECT_FALSE(readMountTables().isComplete);
 }
 

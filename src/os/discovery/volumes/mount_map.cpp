@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 namespace Core::SysMod {
@@ -38,6 +38,9 @@ constexpr std::pair<std::string_view, std::string_view> kTags[] = {
 
 constexpr std::string_view kSwap = "swap";
 
+/// What the kernel adds to the name of a swap file or node that was unlinked while in use.
+constexpr std::string_view kUnlinked = " (deleted)";
+
 /// As the kernel allows in one path.
 constexpr int kMostLinks = 40;
 
@@ -58,12 +61,12 @@ std::string takeField(std::string_view& line)
     return field;
 }
 
-/// Nothing for a table that cannot be read.
-std::optional<std::vector<TableLine>> readTable(const std::string& path)
+/// The error of a table that cannot be read.
+Platform::Result<std::vector<TableLine>> readTable(const std::string& path)
 {
     const auto table = Platform::current().readFile(path);
     if (!table)
-        return std::nullopt;
+        return Platform::Result<std::vector<TableLine>>::failure(table.error);
 
     std::vector<TableLine> lines;
     for (std::string_view line : Common::split(table.value, "\n")) {
@@ -73,7 +76,7 @@ std::optional<std::vector<TableLine>> readTable(const std::string& path)
         std::string directory = Trim(takeField(line));
         lines.push_back({std::move(device), std::move(directory), takeField(line)});
     }
-    return lines;
+    return {std::move(lines)};
 }
 
 std::string directoryOf(const std::string& path)
@@ -155,25 +158,32 @@ bool isPartitionOf(std::string_view device, std::string_view node)
 MountTables readMountTables()
 {
     MountTables tables;
-    bool mountsRead = false;
-    for (const char* path : {"/etc/mtab", "/proc/self/mounts"}) {
+    const auto readMounts = [&](const char* path) {
         const auto lines = readTable(path);
-        mountsRead = mountsRead || lines;
-        for (const TableLine& line : lines.value_or(std::vector<TableLine>{}))
+        for (const TableLine& line : lines.value)
             addMount(tables.mounts, deviceNamed(line.device), line.directory);
-    }
+        return bool(lines);
+    };
+    const bool mtabRead = readMounts("/etc/mtab");
+    const bool procRead = readMounts("/proc/self/mounts"); // Whether /proc is there to be read.
 
     // Its first line names the columns. A swap file lies on a file system that is mounted.
     const auto activeSwap = readTable("/proc/swaps");
-    for (const TableLine& line : activeSwap.value_or(std::vector<TableLine>{})) {
-        if (line.device.starts_with('/'))
-            addMount(tables.mounts, deviceNamed(line.device), kSwap);
+    for (const TableLine& line : activeSwap.value) {
+        std::string_view device = line.device;
+        if (device.ends_with(kUnlinked))
+            device.remove_suffix(kUnlinked.size());
+        if (device.starts_with('/'))
+            addMount(tables.mounts, deviceNamed(device), kSwap);
     }
-    for (const TableLine& line : readTable("/etc/fstab").value_or(std::vector<TableLine>{})) {
+    for (const TableLine& line : readTable("/etc/fstab").value) {
         if (line.type == kSwap || line.directory == kSwap)
             addMount(tables.mounts, deviceNamed(line.device), kSwap);
     }
-    tables.isComplete = mountsRead && activeSwap;
+
+    // A kernel built without swap has no /proc/swaps, where the rest of /proc is there.
+    const bool swapRead = activeSwap || (activeSwap.error == ENOENT && procRead);
+    tables.isComplete = (mtabRead || procRead) && swapRead;
     return tables;
 }
 
