@@ -271,7 +271,8 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
          {"EncryptionPass\nwordQv3= 1", "ControllerPasswo\r\nrdQv3= 1", "EncryptionPass \n\n\twordQv3= 1",
           "EncryptionPass\n; x\n// y\nwordQv3= 1", "Raid= 5 EncryptionPass\nwordQv3= 1",
           "; the EncryptionPass\nwordQv3= 1", "ChassisName= Rack Encryptoin\nPassword= Qv3",
-          "Co\nntrolerPasswordQv3= 1", "Encry\npti\n\nonMasterKyQv3= 1", "EncryptionMaster\nKeyQv3= 1"}) {
+          "Co\nntrolerPasswordQv3= 1", "Encry\npti\n\nonMasterKyQv3= 1", "EncryptionMaster\nKeyQv3= 1",
+          "; the ControllerPasswrd\n_Qv3= 1"}) {
         const ReadScript script(std::string(cut) + "\nWqzv9Xq7=Rt\n");
         EXPECT_THAT(script.report(), Not(HasSubstr("QV3"))) << cut;
         EXPECT_THAT(script.report(), testing::EndsWith(": " + withheld.substr(withheld.find("not shown")))) << cut;
@@ -366,6 +367,7 @@ TEST(Reader, WithholdsTheElementAfterASecretKeyword)
         {"<Raid>5 EncryptionPass<wordQv3/></Raid>", "(2842) Invalid Raid, line 0: \"RAID= 5 ENCRYPTIONPASS\""},
         {"<Raid>5 Encryption</Raid><Password_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 ENCRYPTION\""},
         {"<Raid>5 Encryption\n</Raid>\n  <Pasword_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 ENCRYPTION\""},
+        {"<Raid>5 ControllerPassword</Raid><_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 CONTROLLERPASSWORD\""},
     };
     for (const auto& [elements, first] : cuts) {
         const ReadScript script(xml(elements + "<Wqzv9Xq7>Rt</Wqzv9Xq7>"s), "script.xml");

@@ -410,7 +410,7 @@ bool TextAcrossCuts::runsInto(std::string_view piece) const
     const std::string text = m_end + std::string(piece.substr(start, 2 * keywords.longest));
     for (std::size_t at = cut - std::min(cut, keywords.longest); at < cut; ++at) {
         bool runsOn = false;
-        keywords.forEachAt(text, at, Forms::Mistyped, [&](Span found, bool) { runsOn = runsOn || found.end > cut; });
+        keywords.forEachAt(text, at, Forms::Mistyped, [&](Span found, bool) { runsOn = runsOn || found.end >= cut; });
         if (runsOn)
             return true;
     }

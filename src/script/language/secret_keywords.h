@@ -67,7 +67,8 @@ struct UnknownKey {
 class TextAcrossCuts {
 public:
     /// Whether a secret keyword mistyped at most once runs from the end of the pieces so far into the start of
-    /// `piece`, taking at least a character of each. One that lies in either alone is no concern of the cut.
+    /// `piece`, taking at least a character of each, or ends where they end, so that `piece` glues a character to it
+    /// (`ControllerPassword` and then `_Qv3`). One that lies in `piece` alone is no concern of the cut.
     [[nodiscard]] bool runsInto(std::string_view piece) const;
 
     /// `piece` comes next.

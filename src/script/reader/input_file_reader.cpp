@@ -93,6 +93,13 @@ bool isACommentLine(std::string_view line)
     return opening != line.end() && (*opening == ';' || *opening == '/');
 }
 
+/// Whether the line is a statement of a keyword that the language knows.
+bool isAKeywordStatement(std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    return equals != std::string_view::npos && Command::findKeyword(Trim(line.substr(0, equals))) != nullptr;
+}
+
 /// The key that an element makes. It is the element's name, as the language reads it, unless the rest of its tag may
 /// make a secret keyword of it: `<Encryption Password>` is no ENCRYPTION statement, as `Encryption Password=` is none
 /// in the ini form, nor is `<Raid Encryption>Password=`, where one runs on from the tag into the text (`textRunsOn`).
@@ -201,7 +208,8 @@ void InputFileReader::readIni(Common::InputStream& file)
                                return end.runsInto(line);
                            }));
         const bool isStatement = fits && readIniLine(line, lineNumber, followsACut ? LineText::Withheld : text);
-        if (followsACut || mayOpenASecret(line))
+        // A statement of a keyword is one of its own, which the rest of a secret keyword is not.
+        if ((followsACut && !isAKeywordStatement(line)) || mayOpenASecret(line))
             text = LineText::Withheld;
         else if (isStatement)
             text = LineText::Shown;
@@ -301,8 +309,11 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, b
     // A keyword without a secret whose name a secret keyword runs on from into its text (`<Encryption>Pasword= Qv`).
     const Keyword* keyword = Command::findKeyword(key);
     const bool valueRunsOnFromTheName = textFollowsACut && keyword && !keyword->value.isSecret;
-    const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) || tagFollowsACut ||
-                                textFollowsACut || (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
+    // An element of a keyword that the language knows is a statement of its own, which the rest of a secret keyword
+    // is not.
+    const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) ||
+                                (tagFollowsACut && !keyword) || textFollowsACut ||
+                                (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
     if (mayHoldASecret && (isCutShort || valueRunsOnFromTheName)) {
         // A '<' in the secret made elements or a closing tag of its rest: what the statement was meant to be cannot be
         // known.
