@@ -272,7 +272,7 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
           "EncryptionPass\n; x\n// y\nwordQv3= 1", "Raid= 5 EncryptionPass\nwordQv3= 1",
           "; the EncryptionPass\nwordQv3= 1", "ChassisName= Rack Encryptoin\nPassword= Qv3",
           "Co\nntrolerPasswordQv3= 1", "Encry\npti\n\nonMasterKyQv3= 1", "EncryptionMaster\nKeyQv3= 1",
-          "; the ControllerPasswrd\n_Qv3= 1"}) {
+          "; the ControllerPassword\n_Qv3= 1"}) {
         const ReadScript script(std::string(cut) + "\nWqzv9Xq7=Rt\n");
         EXPECT_THAT(script.report(), Not(HasSubstr("QV3"))) << cut;
         EXPECT_THAT(script.report(), testing::EndsWith(": " + withheld.substr(withheld.find("not shown")))) << cut;
@@ -286,7 +286,8 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
           "; two Controllers, Encryptions= 2", "Encryption= Enable", "ChassisName= Controller room",
           "ChassisName= Controller Port: 1I", "Controler= Slot 1", "Controllers= Slot 1", "Encryptoin = Enable",
           "EncryptionKeyManagr= Local", "ChassisName= Acme Co", "ChassisName= Acme e", "Controller notes", "ReadCach",
-          "; see the Co", "ReadCach\n\n; x"}) {
+          "; see the Co", "ReadCach\n\n; x", "; Controller Password",
+          "; on the Encryption\nC_earConfigurationWithDataLoss= 1"}) {
         const ReadScript script(std::string(before) + "\nRaidd= 5\n");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
     }

@@ -362,14 +362,37 @@ std::string_view upToSecretKeyword(std::string_view text)
     return text.substr(0, std::min(end, endOfAVariableDefinition(text).value_or(end)));
 }
 
-UnknownKey readUnknownKey(std::string_view key)
+namespace {
+
+struct Typos {
+    bool ofAPlainOne = false;
+    bool ofASecretOne = false;
+};
+
+/// Which keywords `key`, all of it, is a typo of.
+Typos typosOf(std::string_view key)
 {
-    bool isATypoOfAPlainOne = false;
-    bool isATypoOfASecretOne = false;
+    Typos typos;
     for (const Keyword& keyword : keywordTable()) {
         if (isAtMostOneTypoFrom(key, keyword.name))
-            (keyword.value.isSecret ? isATypoOfASecretOne : isATypoOfAPlainOne) = true;
+            (keyword.value.isSecret ? typos.ofASecretOne : typos.ofAPlainOne) = true;
     }
+    return typos;
+}
+
+} // namespace
+
+bool isATypoOfAPlainKeywordOnly(std::string_view key)
+{
+    const Typos typos = typosOf(key);
+    return typos.ofAPlainOne && !typos.ofASecretOne;
+}
+
+UnknownKey readUnknownKey(std::string_view key)
+{
+    const Typos typos = typosOf(key);
+    const bool isATypoOfAPlainOne = typos.ofAPlainOne;
+    const bool isATypoOfASecretOne = typos.ofASecretOne;
     if (isATypoOfAPlainOne && !isATypoOfASecretOne)
         return {.shown = key};
     const std::optional<Span> first = secretKeywords().first(key, Forms::Mistyped);
@@ -410,7 +433,9 @@ bool TextAcrossCuts::runsInto(std::string_view piece) const
     const std::string text = m_end + std::string(piece.substr(start, 2 * keywords.longest));
     for (std::size_t at = cut - std::min(cut, keywords.longest); at < cut; ++at) {
         bool runsOn = false;
-        keywords.forEachAt(text, at, Forms::Mistyped, [&](Span found, bool) { runsOn = runsOn || found.end >= cut; });
+        keywords.forEachAt(text, at, Forms::Mistyped, [&](Span found, bool isExact) {
+            runsOn = runsOn || found.end > cut || (isExact && found.end == cut);
+        });
         if (runsOn)
             return true;
     }

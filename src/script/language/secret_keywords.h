@@ -55,6 +55,10 @@ struct UnknownKey {
 /// otherwise.
 [[nodiscard]] UnknownKey readUnknownKey(std::string_view key);
 
+/// Whether `key`, all of it, is a keyword without a secret mistyped at most once, and no secret keyword mistyped: a
+/// statement of its own, as the rest of a secret keyword that a line end cut is not.
+[[nodiscard]] bool isATypoOfAPlainKeywordOnly(std::string_view key);
+
 /// Whether `key`, all of it but blanks around it, is the first word of a secret keyword, written right or mistyped at
 /// most once (ENCRYPTION, ENCRPYTION, CONTROLER). On a line of its own, without a value, it may be a secret keyword
 /// that an editor broke in two: the rest of it, and the secret, on the next line.
@@ -67,8 +71,8 @@ struct UnknownKey {
 class TextAcrossCuts {
 public:
     /// Whether a secret keyword mistyped at most once runs from the end of the pieces so far into the start of
-    /// `piece`, taking at least a character of each, or ends where they end, so that `piece` glues a character to it
-    /// (`ControllerPassword` and then `_Qv3`). One that lies in `piece` alone is no concern of the cut.
+    /// `piece`, taking at least a character of each, or is written right where they end, so that `piece` glues a
+    /// character to it (`ControllerPassword` and then `_Qv3`). One that lies in `piece` alone is no concern of the cut.
     [[nodiscard]] bool runsInto(std::string_view piece) const;
 
     /// `piece` comes next.

@@ -93,11 +93,19 @@ bool isACommentLine(std::string_view line)
     return opening != line.end() && (*opening == ';' || *opening == '/');
 }
 
-/// Whether the line is a statement of a keyword that the language knows.
+/// Whether `key` is that of a statement of its own: a keyword that the language knows, or a typo of one that holds no
+/// secret, which is named whole.
+bool isAKeywordOrAPlainTypo(std::string_view key)
+{
+    const std::string name = ToUpper(Trim(key));
+    return Command::findKeyword(name) != nullptr || isATypoOfAPlainKeywordOnly(name);
+}
+
+/// Whether the line is a statement of its own.
 bool isAKeywordStatement(std::string_view line)
 {
     const std::size_t equals = line.find('=');
-    return equals != std::string_view::npos && Command::findKeyword(Trim(line.substr(0, equals))) != nullptr;
+    return equals != std::string_view::npos && isAKeywordOrAPlainTypo(line.substr(0, equals));
 }
 
 /// The key that an element makes. It is the element's name, as the language reads it, unless the rest of its tag may
@@ -203,13 +211,15 @@ void InputFileReader::readIni(Common::InputStream& file)
         if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
             line.erase(stray, 1);
         const bool isComment = isACommentLine(line);
-        const bool followsACut =
+        const bool mayFollowACut =
             !isComment && (before.runsInto(line) || std::ranges::any_of(commentsSince, [&](const TextAcrossCuts& end) {
                                return end.runsInto(line);
                            }));
+        // A statement of a keyword, or of a plain typo of one, is one of its own, which the rest of a secret keyword
+        // is not.
+        const bool followsACut = mayFollowACut && !isAKeywordStatement(line);
         const bool isStatement = fits && readIniLine(line, lineNumber, followsACut ? LineText::Withheld : text);
-        // A statement of a keyword is one of its own, which the rest of a secret keyword is not.
-        if ((followsACut && !isAKeywordStatement(line)) || mayOpenASecret(line))
+        if (followsACut || mayOpenASecret(line))
             text = LineText::Withheld;
         else if (isStatement)
             text = LineText::Shown;
@@ -282,7 +292,7 @@ void InputFileReader::readXml(Common::InputStream& file)
     LineText shown = LineText::Shown;
     for (std::size_t next = 0; next < descendants.size();) {
         const XmlElement& element = *descendants[next++].element;
-        const bool tagFollowsACut = before.runsInto(element.tag());
+        const bool tagFollowsACut = before.runsInto(element.tag()) && !isAKeywordOrAPlainTypo(keyOf(element, false));
         before.add(element.tag());
         const bool textFollowsACut = before.runsInto(element.getText());
         before.add(element.getText());
@@ -309,11 +319,8 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, b
     // A keyword without a secret whose name a secret keyword runs on from into its text (`<Encryption>Pasword= Qv`).
     const Keyword* keyword = Command::findKeyword(key);
     const bool valueRunsOnFromTheName = textFollowsACut && keyword && !keyword->value.isSecret;
-    // An element of a keyword that the language knows is a statement of its own, which the rest of a secret keyword
-    // is not.
-    const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) ||
-                                (tagFollowsACut && !keyword) || textFollowsACut ||
-                                (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
+    const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) || tagFollowsACut ||
+                                textFollowsACut || (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
     if (mayHoldASecret && (isCutShort || valueRunsOnFromTheName)) {
         // A '<' in the secret made elements or a closing tag of its rest: what the statement was meant to be cannot be
         // known.
