@@ -108,6 +108,14 @@ bool isAKeywordStatement(std::string_view line)
     return equals != std::string_view::npos && isAKeywordOrAPlainTypo(line.substr(0, equals));
 }
 
+/// Whether the element is a statement of its own: one of a keyword that the language knows, whatever the rest of its
+/// tag, or one whose whole tag is a typo of a keyword that holds no secret.
+bool isAStatementOfItsOwn(const XmlElement& element)
+{
+    return Command::findKeyword(element.getName()) != nullptr ||
+           isATypoOfAPlainKeywordOnly(ToUpper(Trim(element.tag())));
+}
+
 /// The key that an element makes. It is the element's name, as the language reads it, unless the rest of its tag may
 /// make a secret keyword of it: `<Encryption Password>` is no ENCRYPTION statement, as `Encryption Password=` is none
 /// in the ini form, nor is `<Raid Encryption>Password=`, where one runs on from the tag into the text (`textRunsOn`).
@@ -292,7 +300,7 @@ void InputFileReader::readXml(Common::InputStream& file)
     LineText shown = LineText::Shown;
     for (std::size_t next = 0; next < descendants.size();) {
         const XmlElement& element = *descendants[next++].element;
-        const bool tagFollowsACut = before.runsInto(element.tag()) && !isAKeywordOrAPlainTypo(keyOf(element, false));
+        const bool tagFollowsACut = before.runsInto(element.tag()) && !isAStatementOfItsOwn(element);
         before.add(element.tag());
         const bool textFollowsACut = before.runsInto(element.getText());
         before.add(element.getText());
