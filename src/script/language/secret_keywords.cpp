@@ -391,12 +391,10 @@ bool isATypoOfAPlainKeywordOnly(std::string_view key)
 UnknownKey readUnknownKey(std::string_view key)
 {
     const Typos typos = typosOf(key);
-    const bool isATypoOfAPlainOne = typos.ofAPlainOne;
-    const bool isATypoOfASecretOne = typos.ofASecretOne;
-    if (isATypoOfAPlainOne && !isATypoOfASecretOne)
+    if (typos.ofAPlainOne && !typos.ofASecretOne)
         return {.shown = key};
     const std::optional<Span> first = secretKeywords().first(key, Forms::Mistyped);
-    if (!first && !isATypoOfASecretOne)
+    if (!first && !typos.ofASecretOne)
         return {.shown = key};
     // A typo of a secret keyword holds one: the whole key, or the keyword that a character glued to it ends.
     return {.shown = key.substr(0, first ? first->end : 0), .mayHoldASecret = true};
