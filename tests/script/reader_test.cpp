@@ -264,13 +264,30 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
         EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << opening;
     }
 
+    // A secret keyword that a line end cuts in two, written right or mistyped once, with blank or comment lines
+    // between its halves, after a statement or in a comment: neither the line with its rest nor the line after it is
+    // shown.
+    for (const char* cut :
+         {"EncryptionPass\nwordQv3= 1", "ControllerPasswo\r\nrdQv3= 1", "EncryptionPass \n\n\twordQv3= 1",
+          "EncryptionPass\n; x\n// y\nwordQv3= 1", "Raid= 5 EncryptionPass\nwordQv3= 1",
+          "; the EncryptionPass\nwordQv3= 1", "ChassisName= Rack Encryptoin\nPassword= Qv3",
+          "Co\nntrolerPasswordQv3= 1", "Encry\npti\n\nonMasterKyQv3= 1", "EncryptionMaster\nKeyQv3= 1",
+          "; the ControllerPassword\n_Qv3= 1"}) {
+        const ReadScript script(std::string(cut) + "\nWqzv9Xq7=Rt\n");
+        EXPECT_THAT(script.report(), Not(HasSubstr("QV3"))) << cut;
+        EXPECT_THAT(script.report(), testing::EndsWith(": " + withheld.substr(withheld.find("not shown")))) << cut;
+        EXPECT_THAT(script.report(), Not(HasSubstr("WQZV"))) << cut;
+    }
+
     // A statement in between ends the withholding, and a keyword that only begins like a secret one holds no secret,
-    // nor does a comment whose words only begin like one.
+    // nor does a comment whose words only begin like one, nor a line whose end only begins like one, whatever follows.
     for (const char* before :
          {"EncryptionPassword=\nRaid= 5", "EncryptionPassword=\n$x= 1", "ControllerPasswordMode= Remove",
           "; two Controllers, Encryptions= 2", "Encryption= Enable", "ChassisName= Controller room",
           "ChassisName= Controller Port: 1I", "Controler= Slot 1", "Controllers= Slot 1", "Encryptoin = Enable",
-          "EncryptionKeyManagr= Local"}) {
+          "EncryptionKeyManagr= Local", "ChassisName= Acme Co", "ChassisName= Acme e", "Controller notes", "ReadCach",
+          "; see the Co", "ReadCach\n\n; x", "; Controller Password",
+          "; on the Encryption\nC_earConfigurationWithDataLoss= 1"}) {
         const ReadScript script(std::string(before) + "\nRaidd= 5\n");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
     }
@@ -338,8 +355,37 @@ TEST(Reader, WithholdsTheElementAfterASecretKeyword)
         EXPECT_THAT(script.report(), Not(HasSubstr("WQZV"))) << elements;
     }
 
-    const ReadScript afterAStatement(xml("<EncryptionPassword/><Raid>5</Raid><Raidd>5</Raidd>"), "script.xml");
-    EXPECT_THAT(afterAStatement.report(), HasSubstr("\"RAIDD= \""));
+    // A secret keyword that the end of a tag, a closing tag or a comment cuts in two, written right or mistyped once:
+    // across a tag and its text, two elements' names, a text and a child, a closing tag and the next element.
+    const std::pair<const char*, const char*> cuts[] = {
+        {"<Raid Encryption>Password= Qv3</Raid>", "(3001) Invalid Command, line 0: \"RAID= \""},
+        {"<Firmware Encryption>Password= Qv3</Firmware>", "(3001) Invalid Command, line 0: \"FIRMWARE= \""},
+        {"<Raid ControllerP>assword= Qv3</Raid>", "(3001) Invalid Command, line 0: \"RAID= \""},
+        {"<Encryption>Pasword= Qv3</Encryption>", "(3000) Invalid Option, line 0: \"ENCRYPTION= \""},
+        {"<Encryptoin>Password= Qv3</Encryptoin>", "(3001) Invalid Command, line 0: \"ENCRYPTOIN= \""},
+        {"<EncryptionPass/><wordQv3/>", "(3001) Invalid Command, line 0: \"ENCRYPTIONPASS= \""},
+        {"<EncryptionMaster/>\n<!-- x -->\n<KyQv3/>", "(3001) Invalid Command, line 0: \"ENCRYPTIONMASTER= \""},
+        {"<Raid>5 EncryptionPass<wordQv3/></Raid>", "(2842) Invalid Raid, line 0: \"RAID= 5 ENCRYPTIONPASS\""},
+        {"<Raid>5 Encryption</Raid><Password_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 ENCRYPTION\""},
+        {"<Raid>5 Encryption\n</Raid>\n  <Pasword_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 ENCRYPTION\""},
+        {"<Raid>5 ControllerPassword</Raid><_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 CONTROLLERPASSWORD\""},
+    };
+    for (const auto& [elements, first] : cuts) {
+        const ReadScript script(xml(elements + "<Wqzv9Xq7>Rt</Wqzv9Xq7>"s), "script.xml");
+        EXPECT_THAT(script.report(), testing::StartsWith("ERROR: "s + first)) << elements;
+        EXPECT_THAT(script.report(), testing::EndsWith(withheld)) << elements;
+        EXPECT_THAT(script.report(), Not(HasSubstr("QV3"))) << elements;
+        EXPECT_THAT(script.report(), Not(HasSubstr("WQZV"))) << elements;
+    }
+
+    // Nor does a secret keyword in a comment, which the parser drops, or a tag, text or name that only begins like one.
+    for (const char* before :
+         {"<EncryptionPassword/><Raid>5</Raid>", "<Raid Note=\"rack two\">5</Raid>", "<!-- EncryptionPassword -->",
+          "<ChassisName>Acme Co</ChassisName>", "<Controller ID=\"Slot 1\"><ReadCach/></Controller>",
+          "<Encryption>Enable</Encryption>"}) {
+        const ReadScript script(xml(before + "\n<Raidd>5</Raidd>"s), "script.xml");
+        EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
+    }
 }
 
 TEST(Reader, OpensABlockForEachControllerAndSkipsWhatIsNoStatement)

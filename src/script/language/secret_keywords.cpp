@@ -362,18 +362,39 @@ std::string_view upToSecretKeyword(std::string_view text)
     return text.substr(0, std::min(end, endOfAVariableDefinition(text).value_or(end)));
 }
 
-UnknownKey readUnknownKey(std::string_view key)
+namespace {
+
+struct Typos {
+    bool ofAPlainOne = false;
+    bool ofASecretOne = false;
+};
+
+/// Which keywords `key`, all of it, is a typo of.
+Typos typosOf(std::string_view key)
 {
-    bool isATypoOfAPlainOne = false;
-    bool isATypoOfASecretOne = false;
+    Typos typos;
     for (const Keyword& keyword : keywordTable()) {
         if (isAtMostOneTypoFrom(key, keyword.name))
-            (keyword.value.isSecret ? isATypoOfASecretOne : isATypoOfAPlainOne) = true;
+            (keyword.value.isSecret ? typos.ofASecretOne : typos.ofAPlainOne) = true;
     }
-    if (isATypoOfAPlainOne && !isATypoOfASecretOne)
+    return typos;
+}
+
+} // namespace
+
+bool isATypoOfAPlainKeywordOnly(std::string_view key)
+{
+    const Typos typos = typosOf(key);
+    return typos.ofAPlainOne && !typos.ofASecretOne;
+}
+
+UnknownKey readUnknownKey(std::string_view key)
+{
+    const Typos typos = typosOf(key);
+    if (typos.ofAPlainOne && !typos.ofASecretOne)
         return {.shown = key};
     const std::optional<Span> first = secretKeywords().first(key, Forms::Mistyped);
-    if (!first && !isATypoOfASecretOne)
+    if (!first && !typos.ofASecretOne)
         return {.shown = key};
     // A typo of a secret keyword holds one: the whole key, or the keyword that a character glued to it ends.
     return {.shown = key.substr(0, first ? first->end : 0), .mayHoldASecret = true};
@@ -387,4 +408,49 @@ bool isAFirstWordAlone(std::string_view key)
     return std::ranges::any_of(secretKeywords().groups, [&](const SecretKeywords::Group& group) {
         return isAtMostOneTypoFrom(word, group.firstWord);
     });
+}
+
+namespace {
+
+/// The blanks around a cut: a line's own, and the line ends and indentation of an XML document.
+bool isBlankAtACut(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+bool TextAcrossCuts::runsInto(std::string_view piece) const
+{
+    const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, isBlankAtACut) - piece.begin());
+    if (m_end.empty() || start == piece.size())
+        return false;
+    // Twice the reach, so that a keyword without a secret around a stretch (CONTROLLERPASSWORDMODE) is seen whole.
+    const SecretKeywords& keywords = secretKeywords();
+    const std::size_t cut = m_end.size();
+    const std::string text = m_end + std::string(piece.substr(start, 2 * keywords.longest));
+    for (std::size_t at = cut - std::min(cut, keywords.longest); at < cut; ++at) {
+        bool runsOn = false;
+        keywords.forEachAt(text, at, Forms::Mistyped, [&](Span found, bool isExact) {
+            runsOn = runsOn || found.end > cut || (isExact && found.end == cut);
+        });
+        if (runsOn)
+            return true;
+    }
+    return false;
+}
+
+void TextAcrossCuts::add(std::string_view piece)
+{
+    const auto first = std::ranges::find_if_not(piece, isBlankAtACut);
+    const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), isBlankAtACut).base();
+    const std::string_view text(first, last);
+    const std::size_t kept = 2 * secretKeywords().longest;
+    if (text.size() >= kept) {
+        m_end.assign(text.substr(text.size() - kept));
+        return;
+    }
+    m_end += text;
+    if (m_end.size() > kept)
+        m_end.erase(0, m_end.size() - kept);
 }

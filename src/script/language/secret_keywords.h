@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // What the errors of a mistyped script may show of it. The value of a secret keyword (a password, a recovery answer, a
@@ -54,7 +55,34 @@ struct UnknownKey {
 /// otherwise.
 [[nodiscard]] UnknownKey readUnknownKey(std::string_view key);
 
+/// Whether `key`, all of it, is a keyword without a secret mistyped at most once, and no secret keyword mistyped: a
+/// statement of its own, as the rest of a secret keyword that a line end cut is not.
+[[nodiscard]] bool isATypoOfAPlainKeywordOnly(std::string_view key);
+
 /// Whether `key`, all of it but blanks around it, is the first word of a secret keyword, written right or mistyped at
 /// most once (ENCRYPTION, ENCRPYTION, CONTROLER). On a line of its own, without a value, it may be a secret keyword
 /// that an editor broke in two: the rest of it, and the secret, on the next line.
 [[nodiscard]] bool isAFirstWordAlone(std::string_view key);
+
+/// The end of a text that the script cuts into pieces: its lines, or the tags and texts of an XML document. An editor
+/// may cut a secret keyword anywhere, so the pieces are joined as one text, the cuts and the blanks around them left
+/// out: a line end, the blank and comment lines between, the end of a tag, a closing tag. Only the end of what came
+/// before is kept, as much as a secret keyword that begins there could take.
+class TextAcrossCuts {
+public:
+    /// Whether a secret keyword mistyped at most once runs from the end of the pieces so far into the start of
+    /// `piece`, taking at least a character of each, or is written right where they end, so that `piece` glues a
+    /// character to it (`ControllerPassword` and then `_Qv3`). One that lies in `piece` alone is no concern of the cut.
+    [[nodiscard]] bool runsInto(std::string_view piece) const;
+
+    /// `piece` comes next.
+    void add(std::string_view piece);
+
+    /// What comes next does not follow what came before.
+    void clear() { m_end.clear(); }
+
+    bool operator==(const TextAcrossCuts&) const = default;
+
+private:
+    std::string m_end;
+};

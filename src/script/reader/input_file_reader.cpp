@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -85,11 +86,42 @@ bool mayOpenASecret(std::string_view line)
     return Command::mayBeASecretKeyword(key) || valueMayHoldASecret(Trim(key), TrimLeft(line.substr(equals + 1)));
 }
 
+/// Whether the line is a comment: prose, which no statement continues.
+bool isACommentLine(std::string_view line)
+{
+    const auto opening = std::ranges::find_if_not(line, IsTrimmable);
+    return opening != line.end() && (*opening == ';' || *opening == '/');
+}
+
+/// Whether `key` is that of a statement of its own: a keyword that the language knows, or a typo of one that holds no
+/// secret, which is named whole.
+bool isAKeywordOrAPlainTypo(std::string_view key)
+{
+    const std::string name = ToUpper(Trim(key));
+    return Command::findKeyword(name) != nullptr || isATypoOfAPlainKeywordOnly(name);
+}
+
+/// Whether the line is a statement of its own.
+bool isAKeywordStatement(std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    return equals != std::string_view::npos && isAKeywordOrAPlainTypo(line.substr(0, equals));
+}
+
+/// Whether the element is a statement of its own: one of a keyword that the language knows, whatever the rest of its
+/// tag, or one whose whole tag is a typo of a keyword that holds no secret.
+bool isAStatementOfItsOwn(const XmlElement& element)
+{
+    return Command::findKeyword(element.getName()) != nullptr ||
+           isATypoOfAPlainKeywordOnly(ToUpper(Trim(element.tag())));
+}
+
 /// The key that an element makes. It is the element's name, as the language reads it, unless the rest of its tag may
 /// make a secret keyword of it: `<Encryption Password>` is no ENCRYPTION statement, as `Encryption Password=` is none
-/// in the ini form. Then the whole tag is an unknown key. A secret keyword's element, and one whose ID holds a secret
-/// keyword, are read by their name, and their value is refused as a value that holds one.
-std::string keyOf(const XmlElement& element)
+/// in the ini form, nor is `<Raid Encryption>Password=`, where one runs on from the tag into the text (`textRunsOn`).
+/// Then the whole tag is an unknown key. A secret keyword's element, and one whose ID holds a secret keyword, are read
+/// by their name, and their value is refused as a value that holds one.
+std::string keyOf(const XmlElement& element, bool textRunsOn)
 {
     const std::string& name = element.getName();
     const std::string tag = Trim(element.tag());
@@ -98,7 +130,8 @@ std::string keyOf(const XmlElement& element)
     const Keyword* keyword = Command::findKeyword(name);
     if (keyword && keyword->value.isSecret)
         return name;
-    const bool tagMayHoldASecret = keyword ? holdsSecretKeyword(tag) : Command::mayBeASecretKeyword(tag);
+    const bool tagMayHoldASecret =
+        textRunsOn || (keyword ? holdsSecretKeyword(tag) : Command::mayBeASecretKeyword(tag));
     return tagMayHoldASecret ? tag : name;
 }
 
@@ -176,16 +209,42 @@ void InputFileReader::readIni(Common::InputStream& file)
 {
     std::string line;
     LineText text = LineText::Shown;
+    // A line end may cut a secret keyword in two, with blank and comment lines between the halves: its start ends the
+    // last line that is neither, or a comment line, and the rest of it starts the next line that is neither.
+    TextAcrossCuts before;
+    std::vector<TextAcrossCuts> commentsSince;
     for (int lineNumber = 1; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         const bool fits = fitsOnALine(line, lineNumber);
         // Whatever looks at the line sees it as it is read.
         if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
             line.erase(stray, 1);
-        const bool isStatement = fits && readIniLine(line, lineNumber, text);
-        if (mayOpenASecret(line))
+        const bool isComment = isACommentLine(line);
+        const bool mayFollowACut =
+            !isComment && (before.runsInto(line) || std::ranges::any_of(commentsSince, [&](const TextAcrossCuts& end) {
+                               return end.runsInto(line);
+                           }));
+        // A statement of a keyword, or of a plain typo of one, is one of its own, which the rest of a secret keyword
+        // is not.
+        const bool followsACut = mayFollowACut && !isAKeywordStatement(line);
+        const bool isStatement = fits && readIniLine(line, lineNumber, followsACut ? LineText::Withheld : text);
+        if (followsACut || mayOpenASecret(line))
             text = LineText::Withheld;
         else if (isStatement)
             text = LineText::Shown;
+
+        // What lies past the end of a line too long to be read whole is not known.
+        if (!fits) {
+            before.clear();
+            commentsSince.clear();
+        } else if (isComment) {
+            TextAcrossCuts comment;
+            comment.add(line);
+            if (commentsSince.empty() || !(commentsSince.back() == comment))
+                commentsSince.push_back(std::move(comment));
+        } else if (!std::ranges::all_of(line, IsTrimmable)) {
+            before.add(line);
+            commentsSince.clear();
+        }
     }
 }
 
@@ -233,28 +292,44 @@ void InputFileReader::readXml(Common::InputStream& file)
     if (std::ranges::any_of(descendants, [](const Descendant& one) { return one.depth > kDeepestElement; }))
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
 
+    // The tags and texts cut the document into pieces, in document order; the parser has dropped its comments, and a
+    // closing tag only cuts. A secret keyword may run across any of the cuts.
+    TextAcrossCuts before;
+    before.add(document->tag());
+    before.add(document->getText());
     LineText shown = LineText::Shown;
     for (std::size_t next = 0; next < descendants.size();) {
-        const Descendant& descendant = descendants[next++];
-        if (!readXmlElement(*descendant.element, shown)) {
+        const XmlElement& element = *descendants[next++].element;
+        const bool tagFollowsACut = before.runsInto(element.tag()) && !isAStatementOfItsOwn(element);
+        before.add(element.tag());
+        const bool textFollowsACut = before.runsInto(element.getText());
+        before.add(element.getText());
+        if (!readXmlElement(element, tagFollowsACut ? LineText::Withheld : shown, tagFollowsACut, textFollowsACut)) {
             shown = LineText::Shown;
             continue;
         }
         shown = LineText::Withheld;
-        next = endOfWhatMayBeASecret(descendants, next - 1);
+        for (const std::size_t end = endOfWhatMayBeASecret(descendants, next - 1); next < end; ++next) {
+            before.add(descendants[next].element->tag());
+            before.add(descendants[next].element->getText());
+        }
     }
 }
 
-bool InputFileReader::readXmlElement(const XmlElement& element, LineText text)
+bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, bool tagFollowsACut,
+                                     bool textFollowsACut)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
     // A '<' in a secret in the text makes the element's own children of its rest, or a closing tag before it.
     const bool isCutShort = !element.children().empty() || closedByAnotherName(element);
-    const std::string key = keyOf(element);
-    const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) ||
-                                (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
-    if (mayHoldASecret && isCutShort) {
+    const std::string key = keyOf(element, textFollowsACut);
+    // A keyword without a secret whose name a secret keyword runs on from into its text (`<Encryption>Pasword= Qv`).
+    const Keyword* keyword = Command::findKeyword(key);
+    const bool valueRunsOnFromTheName = textFollowsACut && keyword && !keyword->value.isSecret;
+    const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) || tagFollowsACut ||
+                                textFollowsACut || (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
+    if (mayHoldASecret && (isCutShort || valueRunsOnFromTheName)) {
         // A '<' in the secret made elements or a closing tag of its rest: what the statement was meant to be cannot be
         // known.
         if (!m_command.refuseWithoutValue(ToUpper(Trim(key)), kXmlLineNumber, m_error, text))

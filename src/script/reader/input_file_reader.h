@@ -44,8 +44,10 @@ private:
     /// may be a secret statement or whose ID names a secret keyword, and one whose text names one and that holds
     /// elements, may hold a secret: it is refused if it holds elements or a closing tag of another name closed it,
     /// naming nothing of them, and the caller reads nothing inside it, nor what a '<' in it made of the rest of the
-    /// secret, and withholds the element after it like the line after a secret. True for such an element.
-    bool readXmlElement(const Common::XmlElement& element, LineText text);
+    /// secret, and withholds the element after it like the line after a secret. So may one whose tag or text a secret
+    /// keyword runs into from what came before (`tagFollowsACut`, `textFollowsACut`); a keyword without a secret whose
+    /// text one runs into is refused, naming nothing of it. True for such an element.
+    bool readXmlElement(const Common::XmlElement& element, LineText text, bool tagFollowsACut, bool textFollowsACut);
     void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber,
                  LineText text = LineText::Shown);
 
