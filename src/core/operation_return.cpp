@@ -49,10 +49,27 @@ void OperationReturn::SetFailure(std::string_view reason)
     AddAttribute(ATTR_NAME_OPERATION_FAILURE_REASON, reason);
 }
 
+void OperationReturn::SetChangeMade()
+{
+    SetFlag(ATTR_NAME_OPERATION_CHANGE_MADE, true);
+}
+
+bool OperationReturn::IsChangeMade() const
+{
+    return IsAttributeTrue(ATTR_NAME_OPERATION_CHANGE_MADE);
+}
+
 OperationReturn OperationReturn::with(std::string_view name, AttributeValue value) &&
 {
     AddAttribute(name, std::move(value));
     return std::move(*this);
+}
+
+OperationReturn afterChange(OperationReturn result)
+{
+    if (!result)
+        result.SetChangeMade();
+    return result;
 }
 
 OperationReturn success()

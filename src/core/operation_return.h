@@ -23,6 +23,11 @@ public:
     /// Turns this into a failure and keeps its other attributes. An empty reason is not published.
     void SetFailure(std::string_view reason = {});
 
+    /// Of a failure: whether the device holds the operation's change all the same, since what failed came after it
+    /// (a read that follows the change, or a part of the work that comes after it). Set by the operation that knows.
+    void SetChangeMade();
+    bool IsChangeMade() const;
+
     /// Adds a detail to a result on its way out: `return failure(reason).with(name, value);`.
     OperationReturn with(std::string_view name, AttributeValue value) &&;
 
@@ -42,6 +47,9 @@ OperationReturn invalidArgument(std::string_view name);
 
 /// The outcome of the same work on several devices. It is not a success, whatever it holds.
 OperationReturn resultList(ResultList results);
+
+/// A failure of what came after a change that was made, marked as such; a success as it is.
+OperationReturn afterChange(OperationReturn result);
 
 } // namespace Core
 

@@ -440,48 +440,108 @@ TEST_F(Capture, CommentsWhatTheConfigurationRefusesAlsoInAPassingState)
     EXPECT_THAT(twin.capture(), HasSubstr("LogicalDrive= 1"));
 }
 
-// A controller whose status keeps its arrays from being looked for may still have some. A capture that writes its
-// settings all the same says that it lacks them, and -reset does not clear what neither it nor the capture has seen.
+// A controller whose status or mode keeps its arrays from being looked for may still have some. A capture that writes
+// its settings all the same says why it lacks them, lists no drive as unassigned, and ends with an error; -reset does
+// not clear what neither it nor the capture has seen. One that may not be configured, one that holds no logical drive
+// and one with a split mirror lose nothing, and end well.
 TEST_F(Capture, NeitherHidesNorResetsArraysThatWereNotLookedFor)
 {
     struct Case {
-        const char* state;
+        const char* state; ///< Merged into a controller with three logical drives on two arrays.
         const char* fileName;
         int captureStatus;
-        const char* note; ///< What the capture says in place of the arrays.
+        const char* note; ///< What the capture says in place of the arrays, or null.
+        bool keepsLogicalDrives = false;
+        bool isResetRefused = false; ///< Else -reset is not tried.
     };
     constexpr char kUnsupportedZeroMemoryMode[] = R"({"zeroMemoryRaid": {"running": true, "unsupported": true}})";
+    constexpr char kDisabledCache[] = R"({"cache": {"present": true, "flags": 2, "disableCode": 17}})";
+    constexpr char kHbaMode[] = R"({"hbaMode": true})";
+    constexpr char kHbaModePending[] = R"({"pendingModeFlags": 8})";
+    constexpr char kHbaModePendingWithoutRunningMode[] = R"({"pendingModeFlags": 12})";
     constexpr char kIncompatibleCacheModule[] = R"({"cache": {"flags": 524289}})";
+    constexpr char kNewerSoftware[] = R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024, "config": {"version": 17}}]})";
+    constexpr char kEmptyInHbaMode[] = R"({"hbaMode": true, "logicalDrives": []})";
+    constexpr char kEmptyWithDisabledCache[] =
+        R"({"cache": {"present": true, "flags": 2, "disableCode": 17}, "logicalDrives": []})";
+    // What a split with backup leaves: the backup is hidden.
+    constexpr char kSplitMirror[] = R"({"logicalDrives": [
+        {"number": 1, "raid": "0", "dataDrives": [2, 3], "sizeMiB": 1020, "config": {"otherSignature": 117318137}},
+        {"number": 2, "raid": "0", "dataDrives": [0, 1], "sizeMiB": 1020, "hidden": true, "config": {
+            "signature": 117318137, "otherSignature": 16777217, "backupTimestamp": 2125265031, "property": 2}}]})";
+
+    constexpr char kUnsupportedIni[] = "; Warning: The controller is operating in an unsupported mode.  \n"
+                                       "; \t Only minimal information will be captured.  \n";
+    constexpr char kUnsupportedXml[] = "\t<!-- Warning: The controller is operating in an unsupported mode. Only "
+                                       "minimal information will be captured.-->\n";
+    constexpr char kStatusIni[] = "; Warning: The controller status is not OK, so its arrays could not be read.\n";
+    constexpr char kStatusXml[] =
+        "\t<!-- Warning: The controller status is not OK, so its arrays could not be read. -->\n";
+    constexpr char kHbaIni[] =
+        "; Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot.\n";
+    constexpr char kHbaXml[] =
+        "\t<!-- Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot. -->\n";
     const Case kCases[] = {
-        {kUnsupportedZeroMemoryMode, "capture.ini", statusOf(3002),
-         "; Warning: The controller is operating in an unsupported mode.  \n"
-         "; \t Only minimal information will be captured.  \n"},
-        {kUnsupportedZeroMemoryMode, "capture.xml", statusOf(3002),
-         "<!-- Warning: The controller is operating in an unsupported mode. Only minimal information will be "
-         "captured.-->"},
+        {kUnsupportedZeroMemoryMode, "capture.ini", statusOf(3002), kUnsupportedIni, false, true},
+        {kUnsupportedZeroMemoryMode, "capture.xml", statusOf(3002), kUnsupportedXml, false, true},
+        {kDisabledCache, "capture.ini", statusOf(3002), kStatusIni, false, true},
+        {kDisabledCache, "capture.xml", statusOf(3002), kStatusXml, false, true},
+        {kHbaMode, "capture.ini", statusOf(3002), kHbaIni, false, true},
+        {kHbaMode, "capture.xml", statusOf(3002), kHbaXml, false, true},
+        {kHbaModePending, "capture.ini", statusOf(3002), kHbaIni, false, true},
+        {kHbaModePending, "capture.xml", statusOf(3002), kHbaXml, false, true},
+        {kHbaModePendingWithoutRunningMode, "capture.ini", statusOf(3002), kHbaIni, false, true},
+        {kHbaModePendingWithoutRunningMode, "capture.xml", statusOf(3002), kHbaXml, false, true},
         // Not to be configured, so only comments, and no error; but the XML form keeps the element.
-        {kIncompatibleCacheModule, "capture.xml", 0, "<!-- INCOMPATIBLE CACHE MODULE ATTACHED to this controller."},
+        {kIncompatibleCacheModule, "capture.ini", 0, "; INCOMPATIBLE CACHE MODULE ATTACHED to this controller."},
+        {kIncompatibleCacheModule, "capture.xml", 0, "<!-- INCOMPATIBLE CACHE MODULE ATTACHED to this controller.",
+         false, true},
+        {kNewerSoftware, "capture.ini", 0, "; APPLICATION UPGRADE REQUIRED"},
+        {kNewerSoftware, "capture.xml", 0, "<!-- APPLICATION UPGRADE REQUIRED"},
+        {kEmptyInHbaMode, "capture.ini", 0, nullptr},
+        {kEmptyInHbaMode, "capture.xml", 0, nullptr},
+        {kEmptyWithDisabledCache, "capture.ini", 0, nullptr},
+        {kEmptyWithDisabledCache, "capture.xml", 0, nullptr},
+        {kSplitMirror, "capture.ini", 0, nullptr, true},
+        {kSplitMirror, "capture.xml", 0, nullptr, true},
     };
+    const char* const kArrayNotes[] = {kUnsupportedIni, kUnsupportedXml, kStatusIni, kStatusXml, kHbaIni, kHbaXml};
 
     for (const Case& row : kCases) {
         SCOPED_TRACE(std::string(row.state) + " " + row.fileName);
         nlohmann::json controller = controllerWith(R"({"logicalDrives": [
             {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024},
-            {"number": 2, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 2048},
-            {"number": 3, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 4096}]})");
+            {"number": 2, "raid": "5", "dataDrives": [2, 3, 4], "spareDrives": [5], "sizeMiB": 2048},
+            {"number": 3, "raid": "5", "dataDrives": [2, 3, 4], "spareDrives": [5], "sizeMiB": 4096}]})");
         controller.merge_patch(nlohmann::json::parse(row.state));
+        const std::size_t logicalDrives = controller["logicalDrives"].size();
         CommandRunner tool(serverOf({controller}));
 
         const Outcome captured = tool.run({"-c", row.fileName});
         EXPECT_EQ(captured.status, row.captureStatus) << captured;
         const std::string capture = tool.read(row.fileName);
-        EXPECT_THAT(capture, HasSubstr(row.note));
-        EXPECT_THAT(capture, Not(HasSubstr("LogicalDrive")));
+        if (row.note) {
+            EXPECT_THAT(capture, HasSubstr(row.note));
+        }
+        const auto noted = std::ranges::count_if(
+            kArrayNotes, [&](const char* note) { return capture.find(note) != std::string::npos; });
+        EXPECT_EQ(noted, row.captureStatus == 0 ? 0 : 1) << capture;
+        if (row.keepsLogicalDrives) {
+            EXPECT_THAT(capture, HasSubstr("LogicalDrive")) << capture;
+        } else {
+            EXPECT_THAT(capture, Not(HasSubstr("LogicalDrive"))) << capture;
+        }
+        if (row.captureStatus != 0) {
+            EXPECT_THAT(capture, Not(HasSubstr("Unassigned"))) << capture;
+        }
 
+        if (!row.isResetRefused)
+            continue;
         const Outcome reset = tool.run({"-i", row.fileName, "-reset"});
         EXPECT_THAT(reset.errorCodes(), ElementsAre(3002)) << reset;
         EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
-        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 3U);
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), logicalDrives);
     }
 }
 

@@ -29,6 +29,14 @@ constexpr PerForm kUnsupportedModeWarning = {
     "; ============================================================  ",
     " Warning: The controller is operating in an unsupported mode. Only minimal information will be captured."};
 
+/// Whether the capture leaves out the controller's arrays for this reason. The zero-memory mode says so in its own
+/// warning, and a controller has one warning for its arrays, not two.
+bool leavesArraysOutFor(const Controller& controller, std::string_view reason)
+{
+    return controller.m_controllerState != ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE &&
+           leavesArraysOut(controller) && arraysKeptBackReason(controller.m_device) == reason;
+}
+
 struct Warning {
     bool (*applies)(const Controller&);
     bool forbidsConfiguration;
@@ -78,6 +86,22 @@ constexpr Warning kWarnings[] = {
          return controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE;
      },
      false, kUnsupportedModeWarning},
+
+    // The settings are written, but the status or the mode kept the arrays from being looked for. Said only where the
+    // controller counts logical drives: one without them has nothing to leave out.
+    {[](const Controller& controller) {
+         return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK);
+     },
+     false,
+     {"Warning: The controller status is not OK, so its arrays could not be read.",
+      " Warning: The controller status is not OK, so its arrays could not be read. "}},
+
+    {[](const Controller& controller) {
+         return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
+     },
+     false,
+     {"Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot.",
+      " Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot. "}},
 };
 
 bool isConfigurable(const Controller& controller)
@@ -301,7 +325,9 @@ void writeConfiguration(const ScriptWriter& script, const Controller& controller
     writePowerMode(script, controller);
     if (!controller.m_isHbaMode)
         writeSettings(script, controller);
-    writeUnassignedDrives(script, controller);
+    // Where the arrays were not looked for, any drive may belong to one: none can be said to be unassigned.
+    if (!leavesArraysOut(controller))
+        writeUnassignedDrives(script, controller);
 
     for (const Array& array : controller.m_arrays)
         writeArraySection(script, array);

@@ -199,9 +199,10 @@ OperationReturn Creation::createVolumes()
 
     for (const std::uint16_t number : m_numbers) {
         if (number != m_numbers.front() && !moveBehindPreviousVolume())
-            return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
+            return Core::afterChange(Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED));
+        // Each volume that was created stays, whatever happens to the next.
         if (OperationReturn result = createVolume(number); !result)
-            return result;
+            return number != m_numbers.front() ? Core::afterChange(std::move(result)) : result;
     }
     return Core::success();
 }
@@ -215,7 +216,7 @@ OperationReturn Creation::createVolume(std::uint16_t number)
 
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> created(number);
     if (!applySettings(number) || !created.execute(m_array))
-        return Core::failure();
+        return Core::afterChange(Core::failure());
     m_previousVolume = LogicalDrive::GetDataOffsetAndBlocksPerDrive(m_array, created.buffer());
 
     // A volume takes no I/O while it is being initialised.

@@ -76,7 +76,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(LogicalDrive& drive)
         return result;
 
     array->ClearLogicalDriveMapBit(drive.GetDriveNumber());
-    result = closeGap(*array, drive.GetDriveNumber());
+    result = Core::afterChange(closeGap(*array, drive.GetDriveNumber()));
     releaseUselessSpares(*array, drive, *controller);
     if (result && recordsUndo)
         recordDeletion(std::move(record));

@@ -49,10 +49,10 @@ Core::OperationReturn joinAndExpose(Schema::Array& array, std::uint16_t keptNumb
     Schema::LogicalDrive::Configuration readBack;
     Core::OperationReturn result = senseConfiguration(array, keptNumber, readBack);
     if (!result || !expose || !(kept->bBIOSDisableFlag & LogicalDriveFlag::kHidden))
-        return result;
+        return Core::afterChange(std::move(result));
 
     LogicalDriveFlag::assign(kept->bBIOSDisableFlag, LogicalDriveFlag::kHidden, false);
-    return sendConfiguration<ChangeLogicalDriveConfigurationTrait>(array, keptNumber, kept);
+    return Core::afterChange(sendConfiguration<ChangeLogicalDriveConfigurationTrait>(array, keptNumber, kept));
 }
 
 } // namespace

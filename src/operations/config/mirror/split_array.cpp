@@ -83,13 +83,15 @@ Core::OperationReturn WriteSplitArray::split(Schema::Array& array, bool hidesTwi
         return named;
 
     FreeLogicalDriveNumbers freeNumbers(array);
+    bool hasSplit = false;
     for (const std::uint16_t number : array.GetLogicalDriveMap().drives()) {
         const Split request{freeNumbers.take(), leaving.map(), hidesTwins};
         const auto edit = [&](Configuration& source) { return request.applyTo(source, array); };
         if (auto broken = editConfiguration<JoinSplitLogicalDriveTrait>(array, number, edit); !broken)
-            return broken;
+            return hasSplit ? Core::afterChange(std::move(broken)) : broken;
+        hasSplit = true;
         if (auto finished = finishTwin(request.twinNumber); !finished)
-            return finished;
+            return Core::afterChange(std::move(finished));
     }
     return Core::success();
 }

@@ -88,6 +88,7 @@ Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array
     drives |= other.GetDataDriveMap();
 
     Core::OperationReturn result = noSignatureMatch(); // Stays when there are no pairs.
+    bool hasJoined = false;
     for (const Twins& twins : pairLogicalDrives(own, other)) {
         if (!nameEachOther(twins))
             return noSignatureMatch();
@@ -97,7 +98,8 @@ Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array
         const bool hasMirroredHalf = isTwoWayMirror(*twins.own) || isTwoWayMirror(*twins.other);
         result = join(twins, {drives, hasThreeWayMirrors && hasMirroredHalf});
         if (!result)
-            break;
+            return hasJoined ? Core::afterChange(std::move(result)) : result;
+        hasJoined = true;
     }
     return result;
 }

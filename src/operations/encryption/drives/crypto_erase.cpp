@@ -128,11 +128,15 @@ Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive&
     if (mayBeInUse)
         sensedFlags = setHidden(drive, true, result);
     encryption.cryptoEraseLogicalDrive(drive.GetDriveNumber(), result);
-    if (result && mayBeInUse)
+    if (!result) {
+        if (sensedFlags)
+            restoreVisibility(drive, *sensedFlags);
+        return result;
+    }
+    // The data are gone: a volume that cannot be shown again stays hidden.
+    if (mayBeInUse)
         setHidden(drive, false, result);
-    else if (!result && sensedFlags)
-        restoreVisibility(drive, *sensedFlags);
-    return result;
+    return Core::afterChange(std::move(result));
 }
 
 } // namespace Operations
