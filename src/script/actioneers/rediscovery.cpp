@@ -2,6 +2,7 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
 
@@ -30,7 +31,7 @@ bool rediscover(const Core::DevicePtr& controller, CError& errors)
 
 bool checkTransformingStateRead(const Core::Device& array, CError& errors)
 {
-    if (wasTransformingStateRead(array))
+    if (isTransformingKnown(array))
         return true;
     errors.addError(CError::CommandFailed,
                     std::string(kUnread) + " Array: " + array.GetValueFor(ATTR_NAME_ARRAY_LABEL));

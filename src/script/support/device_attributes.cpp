@@ -2,7 +2,6 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
-#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 #include "schema/controller/array_controller.h"
 #include "script/support/numbers.h"
@@ -70,11 +69,6 @@ bool isConfiguredByNewerSoftware(const Core::Device& controller)
 {
     return controller.HasAttributeValue(ATTR_NAME_CONTROLLER_STATE,
                                         ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
-}
-
-bool wasTransformingStateRead(const Core::Device& array)
-{
-    return isTransformingKnown(array);
 }
 
 bool hasUnidentifiedDrive(const Core::DevicePtr& controller)

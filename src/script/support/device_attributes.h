@@ -34,10 +34,6 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result);
 /// controller or of one of its logical drives found. Unlike the controller list, it tells what the tree says now.
 bool isConfiguredByNewerSoftware(const Core::Device& controller);
 
-/// Whether the latest reading of the array read all of its logical drives, and so told whether it is transforming. An
-/// array that was not read so may be transforming.
-bool wasTransformingStateRead(const Core::Device& array);
-
 /// Whether a drive below the controller could not be identified. Such a drive has no place, would be named "0:0" in a
 /// script, and may be taken for one that is not there. Every identify answer says whether the drive is stamped.
 bool hasUnidentifiedDrive(const Core::DevicePtr& controller);
