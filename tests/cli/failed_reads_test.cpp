@@ -199,6 +199,28 @@ TEST(FailedReads, AnArrayThatCouldNotBeReadLeavesTheOthersChangeable)
     }
 }
 
+TEST(FailedReads, ASpareChangeOnAnArrayThatCouldNotBeReadSaysSoAndNotThatItTransforms)
+{
+    const std::string addSpare = script(kReconfigure + "Array= B / OnlineSpare= 2I:1:5, 2I:1:6");
+    CommandRunner tool(example("configured.json"));
+    const Outcome whole = tool.apply(addSpare);
+    ASSERT_TRUE(whole.isClean()) << whole;
+
+    // A read of the first reading is made again before the change, and one after the change comes too late to stop it.
+    int refusals = 0;
+    for (const int number : transformationReads(whole, {1, 2})) {
+        tool.setMachine(example("configured.json"));
+        const Outcome outcome = tool.failingCommand(number).apply(addSpare);
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("transforming"))) << "command " << number << " failed";
+        if (outcome.status == 0)
+            continue;
+        ++refusals;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed";
+        EXPECT_THAT(outcome.errorCodes(), Contains(3002)) << "command " << number << " failed: " << outcome;
+    }
+    EXPECT_GT(refusals, 0);
+}
+
 TEST(FailedReads, AReadThatNoGuardNeedsFailingAlwaysBlocksNoDeletion)
 {
     CommandRunner tool(example("configured.json"));

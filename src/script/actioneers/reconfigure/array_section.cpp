@@ -145,7 +145,8 @@ bool reconfigureSpares(const Core::DevicePtr& array, const DriveRequest& request
         !request.spareMode.empty() && !array->HasAttributeValue(ATTR_NAME_SPARE_REBUILD_MODE, request.spareMode);
     if (!request.concernsSpares() || (!spareGrowth(array, request.spares) && !changesMode))
         return true;
-    return checkEnoughSpares(array, request.spares, errors) &&
+    // The spare check would take an array that could not be read for one that transforms, and say so.
+    return checkTransformingStateSeen(array, errors) && checkEnoughSpares(array, request.spares, errors) &&
            changeSpares(array, request.spares, request.spareMode, errors);
 }
 
