@@ -172,6 +172,15 @@ bool Command::refuseWithoutValue(const std::string& key, int line, CError& error
     return false;
 }
 
+bool Command::refuseUpToSecretKeyword(const std::string& key, const std::string& value, std::size_t end, int line,
+                                      CError& errors)
+{
+    const std::string_view shown = upToSecretKeyword(value);
+    errors.addError(findKeyword(key)->errorCode,
+                    lineDetail(line, key, std::string(shown.substr(0, std::min(shown.size(), end)))));
+    return false;
+}
+
 bool Command::mayBeASecretKeyword(std::string_view key)
 {
     const std::string name = ToUpper(Trim(key));

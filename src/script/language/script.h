@@ -32,6 +32,12 @@ public:
     [[nodiscard]] bool refuseWithoutValue(const std::string& key, int line, CError& errors,
                                           LineText text = LineText::Shown);
 
+    /// Refuses a statement of a keyword without a secret into whose value a secret keyword runs on from the key, ending
+    /// at `end` of the value, with the error of its keyword: the value is shown up to there, or up to an earlier secret
+    /// keyword in it. False.
+    [[nodiscard]] bool refuseUpToSecretKeyword(const std::string& key, const std::string& value, std::size_t end,
+                                               int line, CError& errors);
+
     /// Whether a key names a secret keyword, or is no keyword and may hold one mistyped at most once
     /// (`readUnknownKey`). What follows such a key may be its secret.
     static bool mayBeASecretKeyword(std::string_view key);

@@ -340,19 +340,37 @@ bool holdsSecretStatement(std::string_view text)
     return false;
 }
 
-std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string_view value, bool asAStatement)
+namespace {
+
+/// Where in `value` a secret keyword mistyped at most once ends that begins in `key` and runs on into `value` across
+/// `cut`, the text between them.
+std::optional<std::size_t> keywordAcross(std::string_view key, std::string_view cut, std::string_view value,
+                                         bool asAStatement)
 {
     const std::size_t reach = secretKeywords().longest;
     const std::string_view keyEnd = key.substr(key.size() - std::min(key.size(), reach));
-    const std::string text = std::string(keyEnd) + "=" + std::string(value.substr(0, reach));
+    const std::string text = std::string(keyEnd) + std::string(cut) + std::string(value.substr(0, reach));
+    const std::size_t valueStart = keyEnd.size() + cut.size();
     std::optional<std::size_t> end;
     anySecretKeyword(text, asAStatement ? Forms::Glued : Forms::Mistyped, [&](Span found) {
-        const bool crosses = found.start < keyEnd.size() && found.end > keyEnd.size() + 1;
+        const bool crosses = found.start < keyEnd.size() && found.end > valueStart;
         if (crosses && (!asAStatement || opensAValue(text.substr(found.end))))
-            end = found.end - keyEnd.size() - 1;
+            end = found.end - valueStart;
         return end.has_value();
     });
     return end;
+}
+
+} // namespace
+
+std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string_view value, bool asAStatement)
+{
+    return keywordAcross(key, "=", value, asAStatement);
+}
+
+std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after)
+{
+    return keywordAcross(before, "", after, false);
 }
 
 std::string_view upToSecretKeyword(std::string_view text)
@@ -410,19 +428,9 @@ bool isAFirstWordAlone(std::string_view key)
     });
 }
 
-namespace {
-
-/// The blanks around a cut: a line's own, and the line ends and indentation of an XML document.
-bool isBlankAtACut(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-} // namespace
-
 bool TextAcrossCuts::runsInto(std::string_view piece) const
 {
-    const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, isBlankAtACut) - piece.begin());
+    const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, IsBlank) - piece.begin());
     if (m_end.empty() || start == piece.size())
         return false;
     // Twice the reach, so that a keyword without a secret around a stretch (CONTROLLERPASSWORDMODE) is seen whole.
@@ -442,8 +450,8 @@ bool TextAcrossCuts::runsInto(std::string_view piece) const
 
 void TextAcrossCuts::add(std::string_view piece)
 {
-    const auto first = std::ranges::find_if_not(piece, isBlankAtACut);
-    const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), isBlankAtACut).base();
+    const auto first = std::ranges::find_if_not(piece, IsBlank);
+    const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), IsBlank).base();
     const std::string_view text(first, last);
     const std::size_t kept = 2 * secretKeywords().longest;
     if (text.size() >= kept) {

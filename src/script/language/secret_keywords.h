@@ -36,6 +36,11 @@
 [[nodiscard]] std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string_view value,
                                                              bool asAStatement);
 
+/// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on into `after` across
+/// a cut that no character marks: an XML element's name and its text (`<Encryption>Pasword= Qv3`). None when no such
+/// keyword crosses the cut.
+[[nodiscard]] std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after);
+
 /// `text` up to the end of the first secret keyword mistyped at most once in it, or up to the name of a variable that
 /// it defines (`5 $PW` of `5 $PW= QV3`, whose value a secret keyword may take later), whichever comes first; the whole
 /// of it when it holds neither. This is all that any text of a run shows of a value that may hold a secret.

@@ -9,6 +9,7 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -89,8 +90,7 @@ bool mayOpenASecret(std::string_view line)
 /// Whether the line is a comment: prose, which no statement continues.
 bool isACommentLine(std::string_view line)
 {
-    const auto opening = std::ranges::find_if_not(line, IsTrimmable);
-    return opening != line.end() && (*opening == ';' || *opening == '/');
+    return !std::ranges::all_of(line, IsTrimmable) && Command::isComment(line);
 }
 
 /// Whether `key` is that of a statement of its own: a keyword that the language knows, or a typo of one that holds no
@@ -324,14 +324,24 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, b
     // A '<' in a secret in the text makes the element's own children of its rest, or a closing tag before it.
     const bool isCutShort = !element.children().empty() || closedByAnotherName(element);
     const std::string key = keyOf(element, textFollowsACut);
-    // A keyword without a secret whose name a secret keyword runs on from into its text (`<Encryption>Pasword= Qv`).
+    // A keyword without a secret whose name a secret keyword runs on from into its text, whatever the rest of its tag
+    // (`<Encryption>Pasword= Qv`), or one that runs on into it from before.
     const Keyword* keyword = Command::findKeyword(key);
-    const bool valueRunsOnFromTheName = textFollowsACut && keyword && !keyword->value.isSecret;
+    const bool isAPlainValue = keyword && !keyword->value.isSecret && id.empty();
+    const std::optional<std::size_t> runsOnFromTheName =
+        isAPlainValue ? secretKeywordAcrossACut(element.getName(), rawValue) : std::nullopt;
+    const bool valueRunsOn = isAPlainValue && (textFollowsACut || runsOnFromTheName);
     const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) || tagFollowsACut ||
-                                textFollowsACut || (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
-    if (mayHoldASecret && (isCutShort || valueRunsOnFromTheName)) {
+                                textFollowsACut || runsOnFromTheName ||
+                                (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
+    if (mayHoldASecret && !isCutShort && runsOnFromTheName) {
+        // Shown up to the end of the secret keyword, as the line of the ini form that runs one on across its '='.
+        if (!m_command.refuseUpToSecretKeyword(ToUpper(Trim(key)), ToUpper(rawValue), *runsOnFromTheName,
+                                               kXmlLineNumber, m_error))
+            m_readOk = false;
+    } else if (mayHoldASecret && (isCutShort || valueRunsOn)) {
         // A '<' in the secret made elements or a closing tag of its rest: what the statement was meant to be cannot be
-        // known.
+        // known. Nor can the end of a secret keyword that runs on into the text from before the name.
         if (!m_command.refuseWithoutValue(ToUpper(Trim(key)), kXmlLineNumber, m_error, text))
             m_readOk = false;
     } else {
