@@ -184,19 +184,41 @@ TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
     }
 }
 
-// -offline is the way through the refusals that only encrypted volumes make: the controller's encryption is cleared
-// or switched off, seen or not.
-TEST(Guards, OfflineClearsAndSwitchesOffEncryptionWhereItsVolumesWereNotSeen)
+// -offline is the way past encrypted volumes, and only past them: the controller's encryption is not cleared or
+// switched off while a volume is being rekeyed, and where the volumes were not seen, none may be.
+TEST(Guards, OfflineClearsAndSwitchesOffEncryptionOnlyWhereNoVolumeCanBeBeingRekeyed)
 {
-    for (const char* change : {"{}", kZeroMemoryMode, kHbaModePending}) {
+    struct Case {
+        const char* state;
+        const char* change;
+        bool rekeys; ///< Whether logical drive 3 is encrypted and being rekeyed.
+        std::vector<int> codes;
+    };
+    const Case kCases[] = {
+        {"healthy", "{}", false, {}},
+        {"healthy, a volume being rekeyed", "{}", true, {3051}},
+        {"an unsupported zero-memory mode", kZeroMemoryMode, false, {3002}},
+        {"HBA mode pending, a volume being rekeyed", kHbaModePending, true, {3002}},
+        {"empty, with HBA mode pending", R"({"pendingModeFlags": 8, "logicalDrives": []})", false, {}},
+    };
+    for (const Case& row : kCases) {
         for (const std::size_t index : {4U, 5U}) {
             const Column& column = kColumns[index];
-            SCOPED_TRACE(std::string(change) + ", " + column.name);
-            CommandRunner tool(guardedServer(change).dump());
+            SCOPED_TRACE(std::string(row.state) + ", " + column.name);
+            Json server = guardedServer(row.change);
+            if (row.rekeys) {
+                Json& controller = server["controllers"][0];
+                controller["encryption"]["slow"] = true;
+                controller["logicalDrives"][2]["encryption"] = {{"encrypted", true}, {"activity", "rekeying"}};
+            }
+            CommandRunner tool(server.dump());
             const Outcome outcome = tool.apply(column.script, {"-offline"});
-            EXPECT_TRUE(outcome.isClean()) << outcome;
+            EXPECT_THAT(outcome.errorCodes(), ElementsAreArray(row.codes)) << outcome;
             const Json machine = tool.machine();
-            EXPECT_TRUE(column.done(machine["controllers"][0]));
+            EXPECT_EQ(column.done(machine["controllers"][0]), row.codes.empty());
+            if (row.codes == kUnread.codes) {
+                EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+            }
         }
     }
 }

@@ -7,7 +7,6 @@
 #include "script/actioneers/sections.h"
 #include "script/language/keyword_table.h"
 #include "script/support/seen_sources.h"
-#include "script/switches.h"
 
 #include <algorithm>
 
@@ -37,24 +36,13 @@ bool unlessForced(const CommandType& statement, const Core::Device&)
     return statement.m_text == OptionWord::kYes;
 }
 
-/// Offline, encrypted volumes stand in the way of nothing.
-bool online(const CommandType&, const Core::Device&)
-{
-    return !OFFLINE;
-}
-
-/// A change of the encryption mode or of the master key, which a volume that is being rekeyed or encoded, or one that
-/// waits for its key, forbids. Before the first set-up, these statements are the set-up itself.
+/// A change of the encryption set-up, which a volume that is being rekeyed or encoded, or one that waits for its key,
+/// forbids. -offline lets the set-up be cleared or switched off beside encrypted volumes, but not beside one that is
+/// being rekeyed or encoded, so it is no way past an unseen one. Before the first set-up, these statements are the
+/// set-up itself.
 bool changesSetUp(const CommandType&, const Core::Device& controller)
 {
     return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
-}
-
-/// Switching encryption off is refused online while a volume is encrypted; any switch while one is being rekeyed.
-bool switchesSetUp(const CommandType& statement, const Core::Device& controller)
-{
-    const bool disablesOffline = statement.m_text == ATTR_VALUE_ENCRYPTION_ENABLED_FALSE && OFFLINE;
-    return !disablesOffline && changesSetUp(statement, controller);
 }
 
 constexpr Guard kGuards[] = {
@@ -65,8 +53,8 @@ constexpr Guard kGuards[] = {
     {CACHING_ARRAY, GuardedSource::LogicalDrives, always},
     // The spare mode does not change while an array is transforming.
     {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::LogicalDrives, always},
-    {ENCRYPTION_ZEROIZE, GuardedSource::Encryption, online},
-    {ENCRYPTION, GuardedSource::Encryption, switchesSetUp},
+    {ENCRYPTION_ZEROIZE, GuardedSource::Encryption, changesSetUp},
+    {ENCRYPTION, GuardedSource::Encryption, changesSetUp},
     {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::Encryption, changesSetUp},
     {ENCRYPTION_MASTER_KEY_NAME, GuardedSource::Encryption, changesSetUp},
     {ENCRYPTION_REKEY_CONTROLLER, GuardedSource::Encryption, always},
