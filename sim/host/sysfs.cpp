@@ -44,6 +44,7 @@ public:
         m_tree.addFile("/usr/share/hwdata/pci.ids", pciNameDatabase());
         m_tree.addFile("/etc/mtab", m_mounts);
         m_tree.addFile("/proc/self/mounts", m_mounts);
+        m_tree.addFile("/proc/self/mountinfo", m_mountInfo);
         m_tree.addFile("/proc/swaps", m_activeSwap);
         m_tree.addFile("/etc/fstab", m_swaps);
     }
@@ -173,19 +174,56 @@ private:
 
         const Driver nodeDriver = driver == "zciss" ? Driver::Ciss : driver == "nvme" ? Driver::Nvme : Driver::Disk;
         m_tree.addNode(disk.nodePath(), {nodeDriver, disk.unit.adapter->pciBus, disk.host.name});
+        const Numbering numbering = numberingOf(driver);
+        const std::string number = addDeviceNumber(directory, numbering, 0);
         if (disk.host.mounted)
-            addMount(disk.nodePath(), "/mnt/" + disk.nodePath().substr(disk.nodePath().rfind('/') + 1));
+            addMount(disk.nodePath(), number, "/mnt/" + disk.nodePath().substr(disk.nodePath().rfind('/') + 1));
 
         for (const Partition& partition : disk.host.partitions) {
             const std::string suffix = disk.suffixOf(partition);
-            addAttribute(directory + '/' + disk.host.name + suffix, "start", std::to_string(partition.start));
-            addAttribute(directory + '/' + disk.host.name + suffix, "size", std::to_string(partition.sectors));
-            addMount(disk.nodePath() + suffix, partition.mountPoint, partition.sectors);
+            const std::string partitionDirectory = directory + '/' + disk.host.name + suffix;
+            addAttribute(partitionDirectory, "start", std::to_string(partition.start));
+            addAttribute(partitionDirectory, "size", std::to_string(partition.sectors));
+            addMount(disk.nodePath() + suffix, addDeviceNumber(partitionDirectory, numbering, partition.number),
+                     partition.mountPoint, partition.sectors);
         }
     }
 
-    /// Swap is active, and configured in fstab as most hosts have it.
-    void addMount(const std::string& node, const std::string& mountPoint, std::uint64_t sectors = 0)
+    /// How the disks of a driver are numbered: each disk takes a range of minors under its major, as sd and zciss
+    /// do, or (nvme) every disk and partition takes the next minor under the extended major.
+    struct Numbering {
+        unsigned major = 0;
+        unsigned minorsOfADisk = 0; ///< 0 for the extended major.
+    };
+
+    Numbering numberingOf(const std::string& driver) const
+    {
+        if (driver == "nvme")
+            return {kExtendedMajor, 0};
+        return {driver == "zciss" ? kZcissMajor : kScsiDiskMajor, kMinorsOfADisk};
+    }
+
+    /// Writes the `dev` file of a disk (partition 0) or of one of its partitions, and yields what it holds. The disk
+    /// comes first. A partition beyond the range of its disk takes the next minor under the extended major, as the
+    /// kernel numbers it.
+    std::string addDeviceNumber(const std::string& directory, const Numbering& numbering, unsigned partition)
+    {
+        unsigned& firstMinor = m_firstMinors[numbering.major];
+        if (partition == 0) {
+            m_diskMinor = firstMinor;
+            firstMinor += numbering.minorsOfADisk == 0 ? 1 : numbering.minorsOfADisk;
+        }
+        const bool isExtended = numbering.minorsOfADisk == 0 || partition >= numbering.minorsOfADisk;
+        const std::string number = isExtended && partition != 0
+                                       ? format("%u:%u", kExtendedMajor, m_firstMinors[kExtendedMajor]++)
+                                       : format("%u:%u", numbering.major, m_diskMinor + partition);
+        addAttribute(directory, "dev", number);
+        return number;
+    }
+
+    /// Swap is active, and configured in fstab as most hosts have it. `number` is the device's, as in its `dev` file.
+    void addMount(const std::string& node, const std::string& number, const std::string& mountPoint,
+                  std::uint64_t sectors = 0)
     {
         if (mountPoint == "swap") {
             m_swaps += node + " none swap sw 0 0\n";
@@ -193,14 +231,27 @@ private:
                 format("%-40s partition\t%llu\t0\t-2\n", node.c_str(), static_cast<unsigned long long>(sectors / 2));
         } else if (!mountPoint.empty()) {
             m_mounts += node + ' ' + mountPoint + " ext4 rw 0 0\n";
+            m_mountInfo += format("%u 1 %s / %s rw,relatime shared:%u - ext4 %s rw\n", m_nextMountId, number.c_str(),
+                                  mountPoint.c_str(), m_nextMountId - kFirstMountId + 2, node.c_str());
+            ++m_nextMountId;
         }
     }
+
+    static constexpr unsigned kScsiDiskMajor = 8;
+    static constexpr unsigned kZcissMajor = 104;
+    static constexpr unsigned kExtendedMajor = 259;
+    static constexpr unsigned kMinorsOfADisk = 16;
+    static constexpr unsigned kFirstMountId = 21;
 
     FileTree& m_tree;
     Machine& m_machine;
     std::map<const Adapter*, Home> m_homes;
     unsigned m_scsiHostCount = 0;
     std::string m_mounts = "proc /proc proc rw 0 0\n";
+    std::string m_mountInfo = "20 1 0:20 / /proc rw,nosuid,nodev,noexec,relatime shared:1 - proc proc rw\n";
+    unsigned m_nextMountId = kFirstMountId;
+    std::map<unsigned, unsigned> m_firstMinors; ///< The next free minor under each major.
+    unsigned m_diskMinor = 0;                   ///< The first minor of the disk being added.
     std::string m_swaps;
     std::string m_activeSwap = "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n";
 };

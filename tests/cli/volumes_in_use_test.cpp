@@ -13,7 +13,7 @@ enum class Use { Free, InUse, Unknown };
 
 /// A host of examples/configured.json: logical drive 1 is /dev/sda, the only one of array A; 2 and 3 are /dev/sdb
 /// and /dev/sdc, of array B. Each has one partition, which the row may mount and whose mounts its host files may
-/// name otherwise.
+/// name otherwise. The simulator numbers them 8:0, 8:16 and 8:32, and the partitions 8:1, 8:17 and 8:33.
 struct Host {
     std::string name;
     int mountedDrive;       ///< The index of the logical drive whose partition the machine mounts, or -1.
@@ -81,6 +81,20 @@ std::vector<Host> hosts()
              "links": {"/dev/disk/by-uuid/5e1f": "../../sdc1"}})",
          kDrive3, Use::InUse, Use::InUse},
         {"SwapWithoutFstab", 2, "swap", R"({"absent": ["/etc/fstab"]})", kDrive3, Use::InUse, Use::InUse},
+        // A kernel that mounted its root itself names it /dev/root, which has no node; mountinfo gives its number.
+        {"RootAsDevRoot", 0, "/", R"({"files": {)" + mountedRootFrom("/dev/root") + "}}", kDrive1, Use::InUse,
+         Use::InUse},
+        {"RootAsDevRootOnAnotherDisk", -1, "",
+         R"({"files": {)" + mountedRootFrom("/dev/root") + R"(, "/proc/self/mountinfo":
+             "20 1 0:20 / /proc rw - proc proc rw\n21 1 8:17 / / rw - ext4 /dev/root rw\n"}})",
+         kDrive3, Use::InUse, Use::Free},
+        {"RootAsDevRootOnAStackedDevice", -1, "", R"({"files": {)" + mountedRootFrom("/dev/root") + R"(,
+             "/proc/self/mountinfo": "21 1 254:0 / / rw - ext4 /dev/root rw\n", "/sys/block/dm-0/dev": "254:0\n"},
+             "links": {"/sys/block/sda/sda1/holders/dm-0": "../../../dm-0"}})",
+         kDrive1, Use::InUse, Use::InUse},
+        {"RootAsDevRootOnAFileSystemWithoutADevice", -1, "", R"({"files": {)" + mountedRootFrom("/dev/root") + R"(,
+             "/proc/self/mountinfo": "20 1 0:20 / /proc rw - proc proc rw\n21 1 0:1 / / rw - overlay overlay rw\n"}})",
+         kDrive3, Use::Free, Use::Free},
     };
 }
 

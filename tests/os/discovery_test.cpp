@@ -100,12 +100,15 @@ TEST_P(EveryControllerDriver, MountedVolumesAreInUseEvenIfTheirNodesAreGone)
     EXPECT_THAT(column(BlockDeviceList(controller), &Fields::inUse), ElementsAre("NO", "YES", "YES"));
 
     // Without the tables of the mounts only the swap is seen, unless the zciss driver tells how often a volume is
-    // open.
-    host().absent = {"/etc/mtab", "/proc/self/mounts"};
-    const std::vector<std::string> unread = GetParam() == std::string("zciss")
-                                                ? std::vector<std::string>{"NO", "YES", "YES"}
-                                                : std::vector<std::string>{"UNKNOWN", "UNKNOWN", "YES"};
+    // open; mountinfo still knows the mount by its number, but does not say that nothing else is mounted.
+    const bool isZciss = GetParam() == std::string("zciss");
+    host().absent = {"/etc/mtab", "/proc/self/mounts", "/proc/self/mountinfo"};
+    const std::vector<std::string> unread =
+        isZciss ? std::vector<std::string>{"NO", "YES", "YES"} : std::vector<std::string>{"UNKNOWN", "UNKNOWN", "YES"};
     EXPECT_EQ(column(BlockDeviceList(controller), &Fields::inUse), unread);
+    host().absent = {"/etc/mtab", "/proc/self/mounts"};
+    EXPECT_EQ(column(BlockDeviceList(controller), &Fields::inUse),
+              (std::vector<std::string>{isZciss ? "NO" : "UNKNOWN", "YES", "YES"}));
 }
 
 TEST_F(Discovery, DescribesTheSmallestController)
@@ -381,6 +384,11 @@ TEST_F(Discovery, ReadsTheMountTables)
         "#/dev/sda swap\n/dev/sda1 /later x\n /dev/sdc2 swap swap\n"
         "/dev/sdc3 none swap sw 0 0\nLABEL=\"swap\\040two\" none swap sw\nUUID=gone none swap sw\n";
     host().links["/dev/disk/by-label/swap\\x20two"] = "/dev/sdc4";
+    // A file system without a device has major 0; the fields after the number are not read.
+    host().files["/proc/self/mountinfo"] =
+        "20 1 0:20 / /proc rw - proc proc rw\n21 1 8:1 / / rw shared:1 - ext4 /dev/root rw\n"
+        "22 21 0:21 / /run rw - tmpfs tmpfs rw\n23 21 259:3 / /a\\040b rw - xfs /dev/x rw\n"
+        "24 21 8:x / /c rw - ext4 /dev/y rw\n";
 
     const MountTables tables = readMountTables();
     EXPECT_EQ(tables.mounts, (MountMap{{"/dev/sdaa1", "/a b,/c"},
@@ -393,13 +401,14 @@ TEST_F(Discovery, ReadsTheMountTables)
                                        {"/dev/sdc3", "swap"},
                                        {"/dev/sdc4", "swap"},
                                        {"/dev/disk/by-uuid/gone", "swap"}}));
+    EXPECT_EQ(tables.mountedNumbers, (std::set<DeviceNumber>{{8, 1}, {259, 3}}));
     EXPECT_TRUE(tables.isComplete);
     EXPECT_FALSE(isMounted(tables.mounts, "/dev/sda"));
     EXPECT_FALSE(isMounted(tables.mounts, "/dev/nvme0n1"));
 
     // Either table of the mounts will do; without the active swap the answer is incomplete, unless /proc is there
     // and its kernel has no swap.
-    host().absent = {"/etc/mtab", "/etc/fstab"};
+    host().absent = {"/etc/mtab", "/etc/fstab", "/proc/self/mountinfo"};
     EXPECT_TRUE(readMountTables().isComplete);
     host().absent = {"/etc/mtab", "/proc/self/mounts"};
     EXPECT_FALSE(readMountTables().isComplete);

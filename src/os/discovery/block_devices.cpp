@@ -88,13 +88,15 @@ std::string readUniqueId(const FileSystemEntry& scsiDevice, const DescriptorFiel
 }
 
 /// This mark keeps a volume from being deleted, so the mount tables count even when the device does not answer. The
-/// volume is in use where it, a partition of it or a device stacked on either is mounted or serves as swap; it is not
-/// where the tables were read and name none of them.
+/// volume is in use where it, a partition of it or a device stacked on either is mounted or serves as swap, by its
+/// name or by its number; it is not where the tables were read and name none of them.
 const char* readInUse(const NodeHandle& node, const FileSystemEntry& entry, const DescriptorFields& adapter)
 {
     const MountTables& tables = lastMountTables();
+    const DeviceStack stack = stackOf(entry);
     const auto isMountedNode = [&](const std::string& path) { return isMounted(tables.mounts, path); };
-    if (std::ranges::any_of(nodesOfStack(entry), isMountedNode))
+    const auto isMountedNumber = [&](const DeviceNumber& number) { return tables.mountedNumbers.contains(number); };
+    if (std::ranges::any_of(stack.nodes, isMountedNode) || std::ranges::any_of(stack.numbers, isMountedNumber))
         return InUse::kYes;
 
     if (node.isOpen() && adapter.deviceKind == DeviceKind::kArrayController && adapter.driverName == Driver::kZciss) {

@@ -153,7 +153,32 @@ bool isPartitionOf(std::string_view device, std::string_view node)
     return device.starts_with(stem) && Common::isDecimal(device.substr(stem.size()));
 }
 
+/// Each line of /proc/self/mountinfo gives the mount's ID, its parent's, and the major:minor of its device.
+void readMountedNumbers(std::set<DeviceNumber>& numbers)
+{
+    const auto table = Platform::current().readFile("/proc/self/mountinfo");
+    for (std::string_view line : Common::split(table.value, "\n")) {
+        takeField(line);
+        takeField(line);
+        const auto number = readDeviceNumber(takeField(line));
+        if (number && number->first != 0)
+            numbers.insert(*number);
+    }
+}
+
 } // namespace
+
+std::optional<DeviceNumber> readDeviceNumber(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view major = text.substr(0, colon);
+    const std::string_view minor = text.substr(colon + 1);
+    if (!Common::isDecimal(major) || !Common::isDecimal(minor))
+        return std::nullopt;
+    return DeviceNumber{Common::toNumber<unsigned>(major), Common::toNumber<unsigned>(minor)};
+}
 
 MountTables readMountTables()
 {
@@ -166,6 +191,7 @@ MountTables readMountTables()
     };
     const bool mtabRead = readMounts("/etc/mtab");
     const bool procRead = readMounts("/proc/self/mounts"); // Whether /proc is there to be read.
+    readMountedNumbers(tables.mountedNumbers); // A kernel without it still has /proc/self/mounts, which decides.
 
     // Its first line names the columns. A swap file lies on a file system that is mounted.
     const auto activeSwap = readTable("/proc/swaps");

@@ -1,7 +1,5 @@
 #include "os/discovery/volumes/stacked_devices.h"
 
-#include "os/discovery/volumes/mount_map.h"
-
 namespace Core::SysMod {
 namespace {
 
@@ -14,29 +12,31 @@ FileSystemEntry holderDirectory(const std::string& name)
     return directory.canonicalize();
 }
 
-void collect(const FileSystemEntry& directory, std::set<std::string>& nodes)
+void collect(const FileSystemEntry& directory, DeviceStack& stack)
 {
     const std::string name = directory.baseName();
-    if (!nodes.insert(nodePathOfBlockName(name)).second)
+    if (!stack.nodes.insert(nodePathOfBlockName(name)).second)
         return;
     if (const std::string mapped = directory.child("dm").child("name").readValue(); !mapped.empty())
-        nodes.insert("/dev/mapper/" + mapped);
+        stack.nodes.insert("/dev/mapper/" + mapped);
+    if (const auto number = readDeviceNumber(directory.child("dev").readValue()))
+        stack.numbers.insert(*number);
 
     for (const FileSystemEntry& partition : directory.findAll(name + "?*")) {
         if (partition.isDirectory())
-            collect(partition, nodes);
+            collect(partition, stack);
     }
     for (const FileSystemEntry& holder : directory.child("holders").list())
-        collect(holderDirectory(holder.baseName()), nodes);
+        collect(holderDirectory(holder.baseName()), stack);
 }
 
 } // namespace
 
-std::set<std::string> nodesOfStack(const FileSystemEntry& directory)
+DeviceStack stackOf(const FileSystemEntry& directory)
 {
-    std::set<std::string> nodes;
-    collect(FileSystemEntry(directory).canonicalize(), nodes);
-    return nodes;
+    DeviceStack stack;
+    collect(FileSystemEntry(directory).canonicalize(), stack);
+    return stack;
 }
 
 } // namespace Core::SysMod
