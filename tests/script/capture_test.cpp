@@ -104,6 +104,32 @@ TEST(CaptureSections, AControllerThatMayNotBeConfiguredGetsNoStatement)
     }
 }
 
+// Every reason for which the arrays are not looked for is said where they are left out, and no drive is unassigned.
+TEST(CaptureSections, SaysWhyTheArraysAreLeftOut)
+{
+    const std::pair<const char*, const char*> reasons[] = {
+        {ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK,
+         "Warning: The controller status is not OK, so its arrays could not be read."},
+        {ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE,
+         "Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot."},
+        {ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_HAS_MISMATCHED_PORTS,
+         "Warning: The controller has connected physical drives with mismatched port modes."},
+    };
+    for (const auto& [reason, warning] : reasons) {
+        SCOPED_TRACE(reason);
+        const StandIn device = controllerWith();
+        device->offer(OPERATION_DISCOVER_ARRAYS, Core::unavailable(reason));
+        Controller controller(device);
+        controller.m_unassignedDrives = {"a"};
+
+        EXPECT_TRUE(leavesArraysOut(controller));
+        EXPECT_THAT(ini(controller),
+                    AllOf(HasSubstr("; " + std::string(warning) + "\n"), Not(HasSubstr("Unassigned"))));
+        EXPECT_THAT(xml(controller),
+                    AllOf(HasSubstr("\t<!-- " + std::string(warning) + " -->\n"), Not(HasSubstr("Unassigned"))));
+    }
+}
+
 TEST(CaptureSections, WordsTheStateOfAController)
 {
     const struct {

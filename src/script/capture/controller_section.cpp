@@ -102,6 +102,13 @@ constexpr Warning kWarnings[] = {
      false,
      {"Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot.",
       " Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot. "}},
+
+    {[](const Controller& controller) {
+         return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_HAS_MISMATCHED_PORTS);
+     },
+     false,
+     {"Warning: The controller has connected physical drives with mismatched port modes.",
+      " Warning: The controller has connected physical drives with mismatched port modes. "}},
 };
 
 bool isConfigurable(const Controller& controller)
