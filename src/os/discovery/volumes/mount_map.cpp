@@ -15,8 +15,8 @@
 namespace Core::SysMod {
 namespace {
 
-/// What a line of a table says: fstab's spec, file and type; mtab's device, directory and type; /proc/swaps's file
-/// name and type.
+/// What a line of a table says: fstab's device, mount point and type; mtab's device, directory and type; /proc/swaps's
+/// file name and type.
 struct TableLine {
     std::string device;
     std::string directory;
