@@ -23,7 +23,7 @@ struct Host {
     Use controllerUse;      ///< Of its logical drives together.
     Use deletedUse;
 
-    friend std::ostream& operator<<(std::ostream& stream, const Host& host) { return stream << host.name; }
+    friend std::ostream& operator<<(std::ostream& stream, const Host& row) { return stream << row.name; }
 };
 
 const std::string kDrive1 = "A / LogicalDrive= 1";
