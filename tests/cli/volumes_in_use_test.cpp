@@ -38,9 +38,46 @@ std::string mountedRootFrom(const std::string& device)
 
 const std::string kNoActiveSwap = R"("/proc/swaps": "Filename Type Size Used Priority\n")";
 
+/// A host without active swap whose /etc/fstab holds the line, and whose /dev/disk holds the link to a partition: sdc1
+/// is that of logical drive 3, which is deleted, and sdb1 that of logical drive 2.
+Host swapInFstab(const std::string& name, const std::string& line, const std::string& link, const std::string& target,
+                 Use controllerUse, Use deletedUse)
+{
+    const json host = {
+        {"files", {{"/proc/swaps", "Filename Type Size Used Priority\n"}, {"/etc/fstab", line + "\n"}}},
+        {"links", {{"/dev/disk/" + link, "../../" + target}}},
+    };
+    return {name, -1, "", host.dump(), kDrive3, controllerUse, deletedUse};
+}
+
+/// The ways in which fstab names a swap device by a tag. The link is named as udev names it.
+std::vector<Host> swapsInFstab()
+{
+    const Use in = Use::InUse;
+    const Use free = Use::Free;
+    return {
+        swapInFstab("FstabUuid", "UUID=5e1f none swap sw 0 0", "by-uuid/5e1f", "sdc1", in, in),
+        swapInFstab("FstabUuidInDoubleQuotes", R"(UUID="5e1f" none swap sw 0 0)", "by-uuid/5e1f", "sdc1", in, in),
+        swapInFstab("FstabUuidInSingleQuotes", "UUID='5e1f' none swap sw 0 0", "by-uuid/5e1f", "sdc1", in, in),
+        swapInFstab("FstabUuidAmongTabs", "\tUUID='5e1f'\tnone\tswap\tdefaults", "by-uuid/5e1f", "sdc1", in, in),
+        swapInFstab("FstabLabelWithABlank", R"(LABEL='swap\040two' none swap sw 0 0)", R"(by-label/swap\x20two)",
+                    "sdc1", in, in),
+        swapInFstab("FstabLabelWithAnOctalEscape", R"(LABEL=swap\043two none swap sw 0 0)", "by-label/swap#two", "sdc1",
+                    in, in),
+        swapInFstab("FstabPartuuidInSingleQuotes", "PARTUUID='0b1c-02' none swap sw 0 0", "by-partuuid/0b1c-02", "sdc1",
+                    in, in),
+        swapInFstab("FstabPartlabelInDoubleQuotes", R"(PARTLABEL="swap" none swap sw 0 0)", "by-partlabel/swap", "sdc1",
+                    in, in),
+        swapInFstab("FstabId", "ID=wwn-0x5000c5-part1 none swap sw 0 0", "by-id/wwn-0x5000c5-part1", "sdc1", in, in),
+        swapInFstab("FstabTagOfAnotherDrive", "UUID='0b1c' none swap sw 0 0", "by-uuid/0b1c", "sdb1", in, free),
+        swapInFstab("FstabLineCommentedOut", "#UUID='5e1f' none swap sw 0 0", "by-uuid/5e1f", "sdc1", free, free),
+    };
+}
+
 std::vector<Host> hosts()
 {
-    return {
+    std::vector<Host> rows = swapsInFstab();
+    const std::vector<Host> others = {
         {"Idle", -1, "", "{}", kDrive3, Use::Free, Use::Free},
         {"MountedRoot", 0, "/", "{}", kDrive1, Use::InUse, Use::InUse},
         {"FreeBesideAMountedRoot", 0, "/", "{}", kDrive3, Use::InUse, Use::Free},
@@ -76,10 +113,6 @@ std::vector<Host> hosts()
         {"SwapByTypeInFstab", -1, "",
          R"({"files": {)" + kNoActiveSwap + R"(, "/etc/fstab": "/dev/sdc1 none swap sw 0 0\n"}})", kDrive3, Use::InUse,
          Use::InUse},
-        {"SwapByUuidInFstab", -1, "",
-         R"({"files": {)" + kNoActiveSwap + R"(, "/etc/fstab": "UUID=\"5e1f\" none swap sw 0 0\n"},
-             "links": {"/dev/disk/by-uuid/5e1f": "../../sdc1"}})",
-         kDrive3, Use::InUse, Use::InUse},
         {"SwapWithoutFstab", 2, "swap", R"({"absent": ["/etc/fstab"]})", kDrive3, Use::InUse, Use::InUse},
         // A kernel that mounted its root itself names it /dev/root, which has no node; mountinfo gives its number.
         {"RootAsDevRoot", 0, "/", R"({"files": {)" + mountedRootFrom("/dev/root") + "}}", kDrive1, Use::InUse,
@@ -96,6 +129,8 @@ std::vector<Host> hosts()
              "/proc/self/mountinfo": "20 1 0:20 / /proc rw - proc proc rw\n21 1 0:1 / / rw - overlay overlay rw\n"}})",
          kDrive3, Use::Free, Use::Free},
     };
+    rows.insert(rows.end(), others.begin(), others.end());
+    return rows;
 }
 
 class AVolumeInUse : public testing::TestWithParam<Host> {

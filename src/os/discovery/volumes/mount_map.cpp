@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace Core::SysMod {
@@ -23,18 +24,18 @@ struct TableLine {
     std::string type;
 };
 
-/// How the tables write the characters that would end a field.
-constexpr std::pair<std::string_view, char> kEscapes[] = {
-    {"\\040", ' '}, {"\\011", '\t'}, {"\\012", '\n'}, {"\\134", '\\'}, {"\\\\", '\\'},
-};
-
-/// How fstab names a device by what is written on it, and where the host keeps the links of those names.
+/// How fstab names a device by what is written on it or by the hardware's own identifier, and where the host keeps the
+/// links of those names.
 constexpr std::pair<std::string_view, std::string_view> kTags[] = {
     {"UUID=", "/dev/disk/by-uuid/"},
     {"LABEL=", "/dev/disk/by-label/"},
     {"PARTUUID=", "/dev/disk/by-partuuid/"},
     {"PARTLABEL=", "/dev/disk/by-partlabel/"},
+    {"ID=", "/dev/disk/by-id/"},
 };
+
+/// The quotation marks that a tag's value may stand in.
+constexpr std::string_view kQuotes = "\"'";
 
 constexpr std::string_view kSwap = "swap";
 
@@ -44,6 +45,31 @@ constexpr std::string_view kUnlinked = " (deleted)";
 /// As the kernel allows in one path.
 constexpr int kMostLinks = 40;
 
+/// A character that a table writes escaped, and how long its escape is.
+struct Escape {
+    char character;
+    std::size_t length;
+};
+
+bool isOctalDigit(char character)
+{
+    return character >= '0' && character <= '7';
+}
+
+/// The tables write a character that would end a field, such as a blank, as a backslash and its three octal digits
+/// (\040); a backslash may also be doubled.
+std::optional<Escape> escapeAt(std::string_view text)
+{
+    constexpr std::size_t kOctalLength = 4;
+    if (text.starts_with("\\\\"))
+        return Escape{'\\', 2};
+    if (text.size() < kOctalLength || text.front() != '\\' || text[1] > '3' ||
+        !std::all_of(text.begin() + 1, text.begin() + kOctalLength, isOctalDigit))
+        return std::nullopt;
+    const int code = (text[1] - '0') * 64 + (text[2] - '0') * 8 + (text[3] - '0');
+    return Escape{static_cast<char>(code), kOctalLength};
+}
+
 /// Removes the next field from the line, and returns it with its escapes undone.
 std::string takeField(std::string_view& line)
 {
@@ -52,11 +78,9 @@ std::string takeField(std::string_view& line)
 
     std::string field;
     while (!line.empty() && !IsBlank(line.front())) {
-        const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
-                                         [&](const auto& row) { return line.starts_with(row.first); });
-        const bool isEscape = escape != std::end(kEscapes);
-        field += isEscape ? escape->second : line.front();
-        line.remove_prefix(isEscape ? escape->first.size() : 1);
+        const auto escape = escapeAt(line);
+        field += escape ? escape->character : line.front();
+        line.remove_prefix(escape ? escape->length : 1);
     }
     return field;
 }
@@ -103,9 +127,12 @@ std::string followLinks(std::string path)
     return path;
 }
 
+/// A value in double or in single quotes, as fstab's readers take either, without them.
 std::string_view unquoted(std::string_view value)
 {
-    return value.size() >= 2 && value.front() == '"' && value.back() == '"' ? value.substr(1, value.size() - 2) : value;
+    const bool isQuoted =
+        value.size() >= 2 && kQuotes.find(value.front()) != std::string_view::npos && value.back() == value.front();
+    return isQuoted ? value.substr(1, value.size() - 2) : value;
 }
 
 /// How udev names the link of a label or an identifier: a character that could mislead a shell or a path, such as a

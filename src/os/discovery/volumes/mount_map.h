@@ -36,8 +36,8 @@ struct MountTables {
 
 /// The mounts of /etc/mtab and of /proc/self/mounts, the active swap of /proc/swaps, and the swap that /etc/fstab
 /// names, by its type or by the directory "swap"; and the numbers of the devices that /proc/self/mountinfo names. A
-/// table that cannot be read adds nothing; an fstab line that names its device by `UUID=` or `LABEL=` (or `PARTUUID=`,
-/// `PARTLABEL=`) is found through /dev/disk.
+/// table that cannot be read adds nothing; an fstab line that names its device by `UUID=`, `LABEL=`, `PARTUUID=`,
+/// `PARTLABEL=` or `ID=`, its value bare or in double or single quotes, is found through /dev/disk.
 MountTables readMountTables();
 
 /// What the last listing of block devices read.
