@@ -11,6 +11,7 @@ using nlohmann::json;
 using namespace std::string_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 namespace {
 
@@ -424,6 +425,27 @@ TEST(EncryptionStatements, EachStatementNeedsItsLoginAndItsRight)
             EXPECT_EQ(countOf(sent, 0x10), 0U);
         EXPECT_TRUE(keepsSecret(tool, outcome, {"Off1cer!pw", "Us3r!pass", "MasterKey-01"}));
     }
+}
+
+/// A master key name is written as a secret is: the refusal gives the rule, and not the name.
+TEST(EncryptionStatements, AMasterKeyNameOfTheWrongLengthIsRefusedWithTheLengthItMustHave)
+{
+    const std::string refusal = "(3104) The Master Key name supplied is invalid. It must be 10 to 64 characters long.";
+    std::string firstSetUp = kSetUp;
+    firstSetUp.replace(firstSetUp.find("MasterKey-01"), 12, "Key-0001");
+    CommandRunner factory(factoryServer());
+    const Outcome setUp = factory.apply(script(firstSetUp));
+    EXPECT_EQ(setUp.status, statusOf(3104)) << setUp;
+    EXPECT_THAT(setUp.errors, HasSubstr(refusal));
+    EXPECT_THAT(requests(setUp), IsEmpty());
+    EXPECT_TRUE(keepsSecret(factory, setUp, {"Key-0001"}));
+
+    CommandRunner configured(setUpServer());
+    const Outcome newKey = configured.apply(script(kLogin + "EncryptionMasterKey= Key-0001"));
+    EXPECT_EQ(newKey.status, statusOf(3104)) << newKey;
+    EXPECT_THAT(newKey.errors, HasSubstr(refusal));
+    EXPECT_THAT(requests(newKey), ElementsAre(0x14));
+    EXPECT_TRUE(keepsSecret(configured, newKey, {"Key-0001", "Off1cer!pw"}));
 }
 
 TEST(EncryptionStatements, ACryptoEraseShowsTheVolumeAgainWhateverHappens)

@@ -221,7 +221,7 @@ TEST_F(Steps, ASecretOfTheWrongLengthIsRefusedWithoutBeingShown)
     StandInOperation& mode = device->offer(OPERATION_WRITE_SET_ENCRYPTION_MODE);
     mode.describe = [](Capability& root) { root.addRange(ATTR_NAME_NEW_PASSWORD, Core::InstanceType::String, 8, 16); };
     EXPECT_FALSE(setEncryptionMode(device, {.password = "short", .masterKey = "123456789"}, errors));
-    EXPECT_EQ(errors.summary(), "3104[. Master Key name \"\" is invalid.]3103[. Password \"\" is invalid.]");
+    EXPECT_EQ(errors.summary(), "3104[. It must be 10 to 64 characters long.]3103[. Password \"\" is invalid.]");
     EXPECT_THAT(mode.runs, IsEmpty());
     EXPECT_THAT(mode.arguments(), IsEmpty());
 

@@ -86,14 +86,16 @@ std::string invalidSecret(const std::string& label)
     return ". " + label + "\"\" is invalid.";
 }
 
-bool checkMasterKey(const std::string& masterKey, const std::string& label, CError& errors)
+/// The name is not shown: the keyword that gives it is a secret one, as a password's is.
+bool checkMasterKey(const std::string& masterKey, CError& errors)
 {
     constexpr std::size_t kShortest = 10;
     constexpr std::size_t kLongest = 64;
 
     if (masterKey.size() >= kShortest && masterKey.size() <= kLongest)
         return true;
-    errors.addError(CError::InvalidMasterKeyName, invalidSecret(label));
+    errors.addError(CError::InvalidMasterKeyName,
+                    Common::format(". It must be %zu to %zu characters long.", kShortest, kLongest));
     return false;
 }
 
@@ -194,7 +196,7 @@ bool setEncryptionMode(const DevicePtr& controller, const EncryptionSettings& se
     if (!kSetMode.checkAvailable(controller, errors))
         return true;
 
-    const bool keyFits = settings.masterKey.empty() || checkMasterKey(settings.masterKey, "Master Key name ", errors);
+    const bool keyFits = settings.masterKey.empty() || checkMasterKey(settings.masterKey, errors);
     const bool passwordFits =
         settings.password.empty() || checkPassword(controller, kSetMode, settings.password, "Password ", errors);
     if (!keyFits || !passwordFits)
@@ -264,7 +266,7 @@ bool setFirmwareLock(const DevicePtr& controller, const std::string& action, CEr
 
 bool setKeyEncryptionKey(const DevicePtr& controller, const std::string& masterKey, bool local, CError& errors)
 {
-    if (!kSetMasterKey.checkAvailable(controller, errors) || !checkMasterKey(masterKey, "", errors))
+    if (!kSetMasterKey.checkAvailable(controller, errors) || !checkMasterKey(masterKey, errors))
         return false;
 
     const char* mode = local ? ATTR_VALUE_ENCRYPTION_KEK_MODE_LOCAL : ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE;
