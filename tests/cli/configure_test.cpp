@@ -745,4 +745,27 @@ TEST(Examples, BuildWhatTheySay)
     }
 }
 
+/// examples/mirror.xml adds its array after those of a controller whose drives 1I:1:1 and 1I:1:2 are free, and is
+/// refused where they are not.
+TEST(Examples, TheMirrorGoesAfterTheArraysThatAreThere)
+{
+    json machine = json::parse(example("configured.json"));
+    json& logicalDrives = machine["controllers"][0]["logicalDrives"];
+    logicalDrives.erase(logicalDrives.begin());
+    for (std::size_t index = 0; index < logicalDrives.size(); ++index)
+        logicalDrives[index]["number"] = index + 1;
+    CommandRunner beside(machine.dump());
+    const Outcome added = beside.apply(example("mirror.xml"));
+    EXPECT_TRUE(added.isClean()) << added;
+    EXPECT_TRUE(shows(beside.capture(),
+                      "Array= A / LogicalDrive= 1 / LogicalDrive= 2 / Array= B / Drive= 1I:1:1, 1I:1:2 "
+                      "/ LogicalDrive= 3 / RAID= 1"));
+
+    CommandRunner configured(example("configured.json"));
+    const std::string before = comparable(configured.capture());
+    const Outcome taken = configured.apply(example("mirror.xml"));
+    EXPECT_EQ(taken.status, statusOf(2829)) << taken;
+    EXPECT_EQ(comparable(configured.capture()), before);
+}
+
 } // namespace
