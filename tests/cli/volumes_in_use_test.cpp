@@ -117,6 +117,12 @@ std::vector<Host> hosts()
         // A kernel that mounted its root itself names it /dev/root, which has no node; mountinfo gives its number.
         {"RootAsDevRoot", 0, "/", R"({"files": {)" + mountedRootFrom("/dev/root") + "}}", kDrive1, Use::InUse,
          Use::InUse},
+        // Without mountinfo, a device without a node could be any; the others are still known by their names.
+        {"RootAsDevRootWithoutMountinfo", 0, "/",
+         R"({"files": {)" + mountedRootFrom("/dev/root") + R"(}, "absent": ["/proc/self/mountinfo"]})", kDrive1,
+         Use::Unknown, Use::Unknown},
+        {"MountsByNameWithoutMountinfo", 0, "/", R"({"absent": ["/proc/self/mountinfo"]})", kDrive3, Use::InUse,
+         Use::Free},
         {"RootAsDevRootOnAnotherDisk", -1, "",
          R"({"files": {)" + mountedRootFrom("/dev/root") + R"(, "/proc/self/mountinfo":
              "20 1 0:20 / /proc rw - proc proc rw\n21 1 8:17 / / rw - ext4 /dev/root rw\n"}})",

@@ -14,8 +14,10 @@ struct ReasonSentence {
 
 /// Where the tool cannot tell a volume in use from a free one.
 constexpr std::string_view kMountTablesUnreadable =
-    "  MOUNT TABLES UNREADABLE. The mounts (/etc/mtab, /proc/self/mounts) or the active swap (/proc/swaps) could not "
-    "be read, so whether a volume is in use is not known; mount /proc to let them be read";
+    "  MOUNT TABLES UNREADABLE. The mounts (/etc/mtab, /proc/self/mounts, and /proc/self/mountinfo for a mounted "
+    "device "
+    "that has no node) or the active swap (/proc/swaps) could not be read, so whether a volume is in use is not known; "
+    "mount /proc to let them be read";
 
 constexpr ReasonSentence kReasonSentences[] = {
     {ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO,

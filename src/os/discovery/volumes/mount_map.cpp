@@ -110,13 +110,20 @@ std::string directoryOf(const std::string& path)
     return real ? real.value : directory;
 }
 
+/// What a table's first field names: a device, or what is not a path, such as "proc" or a server's export.
+struct NamedDevice {
+    std::string name;
+    /// False for a path at whose end no node stands, such as the "/dev/root" of a kernel that mounted its root itself.
+    bool isThere = true;
+};
+
 /// Where a path leads once every link on the way is followed, also where it ends at a node that is not there.
-std::string followLinks(std::string path)
+NamedDevice followLinks(std::string path)
 {
     Platform& platform = Platform::current();
     for (int hop = 0; hop < kMostLinks; ++hop) {
         if (auto real = platform.realPath(path))
-            return std::move(real.value);
+            return {std::move(real.value)};
         const auto target = platform.readLink(path);
         if (!target)
             break;
@@ -124,7 +131,7 @@ std::string followLinks(std::string path)
             target.value.starts_with('/') ? target.value : directoryOf(path) + '/' + target.value;
         path = std::filesystem::path(joined).lexically_normal().string();
     }
-    return path;
+    return {std::move(path), false};
 }
 
 /// A value in double or in single quotes, as fstab's readers take either, without them.
@@ -151,15 +158,14 @@ std::string linkNameOf(std::string_view value)
     return name;
 }
 
-/// The device that a table's first field names. What is not a path, such as "proc" or a server's export, stays as
-/// it is.
-std::string deviceNamed(std::string_view field)
+/// What is not a path stays as it is.
+NamedDevice deviceNamed(std::string_view field)
 {
     for (const auto& [tag, directory] : kTags) {
         if (field.starts_with(tag))
             return followLinks(std::string(directory).append(linkNameOf(unquoted(field.substr(tag.size())))));
     }
-    return field.starts_with('/') ? followLinks(std::string(field)) : std::string(field);
+    return field.starts_with('/') ? followLinks(std::string(field)) : NamedDevice{std::string(field)};
 }
 
 void addMount(MountMap& mounts, const std::string& device, std::string_view directory)
@@ -180,8 +186,9 @@ bool isPartitionOf(std::string_view device, std::string_view node)
     return device.starts_with(stem) && Common::isDecimal(device.substr(stem.size()));
 }
 
-/// Each line of /proc/self/mountinfo gives the mount's ID, its parent's, and the major:minor of its device.
-void readMountedNumbers(std::set<DeviceNumber>& numbers)
+/// Each line of /proc/self/mountinfo gives the mount's ID, its parent's, and the major:minor of its device. False where
+/// it cannot be read.
+bool readMountedNumbers(std::set<DeviceNumber>& numbers)
 {
     const auto table = Platform::current().readFile("/proc/self/mountinfo");
     for (std::string_view line : Common::split(table.value, "\n")) {
@@ -191,6 +198,7 @@ void readMountedNumbers(std::set<DeviceNumber>& numbers)
         if (number && number->first != 0)
             numbers.insert(*number);
     }
+    return bool(table);
 }
 
 } // namespace
@@ -210,15 +218,20 @@ std::optional<DeviceNumber> readDeviceNumber(std::string_view text)
 MountTables readMountTables()
 {
     MountTables tables;
+    bool mountsANodeThatIsNotThere = false;
     const auto readMounts = [&](const char* path) {
         const auto lines = readTable(path);
-        for (const TableLine& line : lines.value)
-            addMount(tables.mounts, deviceNamed(line.device), line.directory);
+        for (const TableLine& line : lines.value) {
+            const NamedDevice device = deviceNamed(line.device);
+            mountsANodeThatIsNotThere |= !device.isThere;
+            addMount(tables.mounts, device.name, line.directory);
+        }
         return bool(lines);
     };
     const bool mtabRead = readMounts("/etc/mtab");
     const bool procRead = readMounts("/proc/self/mounts"); // Whether /proc is there to be read.
-    readMountedNumbers(tables.mountedNumbers); // A kernel without it still has /proc/self/mounts, which decides.
+    // A mount whose device has no node is known by its number alone; the others are known by their names.
+    const bool numbersRead = readMountedNumbers(tables.mountedNumbers) || !mountsANodeThatIsNotThere;
 
     // Its first line names the columns. A swap file lies on a file system that is mounted.
     const auto activeSwap = readTable("/proc/swaps");
@@ -227,16 +240,16 @@ MountTables readMountTables()
         if (device.ends_with(kUnlinked))
             device.remove_suffix(kUnlinked.size());
         if (device.starts_with('/'))
-            addMount(tables.mounts, deviceNamed(device), kSwap);
+            addMount(tables.mounts, deviceNamed(device).name, kSwap);
     }
     for (const TableLine& line : readTable("/etc/fstab").value) {
         if (line.type == kSwap || line.directory == kSwap)
-            addMount(tables.mounts, deviceNamed(line.device), kSwap);
+            addMount(tables.mounts, deviceNamed(line.device).name, kSwap);
     }
 
     // A kernel built without swap has no /proc/swaps, where the rest of /proc is there.
     const bool swapRead = activeSwap || (activeSwap.error == ENOENT && procRead);
-    tables.isComplete = (mtabRead || procRead) && swapRead;
+    tables.isComplete = (mtabRead || procRead) && swapRead && numbersRead;
     return tables;
 }
 

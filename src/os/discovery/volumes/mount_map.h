@@ -29,8 +29,9 @@ struct MountTables {
     std::set<DeviceNumber> mountedNumbers;
 
     /// Whether a table of the mounts (/etc/mtab or /proc/self/mounts) and the table of the active swap (/proc/swaps)
-    /// could both be read; a /proc without a table of the swap is a kernel without swap. Where they could not, a device
-    /// that no entry names may still be in use.
+    /// could both be read, and /proc/self/mountinfo too where a mount names a device that has no node; a /proc without
+    /// a table of the swap is a kernel without swap. Where they could not, a device that no entry names may still be in
+    /// use.
     bool isComplete = false;
 };
 
