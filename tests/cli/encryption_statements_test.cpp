@@ -427,6 +427,44 @@ TEST(EncryptionStatements, EachStatementNeedsItsLoginAndItsRight)
     }
 }
 
+/// A password without a user logs nobody in, and each statement that needs a login says so in its own words.
+TEST(EncryptionStatements, APasswordAloneLogsNobodyIn)
+{
+    const std::string passwordAlone = kHead + "EncryptionPassword= Off1cer!pw / ";
+    const struct {
+        std::string statements;
+        int code;
+        const char* reason;
+    } cases[] = {
+        {"EncryptionRekeyController= Yes", 3062, "ENCRYPTION NOT LOGGED IN"},
+        {"Array= A / LogicalDrive= 2 / Encode= PreserveData", 3063, "ENCRYPTION NOT LOGGED IN"},
+        {"FirmwareLock= Lock", 3051, "ENCRYPTION NOT LOGGED IN"},
+        {"EncryptionMasterKey= MasterKey-02", 3051, "ENCRYPTION NEEDS LOGIN"},
+        {"EncryptionCryptoPasswordSet= N3w!passw0rd", 3067, "ENCRYPTION NEEDS LOGIN"},
+        {"Array= A / LogicalDrive= 1 / EncryptionVolatileKeys= Enable", 3001, "ENCRYPTION NEEDS LOGIN"},
+    };
+    for (const auto& [statements, code, reason] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(setUpServer());
+        const Outcome outcome = tool.apply(script(passwordAlone + statements));
+        EXPECT_EQ(outcome.status, statusOf(code)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr(reason));
+        EXPECT_THAT(requests(outcome), IsEmpty());
+    }
+}
+
+/// A configure script is no place for it, and the controller is rekeyed all the same.
+TEST(EncryptionStatements, AConfigureScriptWarnsOfARekeyAndRekeys)
+{
+    CommandRunner tool(setUpServer());
+    const Outcome outcome =
+        tool.apply(script("Action= Configure / Method= Custom / Controller= First / EncryptionUser= Crypto / "
+                          "EncryptionPassword= Off1cer!pw / EncryptionRekeyController= Yes"));
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_THAT(outcome.warningCodes(), ElementsAre(4011));
+    EXPECT_EQ(countOf(requests(outcome), 0x10), 1U);
+}
+
 /// A master key name is written as a secret is: the refusal gives the rule, and not the name.
 TEST(EncryptionStatements, AMasterKeyNameOfTheWrongLengthIsRefusedWithTheLengthItMustHave)
 {
