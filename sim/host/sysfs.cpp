@@ -184,7 +184,7 @@ private:
             const std::string partitionDirectory = directory + '/' + disk.host.name + suffix;
             addAttribute(partitionDirectory, "start", std::to_string(partition.start));
             addAttribute(partitionDirectory, "size", std::to_string(partition.sectors));
-            m_tree.add(disk.nodePath() + suffix, Platform::FileType::BlockDevice); // Which nothing here opens.
+            m_tree.add(disk.nodePath() + suffix, Platform::FileType::BlockDevice); // A node that cannot be opened here.
             addMount(disk.nodePath() + suffix, addDeviceNumber(partitionDirectory, numbering, partition.number),
                      partition.mountPoint, partition.sectors);
         }
