@@ -407,8 +407,12 @@ TEST_F(Discovery, ReadsTheMountTables)
     EXPECT_FALSE(isMounted(tables.mounts, "/dev/nvme0n1"));
 
     // Either table of the mounts will do; without the active swap the answer is incomplete, unless /proc is there
-    // and its kernel has no swap.
-    host().absent = {"/etc/mtab", "/etc/fstab", "/proc/self/mountinfo"};
+    // and its kernel has no swap. Without mountinfo, a mount whose device has no node could stand on any volume.
+    host().absent = {"/etc/mtab", "/etc/fstab"};
+    EXPECT_TRUE(readMountTables().isComplete);
+    host().absent.push_back("/proc/self/mountinfo");
+    EXPECT_FALSE(readMountTables().isComplete);
+    host().files["/dev/sdaa1"] = host().files["/dev/sdb2"] = "";
     EXPECT_TRUE(readMountTables().isComplete);
     host().absent = {"/etc/mtab", "/proc/self/mounts"};
     EXPECT_FALSE(readMountTables().isComplete);
