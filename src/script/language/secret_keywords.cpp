@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,9 @@ struct SecretKeywords {
             if (!keyword.value.isSecret && holdsOne(keyword.name))
                 plainOnesAround.push_back(keyword.name);
         }
+        // The places that may begin a keyword across a cut are kept a bit each.
+        if (longest > TextAcrossCuts::kMostPlaces)
+            throw std::logic_error("a secret keyword too long for the join across cuts");
     }
 
     static bool isWide(char c) { return static_cast<unsigned char>(c) >= 0x80; }
@@ -191,17 +195,23 @@ struct SecretKeywords {
         });
     }
 
-    /// Calls `take(span, isExact)` for each secret keyword mistyped at most once that begins at `at`.
-    template <typename Take>
-    void forEachAt(std::string_view text, std::size_t at, Forms forms, Take take) const
+    /// The groups whose keywords may begin at `at`, a bit each.
+    std::uint8_t groupsAt(std::string_view text, std::size_t at, Forms forms) const
     {
         const auto byte = [&](std::size_t index) {
             return index < text.size() ? static_cast<unsigned char>(text[index]) : std::size_t{0};
         };
         // A keyword written right begins with its first letter.
-        const std::uint8_t begun = forms == Forms::Exact ? beginsAsFirst[byte(at)]
-                                                         : beginsByPair[byte(at) << 8 | byte(at + 1)] |
-                                                               (beginsAsFirst[byte(at)] & followsAsThird[byte(at + 2)]);
+        return forms == Forms::Exact ? beginsAsFirst[byte(at)]
+                                     : beginsByPair[byte(at) << 8 | byte(at + 1)] |
+                                           (beginsAsFirst[byte(at)] & followsAsThird[byte(at + 2)]);
+    }
+
+    /// Calls `take(span, isExact)` for each secret keyword mistyped at most once that begins at `at`.
+    template <typename Take>
+    void forEachAt(std::string_view text, std::size_t at, Forms forms, Take take) const
+    {
+        const std::uint8_t begun = groupsAt(text, at, forms);
         if (begun == 0)
             return;
         for (std::size_t index = 0; index < groups.size(); ++index) {
@@ -245,7 +255,57 @@ struct SecretKeywords {
         return std::nullopt;
     }
 
+    /// Whether `text`, which a cut ends, may begin a secret keyword mistyped at most once that takes something of what
+    /// follows the cut, or one written right that ends there: whether it is the opening of one, mistyped at most once.
+    /// Where it is not, nothing that begins there will cross the cut, whatever follows it.
+    bool mayRunAcross(std::string_view text) const
+    {
+        // Where the bytes that tell it are all there, most places are passed over at one look.
+        const std::uint8_t begun = text.size() >= 3 ? groupsAt(text, 0, Forms::Mistyped) : ~std::uint8_t{0};
+        for (std::size_t index = 0; index < groups.size(); ++index) {
+            const Group& group = groups[index];
+            if ((begun & (1U << index)) == 0)
+                continue;
+            // A text shorter than the first word of a group cannot tell its keywords apart.
+            if (text.size() < group.firstWord.size() ? opensAcross(text, group.firstWord, std::string_view::npos)
+                                                     : std::ranges::any_of(group.names, [&](std::string_view name) {
+                                                           return opensAcross(text, name, name.size());
+                                                       }))
+                return true;
+        }
+        return false;
+    }
+
 private:
+    /// No character takes more bytes.
+    static constexpr std::size_t kWidestCharacter = 4;
+
+    /// Whether `text` is a keyword of `length` bytes that begins with `name` (all of it, or its opening), mistyped at
+    /// most once up to the end of `text`, with some of the keyword left after it, or the keyword written right, with or
+    /// without the start of a character glued to it. As `forEachReadingAt`, it compares at the first character where
+    /// the two differ; a character there that the end of `text` may cut is taken to run on. Where `name` is an opening,
+    /// `text` is shorter than it.
+    static bool opensAcross(std::string_view text, std::string_view name, std::size_t length)
+    {
+        const std::size_t typo = agreementAt(text, 0, name);
+        if (typo == text.size())
+            return true;
+        if (typo == name.size())
+            return text.size() - typo < kWidestCharacter;
+        const bool isWideThere = isWide(text[typo]);
+        if (typo + (isWideThere ? kWidestCharacter : 1) >= text.size())
+            return true;
+        const std::size_t character = isWideThere ? Common::characterLength(text, typo) : 1;
+        // Whether the text from `inText` on is the name from `inName` on, with some of the name left.
+        const auto opens = [&](std::size_t inText, std::size_t inName) {
+            const std::size_t rest = text.size() - inText;
+            return rest < length - inName && agreementAt(text, inText, name.substr(inName)) == rest;
+        };
+        const bool swapped = typo + 1 < name.size() && upperCase(text[typo]) == name[typo + 1] &&
+                             upperCase(text[typo + 1]) == name[typo] && opens(typo + 2, typo + 2);
+        return opens(typo, typo + 1) || opens(typo + character, typo + 1) || opens(typo + character, typo) || swapped;
+    }
+
     /// Before `plainOnesAround` is known.
     bool holdsOne(std::string_view text) const
     {
@@ -282,9 +342,10 @@ bool anySecretKeyword(std::string_view text, Forms forms, Visit visit)
     return false;
 }
 
+/// The reader's blanks: those that it trims from keys and values, and of which a blank line is made.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return IsTrimmable(static_cast<unsigned char>(c));
 }
 
 /// Whether what follows a keyword makes a statement of it: an equals sign, after any blanks.
@@ -342,23 +403,45 @@ bool holdsSecretStatement(std::string_view text)
 
 namespace {
 
-/// Where in `value` a secret keyword mistyped at most once ends that begins in `key` and runs on into `value` across
-/// `cut`, the text between them.
-std::optional<std::size_t> keywordAcross(std::string_view key, std::string_view cut, std::string_view value,
+/// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on across `cut`, the
+/// text between them, taking at least a character of `after`; or 0 for one written right that ends `before` where no
+/// character marks the cut, as `after` glues a character to it (`ControllerPassword` and then `_Qv3`). With
+/// `asAStatement`, only one that an equals sign follows, after any blanks, as in `holdsSecretStatement`. This is the
+/// one rule for every cut: the equals sign of a statement, a line end, the end of a tag. Only where `mayBegin` (the
+/// distance from a place to the end of `before`) allows it is a keyword looked for.
+template <typename MayBegin>
+std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view cut, std::string_view after,
+                                         bool asAStatement, MayBegin mayBegin)
+{
+    // Only the end of `before` can begin a keyword that crosses; twice as much of each side is read, so that a
+    // keyword without a secret around one (CONTROLLERPASSWORDMODE) is seen whole.
+    const SecretKeywords& keywords = secretKeywords();
+    const std::size_t reach = keywords.longest;
+    const std::string_view end = before.substr(before.size() - std::min(before.size(), 2 * reach));
+    thread_local std::string text;
+    text.assign(end).append(cut).append(after.substr(0, 2 * reach));
+    const std::size_t afterStart = end.size() + cut.size();
+    const Forms forms = asAStatement ? Forms::Glued : Forms::Mistyped;
+    for (std::size_t at = end.size() - std::min(end.size(), reach); at < end.size(); ++at) {
+        if (!mayBegin(end.size() - at))
+            continue;
+        std::optional<std::size_t> across;
+        keywords.forEachAt(text, at, forms, [&](Span found, bool isExact) {
+            // A keyword written right that ends where `after` begins takes none of a cut that is marked.
+            const bool crosses = found.end > afterStart || (isExact && found.end == afterStart);
+            if (!across && crosses && (!asAStatement || opensAValue(std::string_view(text).substr(found.end))))
+                across = found.end - afterStart;
+        });
+        if (across)
+            return across;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view cut, std::string_view after,
                                          bool asAStatement)
 {
-    const std::size_t reach = secretKeywords().longest;
-    const std::string_view keyEnd = key.substr(key.size() - std::min(key.size(), reach));
-    const std::string text = std::string(keyEnd) + std::string(cut) + std::string(value.substr(0, reach));
-    const std::size_t valueStart = keyEnd.size() + cut.size();
-    std::optional<std::size_t> end;
-    anySecretKeyword(text, asAStatement ? Forms::Glued : Forms::Mistyped, [&](Span found) {
-        const bool crosses = found.start < keyEnd.size() && found.end > valueStart;
-        if (crosses && (!asAStatement || opensAValue(text.substr(found.end))))
-            end = found.end - valueStart;
-        return end.has_value();
-    });
-    return end;
+    return keywordAcross(before, cut, after, asAStatement, [](std::size_t) { return true; });
 }
 
 } // namespace
@@ -368,9 +451,9 @@ std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string
     return keywordAcross(key, "=", value, asAStatement);
 }
 
-std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after)
+std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after, bool asAStatement)
 {
-    return keywordAcross(before, "", after, false);
+    return keywordAcross(before, "", after, asAStatement);
 }
 
 std::string_view upToSecretKeyword(std::string_view text)
@@ -428,37 +511,43 @@ bool isAFirstWordAlone(std::string_view key)
     });
 }
 
-bool TextAcrossCuts::runsInto(std::string_view piece) const
+bool TextAcrossCuts::runsInto(std::string_view piece, bool asAStatement) const
 {
-    const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, IsBlank) - piece.begin());
-    if (m_end.empty() || start == piece.size())
+    const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, isBlank) - piece.begin());
+    if (m_mayBegin == 0 || start == piece.size())
         return false;
-    // Twice the reach, so that a keyword without a secret around a stretch (CONTROLLERPASSWORDMODE) is seen whole.
-    const SecretKeywords& keywords = secretKeywords();
-    const std::size_t cut = m_end.size();
-    const std::string text = m_end + std::string(piece.substr(start, 2 * keywords.longest));
-    for (std::size_t at = cut - std::min(cut, keywords.longest); at < cut; ++at) {
-        bool runsOn = false;
-        keywords.forEachAt(text, at, Forms::Mistyped, [&](Span found, bool isExact) {
-            runsOn = runsOn || found.end > cut || (isExact && found.end == cut);
-        });
-        if (runsOn)
-            return true;
-    }
-    return false;
+    return keywordAcross(m_end, "", piece.substr(start), asAStatement,
+                         [&](std::size_t distance) { return (m_mayBegin >> (distance - 1) & 1U) != 0; })
+        .has_value();
 }
 
 void TextAcrossCuts::add(std::string_view piece)
 {
-    const auto first = std::ranges::find_if_not(piece, IsBlank);
-    const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), IsBlank).base();
+    const auto first = std::ranges::find_if_not(piece, isBlank);
+    const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), isBlank).base();
     const std::string_view text(first, last);
-    const std::size_t kept = 2 * secretKeywords().longest;
+    const SecretKeywords& keywords = secretKeywords();
+    const std::size_t kept = 2 * keywords.longest;
     if (text.size() >= kept) {
         m_end.assign(text.substr(text.size() - kept));
-        return;
+    } else {
+        m_end += text;
+        if (m_end.size() > kept)
+            m_end.erase(0, m_end.size() - kept);
     }
-    m_end += text;
-    if (m_end.size() > kept)
-        m_end.erase(0, m_end.size() - kept);
+
+    // The places that the new text moves away from the end, and those that it brings, which may begin a keyword that
+    // runs across the end; a place that cannot begin one now never will, whatever comes next.
+    const auto nearest = [](std::size_t places) {
+        return places >= kMostPlaces ? ~Places{0} : (Places{1} << places) - 1;
+    };
+    const std::size_t reach = std::min(keywords.longest, m_end.size());
+    const std::size_t added = std::min(text.size(), reach);
+    m_mayBegin = ((added >= kMostPlaces ? 0 : m_mayBegin << added) | nearest(added)) & nearest(reach);
+    for (std::size_t distance = 1; distance <= reach; ++distance) {
+        const Places place = Places{1} << (distance - 1);
+        if ((m_mayBegin & place) != 0 &&
+            !keywords.mayRunAcross(std::string_view(m_end).substr(m_end.size() - distance)))
+            m_mayBegin &= ~place;
+    }
 }
