@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -171,9 +172,6 @@ struct SecretKeywords {
             if (!keyword.value.isSecret && holdsOne(keyword.name))
                 plainOnesAround.push_back(keyword.name);
         }
-        // The places that may begin a keyword across a cut are kept a bit each.
-        if (longest > TextAcrossCuts::kMostPlaces)
-            throw std::logic_error("a secret keyword too long for the join across cuts");
     }
 
     static bool isWide(char c) { return static_cast<unsigned char>(c) >= 0x80; }
@@ -255,57 +253,7 @@ struct SecretKeywords {
         return std::nullopt;
     }
 
-    /// Whether `text`, which a cut ends, may begin a secret keyword mistyped at most once that takes something of what
-    /// follows the cut, or one written right that ends there: whether it is the opening of one, mistyped at most once.
-    /// Where it is not, nothing that begins there will cross the cut, whatever follows it.
-    bool mayRunAcross(std::string_view text) const
-    {
-        // Where the bytes that tell it are all there, most places are passed over at one look.
-        const std::uint8_t begun = text.size() >= 3 ? groupsAt(text, 0, Forms::Mistyped) : ~std::uint8_t{0};
-        for (std::size_t index = 0; index < groups.size(); ++index) {
-            const Group& group = groups[index];
-            if ((begun & (1U << index)) == 0)
-                continue;
-            // A text shorter than the first word of a group cannot tell its keywords apart.
-            if (text.size() < group.firstWord.size() ? opensAcross(text, group.firstWord, std::string_view::npos)
-                                                     : std::ranges::any_of(group.names, [&](std::string_view name) {
-                                                           return opensAcross(text, name, name.size());
-                                                       }))
-                return true;
-        }
-        return false;
-    }
-
 private:
-    /// No character takes more bytes.
-    static constexpr std::size_t kWidestCharacter = 4;
-
-    /// Whether `text` is a keyword of `length` bytes that begins with `name` (all of it, or its opening), mistyped at
-    /// most once up to the end of `text`, with some of the keyword left after it, or the keyword written right, with or
-    /// without the start of a character glued to it. As `forEachReadingAt`, it compares at the first character where
-    /// the two differ; a character there that the end of `text` may cut is taken to run on. Where `name` is an opening,
-    /// `text` is shorter than it.
-    static bool opensAcross(std::string_view text, std::string_view name, std::size_t length)
-    {
-        const std::size_t typo = agreementAt(text, 0, name);
-        if (typo == text.size())
-            return true;
-        if (typo == name.size())
-            return text.size() - typo < kWidestCharacter;
-        const bool isWideThere = isWide(text[typo]);
-        if (typo + (isWideThere ? kWidestCharacter : 1) >= text.size())
-            return true;
-        const std::size_t character = isWideThere ? Common::characterLength(text, typo) : 1;
-        // Whether the text from `inText` on is the name from `inName` on, with some of the name left.
-        const auto opens = [&](std::size_t inText, std::size_t inName) {
-            const std::size_t rest = text.size() - inText;
-            return rest < length - inName && agreementAt(text, inText, name.substr(inName)) == rest;
-        };
-        const bool swapped = typo + 1 < name.size() && upperCase(text[typo]) == name[typo + 1] &&
-                             upperCase(text[typo + 1]) == name[typo] && opens(typo + 2, typo + 2);
-        return opens(typo, typo + 1) || opens(typo + character, typo + 1) || opens(typo + character, typo) || swapped;
-    }
-
     /// Before `plainOnesAround` is known.
     bool holdsOne(std::string_view text) const
     {
@@ -342,10 +290,12 @@ bool anySecretKeyword(std::string_view text, Forms forms, Visit visit)
     return false;
 }
 
-/// The reader's blanks: those that it trims from keys and values, and of which a blank line is made.
+/// The reader's blanks: those that it trims from keys and values, and of which a blank line is made. Most characters of
+/// a script are none, which is told without a call.
 bool isBlank(char c)
 {
-    return IsTrimmable(static_cast<unsigned char>(c));
+    const auto character = static_cast<unsigned char>(c);
+    return character <= ' ' && IsTrimmable(character);
 }
 
 /// Whether what follows a keyword makes a statement of it: an equals sign, after any blanks.
@@ -407,11 +357,9 @@ namespace {
 /// text between them, taking at least a character of `after`; or 0 for one written right that ends `before` where no
 /// character marks the cut, as `after` glues a character to it (`ControllerPassword` and then `_Qv3`). With
 /// `asAStatement`, only one that an equals sign follows, after any blanks, as in `holdsSecretStatement`. This is the
-/// one rule for every cut: the equals sign of a statement, a line end, the end of a tag. Only where `mayBegin` (the
-/// distance from a place to the end of `before`) allows it is a keyword looked for.
-template <typename MayBegin>
+/// one rule for every cut: the equals sign of a statement, a line end, the end of a tag.
 std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view cut, std::string_view after,
-                                         bool asAStatement, MayBegin mayBegin)
+                                         bool asAStatement)
 {
     // Only the end of `before` can begin a keyword that crosses; twice as much of each side is read, so that a
     // keyword without a secret around one (CONTROLLERPASSWORDMODE) is seen whole.
@@ -423,8 +371,6 @@ std::optional<std::size_t> keywordAcross(std::string_view before, std::string_vi
     const std::size_t afterStart = end.size() + cut.size();
     const Forms forms = asAStatement ? Forms::Glued : Forms::Mistyped;
     for (std::size_t at = end.size() - std::min(end.size(), reach); at < end.size(); ++at) {
-        if (!mayBegin(end.size() - at))
-            continue;
         std::optional<std::size_t> across;
         keywords.forEachAt(text, at, forms, [&](Span found, bool isExact) {
             // A keyword written right that ends where `after` begins takes none of a cut that is marked.
@@ -436,12 +382,6 @@ std::optional<std::size_t> keywordAcross(std::string_view before, std::string_vi
             return across;
     }
     return std::nullopt;
-}
-
-std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view cut, std::string_view after,
-                                         bool asAStatement)
-{
-    return keywordAcross(before, cut, after, asAStatement, [](std::size_t) { return true; });
 }
 
 } // namespace
@@ -511,14 +451,202 @@ bool isAFirstWordAlone(std::string_view key)
     });
 }
 
+namespace {
+
+/// Reads a text a byte at a time and keeps how far each secret keyword that began in it may have got, mistyped at most
+/// once: where the join has read the end of one piece, it can tell from the state alone, at the first bytes of the next
+/// piece, that no keyword runs across the cut, as at most cuts none does. It takes in more than the scan does (a
+/// character of several bytes or none anywhere, a keyword that lies in a longer one without a secret), so where it
+/// finds that one may run across, the scan has the last word. Each set of places is a state of its own, made the
+/// first time a text gets there, and each way out of it is worked out once.
+class KeywordAutomaton {
+public:
+    using State = std::uint32_t;
+    /// No keyword begun.
+    static constexpr State kNone = 0;
+
+    explicit KeywordAutomaton(const std::vector<std::string_view>& names) : m_names(names)
+    {
+        std::ranges::fill(m_classOf, kOther);
+        for (std::size_t byte = 0x80; byte < m_classOf.size(); ++byte)
+            m_classOf[byte] = kWide;
+        for (const std::string_view name : m_names) {
+            for (const char letter : name) {
+                const auto upper = static_cast<unsigned char>(letter);
+                if (m_classOf[upper] == kOther) {
+                    m_classOf[upper] = static_cast<std::uint8_t>(m_classes++);
+                    m_classOf[static_cast<unsigned char>(upper - 'A' + 'a')] = m_classOf[upper];
+                }
+            }
+        }
+        for (const std::string_view name : m_names) {
+            std::vector<Places> masks(m_classes);
+            for (std::size_t index = 0; index < name.size(); ++index)
+                masks[m_classOf[static_cast<unsigned char>(name[index])]] |= Places{1} << index;
+            m_masks.push_back(std::move(masks));
+        }
+        reset();
+    }
+
+    /// The state after `byte`. With `mayBegin`, a keyword may begin at it.
+    State step(State from, unsigned char byte, bool mayBegin)
+    {
+        const std::size_t move = (from * 2 + (mayBegin ? 1 : 0)) * m_classes + m_classOf[byte];
+        const State known = m_next[move];
+        return known != kUnknown ? known : firstStep(from, byte, mayBegin, move);
+    }
+
+    /// Whether a keyword mistyped at most once may end right after the last byte read.
+    [[nodiscard]] bool mayEnd(State state) const { return (m_flags[state] & kMayEnd) != 0; }
+
+    /// Whether a keyword written right may end right after the last byte read.
+    [[nodiscard]] bool mayEndWrittenRight(State state) const { return (m_flags[state] & kEndsWrittenRight) != 0; }
+
+    /// Changes each time the states are made again: a state of another generation is not known here. Never 0.
+    [[nodiscard]] std::uint64_t generation() const { return m_generation; }
+
+private:
+    [[gnu::noinline]] State firstStep(State from, unsigned char byte, bool mayBegin, std::size_t move)
+    {
+        const Set next = stepOf(setOf(from), m_classOf[byte], mayBegin);
+        if (m_states.size() >= kMostStates && !m_states.contains(keyOf(next))) {
+            // A text may reach ever more states: start again rather than grow without end.
+            reset();
+            return intern(next);
+        }
+        const State to = intern(next);
+        m_next[move] = to;
+        return to;
+    }
+
+    using Places = std::uint64_t;
+    /// For each keyword, a bit for each number of its characters read: exactly (`exact`), with a typo (`typo`), with a
+    /// character read that the next swaps with the one before it (`swap`), or inside a character of several bytes,
+    /// the typo, after which the keyword goes on (`wide`).
+    struct Reading {
+        Places exact = 0;
+        Places typo = 0;
+        Places swap = 0;
+        Places wide = 0;
+        bool operator==(const Reading&) const = default;
+    };
+    using Set = std::vector<Reading>;
+
+    static constexpr std::uint8_t kOther = 0;
+    static constexpr std::uint8_t kWide = 1;
+    static constexpr State kUnknown = ~State{0};
+    static constexpr std::size_t kMostStates = std::size_t{1} << 14;
+    static constexpr std::uint8_t kMayEnd = 1;
+    static constexpr std::uint8_t kEndsWrittenRight = 2;
+
+    Set setOf(State state) const
+    {
+        const auto first = m_sets.begin() + static_cast<std::ptrdiff_t>(state * m_names.size());
+        return {first, first + static_cast<std::ptrdiff_t>(m_names.size())};
+    }
+
+    /// One byte on, of the class `byteClass`. A keyword is read as `forEachReadingAt` does in the mistyped forms,
+    /// comparing at the first character where the two differ: no character added before it or its first changed,
+    /// which only glue it to what came before.
+    Set stepOf(const Set& from, std::uint8_t byteClass, bool mayBegin) const
+    {
+        Set next(m_names.size());
+        for (std::size_t index = 0; index < m_names.size(); ++index) {
+            const Reading& was = from[index];
+            const Places matches = m_masks[index][byteClass];
+            const Places all = (Places{2} << m_names[index].size()) - 1;
+            const Places exact = was.exact | (mayBegin ? 1 : 0);
+            const Places inside = exact & ~Places{1};
+            Reading& is = next[index];
+            is.exact = ((exact & matches) << 1) & all;
+            is.typo = (((was.typo & matches) << 1) | (inside << 1) | inside | (((exact << 1) & matches) << 1) |
+                       ((was.swap & matches) << 2) | ((was.wide & matches) << 1)) &
+                      all;
+            is.swap = exact & (matches >> 1);
+            is.wide = byteClass == kWide ? (inside | (inside << 1) | was.wide) & all : 0;
+        }
+        return next;
+    }
+
+    static std::string keyOf(const Set& set)
+    {
+        return {reinterpret_cast<const char*>(set.data()), set.size() * sizeof(Reading)};
+    }
+
+    State intern(const Set& set)
+    {
+        const auto [known, isNew] = m_states.try_emplace(keyOf(set), static_cast<State>(m_states.size()));
+        if (!isNew)
+            return known->second;
+        m_sets.insert(m_sets.end(), set.begin(), set.end());
+        m_next.resize(m_next.size() + 2 * m_classes, kUnknown);
+        std::uint8_t flags = 0;
+        for (std::size_t index = 0; index < m_names.size(); ++index) {
+            const std::size_t size = m_names[index].size();
+            const Reading& reading = set[index];
+            if ((reading.exact >> size & 1U) != 0)
+                flags |= kEndsWrittenRight | kMayEnd;
+            // Its last character left out, or changed into one of several bytes.
+            if (((reading.typo | reading.wide) >> size & 1U) != 0 || (reading.exact >> (size - 1) & 1U) != 0)
+                flags |= kMayEnd;
+        }
+        m_flags.push_back(flags);
+        return known->second;
+    }
+
+    /// Every automaton, in every thread, numbers its generations apart from the others.
+    void reset()
+    {
+        static std::atomic<std::uint64_t> generations{0};
+        m_generation = ++generations;
+        m_states.clear();
+        m_sets.clear();
+        m_next.clear();
+        m_flags.clear();
+        intern(Set(m_names.size()));
+    }
+
+    std::vector<std::string_view> m_names;
+    std::array<std::uint8_t, 256> m_classOf{};
+    std::size_t m_classes = 2;
+    std::vector<std::vector<Places>> m_masks;
+    std::unordered_map<std::string, State> m_states;
+    std::vector<Reading> m_sets;
+    std::vector<State> m_next;
+    std::vector<std::uint8_t> m_flags;
+    std::uint64_t m_generation = 0;
+};
+
+KeywordAutomaton& keywordAutomaton()
+{
+    thread_local KeywordAutomaton automaton(secretKeywords().names);
+    return automaton;
+}
+
+} // namespace
+
 bool TextAcrossCuts::runsInto(std::string_view piece, bool asAStatement) const
 {
     const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, isBlank) - piece.begin());
-    if (m_mayBegin == 0 || start == piece.size())
+    if (m_end.empty() || start == piece.size())
         return false;
-    return keywordAcross(m_end, "", piece.substr(start), asAStatement,
-                         [&](std::size_t distance) { return (m_mayBegin >> (distance - 1) & 1U) != 0; })
-        .has_value();
+    const std::string_view next = piece.substr(start);
+    // A keyword glued to the end, by a character added before it or its first one changed, is one that an equals
+    // sign may follow: that the automaton does not read, and few pieces are read for it.
+    if (!asAStatement) {
+        KeywordAutomaton& automaton = keywordAutomaton();
+        KeywordAutomaton::State state = stateOfTheEnd();
+        bool mayRunOn = automaton.mayEndWrittenRight(state);
+        const std::size_t reach = secretKeywords().longest;
+        for (std::size_t at = 0; !mayRunOn && state != KeywordAutomaton::kNone && at < std::min(next.size(), reach);
+             ++at) {
+            state = automaton.step(state, static_cast<unsigned char>(next[at]), false);
+            mayRunOn = automaton.mayEnd(state);
+        }
+        if (!mayRunOn)
+            return false;
+    }
+    return keywordAcross(m_end, "", next, asAStatement).has_value();
 }
 
 void TextAcrossCuts::add(std::string_view piece)
@@ -526,8 +654,8 @@ void TextAcrossCuts::add(std::string_view piece)
     const auto first = std::ranges::find_if_not(piece, isBlank);
     const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), isBlank).base();
     const std::string_view text(first, last);
-    const SecretKeywords& keywords = secretKeywords();
-    const std::size_t kept = 2 * keywords.longest;
+    const std::size_t reach = secretKeywords().longest;
+    const std::size_t kept = 2 * reach;
     if (text.size() >= kept) {
         m_end.assign(text.substr(text.size() - kept));
     } else {
@@ -536,18 +664,42 @@ void TextAcrossCuts::add(std::string_view piece)
             m_end.erase(0, m_end.size() - kept);
     }
 
-    // The places that the new text moves away from the end, and those that it brings, which may begin a keyword that
-    // runs across the end; a place that cannot begin one now never will, whatever comes next.
-    const auto nearest = [](std::size_t places) {
-        return places >= kMostPlaces ? ~Places{0} : (Places{1} << places) - 1;
-    };
-    const std::size_t reach = std::min(keywords.longest, m_end.size());
-    const std::size_t added = std::min(text.size(), reach);
-    m_mayBegin = ((added >= kMostPlaces ? 0 : m_mayBegin << added) | nearest(added)) & nearest(reach);
-    for (std::size_t distance = 1; distance <= reach; ++distance) {
-        const Places place = Places{1} << (distance - 1);
-        if ((m_mayBegin & place) != 0 &&
-            !keywords.mayRunAcross(std::string_view(m_end).substr(m_end.size() - distance)))
-            m_mayBegin &= ~place;
+    // Only a keyword that begins within reach of the end may run across it.
+    KeywordAutomaton& automaton = keywordAutomaton();
+    if (text.size() >= reach || m_generation != automaton.generation()) {
+        m_state = stateOf(std::string_view(m_end).substr(m_end.size() - std::min(m_end.size(), reach)));
+        return;
     }
+    for (const char byte : text)
+        m_state = automaton.step(m_state, static_cast<unsigned char>(byte), true);
+    m_generation = automaton.generation();
+}
+
+void TextAcrossCuts::clear()
+{
+    m_end.clear();
+    m_state = KeywordAutomaton::kNone;
+}
+
+bool TextAcrossCuts::mayRunOn() const
+{
+    return stateOfTheEnd() != KeywordAutomaton::kNone;
+}
+
+std::uint32_t TextAcrossCuts::stateOfTheEnd() const
+{
+    if (m_generation != keywordAutomaton().generation())
+        m_state =
+            stateOf(std::string_view(m_end).substr(m_end.size() - std::min(m_end.size(), secretKeywords().longest)));
+    return m_state;
+}
+
+std::uint32_t TextAcrossCuts::stateOf(std::string_view text) const
+{
+    KeywordAutomaton& automaton = keywordAutomaton();
+    KeywordAutomaton::State state = KeywordAutomaton::kNone;
+    for (const char byte : text)
+        state = automaton.step(state, static_cast<unsigned char>(byte), true);
+    m_generation = automaton.generation();
+    return state;
 }

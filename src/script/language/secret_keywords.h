@@ -89,24 +89,21 @@ public:
     void add(std::string_view piece);
 
     /// What comes next does not follow what came before.
-    void clear()
-    {
-        m_end.clear();
-        m_mayBegin = 0;
-    }
+    void clear();
 
     /// Whether anything that came before may begin a secret keyword that runs on into what comes next.
-    [[nodiscard]] bool mayRunOn() const { return m_mayBegin != 0; }
+    [[nodiscard]] bool mayRunOn() const;
 
-    bool operator==(const TextAcrossCuts&) const = default;
-
-    using Places = std::uint64_t;
-    /// No secret keyword, mistyped, takes more bytes.
-    static constexpr std::size_t kMostPlaces = 64;
+    /// The same text kept.
+    bool operator==(const TextAcrossCuts& other) const { return m_end == other.m_end; }
 
 private:
+    /// How far each secret keyword that began near the end may have got, in the states that the reading of every text
+    /// shares; `m_generation` tells whether they still know it.
+    std::uint32_t stateOfTheEnd() const;
+    std::uint32_t stateOf(std::string_view text) const;
+
     std::string m_end;
-    /// A bit for each place near the end of `m_end` that may begin a secret keyword across the cut, the last place
-    /// first.
-    Places m_mayBegin = 0;
+    mutable std::uint32_t m_state = 0;
+    mutable std::uint64_t m_generation = 0;
 };

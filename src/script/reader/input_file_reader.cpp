@@ -88,10 +88,17 @@ bool lineMayOpenASecret(std::string_view line)
     return mayOpenASecret(key, TrimLeft(line.substr(equals + 1)));
 }
 
+/// Whether the line holds nothing but blanks.
+bool isBlankLine(std::string_view line)
+{
+    return std::ranges::all_of(line, IsTrimmable);
+}
+
 /// Whether the line is a comment: prose, which no statement continues.
 bool isACommentLine(std::string_view line)
 {
-    return !std::ranges::all_of(line, IsTrimmable) && Command::isComment(line);
+    const auto opening = std::ranges::find_if_not(line, IsTrimmable);
+    return opening != line.end() && (*opening == ';' || *opening == '/');
 }
 
 /// Whether `key` is that of a statement of its own: a keyword that the language knows, or a typo of one that holds no
@@ -250,7 +257,7 @@ void InputFileReader::readIni(Common::InputStream& file)
             comment.add(line);
             if (comment.mayRunOn() && (commentsSince.empty() || !(commentsSince.back() == comment)))
                 commentsSince.push_back(std::move(comment));
-        } else if (!std::ranges::all_of(line, IsTrimmable)) {
+        } else if (!isBlankLine(line)) {
             before.add(line);
             commentsSince.clear();
         }
