@@ -473,10 +473,11 @@ public:
         for (const std::string_view name : m_names) {
             for (const char letter : name) {
                 const auto upper = static_cast<unsigned char>(letter);
-                if (m_classOf[upper] == kOther) {
-                    m_classOf[upper] = static_cast<std::uint8_t>(m_classes++);
+                if (m_classOf[upper] != kOther)
+                    continue;
+                m_classOf[upper] = static_cast<std::uint8_t>(m_classes++);
+                if (upper >= 'A' && upper <= 'Z')
                     m_classOf[static_cast<unsigned char>(upper - 'A' + 'a')] = m_classOf[upper];
-                }
             }
         }
         for (const std::string_view name : m_names) {
@@ -519,6 +520,7 @@ private:
         return to;
     }
 
+    /// Room for keywords of 63 characters, twice as long as any.
     using Places = std::uint64_t;
     /// For each keyword, a bit for each number of its characters read: exactly (`exact`), with a typo (`typo`), with a
     /// character read that the next swaps with the one before it (`swap`), or inside a character of several bytes,
@@ -631,8 +633,8 @@ bool TextAcrossCuts::runsInto(std::string_view piece, bool asAStatement) const
     if (m_end.empty() || start == piece.size())
         return false;
     const std::string_view next = piece.substr(start);
-    // A keyword glued to the end, by a character added before it or its first one changed, is one that an equals
-    // sign may follow: that the automaton does not read, and few pieces are read for it.
+    // As a statement, a keyword may also be glued to the end by a character added before it or its first one changed,
+    // which the automaton does not read; few pieces are asked about so.
     if (!asAStatement) {
         KeywordAutomaton& automaton = keywordAutomaton();
         KeywordAutomaton::State state = stateOfTheEnd();
@@ -654,13 +656,14 @@ void TextAcrossCuts::add(std::string_view piece)
     const auto first = std::ranges::find_if_not(piece, isBlank);
     const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), isBlank).base();
     const std::string_view text(first, last);
+    // At least twice the reach is kept; the text is cut back to that only now and then.
     const std::size_t reach = secretKeywords().longest;
     const std::size_t kept = 2 * reach;
     if (text.size() >= kept) {
         m_end.assign(text.substr(text.size() - kept));
     } else {
         m_end += text;
-        if (m_end.size() > kept)
+        if (m_end.size() > 2 * kept)
             m_end.erase(0, m_end.size() - kept);
     }
 
@@ -679,6 +682,15 @@ void TextAcrossCuts::clear()
 {
     m_end.clear();
     m_state = KeywordAutomaton::kNone;
+}
+
+bool TextAcrossCuts::operator==(const TextAcrossCuts& other) const
+{
+    const std::size_t kept = 2 * secretKeywords().longest;
+    const auto end = [&](const std::string& text) {
+        return std::string_view(text).substr(text.size() - std::min(text.size(), kept));
+    };
+    return end(m_end) == end(other.m_end);
 }
 
 bool TextAcrossCuts::mayRunOn() const

@@ -94,8 +94,8 @@ public:
     /// Whether anything that came before may begin a secret keyword that runs on into what comes next.
     [[nodiscard]] bool mayRunOn() const;
 
-    /// The same text kept.
-    bool operator==(const TextAcrossCuts& other) const { return m_end == other.m_end; }
+    /// Whether the two ends are the same, as far as a keyword that runs across could reach back into them.
+    bool operator==(const TextAcrossCuts& other) const;
 
 private:
     /// How far each secret keyword that began near the end may have got, in the states that the reading of every text

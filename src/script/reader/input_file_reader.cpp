@@ -116,6 +116,13 @@ bool isAKeywordStatement(std::string_view line)
     return equals != std::string_view::npos && isAKeywordOrAPlainTypo(line.substr(0, equals));
 }
 
+/// Whether the element is a statement of a keyword that the language knows, with nothing else in its tag: what came
+/// before it never withholds its name.
+bool isPlainlyAKeyword(const XmlElement& element)
+{
+    return Trim(element.tag()).size() == element.getName().size() && Command::findKeyword(element.getName()) != nullptr;
+}
+
 /// Whether the element is one of a keyword that takes a free text, which may name a secret keyword as prose.
 bool takesAFreeText(const XmlElement& element)
 {
@@ -228,6 +235,7 @@ void InputFileReader::readIni(Common::InputStream& file)
     // last line that is neither, or a comment line, and the rest of it starts the next line that is neither.
     TextAcrossCuts before;
     std::vector<TextAcrossCuts> commentsSince;
+    TextAcrossCuts comment;
     for (int lineNumber = 1; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         const bool fits = fitsOnALine(line, lineNumber);
         // Whatever looks at the line sees it as it is read.
@@ -253,10 +261,10 @@ void InputFileReader::readIni(Common::InputStream& file)
             commentsSince.clear();
         } else if (isComment) {
             // One whose end can begin no secret keyword joins nothing.
-            TextAcrossCuts comment;
+            comment.clear();
             comment.add(line);
             if (comment.mayRunOn() && (commentsSince.empty() || !(commentsSince.back() == comment)))
-                commentsSince.push_back(std::move(comment));
+                commentsSince.push_back(comment);
         } else if (!isBlankLine(line)) {
             before.add(line);
             commentsSince.clear();
@@ -325,7 +333,8 @@ void InputFileReader::readXml(Common::InputStream& file)
                               .value = textFollowsACut &&
                                        (!takesAFreeText(element) || before.runsInto(element.getText(), true))};
         before.add(element.getText());
-        if (!readXmlElement(element, tagFollowsACut ? LineText::Withheld : shown, cuts)) {
+        const bool mayNameTheNext = next < descendants.size() && !isPlainlyAKeyword(*descendants[next].element);
+        if (!readXmlElement(element, tagFollowsACut ? LineText::Withheld : shown, cuts, mayNameTheNext)) {
             shown = LineText::Shown;
             continue;
         }
@@ -337,7 +346,8 @@ void InputFileReader::readXml(Common::InputStream& file)
     }
 }
 
-bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, const CutsBefore& cuts)
+bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, const CutsBefore& cuts,
+                                     bool mayNameTheNext)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
@@ -352,8 +362,10 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, c
     const std::optional<std::size_t> runsOnFromTheName =
         isAPlainValue ? secretKeywordAcrossACut(element.getName(), rawValue, isAFreeText) : std::nullopt;
     const bool valueRunsOn = isAPlainValue && (cuts.value || runsOnFromTheName);
-    const bool mayHoldASecret =
-        mayOpenASecret(key, rawValue) || holdsSecretKeyword(id) || cuts.tag || cuts.text || runsOnFromTheName;
+    // Whether the element after it is withheld for its value matters only where the value is cut short, or where that
+    // element may be reported by its name; a long value is not searched again for nothing.
+    const bool mayHoldASecret = cuts.tag || cuts.text || runsOnFromTheName || holdsSecretKeyword(id) ||
+                                ((isCutShort || mayNameTheNext) && mayOpenASecret(key, rawValue));
     if (mayHoldASecret && !isCutShort && runsOnFromTheName) {
         // Shown up to the end of the secret keyword, as the line of the ini form that runs one on across its '='.
         if (!m_command.refuseUpToSecretKeyword(ToUpper(Trim(key)), ToUpper(rawValue), *runsOnFromTheName,
