@@ -1,6 +1,8 @@
-// Reads two large scripts that hold nothing but what the secret-keyword scan has to look through, and prints the best
-// of a few readings of each: about 10 MB of comment lines in the ini form, and one element of about 10 MB in the XML
-// form. A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
+// Reads large scripts that hold nothing but what the secret-keyword scan has to look through, and prints the best of a
+// few readings of each: about 10 MB of comment lines in the ini form, and one element of about 10 MB in the XML form;
+// then the shapes that cost the join across cuts the most: a line end after every byte, lines of only the first word of
+// a secret keyword, and thousands of comment lines between the halves of a keyword, each of whose ends may begin one.
+// A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
 
 #include "script/errors/error_collector.h"
 #include "script/reader/input_file_reader.h"
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -40,6 +43,33 @@ std::string iniScript()
     return kHead + repeated(kCommentLine, kScriptSize);
 }
 
+/// A line end after every byte, the letters of the first words of the secret keywords, which never make one.
+std::string oneByteLines()
+{
+    std::string lines;
+    for (const char letter : std::string_view("EncryptionController"))
+        lines += std::string{letter, '\n'};
+    return kHead + repeated(lines, kScriptSize);
+}
+
+/// Lines that may each be a secret keyword that an editor broke in two.
+std::string firstWordLines()
+{
+    return kHead + repeated("Encryption\nController\n", kScriptSize);
+}
+
+/// The halves of a secret keyword with many comment lines between them, none like another, the end of each of which
+/// may begin one.
+std::string commentsBetweenHalves()
+{
+    constexpr int kComments = 5000;
+    std::string block = "EncryptionPass\n";
+    for (int comment = 0; comment < kComments; ++comment)
+        block += "; shelf " + std::to_string(comment) + " of the Encryption\n";
+    block += "wordQv3= 1\n";
+    return kHead + repeated(block, kScriptSize);
+}
+
 std::string xmlScript()
 {
     return "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Reconfigure</Action>\n<Method>Custom</Method>\n"
@@ -48,7 +78,7 @@ std::string xmlScript()
 }
 
 /// The best of a few readings, in seconds.
-double bestReading(const std::filesystem::path& file, const std::filesystem::path& errorFile)
+double bestReading(const std::filesystem::path& file, const std::filesystem::path& errorFile, bool expectsOk)
 {
     double best = 0;
     for (int reading = 0; reading < kReadings; ++reading) {
@@ -56,7 +86,7 @@ double bestReading(const std::filesystem::path& file, const std::filesystem::pat
         const auto start = std::chrono::steady_clock::now();
         const InputFileReader reader(file.string(), false, errors);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (!reader.readOk())
+        if (!reader.readOk() && expectsOk)
             std::fprintf(stderr, "%s was not read as a script\n", file.c_str());
         best = reading == 0 ? took.count() : std::min(best, took.count());
     }
@@ -78,9 +108,13 @@ int main()
         const char* name;
         const char* file;
         std::string text;
+        bool isAScript = true;
     } scripts[] = {
         {"ini of comment lines", "comments.ini", iniScript()},
         {"one XML element", "element.xml", xmlScript()},
+        {"ini of one byte a line", "bytes.ini", oneByteLines()},
+        {"ini of first words alone", "words.ini", firstWordLines()},
+        {"ini of comments between halves", "halves.ini", commentsBetweenHalves(), false},
     };
     std::puts("| script | MB | best seconds of 3 |");
     std::puts("|---|---|---|");
@@ -88,7 +122,7 @@ int main()
         const std::filesystem::path file = scratch / script.file;
         std::ofstream(file, std::ios::binary) << script.text;
         std::printf("| %s | %.1f | %.3f |\n", script.name, static_cast<double>(script.text.size()) / 1e6,
-                    bestReading(file, scratch / "error.ini"));
+                    bestReading(file, scratch / "error.ini", script.isAScript));
     }
 
     std::error_code ignored; // What cannot be removed stays in the temporary directory.

@@ -272,7 +272,7 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
           "EncryptionPass\n; x\n// y\nwordQv3= 1", "Raid= 5 EncryptionPass\nwordQv3= 1",
           "; the EncryptionPass\nwordQv3= 1", "ChassisName= Rack Encryptoin\nPassword= Qv3",
           "Co\nntrolerPasswordQv3= 1", "Encry\npti\n\nonMasterKyQv3= 1", "EncryptionMaster\nKeyQv3= 1",
-          "; the ControllerPassword\n_Qv3= 1"}) {
+          "; the ControllerPassword\n_Qv3= 1", "; the EncryptionPass\n; other\nwordQv3= 1"}) {
         const ReadScript script(std::string(cut) + "\nWqzv9Xq7=Rt\n");
         EXPECT_THAT(script.report(), Not(HasSubstr("QV3"))) << cut;
         EXPECT_THAT(script.report(), testing::EndsWith(": " + withheld.substr(withheld.find("not shown")))) << cut;
@@ -380,6 +380,14 @@ TEST(Reader, WithholdsTheElementAfterASecretKeyword)
         EXPECT_THAT(script.report(), Not(HasSubstr("WQZV"))) << elements;
     }
 
+    // What lies inside a secret element is not read, but it is joined all the same: here to the element after it, whose
+    // rest is then withheld too.
+    const ReadScript skipped(
+        xml("<EncryptionPassword>Qv<x/>Encryption</EncryptionPassword><Password_Qv3/><Wqzv9Xq7>Rt</Wqzv9Xq7>"),
+        "script.xml");
+    EXPECT_EQ(skipped.report(),
+              "ERROR: (3000) Invalid Option, line 0: \"ENCRYPTIONPASSWORD= \"\n" + withheld + withheld);
+
     // Nor does a secret keyword in a comment, which the parser drops, or a tag, text or name that only begins like one.
     for (const char* before :
          {"<EncryptionPassword/><Raid>5</Raid>", "<Raid Note=\"rack two\">5</Raid>", "<!-- EncryptionPassword -->",
@@ -387,6 +395,75 @@ TEST(Reader, WithholdsTheElementAfterASecretKeyword)
           "<Encryption>Enable</Encryption>"}) {
         const ReadScript script(xml(before + "\n<Raidd>5</Raidd>"s), "script.xml");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
+    }
+}
+
+// The two forms read alike what may follow a secret keyword: the statement after a value that holds one is withheld,
+// a free text that begins with one is applied unless an equals sign follows it, as the rest could be a statement, and
+// every blank of the reader is a blank at a cut.
+TEST(Reader, ReadsWhatMayFollowASecretKeywordAlikeInBothForms)
+{
+    const struct {
+        std::string ini;
+        std::string elements;
+        std::string report; ///< Of the statement, after its line number; none where it is applied.
+        std::string statements;
+    } cases[] = {
+        {"Raid= 5 ControllerPassword=", "<Raid>5 ControllerPassword=</Raid>",
+         "(2842) Invalid Raid, line #: \"RAID= 5 CONTROLLERPASSWORD\"", ""},
+        {"Raid= 5 ContollerPassword", "<Raid>5 ContollerPassword</Raid>",
+         "(2842) Invalid Raid, line #: \"RAID= 5 CONTOLLERPASSWORD\"", ""},
+        {"Raid= 5 ControllerPassword=\n; x\n", "<Raid>5 ControllerPassword=</Raid>\n<!-- x -->\n",
+         "(2842) Invalid Raid, line #: \"RAID= 5 CONTROLLERPASSWORD\"", ""},
+        {"ChassisName= Rack 2 EncryptionPasword", "<ChassisName>Rack 2 EncryptionPasword</ChassisName>", "",
+         "CHASSISNAME=Rack 2 EncryptionPasword |"},
+        // A free text whose keyword ends as a secret keyword begins, which runs on across the cut.
+        {"ChassisName= EncryptionPassword vault", "<ChassisName>EncryptionPassword vault</ChassisName>", "",
+         "CHASSISNAME=EncryptionPassword vault |"},
+        {"ChassisName= EncryptionPassword vault", "<ChassisName Note=\"x\"> EncryptionPassword vault</ChassisName>", "",
+         "CHASSISNAME=EncryptionPassword vault |"},
+        {"Firmware= ncryptionPassword", "<Firmware>ncryptionPassword</Firmware>", "", "FIRMWARE=ncryptionPassword |"},
+        {"ConnectionName= EncryptionMasterKey 2", "<ConnectionName>EncryptionMasterKey 2</ConnectionName>", "",
+         "CONNECTIONNAME=EncryptionMasterKey 2 |"},
+        {"HostMode= EncryptionClearConfig", "<HostMode>EncryptionClearConfig</HostMode>", "",
+         "HOSTMODE=EncryptionClearConfig |"},
+        {"ChassisName= EncryptionPassword= vault", "<ChassisName>EncryptionPassword= vault</ChassisName>",
+         "(3000) Invalid Option, line #: \"CHASSISNAME= ENCRYPTIONPASSWORD\"", ""},
+        {"Firmware= ncryptionPassword = Qv3", "<Firmware>ncryptionPassword = Qv3</Firmware>",
+         "(3000) Invalid Option, line #: \"FIRMWARE= NCRYPTIONPASSWORD\"", ""},
+    };
+    const auto expected = [](const std::string& report, const std::string& line, const std::string& next) {
+        std::string lines = report.empty() ? ""
+                                           : "ERROR: " + report.substr(0, report.find('#')) + line +
+                                                 report.substr(report.find('#') + 1) + "\n";
+        return lines + "ERROR: (3001) Invalid Command, line " + next + ": not shown, as it follows a secret keyword\n";
+    };
+    for (const auto& [ini, elements, report, statements] : cases) {
+        const ReadScript lines(ini + "\nQ9jX7vKz= 1");
+        const auto next = std::to_string(std::ranges::count(ini, '\n') + 2);
+        EXPECT_EQ(lines.report(), expected(report, "1", next)) << ini;
+        EXPECT_EQ(lines.statements(), statements) << ini;
+
+        const ReadScript document(xml(elements + "<Q9jX7vKz>1</Q9jX7vKz>"), "script.xml");
+        EXPECT_EQ(document.report(), expected(report, "0", "0")) << elements;
+        EXPECT_EQ(document.statements(), statements) << elements;
+    }
+
+    // A blank that the reader trims from a key is a blank at a cut, at the end of a piece or at the start of the next.
+    const std::string withheld = "not shown, as it follows a secret keyword\n";
+    for (const std::string& blank : {" "s, "\t"s, "\f"s, "\v"s, "\0"s}) {
+        for (const auto& [name, script] : {
+                 std::pair{"script.ini", "ContollerPass\n" + blank + "wordQv3= 1\nWqzv9Xq7= 2"},
+                 std::pair{"script.ini", "EncrytionPass" + blank + "\nwordQv3= 1\nWqzv9Xq7= 2"},
+                 std::pair{"script.xml", xml("<Raid>5 EncrytionPass" + blank + "</Raid><wordQv3/><Wqzv9Xq7/>")},
+                 std::pair{"script.xml", xml("<EncrytionPass/>" + blank + "<wordQv3/><Wqzv9Xq7/>")},
+             }) {
+            const ReadScript read(script, name);
+            EXPECT_THAT(read.report(), testing::EndsWith(withheld + "ERROR: (3001) Invalid Command, line " +
+                                                         (name == "script.xml"s ? "0" : "3") + ": " + withheld))
+                << testing::PrintToString(script);
+            EXPECT_THAT(read.report(), Not(HasSubstr("QV3"))) << testing::PrintToString(script);
+        }
     }
 }
 
@@ -573,6 +650,15 @@ TEST(Reader, RefusesALineLongerThanAnyStatementAndReportsTheStatementsAfterIt)
         EXPECT_TRUE(tooLong.reader.isCustom()) << name;
         EXPECT_EQ(tooLong.report(), "ERROR: (3001) Invalid Command, line 2: longer than 65536 characters\n" + misspelt);
     }
+}
+
+// What lies past the end of a line too long to be read is not known, so nothing is joined across it.
+TEST(Reader, JoinsNothingAcrossALineTooLongToRead)
+{
+    const std::string kept = "; " + std::string(65536 - 2 - 13, 'x') + "EncryptionPass";
+    const ReadScript script(kept + "word and more\nwordQv3= 1");
+    EXPECT_EQ(script.report(), "ERROR: (3001) Invalid Command, line 1: longer than 65536 characters\n"
+                               "ERROR: (3001) Invalid Command, line 2: \"WORDQV3= \"\n");
 }
 
 TEST(Reader, RefusesXmlNestedDeeperThanSixteenElements)

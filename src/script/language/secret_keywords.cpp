@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -191,17 +193,23 @@ struct SecretKeywords {
         });
     }
 
-    /// Calls `take(span, isExact)` for each secret keyword mistyped at most once that begins at `at`.
-    template <typename Take>
-    void forEachAt(std::string_view text, std::size_t at, Forms forms, Take take) const
+    /// The groups whose keywords may begin at `at`, a bit each.
+    std::uint8_t groupsAt(std::string_view text, std::size_t at, Forms forms) const
     {
         const auto byte = [&](std::size_t index) {
             return index < text.size() ? static_cast<unsigned char>(text[index]) : std::size_t{0};
         };
         // A keyword written right begins with its first letter.
-        const std::uint8_t begun = forms == Forms::Exact ? beginsAsFirst[byte(at)]
-                                                         : beginsByPair[byte(at) << 8 | byte(at + 1)] |
-                                                               (beginsAsFirst[byte(at)] & followsAsThird[byte(at + 2)]);
+        return forms == Forms::Exact ? beginsAsFirst[byte(at)]
+                                     : beginsByPair[byte(at) << 8 | byte(at + 1)] |
+                                           (beginsAsFirst[byte(at)] & followsAsThird[byte(at + 2)]);
+    }
+
+    /// Calls `take(span, isExact)` for each secret keyword mistyped at most once that begins at `at`.
+    template <typename Take>
+    void forEachAt(std::string_view text, std::size_t at, Forms forms, Take take) const
+    {
+        const std::uint8_t begun = groupsAt(text, at, forms);
         if (begun == 0)
             return;
         for (std::size_t index = 0; index < groups.size(); ++index) {
@@ -282,9 +290,12 @@ bool anySecretKeyword(std::string_view text, Forms forms, Visit visit)
     return false;
 }
 
+/// The reader's blanks: those that it trims from keys and values, and of which a blank line is made. Most characters of
+/// a script are none, which is told without a call.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    const auto character = static_cast<unsigned char>(c);
+    return character <= ' ' && IsTrimmable(character);
 }
 
 /// Whether what follows a keyword makes a statement of it: an equals sign, after any blanks.
@@ -342,23 +353,35 @@ bool holdsSecretStatement(std::string_view text)
 
 namespace {
 
-/// Where in `value` a secret keyword mistyped at most once ends that begins in `key` and runs on into `value` across
-/// `cut`, the text between them.
-std::optional<std::size_t> keywordAcross(std::string_view key, std::string_view cut, std::string_view value,
+/// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on across `cut`, the
+/// text between them, taking at least a character of `after`; or 0 for one written right that ends `before` where no
+/// character marks the cut, as `after` glues a character to it (`ControllerPassword` and then `_Qv3`). With
+/// `asAStatement`, only one that an equals sign follows, after any blanks, as in `holdsSecretStatement`. This is the
+/// one rule for every cut: the equals sign of a statement, a line end, the end of a tag.
+std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view cut, std::string_view after,
                                          bool asAStatement)
 {
-    const std::size_t reach = secretKeywords().longest;
-    const std::string_view keyEnd = key.substr(key.size() - std::min(key.size(), reach));
-    const std::string text = std::string(keyEnd) + std::string(cut) + std::string(value.substr(0, reach));
-    const std::size_t valueStart = keyEnd.size() + cut.size();
-    std::optional<std::size_t> end;
-    anySecretKeyword(text, asAStatement ? Forms::Glued : Forms::Mistyped, [&](Span found) {
-        const bool crosses = found.start < keyEnd.size() && found.end > valueStart;
-        if (crosses && (!asAStatement || opensAValue(text.substr(found.end))))
-            end = found.end - valueStart;
-        return end.has_value();
-    });
-    return end;
+    // Only the end of `before` can begin a keyword that crosses; twice as much of each side is read, so that a
+    // keyword without a secret around one (CONTROLLERPASSWORDMODE) is seen whole.
+    const SecretKeywords& keywords = secretKeywords();
+    const std::size_t reach = keywords.longest;
+    const std::string_view end = before.substr(before.size() - std::min(before.size(), 2 * reach));
+    thread_local std::string text;
+    text.assign(end).append(cut).append(after.substr(0, 2 * reach));
+    const std::size_t afterStart = end.size() + cut.size();
+    const Forms forms = asAStatement ? Forms::Glued : Forms::Mistyped;
+    for (std::size_t at = end.size() - std::min(end.size(), reach); at < end.size(); ++at) {
+        std::optional<std::size_t> across;
+        keywords.forEachAt(text, at, forms, [&](Span found, bool isExact) {
+            // A keyword written right that ends where `after` begins takes none of a cut that is marked.
+            const bool crosses = found.end > afterStart || (isExact && found.end == afterStart);
+            if (!across && crosses && (!asAStatement || opensAValue(std::string_view(text).substr(found.end))))
+                across = found.end - afterStart;
+        });
+        if (across)
+            return across;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -368,9 +391,9 @@ std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string
     return keywordAcross(key, "=", value, asAStatement);
 }
 
-std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after)
+std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after, bool asAStatement)
 {
-    return keywordAcross(before, "", after, false);
+    return keywordAcross(before, "", after, asAStatement);
 }
 
 std::string_view upToSecretKeyword(std::string_view text)
@@ -428,37 +451,267 @@ bool isAFirstWordAlone(std::string_view key)
     });
 }
 
-bool TextAcrossCuts::runsInto(std::string_view piece) const
+namespace {
+
+/// Reads a text a byte at a time and keeps how far each secret keyword that began in it may have got, mistyped at most
+/// once: where the join has read the end of one piece, it can tell from the state alone, at the first bytes of the next
+/// piece, that no keyword runs across the cut, as at most cuts none does. It takes in more than the scan does (a
+/// character of several bytes or none anywhere, a keyword that lies in a longer one without a secret), so where it
+/// finds that one may run across, the scan has the last word. Each set of places is a state of its own, made the
+/// first time a text gets there, and each way out of it is worked out once.
+class KeywordAutomaton {
+public:
+    using State = std::uint32_t;
+    /// No keyword begun.
+    static constexpr State kNone = 0;
+
+    explicit KeywordAutomaton(const std::vector<std::string_view>& names) : m_names(names)
+    {
+        std::ranges::fill(m_classOf, kOther);
+        for (std::size_t byte = 0x80; byte < m_classOf.size(); ++byte)
+            m_classOf[byte] = kWide;
+        for (const std::string_view name : m_names) {
+            for (const char letter : name) {
+                const auto upper = static_cast<unsigned char>(letter);
+                if (m_classOf[upper] != kOther)
+                    continue;
+                m_classOf[upper] = static_cast<std::uint8_t>(m_classes++);
+                if (upper >= 'A' && upper <= 'Z')
+                    m_classOf[static_cast<unsigned char>(upper - 'A' + 'a')] = m_classOf[upper];
+            }
+        }
+        for (const std::string_view name : m_names) {
+            std::vector<Places> masks(m_classes);
+            for (std::size_t index = 0; index < name.size(); ++index)
+                masks[m_classOf[static_cast<unsigned char>(name[index])]] |= Places{1} << index;
+            m_masks.push_back(std::move(masks));
+        }
+        reset();
+    }
+
+    /// The state after `byte`. With `mayBegin`, a keyword may begin at it.
+    State step(State from, unsigned char byte, bool mayBegin)
+    {
+        const std::size_t move = (from * 2 + (mayBegin ? 1 : 0)) * m_classes + m_classOf[byte];
+        const State known = m_next[move];
+        return known != kUnknown ? known : firstStep(from, byte, mayBegin, move);
+    }
+
+    /// Whether a keyword mistyped at most once may end right after the last byte read.
+    [[nodiscard]] bool mayEnd(State state) const { return (m_flags[state] & kMayEnd) != 0; }
+
+    /// Whether a keyword written right may end right after the last byte read.
+    [[nodiscard]] bool mayEndWrittenRight(State state) const { return (m_flags[state] & kEndsWrittenRight) != 0; }
+
+    /// Changes each time the states are made again: a state of another generation is not known here. Never 0.
+    [[nodiscard]] std::uint64_t generation() const { return m_generation; }
+
+private:
+    [[gnu::noinline]] State firstStep(State from, unsigned char byte, bool mayBegin, std::size_t move)
+    {
+        const Set next = stepOf(setOf(from), m_classOf[byte], mayBegin);
+        if (m_states.size() >= kMostStates && !m_states.contains(keyOf(next))) {
+            // A text may reach ever more states: start again rather than grow without end.
+            reset();
+            return intern(next);
+        }
+        const State to = intern(next);
+        m_next[move] = to;
+        return to;
+    }
+
+    /// Room for keywords of 63 characters, twice as long as any.
+    using Places = std::uint64_t;
+    /// For each keyword, a bit for each number of its characters read: exactly (`exact`), with a typo (`typo`), with a
+    /// character read that the next swaps with the one before it (`swap`), or inside a character of several bytes,
+    /// the typo, after which the keyword goes on (`wide`).
+    struct Reading {
+        Places exact = 0;
+        Places typo = 0;
+        Places swap = 0;
+        Places wide = 0;
+        bool operator==(const Reading&) const = default;
+    };
+    using Set = std::vector<Reading>;
+
+    static constexpr std::uint8_t kOther = 0;
+    static constexpr std::uint8_t kWide = 1;
+    static constexpr State kUnknown = ~State{0};
+    static constexpr std::size_t kMostStates = std::size_t{1} << 14;
+    static constexpr std::uint8_t kMayEnd = 1;
+    static constexpr std::uint8_t kEndsWrittenRight = 2;
+
+    Set setOf(State state) const
+    {
+        const auto first = m_sets.begin() + static_cast<std::ptrdiff_t>(state * m_names.size());
+        return {first, first + static_cast<std::ptrdiff_t>(m_names.size())};
+    }
+
+    /// One byte on, of the class `byteClass`. A keyword is read as `forEachReadingAt` does in the mistyped forms,
+    /// comparing at the first character where the two differ: no character added before it or its first changed,
+    /// which only glue it to what came before.
+    Set stepOf(const Set& from, std::uint8_t byteClass, bool mayBegin) const
+    {
+        Set next(m_names.size());
+        for (std::size_t index = 0; index < m_names.size(); ++index) {
+            const Reading& was = from[index];
+            const Places matches = m_masks[index][byteClass];
+            const Places all = (Places{2} << m_names[index].size()) - 1;
+            const Places exact = was.exact | (mayBegin ? 1 : 0);
+            const Places inside = exact & ~Places{1};
+            Reading& is = next[index];
+            is.exact = ((exact & matches) << 1) & all;
+            is.typo = (((was.typo & matches) << 1) | (inside << 1) | inside | (((exact << 1) & matches) << 1) |
+                       ((was.swap & matches) << 2) | ((was.wide & matches) << 1)) &
+                      all;
+            is.swap = exact & (matches >> 1);
+            is.wide = byteClass == kWide ? (inside | (inside << 1) | was.wide) & all : 0;
+        }
+        return next;
+    }
+
+    static std::string keyOf(const Set& set)
+    {
+        return {reinterpret_cast<const char*>(set.data()), set.size() * sizeof(Reading)};
+    }
+
+    State intern(const Set& set)
+    {
+        const auto [known, isNew] = m_states.try_emplace(keyOf(set), static_cast<State>(m_states.size()));
+        if (!isNew)
+            return known->second;
+        m_sets.insert(m_sets.end(), set.begin(), set.end());
+        m_next.resize(m_next.size() + 2 * m_classes, kUnknown);
+        std::uint8_t flags = 0;
+        for (std::size_t index = 0; index < m_names.size(); ++index) {
+            const std::size_t size = m_names[index].size();
+            const Reading& reading = set[index];
+            if ((reading.exact >> size & 1U) != 0)
+                flags |= kEndsWrittenRight | kMayEnd;
+            // Its last character left out, or changed into one of several bytes.
+            if (((reading.typo | reading.wide) >> size & 1U) != 0 || (reading.exact >> (size - 1) & 1U) != 0)
+                flags |= kMayEnd;
+        }
+        m_flags.push_back(flags);
+        return known->second;
+    }
+
+    /// Every automaton, in every thread, numbers its generations apart from the others.
+    void reset()
+    {
+        static std::atomic<std::uint64_t> generations{0};
+        m_generation = ++generations;
+        m_states.clear();
+        m_sets.clear();
+        m_next.clear();
+        m_flags.clear();
+        intern(Set(m_names.size()));
+    }
+
+    std::vector<std::string_view> m_names;
+    std::array<std::uint8_t, 256> m_classOf{};
+    std::size_t m_classes = 2;
+    std::vector<std::vector<Places>> m_masks;
+    std::unordered_map<std::string, State> m_states;
+    std::vector<Reading> m_sets;
+    std::vector<State> m_next;
+    std::vector<std::uint8_t> m_flags;
+    std::uint64_t m_generation = 0;
+};
+
+KeywordAutomaton& keywordAutomaton()
 {
-    const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, IsBlank) - piece.begin());
+    thread_local KeywordAutomaton automaton(secretKeywords().names);
+    return automaton;
+}
+
+} // namespace
+
+bool TextAcrossCuts::runsInto(std::string_view piece, bool asAStatement) const
+{
+    const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, isBlank) - piece.begin());
     if (m_end.empty() || start == piece.size())
         return false;
-    // Twice the reach, so that a keyword without a secret around a stretch (CONTROLLERPASSWORDMODE) is seen whole.
-    const SecretKeywords& keywords = secretKeywords();
-    const std::size_t cut = m_end.size();
-    const std::string text = m_end + std::string(piece.substr(start, 2 * keywords.longest));
-    for (std::size_t at = cut - std::min(cut, keywords.longest); at < cut; ++at) {
-        bool runsOn = false;
-        keywords.forEachAt(text, at, Forms::Mistyped, [&](Span found, bool isExact) {
-            runsOn = runsOn || found.end > cut || (isExact && found.end == cut);
-        });
-        if (runsOn)
-            return true;
+    const std::string_view next = piece.substr(start);
+    // As a statement, a keyword may also be glued to the end by a character added before it or its first one changed,
+    // which the automaton does not read; few pieces are asked about so.
+    if (!asAStatement) {
+        KeywordAutomaton& automaton = keywordAutomaton();
+        KeywordAutomaton::State state = stateOfTheEnd();
+        bool mayRunOn = automaton.mayEndWrittenRight(state);
+        const std::size_t reach = secretKeywords().longest;
+        for (std::size_t at = 0; !mayRunOn && state != KeywordAutomaton::kNone && at < std::min(next.size(), reach);
+             ++at) {
+            state = automaton.step(state, static_cast<unsigned char>(next[at]), false);
+            mayRunOn = automaton.mayEnd(state);
+        }
+        if (!mayRunOn)
+            return false;
     }
-    return false;
+    return keywordAcross(m_end, "", next, asAStatement).has_value();
 }
 
 void TextAcrossCuts::add(std::string_view piece)
 {
-    const auto first = std::ranges::find_if_not(piece, IsBlank);
-    const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), IsBlank).base();
+    const auto first = std::ranges::find_if_not(piece, isBlank);
+    const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), isBlank).base();
     const std::string_view text(first, last);
-    const std::size_t kept = 2 * secretKeywords().longest;
+    // At least twice the reach is kept; the text is cut back to that only now and then.
+    const std::size_t reach = secretKeywords().longest;
+    const std::size_t kept = 2 * reach;
     if (text.size() >= kept) {
         m_end.assign(text.substr(text.size() - kept));
+    } else {
+        m_end += text;
+        if (m_end.size() > 2 * kept)
+            m_end.erase(0, m_end.size() - kept);
+    }
+
+    // Only a keyword that begins within reach of the end may run across it.
+    KeywordAutomaton& automaton = keywordAutomaton();
+    if (text.size() >= reach || m_generation != automaton.generation()) {
+        m_state = stateOf(std::string_view(m_end).substr(m_end.size() - std::min(m_end.size(), reach)));
         return;
     }
-    m_end += text;
-    if (m_end.size() > kept)
-        m_end.erase(0, m_end.size() - kept);
+    for (const char byte : text)
+        m_state = automaton.step(m_state, static_cast<unsigned char>(byte), true);
+    m_generation = automaton.generation();
+}
+
+void TextAcrossCuts::clear()
+{
+    m_end.clear();
+    m_state = KeywordAutomaton::kNone;
+}
+
+bool TextAcrossCuts::operator==(const TextAcrossCuts& other) const
+{
+    const std::size_t kept = 2 * secretKeywords().longest;
+    const auto end = [&](const std::string& text) {
+        return std::string_view(text).substr(text.size() - std::min(text.size(), kept));
+    };
+    return end(m_end) == end(other.m_end);
+}
+
+bool TextAcrossCuts::mayRunOn() const
+{
+    return stateOfTheEnd() != KeywordAutomaton::kNone;
+}
+
+std::uint32_t TextAcrossCuts::stateOfTheEnd() const
+{
+    if (m_generation != keywordAutomaton().generation())
+        m_state =
+            stateOf(std::string_view(m_end).substr(m_end.size() - std::min(m_end.size(), secretKeywords().longest)));
+    return m_state;
+}
+
+std::uint32_t TextAcrossCuts::stateOf(std::string_view text) const
+{
+    KeywordAutomaton& automaton = keywordAutomaton();
+    KeywordAutomaton::State state = KeywordAutomaton::kNone;
+    for (const char byte : text)
+        state = automaton.step(state, static_cast<unsigned char>(byte), true);
+    m_generation = automaton.generation();
+    return state;
 }

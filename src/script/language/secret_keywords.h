@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +38,11 @@
                                                              bool asAStatement);
 
 /// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on into `after` across
-/// a cut that no character marks: an XML element's name and its text (`<Encryption>Pasword= Qv3`). None when no such
-/// keyword crosses the cut.
-[[nodiscard]] std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after);
+/// a cut that no character marks: an XML element's name and its text (`<Encryption>Pasword= Qv3`). With `asAStatement`,
+/// only one that an equals sign follows, as in `holdsSecretStatement`: a free text may begin with a secret keyword.
+/// None when no such keyword crosses the cut.
+[[nodiscard]] std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after,
+                                                                 bool asAStatement);
 
 /// `text` up to the end of the first secret keyword mistyped at most once in it, or up to the name of a variable that
 /// it defines (`5 $PW` of `5 $PW= QV3`, whose value a secret keyword may take later), whichever comes first; the whole
@@ -71,23 +74,36 @@ struct UnknownKey {
 
 /// The end of a text that the script cuts into pieces: its lines, or the tags and texts of an XML document. An editor
 /// may cut a secret keyword anywhere, so the pieces are joined as one text, the cuts and the blanks around them left
-/// out: a line end, the blank and comment lines between, the end of a tag, a closing tag. Only the end of what came
-/// before is kept, as much as a secret keyword that begins there could take.
+/// out (the blanks that the reader trims from a key): a line end, the blank and comment lines between, the end of a
+/// tag, a closing tag. Only the end of what came before is kept, as much as a secret keyword that begins there could
+/// take, and the places in it that may still begin one.
 class TextAcrossCuts {
 public:
     /// Whether a secret keyword mistyped at most once runs from the end of the pieces so far into the start of
     /// `piece`, taking at least a character of each, or is written right where they end, so that `piece` glues a
     /// character to it (`ControllerPassword` and then `_Qv3`). One that lies in `piece` alone is no concern of the cut.
-    [[nodiscard]] bool runsInto(std::string_view piece) const;
+    /// With `asAStatement`, only one that an equals sign follows, as in `holdsSecretStatement`.
+    [[nodiscard]] bool runsInto(std::string_view piece, bool asAStatement = false) const;
 
     /// `piece` comes next.
     void add(std::string_view piece);
 
     /// What comes next does not follow what came before.
-    void clear() { m_end.clear(); }
+    void clear();
 
-    bool operator==(const TextAcrossCuts&) const = default;
+    /// Whether anything that came before may begin a secret keyword that runs on into what comes next.
+    [[nodiscard]] bool mayRunOn() const;
+
+    /// Whether the two ends are the same, as far as a keyword that runs across could reach back into them.
+    bool operator==(const TextAcrossCuts& other) const;
 
 private:
+    /// How far each secret keyword that began near the end may have got, in the states that the reading of every text
+    /// shares; `m_generation` tells whether they still know it.
+    std::uint32_t stateOfTheEnd() const;
+    std::uint32_t stateOf(std::string_view text) const;
+
     std::string m_end;
+    mutable std::uint32_t m_state = 0;
+    mutable std::uint64_t m_generation = 0;
 };

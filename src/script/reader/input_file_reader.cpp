@@ -62,18 +62,19 @@ struct Descendant {
     std::size_t depth; ///< 1 for a child of the top.
 };
 
-/// Whether the value of a statement of `key` holds a secret keyword mistyped at most once, or one runs on from the key
-/// into it (`Encryption=Password= Qv3`, `<Encryption>Password= Qv3`).
-bool valueMayHoldASecret(std::string_view key, std::string_view value)
+/// Whether what follows a statement, in either form, may be its secret or the rest of it: its key is a secret keyword
+/// or may hold one mistyped at most once, its value holds one, or one runs on from its key into its value
+/// (`Encryption=Password= Qv3`).
+bool mayOpenASecret(std::string_view key, std::string_view value)
 {
-    return holdsSecretKeyword(value) || secretKeywordAcross(key, value, false).has_value();
+    return Command::mayBeASecretKeyword(key) || holdsSecretKeyword(value) ||
+           secretKeywordAcross(Trim(key), value, false).has_value();
 }
 
-/// Whether a line of the ini form may have its secret, or the rest of it, on the next line: its key is a secret keyword
-/// or may hold one mistyped, its value holds one, or one runs on from its key into its value. A comment is prose, and
+/// Whether a line of the ini form may have its secret, or the rest of it, on the next line. A comment is prose, and
 /// only a secret keyword that it names written right counts. A line without an equals sign that is only the first word
 /// of a secret keyword may be one that an editor broke in two.
-bool mayOpenASecret(std::string_view line)
+bool lineMayOpenASecret(std::string_view line)
 {
     const std::size_t equals = line.find('=');
     const std::string_view key = line.substr(0, equals);
@@ -84,13 +85,20 @@ bool mayOpenASecret(std::string_view line)
         return namesSecretKeyword(line);
     if (equals == std::string_view::npos)
         return isAFirstWordAlone(line) || Command::mayBeASecretKeyword(line);
-    return Command::mayBeASecretKeyword(key) || valueMayHoldASecret(Trim(key), TrimLeft(line.substr(equals + 1)));
+    return mayOpenASecret(key, TrimLeft(line.substr(equals + 1)));
+}
+
+/// Whether the line holds nothing but blanks.
+bool isBlankLine(std::string_view line)
+{
+    return std::ranges::all_of(line, IsTrimmable);
 }
 
 /// Whether the line is a comment: prose, which no statement continues.
 bool isACommentLine(std::string_view line)
 {
-    return !std::ranges::all_of(line, IsTrimmable) && Command::isComment(line);
+    const auto opening = std::ranges::find_if_not(line, IsTrimmable);
+    return opening != line.end() && (*opening == ';' || *opening == '/');
 }
 
 /// Whether `key` is that of a statement of its own: a keyword that the language knows, or a typo of one that holds no
@@ -106,6 +114,20 @@ bool isAKeywordStatement(std::string_view line)
 {
     const std::size_t equals = line.find('=');
     return equals != std::string_view::npos && isAKeywordOrAPlainTypo(line.substr(0, equals));
+}
+
+/// Whether the element is a statement of a keyword that the language knows, with nothing else in its tag: what came
+/// before it never withholds its name.
+bool isPlainlyAKeyword(const XmlElement& element)
+{
+    return Trim(element.tag()).size() == element.getName().size() && Command::findKeyword(element.getName()) != nullptr;
+}
+
+/// Whether the element is one of a keyword that takes a free text, which may name a secret keyword as prose.
+bool takesAFreeText(const XmlElement& element)
+{
+    const Keyword* keyword = Command::findKeyword(element.getName());
+    return keyword && !keyword->value.isSecret && keyword->value.type == CommandType::STRING_VALUE;
 }
 
 /// Whether the element is a statement of its own: one of a keyword that the language knows, whatever the rest of its
@@ -213,6 +235,7 @@ void InputFileReader::readIni(Common::InputStream& file)
     // last line that is neither, or a comment line, and the rest of it starts the next line that is neither.
     TextAcrossCuts before;
     std::vector<TextAcrossCuts> commentsSince;
+    TextAcrossCuts comment;
     for (int lineNumber = 1; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         const bool fits = fitsOnALine(line, lineNumber);
         // Whatever looks at the line sees it as it is read.
@@ -227,7 +250,7 @@ void InputFileReader::readIni(Common::InputStream& file)
         // is not.
         const bool followsACut = mayFollowACut && !isAKeywordStatement(line);
         const bool isStatement = fits && readIniLine(line, lineNumber, followsACut ? LineText::Withheld : text);
-        if (followsACut || mayOpenASecret(line))
+        if (followsACut || lineMayOpenASecret(line))
             text = LineText::Withheld;
         else if (isStatement)
             text = LineText::Shown;
@@ -237,11 +260,12 @@ void InputFileReader::readIni(Common::InputStream& file)
             before.clear();
             commentsSince.clear();
         } else if (isComment) {
-            TextAcrossCuts comment;
+            // One whose end can begin no secret keyword joins nothing.
+            comment.clear();
             comment.add(line);
-            if (commentsSince.empty() || !(commentsSince.back() == comment))
-                commentsSince.push_back(std::move(comment));
-        } else if (!std::ranges::all_of(line, IsTrimmable)) {
+            if (comment.mayRunOn() && (commentsSince.empty() || !(commentsSince.back() == comment)))
+                commentsSince.push_back(comment);
+        } else if (!isBlankLine(line)) {
             before.add(line);
             commentsSince.clear();
         }
@@ -303,8 +327,14 @@ void InputFileReader::readXml(Common::InputStream& file)
         const bool tagFollowsACut = before.runsInto(element.tag()) && !isAStatementOfItsOwn(element);
         before.add(element.tag());
         const bool textFollowsACut = before.runsInto(element.getText());
+        // A free text is refused only for a secret keyword that makes a statement of the rest, in either form.
+        const CutsBefore cuts{.tag = tagFollowsACut,
+                              .text = textFollowsACut,
+                              .value = textFollowsACut &&
+                                       (!takesAFreeText(element) || before.runsInto(element.getText(), true))};
         before.add(element.getText());
-        if (!readXmlElement(element, tagFollowsACut ? LineText::Withheld : shown, tagFollowsACut, textFollowsACut)) {
+        const bool mayNameTheNext = next < descendants.size() && !isPlainlyAKeyword(*descendants[next].element);
+        if (!readXmlElement(element, tagFollowsACut ? LineText::Withheld : shown, cuts, mayNameTheNext)) {
             shown = LineText::Shown;
             continue;
         }
@@ -316,24 +346,26 @@ void InputFileReader::readXml(Common::InputStream& file)
     }
 }
 
-bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, bool tagFollowsACut,
-                                     bool textFollowsACut)
+bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, const CutsBefore& cuts,
+                                     bool mayNameTheNext)
 {
     const std::string rawValue = Trim(element.getText());
     const std::string id = element.getAttribute("ID");
     // A '<' in a secret in the text makes the element's own children of its rest, or a closing tag before it.
     const bool isCutShort = !element.children().empty() || closedByAnotherName(element);
-    const std::string key = keyOf(element, textFollowsACut);
+    const std::string key = keyOf(element, cuts.value);
     // A keyword without a secret whose name a secret keyword runs on from into its text, whatever the rest of its tag
     // (`<Encryption>Pasword= Qv`), or one that runs on into it from before.
     const Keyword* keyword = Command::findKeyword(key);
     const bool isAPlainValue = keyword && !keyword->value.isSecret && id.empty();
+    const bool isAFreeText = isAPlainValue && keyword->value.type == CommandType::STRING_VALUE;
     const std::optional<std::size_t> runsOnFromTheName =
-        isAPlainValue ? secretKeywordAcrossACut(element.getName(), rawValue) : std::nullopt;
-    const bool valueRunsOn = isAPlainValue && (textFollowsACut || runsOnFromTheName);
-    const bool mayHoldASecret = Command::mayBeASecretKeyword(key) || holdsSecretKeyword(id) || tagFollowsACut ||
-                                textFollowsACut || runsOnFromTheName ||
-                                (isCutShort && valueMayHoldASecret(element.getName(), rawValue));
+        isAPlainValue ? secretKeywordAcrossACut(element.getName(), rawValue, isAFreeText) : std::nullopt;
+    const bool valueRunsOn = isAPlainValue && (cuts.value || runsOnFromTheName);
+    // Whether the element after it is withheld for its value matters only where the value is cut short, or where that
+    // element may be reported by its name; a long value is not searched again for nothing.
+    const bool mayHoldASecret = cuts.tag || cuts.text || runsOnFromTheName || holdsSecretKeyword(id) ||
+                                ((isCutShort || mayNameTheNext) && mayOpenASecret(key, rawValue));
     if (mayHoldASecret && !isCutShort && runsOnFromTheName) {
         // Shown up to the end of the secret keyword, as the line of the ini form that runs one on across its '='.
         if (!m_command.refuseUpToSecretKeyword(ToUpper(Trim(key)), ToUpper(rawValue), *runsOnFromTheName,

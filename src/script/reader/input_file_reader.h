@@ -40,14 +40,23 @@ private:
     /// Refuses the whole script, which is no script that the tool could have written or an administrator would.
     void refuse(int lineNumber, const std::string& why);
     void readXml(Common::InputStream& file);
+
+    /// Whether a secret keyword runs on from what came before an element into its tag, into its text, or into its text
+    /// as the element's value may not take one: as any text, or, for a free text, as a statement (followed by '=').
+    struct CutsBefore {
+        bool tag = false;
+        bool text = false;
+        bool value = false;
+    };
     /// An element is the XML form's line, and a '<' in a secret makes elements of the rest of it. So an element that
-    /// may be a secret statement or whose ID names a secret keyword, and one whose text names one and that holds
-    /// elements, may hold a secret: it is refused if it holds elements or a closing tag of another name closed it,
+    /// may be a secret statement, whose ID names a secret keyword or whose text holds one, as a line of the ini form
+    /// may, may hold a secret: it is refused if it holds elements or a closing tag of another name closed it,
     /// naming nothing of them, and the caller reads nothing inside it, nor what a '<' in it made of the rest of the
     /// secret, and withholds the element after it like the line after a secret. So may one whose tag or text a secret
-    /// keyword runs into from what came before (`tagFollowsACut`, `textFollowsACut`); a keyword without a secret whose
-    /// text one runs into is refused, naming nothing of it. True for such an element.
-    bool readXmlElement(const Common::XmlElement& element, LineText text, bool tagFollowsACut, bool textFollowsACut);
+    /// keyword runs into from what came before (`cuts`); a keyword without a secret into whose value one runs is
+    /// refused, naming nothing of it. True for such an element; where it holds no elements and the next element is
+    /// named by no error (`mayNameTheNext`), what its value holds is not asked.
+    bool readXmlElement(const Common::XmlElement& element, LineText text, const CutsBefore& cuts, bool mayNameTheNext);
     void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber,
                  LineText text = LineText::Shown);
 
