@@ -28,7 +28,8 @@ enum class GuardedSource {
 /// or logical drive of one. A null scope, or one without a controller, shows nothing.
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source);
 
-/// As wasSeen. Where it was not, reports as reportUnseen, and gives false.
+/// As wasSeen. Where it was not, reports as reportUnseen, and gives false. Without a detail, the transforming state
+/// names the array that was not read.
 [[nodiscard]] bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& errors,
                              const std::string& detail = {});
 

@@ -37,12 +37,6 @@ std::string hbaModeRequest(const std::string& enabled)
     return enabled;
 }
 
-std::string currentParallelCount(Core::Device& controller)
-{
-    controller.Reenumerate();
-    return controller.GetValueFor(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT);
-}
-
 void accelerate(const Core::DevicePtr& array, const std::string& mode, CError& errors)
 {
     // A failure has been reported as a warning, which is all that it is worth.
@@ -62,7 +56,6 @@ bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statemen
         errors.addError(CError::InvalidSpareActivationMode, detail);
         return false;
     }
-    controller->Reenumerate();
     return true;
 }
 
@@ -82,9 +75,8 @@ bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::stri
     if (!kSetParameters.checkAvailable(controller, errors))
         return false;
 
-    const std::string count = parallelCount.empty() ? currentParallelCount(*controller) : parallelCount;
     const Step::Arguments arguments = withoutEmpty({
-        {ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT, count},
+        {ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT, parallelCount},
         {ATTR_NAME_SURFACE_ANALYSIS_DELAY, delay},
         {ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED, extendedDelay},
     });

@@ -10,14 +10,14 @@
 class CError;
 struct CommandType;
 
-/// Does nothing without a statement. Reenumerates the controller after a change.
+/// Does nothing without a statement.
 [[nodiscard]] bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statement, CError& errors);
 
 [[nodiscard]] bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, CError& errors);
 [[nodiscard]] bool setPortMode(const Core::DevicePtr& port, const std::string& mode, CError& errors);
 
-/// An empty text leaves its setting alone. Without `parallelCount` the controller is reenumerated first, to learn the
-/// count that is to stay.
+/// An empty text leaves its setting alone. `parallelCount` is sent with every change, the present count where it is to
+/// stay.
 [[nodiscard]] bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay,
                                             const std::string& extendedDelay, const std::string& parallelCount,
                                             CError& errors);

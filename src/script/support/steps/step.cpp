@@ -1,9 +1,11 @@
 #include "script/support/steps/step.h"
 
+#include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "script/language/secret_keywords.h"
 #include "script/language/statement.h"
+#include "script/support/seen_sources.h"
 
 using namespace Interface::Vocabulary;
 
@@ -49,6 +51,20 @@ std::string originOf(const std::string& command, const CommandType* statement)
            std::to_string(statement->m_line) + ".";
 }
 
+/// A filter gives this reason where what it judges from could not be read.
+bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationName)
+{
+    const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
+    return refusal && refusal->HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
+}
+
+/// " Array: B" for an array or a logical drive of it; empty for other devices.
+std::string arrayOf(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr array = device ? Core::findAncestor(*device, ATTR_VALUE_TYPE_ARRAY) : nullptr;
+    return array ? " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL) : "";
+}
+
 } // namespace
 
 std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device,
@@ -74,6 +90,10 @@ bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors, const C
     if (device && device->HasOperation(operation))
         return true;
     const Core::DevicePtr& refusing = reasonSource ? reasonSource : device;
+    if (severity == Severity::Error && isRefusedUnread(refusing, operation)) {
+        reportUnseen(errors, arrayOf(refusing));
+        return false;
+    }
     record(unavailable.code, getUnavailableReasonText(unavailable.wording, refusing, operation), errors);
     return false;
 }
