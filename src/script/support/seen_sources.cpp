@@ -39,9 +39,8 @@ bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& error
 {
     if (wasSeen(scope, source))
         return true;
-    const Core::DevicePtr unread = source == GuardedSource::TransformingState && detail.empty()
-                                       ? findArrayOfUnknownState(scope)
-                                       : nullptr;
+    const Core::DevicePtr unread =
+        source == GuardedSource::TransformingState && detail.empty() ? findArrayOfUnknownState(scope) : nullptr;
     reportUnseen(errors, unread ? " Array: " + unread->GetValueFor(ATTR_NAME_ARRAY_LABEL) : detail);
     return false;
 }
