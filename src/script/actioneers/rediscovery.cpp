@@ -13,11 +13,6 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-std::string arrayNamed(const Core::DevicePtr& array)
-{
-    return " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL);
-}
-
 /// Whether the reading that gave `results`, of the controller or of part of it, leaves its tree whole.
 bool checkReading(const Core::ResultList& results, const Core::DevicePtr& controller, CError& errors)
 {
@@ -31,7 +26,7 @@ bool checkReading(const Core::ResultList& results, const Core::DevicePtr& contro
     }
     // Its status would be taken for a failure, and its zero free space for a full array.
     if (const Core::DevicePtr array = findArrayOfUnansweredDrive(controller)) {
-        reportUnseen(errors, arrayNamed(array));
+        reportUnseen(errors, namingArray(array));
         return false;
     }
     return true;
@@ -52,5 +47,5 @@ bool reread(const Core::DevicePtr& device, CError& errors)
 
 bool checkTransformingStateSeen(const Core::DevicePtr& array, CError& errors)
 {
-    return checkSeen(array, GuardedSource::TransformingState, errors, arrayNamed(array));
+    return checkSeen(array, GuardedSource::TransformingState, errors, namingArray(array));
 }

@@ -41,8 +41,14 @@ bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& error
         return true;
     const Core::DevicePtr unread =
         source == GuardedSource::TransformingState && detail.empty() ? findArrayOfUnknownState(scope) : nullptr;
-    reportUnseen(errors, unread ? " Array: " + unread->GetValueFor(ATTR_NAME_ARRAY_LABEL) : detail);
+    reportUnseen(errors, unread ? namingArray(unread) : detail);
     return false;
+}
+
+std::string namingArray(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr array = device ? Core::findAncestor(*device, ATTR_VALUE_TYPE_ARRAY) : nullptr;
+    return array ? " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL) : "";
 }
 
 void reportUnseen(CError& errors, const std::string& detail)

@@ -33,6 +33,9 @@ bool wasSeen(const Core::DevicePtr& scope, GuardedSource source);
 [[nodiscard]] bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& errors,
                              const std::string& detail = {});
 
+/// " Array: B", naming the array or the array of the logical drive in a refusal's detail; empty for other devices.
+std::string namingArray(const Core::DevicePtr& device);
+
 /// Reports 3002 ", the configuration of the controller could not be read." followed by `detail`: the refusal of every
 /// guard whose source was not read.
 void reportUnseen(CError& errors, const std::string& detail = {});

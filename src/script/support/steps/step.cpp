@@ -1,6 +1,5 @@
 #include "script/support/steps/step.h"
 
-#include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "script/language/secret_keywords.h"
@@ -58,13 +57,6 @@ bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationNa
     return refusal && refusal->HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
 }
 
-/// " Array: B" for an array or a logical drive of it; empty for other devices.
-std::string arrayOf(const Core::DevicePtr& device)
-{
-    const Core::DevicePtr array = device ? Core::findAncestor(*device, ATTR_VALUE_TYPE_ARRAY) : nullptr;
-    return array ? " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL) : "";
-}
-
 } // namespace
 
 std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device,
@@ -91,7 +83,7 @@ bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors, const C
         return true;
     const Core::DevicePtr& refusing = reasonSource ? reasonSource : device;
     if (severity == Severity::Error && isRefusedUnread(refusing, operation)) {
-        reportUnseen(errors, arrayOf(refusing));
+        reportUnseen(errors, namingArray(refusing));
         return false;
     }
     record(unavailable.code, getUnavailableReasonText(unavailable.wording, refusing, operation), errors);
