@@ -222,6 +222,14 @@ TEST(FailedReads, ASpareChangeOnAnArrayThatCouldNotBeReadSaysSoAndNotThatItTrans
     EXPECT_GT(refusals, 0);
 }
 
+/// As transformationReads, up to the first write.
+std::vector<int> transformationReadsBeforeTheChange(const Outcome& outcome, std::set<int> drives)
+{
+    std::vector<int> reads = transformationReads(outcome, std::move(drives));
+    std::erase_if(reads, [&](int number) { return number > outcome.writes().at(0).number; });
+    return reads;
+}
+
 /// The commands of a run from the one after `first` up to the one before `last`.
 std::vector<LoggedCommand> between(const Outcome& outcome, int first, int last)
 {
@@ -282,14 +290,13 @@ const char* const kFalseReasons[] = {
     "not valid",
     "does not match",
     "SIZE TOO BIG",
+    "not supported",
 };
 
 const FailedRead kFailedReads[] = {
     {"TheSpareModeBesideAnArrayThatCouldNotBeRead", kReconfigure + "PredictiveSpareActivation= Enable",
      [](const Outcome& whole) {
-         std::vector<int> reads = transformationReads(whole, {0, 1, 2});
-         std::erase_if(reads, [&](int number) { return number > whole.writes().at(0).number; });
-         return reads;
+         return transformationReadsBeforeTheChange(whole, {0, 1, 2});
      }},
     {"ASettingAfterTheSpareMode", kReconfigure + "PredictiveSpareActivation= Enable / RebuildPriority= Low",
      [](const Outcome& whole) {
@@ -316,11 +323,9 @@ const FailedRead kFailedReads[] = {
          });
      }},
     {"ACreationOnAnArrayThatCouldNotBeRead", kConfigure + "Array= A / LogicalDrive= 4 / RAID= 1 / Size= 10000",
-     [](const Outcome& whole) {
-         std::vector<int> reads = transformationReads(whole, {0});
-         std::erase_if(reads, [&](int number) { return number > whole.writes().at(0).number; });
-         return reads;
-     }},
+     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }},
+    {"AnAccelerationOfAnArrayThatCouldNotBeRead", kReconfigure + "Array= A / SSDFendrel= Enable",
+     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }},
     {"ASplitWhoseMirrorPairsCouldNotBeRead", kReconfigure + "Array= A / SplitMirror= SplitWithBackup",
      [](const Outcome& whole) {
          return picked(whole, [&](const LoggedCommand& command) {

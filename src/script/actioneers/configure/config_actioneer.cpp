@@ -165,8 +165,9 @@ bool CConfigActioneer::checkIsNextArray(const Core::DevicePtr& controller, const
 
 bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& array)
 {
-    if (const CommandType* acceleration = section.findStatement(SSDFENDREL))
-        applyLogicalDriveAcceleration(array, *acceleration, m_error);
+    const CommandType* acceleration = section.findStatement(SSDFENDREL);
+    if (acceleration && !applyLogicalDriveAcceleration(array, *acceleration, m_error))
+        return false;
 
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     return drives && std::ranges::all_of(*drives, [&](const Section& drive) {

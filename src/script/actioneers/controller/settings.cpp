@@ -261,9 +261,7 @@ bool ControllerSettings::setScanParameters(const std::string& delay, const std::
         m_isReported = true;
         return false;
     }
-    const std::string parallelCount =
-        count ? count->m_text : m_controller->GetValueFor(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT);
-    return setSurfaceScanParameters(m_controller, delay, extendedDelay, parallelCount, m_errors);
+    return setSurfaceScanParameters(m_controller, delay, extendedDelay, count ? count->m_text : "", m_errors);
 }
 
 bool ControllerSettings::setLatency(const CommandType& statement)

@@ -37,10 +37,13 @@ std::string hbaModeRequest(const std::string& enabled)
     return enabled;
 }
 
-void accelerate(const Core::DevicePtr& array, const std::string& mode, CError& errors)
+bool accelerate(const Core::DevicePtr& array, const std::string& mode, CError& errors)
 {
-    // A failure has been reported as a warning, which is all that it is worth.
+    if (!kAccelerate.checkReadable(array, errors))
+        return false;
+    // Any other failure has been reported as a warning, which is all that it is worth.
     (void)kAccelerate.run(array, {{ATTR_NAME_ACCELERATION_MODE, mode}}, errors);
+    return true;
 }
 
 } // namespace
@@ -75,8 +78,10 @@ bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::stri
     if (!kSetParameters.checkAvailable(controller, errors))
         return false;
 
+    const std::string count =
+        parallelCount.empty() ? controller->GetValueFor(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT) : parallelCount;
     const Step::Arguments arguments = withoutEmpty({
-        {ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT, parallelCount},
+        {ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT, count},
         {ATTR_NAME_SURFACE_ANALYSIS_DELAY, delay},
         {ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED, extendedDelay},
     });
@@ -95,13 +100,14 @@ bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePt
     return kReorder.run(logicalDrive, {{ATTR_NAME_DRIVE_NUMBER, toZeroBasedText(number)}}, errors);
 }
 
-void setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors)
+bool setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors)
 {
-    if (mode != ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT || array->HasOperation(kAccelerate.operation))
-        accelerate(array, mode, errors);
+    if (mode == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT && !array->HasOperation(kAccelerate.operation))
+        return kAccelerate.checkReadable(array, errors);
+    return accelerate(array, mode, errors);
 }
 
-void applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors)
+bool applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors)
 {
-    accelerate(array, statement.m_text, errors);
+    return accelerate(array, statement.m_text, errors);
 }

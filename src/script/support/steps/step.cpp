@@ -82,11 +82,17 @@ bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors, const C
     if (device && device->HasOperation(operation))
         return true;
     const Core::DevicePtr& refusing = reasonSource ? reasonSource : device;
-    if (severity == Severity::Error && isRefusedUnread(refusing, operation)) {
-        reportUnseen(errors, namingArray(refusing));
+    if (!checkReadable(refusing, errors))
         return false;
-    }
     record(unavailable.code, getUnavailableReasonText(unavailable.wording, refusing, operation), errors);
+    return false;
+}
+
+bool Step::checkReadable(const Core::DevicePtr& device, CError& errors) const
+{
+    if (!isRefusedUnread(device, operation))
+        return true;
+    reportUnseen(errors, namingArray(device));
     return false;
 }
 
