@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -220,6 +221,153 @@ TEST(FailedReads, ASpareChangeOnAnArrayThatCouldNotBeReadSaysSoAndNotThatItTrans
     }
     EXPECT_GT(refusals, 0);
 }
+
+/// As transformationReads, up to the first write.
+std::vector<int> transformationReadsBeforeTheChange(const Outcome& outcome, std::set<int> drives)
+{
+    std::vector<int> reads = transformationReads(outcome, std::move(drives));
+    std::erase_if(reads, [&](int number) { return number > outcome.writes().at(0).number; });
+    return reads;
+}
+
+/// The commands of a run from the one after `first` up to the one before `last`.
+std::vector<LoggedCommand> between(const Outcome& outcome, int first, int last)
+{
+    std::vector<LoggedCommand> commands;
+    for (const LoggedCommand& command : outcome.commands) {
+        if (command.number > first && command.number < last)
+            commands.push_back(command);
+    }
+    return commands;
+}
+
+/// The first reading after the first write, up to the identify read with which the next step begins: the rediscovery
+/// that the statement makes after its change.
+std::vector<LoggedCommand> rediscoveryAfterFirstWrite(const Outcome& outcome)
+{
+    constexpr unsigned kIdentifyController = 0x11;
+    const std::vector<LoggedCommand> writes = outcome.writes();
+    const int next = writes.size() > 1 ? writes[1].number : static_cast<int>(outcome.commands.size()) + 1;
+    std::vector<LoggedCommand> reads = between(outcome, writes.at(0).number, next);
+    const auto stepBegins = std::find_if(reads.rbegin(), reads.rend(), [](const LoggedCommand& command) {
+        return command.protocol == "bmic" && command.opcode == kIdentifyController;
+    });
+    if (writes.size() > 1 && stepBegins != reads.rend())
+        reads.erase(std::prev(stepBegins.base()), reads.end());
+    return reads;
+}
+
+/// The machine without the disk signatures, which the clock makes, and the first blocks that hold them.
+nlohmann::json withoutSignatures(nlohmann::json machine)
+{
+    for (nlohmann::json& drive : machine["controllers"][0]["logicalDrives"]) {
+        drive.erase("contents");
+        if (drive.contains("config")) {
+            drive["config"].erase("signature");
+            drive["config"].erase("otherSignature");
+        }
+    }
+    return machine;
+}
+
+struct FailedRead {
+    const char* name;
+    std::string script;
+    /// The commands of the faultless run to fail, one run each.
+    std::function<std::vector<int>(const Outcome&)> reads;
+};
+
+/// What a failed command is never taken for: a state that the server is not in, or a fault of the script.
+const char* const kFalseReasons[] = {
+    "transforming",
+    "HBA mode",
+    "not configured",
+    "Invalid or missing Array",
+    "Invalid Logical Drive",
+    "ARRAY STATUS NOT OK",
+    "MIRROR DRIVE PAIRS",
+    "is invalid",
+    "not valid",
+    "does not match",
+    "SIZE TOO BIG",
+    "not supported",
+};
+
+const FailedRead kFailedReads[] = {
+    {"TheSpareModeBesideAnArrayThatCouldNotBeRead", kReconfigure + "PredictiveSpareActivation= Enable",
+     [](const Outcome& whole) {
+         return transformationReadsBeforeTheChange(whole, {0, 1, 2});
+     }},
+    {"ASettingAfterTheSpareMode", kReconfigure + "PredictiveSpareActivation= Enable / RebuildPriority= Low",
+     [](const Outcome& whole) {
+         return picked(whole,
+                       [&](const LoggedCommand& command) { return command.number == whole.writes().at(0).number + 1; });
+     }},
+    {"AMigrationAfterTheSpareMode",
+     kReconfigure + "PredictiveSpareActivation= Enable / Array= B / LogicalDrive= 3 / RAID= 0",
+     [](const Outcome& whole) {
+         // The controller's identity, and the reads of the logical drive to migrate.
+         const std::vector<LoggedCommand> reads = rediscoveryAfterFirstWrite(whole);
+         std::vector<int> numbers = {reads.at(0).number};
+         for (const LoggedCommand& command : reads) {
+             if (sensesLogicalDrive(command, {kSenseStatus, kSenseConfiguration}, {2}))
+                 numbers.push_back(command.number);
+         }
+         return numbers;
+     }},
+    {"AnExpansionWhoseDriveDidNotAnswer", kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6",
+     [](const Outcome& whole) {
+         constexpr unsigned kIdentifyDrive = 0x15;
+         return picked(whole, [&](const LoggedCommand& command) {
+             return command.opcode == kIdentifyDrive && command.number < whole.writes().at(0).number;
+         });
+     }},
+    {"ACreationOnAnArrayThatCouldNotBeRead", kConfigure + "Array= A / LogicalDrive= 4 / RAID= 1 / Size= 10000",
+     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }},
+    {"AnAccelerationOfAnArrayThatCouldNotBeRead", kReconfigure + "Array= A / SSDFendrel= Enable",
+     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }},
+    {"ASplitWhoseMirrorPairsCouldNotBeRead", kReconfigure + "Array= A / SplitMirror= SplitWithBackup",
+     [](const Outcome& whole) {
+         return picked(whole, [&](const LoggedCommand& command) {
+             return command.opcode == kSenseMirrorPair && command.number < whole.writes().at(0).number - 2;
+         });
+     }},
+};
+
+class AFailedRead : public testing::TestWithParam<FailedRead> {};
+
+// A run that goes on after such a read does all that the faultless run does; one that stops says that the
+// configuration could not be read, and never blames the server's state or the script.
+TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
+{
+    const FailedRead& row = GetParam();
+    const std::string configured = example("configured.json");
+    CommandRunner tool(configured);
+    const Outcome whole = tool.apply(script(row.script));
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+
+    const std::vector<int> reads = row.reads(whole);
+    ASSERT_FALSE(reads.empty());
+    int refusals = 0;
+    for (const int number : reads) {
+        tool.setMachine(configured);
+        const Outcome outcome = tool.failingCommand(number).apply(script(row.script));
+        for (const char* reason : kFalseReasons)
+            EXPECT_THAT(outcome.errors, Not(HasSubstr(reason))) << "command " << number << " failed";
+        if (outcome.status == 0) {
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed: " << outcome;
+            continue;
+        }
+        ++refusals;
+        EXPECT_EQ(outcome.status, statusOf(3002)) << "command " << number << " failed: " << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << "command " << number << " failed";
+    }
+    EXPECT_GT(refusals, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedReads, AFailedRead, testing::ValuesIn(kFailedReads),
+                         [](const testing::TestParamInfo<FailedRead>& test) { return test.param.name; });
 
 TEST(FailedReads, AReadThatNoGuardNeedsFailingAlwaysBlocksNoDeletion)
 {

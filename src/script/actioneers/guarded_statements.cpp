@@ -51,8 +51,8 @@ constexpr Guard kGuards[] = {
     {ARRAY, GuardedSource::LogicalDrives, always},
     {ARRAYR0, GuardedSource::LogicalDrives, always},
     {CACHING_ARRAY, GuardedSource::LogicalDrives, always},
-    // The spare mode does not change while an array is transforming.
-    {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::LogicalDrives, always},
+    // The spare mode does not change while an array is transforming, whichever array it is.
+    {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::TransformingState, always},
     {ENCRYPTION_ZEROIZE, GuardedSource::Encryption, changesSetUp},
     {ENCRYPTION, GuardedSource::Encryption, changesSetUp},
     {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::Encryption, changesSetUp},

@@ -1,6 +1,7 @@
 #include "script/actioneers/rediscovery.h"
 
 #include "core/device.h"
+#include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
@@ -10,21 +11,41 @@
 
 using namespace Interface::Vocabulary;
 
-bool rediscover(const Core::DevicePtr& controller, CError& errors)
+namespace {
+
+/// Whether the reading that gave `results`, of the controller or of part of it, leaves its tree whole.
+bool checkReading(const Core::ResultList& results, const Core::DevicePtr& controller, CError& errors)
 {
-    const Core::ResultList results = controller->Reenumerate();
     if (isConfiguredByNewerSoftware(*controller)) {
         errors.addError(CError::ConfiguredByNewerSoftware);
         return false;
     }
-    if (std::ranges::none_of(results, leavesConfigurationUnread) && !hasUnidentifiedDrive(controller))
-        return true;
-    reportUnseen(errors);
-    return false;
+    if (std::ranges::any_of(results, leavesConfigurationUnread) || hasUnidentifiedDrive(controller)) {
+        reportUnseen(errors);
+        return false;
+    }
+    // Its status would be taken for a failure, and its zero free space for a full array.
+    if (const Core::DevicePtr array = findArrayOfUnansweredDrive(controller)) {
+        reportUnseen(errors, namingArray(array));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool rediscover(const Core::DevicePtr& controller, CError& errors)
+{
+    return checkReading(controller->Reenumerate(), controller, errors);
+}
+
+bool reread(const Core::DevicePtr& device, CError& errors)
+{
+    const Core::ResultList results = device->Refresh();
+    return checkReading(results, findController(device), errors);
 }
 
 bool checkTransformingStateSeen(const Core::DevicePtr& array, CError& errors)
 {
-    return checkSeen(array, GuardedSource::TransformingState, errors,
-                     " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL));
+    return checkSeen(array, GuardedSource::TransformingState, errors, namingArray(array));
 }

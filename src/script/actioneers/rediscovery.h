@@ -12,5 +12,8 @@ class CError;
 /// changeable: a step that would transform it asks checkTransformingStateSeen.
 [[nodiscard]] bool rediscover(const Core::DevicePtr& controller, CError& errors);
 
+/// As rediscover, for a reading of the device and of what it holds that looks for no new devices.
+[[nodiscard]] bool reread(const Core::DevicePtr& device, CError& errors);
+
 /// False, after a report, if the latest reading could not tell whether the array is transforming.
 [[nodiscard]] bool checkTransformingStateSeen(const Core::DevicePtr& array, CError& errors);

@@ -77,6 +77,15 @@ bool hasUnidentifiedDrive(const Core::DevicePtr& controller)
                                [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
 }
 
+Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller)
+{
+    const Core::DeviceList arrays = findArrays(controller);
+    const auto found = std::ranges::find_if(arrays, [](const Core::DevicePtr& array) {
+        return array->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN);
+    });
+    return found != arrays.end() ? *found : nullptr;
+}
+
 std::string arraysKeptBackReason(const Core::DevicePtr& controller)
 {
     return getUnavailableReason(controller, OPERATION_DISCOVER_ARRAYS);

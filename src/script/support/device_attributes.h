@@ -38,6 +38,10 @@ bool isConfiguredByNewerSoftware(const Core::Device& controller);
 /// script, and may be taken for one that is not there. Every identify answer says whether the drive is stamped.
 bool hasUnidentifiedDrive(const Core::DevicePtr& controller);
 
+/// The first array below the controller whose status could not be told because one of its data drives did not answer,
+/// or null. Its size and free space are not known either.
+Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller);
+
 /// Why the controller's arrays were not even looked for (the reason key of array discovery's refusal: its status, HBA
 /// mode running or pending), or the empty text where they were looked for.
 std::string arraysKeptBackReason(const Core::DevicePtr& controller);

@@ -1,20 +1,27 @@
 #include "script/support/seen_sources.h"
 
+#include "core/device.h"
 #include "core/device_queries.h"
+#include "interface/vocabulary.h"
 #include "operations/registry/filters/transformation_filters.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
 
 #include <algorithm>
 
+using namespace Interface::Vocabulary;
+
 namespace {
 
-bool sawTransformingState(const Core::DevicePtr& scope)
+/// The first array at or below the scope (or of a logical drive) whose reading could not tell whether it transforms.
+Core::DevicePtr findArrayOfUnknownState(const Core::DevicePtr& scope)
 {
     Core::DeviceList arrays = findArrays(scope);
     if (arrays.empty())
         arrays = findParentArrays(scope);
-    return std::ranges::all_of(arrays, [](const Core::DevicePtr& array) { return isTransformingKnown(*array); });
+    const auto found =
+        std::ranges::find_if(arrays, [](const Core::DevicePtr& array) { return !isTransformingKnown(*array); });
+    return found != arrays.end() ? *found : nullptr;
 }
 
 } // namespace
@@ -25,15 +32,23 @@ bool wasSeen(const Core::DevicePtr& scope, GuardedSource source)
     const Core::DevicePtr controller = findController(scope);
     if (!controller || hidesItsArrays(controller))
         return false;
-    return source != GuardedSource::TransformingState || sawTransformingState(scope);
+    return source != GuardedSource::TransformingState || !findArrayOfUnknownState(scope);
 }
 
 bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& errors, const std::string& detail)
 {
     if (wasSeen(scope, source))
         return true;
-    reportUnseen(errors, detail);
+    const Core::DevicePtr unread =
+        source == GuardedSource::TransformingState && detail.empty() ? findArrayOfUnknownState(scope) : nullptr;
+    reportUnseen(errors, unread ? namingArray(unread) : detail);
     return false;
+}
+
+std::string namingArray(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr array = device ? Core::findAncestor(*device, ATTR_VALUE_TYPE_ARRAY) : nullptr;
+    return array ? " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL) : "";
 }
 
 void reportUnseen(CError& errors, const std::string& detail)

@@ -28,9 +28,13 @@ enum class GuardedSource {
 /// or logical drive of one. A null scope, or one without a controller, shows nothing.
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source);
 
-/// As wasSeen. Where it was not, reports as reportUnseen, and gives false.
+/// As wasSeen. Where it was not, reports as reportUnseen, and gives false. Without a detail, the transforming state
+/// names the array that was not read.
 [[nodiscard]] bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& errors,
                              const std::string& detail = {});
+
+/// " Array: B", naming the array or the array of the logical drive in a refusal's detail; empty for other devices.
+std::string namingArray(const Core::DevicePtr& device);
 
 /// Reports 3002 ", the configuration of the controller could not be read." followed by `detail`: the refusal of every
 /// guard whose source was not read.

@@ -103,8 +103,12 @@ TEST_F(ArrayInfo, TheWorstFindingIsTheStatus)
     expectStatus(ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS);
     answer(bmicForVolume(kSenseStatus, 1), FIELD_OF(LOGICAL_DRIVE_STATUS, bUnitStatus), 15);
     expectStatus(ATTR_VALUE_STATUS_HAS_ERASING_DRIVE);
-    fail(bmicForDrive(kIdentifyDrive, 0));
+    answer(bmicForDrive(kIdentifyDrive, 0), FIELD_OF(PHYSICAL_DRIVE_STATUS, bDeviceFlags), 0);
     expectStatus(ATTR_VALUE_STATUS_FAILED);
+    expectAttributes(array(), {{ATTR_NAME_FREE_BLOCKS, "0"}, {ATTR_NAME_INTERFACE, ATTR_VALUE_INTERFACE_SAS}});
+    // A drive that did not answer may be sound: nothing is known, and nothing is free.
+    fail(bmicForDrive(kIdentifyDrive, 0));
+    expectStatus(ATTR_VALUE_STATUS_UNKNOWN);
     expectAttributes(array(), {{ATTR_NAME_FREE_BLOCKS, "0"}, {ATTR_NAME_INTERFACE, ATTR_VALUE_INTERFACE_SAS}});
 }
 

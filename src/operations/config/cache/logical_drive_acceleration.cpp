@@ -118,7 +118,7 @@ Core::FilterReturn WriteManageLogicalDriveAcceleration::availability(Schema::Arr
                      array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK)
         .require(FilterArrayLDStatus(), array)
-        .refuseIf(mayBeTransforming(array), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING)
+        .require(checkNotTransforming(array))
         .require(FilterControllerStatus(), array);
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace Operations {
 
@@ -60,26 +61,33 @@ MirrorSets triplesOf(const DriveMap& drives, const MIRROR_DRIVE_PAIR_INFO& info)
     return std::ranges::all_of(triples, isComplete) ? triples : MirrorSets();
 }
 
-MirrorSets readMirrorSets(Schema::LogicalDrive& logicalDrive, const DriveMap& drives, bool isThreeWay)
+/// Null where the controller did not answer.
+std::optional<MirrorSets> readMirrorSets(Schema::LogicalDrive& logicalDrive, const DriveMap& drives, bool isThreeWay)
 {
     SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> info(logicalDrive.GetDriveNumber());
     if (!info.execute(logicalDrive))
-        return {};
+        return std::nullopt;
     return isThreeWay ? triplesOf(drives, info.payload()) : pairsOf(drives, info.payload());
 }
 
-/// Those on which all logical drives agree.
-MirrorSets readMirrorSets(Schema::Array& array)
+/// Those on which all logical drives agree; null where one of them could not be read, which is no disagreement.
+std::optional<MirrorSets> readMirrorSets(Schema::Array& array)
 {
     const auto logicalDrives = Core::descendants<Schema::LogicalDrive>(array);
     const DriveMap& drives = array.GetDataDriveMap();
     if (logicalDrives.empty() || !drives.any() || drives.drives().back() >= kPairableDrives)
-        return {};
+        return MirrorSets();
 
     const bool isThreeWay = isThreeWayMirror(*logicalDrives.front());
-    const MirrorSets sets = readMirrorSets(*logicalDrives.front(), drives, isThreeWay);
-    const auto agrees = [&](const auto& other) { return readMirrorSets(*other, drives, isThreeWay) == sets; };
-    return !sets.empty() && std::all_of(logicalDrives.begin() + 1, logicalDrives.end(), agrees) ? sets : MirrorSets();
+    const std::optional<MirrorSets> sets = readMirrorSets(*logicalDrives.front(), drives, isThreeWay);
+    if (!sets || sets->empty())
+        return sets;
+    for (auto other = logicalDrives.begin() + 1; other != logicalDrives.end(); ++other) {
+        const std::optional<MirrorSets> own = readMirrorSets(**other, drives, isThreeWay);
+        if (!own || *own != *sets)
+            return own ? MirrorSets() : own;
+    }
+    return sets;
 }
 
 /// The unique identifiers of a controller's drives by the texts of their numbers; where two share one, the first in
@@ -127,8 +135,13 @@ void addMirrorDriveSetCapability(Core::Capability& root, const std::vector<std::
 
 bool describeMirrorSets(Schema::Array& array, Core::Capability& root)
 {
+    const std::optional<MirrorSets> sets = readMirrorSets(array);
+    if (!sets) {
+        root.SetAttribute(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
+        return false;
+    }
     const auto controller = findController(array);
-    for (const MirrorSet& set : readMirrorSets(array)) {
+    for (const MirrorSet& set : *sets) {
         std::vector<std::string> ids;
         for (const std::uint16_t number : set)
             ids.push_back(physicalDriveUniqueId(controller, number));

@@ -25,7 +25,7 @@ Core::FilterReturn checkArray(const Schema::Array& array, const Core::Device& co
         .refuseIf(isPredictive && array.GetActiveSpareDriveMap().any() && hasRaid0Drive(array),
                   ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ACTIVE_SPARE)
         .refuseIf(isPredictive && hasRoamingRaid0, ATTR_VALUE_UNAVAILABLE_REASON_ROAMING_SPARE_ARRAY_HAS_RAID_0_DRIVE)
-        .refuseIf(mayBeTransforming(array), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
+        .require(checkNotTransforming(array));
 }
 
 bool hasRaid0WithRoamingSpares(const Core::Device& controller)

@@ -48,10 +48,7 @@ Core::FilterReturn checkArrayOf(Core::Device& drive)
     const bool canBeRestored =
         isBackedUp(drive) && drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY);
     const bool lacksKey = hasLogicalDriveWithoutKey(*array);
-    return Core::available()
-        .refuseIf(mayBeTransforming(*array) && !canBeRestored, ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING,
-                  "The array is transforming - ATTR_NAME_IS_ARRAY_TRANSFORMING is TRUE",
-                  "Wait for the transformation to complete")
+    return (canBeRestored ? Core::available() : checkNotTransforming(*array))
         .refuseIf(lacksKey && drive.IsAttributeFalse(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP),
                   ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
                   "When the array has one or more vols with missing keys, the only action available is restore, but "

@@ -87,6 +87,7 @@ void ReadArrayInfo::readDriveGeometry(Schema::Array& array, Findings& findings)
         if (drive->wExtraDeviceFlags & PhysicalDriveFlag::kErasing)
             findings.erasing = true;
         if (!answered || !(drive->bDeviceFlags & PhysicalDriveFlag::kUsableDisk)) {
+            findings.drivesAnswered = answered;
             findings.drivesUsable = false;
             break;
         }

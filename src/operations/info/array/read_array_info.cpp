@@ -69,6 +69,7 @@ const char* ReadArrayInfo::decideStatus(const Schema::Array& array, const Findin
         const char* status;
     } worstFirst[] = {
         {array.GetFailedDriveMap().any(), ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE},
+        {!findings.drivesAnswered, ATTR_VALUE_STATUS_UNKNOWN},
         {!findings.drivesUsable, ATTR_VALUE_STATUS_FAILED},
         {findings.erasing, ATTR_VALUE_STATUS_HAS_ERASING_DRIVE},
         {array.IsAttributeTrue(ATTR_NAME_ARRAY_HAS_GAPS), ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS},

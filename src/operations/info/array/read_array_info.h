@@ -16,6 +16,8 @@ public:
 private:
     /// What the drives and logical drives reveal that bears on the array's status.
     struct Findings {
+        /// A drive that did not answer may be as sound as the others: the array's status is not known.
+        bool drivesAnswered = true;
         bool drivesUsable = true;
         bool erasing = false;
         bool initializing = false;

@@ -104,15 +104,17 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
     if (!controller)
         return result.require(notApplicable());
 
+    // The array's reading publishes no free space where its logical drives could not all be read, and then its status
+    // is not known either.
     return result.require(FilterControllerStatus(), *controller)
         .require(FilterControllerStatusHBAMode(), *controller)
+        .require(array->HasAttribute(ATTR_NAME_NEXT_DATA_OFFSET) && array->HasAttribute(ATTR_NAME_FREE_BLOCKS),
+                 ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN,
+                 "The logical drives of the array could not all be read - attributes ATTR_NAME_NEXT_DATA_OFFSET and "
+                 "ATTR_NAME_FREE_BLOCKS are not published")
         .require(checkArrayState(*array, *controller))
         .refuseIf(encryptionForbidsNewVolumes(*controller), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
                   "Encryption is enabled but encrypted volume creation is disabled - (dwEncryptionStatus & BIT24)")
-        .require(array->HasAttribute(ATTR_NAME_NEXT_DATA_OFFSET) && array->HasAttribute(ATTR_NAME_FREE_BLOCKS),
-                 ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
-                 "There is no space in the array - attributes ATTR_NAME_NEXT_DATA_OFFSET and ATTR_NAME_FREE_BLOCKS are "
-                 "not published")
         .refuseIf(!m_options.skipLogicalDriveCountCheck && hasAllItsLogicalDrives(*controller),
                   ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED,
                   "The maximum number of logical drives has been reached on this controller")

@@ -71,6 +71,17 @@ bool isTransformingKnown(const Core::Device& array)
     return !array.HasAttributeValue(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
 }
 
+Core::FilterReturn checkNotTransforming(const Core::Device& array)
+{
+    return Core::available()
+        .refuseIf(array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING,
+                  "The array is transforming - ATTR_NAME_IS_ARRAY_TRANSFORMING is TRUE",
+                  "Wait for the transformation to complete")
+        .refuseIf(!isTransformingKnown(array), ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN,
+                  "The logical drives of the array could not all be read - ATTR_NAME_IS_ARRAY_TRANSFORMING is UNKNOWN");
+}
+
 Core::FilterReturn FilterTransformationCapable::Apply(Core::Device& device) const
 {
     const auto array = Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY);
@@ -78,13 +89,7 @@ Core::FilterReturn FilterTransformationCapable::Apply(Core::Device& device) cons
     if (!controller)
         return notApplicable();
 
-    return Core::available()
-        .refuseIf(array->IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING),
-                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING,
-                  "The array is transforming - ATTR_NAME_IS_ARRAY_TRANSFORMING is TRUE",
-                  "Wait for the transformation to complete")
-        .refuseIf(!isTransformingKnown(*array), ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN,
-                  "The logical drives of the array could not all be read - ATTR_NAME_IS_ARRAY_TRANSFORMING is UNKNOWN")
+    return checkNotTransforming(*array)
         .refuseIf(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) &&
                       anyLogicalDrive(*array, isBusyWithEncryption),
                   ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK,

@@ -10,6 +10,10 @@ bool mayBeTransforming(const Core::Device& array);
 /// Whether the reading of the array's logical drives told whether it is transforming.
 bool isTransformingKnown(const Core::Device& array);
 
+/// Refuses an array that is transforming, and one whose logical drives could not all be read to tell, each with its own
+/// reason: a failed read is not a transformation.
+Core::FilterReturn checkNotTransforming(const Core::Device& array);
+
 /// For an array or a logical drive: the array is known to be neither transforming nor busy with its keys, and the
 /// controller has memory to transform in.
 class FilterTransformationCapable final : public Core::Filter {

@@ -44,9 +44,7 @@ bool CAutoconfigActioneer::configureController(const workPair& block)
     const bool wasBlank = findLogicalDrives(controller).empty();
     if (!autoConfigureController(controller))
         return false;
-    if (wasBlank)
-        restoreRightPhys(block, m_error);
-    return applyControllerSettings(block, m_error);
+    return (!wasBlank || restoreRightPhys(block, m_error)) && applyControllerSettings(block, m_error);
 }
 
 bool CAutoconfigActioneer::autoConfigureController(const Core::DevicePtr& controller)

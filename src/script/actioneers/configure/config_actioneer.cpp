@@ -86,9 +86,7 @@ bool CConfigActioneer::configureController(const workPair& block)
     const bool wasBlank = findLogicalDrives(block.device()).empty();
     if (!configureArrays(block))
         return false;
-    if (wasBlank)
-        restoreRightPhys(block, m_error);
-    return applyControllerSettings(block, m_error);
+    return (!wasBlank || restoreRightPhys(block, m_error)) && applyControllerSettings(block, m_error);
 }
 
 /// A later block for the same controller builds on what the first one has made.
@@ -167,8 +165,9 @@ bool CConfigActioneer::checkIsNextArray(const Core::DevicePtr& controller, const
 
 bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& array)
 {
-    if (const CommandType* acceleration = section.findStatement(SSDFENDREL))
-        applyLogicalDriveAcceleration(array, *acceleration, m_error);
+    const CommandType* acceleration = section.findStatement(SSDFENDREL);
+    if (acceleration && !applyLogicalDriveAcceleration(array, *acceleration, m_error))
+        return false;
 
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     return drives && std::ranges::all_of(*drives, [&](const Section& drive) {
@@ -179,5 +178,7 @@ bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& 
 /// A controller's first logical drive brings its default settings back.
 bool CConfigActioneer::restoreSpareActivation(const workPair& block)
 {
-    return setSpareMode(block.device(), block.findStatement(PREDICTIVE_SPARE_ACTIVATION), m_error);
+    const CommandType* statement = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
+    return checkGuardedStatement(block, PREDICTIVE_SPARE_ACTIVATION, block.device(), m_error) &&
+           setSpareMode(block.device(), statement, m_error) && (!statement || rediscover(block.device(), m_error));
 }

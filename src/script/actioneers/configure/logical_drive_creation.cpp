@@ -93,7 +93,8 @@ private:
     bool abandon(CError::errorTypes code, std::string detail);
 
     void addLayoutArguments();
-    void addOptions();
+    /// False, after a report, where the array could not be read again: its free space would be taken for none.
+    bool addOptions();
     void addAccelerator(const Core::CapabilityPtr& offered);
     void addOption(const char* argument, const std::string& value, bool isOffered, CError::errorTypes warning);
     void warn(CError::errorTypes code) { m_errors.addWarning(code, ", Logical Drive = " + m_request.number); }
@@ -130,8 +131,7 @@ bool Creation::run()
         return false;
 
     addLayoutArguments();
-    addOptions();
-    return addPlaintext() && perform();
+    return addOptions() && addPlaintext() && perform();
 }
 
 CError::errorTypes Creation::failureCode() const
@@ -258,9 +258,10 @@ void Creation::addLayoutArguments()
     }
 }
 
-void Creation::addOptions()
+bool Creation::addOptions()
 {
-    m_array->Refresh();
+    if (!reread(m_array, m_errors) || !checkTransformingStateSeen(m_array, m_errors))
+        return false;
     const Core::CapabilityPtr offered = getCapabilities(m_array, m_operation);
     addAccelerator(offered);
 
@@ -275,6 +276,7 @@ void Creation::addOptions()
                                                    ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE);
     addOption(ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED, m_request.overprovisioning, offersOptimization,
               CError::OverProvisioningNotSupported);
+    return true;
 }
 
 /// The argument is passed even when it is empty: that turns the cache on, while its absence turns it off.
@@ -352,7 +354,8 @@ void Creation::checkCaching(const std::string& driveNumber)
 /// While the array's own acceleration is on, a logical drive cannot have the cache, so that is set last.
 bool Creation::accelerate(const std::string& driveNumber)
 {
-    setLogicalDriveAcceleration(m_array, m_request.acceleration, m_errors);
+    if (!setLogicalDriveAcceleration(m_array, m_request.acceleration, m_errors))
+        return false;
     if (m_request.accelerator.empty())
         return true;
     if (!rediscover(m_controller, m_errors))

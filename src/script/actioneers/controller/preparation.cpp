@@ -70,8 +70,12 @@ bool applyModes(const Section& block, CError& errors)
     if (block.has(FLASH_FIRMWARE))
         flashFirmware(controller, block.firstValue(FLASH_FIRMWARE), errors);
 
+    const CommandType* spareMode = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
     const bool hasSpareMode = checkGuardedStatement(block, PREDICTIVE_SPARE_ACTIVATION, controller, errors) &&
-                              setSpareMode(controller, block.findStatement(PREDICTIVE_SPARE_ACTIVATION), errors);
+                              setSpareMode(controller, spareMode, errors);
+    // The spare mode rewrites the spares of every array.
+    if (spareMode && hasSpareMode && !rediscover(controller, errors))
+        return false;
     if (applyMode(kRightPhys, block, errors) && !rediscover(controller, errors))
         return false;
     applyMode(kPowerMode, block, errors);
@@ -94,10 +98,9 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
     return clear(block, errors) && applyEncryptionStatements(block, isSetUp, errors) && applyModes(block, errors);
 }
 
-void restoreRightPhys(const Section& block, CError& errors)
+bool restoreRightPhys(const Section& block, CError& errors)
 {
     const Core::DevicePtr& controller = block.device();
-    if (controller->IsAttributeTrue(kRightPhys.supportFlag) && !findLogicalDrives(controller).empty() &&
-        applyMode(kRightPhys, block, errors))
-        controller->Refresh();
+    return !controller->IsAttributeTrue(kRightPhys.supportFlag) || findLogicalDrives(controller).empty() ||
+           !applyMode(kRightPhys, block, errors) || reread(controller, errors);
 }

@@ -12,4 +12,5 @@ class Command;
 [[nodiscard]] bool configureEncryption(const Section& block, const Command& script, CError& errors);
 
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
-void restoreRightPhys(const Section& block, CError& errors);
+/// False after an error that ends the run.
+[[nodiscard]] bool restoreRightPhys(const Section& block, CError& errors);

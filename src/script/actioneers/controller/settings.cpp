@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "script/actioneers/controller/boot_volumes.h"
 #include "script/actioneers/device_lookup.h"
+#include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/model/controller.h"
 #include "script/scripting_globals.h"
@@ -62,6 +63,8 @@ private:
     bool setSurfaceScanDelay();
     bool setSurfaceScanMode();
     bool checkParallelScanCount(const CommandType& statement);
+    /// Sends the scan parameters with the present parallel count where the block does not set one.
+    bool setScanParameters(const std::string& delay, const std::string& extendedDelay, const CommandType* count);
     bool setLatency(const CommandType& statement);
     bool setExpandPriority(const CommandType& statement);
 
@@ -223,9 +226,8 @@ bool ControllerSettings::setSurfaceScanDelay()
 {
     const CommandType* delay = m_block.findStatement(SURFACE_SCAN_DELAY);
     const CommandType* count = m_block.findStatement(PARALLELSURFACESCAN);
-    return !delay ||
-           (checkRange(*delay, CError::InvalidSurfaceScanDelay) && (!count || checkParallelScanCount(*count)) &&
-            setSurfaceScanParameters(m_controller, delay->m_text, "", count ? count->m_text : "", m_errors));
+    return !delay || (checkRange(*delay, CError::InvalidSurfaceScanDelay) &&
+                      (!count || checkParallelScanCount(*count)) && setScanParameters(delay->m_text, "", count));
 }
 
 bool ControllerSettings::setSurfaceScanMode()
@@ -235,8 +237,7 @@ bool ControllerSettings::setSurfaceScanMode()
 
     const std::string mode = m_block.firstValue(SURFACE_SCAN_MODE);
     if (mode == OptionWord::kScanHigh || mode == OptionWord::kScanDisabled)
-        return setSurfaceScanParameters(m_controller, "", mode == OptionWord::kScanHigh ? kAlwaysScan : kNeverScan, "",
-                                        m_errors);
+        return setScanParameters("", mode == OptionWord::kScanHigh ? kAlwaysScan : kNeverScan, nullptr);
 
     // Scanning when idle is what a delay means, so there is nothing more to send.
     if (mode != OptionWord::kScanIdle || m_block.has(SURFACE_SCAN_DELAY))
@@ -250,6 +251,17 @@ bool ControllerSettings::checkParallelScanCount(const CommandType& statement)
     if (!m_controller->IsAttributeTrue(ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED))
         return refuse(CError::InvalidCommand, ". The controller does not support Parallel Surface Scan.");
     return checkRange(statement, CError::InvalidParallelSurfaceScanCount);
+}
+
+bool ControllerSettings::setScanParameters(const std::string& delay, const std::string& extendedDelay,
+                                           const CommandType* count)
+{
+    // An earlier statement of the block may have changed the count, so it is read again.
+    if (!count && !rediscover(m_controller, m_errors)) {
+        m_isReported = true;
+        return false;
+    }
+    return setSurfaceScanParameters(m_controller, delay, extendedDelay, count ? count->m_text : "", m_errors);
 }
 
 bool ControllerSettings::setLatency(const CommandType& statement)

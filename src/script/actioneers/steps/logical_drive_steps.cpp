@@ -78,10 +78,8 @@ bool applyArrayAccelerator(const Core::DevicePtr& controller, const Core::Device
 
     const auto action = turnsOff ? Core::DeviceOperation::RELATIVE_REMOVE : Core::DeviceOperation::RELATIVE_ADD;
     const std::string id = logicalDrive->GetValueFor(ATTR_NAME_UNIQUE_ID);
-    if (!kManageAccelerator.run(controller, {{ATTR_NAME_UNIQUE_ID, id, action}}, errors))
-        return false;
-    controller->Refresh();
-    return true;
+    return kManageAccelerator.run(controller, {{ATTR_NAME_UNIQUE_ID, id, action}}, errors) &&
+           reread(controller, errors);
 }
 
 bool applyVolatileKeys(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors)

@@ -37,16 +37,13 @@ std::string hbaModeRequest(const std::string& enabled)
     return enabled;
 }
 
-std::string currentParallelCount(Core::Device& controller)
+bool accelerate(const Core::DevicePtr& array, const std::string& mode, CError& errors)
 {
-    controller.Reenumerate();
-    return controller.GetValueFor(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT);
-}
-
-void accelerate(const Core::DevicePtr& array, const std::string& mode, CError& errors)
-{
-    // A failure has been reported as a warning, which is all that it is worth.
+    if (!kAccelerate.checkReadable(array, errors))
+        return false;
+    // Any other failure has been reported as a warning, which is all that it is worth.
     (void)kAccelerate.run(array, {{ATTR_NAME_ACCELERATION_MODE, mode}}, errors);
+    return true;
 }
 
 } // namespace
@@ -62,7 +59,6 @@ bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statemen
         errors.addError(CError::InvalidSpareActivationMode, detail);
         return false;
     }
-    controller->Reenumerate();
     return true;
 }
 
@@ -82,7 +78,8 @@ bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::stri
     if (!kSetParameters.checkAvailable(controller, errors))
         return false;
 
-    const std::string count = parallelCount.empty() ? currentParallelCount(*controller) : parallelCount;
+    const std::string count =
+        parallelCount.empty() ? controller->GetValueFor(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT) : parallelCount;
     const Step::Arguments arguments = withoutEmpty({
         {ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT, count},
         {ATTR_NAME_SURFACE_ANALYSIS_DELAY, delay},
@@ -103,13 +100,14 @@ bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePt
     return kReorder.run(logicalDrive, {{ATTR_NAME_DRIVE_NUMBER, toZeroBasedText(number)}}, errors);
 }
 
-void setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors)
+bool setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors)
 {
-    if (mode != ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT || array->HasOperation(kAccelerate.operation))
-        accelerate(array, mode, errors);
+    if (mode == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT && !array->HasOperation(kAccelerate.operation))
+        return kAccelerate.checkReadable(array, errors);
+    return accelerate(array, mode, errors);
 }
 
-void applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors)
+bool applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors)
 {
-    accelerate(array, statement.m_text, errors);
+    return accelerate(array, statement.m_text, errors);
 }

@@ -10,14 +10,14 @@
 class CError;
 struct CommandType;
 
-/// Does nothing without a statement. Reenumerates the controller after a change.
+/// Does nothing without a statement.
 [[nodiscard]] bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statement, CError& errors);
 
 [[nodiscard]] bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, CError& errors);
 [[nodiscard]] bool setPortMode(const Core::DevicePtr& port, const std::string& mode, CError& errors);
 
-/// An empty text leaves its setting alone. Without `parallelCount` the controller is reenumerated first, to learn the
-/// count that is to stay.
+/// An empty text leaves its setting alone. Without `parallelCount` the count that the tree shows is sent, to stay: the
+/// caller reads the controller again first where an earlier statement may have changed it.
 [[nodiscard]] bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay,
                                             const std::string& extendedDelay, const std::string& parallelCount,
                                             CError& errors);
@@ -26,8 +26,10 @@ struct CommandType;
 [[nodiscard]] bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive,
                                        const std::string& number, CError& errors);
 
-// The acceleration of an array's logical drives. No run stops for it: these two only ever warn.
+// The acceleration of an array's logical drives. These only warn where it cannot be set, and stop the run only where
+// the array could not be read to tell.
 
 /// For a new logical drive. Turning off what the array does not have deserves no warning.
-void setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors);
-void applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors);
+[[nodiscard]] bool setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors);
+[[nodiscard]] bool applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement,
+                                                 CError& errors);

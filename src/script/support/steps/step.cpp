@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "script/language/secret_keywords.h"
 #include "script/language/statement.h"
+#include "script/support/seen_sources.h"
 
 using namespace Interface::Vocabulary;
 
@@ -49,6 +50,13 @@ std::string originOf(const std::string& command, const CommandType* statement)
            std::to_string(statement->m_line) + ".";
 }
 
+/// A filter gives this reason where what it judges from could not be read.
+bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationName)
+{
+    const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
+    return refusal && refusal->HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
+}
+
 } // namespace
 
 std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device,
@@ -74,7 +82,17 @@ bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors, const C
     if (device && device->HasOperation(operation))
         return true;
     const Core::DevicePtr& refusing = reasonSource ? reasonSource : device;
+    if (!checkReadable(refusing, errors))
+        return false;
     record(unavailable.code, getUnavailableReasonText(unavailable.wording, refusing, operation), errors);
+    return false;
+}
+
+bool Step::checkReadable(const Core::DevicePtr& device, CError& errors) const
+{
+    if (!isRefusedUnread(device, operation))
+        return true;
+    reportUnseen(errors, namingArray(device));
     return false;
 }
 

@@ -56,6 +56,10 @@ struct Step {
     [[nodiscard]] bool checkAvailable(const Core::DevicePtr& device, CError& errors,
                                       const Core::DevicePtr& reasonSource = nullptr) const;
 
+    /// False, after 3002, where the device refuses the operation because what it judges from could not be read: that is
+    /// an error whatever the step's severity, for it says nothing of whether the operation is offered.
+    [[nodiscard]] bool checkReadable(const Core::DevicePtr& device, CError& errors) const;
+
     /// Performs the operation if it is available. False after exactly one report.
     [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const;
 

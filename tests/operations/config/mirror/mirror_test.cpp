@@ -198,9 +198,12 @@ TEST_F(Mirrors, SplitNeedsMirrorSetsThatAreCompleteAndTheSameForAllVolumes)
     patch(bmic(kPairs), 0, {1, 0});
     expectRefusal();
 
+    // A read that failed is no mismatch.
     startOffline(volumes(1));
     fail(bmic(kPairs));
-    expectRefusal();
+    reenumerate();
+    EXPECT_THAT(availability(array(), kSplit), IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN));
+    EXPECT_FALSE(capability(array(), kSplit)->HasChildren());
 }
 
 TEST_F(Mirrors, SplitTakesNoForeignDriveAndStopsAtAFailure)
