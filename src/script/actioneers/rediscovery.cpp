@@ -2,6 +2,7 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/info/drive/read_physical_drive_info.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
@@ -17,7 +18,7 @@ bool rediscover(const Core::DevicePtr& controller, CError& errors)
         errors.addError(CError::ConfiguredByNewerSoftware);
         return false;
     }
-    if (std::ranges::none_of(results, leavesConfigurationUnread) && !hasUnidentifiedDrive(controller))
+    if (std::ranges::none_of(results, leavesConfigurationUnread) && !Operations::hasUnidentifiedDrive(*controller))
         return true;
     reportUnseen(errors);
     return false;

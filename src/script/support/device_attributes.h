@@ -34,10 +34,6 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result);
 /// controller or of one of its logical drives found. Unlike the controller list, it tells what the tree says now.
 bool isConfiguredByNewerSoftware(const Core::Device& controller);
 
-/// Whether a drive below the controller could not be identified. Such a drive has no place, would be named "0:0" in a
-/// script, and may be taken for one that is not there. Every identify answer says whether the drive is stamped.
-bool hasUnidentifiedDrive(const Core::DevicePtr& controller);
-
 /// Why the controller's arrays were not even looked for (the reason key of array discovery's refusal: its status, HBA
 /// mode running or pending), or the empty text where they were looked for.
 std::string arraysKeptBackReason(const Core::DevicePtr& controller);
