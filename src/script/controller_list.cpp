@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/info/drive/read_physical_drive_info.h"
 #include "script/capture/capture.h"
 #include "script/capture/debug_listing.h"
 #include "script/errors/error_collector.h"
@@ -76,7 +77,7 @@ void ControllerList::discover()
     }
     for (const Controller& controller : m_controllers) {
         const auto leavesGapHere = [&](const auto& result) { return leavesGapIn(controller, result); };
-        if (hasUnidentifiedDrive(controller.m_device) || std::ranges::any_of(results, leavesGapHere))
+        if (Operations::hasUnidentifiedDrive(*controller.m_device) || std::ranges::any_of(results, leavesGapHere))
             m_unreadControllers.push_back(controller.m_device.get());
     }
     m_isComplete = m_unreadControllers.empty() &&

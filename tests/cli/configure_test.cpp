@@ -9,6 +9,7 @@
 
 using namespace Testing;
 using nlohmann::json;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -624,9 +625,11 @@ TEST(Configure, ALogicalDriveLeftWithoutTheCacheThatItAskedForIsReported)
     ASSERT_TRUE(sound.isClean()) << sound;
     ASSERT_TRUE(shows(tool.capture(), "LogicalDrive= 1 / Caching= Enabled"));
 
+    // A failed read that the defaults of the first logical drive would be taken from keeps them from being applied, and
+    // so from taking the cache away: the run says that they were not.
     const int creation = firstWrite(sound, kSetConfiguration);
     const int lastWrite = sound.writes().back().number;
-    int warned = 0;
+    int failedReadsThatTookEffect = 0;
     for (const LoggedCommand& command : sound.commands) {
         const bool readsCache = command.opcode == kSenseConfiguration || command.opcode == kSenseCacheConfiguration;
         if (command.number <= creation || command.number > lastWrite || !readsCache)
@@ -634,17 +637,17 @@ TEST(Configure, ALogicalDriveLeftWithoutTheCacheThatItAskedForIsReported)
         SCOPED_TRACE(command.line);
         tool.setMachine(server);
         const Outcome outcome = tool.failingCommand(command.number).apply(statements, {"-reset"});
-        if (outcome.isClean()) {
-            EXPECT_TRUE(shows(tool.capture(), "LogicalDrive= 1 / Caching= Enabled"));
-        } else if (outcome.status == 0) {
-            EXPECT_THAT(outcome.warningCodes(), ElementsAre(4006));
-            EXPECT_THAT(outcome.errors, HasSubstr("Warning: (4006) Unable to set the Cache Module for this volume. "
-                                                  "The Cache Module may be missing or have a bad status, or the "
-                                                  "controller may not support a cache, Logical Drive = 1"));
-            ++warned;
-        }
+        if (outcome.status != 0)
+            continue;
+        failedReadsThatTookEffect += outcome.isClean() ? 0 : 1;
+        if (shows(tool.capture(), "LogicalDrive= 1 / Caching= Enabled"))
+            continue;
+        EXPECT_THAT(outcome.warningCodes(), Contains(4006));
+        EXPECT_THAT(outcome.errors, HasSubstr("Warning: (4006) Unable to set the Cache Module for this volume. "
+                                              "The Cache Module may be missing or have a bad status, or the "
+                                              "controller may not support a cache, Logical Drive = 1"));
     }
-    EXPECT_GT(warned, 0);
+    EXPECT_GT(failedReadsThatTookEffect, 0);
 }
 
 TEST(RoundTrip, ACaptureRebuildsItsServer)

@@ -13,6 +13,7 @@
 
 using namespace Testing;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -362,6 +363,39 @@ TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
         ++refusals;
         EXPECT_EQ(outcome.status, statusOf(3002)) << "command " << number << " failed: " << outcome;
         EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << "command " << number << " failed";
+    }
+    EXPECT_GT(refusals, 0);
+}
+
+bool isEveryVolumeEncrypted(const nlohmann::json& machine)
+{
+    return std::ranges::all_of(machine["controllers"][0]["logicalDrives"], [](const nlohmann::json& drive) {
+        return drive.value("encryption", nlohmann::json::object()).value("encrypted", false);
+    });
+}
+
+// Encoding passes over a logical drive whose array may be transforming. Where that is only because a read failed, the
+// set-up is refused before anything is sent, and nobody is left to believe that the volumes are encrypted.
+TEST(FailedReads, ExpressEncryptionEncodesEveryVolumeOrNothingWhicheverReadOfTheirStateFails)
+{
+    const std::string encode = script(kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode");
+    CommandRunner tool(example("configured.json"));
+    const Outcome whole = tool.apply(encode);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    ASSERT_TRUE(isEveryVolumeEncrypted(tool.machine()));
+    const int firstWrite = whole.writes().front().number;
+
+    int refusals = 0;
+    for (const int number : transformationReads(whole, {0, 1, 2})) {
+        tool.setMachine(example("configured.json"));
+        const Outcome outcome = tool.failingCommand(number).apply(encode);
+        if (outcome.status == 0) {
+            EXPECT_TRUE(isEveryVolumeEncrypted(tool.machine())) << "command " << number << " failed: " << outcome;
+        } else if (number < firstWrite) {
+            ++refusals;
+            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << "command " << number << " failed";
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed";
+        }
     }
     EXPECT_GT(refusals, 0);
 }

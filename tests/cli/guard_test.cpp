@@ -97,7 +97,10 @@ struct Row {
 };
 
 constexpr char kZeroMemoryMode[] = R"({"zeroMemoryRaid": {"running": true, "unsupported": true}})";
+constexpr char kIncompatibleCache[] = R"({"cache": {"present": true, "flags": 524288}})";
+constexpr char kDisabledCache[] = R"({"cache": {"present": true, "flags": 2, "disableCode": 17}})";
 constexpr char kHbaModePending[] = R"({"pendingModeFlags": 8})";
+constexpr char kHbaMode[] = R"({"hbaMode": true})";
 /// Logical drive 3 was configured by newer software: not a patch, as it changes one element of a list.
 constexpr char kNewerSoftware[] = "newer";
 
@@ -144,10 +147,10 @@ TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
     const Row kRows[] = {
         {"healthy", "{}", {kUnread, kActs, {{3036}}, kActs, {{3051}}, {{3065}}, {{3034}}, kActs, {{3107}}, kActs}},
         hidingRow("an unsupported zero-memory mode", kZeroMemoryMode, kActs),
-        hidingRow("an incompatible cache module", R"({"cache": {"present": true, "flags": 524288}})", kActs),
-        hidingRow("a disabled cache", R"({"cache": {"present": true, "flags": 2, "disableCode": 17}})", kActs),
+        hidingRow("an incompatible cache module", kIncompatibleCache, kActs),
+        hidingRow("a disabled cache", kDisabledCache, kActs),
         hidingRow("HBA mode pending", kHbaModePending, {{3001}}),
-        hidingRow("HBA mode", R"({"hbaMode": true})", {{3001}}),
+        hidingRow("HBA mode", kHbaMode, {{3001}}),
         {"empty, in an unsupported zero-memory mode",
          R"({"zeroMemoryRaid": {"running": true, "unsupported": true}, "logicalDrives": []})",
          {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, {{3107}}, kActs}},
@@ -181,6 +184,48 @@ TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
                 EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
             }
         }
+    }
+}
+
+// Express encryption encodes the logical drives that it sees. Where the controller keeps them unread, encoding is
+// refused before anything is sent; the set-up alone judges from no logical drive, and a controller that counts none
+// hides nothing.
+TEST(Guards, ExpressEncodingRefusesWhereTheControllerKeepsItsVolumesUnread)
+{
+    struct Case {
+        const char* state;
+        const char* change;
+        const char* value;
+        bool refused;
+    };
+    const Case kCases[] = {
+        {"healthy", "{}", "EnableAndEncode", false},
+        {"an unsupported zero-memory mode", kZeroMemoryMode, "EnableAndEncode", true},
+        {"an incompatible cache module", kIncompatibleCache, "EnableAndEncode", true},
+        {"a disabled cache", kDisabledCache, "EnableAndEncode", true},
+        {"HBA mode pending", kHbaModePending, "EnableAndEncode", true},
+        {"HBA mode", kHbaMode, "EnableAndEncode", true},
+        {"HBA mode pending, without encoding", kHbaModePending, "Enable", false},
+        {"empty, with HBA mode pending", R"({"pendingModeFlags": 8, "logicalDrives": []})", "EnableAndEncode", false},
+    };
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(std::string(row.state) + ", " + row.value);
+        Json server = Json::parse(example("configured.json"));
+        server["controllers"][0].merge_patch(Json::parse(row.change));
+        CommandRunner tool(server.dump());
+        const Outcome outcome =
+            tool.apply(script(kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= " + row.value));
+
+        const Json machine = tool.machine();
+        const Json& after = machine["controllers"][0];
+        if (row.refused) {
+            EXPECT_THAT(outcome.errorCodes(), ElementsAreArray({3002})) << outcome;
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+            EXPECT_FALSE(after.contains("encryption")) << after.dump(1);
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        EXPECT_TRUE(after.value("encryption", Json::object()).value("enabled", false)) << after.dump(1);
     }
 }
 

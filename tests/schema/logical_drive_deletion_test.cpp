@@ -418,8 +418,8 @@ using Signatures = VolumesOnAController;
 
 TEST_F(Signatures, ADiskSignatureIsWrittenReversedAndOnlyOnce)
 {
-    LogicalDrive::WriteDiskSignature(*controller, 3, 0x44332211);
-    LogicalDrive::WriteDiskSignature(*controller, 3, 0x01020304);
+    EXPECT_TRUE(LogicalDrive::WriteDiskSignature(*controller, 3, 0x44332211));
+    EXPECT_TRUE(LogicalDrive::WriteDiskSignature(*controller, 3, 0x01020304)); // It has one now.
     EXPECT_EQ(textAt(contents(3), 0, 440, 4), "\x44\x33\x22\x11");
     EXPECT_EQ(commands(bmic(kWriteBlock)).size(), 1U);
 }
@@ -427,9 +427,16 @@ TEST_F(Signatures, ADiskSignatureIsWrittenReversedAndOnlyOnce)
 TEST_F(Signatures, ANewDriveThatKeepsReportingAUnitAttentionIsNotWaitedFor)
 {
     fail(bmic(kReadBlock), kAlways, Sim::failed(Sim::kUnitAttention));
-    LogicalDrive::WriteDiskSignature(*controller, 3, 0x44332211);
+    EXPECT_FALSE(LogicalDrive::WriteDiskSignature(*controller, 3, 0x44332211));
     EXPECT_EQ(commands(bmic(kReadBlock)).size(), 1U);
     EXPECT_THAT(commands(bmic(kWriteBlock)), IsEmpty());
+}
+
+TEST_F(Signatures, ABlockThatCouldNotBeWrittenBackCarriesNone)
+{
+    fail(bmic(kWriteBlock));
+    EXPECT_FALSE(LogicalDrive::WriteDiskSignature(*controller, 3, 0x44332211));
+    EXPECT_EQ(textAt(contents(3), 0, 440, 4), std::string(4, '\0'));
 }
 
 TEST_F(Signatures, ADisabledBootSignatureCanBeRestored)

@@ -161,8 +161,10 @@ public:
     // that did not take must not keep a drive from being deleted.
 
     /// Gives a new drive, whose master boot record has no disk signature, that of its configuration (`dwSignature`).
-    /// Best effort: the drive is usable without one.
-    static void WriteDiskSignature(BMICDevice& transport, std::uint16_t driveNumber, std::uint32_t signature);
+    /// The drive is usable without one. False where the block could not be read or written; true where it carries a
+    /// signature now, its own or this one.
+    [[nodiscard]] static bool WriteDiskSignature(BMICDevice& transport, std::uint16_t driveNumber,
+                                                 std::uint32_t signature);
 
     /// The numbers of the blocks in which a routine found a signature to overwrite. A block whose write reported a
     /// failure is among them: the write may have happened all the same.

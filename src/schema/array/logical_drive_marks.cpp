@@ -82,18 +82,20 @@ bool liesOnDrive(const LogicalDrive& drive, std::uint64_t address)
 
 } // namespace
 
-void LogicalDrive::WriteDiskSignature(BMICDevice& transport, std::uint16_t driveNumber, std::uint32_t signature)
+bool LogicalDrive::WriteDiskSignature(BMICDevice& transport, std::uint16_t driveNumber, std::uint32_t signature)
 {
     // The host has not seen the drive yet, so the block travels through the controller. A new drive that keeps
     // reporting a unit attention is not waited for: it is usable without a signature.
     SenseLogicalDriveCommand<ReadLogicalDriveTrait> read(driveNumber);
     read.setRetryCount(0);
-    if (!read.execute(transport) || Common::ByteView(read.buffer().bytes()).le32(kDiskSignatureOffset) != 0)
-        return;
+    if (!read.execute(transport))
+        return false;
+    if (Common::ByteView(read.buffer().bytes()).le32(kDiskSignatureOffset) != 0)
+        return true;
 
     SetLogicalDriveCommand<WriteLogicalDriveTrait> write(driveNumber, read.buffer());
     Common::storeBigEndian(write.buffer().bytes(), kDiskSignatureOffset, sizeof signature, signature);
-    static_cast<void>(write.execute(transport)); // The drive is usable without a signature.
+    return write.execute(transport);
 }
 
 bool LogicalDrive::HasBootSignature()

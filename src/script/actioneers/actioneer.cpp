@@ -1,6 +1,7 @@
 #include "script/actioneers/actioneer.h"
 
 #include "script/actioneers/guarded_statements.h"
+#include "script/actioneers/left_undone.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/controller_list.h"
 #include "script/language/keyword_table.h"
@@ -64,7 +65,9 @@ void CActioneer::forEachController(Context context, const std::function<bool(con
         if (context == Context::Controller)
             m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
         // What was seen when the blocks were matched may not be seen now.
-        if (rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair))
+        const bool isDone = rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair);
+        warnOfWorkLeftUndone(m_error);
+        if (isDone)
             continue;
 
         if (!m_error.hasErrors())

@@ -3,6 +3,7 @@
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/info/drive/read_physical_drive_info.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
@@ -20,7 +21,7 @@ bool checkReading(const Core::ResultList& results, const Core::DevicePtr& contro
         errors.addError(CError::ConfiguredByNewerSoftware);
         return false;
     }
-    if (std::ranges::any_of(results, leavesConfigurationUnread) || hasUnidentifiedDrive(controller)) {
+    if (std::ranges::any_of(results, leavesConfigurationUnread) || Operations::hasUnidentifiedDrive(*controller)) {
         reportUnseen(errors);
         return false;
     }

@@ -71,12 +71,6 @@ bool isConfiguredByNewerSoftware(const Core::Device& controller)
                                         ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
 }
 
-bool hasUnidentifiedDrive(const Core::DevicePtr& controller)
-{
-    return std::ranges::any_of(Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
-                               [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
-}
-
 Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller)
 {
     const Core::DeviceList arrays = findArrays(controller);

@@ -34,10 +34,6 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result);
 /// controller or of one of its logical drives found. Unlike the controller list, it tells what the tree says now.
 bool isConfiguredByNewerSoftware(const Core::Device& controller);
 
-/// Whether a drive below the controller could not be identified. Such a drive has no place, would be named "0:0" in a
-/// script, and may be taken for one that is not there. Every identify answer says whether the drive is stamped.
-bool hasUnidentifiedDrive(const Core::DevicePtr& controller);
-
 /// The first array below the controller whose status could not be told because one of its data drives did not answer,
 /// or null. Its size and free space are not known either.
 Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller);

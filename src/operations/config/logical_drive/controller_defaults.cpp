@@ -2,9 +2,12 @@
 
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/spare_assignments.h"
 #include "schema/controller/array_controller.h"
+
+#include <algorithm>
 
 namespace Operations {
 
@@ -21,15 +24,32 @@ void performWithDefaults(Core::Device& device, std::string_view name, Core::Oper
     }
 }
 
-void takeSparesFromUnprotectedDrives(Core::Device& device)
+/// Performs it as performWithDefaults does, where the controller was read as a whole: completed from a reading that
+/// failed, its defaults could be wrong for what the reading missed. Its failure does not fail the caller; where it was
+/// offered and not done, that is noted as `part` left undone.
+void performLeavingUndone(Core::Device& device, std::string_view name, UndonePart part, bool isRead)
+{
+    if (!device.HasOperation(name))
+        return;
+    Core::OperationReturn result;
+    if (isRead)
+        performWithDefaults(device, name, result);
+    if (!isRead || !result)
+        noteLeftUndone({part});
+}
+
+/// False where the reading of the controller that follows failed.
+bool takeSparesFromUnprotectedDrives(Core::Device& device)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(&device);
     if (!controller || !rebuildsPredictively(*controller))
-        return;
+        return true;
 
-    Core::OperationReturn dropped;
-    rewriteSpareAssignments(*controller, dropped, /*clearSpares=*/true);
-    controller->Reenumerate();
+    Core::OperationReturn rewritten;
+    rewriteSpareAssignments(*controller, rewritten, /*clearSpares=*/true);
+    if (!rewritten)
+        noteLeftUndone({UndonePart::SpareAssignments});
+    return std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess);
 }
 
 } // namespace
@@ -43,13 +63,11 @@ Core::OperationReturn applyControllerSettingOperations(Core::Device& controller,
     if (!result)
         return result;
 
-    if (rewritePredictiveSpares)
-        takeSparesFromUnprotectedDrives(controller);
+    const bool isRead = !rewritePredictiveSpares || takeSparesFromUnprotectedDrives(controller);
 
     // The spare mode and the cache ratio are not worth holding up a deletion for.
-    Core::OperationReturn dropped;
-    performWithDefaults(controller, OPERATION_WRITE_SET_SPARE_MODE, dropped);
-    performWithDefaults(controller, OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR, dropped);
+    performLeavingUndone(controller, OPERATION_WRITE_SET_SPARE_MODE, UndonePart::SpareMode, isRead);
+    performLeavingUndone(controller, OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR, UndonePart::CacheSettings, isRead);
     return result;
 }
 

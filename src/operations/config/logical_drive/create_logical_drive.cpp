@@ -4,6 +4,7 @@
 
 #include "commands/bmic/controller_commands.h"
 #include "core/device_queries.h"
+#include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/controller_defaults.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/cache_pairing.h"
@@ -20,6 +21,7 @@
 #include "schema/controller/array_controller.h"
 #include "schema/controller/bus_rescan.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Operations {
@@ -220,8 +222,9 @@ OperationReturn Creation::createVolume(std::uint16_t number)
     m_previousVolume = LogicalDrive::GetDataOffsetAndBlocksPerDrive(m_array, created.buffer());
 
     // A volume takes no I/O while it is being initialised.
-    if (m_configuration->bFastParityInitialization == 0 && !m_request.isCache())
-        LogicalDrive::WriteDiskSignature(m_array, number, created.payload().dwSignature);
+    if (m_configuration->bFastParityInitialization == 0 && !m_request.isCache() &&
+        !LogicalDrive::WriteDiskSignature(m_array, number, created.payload().dwSignature))
+        noteLeftUndone({UndonePart::DiskSignature, number});
     return Core::success();
 }
 
@@ -271,16 +274,17 @@ void Creation::finish()
         clearDataDriveBootLuns(m_controller, m_array);
 }
 
-/// The settings operations become available once the controller is known to have a logical drive.
+/// The settings operations become available once the controller is known to have a logical drive. The drive exists
+/// whether or not they succeed. Completed from a reading that failed, their defaults could undo what the creation set,
+/// as the cache of the new drive, so they wait for a whole one.
 void Creation::adoptFirstLogicalDrive()
 {
     const bool defaultsComeFirst = rebuildsPredictively(m_controller);
-    if (defaultsComeFirst)
-        m_controller.Refresh();
-    else
-        m_controller.Reenumerate(LogicalReenumeratePredicate());
-
-    static_cast<void>(applyControllerSettingOperations(m_controller, false)); // The drive exists either way.
+    const Core::ResultList reading =
+        defaultsComeFirst ? m_controller.Refresh() : m_controller.Reenumerate(LogicalReenumeratePredicate());
+    if (!std::ranges::all_of(reading, &OperationReturn::IsSuccess) ||
+        !applyControllerSettingOperations(m_controller, false))
+        noteLeftUndone({UndonePart::ControllerSettings});
 
     if (defaultsComeFirst)
         m_controller.Reenumerate(LogicalReenumeratePredicate());

@@ -6,6 +6,8 @@
 #include "operations/info/erase/sanitize.h"
 #include "schema/capability_mask.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 using namespace Operations::DriveInfo;
 
@@ -89,6 +91,12 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     else
         publishFailedStatus(reading);
     return Core::success();
+}
+
+bool hasUnidentifiedDrive(const Core::Device& controller)
+{
+    return std::ranges::any_of(findPhysicalDrives(controller),
+                               [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
 }
 
 } // namespace Operations

@@ -16,4 +16,9 @@ public:
     Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
 };
 
+/// Whether a drive below the controller could not be identified. Such a drive has no place, would be named "0:0" in a
+/// script, and looks failed, so that it may be taken for one that is not there or cannot be used. Every identify answer
+/// says whether the drive is stamped.
+bool hasUnidentifiedDrive(const Core::Device& controller);
+
 } // namespace Operations

@@ -3,6 +3,7 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "operations/info/drive/read_physical_drive_info.h"
 #include "schema/array/array.h"
 
 #include <algorithm>
@@ -22,8 +23,11 @@ Core::OperationReturn reenumerateAfter(Core::OperationReturn step, const Core::D
 
 Core::OperationReturn reenumerateController(const Core::Device& device)
 {
+    // A drive that could not be identified looks failed, and would be passed over as a data drive or a spare.
     const auto controller = findControllerOrHBA(device);
-    const bool isRead = controller && std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess);
+    const bool isRead = controller &&
+                        std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess) &&
+                        !hasUnidentifiedDrive(*controller);
     return isRead ? Core::success() : Core::failure();
 }
 

@@ -5,6 +5,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/cache/accelerator_map.h"
+#include "operations/config/left_undone.h"
 #include "os/iterators.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
@@ -67,15 +68,18 @@ void clearDataDriveBootLuns(Schema::ArrayController& controller, const Schema::A
     SenseControllerCommand<SenseControllerParametersTrait> sense;
     const bool isPrimary = bootsFromDataDrive(controller, ATTR_NAME_BOOT_VOLUME_PRIMARY, array);
     const bool isSecondary = bootsFromDataDrive(controller, ATTR_NAME_BOOT_VOLUME_SECONDARY, array);
-    if (!sense.execute(controller) || (!isPrimary && !isSecondary))
+    const bool isSensed = sense.execute(controller);
+    if (!isPrimary && !isSecondary)
         return;
 
+    // The logical drive exists either way.
     SetControllerCommand<SetControllerParametersTrait> set(sense.buffer());
     if (isPrimary)
         std::ranges::fill(set.payload().sPrimaryBootLUN, 0);
     if (isSecondary)
         std::ranges::fill(set.payload().sSecondaryBootLUN, 0);
-    static_cast<void>(set.execute(controller)); // The logical drive exists either way.
+    if (!isSensed || !set.execute(controller))
+        noteLeftUndone({UndonePart::BootVolumes});
 }
 
 void addCreatedLogicalDrives(Schema::ArrayController& controller, Schema::Array& array,

@@ -1,0 +1,37 @@
+#pragma once
+
+// The work that follows a change and that an operation may leave undone and still succeed: a disk signature, a boot
+// volume setting, the defaults that the controller's settings return to. The change stands without it, so it is not
+// worth failing the change for; but the caller must learn of it, to say what was not done. The operation that knows
+// notes it here, however deeply it is nested in others, and the caller takes what was noted once its step is over.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Operations {
+
+enum class UndonePart : std::uint8_t {
+    DiskSignature, ///< A new logical drive's master boot record has no disk signature.
+    BootVolumes,   ///< A disk that became a data drive is still named as a boot volume.
+    /// The controller's settings were not applied again after its first logical drive was created.
+    ControllerSettings,
+    SpareAssignments, ///< The spares were not taken from the RAID 0 logical drives.
+    SpareMode,        ///< The spare mode was not returned to its default.
+    CacheSettings,    ///< The array accelerator settings were not returned to their defaults.
+};
+
+struct LeftUndone {
+    UndonePart part;
+    /// The number of the logical drive that the part belongs to, where it belongs to one.
+    std::uint16_t driveNumber = 0;
+
+    bool operator==(const LeftUndone&) const = default;
+};
+
+void noteLeftUndone(LeftUndone undone);
+
+/// All that was noted since the last call, oldest first; nothing is left noted.
+std::vector<LeftUndone> takeLeftUndone();
+
+} // namespace Operations

@@ -1,0 +1,41 @@
+#include "script/actioneers/left_undone.h"
+
+#include "operations/config/left_undone.h"
+#include "script/errors/error_collector.h"
+#include "script/support/numbers.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using Operations::UndonePart;
+
+struct Warning {
+    UndonePart part;
+    const char* text;
+    bool namesLogicalDrive = false;
+};
+
+constexpr Warning kWarnings[] = {
+    {UndonePart::DiskSignature, ": its disk signature was not written.", true},
+    {UndonePart::BootVolumes, ", a data drive of the new array is still set as a boot volume."},
+    {UndonePart::ControllerSettings,
+     ", the controller settings were not applied again after its first logical drive was created."},
+    {UndonePart::SpareAssignments, ", the spares were not taken from the RAID 0 logical drives."},
+    {UndonePart::SpareMode, ", the spare mode was not set back to its default."},
+    {UndonePart::CacheSettings, ", the array accelerator settings were not set back to their defaults."},
+};
+static_assert(std::size(kWarnings) == static_cast<std::size_t>(UndonePart::CacheSettings) + 1, "one for each part");
+
+} // namespace
+
+void warnOfWorkLeftUndone(CError& errors)
+{
+    for (const Operations::LeftUndone& undone : Operations::takeLeftUndone()) {
+        const Warning& warning = *std::ranges::find(kWarnings, undone.part, &Warning::part);
+        const std::string drive =
+            warning.namesLogicalDrive ? ", Logical Drive = " + toOneBasedText(std::to_string(undone.driveNumber)) : "";
+        errors.addWarning(CError::CommandFailed, drive + warning.text);
+    }
+}

@@ -1,0 +1,227 @@
+// What follows a change and may fail without failing it: the run ends with status 0 and a warning that names what was
+// not done. A failed read that the change judges from fails it instead.
+#include "tests/cli/apply_fixture.h"
+#include "tests/support/command_runner.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace Testing;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr unsigned kSetConfiguration = 0x51;
+constexpr unsigned kSenseConfiguration = 0x50;
+constexpr unsigned kIdentifyLogicalDrive = 0x10;
+constexpr unsigned kIdentifyPhysicalDrive = 0x15;
+constexpr unsigned kReadBlock = 0x20;
+constexpr unsigned kWriteBlock = 0x30;
+constexpr unsigned kSetParameters = 0x63;
+constexpr unsigned kSetCacheConfiguration = 0xC0;
+
+/// A BMIC command of a run, by its direction and opcode.
+struct Command {
+    bool isWrite;
+    unsigned opcode;
+
+    bool operator()(const LoggedCommand& command) const
+    {
+        return command.protocol == "bmic" && command.isWrite == isWrite && command.opcode == opcode;
+    }
+};
+
+constexpr Command kWritesConfiguration = {true, kSetConfiguration};
+
+/// Which command of the run without a fault fails: its number, or 0 without one.
+using Pick = std::function<int(const Outcome&)>;
+
+/// The first command that `failed` picks after the first one that `after` picks, or from the start.
+Pick firstAfter(std::optional<Command> after, Command failed)
+{
+    return [=](const Outcome& outcome) {
+        bool isPast = !after;
+        for (const LoggedCommand& command : outcome.commands) {
+            if (isPast && failed(command))
+                return command.number;
+            isPast = isPast || (*after)(command);
+        }
+        return 0;
+    };
+}
+
+/// The first command that `failed` picks after the first one that `after` picks, where `next` picks the command that
+/// comes after it.
+Pick firstFollowedBy(Command after, Command failed, Command next)
+{
+    return [=](const Outcome& outcome) {
+        const std::vector<LoggedCommand>& commands = outcome.commands;
+        const auto start = std::ranges::find_if(commands, after);
+        for (auto command = start; command != commands.end() && command + 1 != commands.end(); ++command) {
+            if (command != start && failed(*command) && next(*(command + 1)))
+                return command->number;
+        }
+        return 0;
+    };
+}
+
+/// The last command that `failed` picks between the first ones that `after` and then `before` pick.
+Pick lastBetween(Command after, Command before, Command failed)
+{
+    return [=](const Outcome& outcome) {
+        int number = 0;
+        bool isPast = false;
+        for (const LoggedCommand& command : outcome.commands) {
+            if (isPast && before(command))
+                break;
+            if (isPast && failed(command))
+                number = command.number;
+            isPast = isPast || after(command);
+        }
+        return number;
+    };
+}
+
+/// An array of a drive that is the controller's primary boot volume, beside the one that the controller has.
+std::string bootDriveServer()
+{
+    Json controller = controllerWith(R"({"mixedMode": true, "logicalDrives": [{"number": 1, "dataDrives": [0]}]})");
+    controller["drives"][1]["sasAddress"] = "5001020304050607";
+    controller["parameters"]["primaryBootVolume"] = "50010203040506070000000000000000";
+    return serverOf({controller});
+}
+
+/// Whether the cache of the controller's first logical drive is on.
+bool cachesTheFirstLogicalDrive(const Json& controller)
+{
+    const Json cache = controller.value("cache", Json::object());
+    const Json disabled = cache.value("disabledFor", Json::array());
+    return !cache.value("disabledForAll", false) && std::find(disabled.begin(), disabled.end(), 1) == disabled.end();
+}
+
+struct Case {
+    const char* name;
+    std::string server;
+    std::string script;
+    Pick failed;
+    /// What the warning says was not done.
+    const char* undone;
+    /// What the run did all the same; null where that is all.
+    bool (*keeps)(const Json& controller) = nullptr;
+};
+
+const Case kCases[] = {
+    {"a new logical drive's first block could not be read", example("configured.json"),
+     kConfigure + "Array= A / LogicalDrive= 4 / RAID= 1 / Size= 10000",
+     firstAfter(kWritesConfiguration, {false, kReadBlock}), "Logical Drive = 4: its disk signature was not written."},
+    {"a new logical drive's first block could not be written", example("configured.json"),
+     kConfigure + "Array= A / LogicalDrive= 4 / RAID= 1 / Size= 10000",
+     firstAfter(kWritesConfiguration, {true, kWriteBlock}), "Logical Drive = 4: its disk signature was not written."},
+    {"a controller's first logical drive, its settings not written", serverOf({controllerWith()}), kConfigure + kArrayA,
+     firstAfter(kWritesConfiguration, {true, kSetParameters}),
+     "the controller settings were not applied again after its first logical drive was created."},
+    {"a controller's first logical drive, the controller not read again", serverOf({controllerWith()}),
+     kConfigure + kArrayA,
+     // The new logical drive's configuration, as the reading before the settings finds it.
+     lastBetween(kWritesConfiguration, {true, kSetParameters}, {false, kSenseConfiguration}),
+     "the controller settings were not applied again after its first logical drive was created."},
+    // Completed from what that reading missed, the defaults took the new logical drive's cache away.
+    {"a controller's first logical drive, the controller not read again before its cache settings",
+     serverOf({controllerWith()}), kConfigure + kArrayA,
+     firstFollowedBy(kWritesConfiguration, {false, kSenseConfiguration}, {false, kIdentifyLogicalDrive}),
+     "the controller settings were not applied again after its first logical drive was created.",
+     cachesTheFirstLogicalDrive},
+    {"a new array's drive still a boot volume", bootDriveServer(),
+     kConfigure + "Array= B / Drive= 1I:1:2 / LogicalDrive= 2 / RAID= 0",
+     firstAfter(kWritesConfiguration, {true, kSetParameters}),
+     "a data drive of the new array is still set as a boot volume."},
+    {"a clear, the cache defaults not written", example("configured.json"),
+     kConfigure + "ClearConfigurationWithDataLoss= Yes", firstAfter(std::nullopt, {true, kSetCacheConfiguration}),
+     "the array accelerator settings were not set back to their defaults."},
+};
+
+void PrintTo(const Case& row, std::ostream* stream)
+{
+    *stream << row.name;
+}
+
+class WorkLeftUndone : public testing::TestWithParam<Case> {};
+
+TEST_P(WorkLeftUndone, IsNamedInAWarning)
+{
+    const Case& row = GetParam();
+    CommandRunner tool(row.server);
+    const Outcome whole = tool.apply(script(row.script));
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const int number = row.failed(whole);
+    ASSERT_NE(number, 0) << whole;
+
+    tool.setMachine(row.server);
+    const Outcome outcome = tool.failingCommand(number).apply(script(row.script));
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_THAT(outcome.warningCodes(), ElementsAre(3002)) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("Warning: (3002) Command Failed, " + std::string(row.undone))) << outcome;
+    if (row.keeps) {
+        const Json machine = tool.machine();
+        EXPECT_TRUE(row.keeps(machine["controllers"][0])) << machine["controllers"][0].dump(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WorkLeftUndone, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& test) {
+                             std::string name = test.param.name;
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return name;
+                         });
+
+/// The physical drive that a BMIC command addresses: the third byte of its command block.
+int physicalDriveOf(const LoggedCommand& command)
+{
+    const std::size_t block = command.line.find("cdb=");
+    return block == std::string::npos ? -1 : std::stoi(command.line.substr(block + 8, 2), nullptr, 16);
+}
+
+// Drive 2I:1:3 becomes the spare of the first array that the automatic configuration builds. Where a reading between
+// its steps could not identify it, it looked failed, and the array was left without a spare.
+TEST(AutomaticConfiguration, PassesOverNoDriveThatCouldNotBeIdentified)
+{
+    const std::string server = example("configured.json");
+    const auto spareOfTheFirstArray = [](const Json& machine) {
+        return machine["controllers"][0]["logicalDrives"][0].value("spareDrives", Json::array());
+    };
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(script(kAutomatic), {"-reset"});
+    ASSERT_TRUE(whole.isClean()) << whole;
+    ASSERT_EQ(spareOfTheFirstArray(tool.machine()), Json::array({2}));
+
+    std::vector<int> identifies;
+    int creations = 0;
+    for (const LoggedCommand& command : whole.commands) {
+        creations += kWritesConfiguration(command) ? 1 : 0;
+        if (creations == 1 && Command{false, kIdentifyPhysicalDrive}(command) && physicalDriveOf(command) == 2)
+            identifies.push_back(command.number);
+    }
+    ASSERT_FALSE(identifies.empty());
+    for (const int number : identifies) {
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommand(number).apply(script(kAutomatic), {"-reset"});
+        if (outcome.status == 0)
+            EXPECT_EQ(spareOfTheFirstArray(tool.machine()), Json::array({2}))
+                << "command " << number << ": " << outcome;
+        else
+            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3009)) << "command " << number << " failed";
+    }
+}
+
+} // namespace
