@@ -11,8 +11,8 @@
 #include <sstream>
 
 using namespace Testing;
-using testing::Contains;
 using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -573,18 +573,6 @@ TEST_F(Capture, AnAutomaticResetIsRefusedOnlyWhereItWouldClearArraysThatWereNotL
 }
 
 const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
-constexpr unsigned kChangeConfiguration = 0x54;
-
-/// Arrays of two logical drives each: A a RAID 5 on the first three drives, B a RAID 1+0 on the next four. The eighth
-/// drive is free.
-std::string twoArraysOfTwoLogicalDrives()
-{
-    return serverOf({controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
-        {"number": 2, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
-        {"number": 3, "raid": "10", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040},
-        {"number": 4, "raid": "10", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040}]})")});
-}
 
 /// The lines of the section of array B, up to its first logical drive.
 std::string arrayBLines(const std::string& capture)
@@ -593,11 +581,11 @@ std::string arrayBLines(const std::string& capture)
     return begin == std::string::npos ? "" : capture.substr(begin, capture.find("LogicalDrive", begin) - begin);
 }
 
-// A change of an array's drives writes the configuration of one logical drive after the other. Cut short between the
-// two, it leaves them on different drives, which the array's drive list joins. A capture that named that list would
-// build another array on a twin (the move), or fail on it part of the way (the expansion, which made logical drive 3 a
-// RAID 6): it names no drives for the array, says why and where each logical drive stands, and ends with an error.
-// Before and after a change that is done whole, the capture names the drives and rebuilds the array on a twin.
+// A change of an array's drives cut short between its two logical drives leaves them on different drives, which the
+// array's drive list joins. A capture that named that list would build another array on a twin (the move), or fail on
+// it part of the way (the expansion, which made logical drive 3 a RAID 6): it names no drives for the array, says why
+// and where each logical drive stands, and ends with an error. Before and after a change that is done whole, the
+// capture names the drives and builds the array again on a twin.
 TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
 {
     const std::string server = twoArraysOfTwoLogicalDrives();
@@ -619,11 +607,7 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
         const std::string statements = script(kReconfigure + "Array= B / Drive= " + newDrives);
         CommandRunner tool(server);
         const std::string before = tool.capture();
-        const Outcome whole = tool.apply(statements);
-        ASSERT_TRUE(whole.isClean()) << whole;
-        std::vector<LoggedCommand> configurations = whole.writes();
-        std::erase_if(configurations, [](const LoggedCommand& command) { return command.opcode != kChangeConfiguration; });
-        ASSERT_THAT(configurations, SizeIs(2)) << change;
+        ASSERT_TRUE(tool.apply(statements).isClean());
         const std::string after = tool.capture();
 
         for (const auto& [capture, drives] : {std::pair{before, kOldDrives}, std::pair{after, newDrives}}) {
@@ -637,16 +621,13 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
             EXPECT_EQ(comparable(twin.capture()), comparable(capture));
         }
 
-        tool.setMachine(server);
-        const Outcome cutShort = tool.failingCommand(configurations[1].number).apply(statements);
-        ASSERT_NE(cutShort.status, 0) << cutShort;
+        const std::string half = cutShortBetweenLogicalDrives(server, statements);
+        tool.setMachine(half);
         const nlohmann::json volumes = tool.machine()["controllers"][0]["logicalDrives"];
         ASSERT_NE(volumes[2]["dataDrives"], volumes[3]["dataDrives"]) << change << " was not cut short between them";
-        const std::string half = tool.machineText();
 
         for (const char* fileName : {"capture.ini", "capture.xml"}) {
             SCOPED_TRACE(std::string(change) + ", cut short, " + fileName);
-            tool.setMachine(half);
             const Outcome captured = tool.run({"-c", fileName});
             EXPECT_EQ(captured.status, statusOf(3002)) << captured;
             EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, the logical drives of an array stand on "
@@ -664,8 +645,8 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
                                            comment("Logical drive 3 stands on " + std::string(newDrives)) + " / " +
                                            comment("Logical drive 4 stands on " + std::string(kOldDrives))));
             EXPECT_THAT(arrayBLines(capture), Not(HasSubstr(isXml ? "<Drive>" : "\nDrive= "))) << capture;
-            EXPECT_THAT(capture, HasSubstr(isXml ? "<Drive>1I:1:1, 1I:1:2, 1I:1:3</Drive>" : "Drive= 1I:1:1, 1I:1:2, "
-                                                                                           "1I:1:3"));
+            const std::string drivesOfA = "1I:1:1, 1I:1:2, 1I:1:3";
+            EXPECT_THAT(capture, HasSubstr(isXml ? "<Drive>" + drivesOfA + "</Drive>" : "\nDrive= " + drivesOfA));
 
             // A twin builds array A, and fails on array B rather than build it otherwise.
             CommandRunner twin(blank);

@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/drive_type_filters.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -107,6 +108,7 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
     return result.require(FilterControllerStatus(), *controller)
         .require(FilterControllerStatusHBAMode(), *controller)
         .require(checkArrayState(*array, *controller))
+        .require(FilterArrayOnOneDriveSet(), *array)
         .refuseIf(encryptionForbidsNewVolumes(*controller), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
                   "Encryption is enabled but encrypted volume creation is disabled - (dwEncryptionStatus & BIT24)")
         .require(array->HasAttribute(ATTR_NAME_NEXT_DATA_OFFSET) && array->HasAttribute(ATTR_NAME_FREE_BLOCKS),
