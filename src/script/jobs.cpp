@@ -57,6 +57,20 @@ void applyScript(const InputFileReader& script, const ControllerList& controller
         actioneer->run();
 }
 
+/// A capture that would build such an array otherwise, or fail on it, is no copy to keep. Its section says why.
+void reportArraysOnDifferentDrives(const ControllerList& controllers, CError& errors)
+{
+    for (const Controller& controller : controllers.controllers()) {
+        for (const Array& array : controller.m_arrays) {
+            if (!array.m_hasOneDriveSet)
+                errors.addError(CError::CommandFailed,
+                                ", the logical drives of an array stand on different drives, and no script builds it "
+                                "again. Controller: " +
+                                    controller.m_locationText + ", Array: " + array.m_label);
+        }
+    }
+}
+
 } // namespace
 
 void runCaptureJob(const CommandLine& commandLine, CError& errors)
@@ -73,6 +87,7 @@ void runCaptureJob(const CommandLine& commandLine, CError& errors)
         controllers.debugDump();
     if (!controllers.isComplete() || std::ranges::any_of(controllers.controllers(), leavesArraysOut))
         errors.addError(CError::CommandFailed, ", a device could not be read and the capture is incomplete");
+    reportArraysOnDifferentDrives(controllers, errors);
     controllers.write();
 }
 

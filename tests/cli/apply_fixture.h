@@ -91,6 +91,38 @@ inline std::string comparable(const std::string& capture)
     return text;
 }
 
+/// Arrays of two logical drives each: A a RAID 5 on the first three drives, B a RAID 1+0 on the next four. The eighth
+/// drive is free. Their sizes are whole cylinders, so that a capture builds them again as they are.
+inline std::string twoArraysOfTwoLogicalDrives()
+{
+    return serverOf({controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
+        {"number": 2, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
+        {"number": 3, "raid": "10", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040},
+        {"number": 4, "raid": "10", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040}]})")});
+}
+
+/// A change of an array's drives writes the configuration of one logical drive after the other. This is the machine
+/// that `statements` leave when the second of those writes fails: the first logical drive stands on the new drives, the
+/// second on the old ones. `server` takes the statements whole.
+inline std::string cutShortBetweenLogicalDrives(const std::string& server, const std::string& statements)
+{
+    constexpr unsigned kChangeConfiguration = 0x54;
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(statements);
+    EXPECT_TRUE(whole.isClean()) << whole;
+    std::vector<LoggedCommand> configurations = whole.writes();
+    std::erase_if(configurations, [](const LoggedCommand& command) { return command.opcode != kChangeConfiguration; });
+    EXPECT_EQ(configurations.size(), 2U) << whole;
+    if (configurations.size() < 2)
+        return server;
+
+    tool.setMachine(server);
+    const Outcome cutShort = tool.failingCommand(configurations[1].number).apply(statements);
+    EXPECT_NE(cutShort.status, 0) << cutShort;
+    return tool.machineText();
+}
+
 /// The number of the first command of a run that writes with this opcode, or 0.
 inline int firstWrite(const Outcome& outcome, unsigned opcode)
 {

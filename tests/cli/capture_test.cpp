@@ -11,6 +11,7 @@
 #include <sstream>
 
 using namespace Testing;
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -569,6 +570,92 @@ TEST_F(Capture, AnAutomaticResetIsRefusedOnlyWhereItWouldClearArraysThatWereNotL
     const Outcome refused = wouldClearIt.run({"-i", "auto.ini", "-reset"});
     EXPECT_THAT(refused.errorCodes(), ElementsAre(3002)) << refused;
     EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
+}
+
+const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
+
+/// The lines of the section of array B, up to its first logical drive.
+std::string arrayBLines(const std::string& capture)
+{
+    const std::size_t begin = capture.find(capture.starts_with("<") ? "<Array ID=\"B\">" : "Array= B");
+    return begin == std::string::npos ? "" : capture.substr(begin, capture.find("LogicalDrive", begin) - begin);
+}
+
+// A change of an array's drives cut short between its two logical drives leaves them on different drives, which the
+// array's drive list joins. A capture that named that list would build another array on a twin (the move), or fail on
+// it part of the way (the expansion, which made logical drive 3 a RAID 6): it names no drives for the array, says why
+// and where each logical drive stands, and ends with an error. Before and after a change that is done whole, the
+// capture names the drives and builds the array again on a twin.
+TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
+{
+    const std::string server = twoArraysOfTwoLogicalDrives();
+    const std::string blank = serverOf({controllerWith()});
+    constexpr char kOldDrives[] = "1I:1:4, 1I:1:5, 1I:1:6, 1I:1:7";
+    const struct {
+        const char* change;
+        const char* newDrives;
+    } kChanges[] = {
+        {"expansion", "1I:1:4, 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8"},
+        {"move", "1I:1:4, 1I:1:5, 1I:1:6, 1I:1:8"},
+    };
+    const std::string kWarning = "Warning: The logical drives of this array stand on different drives, as an "
+                                 "expansion, move or shrink of it stopped part of the way.";
+    const std::string kAdvice =
+        "No script builds such an array, so the capture names no drives for it: give it the drives that it is to have.";
+
+    for (const auto& [change, newDrives] : kChanges) {
+        const std::string statements = script(kReconfigure + "Array= B / Drive= " + newDrives);
+        CommandRunner tool(server);
+        const std::string before = tool.capture();
+        ASSERT_TRUE(tool.apply(statements).isClean());
+        const std::string after = tool.capture();
+
+        for (const auto& [capture, drives] : {std::pair{before, kOldDrives}, std::pair{after, newDrives}}) {
+            SCOPED_TRACE(std::string(change) + ", whole, on " + drives);
+            EXPECT_THAT(arrayBLines(capture), AllOf(HasSubstr("\nDrive= " + std::string(drives) + "\n"),
+                                                    Not(HasSubstr("Warning")), Not(HasSubstr("stands on"))));
+            CommandRunner twin(blank);
+            twin.write("capture.ini", capture);
+            const Outcome rebuilt = twin.run({"-i", "capture.ini"});
+            EXPECT_TRUE(rebuilt.isClean()) << rebuilt;
+            EXPECT_EQ(comparable(twin.capture()), comparable(capture));
+        }
+
+        const std::string half = cutShortBetweenLogicalDrives(server, statements);
+        tool.setMachine(half);
+        const nlohmann::json volumes = tool.machine()["controllers"][0]["logicalDrives"];
+        ASSERT_NE(volumes[2]["dataDrives"], volumes[3]["dataDrives"]) << change << " was not cut short between them";
+
+        for (const char* fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(std::string(change) + ", cut short, " + fileName);
+            const Outcome captured = tool.run({"-c", fileName});
+            EXPECT_EQ(captured.status, statusOf(3002)) << captured;
+            EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, the logical drives of an array stand on "
+                                                   "different drives, and no script builds it again. Controller: "
+                                                   "SLOT 1, Array: B\n"));
+            EXPECT_THAT(captured.errorCodes(), ElementsAre(3002)) << captured;
+
+            const std::string capture = tool.read(fileName);
+            const bool isXml = std::string_view(fileName).ends_with(".xml");
+            const auto comment = [&](const std::string& text) {
+                return isXml ? "\t\t<!-- " + text + " -->" : "; " + text;
+            };
+            EXPECT_TRUE(shows(capture, (isXml ? "\t<Array ID=\"B\">" : "Array= B") + std::string(" / ") +
+                                           comment(kWarning) + " / " + comment(kAdvice) + " / " +
+                                           comment("Logical drive 3 stands on " + std::string(newDrives)) + " / " +
+                                           comment("Logical drive 4 stands on " + std::string(kOldDrives))));
+            EXPECT_THAT(arrayBLines(capture), Not(HasSubstr(isXml ? "<Drive>" : "\nDrive= "))) << capture;
+            const std::string drivesOfA = "1I:1:1, 1I:1:2, 1I:1:3";
+            EXPECT_THAT(capture, HasSubstr(isXml ? "<Drive>" + drivesOfA + "</Drive>" : "\nDrive= " + drivesOfA));
+
+            // A twin builds array A, and fails on array B rather than build it otherwise.
+            CommandRunner twin(blank);
+            twin.write(fileName, capture);
+            const Outcome applied = twin.run({"-i", fileName});
+            EXPECT_NE(applied.status, 0) << applied;
+            EXPECT_THAT(twin.machine()["controllers"][0]["logicalDrives"], SizeIs(2)) << applied;
+        }
+    }
 }
 
 TEST_F(Capture, AnApplyRunCreatesItsDebugFileButNeverEmptiesIt)

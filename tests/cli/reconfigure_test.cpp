@@ -265,6 +265,42 @@ TEST(Reconfigure, AnExpansionThatFailsHalfwayKeepsTheData)
     EXPECT_EQ(volumeData(tool), volumeData(twoVolumes()));
 }
 
+// A move of array B cut short between its logical drives leaves 3 on the new drives and 4 on the old ones; the array
+// lists them all, and without a gap between the two its status is OK. A change that keeps the array's drives would
+// plan both logical drives on all of them, and move logical drive 4 onto a drive that it does not stand on: it is
+// refused before anything is sent. Deleting the last logical drive moves none, and passes.
+TEST(Reconfigure, AnArrayWhoseLogicalDrivesStandOnDifferentDrivesTakesNoChangeThatKeepsItsDrives)
+{
+    const std::string moveB = "Array= B / Drive= 1I:1:4, 1I:1:5, 1I:1:6, 1I:1:8";
+    const json half = json::parse(
+        cutShortBetweenLogicalDrives(twoArraysOfTwoLogicalDrives(), script(kReconfigure + moveB)))["controllers"][0];
+    ASSERT_NE(half["logicalDrives"][2]["dataDrives"], half["logicalDrives"][3]["dataDrives"]);
+    const std::string setDrivesFirst = " Give the array the drives that it is to have first.";
+    const Refusal refusals[] = {
+        {"Array= B / LogicalDrive= 3 / Size= 0", {3036}, setDrivesFirst, half},
+        {"Array= B / LogicalDrive= 4 / RAID= 5", {2839}, "Raid", half},
+        {"Array= B / LogicalDrive= 4 / Size= 3000", {2841}, setDrivesFirst, half},
+        {"Array= B / LogicalDrive= 4 / ShrinkSize= 1000", {2841}, setDrivesFirst, half},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.statements);
+        expectNothingWritten(refusal);
+    }
+    CommandRunner tool(serverOf({half}));
+    const Outcome created = tool.apply(script(kConfigure + "Array= B / LogicalDrive= 5 / RAID= 1 / Size= 1020"));
+    EXPECT_THAT(created.errorCodes(), ElementsAre(2838)) << created;
+    EXPECT_THAT(created.errors, testing::HasSubstr(setDrivesFirst));
+    EXPECT_THAT(created.writes(), IsEmpty());
+
+    // The way out: the logical drive that did not move goes, from the last one down, and comes back on the new drives.
+    const Outcome deleted = tool.apply(script(kReconfigure + "Array= B / LogicalDrive= 4 / Size= 0"));
+    EXPECT_TRUE(deleted.isClean()) << deleted;
+    const Outcome recreated = tool.apply(script(kConfigure + "Array= B / LogicalDrive= 4 / RAID= 10 / Size= 2040"));
+    EXPECT_TRUE(recreated.isClean()) << recreated;
+    EXPECT_EQ(volumeOf(tool, 4)["dataDrives"], json::parse("[3, 4, 5, 7]"));
+    EXPECT_EQ(volumeOf(tool, 3)["dataDrives"], volumeOf(tool, 4)["dataDrives"]);
+}
+
 TEST(Reconfigure, WritesNothingForWhatIsSoAlready)
 {
     CommandRunner tool(serverOf({busyController()}));

@@ -61,6 +61,19 @@ void Array::MergeFrom(const Core::Device& rediscovered)
     }
 }
 
+bool Array::HasOneDriveSet() const
+{
+    return std::ranges::all_of(GetLogicalDriveMap().drives(), [this](std::uint16_t driveNumber) {
+        return GetLogicalDriveDataDriveMap(driveNumber) == GetDataDriveMap();
+    });
+}
+
+const PhysicalDriveMap& Array::GetLogicalDriveDataDriveMap(std::uint16_t driveNumber) const
+{
+    const auto found = m_description.logicalDriveDataDrives.find(driveNumber);
+    return found != m_description.logicalDriveDataDrives.end() ? found->second : GetDataDriveMap();
+}
+
 void Array::SetLogicalDriveMapBit(std::uint16_t driveNumber)
 {
     m_description.logicalDrives.set(driveNumber);

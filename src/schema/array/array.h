@@ -7,6 +7,7 @@
 #include "schema/visitors.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
         PhysicalDriveMap spareDrives;
         PhysicalDriveMap activeSpareDrives;
         PhysicalDriveMap failedDrives;
+        /// What the configuration of each logical drive names as its data drives, by logical drive number. The data
+        /// drives of the array are their union.
+        std::map<std::uint16_t, PhysicalDriveMap> logicalDriveDataDrives;
         std::vector<LogicalDevice> logicalDevices;
         SpareRebuildMode spareRebuildMode = SpareRebuildMode::Dedicated;
         bool acceleratedIOPath = false;
@@ -64,6 +68,15 @@ public:
     const PhysicalDriveMap& GetActiveSpareDriveMap() const { return m_description.activeSpareDrives; }
     const PhysicalDriveMap& GetFailedDriveMap() const { return m_description.failedDrives; }
     SpareRebuildMode GetSpareRebuildMode() const { return m_description.spareRebuildMode; }
+
+    /// Whether each of its logical drives stands on all of its data drives. A change of an array's drives writes the
+    /// configuration of one logical drive after the other, and one that stops between them leaves the logical drives on
+    /// different drives: then no one set of drives builds the array again. A logical drive that discovery has not read
+    /// counts as standing on the array's drives.
+    bool HasOneDriveSet() const;
+
+    /// The data drives that the configuration of the logical drive names; the array's where discovery has not read it.
+    const PhysicalDriveMap& GetLogicalDriveDataDriveMap(std::uint16_t driveNumber) const;
     bool IsAcceleratedIOPath() const { return m_description.acceleratedIOPath; }
 
     // What write operations note until the next discovery. No attribute changes, and nothing is sent.

@@ -44,12 +44,27 @@ void writeIoBypass(const ScriptWriter& script, const Array& array)
     script.statementUnlessEmpty("SSDFendrel", ioBypassWord(array));
 }
 
+/// Where the logical drives stand on different drives, no list of drives builds the array again: any that the capture
+/// named would build it otherwise, or not at all, on a twin.
+void writeDriveSetWarning(const ScriptWriter& script, const Array& array)
+{
+    if (array.m_hasOneDriveSet)
+        return;
+    script.comment("Warning: The logical drives of this array stand on different drives, as an expansion, move or "
+                   "shrink of it stopped part of the way.");
+    script.comment("No script builds such an array, so the capture names no drives for it: give it the drives that it "
+                   "is to have.");
+    for (const auto& [id, drives] : array.m_logicalDriveDriveIds)
+        script.comment("Logical drive " + id + " stands on " + Common::join(drives, ", "));
+}
+
 void writeDataDrives(const ScriptWriter& script, const Array& array)
 {
     if (array.m_dataDriveIds.empty())
         return;
     script.comment(Common::join(array.m_dataDriveDetails, script.isXml() ? "," : ", "));
-    script.statement("Drive", Common::join(array.m_dataDriveIds, ", "));
+    if (array.m_hasOneDriveSet)
+        script.statement("Drive", Common::join(array.m_dataDriveIds, ", "));
 }
 
 void writeSpares(const ScriptWriter& script, const Array& array)
@@ -69,6 +84,7 @@ void writeArraySection(const ScriptWriter& script, const Array& array)
     const ScriptWriter body = script.openSection(keyword, array.m_label);
     if (array.m_status != "OK")
         body.comment("Array Status is " + array.m_status);
+    writeDriveSetWarning(body, array);
 
     if (script.isXml()) {
         writeSummaryStatements(body.outer(), array);

@@ -33,6 +33,9 @@ constexpr ReasonSentence kReasonSentences[] = {
      ". The Array has one or more Logical Drives Parity Initializing."},
     {ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_CREATION_NOT_AVAILABLE, ". There is no space available on the array."},
     {ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING, ". The array is transforming."},
+    {ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVES_ON_DIFFERENT_DRIVES,
+     ". The logical drives of the array stand on different drives, as a change of its drives stopped part of the way. "
+     "Give the array the drives that it is to have first."},
     {ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG,
      ". The maximum volume count for this controller has been reached."},
     {ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD, ". The password supplied is invalid."},

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "schema/array/array.h"
 #include "script/model/drive_listings.h"
 #include "script/model/field.h"
 #include "script/support/drive_references.h"
@@ -58,6 +59,13 @@ Array::Array(const Core::DevicePtr& device)
 
     for (const Core::DevicePtr& logicalDrive : Core::findChildren(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE))
         m_logicalDrives.emplace_back(logicalDrive);
+
+    const auto array = std::dynamic_pointer_cast<Schema::Array>(device);
+    m_hasOneDriveSet = !array || array->HasOneDriveSet();
+    if (!m_hasOneDriveSet) {
+        for (const LogicalDrive& logicalDrive : m_logicalDrives)
+            m_logicalDriveDriveIds.emplace_back(logicalDrive.m_id, getLogicalDriveDataDriveIds(logicalDrive.m_device));
+    }
 }
 
 bool Array::isCaching() const

@@ -3,6 +3,8 @@
 #include "script/model/logical_drive.h"
 #include "script/support/texts.h"
 
+#include <utility>
+
 /// An array and its logical drives as they were when they were read.
 struct Array {
     explicit Array(const Core::DevicePtr& device);
@@ -33,4 +35,9 @@ struct Array {
     TextList m_authenticationComments;
 
     std::vector<LogicalDrive> m_logicalDrives;
+
+    /// Whether all of its logical drives stand on all of its data drives, so that a Drive statement with them builds it
+    /// again. Where they do not, the drives of each logical drive, by its number as scripts count.
+    bool m_hasOneDriveSet = true;
+    std::vector<std::pair<std::string, TextList>> m_logicalDriveDriveIds;
 };

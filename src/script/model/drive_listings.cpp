@@ -3,6 +3,10 @@
 #include "common/text.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/array/drive_rules.h"
+#include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
+#include "schema/drive/physical_drive.h"
 #include "script/support/device_attributes.h"
 #include "script/support/drive_references.h"
 #include "script/support/script_words.h"
@@ -67,6 +71,16 @@ std::string interfaceText(const Core::DevicePtr& drive, DriveTypeForm form)
 TextList getAssociatedDriveIds(const Core::DevicePtr& device, std::string_view association, DriveEntry entry)
 {
     return driveEntries(Core::findAssociated(device, association), entry);
+}
+
+TextList getLogicalDriveDataDriveIds(const Core::DevicePtr& logicalDrive)
+{
+    const auto drive = std::dynamic_pointer_cast<Schema::LogicalDrive>(logicalDrive);
+    const auto array = drive ? Core::ancestor<Schema::Array>(*drive) : nullptr;
+    if (!array)
+        return {};
+    const auto drives = Operations::drivesIn(array->GetLogicalDriveDataDriveMap(drive->GetDriveNumber()), *array);
+    return driveEntries(Core::DeviceList(drives.begin(), drives.end()), DriveEntry::Identifier);
 }
 
 TextList findUnassignedDriveIds(const Core::DevicePtr& controller, DriveEntry entry, DriveBlocks blocks)

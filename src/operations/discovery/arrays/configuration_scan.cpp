@@ -32,6 +32,7 @@ void absorb(Description& array, const Description& other)
     array.spareDrives |= other.spareDrives;
     array.activeSpareDrives |= other.activeSpareDrives;
     array.failedDrives |= other.failedDrives;
+    array.logicalDriveDataDrives.insert(other.logicalDriveDataDrives.begin(), other.logicalDriveDataDrives.end());
     array.transientDataDrives |= other.transientDataDrives;
     array.transientDataDrives -= array.dataDrives;
 }
@@ -71,6 +72,7 @@ private:
         Description array(m_controller);
         array.logicalDrives.set(number);
         array.dataDrives |= DataDriveMap(m_controller, configuration);
+        array.logicalDriveDataDrives.emplace(number, array.dataDrives);
         array.spareDrives |= SpareDriveMap(m_controller, configuration);
         array.acceleratedIOPath = configuration->bMoreUnitFlags & kAcceleratedIOPath;
         if (configuration->bMoreUnitFlags & kRoamingSpares)

@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/drive_type_filters.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -113,6 +114,7 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
                  "The logical drives of the array could not all be read - attributes ATTR_NAME_NEXT_DATA_OFFSET and "
                  "ATTR_NAME_FREE_BLOCKS are not published")
         .require(checkArrayState(*array, *controller))
+        .require(FilterArrayOnOneDriveSet(), *array)
         .refuseIf(encryptionForbidsNewVolumes(*controller), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
                   "Encryption is enabled but encrypted volume creation is disabled - (dwEncryptionStatus & BIT24)")
         .refuseIf(!m_options.skipLogicalDriveCountCheck && hasAllItsLogicalDrives(*controller),

@@ -118,6 +118,7 @@ Core::FilterReturn Deletion::checkDrivesCanMoveUp() const
                      m_array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
                  "The array status is not OK - ATTR_NAME_STATUS != OK")
+        .require(FilterArrayOnOneDriveSet(), m_drive)
         .require(m_controller.IsAttributeTrue(ATTR_NAME_MOVE_LUN_SUPPORTED),
                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
         .refuseIf(hasFailedNeighbour(), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE)

@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters/controller_filter.h"
+#include "schema/array/array.h"
 
 using namespace Interface::Vocabulary;
 
@@ -122,6 +123,15 @@ Core::FilterReturn FilterArrayLDStatus::Apply(Core::Device& device) const
                         "DEK backup/restore is in progress");
     }
     return result;
+}
+
+Core::FilterReturn FilterArrayOnOneDriveSet::Apply(Core::Device& device) const
+{
+    const auto array = Core::ancestor<Schema::Array>(device);
+    return Core::available().refuseIf(array && !array->HasOneDriveSet(),
+                                      ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVES_ON_DIFFERENT_DRIVES,
+                                      "The logical drives of the array stand on different drives",
+                                      "Expand, move or shrink the array to the drives that it is to have");
 }
 
 Core::FilterReturn FilterArrayLDTransformStatus::Apply(Core::Device& device) const

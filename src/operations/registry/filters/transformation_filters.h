@@ -27,6 +27,13 @@ public:
     Core::FilterReturn Apply(Core::Device& device) const override;
 };
 
+/// For an array or a logical drive: the logical drives of the array stand on one set of drives. A change that keeps the
+/// array's drives plans every logical drive on them all, which would move one that stands on others.
+class FilterArrayOnOneDriveSet final : public Core::Filter {
+public:
+    Core::FilterReturn Apply(Core::Device& device) const override;
+};
+
 /// The full stripe of every logical drive at or below the device fits the controller's transformation memory.
 class FilterArrayLDTransformStatus final : public Core::Filter {
 public:

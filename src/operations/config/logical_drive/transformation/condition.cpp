@@ -48,6 +48,7 @@ Core::FilterReturn checkArrayCondition(Schema::Array& array, const Schema::Logic
         .require(!array.HasAttribute(ATTR_NAME_STATUS) ||
                      array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK)
+        .require(FilterArrayOnOneDriveSet(), array)
         .require(FilterArrayLDStatus(), array);
 }
 

@@ -10,7 +10,7 @@ namespace Operations {
 /// It is a data volume, and its controller and that one's cache can transform it.
 Core::FilterReturn checkCanTransform(Schema::LogicalDrive& drive);
 
-/// The array is aligned and healthy, and nothing of it is being erased.
+/// The array is aligned and healthy, its logical drives stand on the same drives, and nothing of it is being erased.
 Core::FilterReturn checkArrayCondition(Schema::Array& array, const Schema::LogicalDrive& drive);
 
 } // namespace Operations
