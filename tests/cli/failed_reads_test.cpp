@@ -276,6 +276,8 @@ struct FailedRead {
     std::string script;
     /// The commands of the faultless run to fail, one run each.
     std::function<std::vector<int>(const Outcome&)> reads;
+    /// What a refusal names as not read, where every one names it.
+    std::string named = {};
 };
 
 /// What a failed command is never taken for: a state that the server is not in, or a fault of the script.
@@ -324,15 +326,16 @@ const FailedRead kFailedReads[] = {
          });
      }},
     {"ACreationOnAnArrayThatCouldNotBeRead", kConfigure + "Array= A / LogicalDrive= 4 / RAID= 1 / Size= 10000",
-     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }},
+     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }, " Array: A"},
     {"AnAccelerationOfAnArrayThatCouldNotBeRead", kReconfigure + "Array= A / SSDFendrel= Enable",
-     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }},
+     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }, " Array: A"},
     {"ASplitWhoseMirrorPairsCouldNotBeRead", kReconfigure + "Array= A / SplitMirror= SplitWithBackup",
      [](const Outcome& whole) {
          return picked(whole, [&](const LoggedCommand& command) {
              return command.opcode == kSenseMirrorPair && command.number < whole.writes().at(0).number - 2;
          });
-     }},
+     },
+     " Array: A"},
 };
 
 class AFailedRead : public testing::TestWithParam<FailedRead> {};
@@ -362,7 +365,7 @@ TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
         }
         ++refusals;
         EXPECT_EQ(outcome.status, statusOf(3002)) << "command " << number << " failed: " << outcome;
-        EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << "command " << number << " failed";
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read." + row.named)) << "command " << number << " failed";
     }
     EXPECT_GT(refusals, 0);
 }

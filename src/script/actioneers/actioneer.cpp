@@ -112,7 +112,10 @@ bool CActioneer::checkSeenNow(const workPair& pair)
 {
     if (!wouldActUnseen(pair))
         return true;
-    reportUnseen(m_error);
+    if (guardsSomethingUnseen(pair))
+        reportUnseenGuard(pair, m_error);
+    else
+        reportUnseen(m_error);
     return false;
 }
 

@@ -89,6 +89,16 @@ bool guardsSomethingUnseen(const Section& block)
     });
 }
 
+void reportUnseenGuard(const Section& block, CError& errors)
+{
+    for (const CommandType* statement : block.statements) {
+        const Guard* guard = findJudgingGuard(*statement, block.device());
+        if (guard && !checkSeen(block.device(), guard->source, errors))
+            return;
+    }
+    reportUnseen(errors);
+}
+
 bool checkGuardedStatement(const Section& block, CommandType::eCommand kind, const Core::DevicePtr& scope,
                            CError& errors)
 {

@@ -15,6 +15,10 @@ struct Section;
 /// nothing; the caller says for which controller.
 bool guardsSomethingUnseen(const Section& block);
 
+/// Reports 3002 for the first guard of the block that cannot see its source, naming the array where that source is the
+/// state of one; for the case that guardsSomethingUnseen holds.
+void reportUnseenGuard(const Section& block, CError& errors);
+
 /// Asked at the step of the block's statement of `kind`, after the rediscovery before it. Where that statement is
 /// guarded and its sources below `scope` (the controller, or the array that the step changes) were not seen, reports
 /// 3002 and gives false; true otherwise, and without the statement.
