@@ -79,7 +79,7 @@ std::optional<MirrorSets> readMirrorSets(Schema::Array& array)
         return MirrorSets();
 
     const bool isThreeWay = isThreeWayMirror(*logicalDrives.front());
-    const std::optional<MirrorSets> sets = readMirrorSets(*logicalDrives.front(), drives, isThreeWay);
+    std::optional<MirrorSets> sets = readMirrorSets(*logicalDrives.front(), drives, isThreeWay);
     if (!sets || sets->empty())
         return sets;
     for (auto other = logicalDrives.begin() + 1; other != logicalDrives.end(); ++other) {
