@@ -61,6 +61,18 @@ std::string transformingServer()
     return machine.dump();
 }
 
+/// The server of the examples, and in slot 2 a controller whose one logical drive is transforming.
+std::string secondControllerTransforming()
+{
+    json machine = json::parse(example("configured.json"));
+    json second = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024,
+        "status": 10, "progress": {"blocksLeft": 1000}}]})",
+                                 2);
+    second["slot"] = 2;
+    machine["controllers"].push_back(second);
+    return machine.dump();
+}
+
 struct Case {
     const char* name;
     std::string server;
@@ -161,6 +173,10 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         // The check of the next statement refuses, after the change of the one before it.
         {"the check of the next statement", transformingServer(), extensionThenMigration, nullptr, nullptr, 3034,
          "Array: B. Changes made by this run: the size of logical drive 1 was changed.", isExtended},
+        // On a server of several controllers, the words name the controller of each change.
+        {"the check of the next controller", secondControllerTransforming(),
+         deletion + " / Controller= Slot 2 / Array= A / LogicalDrive= 1 / RAID= 0", nullptr, nullptr, 3034,
+         "Array: A. Changes made by this run: SLOT 1: logical drive 2 was deleted.", isDeleted},
         {"the check of the first statement", transformingServer(),
          kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0", nullptr, nullptr, 3034, nullptr,
          [](const CommandRunner& tool) { return volumes(tool)[2]["raid"] != "5"; }},

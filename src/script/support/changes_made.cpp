@@ -103,7 +103,7 @@ constexpr ChangeWording kWordings[] = {
     {OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS, "the password recovery question of {device}", "set"},
     {OPERATION_WRITE_SET_ENCRYPTION_KEK, "the master key of {device}", "changed"},
     {OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE, "the master key cache of {device}", "changed"},
-    {OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT, "a foreign master key of {device}", "set"},
+    {OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT, "the foreign master key of {device}", "set"},
     {OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK, "the firmware lock of {device}", "changed"},
     {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD, "the boot password of {device}", "set"},
     {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE, "the boot password of {device}", "cleared"},
