@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/delivered_data.h"
 #include "commands/transport/logical_io_device.h"
 #include "os/requests.h"
 
@@ -18,7 +19,9 @@ public:
     [[nodiscard]] bool execute(LogicalIODevice& device)
     {
         m_request.lowLevelStatus = 0;
-        return device.sendLogicalIO(*this) && m_request.lowLevelStatus == 0;
+        const bool moved = device.sendLogicalIO(*this) && m_request.lowLevelStatus == 0;
+        noteDelivery(m_request.direction, moved);
+        return moved;
     }
 
     Request& getRequest() { return m_request; }

@@ -3,6 +3,7 @@
 #include "core/device.h"
 
 #include "common/debug_log.h"
+#include "core/change_record.h"
 #include "core/device_operation.h"
 #include "core/operation_trace.h"
 #include "interface/vocabulary.h"
@@ -114,7 +115,13 @@ OperationReturn Device::PerformOperation(OperationPtr operation) // NOLINT(perfo
         const std::string_view name = operation->name();
         Common::DebugLog::print(LogMask::kPerform, "%s %.*s", "Performing Operation: ", static_cast<int>(name.size()),
                                 name.data());
-        result = operation->visit(*this);
+        if (operation->kind() == OperationKind::Write) {
+            ChangeRecord::Write write(*this, name);
+            result = operation->visit(*this);
+            write.finish(result);
+        } else {
+            result = operation->visit(*this);
+        }
     }
     operation->clearArguments();
 

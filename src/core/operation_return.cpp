@@ -1,6 +1,9 @@
 #include "core/operation_return.h"
 
+#include "common/text.h"
 #include "interface/vocabulary.h"
+
+#include <vector>
 
 using namespace Interface::Vocabulary;
 
@@ -70,6 +73,20 @@ OperationReturn afterChange(OperationReturn result)
     if (!result)
         result.SetChangeMade();
     return result;
+}
+
+void nameLogicalDrives(std::span<const std::uint16_t> changed, std::span<const std::uint16_t> unchanged,
+                       OperationReturn& result)
+{
+    const auto publish = [&](std::string_view name, std::span<const std::uint16_t> numbers) {
+        std::vector<std::string> texts;
+        for (const std::uint16_t number : numbers)
+            texts.push_back(std::to_string(number));
+        if (!texts.empty())
+            result.SetAttribute(name, Common::join(texts, ","));
+    };
+    publish(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES, changed);
+    publish(ATTR_NAME_OPERATION_UNCHANGED_LOGICAL_DRIVES, unchanged);
 }
 
 OperationReturn success()

@@ -3,6 +3,9 @@
 #include "core/attribute_source.h"
 #include "core/fwd.h"
 
+#include <cstdint>
+#include <span>
+
 namespace Core {
 
 /// The outcome of an operation: attributes that always include ATTR_NAME_STATUS.
@@ -50,6 +53,11 @@ OperationReturn resultList(ResultList results);
 
 /// A failure of what came after a change that was made, marked as such; a success as it is.
 OperationReturn afterChange(OperationReturn result);
+
+/// Of an operation on several logical drives: the numbers of those that it changed, and of those that it left as they
+/// were. An empty list is left out.
+void nameLogicalDrives(std::span<const std::uint16_t> changed, std::span<const std::uint16_t> unchanged,
+                       OperationReturn& result);
 
 } // namespace Core
 

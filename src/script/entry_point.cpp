@@ -10,6 +10,7 @@
 #include "script/locks/controller_locks.h"
 #include "script/locks/global_lock.h"
 #include "script/locks/owned_names.h"
+#include "script/support/changes_made.h"
 #include "script/switches.h"
 
 #include <csignal>
@@ -104,6 +105,7 @@ void runTimedJob(const CommandLine& commandLine, CError& errors)
         runCaptureJob(commandLine, errors);
     else
         runApplyJob(commandLine, errors);
+    reportChangesOfThisRun(errors);
 
     if (DOTIMER)
         std::printf("Configuration completed in %lld seconds\n",

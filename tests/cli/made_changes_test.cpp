@@ -1,11 +1,13 @@
-// A change that was made, and a step or a read after it that failed: the run reports the failure under the code of the
-// statement, and says that the change was made, so that nobody takes it for undone.
+// A change that was made, and a step, a read or a check after it that failed: the run reports the failure under its
+// own code, and its last error says what the run changed, so that nobody takes a change for undone. A run that fails
+// before its first change says nothing of the kind.
 
 #include "tests/cli/apply_fixture.h"
 
 using namespace Testing;
 using nlohmann::json;
 using testing::Contains;
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -51,12 +53,32 @@ bool hasVolume(const CommandRunner& tool, int number)
     return std::ranges::any_of(volumes(tool), [&](const json& volume) { return volume["number"] == number; });
 }
 
+/// The server of the examples, with logical drive 2 of array B transforming.
+std::string transformingServer()
+{
+    json machine = json::parse(example("configured.json"));
+    machine["controllers"][0]["logicalDrives"][1].update({{"status", 10}, {"progress", {{"blocksLeft", 100000}}}});
+    return machine.dump();
+}
+
+/// The server of the examples, and in slot 2 a controller whose one logical drive is transforming.
+std::string secondControllerTransforming()
+{
+    json machine = json::parse(example("configured.json"));
+    json second = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024,
+        "status": 10, "progress": {"blocksLeft": 1000}}]})",
+                                 2);
+    second["slot"] = 2;
+    machine["controllers"].push_back(second);
+    return machine.dump();
+}
+
 struct Case {
     const char* name;
     std::string server;
     std::string script;
     const char* change;  ///< In the line of the command that makes the change; null: the failing one is the first.
-    const char* failing; ///< In the line of the first command after the change that fails.
+    const char* failing; ///< In the line of the first command after the change that fails; null: the run fails itself.
     int code;
     const char* detail; ///< Said of a change that was made; null where it was not.
     bool (*isMade)(const CommandRunner&);
@@ -77,39 +99,149 @@ int commandToFail(const Outcome& faultless, const Case& row)
     return 0;
 }
 
+/// The run of the row: with its command failed, or as it is where it fails by itself.
+Outcome failedRun(CommandRunner& tool, const Case& row)
+{
+    const std::string prepared = tool.machineText();
+    if (!row.failing)
+        return tool.apply(script(row.script), row.options);
+
+    const Outcome faultless = tool.apply(script(row.script), row.options);
+    EXPECT_TRUE(faultless.isClean()) << faultless;
+    const int failing = commandToFail(faultless, row);
+    EXPECT_NE(failing, 0) << faultless;
+
+    tool.setMachine(prepared);
+    tool.allowRejectedCommands();
+    return tool.failingCommand(failing).apply(script(row.script), row.options);
+}
+
 TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
 {
-    constexpr char kDeleted[] =
-        ", Volume = 2. The logical drive was deleted; a step or a read after the deletion failed.";
-    constexpr char kErased[] =
-        ". The data was erased, and the volume is left hidden from the OS: showing it again failed.";
-    constexpr char kSplit[] = ": the mirror was split, wholly or in part; a step or a read after the split failed.";
-    constexpr char kJoined[] = ". The arrays were joined, wholly or in part; a step or a read after the join failed.";
-    constexpr char kCreated[] = "Volume: 3. The logical drive was created; a step or a read after it failed.";
+    constexpr char kDeletedFirst[] =
+        ". Changes made by this run: logical drive 2 was deleted, and a step after the deletion failed.";
+    constexpr char kErased[] = ". Changes made by this run: the data of logical drive 1 was erased, and the volume is "
+                               "left hidden from the OS: showing it again failed.";
+    constexpr char kSplit[] = ". Changes made by this run: array A was split with a backup, wholly or in part, and a "
+                              "step after the split failed.";
+    constexpr char kJoined[] = ". Changes made by this run: array B was joined with its mirror, wholly or in part, and "
+                               "a step after the join failed.";
+    constexpr char kCreated[] =
+        "Volume: 3. Changes made by this run: logical drive 3 was created, and a step that followed failed.";
     constexpr char kCryptoErase[] = "cdb=2700000000101E"; // The encryption command's sub-command 16.
+    constexpr char kClearing[] = "write bmic 0x6E";
+    constexpr char kConfiguration[] = "write bmic 0x51"; // Of a logical drive: its deletion, its creation.
+    constexpr char kLayout[] = "write bmic 0x54";        // Also what moves the logical drives behind a deleted one.
     const auto isDeleted = [](const CommandRunner& tool) { return !hasVolume(tool, 2); };
     const auto isHidden = [](const CommandRunner& tool) { return volumes(tool)[0].value("hidden", false); };
     const auto isSplit = [](const CommandRunner& tool) { return hasVolume(tool, 2); };
     const auto isJoined = [](const CommandRunner& tool) { return volumes(tool).size() == 1; };
     const auto isCreated = [](const CommandRunner& tool) { return hasVolume(tool, 3); };
+    const auto isCleared = [](const CommandRunner& tool) { return volumes(tool).empty(); };
+    // configured.json: 204000 MiB of 2048 blocks.
+    const auto isExtended = [](const CommandRunner& tool) { return volumes(tool)[0]["blocks"] != 204000 * 2048; };
+    // Logical drive 2 took the sixth drive, and logical drive 3 kept its four.
+    const auto isHalfExpanded = [](const CommandRunner& tool) {
+        return volumes(tool)[1]["dataDrives"].size() == 5 && volumes(tool)[2]["dataDrives"].size() == 4;
+    };
 
     const std::string deletion = kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0";
     const std::string erase = kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / Array= A / "
                                              "LogicalDrive= 1 / InstantSecureErase= Yes";
     const std::string backup = kReconfigure + "Array= A / SplitMirror= SplitWithBackup";
     const std::string creation = kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / RAID= 0 / Size= 1000";
+    const std::string expansion = kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6";
+    // Sections are carried out from the last: the extension of array A, then the migration on the transforming B.
+    const std::string extensionThenMigration =
+        kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0 / Array= A / LogicalDrive= 1 / Size= 220000";
     const Case kCases[] = {
         // The read of logical drive 3 that follows the deletion, and the move that closes the gap.
-        {"read after a deletion", example("configured.json"), deletion, "write bmic 0x51", "cdb=26020000000050", 3036,
-         kDeleted, isDeleted},
-        {"move after a deletion", example("configured.json"), deletion, "write bmic 0x51", "write bmic 0x54", 3036,
-         kDeleted, isDeleted},
-        {"the deletion itself", example("configured.json"), deletion, nullptr, "write bmic 0x51", 3036, nullptr,
+        {"read after a deletion", example("configured.json"), deletion, kConfiguration, "cdb=26020000000050", 3036,
+         kDeletedFirst, isDeleted},
+        {"move after a deletion", example("configured.json"), deletion, kConfiguration, kLayout, 3036, kDeletedFirst,
          isDeleted},
+        {"the deletion itself", example("configured.json"), deletion, nullptr, kConfiguration, 3036, nullptr,
+         isDeleted},
+        // The statement is done, and the reading of the controller after it fails.
+        {"rediscovery after a deletion", example("configured.json"), deletion, kLayout, "read bmic 0x11", 3002,
+         "the configuration of the controller could not be read. Changes made by this run: logical drive 2 was "
+         "deleted.",
+         isDeleted},
+        // The second identify read of the discovery: the controller is left unread, and the run stops before it acts.
+        {"a read before the deletion", example("configured.json"), deletion, "read bmic 0x11 ok slot=1 length=640",
+         "read bmic 0x11", 3002, nullptr, isDeleted},
+        // The check of the next statement refuses, after the change of the one before it.
+        {"the check of the next statement", transformingServer(), extensionThenMigration, nullptr, nullptr, 3034,
+         "Array: B. Changes made by this run: the size of logical drive 1 was changed.", isExtended},
+        // On a server of several controllers, the words name the controller of each change.
+        {"the check of the next controller", secondControllerTransforming(),
+         deletion + " / Controller= Slot 2 / Array= A / LogicalDrive= 1 / RAID= 0", nullptr, nullptr, 3034,
+         "Array: A. Changes made by this run: SLOT 1: logical drive 2 was deleted.", isDeleted},
+        {"the check of the first statement", transformingServer(),
+         kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0", nullptr, nullptr, 3034, nullptr,
+         [](const CommandRunner& tool) { return volumes(tool)[2]["raid"] != "5"; }},
+        // -reset clears, and the automatic configuration after it fails at its first logical drive.
+        {"configure after a reset",
+         example("configured.json"),
+         example("automatic.ini"),
+         kClearing,
+         kConfiguration,
+         3009,
+         ". Changes made by this run: the configuration of the controller was cleared.",
+         isCleared,
+         {},
+         {"-reset"}},
+        {"a step after the clearing of a reset",
+         example("configured.json"),
+         example("automatic.ini"),
+         kClearing,
+         "read bmic",
+         3002,
+         "the configuration of the controller was cleared, and a step that followed failed.",
+         isCleared,
+         {},
+         {"-reset"}},
+        // The first logical drive of the automatic configuration is made, and its cache setting fails. The operations
+        // that made it pass its failure on, and stand for no change of their own.
+        {"the cache of the first logical drive after a reset",
+         example("configured.json"),
+         example("automatic.ini"),
+         kConfiguration,
+         "write bmic 0xC0",
+         3009,
+         ". Changes made by this run: the configuration of the controller was cleared; logical drive 1 was created, "
+         "and "
+         "a step that followed failed.",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 1; },
+         {},
+         {"-reset"}},
+        // Before it clears, the reset writes the controller's settings as they are: that changes nothing.
+        {"the settings before a reset",
+         example("configured.json"),
+         example("automatic.ini"),
+         nullptr,
+         "write bmic 0x62",
+         3002,
+         nullptr,
+         isCleared,
+         {},
+         {"-reset"}},
+        // Array B has two logical drives, and the controller takes the new layout of one at a time.
+        {"second layout of an expansion", example("configured.json"), expansion, kLayout, kLayout, 2830,
+         "Changes made by this run: array B was expanded in part (logical drive 2 was moved, logical drive 3 was not).",
+         isHalfExpanded},
+        {"first layout of an expansion", example("configured.json"), expansion, nullptr, kLayout, 2830, nullptr,
+         isHalfExpanded},
+        // A password check sent as a write, and a reading after it that fails.
+        {"read after a login", encryptedServer(), erase, "cdb=2700000000141E", "read bmic 0x11", 3002, nullptr,
+         isHidden},
         // Shown again by a read of the volume's configuration and a write of it.
         {"read after an erase", encryptedServer(), erase, kCryptoErase, "read bmic 0x50", 3064, kErased, isHidden},
         {"write after an erase", encryptedServer(), erase, kCryptoErase, "write bmic 0x51", 3064, kErased, isHidden},
-        {"the erase itself", encryptedServer(), erase, nullptr, kCryptoErase, 3064, nullptr, isHidden},
+        {"the erase itself", encryptedServer(), erase, nullptr, kCryptoErase, 3064,
+         ". Changes made by this run: the configuration of logical drive 1 was changed to hide it from the OS, and its "
+         "data was not erased.",
+         [](const CommandRunner& tool) { return volumes(tool)[0].contains("config"); }},
         // The backup is marked as such after the split.
         {"read after a split", mirroredServer(), backup, "write bmic 0x5E", "read bmic 0x50", 3038, kSplit, isSplit},
         {"write after a split", mirroredServer(), backup, "write bmic 0x5E", "write bmic 0x51", 3038, kSplit, isSplit},
@@ -134,10 +266,15 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          isJoined,
          kReconfigure + "Array= A / Split= Hidden",
          {"-offline"}},
+        // A setup that fails at its master key takes back its password and its recovery question.
+        {"the master key of a setup", example("configured.json"),
+         kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode", nullptr, "cdb=2700000000131E",
+         3065, nullptr,
+         [](const CommandRunner& tool) { return tool.machine()["controllers"][0].contains("encryption"); }},
         // The creation reads the new volume back.
-        {"read after a creation", configuredServer(), creation, "write bmic 0x51", "read bmic 0x50", 2838, kCreated,
+        {"read after a creation", configuredServer(), creation, kConfiguration, "read bmic 0x50", 2838, kCreated,
          isCreated},
-        {"the creation itself", configuredServer(), creation, nullptr, "write bmic 0x51", 2838, nullptr, isCreated},
+        {"the creation itself", configuredServer(), creation, nullptr, kConfiguration, 2838, nullptr, isCreated},
     };
 
     for (const Case& row : kCases) {
@@ -146,21 +283,13 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         if (!row.preparation.empty()) {
             ASSERT_TRUE(tool.apply(script(row.preparation), row.options).isClean());
         }
-        const std::string prepared = tool.machineText();
-        const Outcome faultless = tool.apply(script(row.script), row.options);
-        ASSERT_TRUE(faultless.isClean()) << faultless;
-        const int failing = commandToFail(faultless, row);
-        ASSERT_NE(failing, 0) << faultless;
-
-        tool.setMachine(prepared);
-        tool.allowRejectedCommands();
-        const Outcome failed = tool.failingCommand(failing).apply(script(row.script), row.options);
+        const Outcome failed = failedRun(tool, row);
         EXPECT_THAT(failed.errorCodes(), Contains(row.code)) << failed;
         EXPECT_EQ(row.isMade(tool), row.detail != nullptr) << tool.machineText();
         if (row.detail) {
             EXPECT_THAT(failed.errors, HasSubstr(row.detail)) << failed;
         } else {
-            EXPECT_THAT(failed.errors, Not(HasSubstr(" was "))) << failed;
+            EXPECT_THAT(failed.errors, Not(ContainsRegex(" (was|were) "))) << failed;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "commands/bmic/bmic_command.h"
 
+#include "commands/delivered_data.h"
 #include "common/debug_log.h"
 #include "common/timing.h"
 
@@ -30,7 +31,9 @@ bool BmicCommand::execute(BMICDevice& device)
     convertToController();
     const bool sent = sendWithRetries(device);
     convertFromController();
-    return recordOutcome(m_request, sent);
+    const bool succeeded = recordOutcome(m_request, sent);
+    noteDelivery(m_request.direction, succeeded);
+    return succeeded;
 }
 
 bool BmicCommand::sendWithRetries(BMICDevice& device)

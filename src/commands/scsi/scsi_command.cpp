@@ -1,5 +1,7 @@
 #include "commands/scsi/scsi_command.h"
 
+#include "commands/delivered_data.h"
+
 #include <algorithm>
 
 bool ScsiCommand::execute(SCSIDevice& device)
@@ -10,7 +12,9 @@ bool ScsiCommand::execute(SCSIDevice& device)
     clearStatus(m_request);
 
     const bool sent = send(device);
-    return recordOutcome(m_request, sent) && !m_abandoned;
+    const bool succeeded = recordOutcome(m_request, sent) && !m_abandoned;
+    noteDelivery(m_request.direction, succeeded);
+    return succeeded;
 }
 
 bool ScsiCommand::transmit(SCSIDevice& device)

@@ -22,6 +22,13 @@ std::string_view messageOf(CError::errorTypes code)
     }
 }
 
+/// Ends the sentence in which a detail ends, and the blank after it.
+void endSentence(std::string& line)
+{
+    line.erase(line.find_last_not_of(' ') + 1);
+    line += line.ends_with('.') ? " " : ". ";
+}
+
 } // namespace
 
 CError::CError(std::string fileName) : m_fileName(std::move(fileName)) {}
@@ -46,6 +53,13 @@ void CError::addWarning(errorTypes code, std::string detail)
 void CError::addLineWarning(errorTypes code, int line, const std::string& detail)
 {
     addWarning(code, " Line = " + std::to_string(line) + detail);
+}
+
+void CError::closeLastError(std::string sentence)
+{
+    const auto last = std::ranges::find(m_errors.rbegin(), m_errors.rend(), true, &errorInstance::isError);
+    if (last != m_errors.rend())
+        last->closingSentence = std::move(sentence);
 }
 
 void CError::setControllerContext(const std::string& identifier, const std::string& name)
@@ -74,7 +88,12 @@ std::string CError::formatLine(const errorInstance& entry)
     std::string line = entry.isError ? "ERROR" : "Warning";
     line += ": (" + std::to_string(entry.code) + ") ";
     line += entry.message;
-    line += entry.detail.substr(0, kLongestDetail) + entry.context + "\n";
+    line += entry.detail.substr(0, kLongestDetail);
+    if (!entry.closingSentence.empty()) {
+        endSentence(line);
+        line += entry.closingSentence;
+    }
+    line += entry.context + "\n";
     std::erase(line, '\0'); // The error file stays a text file, whatever the script was.
     return line;
 }

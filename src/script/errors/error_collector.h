@@ -28,6 +28,7 @@ public:
         std::string_view message;
         std::string detail;
         std::string context;
+        std::string closingSentence; ///< After the detail, however long that is.
     };
 
     explicit CError(std::string fileName);
@@ -38,6 +39,10 @@ public:
     void addError(errorTypes code, std::string detail = {});
     void addWarning(errorTypes code, std::string detail = {});
     void addLineWarning(errorTypes code, int line, const std::string& detail = {});
+
+    /// Ends the detail of the last error with a sentence of its own, such as what the run had changed when it ended.
+    /// Without an error, it does nothing.
+    void closeLastError(std::string sentence);
 
     /// Names the controller in the entries that follow. An empty identifier ends that.
     void setControllerContext(const std::string& identifier, const std::string& name);

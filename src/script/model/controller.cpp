@@ -115,11 +115,7 @@ void Controller::readLocation()
 
     const bool isSlotKnown = m_slotText != ATTR_VALUE_SLOT_UNKNOWN;
     m_slotNumber = isSlotKnown ? parseInteger(m_slotText) : kUnknownSlotNumber;
-    if (m_ioCabinet.empty())
-        m_locationText = isSlotKnown ? "SLOT " + m_slotText : "Unknown Slot";
-    else
-        m_locationText =
-            "IOCABINET " + m_ioCabinet + ",IOBAY " + m_ioBay + ",IOCHASSIS " + m_ioChassis + ",SLOT " + m_slotText;
+    m_locationText = locationTextOf(*m_device);
 }
 
 void Controller::readUnassignedDrives()
@@ -193,4 +189,14 @@ bool Controller::SortPredicate(const Controller& lhs, const Controller& rhs)
 bool Controller::needsUpdatedSoftware() const
 {
     return m_controllerState == ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION;
+}
+
+std::string locationTextOf(const Core::Device& controller)
+{
+    const std::string slot = controller.GetValueFor(ATTR_NAME_SLOT);
+    const std::string cabinet = controller.GetValueFor(ATTR_NAME_IO_CABINET);
+    if (cabinet.empty())
+        return slot != ATTR_VALUE_SLOT_UNKNOWN ? "SLOT " + slot : "Unknown Slot";
+    return "IOCABINET " + cabinet + ",IOBAY " + controller.GetValueFor(ATTR_NAME_IO_BAY) + ",IOCHASSIS " +
+           controller.GetValueFor(ATTR_NAME_IO_CHASSIS) + ",SLOT " + slot;
 }

@@ -111,3 +111,7 @@ private:
     void readOptionalSettings();
     void readChildren();
 };
+
+/// How scripts and errors name the place of a controller: "SLOT 3", "Unknown Slot" or
+/// "IOCABINET 1,IOBAY 2,IOCHASSIS 3,SLOT 4".
+std::string locationTextOf(const Core::Device& controller);

@@ -2,6 +2,7 @@
 
 #include "commands/bmic/controller_commands.h"
 #include "commands/payloads/cache_flags.h"
+#include "core/change_record.h"
 #include "core/device_queries.h"
 #include "operations/config/cache/accelerator_map.h"
 #include "operations/config/cache/cache_ratio.h"
@@ -307,6 +308,7 @@ Core::OperationReturn WriteManageArrayAccelerator::visit(ArrayController& contro
     if (accelerated && !storeAcceleratorMap(set.buffer(), controller, *accelerated))
         return Core::failure();
 
+    const Core::ChangeRecord::Unchanging asSensed(std::ranges::equal(set.buffer().bytes(), sense.buffer().bytes()));
     executeAndReport(set, controller, result);
     return result;
 }

@@ -54,14 +54,14 @@ Core::OperationReturn clearAtOnce(Schema::ArrayController& controller, const Log
             forgotten = forgetConfiguration(controller);
         return result;
     });
-    return cleared ? forgotten : cleared;
+    return cleared ? Core::afterChange(forgotten) : cleared;
 }
 
 /// Each deletion takes its volume out of the boot settings itself.
 Core::OperationReturn clearOneByOne(Schema::ArrayController& controller)
 {
     Core::OperationReturn result = LogicalDrive::DeleteLogicalDrives(controller, /*forced=*/true);
-    return result ? forgetConfiguration(controller) : result;
+    return result ? Core::afterChange(forgetConfiguration(controller)) : result;
 }
 
 } // namespace

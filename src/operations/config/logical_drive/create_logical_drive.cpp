@@ -72,6 +72,7 @@ private:
     OperationReturn applySettings(std::uint16_t number);
     bool moveBehindPreviousVolume();
     OperationReturn pairCacheVolume();
+    void nameCreatedVolumes(OperationReturn& result) const;
 
     void finish();
     void adoptFirstLogicalDrive();
@@ -85,6 +86,7 @@ private:
     bool m_loggedIn = false; ///< By this run.
     bool m_isFirstOnController = false;
     std::vector<std::uint16_t> m_numbers;
+    std::vector<std::uint16_t> m_created; ///< Of `m_numbers`, those whose configuration the controller holds.
     LogicalDrive::Configuration m_configuration;
     std::optional<LU_CACHE_CREATE> m_cacheSettings;
     Schema::DriveExtent m_previousVolume;
@@ -105,6 +107,7 @@ OperationReturn Creation::run()
         finish();
         result.SetAttribute(ATTR_NAME_DRIVE_NUMBER, std::to_string(m_numbers.back()));
     }
+    nameCreatedVolumes(result);
 
     if (m_loggedIn)
         Encryption(m_controller).logout();
@@ -215,6 +218,7 @@ OperationReturn Creation::createVolume(std::uint16_t number)
     LogicalDrive::SetRequiredConfigVersion(m_controller, m_array, m_configuration);
     if (!SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait>(number, m_configuration).execute(m_array))
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR);
+    m_created.push_back(number);
 
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> created(number);
     if (!applySettings(number) || !created.execute(m_array))
@@ -253,9 +257,22 @@ OperationReturn Creation::pairCacheVolume()
     if (createSSDCacheLun(*m_primary, number, *m_cacheSettings))
         return Core::success();
 
-    if (LogicalDrive::DeleteLogicalDriveConfiguration(m_array, number))
+    if (LogicalDrive::DeleteLogicalDriveConfiguration(m_array, number)) {
         m_array.ClearLogicalDriveMapBit(number);
+        std::erase(m_created, number);
+    }
     return Core::failure();
+}
+
+/// So that a failure says which of several volumes were created.
+void Creation::nameCreatedVolumes(OperationReturn& result) const
+{
+    if (m_created.empty())
+        return;
+    std::vector<std::uint16_t> left;
+    if (!result)
+        std::ranges::set_difference(m_numbers, m_created, std::back_inserter(left));
+    Core::nameLogicalDrives(m_created, left, result);
 }
 
 void Creation::finish()

@@ -1,6 +1,7 @@
 #include "operations/config/settings/advanced_parameters.h"
 
 #include "commands/bmic/controller_commands.h"
+#include "core/change_record.h"
 #include "operations/config/settings/performance_profiles.h"
 #include "operations/config/settings/setting_arguments.h"
 #include "operations/registry/filters/controller_filters.h"
@@ -101,6 +102,8 @@ Core::OperationReturn WriteManageAdvancedControllerParameters::visit(Schema::Arr
     if (hasArgument(ATTR_NAME_MNP_DELAY)) {
         SetControllerCommand<SetMNPDelayTrait> command;
         command.payload().wDelay = readCapped(getArgumentValue(ATTR_NAME_MNP_DELAY), kLongestMonitorDelay);
+        const Core::ChangeRecord::Unchanging asItIs(
+            controller.HasAttributeValue(ATTR_NAME_MNP_DELAY, std::to_string(command.payload().wDelay.value())));
         executeAndReport(command, controller, result);
     }
     return result;

@@ -1,6 +1,9 @@
 #include "operations/config/settings/parameter_block.h"
 
 #include "commands/bmic/controller_commands.h"
+#include "core/change_record.h"
+
+#include <algorithm>
 
 namespace Operations {
 
@@ -10,11 +13,13 @@ ParameterBlock::ParameterBlock(BMICDevice& transport, Core::OperationReturn& res
     SenseControllerCommand<SenseControllerParametersTrait> sense;
     executeAndReport(sense, transport, result);
     m_parameters = sense.buffer();
+    m_sensed = m_parameters;
 }
 
 void ParameterBlock::send()
 {
     SetControllerCommand<SetControllerParametersTrait> set(m_parameters);
+    const Core::ChangeRecord::Unchanging asSensed(std::ranges::equal(m_parameters.bytes(), m_sensed.bytes()));
     executeAndReport(set, m_transport, m_result);
 }
 

@@ -8,7 +8,8 @@ class BMICDevice;
 
 namespace Operations {
 
-/// A controller's parameters on their way from it and back: what is not changed returns as it was sensed.
+/// A controller's parameters on their way from it and back: what is not changed returns as it was sensed, and a block
+/// that returns as a whole so changes nothing.
 ///
 /// Failures go into `result`, and nothing is sent once that has failed. So a block that could not be sensed may be
 /// edited, and never reaches the controller.
@@ -26,6 +27,7 @@ private:
     BMICDevice& m_transport;
     Core::OperationReturn& m_result;
     Common::copy_ptr<CONTROLLER_PARAMETERS> m_parameters;
+    Common::copy_ptr<CONTROLLER_PARAMETERS> m_sensed;
 };
 
 template <typename Flags>

@@ -1,6 +1,7 @@
 #include "operations/config/settings/surface_analysis.h"
 
 #include "commands/bmic/controller_commands.h"
+#include "core/change_record.h"
 #include "interface/vocabulary.h"
 #include "operations/config/settings/setting_arguments.h"
 #include "schema/controller/array_controller.h"
@@ -33,6 +34,12 @@ void describeDelay(const Core::Device& controller, Core::Capability& root, const
     delay.addTo(root, controller);
 }
 
+std::uint16_t currentDelayInTenths(const Core::Device& controller)
+{
+    const auto seconds = controller.GetNumber<std::uint16_t>(ATTR_NAME_SURFACE_ANALYSIS_DELAY, kDefaultDelay);
+    return controller.GetNumber<std::uint16_t>(ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED, seconds * kTenths);
+}
+
 /// The command always carries a delay, so without one among the arguments it repeats the controller's.
 std::uint16_t delayInTenths(const Core::DeviceOperation& operation, const Core::Device& controller)
 {
@@ -41,9 +48,7 @@ std::uint16_t delayInTenths(const Core::DeviceOperation& operation, const Core::
                           kLongestDelay * kTenths);
     if (operation.hasArgument(ATTR_NAME_SURFACE_ANALYSIS_DELAY))
         return readCapped(operation.getArgumentValue(ATTR_NAME_SURFACE_ANALYSIS_DELAY), kLongestDelay) * kTenths;
-
-    const auto seconds = controller.GetNumber<std::uint16_t>(ATTR_NAME_SURFACE_ANALYSIS_DELAY, kDefaultDelay);
-    return controller.GetNumber<std::uint16_t>(ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED, seconds * kTenths);
+    return currentDelayInTenths(controller);
 }
 
 std::uint8_t scanCount(const Core::DeviceOperation& operation, const Core::Device& controller)
@@ -55,6 +60,15 @@ std::uint8_t scanCount(const Core::DeviceOperation& operation, const Core::Devic
     const auto wanted =
         readCapped(operation.getArgumentValue(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT), UINT8_MAX);
     return wanted == 0 ? kSingleScan : std::min<std::uint8_t>(wanted, maximum);
+}
+
+/// Whether the command carries the delay and the scan count that the controller has.
+bool repeatsSettings(const SURFACE_DELAY& payload, const Core::Device& controller)
+{
+    const bool keepsCount = payload.bParallelScanCount == kKeepScanCount ||
+                            controller.HasAttributeValue(ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT,
+                                                         std::to_string(payload.bParallelScanCount));
+    return keepsCount && payload.wDelay.value() == currentDelayInTenths(controller);
 }
 
 } // namespace
@@ -82,6 +96,7 @@ Core::OperationReturn setSurfaceAnalysis(const Core::DeviceOperation& operation,
         SetControllerCommand<SetSurfaceAnalysisDelayTrait> command;
         command.payload().wDelay = delayInTenths(operation, controller);
         command.payload().bParallelScanCount = scanCount(operation, controller);
+        const Core::ChangeRecord::Unchanging asItIs(repeatsSettings(command.payload(), controller));
         executeAndReport(command, controller, result);
     }
     return result;

@@ -1,6 +1,7 @@
 #include "operations/encryption/encryption.h"
 
 #include "common/timing.h"
+#include "core/change_record.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/service/request.h"
 
@@ -96,7 +97,10 @@ bool Encryption::login(EncryptionRole role, std::string& password)
     Common::storeText(verify.payload().bPassword, password);
     verify.payload().dwRole = static_cast<std::uint32_t>(role);
     Core::OperationReturn verdict;
-    send(verify, verdict);
+    {
+        const Core::ChangeRecord::Unchanging check; // A set command by its form, it only checks the password.
+        send(verify, verdict);
+    }
     if (!verdict) {
         recordFailedLogin(m_controller, role);
         return false;

@@ -3,6 +3,7 @@
 #include "commands/bmic/controller_commands.h"
 #include "common/wipe.h"
 #include "core/capability.h"
+#include "core/change_record.h"
 #include "core/device_queries.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/encryption_filters.h"
@@ -171,9 +172,11 @@ void FirstSetupGuard::rollBackIfFailed(const Core::OperationReturn& result)
 {
     if (result || !m_isFirstSetup)
         return;
-    Core::OperationReturn scratch;
-    m_encryption.returnToFactory("", scratch);
+    Core::OperationReturn returned;
+    m_encryption.returnToFactory("", returned);
     m_encryption.logout();
+    if (returned)
+        Core::changesOfThisRun().noteUndone();
 }
 
 Core::OperationReturn runAutomaticSetup(Schema::ArrayController& controller, const Core::DeviceOperation& operation)

@@ -46,7 +46,7 @@ public:
     Core::OperationReturn requireFirstSetup(const Core::OperationReturn& reading) const;
     const EncryptionStatus& status() const { return m_status; }
 
-    /// Returns the controller to its factory state, into a scratch result, if the setup failed.
+    /// Returns the controller to its factory state if the setup failed. Where that succeeds, the setup changed nothing.
     void rollBackIfFailed(const Core::OperationReturn& result);
 
 private:

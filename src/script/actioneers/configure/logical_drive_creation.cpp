@@ -327,9 +327,6 @@ bool Creation::perform()
     for (const auto& argument : m_arguments)
         m_operation->addArgument(argument);
     const Core::OperationReturn result = m_array->PerformOperation(m_operation);
-    if (!result && result.IsChangeMade())
-        return abandon(failureCode(), getFailureReasonText({", ", "", volume()}, result) +
-                                          ". The logical drive was created; a step or a read after it failed.");
     if (!result)
         return abandon(failureCode(), getFailureReasonText({", ", "", volume()}, result));
 

@@ -60,12 +60,9 @@ bool deleteLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
     const Core::DevicePtr controller = array->GetParent();
     const bool isLast = countLogicalDrives(array) == 1;
     const std::string volume = ", Volume = " + toOneBasedText(drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER));
-    const std::string deleted = volume + ". The logical drive was deleted; a step or a read after the deletion failed.";
     const Step deletion = {OPERATION_WRITE_DELETE_LOGICAL_DRIVE,
                            {CError::CannotDeleteLogicalDrive, {volume}},
-                           {CError::CannotDeleteLogicalDrive},
-                           Step::Severity::Error,
-                           deleted};
+                           {CError::CannotDeleteLogicalDrive}};
     if (!deletion.run(drive, {}, errors) || (isLast && !rediscover(controller, errors)))
         return false;
 

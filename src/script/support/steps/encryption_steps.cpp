@@ -52,12 +52,9 @@ constexpr Step kSetFirmwareLock = {
 
 constexpr Step kSetMasterKey = {OPERATION_WRITE_SET_ENCRYPTION_KEK, kNoEncryption, {CError::CannotSetKeyEncryptingKey}};
 constexpr Step kRekey = {OPERATION_WRITE_SET_ENCRYPTION_REKEY, kNoEncryption, {CError::RekeyFailed}};
-constexpr Step kCryptoErase = {
-    OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE,
-    {CError::SecureEraseFailed, kReasonAfterComma},
-    {CError::SecureEraseFailed},
-    Step::Severity::Error,
-    ". The data was erased, and the volume is left hidden from the OS: showing it again failed."};
+constexpr Step kCryptoErase = {OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE,
+                               {CError::SecureEraseFailed, kReasonAfterComma},
+                               {CError::SecureEraseFailed}};
 constexpr Step kEncodeVolume = {OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kNoEncryption, {CError::EncodeFailed}};
 constexpr Step kEncodeArray = {
     OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kNoEncryption, {CError::EncodeFailed, {",", "."}}};

@@ -13,19 +13,11 @@ namespace {
 constexpr Step::Report kSplitUnavailable = {CError::SplitMirrorNotValid};
 constexpr Step::Report kSplitFailed = {CError::SplitMirrorNotValid, kReasonAfterColon};
 
-constexpr char kSplitMade[] = ": the mirror was split, wholly or in part; a step or a read after the split failed.";
-
-constexpr Step kSplit = {OPERATION_WRITE_SPLIT_ARRAY, kSplitUnavailable, kSplitFailed, Step::Severity::Error,
-                         kSplitMade};
-constexpr Step kCreateBackup = {OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, kSplitUnavailable, kSplitFailed,
-                                Step::Severity::Error, kSplitMade};
+constexpr Step kSplit = {OPERATION_WRITE_SPLIT_ARRAY, kSplitUnavailable, kSplitFailed};
+constexpr Step kCreateBackup = {OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, kSplitUnavailable, kSplitFailed};
 constexpr Step kManageBackup = {
     OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, {CError::SplitMirrorNotValid, {":", ","}}, kSplitFailed};
-constexpr Step kJoin = {OPERATION_WRITE_JOIN_ARRAY,
-                        {CError::NoArraysToJoin},
-                        {CError::JoinFailed},
-                        Step::Severity::Error,
-                        ". The arrays were joined, wholly or in part; a step or a read after the join failed."};
+constexpr Step kJoin = {OPERATION_WRITE_JOIN_ARRAY, {CError::NoArraysToJoin}, {CError::JoinFailed}};
 
 /// The drives that an available operation proposes to split off. It has one class for each set of mirrored drives.
 Step::Arguments proposedDrives(const Core::DevicePtr& array, const Step& step)
@@ -48,7 +40,7 @@ std::string joinFailureText(const Core::OperationReturn& result)
 {
     if (result.GetFailureReason() == ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH)
         return " The logical volume signatures do not match.";
-    return getFailureReasonText(kJoin.failed.wording, result) + kJoin.madeText(result);
+    return getFailureReasonText(kJoin.failed.wording, result);
 }
 
 } // namespace

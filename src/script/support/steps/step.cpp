@@ -103,13 +103,8 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
 
     const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
     if (!result)
-        record(failed.code, getFailureReasonText(failed.wording, result) + madeText(result), errors);
+        record(failed.code, getFailureReasonText(failed.wording, result), errors);
     return result.IsSuccess();
-}
-
-std::string Step::madeText(const Core::OperationReturn& result) const
-{
-    return result.IsChangeMade() ? std::string(whenMade) : "";
 }
 
 void Step::record(CError::errorTypes code, std::string detail, CError& errors) const

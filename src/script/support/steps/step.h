@@ -30,9 +30,6 @@ std::string getUnavailableReasonText(const Wording& wording, const Core::DeviceP
                                      std::string_view operationName);
 std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result);
 
-/// What the detail of a failure adds where the operation's change was made before a later part of it failed.
-inline constexpr std::string_view kChangeMade = ". The change was made; a step or a read after it failed.";
-
 /// An operation, with the reports for its being unavailable and for its failing. A step never reenumerates.
 struct Step {
     using Arguments = Core::DeviceOperation::ArgumentList;
@@ -47,8 +44,6 @@ struct Step {
     Report unavailable;
     Report failed;
     Severity severity = Severity::Error;
-    /// Added to the detail of a failure that came after the change was made, so that it is not taken for undone.
-    std::string_view whenMade = kChangeMade;
 
     /// Whether the device offers the operation; if not, reports why. The reason is the one that `reasonSource` lists,
     /// the device's own unless it is given. For a step with checks of its own to make before `run`, and for any code
@@ -62,9 +57,6 @@ struct Step {
 
     /// Performs the operation if it is available. False after exactly one report.
     [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const;
-
-    /// `whenMade`, where the result says that the change was made; else nothing.
-    std::string madeText(const Core::OperationReturn& result) const;
 
 private:
     void record(CError::errorTypes code, std::string detail, CError& errors) const;

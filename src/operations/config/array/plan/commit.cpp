@@ -9,6 +9,7 @@
 #include "schema/controller/bus_rescan.h"
 
 #include <algorithm>
+#include <span>
 
 namespace Operations {
 
@@ -18,6 +19,13 @@ bool refuse(const char* why)
 {
     Common::DebugLog::print("%s", why);
     return false;
+}
+
+std::vector<std::uint16_t> numbersOf(std::span<const VirtualLogicalDrive> drives)
+{
+    std::vector<std::uint16_t> numbers;
+    std::ranges::transform(drives, std::back_inserter(numbers), &VirtualLogicalDrive::number);
+    return numbers;
 }
 
 } // namespace
@@ -77,11 +85,16 @@ Core::OperationReturn VirtualArray::commit(CommitMode mode)
 
     LayoutWriter writer(*controller, m_spareDrives, m_blockSize);
     Core::OperationReturn result;
-    for (auto drive = sequence->begin(); drive != sequence->end() && result; ++drive)
-        result = mode == CommitMode::Heal ? writer.heal(*drive) : writer.transform(*drive);
+    auto next = sequence->begin();
+    for (; next != sequence->end() && result; ++next)
+        result = mode == CommitMode::Heal ? writer.heal(*next) : writer.transform(*next);
 
     if (writer.tookDriveFromHost())
         Schema::rescanBusAfterWrite(*controller);
+    // An array left with logical drives in both layouts: the failure says which are in which.
+    if (!result && next - 1 != sequence->begin())
+        Core::nameLogicalDrives(numbersOf({sequence->begin(), next - 1}), numbersOf({next - 1, sequence->end()}),
+                                result);
     return result;
 }
 

@@ -1,0 +1,110 @@
+#include "core/change_record.h"
+
+#include "core/device.h"
+#include "core/process_state.h"
+
+namespace Core {
+
+ChangeRecord::Write::Write(const Device& device, std::string_view operation)
+{
+    changesOfThisRun().open(device, operation);
+}
+
+ChangeRecord::Write::~Write()
+{
+    if (m_isOpen)
+        changesOfThisRun().close(nullptr);
+}
+
+void ChangeRecord::Write::finish(const OperationReturn& result)
+{
+    if (std::exchange(m_isOpen, false))
+        changesOfThisRun().close(&result);
+}
+
+ChangeRecord::Unchanging::Unchanging(bool applies) : m_applies(applies)
+{
+    if (!m_applies)
+        return;
+    ChangeRecord& record = changesOfThisRun();
+    const std::lock_guard lock(record.m_mutex);
+    ++record.m_unchanging;
+}
+
+ChangeRecord::Unchanging::~Unchanging()
+{
+    if (!m_applies)
+        return;
+    ChangeRecord& record = changesOfThisRun();
+    const std::lock_guard lock(record.m_mutex);
+    --record.m_unchanging;
+}
+
+void ChangeRecord::noteSentData()
+{
+    const std::lock_guard lock(m_mutex);
+    // Data sent outside a write operation is part of a read.
+    if (!m_open.empty() && m_unchanging == 0)
+        ++m_open.back().sentData;
+}
+
+void ChangeRecord::noteUndone()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_open.empty())
+        return;
+    m_open.back().sentData = 0;
+    m_changes.resize(m_open.back().firstChange);
+}
+
+std::vector<MadeChange> ChangeRecord::changes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_changes;
+}
+
+bool ChangeRecord::isEmpty() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_changes.empty();
+}
+
+void ChangeRecord::open(const Device& device, std::string_view operation)
+{
+    // Copied before the operation, so that a deletion or a renumbering leaves its old name.
+    DevicePtr copy = device.Clone();
+    DeviceList ancestors;
+    for (DevicePtr above = device.GetParent(); above; above = above->GetParent())
+        ancestors.push_back(above);
+    const std::lock_guard lock(m_mutex);
+    m_open.push_back({std::string(operation), std::move(copy), std::move(ancestors), m_changes.size()});
+}
+
+void ChangeRecord::close(const OperationReturn* result)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_open.empty())
+        return;
+    OpenWrite write = std::move(m_open.back());
+    m_open.pop_back();
+    if (!result)
+        return;
+
+    const bool madeInnerChanges = m_changes.size() > write.firstChange;
+    // A failure of an inner operation that is passed on says that the inner one's change was made, which is recorded.
+    const bool saysMade = !result->IsSuccess() && result->IsChangeMade() && !madeInnerChanges;
+    const bool madeOwnChange = write.sentData != 0 || saysMade;
+    if (result->IsSuccess() && (madeOwnChange || madeInnerChanges)) {
+        m_changes.resize(write.firstChange);
+        m_changes.push_back({std::move(write.operation), std::move(write.device), std::move(write.ancestors), *result});
+    } else if (!result->IsSuccess() && madeOwnChange) {
+        m_changes.push_back({std::move(write.operation), std::move(write.device), std::move(write.ancestors), *result});
+    }
+}
+
+ChangeRecord& changesOfThisRun()
+{
+    return processState<ChangeRecord>();
+}
+
+} // namespace Core

@@ -1,0 +1,96 @@
+#pragma once
+
+// What this run has changed on its devices, so that an error that ends it can say what was made.
+
+#include "core/fwd.h"
+#include "core/operation_return.h"
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Core {
+
+/// A change that a write operation left on a device.
+struct MadeChange {
+    std::string operation;
+    /// A copy of the device that the operation acted on, as it was before: its attributes, without its tree.
+    DevicePtr device;
+    /// The devices above it then, the nearest first.
+    DeviceList ancestors;
+    /// A success; else a failure that came after the operation's change was made, or that cut the change short.
+    OperationReturn result;
+};
+
+/// Fed in one place: Device::PerformOperation opens a write for each write operation, and the commands note each
+/// command of theirs that carried data to a device and succeeded. A write operation made a change where one of its
+/// own commands did, or where its result says that the change was made. One that only builds in memory (an array
+/// before its first logical drive) or only checks a password changes nothing.
+///
+/// A write operation performed by another belongs to it: once the outer one succeeds, it stands for the changes of
+/// the inner ones; where it fails, their changes stay on the record beside its own. The tool performs its writes on
+/// one thread.
+class ChangeRecord {
+public:
+    /// Held while a write operation is performed.
+    class Write {
+    public:
+        Write(const Device& device, std::string_view operation);
+        Write(const Write&) = delete;
+        Write& operator=(const Write&) = delete;
+        /// A write that was never finished made no change of its own.
+        ~Write();
+
+        void finish(const OperationReturn& result);
+
+    private:
+        bool m_isOpen = true;
+    };
+
+    /// While one lives, the commands that are sent carry only what the device holds already, such as a block that
+    /// was sensed and goes back unchanged, or a password to check. `applies` false makes it stand aside.
+    class Unchanging {
+    public:
+        explicit Unchanging(bool applies = true);
+        Unchanging(const Unchanging&) = delete;
+        Unchanging& operator=(const Unchanging&) = delete;
+        ~Unchanging();
+
+    private:
+        bool m_applies;
+    };
+
+    /// A command delivered data and the device took it.
+    void noteSentData();
+
+    /// The write operation in progress has taken back all that it changed, its inner operations' changes included.
+    void noteUndone();
+
+    /// In the order in which the operations ended.
+    std::vector<MadeChange> changes() const;
+    bool isEmpty() const;
+
+private:
+    struct OpenWrite {
+        std::string operation;
+        DevicePtr device;
+        DeviceList ancestors;
+        std::size_t firstChange = 0; ///< The changes from here on are those of the inner operations.
+        unsigned sentData = 0;       ///< The commands of its own that changed the device.
+    };
+
+    void open(const Device& device, std::string_view operation);
+    void close(const OperationReturn* result);
+
+    mutable std::mutex m_mutex;
+    std::vector<OpenWrite> m_open;
+    std::vector<MadeChange> m_changes;
+    unsigned m_unchanging = 0;
+};
+
+/// The record of this process, emptied by resetProcessState().
+ChangeRecord& changesOfThisRun();
+
+} // namespace Core
