@@ -32,6 +32,14 @@ std::string mirroredServer()
         "logicalDrives": [{"number": 1, "raid": "10", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020}]})")});
 }
 
+/// Array A is RAID 10 on four drives, and holds two volumes: a split makes two pairs of twins.
+std::string twoVolumeMirrorServer()
+{
+    return serverOf({controllerWith(R"({"maxLogicalDrives": 32, "maxPhysicalDrives": 128, "logicalDrives": [
+        {"number": 1, "raid": "10", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020},
+        {"number": 2, "raid": "10", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020}]})")});
+}
+
 /// Array A is a mirror of volume 1, array B holds volume 2, and the sixth drive is free.
 std::string configuredServer()
 {
@@ -134,10 +142,25 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          isJoined,
          kReconfigure + "Array= A / Split= Hidden",
          {"-offline"}},
+        // The second pair is joined after the first.
+        {"second pair of a join",
+         twoVolumeMirrorServer(),
+         kReconfigure + "Array= B / Join= A",
+         "write bmic 0x5E",
+         "write bmic 0x5E",
+         3041,
+         "The arrays were joined",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 3; },
+         kReconfigure + "Array= A / Split= Hidden",
+         {"-offline"}},
         // The creation reads the new volume back.
         {"read after a creation", configuredServer(), creation, "write bmic 0x51", "read bmic 0x50", 2838, kCreated,
          isCreated},
         {"the creation itself", configuredServer(), creation, nullptr, "write bmic 0x51", 2838, nullptr, isCreated},
+        // Each volume of one creation is written in turn.
+        {"second volume of a creation", configuredServer(),
+         kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= Next / Repeat= 2 / RAID= 0 / Size= 1000",
+         "write bmic 0x51", "write bmic 0x51", 2838, "The logical drive was created", isCreated},
     };
 
     for (const Case& row : kCases) {
