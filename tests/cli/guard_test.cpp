@@ -50,7 +50,9 @@ const Column kColumns[] = {
     {"EncryptionClearConfig=",
      script(kReconfigure + "EncryptionClearConfig= MasterKey-01"),
      {},
-     [](const Json& controller) { return !controller.contains("encryption"); }},
+     [](const Json& controller) {
+         return !controller.value("encryption", Json::object()).contains("officerPassword");
+     }},
     {"Encryption= Disable",
      script(kReconfigure + kLogIn + "Encryption= Disable"),
      {},
@@ -79,6 +81,24 @@ const Column kColumns[] = {
      [](const Json& controller) {
          return !controller.value("encryption", Json::object()).value("mixedVolumes", false);
      }},
+    {"EncryptionRekeyController=",
+     script(kReconfigure + kLogIn + "EncryptionRekeyController= Yes"),
+     {},
+     [](const Json& controller) {
+         const Json volumes = controller.value("logicalDrives", Json::array());
+         return std::ranges::any_of(volumes, [](const Json& volume) {
+             return volume.value("encryption", Json::object()).value("activity", "") == "rekeying";
+         });
+     }},
+    // Drive 2I:1:6 is the one that no array holds.
+    {"CachingArray=",
+     script(kConfigure + "CachingArray= C / Drive= 2I:1:6 / CachingLogicalDrive= 4 / CachedLogicalDrive= 3"),
+     {},
+     [](const Json& controller) { return logicalDriveCount(controller) > 3; }},
+    {"ArrayR0=",
+     script(kConfigure + "ArrayR0= 2I:1:6"),
+     {},
+     [](const Json& controller) { return logicalDriveCount(controller) == 4; }},
 };
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
@@ -112,7 +132,7 @@ Row hidingRow(const char* state, const char* change, const Cell& force)
 }
 
 /// The server of the examples with its root mounted from logical drive 1, which is encrypted, and with logical drive 2
-/// transforming.
+/// transforming. A rekey goes on until it is stopped, so that the machine shows it.
 Json guardedServer(const char* change)
 {
     Json machine = Json::parse(example("configured.json"));
@@ -125,7 +145,8 @@ Json guardedServer(const char* change)
                                 {"standalone", true},
                                 {"mixedVolumes", true},
                                 {"officerPassword", "Off1cer!pw"},
-                                {"localKey", "MasterKey-01"}};
+                                {"localKey", "MasterKey-01"},
+                                {"slow", true}};
     controller["logicalDrives"][0]["encryption"] = {{"encrypted", true}};
     controller["logicalDrives"][0]["partitions"] =
         Json::parse(R"([{"number": 1, "start": 2048, "sectors": 1000000, "mountPoint": "/"}])");
@@ -142,7 +163,21 @@ TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
     const Cell newer = {{3033}};
     const Cell noArray = {{3030}};
     const Row kRows[] = {
-        {"healthy", "{}", {kUnread, kActs, {{3036}}, kActs, {{3051}}, {{3065}}, {{3034}}, kActs, {{3107}}, kActs}},
+        {"healthy",
+         "{}",
+         {kUnread,
+          kActs,
+          {{3036}},
+          kActs,
+          {{3051}},
+          {{3065}},
+          {{3034}},
+          kActs,
+          {{3107}},
+          kActs,
+          kActs,
+          {{2886}},
+          kActs}},
         hidingRow("an unsupported zero-memory mode", kZeroMemoryMode, kActs),
         hidingRow("an incompatible cache module", R"({"cache": {"present": true, "flags": 524288}})", kActs),
         hidingRow("a disabled cache", R"({"cache": {"present": true, "flags": 2, "disableCode": 17}})", kActs),
@@ -150,13 +185,13 @@ TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
         hidingRow("HBA mode", R"({"hbaMode": true})", {{3001}}),
         {"empty, in an unsupported zero-memory mode",
          R"({"zeroMemoryRaid": {"running": true, "unsupported": true}, "logicalDrives": []})",
-         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, {{3107}}, kActs}},
+         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, {{3107}}, kActs, {{3051}}, {{2827}}, {{3105}}}},
         {"empty, with HBA mode pending",
          R"({"pendingModeFlags": 8, "logicalDrives": []})",
-         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, kActs, kActs}},
+         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, kActs, kActs, {{3051}}, {{2827}}, {{3105}}}},
         {"configured by newer software",
          kNewerSoftware,
-         {newer, newer, newer, newer, newer, newer, newer, newer, newer, newer}},
+         {newer, newer, newer, newer, newer, newer, newer, newer, newer, newer, newer, newer, newer}},
     };
 
     for (const Row& row : kRows) {
