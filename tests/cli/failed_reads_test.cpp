@@ -11,6 +11,7 @@
 #include <set>
 
 using namespace Testing;
+using testing::AnyOf;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -134,6 +135,8 @@ const Statement kTransformations[] = {
     {"MigrationAfterAnother",
      kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0 / Array= A / LogicalDrive= 1 / RAID= 0",
      {}},
+    // The spare mode does not change while an array is transforming.
+    {"SpareModeChange", kReconfigure + "PredictiveSpareActivation= Enable", {}},
 };
 
 class ATransformingArray : public testing::TestWithParam<Statement> {};
@@ -150,16 +153,28 @@ TEST_P(ATransformingArray, TakesNoChangeWhicheverReadOfItFails)
         return writes;
     };
 
+    // All but array A's logical drive, which a statement may change beside array B.
+    const auto allButArrayA = [](const CommandRunner& tool) {
+        nlohmann::json controller = tool.machine()["controllers"][0];
+        controller["logicalDrives"].erase(0);
+        return controller;
+    };
+
     CommandRunner tool(kTransforming);
     const Outcome refused = tool.apply(script(statement.script), statement.options);
     ASSERT_NE(refused.status, 0);
     ASSERT_THAT(writesToArrayB(refused), IsEmpty());
+    const nlohmann::json unchanged = allButArrayA(tool);
 
     for (const int number : picked(refused, sensesArrayB)) {
         tool.setMachine(kTransforming);
         const Outcome outcome = tool.failingCommand(number).apply(script(statement.script), statement.options);
         EXPECT_NE(outcome.status, 0) << "command " << number << " failed";
         EXPECT_THAT(writesToArrayB(outcome), IsEmpty()) << "command " << number << " failed";
+        EXPECT_EQ(allButArrayA(tool), unchanged) << "command " << number << " failed";
+        // The refusal says what it knows: that the array is transforming, or what could not be read to tell.
+        EXPECT_THAT(outcome.errors, AnyOf(HasSubstr("could not be read"), HasSubstr("transforming")))
+            << "command " << number << " failed";
     }
 }
 
