@@ -258,4 +258,53 @@ TEST(Guards, OfflineClearsAndSwitchesOffEncryptionOnlyWhereNoVolumeCanBeBeingRek
     }
 }
 
+// Every block's guards are asked before anything is sent, so that no controller is changed where another one refuses.
+// A block's guards are asked again after the rediscovery before it: an earlier block may have made a statement of it
+// guarded, as a first set-up of encryption does. Either way the refused block sends nothing.
+TEST(Guards, AreAskedBeforeAnythingIsSentAndAgainBeforeEachBlock)
+{
+    const std::string setUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                              "AllowPlaintext= Yes / EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01";
+    struct Case {
+        const char* name;
+        const char* slotTwo; ///< A merge patch of a copy of slot 1 as slot 2, or null for none.
+        std::string before;  ///< The blocks before the refused one.
+        std::string refused;
+        bool isBeforeSent; ///< Whether the refusal comes before anything is sent, or after the blocks before it.
+        bool (*isMade)(const Json& controllers); ///< Whether the refused block's change was made.
+    };
+    const Case kCases[] = {
+        // Slot 1 is healthy.
+        {"a later controller hides its arrays", R"({"slot": 2, "pendingModeFlags": 8})",
+         kReconfigure + "Array= B / LogicalDrive= 3 / Size= 0",
+         "Controller= Slot 2 / ClearConfigurationWithDataLoss= Yes", true,
+         [](const Json& controllers) { return logicalDriveCount(controllers[1]) == 0; }},
+        // Slot 1 has HBA mode pending. The set-up leaves the crypto officer logged in. Plaintext volumes that nobody
+        // has seen would be shut out.
+        {"an earlier block set up encryption", nullptr, kReconfigure + setUp, "Controller= Slot 1 / AllowPlaintext= No",
+         false, [](const Json& controllers) { return !controllers[0]["encryption"].value("mixedVolumes", true); }},
+    };
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(row.name);
+        Json server = Json::parse(example("configured.json"));
+        Json& controllers = server["controllers"];
+        if (row.slotTwo) {
+            const Json slotOne = controllers[0];
+            controllers.push_back(slotOne);
+            controllers[1].merge_patch(Json::parse(row.slotTwo));
+        } else {
+            controllers[0].merge_patch(Json::parse(kHbaModePending));
+        }
+        CommandRunner tool(server.dump());
+        const Outcome outcome = tool.apply(script(row.before + " / " + row.refused));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAreArray({3002})) << outcome;
+        EXPECT_FALSE(row.isMade(tool.machine()["controllers"])) << tool.machineText();
+
+        CommandRunner alone(server.dump());
+        const Outcome before = alone.apply(script(row.before));
+        ASSERT_TRUE(before.isClean()) << before;
+        EXPECT_EQ(outcome.writes().size(), row.isBeforeSent ? 0 : before.writes().size()) << outcome;
+    }
+}
+
 } // namespace

@@ -14,13 +14,3 @@ struct Section;
 /// Asked before anything is sent: whether the guard of some statement of the block cannot see its sources. Reports
 /// nothing; the caller says for which controller.
 bool guardsSomethingUnseen(const Section& block);
-
-/// Asked at the step of the block's statement of `kind`, after the rediscovery before it. Where that statement is
-/// guarded and its sources below `scope` (the controller, or the array that the step changes) were not seen, reports
-/// 3002 and gives false; true otherwise, and without the statement.
-[[nodiscard]] bool checkGuardedStatement(const Section& block, CommandType::eCommand kind, const Core::DevicePtr& scope,
-                                         CError& errors);
-
-/// As checkGuardedStatement, for the statement that opens an array section, scoped to the array that it names where
-/// the tree shows one, and to the controller otherwise.
-[[nodiscard]] bool checkGuardedArraySection(const Section& section, CError& errors);

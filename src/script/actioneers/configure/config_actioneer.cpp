@@ -8,7 +8,6 @@
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
-#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/steps/array_steps.h"
 #include "script/actioneers/steps/spare_selection.h"
@@ -105,8 +104,6 @@ bool CConfigActioneer::configureArrays(const workPair& block)
         return false;
 
     return std::ranges::all_of(*sections, [&](const Section& section) {
-        if (!checkGuardedArraySection(section, m_error))
-            return false;
         return section.has(ARRAYR0) ? configureRaid0Arrays(block, section) : configureArray(block, section);
     });
 }
