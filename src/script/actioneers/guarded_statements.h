@@ -5,12 +5,9 @@
 // way through that ClearConfigurationWithDataLoss= offers, judges nothing, and is not guarded. -offline is a way past
 // encrypted volumes only: the encryption statements still judge whether one is being rekeyed or encoded.
 
-#include "core/fwd.h"
-#include "script/language/statement.h"
-
-class CError;
 struct Section;
 
-/// Asked before anything is sent: whether the guard of some statement of the block cannot see its sources. Reports
-/// nothing; the caller says for which controller.
+/// Whether the guard of some statement of the block cannot see its sources. Asked of every block before anything is
+/// sent, and of each again after the rediscovery before it, where the statements of an earlier block may have changed
+/// what its statements judge. Reports nothing; the caller says for which controller.
 bool guardsSomethingUnseen(const Section& block);

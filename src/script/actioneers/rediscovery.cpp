@@ -2,22 +2,13 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
-#include "script/errors/error_collector.h"
-#include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
-
-#include <algorithm>
 
 using namespace Interface::Vocabulary;
 
 bool rediscover(const Core::DevicePtr& controller, CError& errors)
 {
-    const Core::ResultList results = controller->Reenumerate();
-    if (isConfiguredByNewerSoftware(*controller)) {
-        errors.addError(CError::ConfiguredByNewerSoftware);
-        return false;
-    }
-    if (std::ranges::none_of(results, leavesConfigurationUnread) && !hasUnidentifiedDrive(controller))
+    if (!leftUnread(controller, controller->Reenumerate()))
         return true;
     reportUnseen(errors);
     return false;

@@ -1,13 +1,27 @@
 #include "script/support/seen_sources.h"
 
 #include "core/device_queries.h"
+#include "core/operation_return.h"
+#include "interface/vocabulary.h"
 #include "operations/registry/filters/transformation_filters.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
 
 #include <algorithm>
 
+using namespace Interface::Vocabulary;
+
 namespace {
+
+/// Nobody can tell whose configuration a device held that the reading dropped from the tree, so its failed read counts
+/// against every controller.
+bool leavesGapIn(const Core::DevicePtr& controller, const Core::OperationReturn& result)
+{
+    if (!leavesConfigurationUnread(result))
+        return false;
+    const std::string device = result.GetValueFor(ATTR_NAME_UNIQUE_ID);
+    return Core::findByUniqueId(controller, device) || !Core::findByUniqueId(Core::findRoot(controller), device);
+}
 
 bool sawTransformingState(const Core::DevicePtr& scope)
 {
@@ -18,6 +32,12 @@ bool sawTransformingState(const Core::DevicePtr& scope)
 }
 
 } // namespace
+
+bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results)
+{
+    return hasUnidentifiedDrive(controller) ||
+           std::ranges::any_of(results, [&](const auto& result) { return leavesGapIn(controller, result); });
+}
 
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source)
 {
