@@ -8,8 +8,8 @@
 #include "script/errors/error_collector.h"
 #include "script/scripting_globals.h"
 #include "script/start_up.h"
-#include "script/support/device_attributes.h"
 #include "script/support/library_switches.h"
+#include "script/support/seen_sources.h"
 #include "script/switches.h"
 
 #include <algorithm>
@@ -76,8 +76,7 @@ void ControllerList::discover()
             m_controllers.emplace_back(controller);
     }
     for (const Controller& controller : m_controllers) {
-        const auto leavesGapHere = [&](const auto& result) { return leavesGapIn(controller, result); };
-        if (Operations::hasUnidentifiedDrive(*controller.m_device) || std::ranges::any_of(results, leavesGapHere))
+        if (leftUnread(controller.m_device, results))
             m_unreadControllers.push_back(controller.m_device.get());
     }
     m_isComplete = m_unreadControllers.empty() &&
@@ -90,12 +89,6 @@ bool ControllerList::missesControllers(const Core::OperationReturn& result) cons
     return !result.IsSuccess() &&
            result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_ARRAY_CONTROLLERS) &&
            m_options.slot.empty();
-}
-
-bool ControllerList::leavesGapIn(const Controller& controller, const Core::OperationReturn& result) const
-{
-    return leavesConfigurationUnread(result) &&
-           Core::findByUniqueId(controller.m_device, result.GetValueFor(ATTR_NAME_UNIQUE_ID)) != nullptr;
 }
 
 bool ControllerList::isComplete(const Controller& controller) const

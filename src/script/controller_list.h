@@ -53,7 +53,6 @@ private:
     void discover();
     bool takes(const Core::Device& controller) const;
     bool missesControllers(const Core::OperationReturn& result) const;
-    bool leavesGapIn(const Controller& controller, const Core::OperationReturn& result) const;
     void reportFindings();
     void reportFileFailure();
 

@@ -88,6 +88,10 @@ std::vector<Refusal> refusals()
     const std::string later = " / RebuildPriority= Low";
     const std::string deletion = " / Array= B / LogicalDrive= 2 / Size= 0";
     const json mounted = busyController("{}", R"([{"op": "add", "path": "/logicalDrives/0/mounted", "value": true}])");
+    // The clear's filter takes a controller on which no drive is OK for one without logical drives.
+    json failedDrives = busyController();
+    for (json& drive : failedDrives["drives"])
+        drive["failed"] = true;
     return {
         {"ReadCache= 33", {3000}, ". Value \"33\" is not a valid Read Cache setting. Must be a multiple of 5. "},
         {"WriteCache= 64" + later,
@@ -106,6 +110,7 @@ std::vector<Refusal> refusals()
         {"ClearConfigurationWithDataLoss= Yes / EncryptionClearConfig= Yes" + deletion, {3002}, ".", mounted},
         {"Encryption= Enable" + deletion, {3051}, "EncryptionMasterKey, and AcceptEULA."},
         {"EncryptionRecoveryQuestion= Which one is it?" + deletion, {3068}, "must be supplied."},
+        {"ClearConfigurationWithDataLoss= Force" + later, {3001}, ", Unable to clear the configuration.", failedDrives},
     };
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 
 using namespace Testing;
+using testing::AnyOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -127,22 +128,58 @@ TEST(FailedReads, ACaptureOfNewerSoftwaresConfigurationSaysSoWhicheverReadOfItFa
     }
 }
 
-const Statement kTransformations[] = {
-    {"Migration", kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0", {}},
-    {"StripSizeChange", kReconfigure + "Array= B / LogicalDrive= 3 / StripSize= 64", {}},
-    {"Extension", kReconfigure + "Array= B / LogicalDrive= 3 / Size= 1100000", {}},
-    {"Expansion", kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6", {}},
-    // Array A comes first, so array B is read again after its migration.
-    {"MigrationAfterAnother",
-     kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0 / Array= A / LogicalDrive= 1 / RAID= 0",
-     {}},
+/// Array B's drives are SSDs, which may take the bypass path.
+const std::string kTransformingOnSsds = [] {
+    nlohmann::json machine = nlohmann::json::parse(kTransforming);
+    for (const int drive : {2, 3, 4, 5, 6})
+        machine["controllers"][0]["drives"][drive]["interface"] = "SASSSD";
+    return machine.dump();
+}();
+
+/// A key manager keeps the master key, and logical drive 3 is encrypted with volatile keys.
+const std::string kTransformingWithVolatileKeys = [] {
+    nlohmann::json machine = nlohmann::json::parse(kTransforming);
+    nlohmann::json& controller = machine["controllers"][0];
+    controller["encryption"] = {{"enabled", true},
+                                {"standalone", false},
+                                {"mixedVolumes", true},
+                                {"officerPassword", "Off1cer!pw"},
+                                {"remoteKey", "MasterKey-01"}};
+    controller["logicalDrives"][2]["encryption"] = {{"encrypted", true}, {"volatileKeys", true}};
+    return machine.dump();
+}();
+
+/// A change that array B refuses while its logical drive 2 is transforming.
+struct Refusal {
+    const char* name;
+    std::string script;
+    std::string server = kTransforming;
+    /// The step is worth a warning only, and the run goes on without it.
+    bool warns = false;
 };
 
-class ATransformingArray : public testing::TestWithParam<Statement> {};
+const Refusal kTransformations[] = {
+    {"Migration", kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0"},
+    {"StripSizeChange", kReconfigure + "Array= B / LogicalDrive= 3 / StripSize= 64"},
+    {"Extension", kReconfigure + "Array= B / LogicalDrive= 3 / Size= 1100000"},
+    {"Expansion", kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6"},
+    // Array A comes first, so array B is read again after its migration.
+    {"MigrationAfterAnother",
+     kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0 / Array= A / LogicalDrive= 1 / RAID= 0"},
+    // Neither the spare mode, nor the bypass path, nor a volume's volatile keys change beside a transformation.
+    {"SpareModeChange", kReconfigure + "PredictiveSpareActivation= Enable"},
+    {"BypassPath", kReconfigure + "Array= B / SSDFendrel= Enable", kTransformingOnSsds, true},
+    {"VolatileKeyBackup",
+     kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / Array= B / LogicalDrive= 3 / "
+                    "EncryptionVolatileKeyAction= Backup",
+     kTransformingWithVolatileKeys},
+};
+
+class ATransformingArray : public testing::TestWithParam<Refusal> {};
 
 TEST_P(ATransformingArray, TakesNoChangeWhicheverReadOfItFails)
 {
-    const Statement& statement = GetParam();
+    const Refusal& row = GetParam();
     const auto sensesArrayB = [](const LoggedCommand& command) {
         return sensesLogicalDrive(command, {kSenseStatus, kSenseConfiguration}, {1, 2});
     };
@@ -151,22 +188,36 @@ TEST_P(ATransformingArray, TakesNoChangeWhicheverReadOfItFails)
         std::erase_if(writes, [](const LoggedCommand& write) { return logicalDriveOf(write) == 0; });
         return writes;
     };
+    const auto isRefused = [&row](const Outcome& outcome) {
+        return row.warns ? !outcome.isClean() : outcome.status != 0;
+    };
+    // All but array A's logical drive, which a statement may change beside array B.
+    const auto allButArrayA = [](const CommandRunner& tool) {
+        nlohmann::json controller = tool.machine()["controllers"][0];
+        controller["logicalDrives"].erase(0);
+        return controller;
+    };
 
-    CommandRunner tool(kTransforming);
-    const Outcome refused = tool.apply(script(statement.script), statement.options);
-    ASSERT_NE(refused.status, 0);
+    CommandRunner tool(row.server);
+    const Outcome refused = tool.apply(script(row.script));
+    ASSERT_TRUE(isRefused(refused)) << refused;
     ASSERT_THAT(writesToArrayB(refused), IsEmpty());
+    const nlohmann::json unchanged = allButArrayA(tool);
 
     for (const int number : picked(refused, sensesArrayB)) {
-        tool.setMachine(kTransforming);
-        const Outcome outcome = tool.failingCommand(number).apply(script(statement.script), statement.options);
-        EXPECT_NE(outcome.status, 0) << "command " << number << " failed";
+        tool.setMachine(row.server);
+        const Outcome outcome = tool.failingCommand(number).apply(script(row.script));
+        EXPECT_TRUE(isRefused(outcome)) << "command " << number << " failed";
         EXPECT_THAT(writesToArrayB(outcome), IsEmpty()) << "command " << number << " failed";
+        EXPECT_EQ(allButArrayA(tool), unchanged) << "command " << number << " failed";
+        // The refusal says what it knows: that the array is transforming, or what could not be read to tell.
+        EXPECT_THAT(outcome.errors, AnyOf(HasSubstr("could not be read"), HasSubstr("transforming")))
+            << "command " << number << " failed";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(FailedReads, ATransformingArray, testing::ValuesIn(kTransformations),
-                         [](const testing::TestParamInfo<Statement>& test) { return test.param.name; });
+                         [](const testing::TestParamInfo<Refusal>& test) { return test.param.name; });
 
 /// The reads of one array's logical drives that tell whether it transforms: each status sense that the same drive's
 /// configuration sense follows.

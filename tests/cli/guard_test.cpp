@@ -50,7 +50,9 @@ const Column kColumns[] = {
     {"EncryptionClearConfig=",
      script(kReconfigure + "EncryptionClearConfig= MasterKey-01"),
      {},
-     [](const Json& controller) { return !controller.contains("encryption"); }},
+     [](const Json& controller) {
+         return !controller.value("encryption", Json::object()).contains("officerPassword");
+     }},
     {"Encryption= Disable",
      script(kReconfigure + kLogIn + "Encryption= Disable"),
      {},
@@ -79,6 +81,24 @@ const Column kColumns[] = {
      [](const Json& controller) {
          return !controller.value("encryption", Json::object()).value("mixedVolumes", false);
      }},
+    {"EncryptionRekeyController=",
+     script(kReconfigure + kLogIn + "EncryptionRekeyController= Yes"),
+     {},
+     [](const Json& controller) {
+         const Json volumes = controller.value("logicalDrives", Json::array());
+         return std::ranges::any_of(volumes, [](const Json& volume) {
+             return volume.value("encryption", Json::object()).value("activity", "") == "rekeying";
+         });
+     }},
+    // Drive 2I:1:6 is the one that no array holds.
+    {"CachingArray=",
+     script(kConfigure + "CachingArray= C / Drive= 2I:1:6 / CachingLogicalDrive= 4 / CachedLogicalDrive= 3"),
+     {},
+     [](const Json& controller) { return logicalDriveCount(controller) > 3; }},
+    {"ArrayR0=",
+     script(kConfigure + "ArrayR0= 2I:1:6"),
+     {},
+     [](const Json& controller) { return logicalDriveCount(controller) == 4; }},
 };
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
@@ -115,7 +135,7 @@ Row hidingRow(const char* state, const char* change, const Cell& force)
 }
 
 /// The server of the examples with its root mounted from logical drive 1, which is encrypted, and with logical drive 2
-/// transforming.
+/// transforming. A rekey goes on until it is stopped, so that the machine shows it.
 Json guardedServer(const char* change)
 {
     Json machine = Json::parse(example("configured.json"));
@@ -128,7 +148,8 @@ Json guardedServer(const char* change)
                                 {"standalone", true},
                                 {"mixedVolumes", true},
                                 {"officerPassword", "Off1cer!pw"},
-                                {"localKey", "MasterKey-01"}};
+                                {"localKey", "MasterKey-01"},
+                                {"slow", true}};
     controller["logicalDrives"][0]["encryption"] = {{"encrypted", true}};
     controller["logicalDrives"][0]["partitions"] =
         Json::parse(R"([{"number": 1, "start": 2048, "sectors": 1000000, "mountPoint": "/"}])");
@@ -145,7 +166,21 @@ TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
     const Cell newer = {{3033}};
     const Cell noArray = {{3030}};
     const Row kRows[] = {
-        {"healthy", "{}", {kUnread, kActs, {{3036}}, kActs, {{3051}}, {{3065}}, {{3034}}, kActs, {{3107}}, kActs}},
+        {"healthy",
+         "{}",
+         {kUnread,
+          kActs,
+          {{3036}},
+          kActs,
+          {{3051}},
+          {{3065}},
+          {{3034}},
+          kActs,
+          {{3107}},
+          kActs,
+          kActs,
+          {{2886}},
+          kActs}},
         hidingRow("an unsupported zero-memory mode", kZeroMemoryMode, kActs),
         hidingRow("an incompatible cache module", kIncompatibleCache, kActs),
         hidingRow("a disabled cache", kDisabledCache, kActs),
@@ -153,13 +188,13 @@ TEST(Guards, RefuseWhereTheControllerKeepsItsArraysUnread)
         hidingRow("HBA mode", kHbaMode, {{3001}}),
         {"empty, in an unsupported zero-memory mode",
          R"({"zeroMemoryRaid": {"running": true, "unsupported": true}, "logicalDrives": []})",
-         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, {{3107}}, kActs}},
+         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, {{3107}}, kActs, {{3051}}, {{2827}}, {{3105}}}},
         {"empty, with HBA mode pending",
          R"({"pendingModeFlags": 8, "logicalDrives": []})",
-         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, kActs, kActs}},
+         {kActs, kActs, noArray, kActs, kActs, kActs, noArray, kActs, kActs, kActs, {{3051}}, {{2827}}, {{3105}}}},
         {"configured by newer software",
          kNewerSoftware,
-         {newer, newer, newer, newer, newer, newer, newer, newer, newer, newer}},
+         {newer, newer, newer, newer, newer, newer, newer, newer, newer, newer, newer, newer, newer}},
     };
 
     for (const Row& row : kRows) {
@@ -265,6 +300,55 @@ TEST(Guards, OfflineClearsAndSwitchesOffEncryptionOnlyWhereNoVolumeCanBeBeingRek
                 EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
             }
         }
+    }
+}
+
+// Every block's guards are asked before anything is sent, so that no controller is changed where another one refuses.
+// A block's guards are asked again after the rediscovery before it: an earlier block may have made a statement of it
+// guarded, as a first set-up of encryption does. Either way the refused block sends nothing.
+TEST(Guards, AreAskedBeforeAnythingIsSentAndAgainBeforeEachBlock)
+{
+    const std::string setUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                              "AllowPlaintext= Yes / EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01";
+    struct Case {
+        const char* name;
+        const char* slotTwo; ///< A merge patch of a copy of slot 1 as slot 2, or null for none.
+        std::string before;  ///< The blocks before the refused one.
+        std::string refused;
+        bool isBeforeSent; ///< Whether the refusal comes before anything is sent, or after the blocks before it.
+        bool (*isMade)(const Json& controllers); ///< Whether the refused block's change was made.
+    };
+    const Case kCases[] = {
+        // Slot 1 is healthy.
+        {"a later controller hides its arrays", R"({"slot": 2, "pendingModeFlags": 8})",
+         kReconfigure + "Array= B / LogicalDrive= 3 / Size= 0",
+         "Controller= Slot 2 / ClearConfigurationWithDataLoss= Yes", true,
+         [](const Json& controllers) { return logicalDriveCount(controllers[1]) == 0; }},
+        // Slot 1 has HBA mode pending. The set-up leaves the crypto officer logged in. Plaintext volumes that nobody
+        // has seen would be shut out.
+        {"an earlier block set up encryption", nullptr, kReconfigure + setUp, "Controller= Slot 1 / AllowPlaintext= No",
+         false, [](const Json& controllers) { return !controllers[0]["encryption"].value("mixedVolumes", true); }},
+    };
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(row.name);
+        Json server = Json::parse(example("configured.json"));
+        Json& controllers = server["controllers"];
+        if (row.slotTwo) {
+            const Json slotOne = controllers[0];
+            controllers.push_back(slotOne);
+            controllers[1].merge_patch(Json::parse(row.slotTwo));
+        } else {
+            controllers[0].merge_patch(Json::parse(kHbaModePending));
+        }
+        CommandRunner tool(server.dump());
+        const Outcome outcome = tool.apply(script(row.before + " / " + row.refused));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAreArray({3002})) << outcome;
+        EXPECT_FALSE(row.isMade(tool.machine()["controllers"])) << tool.machineText();
+
+        CommandRunner alone(server.dump());
+        const Outcome before = alone.apply(script(row.before));
+        ASSERT_TRUE(before.isClean()) << before;
+        EXPECT_EQ(outcome.writes().size(), row.isBeforeSent ? 0 : before.writes().size()) << outcome;
     }
 }
 

@@ -34,6 +34,14 @@ std::string mirroredServer()
         "logicalDrives": [{"number": 1, "raid": "10", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020}]})")});
 }
 
+/// Array A is RAID 10 on four drives, and holds two volumes: a split makes two pairs of twins.
+std::string twoVolumeMirrorServer()
+{
+    return serverOf({controllerWith(R"({"maxLogicalDrives": 32, "maxPhysicalDrives": 128, "logicalDrives": [
+        {"number": 1, "raid": "10", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020},
+        {"number": 2, "raid": "10", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020}]})")});
+}
+
 /// Array A is a mirror of volume 1, array B holds volume 2, and the sixth drive is free.
 std::string configuredServer()
 {
@@ -266,6 +274,17 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          isJoined,
          kReconfigure + "Array= A / Split= Hidden",
          {"-offline"}},
+        // The second pair is joined after the first.
+        {"second pair of a join",
+         twoVolumeMirrorServer(),
+         kReconfigure + "Array= B / Join= A",
+         "write bmic 0x5E",
+         "write bmic 0x5E",
+         3041,
+         ". Changes made by this run: array B was joined with its mirror",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 3; },
+         kReconfigure + "Array= A / Split= Hidden",
+         {"-offline"}},
         // A setup that fails at its master key takes back its password and its recovery question.
         {"the master key of a setup", example("configured.json"),
          kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode", nullptr, "cdb=2700000000131E",
@@ -275,6 +294,10 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         {"read after a creation", configuredServer(), creation, kConfiguration, "read bmic 0x50", 2838, kCreated,
          isCreated},
         {"the creation itself", configuredServer(), creation, nullptr, kConfiguration, 2838, nullptr, isCreated},
+        // Each volume of one creation is written in turn.
+        {"second volume of a creation", configuredServer(),
+         kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= Next / Repeat= 2 / RAID= 0 / Size= 1000",
+         kConfiguration, kConfiguration, 2838, "Changes made by this run: logical drive 3 was created", isCreated},
     };
 
     for (const Case& row : kCases) {

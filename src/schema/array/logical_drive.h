@@ -83,12 +83,9 @@ public:
     bool IsDataAccessible() const;
 
     /// What the host does with the volume on this drive, as far as its mount tables tell. A drive without a volume on
-    /// the host is free.
+    /// the host is free. Where the tables could not be read it is neither free nor in use: a guard refuses.
     enum class VolumeUse { Free, Unknown, InUse };
     VolumeUse GetVolumeUse() const;
-
-    /// Whether the host has the volume on this drive in use. False where its mount tables could not be read.
-    bool IsVolumeInUse() const { return GetVolumeUse() == VolumeUse::InUse; }
 
     /// Appends to the list in the state attribute.
     void AddState(const std::string& state);

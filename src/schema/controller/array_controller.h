@@ -43,7 +43,8 @@ public:
     bool IsLargeLogicalDriveSupported() const { return m_features.largeLogicalDrive; }
     bool IsMoreControllerFlagsBit5Set() const { return m_features.extendedInformation; }
     bool IsSplitMirrorSupported() const { return m_features.splitMirror; }
-    /// The logical drives that the identify data counts, in every mode; nothing until it has been read.
+    /// The logical drives that the identify data counts, in every mode; nothing until it has been read. The controller
+    /// information read publishes it as ATTR_NAME_LOGICAL_DRIVE_COUNT in RAID mode only.
     std::optional<std::uint16_t> ConfiguredLogicalDrives() const { return m_features.configuredLogicalDrives; }
 
     // Set by the controller information read; false and 0 until it has run.

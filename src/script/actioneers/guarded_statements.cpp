@@ -3,7 +3,6 @@
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
-#include "script/actioneers/device_lookup.h"
 #include "script/actioneers/sections.h"
 #include "script/language/keyword_table.h"
 #include "script/support/seen_sources.h"
@@ -60,11 +59,11 @@ constexpr Guard kGuards[] = {
     {CACHING_ARRAY, GuardedSource::LogicalDrives, always},
     // The spare mode does not change while an array is transforming, whichever array it is.
     {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::TransformingState, always},
-    {ENCRYPTION_ZEROIZE, GuardedSource::Encryption, changesSetUp},
-    {ENCRYPTION, GuardedSource::Encryption, changesSetUp},
-    {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::Encryption, changesSetUp},
-    {ENCRYPTION_MASTER_KEY_NAME, GuardedSource::Encryption, changesSetUp},
-    {ENCRYPTION_REKEY_CONTROLLER, GuardedSource::Encryption, always},
+    {ENCRYPTION_ZEROIZE, GuardedSource::LogicalDrives, changesSetUp},
+    {ENCRYPTION, GuardedSource::LogicalDrives, changesSetUp},
+    {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::LogicalDrives, changesSetUp},
+    {ENCRYPTION_MASTER_KEY_NAME, GuardedSource::LogicalDrives, changesSetUp},
+    {ENCRYPTION_REKEY_CONTROLLER, GuardedSource::LogicalDrives, always},
     {ENCRYPTION_ONE_BUTTON, GuardedSource::TransformingState, encodes},
 };
 
@@ -97,19 +96,4 @@ void reportUnseenGuard(const Section& block, CError& errors)
             return;
     }
     reportUnseen(errors);
-}
-
-bool checkGuardedStatement(const Section& block, CommandType::eCommand kind, const Core::DevicePtr& scope,
-                           CError& errors)
-{
-    const CommandType* statement = block.findStatement(kind);
-    const Guard* guard = statement ? findJudgingGuard(*statement, scope) : nullptr;
-    return !guard || checkSeen(scope, guard->source, errors);
-}
-
-bool checkGuardedArraySection(const Section& section, CError& errors)
-{
-    const CommandType& opening = *section.statements.front();
-    const Core::DevicePtr array = findArrayByLabel(section.device(), opening.m_text);
-    return checkGuardedStatement(section, opening.m_type, array ? array : section.device(), errors);
 }

@@ -3,12 +3,8 @@
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
-#include "operations/info/drive/read_physical_drive_info.h"
-#include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
-
-#include <algorithm>
 
 using namespace Interface::Vocabulary;
 
@@ -17,11 +13,7 @@ namespace {
 /// Whether the reading that gave `results`, of the controller or of part of it, leaves its tree whole.
 bool checkReading(const Core::ResultList& results, const Core::DevicePtr& controller, CError& errors)
 {
-    if (isConfiguredByNewerSoftware(*controller)) {
-        errors.addError(CError::ConfiguredByNewerSoftware);
-        return false;
-    }
-    if (std::ranges::any_of(results, leavesConfigurationUnread) || Operations::hasUnidentifiedDrive(*controller)) {
+    if (leftUnread(controller, results)) {
         reportUnseen(errors);
         return false;
     }

@@ -5,8 +5,7 @@
 class CError;
 
 /// Brings the tree below a controller in line with the hardware. False, after a report, if its arrays or its drives
-/// could not all be read: on such a tree a drive in use may look free, so no step may follow. Nor may one follow on a
-/// controller that this reading found configured by newer software, even where an earlier one could not tell.
+/// could not all be read: on such a tree a drive in use may look free, so no step may follow.
 ///
 /// An array whose logical drives could not all be read to tell whether it is transforming leaves the others
 /// changeable: a step that would transform it asks checkTransformingStateSeen.

@@ -65,12 +65,6 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result)
                                         OPERATION_READ_LOGICAL_DRIVE_INFO, OPERATION_READ_PHYSICAL_DRIVE_INFO});
 }
 
-bool isConfiguredByNewerSoftware(const Core::Device& controller)
-{
-    return controller.HasAttributeValue(ATTR_NAME_CONTROLLER_STATE,
-                                        ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
-}
-
 Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller)
 {
     const Core::DeviceList arrays = findArrays(controller);
@@ -85,13 +79,14 @@ std::string arraysKeptBackReason(const Core::DevicePtr& controller)
     return getUnavailableReason(controller, OPERATION_DISCOVER_ARRAYS);
 }
 
+std::optional<std::uint16_t> countedLogicalDrives(const Core::DevicePtr& controller)
+{
+    const auto* arrayController = dynamic_cast<const Schema::ArrayController*>(controller.get());
+    return arrayController ? arrayController->ConfiguredLogicalDrives() : std::nullopt;
+}
+
 bool hidesItsArrays(const Core::DevicePtr& controller)
 {
-    if (arraysKeptBackReason(controller).empty())
-        return false;
-    // The count is taken from the identify data in every mode, where the attribute is published in RAID mode only.
-    // One that could not be read may stand for any number of logical drives.
-    const auto* arrayController = dynamic_cast<const Schema::ArrayController*>(controller.get());
-    const auto counted = arrayController ? arrayController->ConfiguredLogicalDrives() : std::nullopt;
-    return counted.value_or(1) != 0;
+    // A count that could not be read may stand for any number of logical drives.
+    return !arraysKeptBackReason(controller).empty() && countedLogicalDrives(controller).value_or(1) != 0;
 }

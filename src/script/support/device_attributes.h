@@ -4,6 +4,8 @@
 
 #include "core/fwd.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,10 +32,6 @@ std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view
 /// tree, or are in it without what a script needs to name or rebuild them.
 bool leavesConfigurationUnread(const Core::OperationReturn& result);
 
-/// Whether a logical drive that the controller holds was configured by newer software, as the latest reading of the
-/// controller or of one of its logical drives found. Unlike the controller list, it tells what the tree says now.
-bool isConfiguredByNewerSoftware(const Core::Device& controller);
-
 /// The first array below the controller whose status could not be told because one of its data drives did not answer,
 /// or null. Its size and free space are not known either.
 Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller);
@@ -41,6 +39,10 @@ Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller);
 /// Why the controller's arrays were not even looked for (the reason key of array discovery's refusal: its status, HBA
 /// mode running or pending), or the empty text where they were looked for.
 std::string arraysKeptBackReason(const Core::DevicePtr& controller);
+
+/// The logical drives that the controller counts, in every mode; nothing where its count could not be read. This is the
+/// count to ask: ATTR_NAME_LOGICAL_DRIVE_COUNT, which filters read, is published in RAID mode only.
+std::optional<std::uint16_t> countedLogicalDrives(const Core::DevicePtr& controller);
 
 /// Whether the controller may hold logical drives that the tree does not show: its arrays were not looked for, and it
 /// counts configured logical drives, or its count could not be read. Clearing such a controller, or judging whether a

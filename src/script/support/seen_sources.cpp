@@ -2,7 +2,9 @@
 
 #include "core/device.h"
 #include "core/device_queries.h"
+#include "core/operation_return.h"
 #include "interface/vocabulary.h"
+#include "operations/info/drive/read_physical_drive_info.h"
 #include "operations/registry/filters/transformation_filters.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
@@ -12,6 +14,16 @@
 using namespace Interface::Vocabulary;
 
 namespace {
+
+/// Nobody can tell whose configuration a device held that the reading dropped from the tree, so its failed read counts
+/// against every controller.
+bool leavesGapIn(const Core::DevicePtr& controller, const Core::OperationReturn& result)
+{
+    if (!leavesConfigurationUnread(result))
+        return false;
+    const std::string device = result.GetValueFor(ATTR_NAME_UNIQUE_ID);
+    return Core::findByUniqueId(controller, device) || !Core::findByUniqueId(Core::findRoot(controller), device);
+}
 
 /// The first array at or below the scope (or of a logical drive) whose reading could not tell whether it transforms.
 Core::DevicePtr findArrayOfUnknownState(const Core::DevicePtr& scope)
@@ -25,6 +37,12 @@ Core::DevicePtr findArrayOfUnknownState(const Core::DevicePtr& scope)
 }
 
 } // namespace
+
+bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results)
+{
+    return Operations::hasUnidentifiedDrive(*controller) ||
+           std::ranges::any_of(results, [&](const auto& result) { return leavesGapIn(controller, result); });
+}
 
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source)
 {

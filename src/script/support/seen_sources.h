@@ -1,9 +1,11 @@
 #pragma once
 
-// Whether a guard may judge from the tree. A statement that promises to refuse what is in use, encrypted, transforming
-// or configured by newer software judges from what discovery read; where that left part of its source unread, the
-// guard would pass over what nobody has seen. Every such guard asks here, before it sends anything and again after the
-// rediscovery before its step, and asks about its own sources only: a read that no guard needs blocks nothing.
+// Whether the tree shows what was asked of it. A reading may leave part of a controller's configuration out of the tree
+// where a command failed, and the controller's state may keep its arrays from being read at all. A statement that
+// promises to refuse what is in use, encrypted, transforming or configured by newer software judges from the tree;
+// where part of its source is not there, the guard would pass over what nobody has seen. Both questions are answered
+// here, and only here: the controller list and every rediscovery ask leftUnread of their reading, and every guard asks
+// wasSeen of its own sources, so that a read that no guard needs blocks nothing.
 
 #include "core/fwd.h"
 
@@ -13,16 +15,20 @@ class CError;
 
 /// What a guard judges from.
 enum class GuardedSource {
-    /// The arrays and logical drives, their status and configuration: in use, transforming, configured by newer
-    /// software, and which physical drives are free.
+    /// The arrays and logical drives, their status, configuration and encryption: in use, transforming, configured by
+    /// newer software, encrypted, waiting for a key, being rekeyed or encoded, and which physical drives are free.
     LogicalDrives,
-    /// The encryption state of the logical drives: encrypted, waiting for a key, being rekeyed or encoded.
-    Encryption,
     /// Whether an array is transforming, which only a reading of all of its logical drives tells. It is asked of the
     /// arrays at or below the scope (of the array of a logical drive), so that where one array could not be read so,
     /// the others stay changeable.
     TransformingState,
 };
+
+/// Whether the reading that gave `results` left part of the controller's configuration out of the tree, or in it
+/// without what a script needs to name or rebuild it: a failed read of arrays, logical drives or drives at or below the
+/// controller, or of a device that the reading dropped from the tree, or a drive that could not be identified. The
+/// results may be those of a reading of more controllers than this one.
+bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
 
 /// Whether the tree, as the latest discovery left it, shows all of `source` below `scope`: a controller, or an array
 /// or logical drive of one. A null scope, or one without a controller, shows nothing.
@@ -37,5 +43,5 @@ bool wasSeen(const Core::DevicePtr& scope, GuardedSource source);
 std::string namingArray(const Core::DevicePtr& device);
 
 /// Reports 3002 ", the configuration of the controller could not be read." followed by `detail`: the refusal of every
-/// guard whose source was not read.
+/// reading that left part unread, and of every guard whose source was not read.
 void reportUnseen(CError& errors, const std::string& detail = {});

@@ -169,8 +169,8 @@ TEST_P(WholeServer, AssociationsStayWithinTheirController)
 
 TEST_P(WholeServer, OnlyTheMountedLogicalDriveIsInUse)
 {
-    EXPECT_TRUE(Core::descendant<LogicalDrive>(inSlot("1"))->IsVolumeInUse());
-    EXPECT_FALSE(Core::descendant<LogicalDrive>(inSlot("2"))->IsVolumeInUse());
+    EXPECT_EQ(Core::descendant<LogicalDrive>(inSlot("1"))->GetVolumeUse(), LogicalDrive::VolumeUse::InUse);
+    EXPECT_EQ(Core::descendant<LogicalDrive>(inSlot("2"))->GetVolumeUse(), LogicalDrive::VolumeUse::Free);
     EXPECT_THAT(Core::descendants<DiskExtent>(inSlot("1")), SizeIs(1));
 }
 
@@ -204,10 +204,10 @@ TEST_F(DeviceTree, AMountedLogicalDriveStaysUndeletableAfterARunBelowItsControll
                                "partitions": [{"number": 1, "start": 2048, "sectors": 4096, "mountPoint": "/srv"}]}]}]})");
         Core::Device& array = device<Array>();
         Core::Device& drive = device<LogicalDrive>();
-        ASSERT_TRUE(device<LogicalDrive>().IsVolumeInUse());
+        ASSERT_EQ(device<LogicalDrive>().GetVolumeUse(), LogicalDrive::VolumeUse::InUse);
 
         partial.run(array, drive);
-        EXPECT_TRUE(device<LogicalDrive>().IsVolumeInUse());
+        EXPECT_EQ(device<LogicalDrive>().GetVolumeUse(), LogicalDrive::VolumeUse::InUse);
         EXPECT_FALSE(drive.HasOperation(OPERATION_WRITE_DELETE_LOGICAL_DRIVE));
         EXPECT_FALSE(array.HasOperation(OPERATION_WRITE_DELETE_ARRAY));
     }

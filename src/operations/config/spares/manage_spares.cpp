@@ -129,7 +129,8 @@ Core::FilterReturn WriteManageSpareDrive::availability(Schema::Array& array) con
     Core::FilterReturn result = FilterIsDataLogicalDevice().Apply(array);
     result.require(array.HasAttribute(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE), ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
         .require(FilterControllerStatus(), array)
-        .require(checkNotTransforming(array));
+        .refuseIf(array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
     if (!result)
         return result;
 

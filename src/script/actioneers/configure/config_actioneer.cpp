@@ -8,7 +8,6 @@
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
-#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/steps/array_steps.h"
 #include "script/actioneers/steps/spare_selection.h"
@@ -103,8 +102,6 @@ bool CConfigActioneer::configureArrays(const workPair& block)
         return false;
 
     return std::ranges::all_of(*sections, [&](const Section& section) {
-        if (!checkGuardedArraySection(section, m_error))
-            return false;
         return section.has(ARRAYR0) ? configureRaid0Arrays(block, section) : configureArray(block, section);
     });
 }
@@ -179,6 +176,5 @@ bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& 
 bool CConfigActioneer::restoreSpareActivation(const workPair& block)
 {
     const CommandType* statement = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
-    return checkGuardedStatement(block, PREDICTIVE_SPARE_ACTIVATION, block.device(), m_error) &&
-           setSpareMode(block.device(), statement, m_error) && (!statement || rediscover(block.device(), m_error));
+    return setSpareMode(block.device(), statement, m_error) && (!statement || rediscover(block.device(), m_error));
 }

@@ -6,7 +6,6 @@
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
-#include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
 using namespace Interface::Vocabulary;
@@ -36,9 +35,12 @@ bool clearConfiguration(const Core::DevicePtr& controller, const std::string& va
     if (value != OptionWord::kYes && value != ATTR_NAME_CLEAR_CONFIGURATION_FORCED)
         return true;
 
-    // A controller without logical drives has nothing to clear; one that keeps them unseen may well have some.
-    if (!controller->HasOperation(kOperation) && wasSeen(controller, GuardedSource::LogicalDrives) &&
-        getUnavailableReason(controller, kOperation) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED)
+    // A controller without logical drives has nothing to clear. The clear's filter also takes one whose drives have all
+    // failed for such a controller, and one in HBA mode, whose count it is not shown: the controller's own count
+    // decides. Where that could not be read, a controller that keeps its arrays unread may hold any number.
+    if (!controller->HasOperation(kOperation) &&
+        getUnavailableReason(controller, kOperation) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED &&
+        !hidesItsArrays(controller) && countedLogicalDrives(controller).value_or(0) == 0)
         return true;
     constexpr Step::Report kCannotClear = {
         CError::InvalidCommand,
@@ -56,8 +58,7 @@ bool clearConfiguration(const Core::DevicePtr& controller, const std::string& va
 
 bool resetConfiguration(const Core::DevicePtr& controller, CError& errors)
 {
-    return checkSeen(controller, GuardedSource::LogicalDrives, errors) &&
-           clearConfiguration(controller, ATTR_NAME_CLEAR_CONFIGURATION_FORCED, errors);
+    return clearConfiguration(controller, ATTR_NAME_CLEAR_CONFIGURATION_FORCED, errors);
 }
 
 bool clearDriveConfiguration(const Core::DevicePtr& controller, const std::string& driveList, CError& errors)

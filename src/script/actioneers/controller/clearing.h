@@ -13,7 +13,8 @@ class CError;
 /// False after an error: the old configuration may still be there.
 [[nodiscard]] bool clearConfiguration(const Core::DevicePtr& controller, const std::string& value, CError& errors);
 
-/// The clearing that -reset makes: forced, and refused where the controller's logical drives were not seen.
+/// The clearing that -reset makes: forced. The actioneer has refused it already where the controller's logical drives
+/// were not seen.
 [[nodiscard]] bool resetConfiguration(const Core::DevicePtr& controller, CError& errors);
 
 /// Removes what a controller has stored on physical drives, then rediscovers it. A drive on which that fails is

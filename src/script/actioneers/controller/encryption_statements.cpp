@@ -2,7 +2,6 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
-#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/step.h"
@@ -38,8 +37,7 @@ public:
     bool apply();
 
 private:
-    /// Hands the value of a statement to `step` where its guard sees what it judges, and rediscovers the controller
-    /// after that has succeeded.
+    /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
     bool carryOut(CommandType::eCommand kind, const std::function<bool(const std::string&)>& step);
     bool refuse(CError::errorTypes code, const char* detail);
 
@@ -83,8 +81,7 @@ bool EncryptionStatements::apply()
 
 bool EncryptionStatements::carryOut(CommandType::eCommand kind, const std::function<bool(const std::string&)>& step)
 {
-    return !m_block.has(kind) || (checkGuardedStatement(m_block, kind, m_controller, m_errors) &&
-                                  step(m_block.firstValue(kind)) && rediscover(m_controller, m_errors));
+    return !m_block.has(kind) || (step(m_block.firstValue(kind)) && rediscover(m_controller, m_errors));
 }
 
 bool EncryptionStatements::refuse(CError::errorTypes code, const char* detail)

@@ -5,7 +5,6 @@
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/controller/firmware.h"
-#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/script.h"
@@ -54,8 +53,7 @@ bool applyMode(const OptionalMode& mode, const Section& block, CError& errors)
 
 bool clear(const Section& block, CError& errors)
 {
-    return checkGuardedStatement(block, CLEAR_CONFIG, block.device(), errors) &&
-           clearConfiguration(block.device(), block.firstValue(CLEAR_CONFIG), errors) &&
+    return clearConfiguration(block.device(), block.firstValue(CLEAR_CONFIG), errors) &&
            (!block.has(CLEAR_DRIVE_CONFIG) ||
             clearDriveConfiguration(block.device(), block.firstValue(CLEAR_DRIVE_CONFIG), errors));
 }
@@ -71,8 +69,7 @@ bool applyModes(const Section& block, CError& errors)
         flashFirmware(controller, block.firstValue(FLASH_FIRMWARE), errors);
 
     const CommandType* spareMode = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
-    const bool hasSpareMode = checkGuardedStatement(block, PREDICTIVE_SPARE_ACTIVATION, controller, errors) &&
-                              setSpareMode(controller, spareMode, errors);
+    const bool hasSpareMode = setSpareMode(controller, spareMode, errors);
     // The spare mode rewrites the spares of every array.
     if (spareMode && hasSpareMode && !rediscover(controller, errors))
         return false;

@@ -2,7 +2,6 @@
 
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
-#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/reconfigure/array_section.h"
 #include "script/actioneers/reconfigure/logical_drive_section.h"
 #include "script/actioneers/rediscovery.h"
@@ -37,15 +36,13 @@ bool CReconfigActioneer::reconfigureController(const workPair& block)
 
 bool CReconfigActioneer::applyArraySection(const Section& section)
 {
-    if (!checkGuardedArraySection(section, m_error) || !reconfigureArray(section, m_error))
+    if (!reconfigureArray(section, m_error))
         return false;
 
-    // A step may have replaced the array's device, or removed it; it is missed only if something is left to do. Each
-    // step is judged from the rediscovery before it.
+    // A step may have replaced the array's device, or removed it; it is missed only if something is left to do.
     const auto applyToArray = [&](const Section& drive) {
         const Core::DevicePtr array = findArrayOf(section, m_error);
-        return array && checkGuardedStatement(section, section.statements.front()->m_type, array, m_error) &&
-               applyLogicalDriveSection(drive, array);
+        return array && applyLogicalDriveSection(drive, array);
     };
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     if (!drives || !fromLastToFirst(*drives, applyToArray))

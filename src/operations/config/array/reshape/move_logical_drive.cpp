@@ -4,7 +4,6 @@
 #include "operations/config/array/plan/virtual_array.h"
 #include "operations/config/array/reshape/filters.h"
 #include "operations/config/logical_drive/sizing.h"
-#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 
 namespace Operations {
@@ -24,11 +23,12 @@ void planArrival(VirtualArray& plan, const Schema::Array& target, const Schema::
 /// The drive keeps its stripes and its blocks, so the target must be built like the source.
 bool canTakeOver(Schema::Array& target, const Schema::Array& source, const Schema::LogicalDrive& drive)
 {
-    const bool isSuitable =
-        &target != &source && target.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_DATA) &&
-        target.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK) && !mayBeTransforming(target) &&
-        target.GetDataDriveMap().count() == source.GetDataDriveMap().count() &&
-        blockSizeOf(target) == blockSizeOf(source);
+    const bool isSuitable = &target != &source &&
+                            target.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_DATA) &&
+                            target.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK) &&
+                            !target.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) &&
+                            target.GetDataDriveMap().count() == source.GetDataDriveMap().count() &&
+                            blockSizeOf(target) == blockSizeOf(source);
     if (!isSuitable)
         return false;
 
