@@ -194,7 +194,7 @@ std::string describe(const Core::MadeChange& change)
                                 change.result.HasAttribute(ATTR_NAME_DRIVE_NUMBER);
     // A creation that failed before its first logical drive changed its array all the same.
     const ChangeWording& wording = namesItsDrives ? wordingOf(change.operation) : kChangedDevice;
-    const std::string made = subjectOf(wording, change).with(wording.verb);
+    std::string made = subjectOf(wording, change).with(wording.verb);
     if (change.result.IsSuccess())
         return made;
     if (change.result.IsChangeMade())
