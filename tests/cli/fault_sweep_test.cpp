@@ -374,22 +374,22 @@ struct Ends {
     json faultless;
 };
 
-/// Why the run did not say what it did, or nothing.
-std::optional<std::string> unsaid(const Outcome& outcome, const json& now, const Ends& ends)
+/// Each way in which the run did not say what it did.
+std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const Ends& ends)
 {
     const std::string said = saidBy(outcome);
-    if (outcome.status == 0) {
-        if (now != ends.faultless)
-            return "status 0, and the machine is not as the faultless run leaves it:" +
-                   differences(ends.faultless, now);
-    } else if (now != ends.untouched && !saysMade(said)) {
-        return "an error after a change that does not say what was made:" + differences(ends.untouched, now);
-    } else if (now == ends.untouched && saysMade(said)) {
-        return "an error that says something was made, and nothing was";
-    }
+    std::vector<std::string> reasons;
+    if (outcome.status == 0 && now != ends.faultless)
+        reasons.push_back("status 0, and the machine is not as the faultless run leaves it:" +
+                          differences(ends.faultless, now));
+    if (outcome.status != 0 && now != ends.untouched && !saysMade(said))
+        reasons.push_back("an error after a change that does not say what was made:" +
+                          differences(ends.untouched, now));
+    if (outcome.status != 0 && now == ends.untouched && saysMade(said))
+        reasons.emplace_back("an error that says something was made, and nothing was");
     if (const auto taken = misreadFailure(said))
-        return "the failed command is taken for a state or for a fault of the script (\"" + *taken + "\")";
-    return std::nullopt;
+        reasons.push_back("the failed command is taken for a state or for a fault of the script (\"" + *taken + "\")");
+    return reasons;
 }
 
 TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
@@ -414,8 +414,8 @@ TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
         expectNotLockedOut(outcome);
 
         const json now = comparableMachine(m_tool.machine());
-        if (const auto why = unsaid(outcome, now, ends))
-            ADD_FAILURE() << "status " << outcome.status << ", \"" << firstLine(saidBy(outcome)) << "\": " << *why;
+        for (const std::string& why : unsaid(outcome, now, ends))
+            ADD_FAILURE() << "status " << outcome.status << ", \"" << firstLine(saidBy(outcome)) << "\": " << why;
         expectKeptVolumes();
         if (isCapture() && outcome.status == 0) {
             EXPECT_EQ(layoutOf(m_tool.read("swept.ini")), layoutOf(captured)) << outcome;
