@@ -1,9 +1,12 @@
 // Fails the device commands of a run one by one, as a failing drive, cable or controller would. Whichever fails, the
-// run neither crashes nor leaves a lock behind, every volume that the script did not give up keeps its data and its
-// disk headers, and a run that reports nothing has built all that the faultless run built.
+// run neither crashes nor leaves a lock behind, and every volume that the script did not give up keeps its data and its
+// disk headers. And the run says what it did: with status 0 it has left the machine as the faultless run leaves it; an
+// error that ends it after a change says what was made, and one that says so has made something; and the failed
+// command is never taken for a state that the healthy controller is not in, or for a fault of the script.
 
 #include "tests/cli/apply_fixture.h"
 
+#include <regex>
 #include <sstream>
 
 using namespace Testing;
@@ -11,7 +14,19 @@ using nlohmann::json;
 
 namespace {
 
-/// A run to sweep, on a controller whose volumes 1 and 2 hold data of their own.
+/// Volume 1 is a mirror on the first two drives, volume 2 a RAID 5 on the next three; the last is free.
+constexpr char kOnePerArray[] = R"([
+    {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 2040, "data": "first"},
+    {"number": 2, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 4080, "data": "second"}])";
+
+/// The same arrays, each holding two volumes: 1 and 2 on the mirror, 3 and 4 on the RAID 5.
+constexpr char kTwoPerArray[] = R"([
+    {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "data": "first"},
+    {"number": 2, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "data": "second"},
+    {"number": 3, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 2040, "data": "third"},
+    {"number": 4, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 2040, "data": "fourth"}])";
+
+/// A run to sweep, on a controller whose volumes hold data of their own.
 struct Sweep {
     std::string name;
     std::string script; ///< Empty for a capture.
@@ -22,12 +37,16 @@ struct Sweep {
     std::vector<int> warnings = {}; ///< Those of the faultless run: a run that gives no others reports nothing.
     std::size_t mostReads = 400;    ///< Beyond this, only every so many reads fail.
     unsigned blockSize = 512;       ///< Of every drive and volume.
+    const char* volumes = kOnePerArray;
+    const char* volumeChanges = "{}"; ///< Made to each of them.
 };
 
 constexpr int kShards = 8;
 
-/// Volume 1 is a mirror on the first two, volume 2 a RAID 5 on the next three; the last is free.
 constexpr int kDrives = 6;
+
+/// When every run begins, so that nothing in the machine file depends on the clock.
+constexpr std::int64_t kStartOfEveryRun = 1767000000;
 
 /// A boot sector and the header of a partition table in block 1, as a host leaves them; keyed by 512-byte sector.
 json headersFor(unsigned blockSize)
@@ -37,20 +56,21 @@ json headersFor(unsigned blockSize)
 
 std::string serverFor(const Sweep& sweep)
 {
-    json controller = controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 2040, "data": "first"},
-        {"number": 2, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 4080, "data": "second"}]})",
-                                     kDrives);
+    json controller = controllerWith("{}", kDrives);
     for (json& drive : controller["drives"]) {
         drive["blocks"] = drive["blocks"].get<std::uint64_t>() / (sweep.blockSize / 512);
         drive["blockSize"] = sweep.blockSize;
     }
+    controller["logicalDrives"] = json::parse(sweep.volumes);
     for (json& volume : controller["logicalDrives"]) {
         volume["blockSize"] = sweep.blockSize;
         volume["contents"] = headersFor(sweep.blockSize);
+        volume.merge_patch(json::parse(sweep.volumeChanges));
     }
     controller.merge_patch(json::parse(sweep.controllerChanges));
-    return serverOf({controller});
+    json machine = json::parse(serverOf({controller}));
+    machine["host"]["time"] = kStartOfEveryRun;
+    return machine.dump();
 }
 
 const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
@@ -68,7 +88,13 @@ const std::string kEncryptionSetUp = "AcceptEULA= Yes / Encryption= Enable / Enc
                                      "AllowPlaintext= Yes / EncryptionKeyManager= Local / "
                                      "EncryptionMasterKey= MasterKey-01";
 
+/// Encryption set up with a local master key, and every volume encoded.
+constexpr char kEncrypted[] = R"({"encryption": {"enabled": true, "standalone": true, "mixedVolumes": true,
+    "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})";
+
 constexpr int kRebootRequired = 4005;
+constexpr int kAlreadyRunning = 3027;
+constexpr int kControllerLocked = 3102;
 
 std::vector<Sweep> sweeps()
 {
@@ -76,22 +102,30 @@ std::vector<Sweep> sweeps()
         {"Capture"},
         {"Configure", kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / RAID= 0 / Size= 1000 / "
                                    "LogicalDrive= 4 / RAID= 0"},
+        {"CreateInAnArray", kConfigure + "Array= A / LogicalDrive= 3 / RAID= 1 / Size= 1000"},
         {"Automatic", kAutomatic},
+        {"Clear", kConfigure + "ClearConfigurationWithDataLoss= Yes", {}, {"first", "second"}},
         // The reads that follow the first logical drive of a controller all count.
         {.name = "Reset",
          .script = kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1",
          .options = {"-reset"},
          .givenUp = {"first", "second"},
          .mostReads = 500},
+        {.name = "ResetAutomatic", .script = kAutomatic, .options = {"-reset"}, .givenUp = {"first", "second"}},
         {"Expand", kReconfigure + "Array= B / Drive= 1I:1:3, 1I:1:4, 1I:1:5, 1I:1:6"},
         {"Migrate", kReconfigure + "Array= B / LogicalDrive= 2 / RAID= 0"},
+        {"StripSize", kReconfigure + "Array= B / LogicalDrive= 2 / StripSize= 64"},
         {"Extend", kReconfigure + "Array= A / LogicalDrive= 1 / Size= 3000"},
+        {"Shrink", kReconfigure + "Array= B / LogicalDrive= 2 / ShrinkSize= 2040"},
         {"Delete", kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0", {}, {"second"}},
         {.name = "DeleteLargeBlocks",
          .script = kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0",
          .givenUp = {"second"},
          .blockSize = 4096},
         {"Spares", kReconfigure + "Array= B / OnlineSpare= 1I:1:6"},
+        {"Caching", kReconfigure + "Array= A / LogicalDrive= 1 / Caching= Disabled"},
+        {"ControllerSettings", kReconfigure + "PredictiveSpareActivation= Enable / RebuildPriority= Low"},
+        {"SplitWithBackup", kReconfigure + "Array= A / SplitMirror= SplitWithBackup"},
         {"SplitAndJoin", kReconfigure + "Array= A / Split= Visible", {"-offline"}},
         {.name = "Join",
          .script = kReconfigure + "Array= C / Join= A",
@@ -100,14 +134,37 @@ std::vector<Sweep> sweeps()
         {.name = "EncryptionSetUp",
          .script = kReconfigure + kEncryptionSetUp,
          .controllerChanges = R"({"encryption": {}})"},
+        {.name = "OneButtonEncryption",
+         .script = kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode",
+         .controllerChanges = R"({"encryption": {}})"},
+        {.name = "SecureErase",
+         .script = kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / Array= A / "
+                                  "LogicalDrive= 1 / InstantSecureErase= Yes",
+         .givenUp = {"first"},
+         .controllerChanges = kEncrypted,
+         .volumeChanges = R"({"encryption": {"encrypted": true}})"},
         {.name = "Flash", .script = kConfigure + "Firmware= fw.bin", .warnings = {kRebootRequired}},
+        // Each change of an array's layout writes the configuration of each of its logical drives in turn.
+        {.name = "ExpandTwoVolumes",
+         .script = kReconfigure + "Array= B / Drive= 1I:1:3, 1I:1:4, 1I:1:5, 1I:1:6",
+         .volumes = kTwoPerArray},
+        {.name = "MigrateTwoVolumes",
+         .script = kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0",
+         .volumes = kTwoPerArray},
+        {.name = "StripSizeTwoVolumes",
+         .script = kReconfigure + "Array= B / LogicalDrive= 3 / StripSize= 64",
+         .volumes = kTwoPerArray},
+        {.name = "ShrinkTwoVolumes",
+         .script = kReconfigure + "Array= B / LogicalDrive= 3 / ShrinkSize= 1020",
+         .volumes = kTwoPerArray},
+        {.name = "DeleteTwoVolumes",
+         .script = kReconfigure + "Array= B / LogicalDrive= 3 / Size= 0",
+         .givenUp = {"third"},
+         .volumes = kTwoPerArray},
+        {.name = "SplitWithBackupTwoVolumes",
+         .script = kReconfigure + "Array= A / SplitMirror= SplitWithBackup",
+         .volumes = kTwoPerArray},
     };
-}
-
-/// The image that the controller last flashed, if any.
-std::string flashedImage(const json& machine)
-{
-    return machine["controllers"][0].value("flash", json::object()).value("image", "");
 }
 
 /// The statements that say which arrays, logical drives and drives a capture holds.
@@ -137,6 +194,88 @@ std::vector<int> commandsToFail(const Outcome& faultless, std::size_t mostReads)
             numbers.push_back(command.number);
     }
     return numbers;
+}
+
+/// The machine file as two runs that did the same leave it: a digest of a secret is salted anew by each run.
+json comparableMachine(json machine)
+{
+    constexpr std::string_view kDigest = "digest:";
+    if (machine.is_string()) {
+        const std::string& text = machine.get_ref<const std::string&>();
+        if (text.starts_with(kDigest) && text.size() > kDigest.size() &&
+            text.find_first_not_of("0123456789ABCDEF", kDigest.size()) == std::string::npos)
+            return "digest:*";
+    } else if (machine.is_structured()) {
+        for (json& element : machine)
+            element = comparableMachine(std::move(element));
+    }
+    return machine;
+}
+
+/// A value of the machine file, cut short: a logical drive's sectors run to kilobytes.
+std::string shortened(const json& value)
+{
+    constexpr std::size_t kLongest = 100;
+    const std::string text = value.dump();
+    return text.size() <= kLongest ? text : text.substr(0, kLongest) + "...";
+}
+
+/// Where `after` differs from `before`, the first few places, or nothing.
+std::string differences(const json& before, const json& after)
+{
+    constexpr std::size_t kShown = 4;
+    const json patch = json::diff(before, after);
+    std::string text;
+    for (std::size_t index = 0; index < std::min(patch.size(), kShown); ++index) {
+        const json& change = patch[index];
+        const std::string where = change["path"];
+        text += "\n      " + change["op"].get<std::string>() + " " + where;
+        if (change["op"] != "add")
+            text += " " + shortened(before.at(json::json_pointer(where)));
+        if (change.contains("value"))
+            text += " -> " + shortened(change["value"]);
+    }
+    if (patch.size() > kShown)
+        text += "\n      and " + std::to_string(patch.size() - kShown) + " more";
+    return text;
+}
+
+/// All that a run has said: its error file and what it wrote to the console.
+std::string saidBy(const Outcome& outcome)
+{
+    return outcome.errors + outcome.output + outcome.diagnostics;
+}
+
+std::string firstLine(const std::string& said)
+{
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find_first_not_of(" \t\r") != std::string::npos)
+            return line;
+    }
+    return "nothing";
+}
+
+/// Words that say a change was made.
+bool saysMade(const std::string& said)
+{
+    static const std::regex made(R"(\b(was|were) (made|done|deleted|erased|created|cleared|split|joined|moved|)"
+                                 R"(expanded|migrated|extended|changed|set|encoded)\b)",
+                                 std::regex::icase);
+    return std::regex_search(said, made);
+}
+
+/// What a failed command on a healthy controller is never taken for: a state that the server is not in, or a script
+/// that is wrong.
+std::optional<std::string> misreadFailure(const std::string& said)
+{
+    static const std::regex notSo("is transforming|in HBA mode|not configured|Invalid or missing Array|"
+                                  "Invalid Logical Drive",
+                                  std::regex::icase);
+    std::smatch found;
+    if (!std::regex_search(said, found, notSo))
+        return std::nullopt;
+    return found.str();
 }
 
 class FaultSweep : public testing::TestWithParam<std::tuple<Sweep, int>> {
@@ -169,6 +308,23 @@ protected:
         }
         expectWellFormed(outcome, number > 0);
         return outcome;
+    }
+
+    /// The machine as a run that changes nothing leaves it.
+    json untouchedMachine()
+    {
+        m_tool.setMachine(m_server);
+        const Outcome looked = m_tool.run({"-c", "untouched.ini"});
+        expectWellFormed(looked, false);
+        EXPECT_EQ(looked.status, 0) << looked;
+        return comparableMachine(m_tool.machine());
+    }
+
+    /// A lock that a run leaves behind refuses the next run, a capture as well as an apply.
+    static void expectNotLockedOut(const Outcome& outcome)
+    {
+        for (const int code : {kAlreadyRunning, kControllerLocked})
+            EXPECT_THAT(outcome.errorCodes(), testing::Not(testing::Contains(code))) << "a lock was left: " << outcome;
     }
 
     /// Firmware refuses a malformed request whatever came before it, so that is a fault of ours. A wrong credential is
@@ -212,33 +368,71 @@ protected:
     CommandRunner m_tool;
 };
 
-TEST_P(FaultSweep, NoFailingCommandCostsDataOrPassesAsSuccess)
+/// What the machine was before a run, and what the faultless run made of it.
+struct Ends {
+    json untouched;
+    json faultless;
+};
+
+/// Each way in which the run did not say what it did.
+std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const Ends& ends)
 {
+    const std::string said = saidBy(outcome);
+    std::vector<std::string> reasons;
+    if (outcome.status == 0 && now != ends.faultless)
+        reasons.push_back("status 0, and the machine is not as the faultless run leaves it:" +
+                          differences(ends.faultless, now));
+    if (outcome.status != 0 && now != ends.untouched && !saysMade(said))
+        reasons.push_back("an error after a change that does not say what was made:" +
+                          differences(ends.untouched, now));
+    if (outcome.status != 0 && now == ends.untouched && saysMade(said))
+        reasons.emplace_back("an error that says something was made, and nothing was");
+    if (const auto taken = misreadFailure(said))
+        reasons.push_back("the failed command is taken for a state or for a fault of the script (\"" + *taken + "\")");
+    return reasons;
+}
+
+TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
+{
+    Ends ends{.untouched = untouchedMachine()};
     const Outcome faultless = runFailing(0);
     ASSERT_TRUE(reportsNothing(faultless)) << faultless;
-    const std::string built = isCapture() ? m_tool.read("swept.ini") : m_tool.capture("built.ini");
-    const std::string flashed = flashedImage(m_tool.machine());
+    ends.faultless = comparableMachine(m_tool.machine());
+    const std::string captured = isCapture() ? m_tool.read("swept.ini") : "";
+    if (!isCapture()) {
+        ASSERT_NE(ends.faultless, ends.untouched) << "the faultless run changes nothing";
+        const Outcome built = m_tool.run({"-c", "built.ini"});
+        expectWellFormed(built, false);
+        ASSERT_EQ(built.status, 0) << built;
+    }
 
     const std::vector<int> numbers = commandsToFail(faultless, sweep().mostReads);
     for (std::size_t index = std::get<1>(GetParam()); index < numbers.size(); index += kShards) {
         const int number = numbers[index];
-        SCOPED_TRACE(faultless.commands[number - 1].line);
+        SCOPED_TRACE("failed: " + faultless.commands[number - 1].line);
         const Outcome outcome = runFailing(number);
+        expectNotLockedOut(outcome);
 
+        const json now = comparableMachine(m_tool.machine());
+        for (const std::string& why : unsaid(outcome, now, ends))
+            ADD_FAILURE() << "status " << outcome.status << ", \"" << firstLine(saidBy(outcome)) << "\": " << why;
         expectKeptVolumes();
-        if (isCapture() && reportsNothing(outcome)) {
-            EXPECT_EQ(layoutOf(m_tool.read("swept.ini")), layoutOf(built));
+        if (isCapture() && outcome.status == 0) {
+            EXPECT_EQ(layoutOf(m_tool.read("swept.ini")), layoutOf(captured)) << outcome;
         }
 
-        // A lock left behind would stop the next run.
-        const Outcome next = m_tool.run({"-c", "after.ini"});
-        expectWellFormed(next, false);
-        ASSERT_EQ(next.status, 0) << next;
-        if (!isCapture() && reportsNothing(outcome)) {
-            EXPECT_EQ(comparable(m_tool.read("after.ini")), comparable(built));
-            EXPECT_EQ(flashedImage(m_tool.machine()), flashed);
+        // What the run has left is what the next one finds. Only a machine unlike both that were captured above needs
+        // a capture of its own; an error may leave one that the capture cannot take as it stands.
+        if (now != ends.untouched && now != ends.faultless) {
+            const Outcome next = m_tool.run({"-c", "after.ini"});
+            expectWellFormed(next, false);
+            expectNotLockedOut(next);
         }
     }
+
+    // The last of the runs above left no lock either.
+    const Outcome again = runFailing(0);
+    EXPECT_TRUE(reportsNothing(again)) << again;
 }
 
 std::string nameOf(const testing::TestParamInfo<std::tuple<Sweep, int>>& info)
