@@ -369,6 +369,21 @@ const FailedRead kFailedReads[] = {
          }
          return numbers;
      }},
+    // The rediscovery after the spare mode, where the scan of the arrays, which senses each logical drive's
+    // configuration and then its status, fails at the configuration of logical drive 2 and leaves it out: its array is
+    // named.
+    {"ARediscoveryWhoseLogicalDriveCouldNotBeRead",
+     kReconfigure + "PredictiveSpareActivation= Enable / Array= B / LogicalDrive= 3 / RAID= 0",
+     [](const Outcome& whole) {
+         const std::vector<LoggedCommand> reads = rediscoveryAfterFirstWrite(whole);
+         for (std::size_t i = 1; i < reads.size(); ++i) {
+             if (sensesLogicalDrive(reads[i - 1], {kSenseStatus}, {0}) &&
+                 sensesLogicalDrive(reads[i], {kSenseConfiguration}, {1}))
+                 return std::vector<int>{reads[i].number};
+         }
+         return std::vector<int>{};
+     },
+     " Array: B"},
     {"AnExpansionWhoseDriveDidNotAnswer", kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6",
      [](const Outcome& whole) {
          constexpr unsigned kIdentifyDrive = 0x15;

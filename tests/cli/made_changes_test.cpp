@@ -236,7 +236,8 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          {"-reset"}},
         // Array B has two logical drives, and the controller takes the new layout of one at a time.
         {"second layout of an expansion", example("configured.json"), expansion, kLayout, kLayout, 2830,
-         "Changes made by this run: array B was expanded in part (logical drive 2 was moved, logical drive 3 was not).",
+         "(2830) Cannot expand Array. Changes made by this run: array B was expanded in part (logical drive 2 was "
+         "moved, logical drive 3 was not).",
          isHalfExpanded},
         {"first layout of an expansion", example("configured.json"), expansion, nullptr, kLayout, 2830, nullptr,
          isHalfExpanded},
@@ -294,6 +295,18 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         {"read after a creation", configuredServer(), creation, kConfiguration, "read bmic 0x50", 2838, kCreated,
          isCreated},
         {"the creation itself", configuredServer(), creation, nullptr, kConfiguration, 2838, nullptr, isCreated},
+        // The words name the number that NEXT stood for.
+        {"read after a creation of the next logical drive", configuredServer(),
+         kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= Next / RAID= 0 / Size= 1000", kConfiguration,
+         "read bmic 0x50", 2838, kCreated, isCreated},
+        // The first logical drive after a clear, which the reading after it does not show: no fault of the script.
+        {"the identity read after a creation that follows a clear", example("configured.json"),
+         kConfigure + "ClearConfigurationWithDataLoss= Yes / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / "
+                      "RAID= 1 / Size= 10000",
+         kConfiguration, "read bmic 0x11", 3002,
+         "could not be read. Array: A. Changes made by this run: the configuration of the controller was cleared; "
+         "logical drive 1 was created.",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 1; }},
         // Each volume of one creation is written in turn.
         {"second volume of a creation", configuredServer(),
          kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= Next / Repeat= 2 / RAID= 0 / Size= 1000",

@@ -275,12 +275,19 @@ TEST(Reconfigure, AnArrayWhoseLogicalDrivesStandOnDifferentDrivesTakesNoChangeTh
     const json half = json::parse(
         cutShortBetweenLogicalDrives(twoArraysOfTwoLogicalDrives(), script(kReconfigure + moveB)))["controllers"][0];
     ASSERT_NE(half["logicalDrives"][2]["dataDrives"], half["logicalDrives"][3]["dataDrives"]);
+    // An expansion cut short leaves a gap in front of logical drive 4 as well, and the array's status is not OK for it.
+    const std::string expandB = "Array= B / Drive= 1I:1:4, 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8";
+    const json expanded = json::parse(
+        cutShortBetweenLogicalDrives(twoArraysOfTwoLogicalDrives(), script(kReconfigure + expandB)))["controllers"][0];
     const std::string setDrivesFirst = " Give the array the drives that it is to have first.";
     const Refusal refusals[] = {
         {"Array= B / LogicalDrive= 3 / Size= 0", {3036}, setDrivesFirst, half},
-        {"Array= B / LogicalDrive= 4 / RAID= 5", {2839}, "Raid", half},
+        {"Array= B / LogicalDrive= 4 / RAID= 5", {2839}, setDrivesFirst, half},
         {"Array= B / LogicalDrive= 4 / Size= 3000", {2841}, setDrivesFirst, half},
         {"Array= B / LogicalDrive= 4 / ShrinkSize= 1000", {2841}, setDrivesFirst, half},
+        {"Array= B / LogicalDrive= 3 / Size= 0", {3036}, setDrivesFirst, expanded},
+        {"Array= B / LogicalDrive= 4 / RAID= 5", {2839}, setDrivesFirst, expanded},
+        {"Array= B / LogicalDrive= 4 / Size= 3000", {2841}, setDrivesFirst, expanded},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.statements);

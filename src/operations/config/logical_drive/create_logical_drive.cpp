@@ -30,9 +30,6 @@ using namespace Interface::Vocabulary;
 using Core::OperationReturn;
 using Schema::LogicalDrive;
 
-namespace {
-
-/// The lowest numbers that no logical drive of the controller has.
 std::vector<std::uint16_t> freeLogicalDriveNumbers(const Core::Device& controller, std::size_t count)
 {
     std::set<std::uint16_t> used;
@@ -46,6 +43,8 @@ std::vector<std::uint16_t> freeLogicalDriveNumbers(const Core::Device& controlle
     }
     return numbers;
 }
+
+namespace {
 
 /// One run of a creation. Nothing is written to the controller until `prepare` has found the whole request sound.
 class Creation {

@@ -4,6 +4,9 @@
 #include "interface/vocabulary.h"
 #include "schema/array/array.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Operations {
 
 /// Creates one or more logical drives in the free space of an array, under the lowest free numbers. The result carries
@@ -18,6 +21,10 @@ public:
     void describeArguments(Schema::Array& array, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::Array& array) override;
 };
+
+/// The lowest numbers, zero-based, that no logical drive of the controller has: those that a creation gives its new
+/// logical drives.
+std::vector<std::uint16_t> freeLogicalDriveNumbers(const Core::Device& controller, std::size_t count);
 
 /// The same creation, by the arguments of `operation`, for a hidden volume that becomes the SSD cache of `primary`.
 /// Without a primary, the argument ATTR_NAME_PRIMARY_LUN_TO_CACHE names it. A volume that cannot be paired is removed.

@@ -52,7 +52,7 @@ public:
             }
         }
         if (found < expected)
-            m_scan.result.SetFailure("Not every logical drive could be read");
+            m_scan.result.SetFailure(kNotEveryLogicalDriveRead);
         return std::move(m_scan);
     }
 

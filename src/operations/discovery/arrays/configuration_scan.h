@@ -21,6 +21,9 @@ struct ConfigurationScan {
     Core::OperationReturn result;
 };
 
+/// The failure reason of a scan that read the configuration of fewer logical drives than the controller counts.
+inline constexpr char kNotEveryLogicalDriveRead[] = "Not every logical drive could be read";
+
 ConfigurationScan scanConfiguration(BMICDevice& controller, const IDENTIFY_CONTROLLER& identity);
 
 bool shareDataDrives(const Schema::Array::Description& one, const Schema::Array::Description& other);

@@ -113,8 +113,8 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
                  ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN,
                  "The logical drives of the array could not all be read - attributes ATTR_NAME_NEXT_DATA_OFFSET and "
                  "ATTR_NAME_FREE_BLOCKS are not published")
+        .require(FilterArrayOnOneDriveSet(), *array) // before the status that such an array has for that reason
         .require(checkArrayState(*array, *controller))
-        .require(FilterArrayOnOneDriveSet(), *array)
         .refuseIf(encryptionForbidsNewVolumes(*controller), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
                   "Encryption is enabled but encrypted volume creation is disabled - (dwEncryptionStatus & BIT24)")
         .refuseIf(!m_options.skipLogicalDriveCountCheck && hasAllItsLogicalDrives(*controller),

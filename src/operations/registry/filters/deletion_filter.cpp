@@ -111,14 +111,15 @@ Core::FilterReturn Deletion::checkControllerCanTransform() const
 
 Core::FilterReturn Deletion::checkDrivesCanMoveUp() const
 {
+    // Drive sets first: an array left on two of them has a status that is not OK for that reason.
     return Core::available()
+        .require(FilterArrayOnOneDriveSet(), m_drive)
         .refuseIf(m_array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE),
                   ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE)
         .require(!m_array.HasAttribute(ATTR_NAME_STATUS) ||
                      m_array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
                  "The array status is not OK - ATTR_NAME_STATUS != OK")
-        .require(FilterArrayOnOneDriveSet(), m_drive)
         .require(m_controller.IsAttributeTrue(ATTR_NAME_MOVE_LUN_SUPPORTED),
                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
         .refuseIf(hasFailedNeighbour(), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE)

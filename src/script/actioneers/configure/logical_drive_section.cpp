@@ -1,13 +1,17 @@
 #include "script/actioneers/configure/logical_drive_section.h"
 
+#include "common/text.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/logical_drive/create_logical_drive.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/steps/logical_drive_steps.h"
 #include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
+#include "script/support/seen_sources.h"
+#include "script/support/texts.h"
 
 #include <algorithm>
 #include <set>
@@ -172,6 +176,15 @@ Core::DevicePtr findFirstNewDrive(const Core::DevicePtr& array, const std::set<s
     return nullptr;
 }
 
+/// The numbers that the new logical drives get, as the reports name them in place of the script's NEXT.
+std::string numbersToBeCreated(const Core::DevicePtr& array, std::uint16_t count)
+{
+    TextList numbers;
+    for (const std::uint16_t number : Operations::freeLogicalDriveNumbers(*array->GetParent(), count))
+        numbers.push_back(std::to_string(number + 1));
+    return Common::join(numbers, ", ");
+}
+
 } // namespace
 
 bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array, const std::string& acceleration,
@@ -181,13 +194,17 @@ bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array
     if (!request)
         return false;
     request->acceleration = acceleration;
+    if (request->number == OptionWord::kNext)
+        request->number = numbersToBeCreated(array, request->count);
 
     const std::set<std::uint64_t> oldNumbers = logicalDriveNumbers(array);
     if (!createLogicalDrive(array, *request, errors))
         return false;
 
+    // The creation succeeded, so a new logical drive that the reading after it does not show is one that the reading
+    // missed, never a fault of the script.
     const Core::DevicePtr created = findFirstNewDrive(array, oldNumbers);
     if (!created)
-        errors.addError(CError::InvalidLogicalDrive);
+        reportUnseen(errors, " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL));
     return created && applyVolatileKeys(section, created, errors);
 }

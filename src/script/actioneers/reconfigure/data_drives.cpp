@@ -91,7 +91,11 @@ bool DriveChange::expandArray()
     arguments.push_back({ATTR_NAME_EXPAND_TYPE, count % byGroups == 0 ? ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS
                                                                       : ATTR_VALUE_EXPAND_TYPE_ORIGINAL});
     const Core::OperationReturn result = Core::performByName(*m_array, kOperation, arguments);
-    return result || refuse(CError::CannotExpandArray, " Error = " + getOperationFailureReason(result));
+    if (result)
+        return true;
+    // A command that failed gives no reason, and a label with nothing after it would read as a cut-off text.
+    const std::string reason = getOperationFailureReason(result);
+    return refuse(CError::CannotExpandArray, reason.empty() ? "" : " Error = " + reason);
 }
 
 bool DriveChange::moveArray()

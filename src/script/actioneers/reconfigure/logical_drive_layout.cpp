@@ -67,8 +67,13 @@ std::string whyNotExtendable(const Core::DevicePtr& drive)
 /// Gives a level with parity groups their default number, if it has none.
 bool checkOffered(const Core::DevicePtr& drive, Layout& layout, CError& errors)
 {
-    constexpr Step::Report kCannotMigrate = {CError::CannotMigrateLogicalDrive, {.reason = Wording::Reason::LeftOut}};
-    if (!Step{kMigrate, kCannotMigrate}.checkAvailable(drive, errors))
+    // The refusal keeps its empty detail, but for an array left on two drive sets by a change of its drives cut
+    // short: nothing else would tell the user why every migration of it is refused.
+    const bool isCutShort =
+        getUnavailableReason(drive, kMigrate) == ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVES_ON_DIFFERENT_DRIVES;
+    const Step::Report cannotMigrate = {CError::CannotMigrateLogicalDrive,
+                                        {.reason = isCutShort ? Wording::Reason::Sentence : Wording::Reason::LeftOut}};
+    if (!Step{kMigrate, cannotMigrate}.checkAvailable(drive, errors))
         return false;
     if (!isMigrateRaidSupported(drive, layout.raid))
         return refuse(errors, CError::InvalidRaid, ", Requested: RAID" + getRaidLevelText(layout.raid));

@@ -37,7 +37,10 @@ Core::FilterReturn checkCanTransform(Schema::LogicalDrive& drive)
 
 Core::FilterReturn checkArrayCondition(Schema::Array& array, const Schema::LogicalDrive& drive)
 {
+    // An array left with its logical drives on different drives has a status that is not OK for that reason: the
+    // refusal names the cause.
     return Core::available()
+        .require(FilterArrayOnOneDriveSet(), array)
         .refuseIf(array.IsAttributeTrue(ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES),
                   ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES)
         .refuseIf(hasErasingDrive(array, ASSOCIATION_DATA_DRIVE) || hasErasingDrive(array, ASSOCIATION_SPARE_DRIVE) ||
@@ -48,7 +51,6 @@ Core::FilterReturn checkArrayCondition(Schema::Array& array, const Schema::Logic
         .require(!array.HasAttribute(ATTR_NAME_STATUS) ||
                      array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK)
-        .require(FilterArrayOnOneDriveSet(), array)
         .require(FilterArrayLDStatus(), array);
 }
 
