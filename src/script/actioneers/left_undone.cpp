@@ -1,6 +1,5 @@
 #include "script/actioneers/left_undone.h"
 
-#include "operations/config/left_undone.h"
 #include "script/errors/error_collector.h"
 #include "script/support/numbers.h"
 
@@ -30,12 +29,16 @@ static_assert(std::size(kWarnings) == static_cast<std::size_t>(UndonePart::Cache
 
 } // namespace
 
+std::string detailOfWorkLeftUndone(const Operations::LeftUndone& undone)
+{
+    const Warning& warning = *std::ranges::find(kWarnings, undone.part, &Warning::part);
+    const std::string drive =
+        warning.namesLogicalDrive ? ", Logical Drive = " + toOneBasedText(std::to_string(undone.driveNumber)) : "";
+    return drive + warning.text;
+}
+
 void warnOfWorkLeftUndone(CError& errors)
 {
-    for (const Operations::LeftUndone& undone : Operations::takeLeftUndone()) {
-        const Warning& warning = *std::ranges::find(kWarnings, undone.part, &Warning::part);
-        const std::string drive =
-            warning.namesLogicalDrive ? ", Logical Drive = " + toOneBasedText(std::to_string(undone.driveNumber)) : "";
-        errors.addWarning(CError::CommandFailed, drive + warning.text);
-    }
+    for (const Operations::LeftUndone& undone : Operations::takeLeftUndone())
+        errors.addWarning(CError::CommandFailed, detailOfWorkLeftUndone(undone));
 }
