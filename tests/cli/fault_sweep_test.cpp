@@ -385,7 +385,7 @@ std::optional<LeftUndone> leftUndoneIn(const std::string& line)
     if (!line.starts_with("Warning: (" + std::to_string(kCommandFailed) + ") "))
         return std::nullopt;
     const std::string message = line.substr(0, line.find('\t'));
-    for (int part = 0; part <= static_cast<int>(UndonePart::CacheSettings); ++part) {
+    for (int part = 0; part <= static_cast<int>(Operations::kLastUndonePart); ++part) {
         for (std::uint16_t drive = 0; drive < kMostLogicalDrives; ++drive) {
             const LeftUndone undone{static_cast<UndonePart>(part), drive};
             if (message.ends_with(detailOfWorkLeftUndone(undone)))
@@ -417,7 +417,7 @@ std::optional<std::vector<LeftUndone>> onlyWorkLeftUndone(const Outcome& outcome
 }
 
 /// The machine without what the work left undone would have written, in the simulated server's terms: block 0 of a
-/// new logical drive, the controller's parameters, background settings and cache, the drives' spares.
+/// new logical drive, the controller's parameters, background activity and cache, the drives' spares.
 json withoutWorkOf(json machine, const std::vector<LeftUndone>& undone)
 {
     json& controller = machine["controllers"][0];
@@ -446,6 +446,9 @@ json withoutWorkOf(json machine, const std::vector<LeftUndone>& undone)
             break;
         case UndonePart::CacheSettings:
             controller.erase("cache");
+            break;
+        case UndonePart::BackgroundActivity:
+            controller.erase("background");
             break;
         }
     }

@@ -24,8 +24,9 @@ constexpr Warning kWarnings[] = {
     {UndonePart::SpareAssignments, ", the spares were not taken from the RAID 0 logical drives."},
     {UndonePart::SpareMode, ", the spare mode was not set back to its default."},
     {UndonePart::CacheSettings, ", the array accelerator settings were not set back to their defaults."},
+    {UndonePart::BackgroundActivity, ", the background activity was not resumed after the firmware flash."},
 };
-static_assert(std::size(kWarnings) == static_cast<std::size_t>(UndonePart::CacheSettings) + 1, "one for each part");
+static_assert(std::size(kWarnings) == static_cast<std::size_t>(Operations::kLastUndonePart) + 1, "one for each part");
 
 } // namespace
 
