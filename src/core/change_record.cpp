@@ -3,6 +3,8 @@
 #include "core/device.h"
 #include "core/process_state.h"
 
+#include <algorithm>
+
 namespace Core {
 
 ChangeRecord::Write::Write(const Device& device, std::string_view operation)
@@ -38,6 +40,26 @@ ChangeRecord::Unchanging::~Unchanging()
     ChangeRecord& record = changesOfThisRun();
     const std::lock_guard lock(record.m_mutex);
     --record.m_unchanging;
+}
+
+ChangeRecord::Checkpoint::Checkpoint()
+{
+    const ChangeRecord& record = changesOfThisRun();
+    const std::lock_guard lock(record.m_mutex);
+    m_openWrites = record.m_open.size();
+    m_sentData = record.m_open.empty() ? 0 : record.m_open.back().sentData;
+    m_changes = record.m_changes.size();
+}
+
+void ChangeRecord::Checkpoint::takeBack() const
+{
+    ChangeRecord& record = changesOfThisRun();
+    const std::lock_guard lock(record.m_mutex);
+    // Only within the write that was in progress: one that has ended since stands as it was recorded.
+    if (record.m_open.size() != m_openWrites || m_openWrites == 0)
+        return;
+    record.m_open.back().sentData = m_sentData;
+    record.m_changes.resize(std::min(record.m_changes.size(), m_changes));
 }
 
 void ChangeRecord::noteSentData()

@@ -62,6 +62,20 @@ public:
         bool m_applies;
     };
 
+    /// What the write in progress had changed when it was made. Where each command that changed a device after it
+    /// has been reversed by another, such as a mark taken off again once the work that it guarded failed, the write
+    /// goes back to it.
+    class Checkpoint {
+    public:
+        Checkpoint();
+        void takeBack() const;
+
+    private:
+        std::size_t m_openWrites = 0;
+        unsigned m_sentData = 0;
+        std::size_t m_changes = 0;
+    };
+
     /// A command delivered data and the device took it.
     void noteSentData();
 

@@ -4,6 +4,7 @@
 // error that ends it after a change says what was made, and one that says so has made something; and the failed
 // command is never taken for a state that the healthy controller is not in, or for a fault of the script.
 
+#include "script/actioneers/left_undone.h"
 #include "tests/cli/apply_fixture.h"
 
 #include <regex>
@@ -11,6 +12,8 @@
 
 using namespace Testing;
 using nlohmann::json;
+using Operations::LeftUndone;
+using Operations::UndonePart;
 
 namespace {
 
@@ -92,6 +95,7 @@ const std::string kEncryptionSetUp = "AcceptEULA= Yes / Encryption= Enable / Enc
 constexpr char kEncrypted[] = R"({"encryption": {"enabled": true, "standalone": true, "mixedVolumes": true,
     "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})";
 
+constexpr int kCommandFailed = 3002;
 constexpr int kRebootRequired = 4005;
 constexpr int kAlreadyRunning = 3027;
 constexpr int kControllerLocked = 3102;
@@ -374,14 +378,98 @@ struct Ends {
     json faultless;
 };
 
-/// Each way in which the run did not say what it did.
-std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const Ends& ends)
+/// The work left undone that a line of the error file names, as the tool words it; nothing for any other line.
+std::optional<LeftUndone> leftUndoneIn(const std::string& line)
+{
+    constexpr std::uint16_t kMostLogicalDrives = 64;
+    if (!line.starts_with("Warning: (" + std::to_string(kCommandFailed) + ") "))
+        return std::nullopt;
+    const std::string message = line.substr(0, line.find('\t'));
+    for (int part = 0; part <= static_cast<int>(Operations::kLastUndonePart); ++part) {
+        for (std::uint16_t drive = 0; drive < kMostLogicalDrives; ++drive) {
+            const LeftUndone undone{static_cast<UndonePart>(part), drive};
+            if (message.ends_with(detailOfWorkLeftUndone(undone)))
+                return undone;
+        }
+    }
+    return std::nullopt;
+}
+
+/// What a run says it left undone, in warnings that the step may give and still succeed, where those are all the
+/// warnings that it gives beyond the faultless run's. Nothing where it gives another, or none.
+std::optional<std::vector<LeftUndone>> onlyWorkLeftUndone(const Outcome& outcome, const std::vector<int>& expected)
+{
+    std::vector<LeftUndone> undone;
+    std::istringstream lines(outcome.errors);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("Warning: ("))
+            continue;
+        if (std::ranges::count(expected, std::stoi(line.substr(line.find('(') + 1))) > 0)
+            continue;
+        const auto named = leftUndoneIn(line);
+        if (!named)
+            return std::nullopt;
+        undone.push_back(*named);
+    }
+    if (undone.empty())
+        return std::nullopt;
+    return undone;
+}
+
+/// The machine without what the work left undone would have written, in the simulated server's terms: block 0 of a
+/// new logical drive, the controller's parameters, background activity and cache, the drives' spares.
+json withoutWorkOf(json machine, const std::vector<LeftUndone>& undone)
+{
+    json& controller = machine["controllers"][0];
+    for (const LeftUndone& part : undone) {
+        switch (part.part) {
+        case UndonePart::DiskSignature:
+            for (json& volume : controller["logicalDrives"]) {
+                if (volume.value("number", 0) != part.driveNumber + 1 || !volume.contains("contents"))
+                    continue;
+                volume["contents"].erase("0");
+                if (volume["contents"].empty())
+                    volume.erase("contents");
+            }
+            break;
+        case UndonePart::ControllerSettings:
+            controller.erase("background");
+            controller.erase("cache");
+            [[fallthrough]];
+        case UndonePart::BootVolumes:
+        case UndonePart::SpareMode:
+            controller.erase("parameters");
+            break;
+        case UndonePart::SpareAssignments:
+            for (json& volume : controller["logicalDrives"])
+                volume.erase("spareDrives");
+            break;
+        case UndonePart::CacheSettings:
+            controller.erase("cache");
+            break;
+        case UndonePart::BackgroundActivity:
+            controller.erase("background");
+            break;
+        }
+    }
+    return machine;
+}
+
+/// Each way in which the run did not say what it did. A run that warns only of work that its step may leave undone
+/// and still succeed is held to the rest of the faultless run's machine.
+std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const Ends& ends,
+                                const std::vector<int>& expectedWarnings)
 {
     const std::string said = saidBy(outcome);
     std::vector<std::string> reasons;
-    if (outcome.status == 0 && now != ends.faultless)
-        reasons.push_back("status 0, and the machine is not as the faultless run leaves it:" +
-                          differences(ends.faultless, now));
+    if (outcome.status == 0 && now != ends.faultless) {
+        const auto undone = onlyWorkLeftUndone(outcome, expectedWarnings);
+        const json faultless = undone ? withoutWorkOf(ends.faultless, *undone) : ends.faultless;
+        const json left = undone ? withoutWorkOf(now, *undone) : now;
+        if (left != faultless)
+            reasons.push_back("status 0, and the machine is not as the faultless run leaves it:" +
+                              differences(faultless, left));
+    }
     if (outcome.status != 0 && now != ends.untouched && !saysMade(said))
         reasons.push_back("an error after a change that does not say what was made:" +
                           differences(ends.untouched, now));
@@ -414,7 +502,7 @@ TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
         expectNotLockedOut(outcome);
 
         const json now = comparableMachine(m_tool.machine());
-        for (const std::string& why : unsaid(outcome, now, ends))
+        for (const std::string& why : unsaid(outcome, now, ends, sweep().warnings))
             ADD_FAILURE() << "status " << outcome.status << ", \"" << firstLine(saidBy(outcome)) << "\": " << why;
         expectKeptVolumes();
         if (isCapture() && outcome.status == 0) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The work that follows a change and that an operation may leave undone and still succeed: a disk signature, a boot
-// volume setting, the defaults that the controller's settings return to. The change stands without it, so it is not
+// volume setting, the defaults that the controller's settings return to, the background activity resumed after a
+// flash. The change stands without it, so it is not
 // worth failing the change for; but the caller must learn of it, to say what was not done. The operation that knows
 // notes it here, however deeply it is nested in others, and the caller takes what was noted once its step is over.
 
@@ -16,10 +17,12 @@ enum class UndonePart : std::uint8_t {
     BootVolumes,   ///< A disk that became a data drive is still named as a boot volume.
     /// The controller's settings were not applied again after its first logical drive was created.
     ControllerSettings,
-    SpareAssignments, ///< The spares were not taken from the RAID 0 logical drives.
-    SpareMode,        ///< The spare mode was not returned to its default.
-    CacheSettings,    ///< The array accelerator settings were not returned to their defaults.
+    SpareAssignments,   ///< The spares were not taken from the RAID 0 logical drives.
+    SpareMode,          ///< The spare mode was not returned to its default.
+    CacheSettings,      ///< The array accelerator settings were not returned to their defaults.
+    BackgroundActivity, ///< The controller's background activity was not resumed after a firmware flash.
 };
+inline constexpr UndonePart kLastUndonePart = UndonePart::BackgroundActivity;
 
 struct LeftUndone {
     UndonePart part;

@@ -84,9 +84,9 @@ void pauseForFlash(BMICDevice& controller, bool disableHotplugEvents)
     static_cast<void>(sendSwitch<PauseCommand>(controller, disableHotplugEvents));
 }
 
-void resumeAfterFlash(BMICDevice& controller)
+bool resumeAfterFlash(BMICDevice& controller)
 {
-    static_cast<void>(sendSwitch<ResumeCommand>(controller, false));
+    return sendSwitch<ResumeCommand>(controller, false).IsSuccess();
 }
 
 bool disablesHotplugEvents(const Core::DeviceOperation& operation)

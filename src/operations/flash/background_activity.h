@@ -25,9 +25,10 @@ private:
     Core::OperationReturn setStateThroughCSMI(CSMIDevice& device) const;
 };
 
-// Around a flash. A failure of either is no reason to give up the flash, or to doubt it, and is not reported.
+// Around a flash. A failure of either is no reason to give up the flash, or to doubt it. A resume that failed leaves
+// the controller paused, which the caller learns of.
 void pauseForFlash(BMICDevice& controller, bool disableHotplugEvents);
-void resumeAfterFlash(BMICDevice& controller);
+[[nodiscard]] bool resumeAfterFlash(BMICDevice& controller);
 
 /// True unless the operation's argument says otherwise.
 bool disablesHotplugEvents(const Core::DeviceOperation& operation);

@@ -1,6 +1,7 @@
 #include "schema/array/disabled_signatures.h"
 
 #include "common/sync/signals_held_back.h"
+#include "core/change_record.h"
 #include "interface/vocabulary.h"
 
 #include <algorithm>
@@ -24,11 +25,11 @@ public:
         m_gptHeaders = drive.DisableGPTHeaders();
     }
 
-    void restore() const
+    /// False where a mark is left.
+    bool restore() const
     {
-        if (m_hadBootSignature)
-            m_drive->RestoreBootSignature();
-        m_drive->RestoreGPTHeaders(m_gptHeaders);
+        const bool bootRecord = !m_hadBootSignature || m_drive->RestoreBootSignature();
+        return m_drive->RestoreGPTHeaders(m_gptHeaders) && bootRecord;
     }
 
 private:
@@ -43,6 +44,7 @@ Core::OperationReturn deleteWithSignaturesDisabled(std::span<const std::shared_p
                                                    const std::function<Core::OperationReturn()>& deletion)
 {
     const Common::Synchronization::SignalsHeldFromFirstChange untilSettled;
+    const Core::ChangeRecord::Checkpoint beforeMarks;
 
     std::vector<DisabledSignatures> disabled;
     disabled.reserve(drives.size());
@@ -50,8 +52,14 @@ Core::OperationReturn deleteWithSignaturesDisabled(std::span<const std::shared_p
         disabled.emplace_back(*drive);
 
     Core::OperationReturn result = deletion();
-    if (!result)
-        std::ranges::for_each(disabled, &DisabledSignatures::restore);
+    if (result)
+        return result;
+    bool restored = true;
+    for (const DisabledSignatures& marks : disabled)
+        restored &= marks.restore();
+    // The marks taken off again, and nothing of the deletion left behind, the drives are as they were.
+    if (restored && !result.IsChangeMade())
+        beforeMarks.takeBack();
     return result;
 }
 

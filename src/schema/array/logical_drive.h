@@ -172,10 +172,10 @@ public:
 
     /// Whether there was a boot signature to disable.
     bool DisableBootSignature();
-    void RestoreBootSignature();
+    bool RestoreBootSignature();
     /// The primary header, and the alternate one to which it points, if that lies on the drive.
     MarkedBlocks DisableGPTHeaders();
-    void RestoreGPTHeaders(const MarkedBlocks& headers);
+    bool RestoreGPTHeaders(const MarkedBlocks& headers);
 
     // Deletion (logical_drive_deletion.cpp)
 

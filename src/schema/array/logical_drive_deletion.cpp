@@ -108,9 +108,9 @@ Core::OperationReturn removeCaches(const Drives& drives, bool forced)
 
 // Boot settings. A failure here does not hold up the deletion.
 
-void sendControllerParameters(BMICDevice& transport, const ControllerParameters& parameters)
+bool sendControllerParameters(BMICDevice& transport, const ControllerParameters& parameters)
 {
-    static_cast<void>(SetControllerCommand<SetControllerParametersTrait>(parameters).execute(transport));
+    return SetControllerCommand<SetControllerParametersTrait>(parameters).execute(transport);
 }
 
 bool clearIfEqual(std::span<std::uint8_t> bootVolume, std::span<const std::uint8_t> volume)
@@ -143,7 +143,7 @@ std::optional<ControllerParameters> removeFromBootSettings(LogicalDrive& drive)
     if (!wasPrimary && !wasSecondary)
         return std::nullopt;
     Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
-    sendControllerParameters(drive, changed);
+    static_cast<void>(sendControllerParameters(drive, changed));
     return sense.buffer();
 }
 
@@ -155,8 +155,8 @@ Core::OperationReturn deleteDrive(const DrivePtr& drive)
     return deleteWithSignaturesDisabled({&drive, 1}, [&drive] {
         const auto formerBootSettings = removeFromBootSettings(*drive);
         Core::OperationReturn result = drive->DeleteLogicalDriveConfiguration();
-        if (!result && formerBootSettings)
-            sendControllerParameters(*drive, *formerBootSettings);
+        if (!result && formerBootSettings && !sendControllerParameters(*drive, *formerBootSettings))
+            return Core::afterChange(std::move(result)); // The drive is no longer a boot volume.
         return result;
     });
 }

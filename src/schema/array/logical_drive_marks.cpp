@@ -109,9 +109,9 @@ bool LogicalDrive::DisableBootSignature()
     return replaceSignature(*this, kMasterBootRecord, kBootSignature, kDisabledBootSignature).has_value();
 }
 
-void LogicalDrive::RestoreBootSignature()
+bool LogicalDrive::RestoreBootSignature()
 {
-    replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature);
+    return replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature).has_value();
 }
 
 LogicalDrive::MarkedBlocks LogicalDrive::DisableGPTHeaders()
@@ -130,10 +130,12 @@ LogicalDrive::MarkedBlocks LogicalDrive::DisableGPTHeaders()
     return marked;
 }
 
-void LogicalDrive::RestoreGPTHeaders(const MarkedBlocks& headers)
+bool LogicalDrive::RestoreGPTHeaders(const MarkedBlocks& headers)
 {
+    bool restored = true;
     for (const std::uint64_t address : headers)
-        replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature);
+        restored &= replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature).has_value();
+    return restored;
 }
 
 } // namespace Schema

@@ -1,6 +1,5 @@
 #include "script/actioneers/left_undone.h"
 
-#include "operations/config/left_undone.h"
 #include "script/errors/error_collector.h"
 #include "script/support/numbers.h"
 
@@ -25,17 +24,22 @@ constexpr Warning kWarnings[] = {
     {UndonePart::SpareAssignments, ", the spares were not taken from the RAID 0 logical drives."},
     {UndonePart::SpareMode, ", the spare mode was not set back to its default."},
     {UndonePart::CacheSettings, ", the array accelerator settings were not set back to their defaults."},
+    {UndonePart::BackgroundActivity, ", the background activity was not resumed after the firmware flash."},
 };
-static_assert(std::size(kWarnings) == static_cast<std::size_t>(UndonePart::CacheSettings) + 1, "one for each part");
+static_assert(std::size(kWarnings) == static_cast<std::size_t>(Operations::kLastUndonePart) + 1, "one for each part");
 
 } // namespace
 
+std::string detailOfWorkLeftUndone(const Operations::LeftUndone& undone)
+{
+    const Warning& warning = *std::ranges::find(kWarnings, undone.part, &Warning::part);
+    const std::string drive =
+        warning.namesLogicalDrive ? ", Logical Drive = " + toOneBasedText(std::to_string(undone.driveNumber)) : "";
+    return drive + warning.text;
+}
+
 void warnOfWorkLeftUndone(CError& errors)
 {
-    for (const Operations::LeftUndone& undone : Operations::takeLeftUndone()) {
-        const Warning& warning = *std::ranges::find(kWarnings, undone.part, &Warning::part);
-        const std::string drive =
-            warning.namesLogicalDrive ? ", Logical Drive = " + toOneBasedText(std::to_string(undone.driveNumber)) : "";
-        errors.addWarning(CError::CommandFailed, drive + warning.text);
-    }
+    for (const Operations::LeftUndone& undone : Operations::takeLeftUndone())
+        errors.addWarning(CError::CommandFailed, detailOfWorkLeftUndone(undone));
 }

@@ -1,6 +1,7 @@
 #include "operations/config/cache/flush_disable_cache.h"
 
 #include "commands/bmic/controller_commands.h"
+#include "core/change_record.h"
 
 namespace Operations {
 
@@ -23,10 +24,13 @@ Core::OperationReturn WriteFlushDisableCache::visit(Schema::ArrayController& con
     if (!hasArgument(ATTR_NAME_CACHE_FLAG))
         return Core::missingArgument(ATTR_NAME_CACHE_FLAG);
 
+    const bool disables = isArgument(ATTR_NAME_CACHE_FLAG, ATTR_VALUE_CACHE_FLAG_DISABLE);
     SetControllerCommand<FlushDisableCacheTrait> command;
-    command.payload().wDisableFlag = isArgument(ATTR_NAME_CACHE_FLAG, ATTR_VALUE_CACHE_FLAG_DISABLE) ? 1 : 0;
+    command.payload().wDisableFlag = disables ? 1 : 0;
 
     Core::OperationReturn result;
+    // A flush writes out what the cache holds and leaves the controller's configuration as it was.
+    const Core::ChangeRecord::Unchanging onlyFlushed(!disables);
     executeAndReport(command, controller, result);
     return result;
 }

@@ -17,6 +17,7 @@
 #include "operations/config/spares/spare_assignments.h"
 #include "operations/discovery/logical_reenumeration.h"
 #include "operations/encryption/encryption.h"
+#include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/controller/array_controller.h"
 #include "schema/controller/bus_rescan.h"
@@ -292,13 +293,15 @@ void Creation::finish()
 
 /// The settings operations become available once the controller is known to have a logical drive. The drive exists
 /// whether or not they succeed. Completed from a reading that failed, their defaults could undo what the creation set,
-/// as the cache of the new drive, so they wait for a whole one.
+/// as the cache of the new drive, so they wait for a whole one. A reading that still finds the controller without a
+/// logical drive or a working drive has missed part of it, and would have them pass over the controller unasked.
 void Creation::adoptFirstLogicalDrive()
 {
     const bool defaultsComeFirst = rebuildsPredictively(m_controller);
     const Core::ResultList reading =
         defaultsComeFirst ? m_controller.Refresh() : m_controller.Reenumerate(LogicalReenumeratePredicate());
     if (!std::ranges::all_of(reading, &OperationReturn::IsSuccess) ||
+        !FilterConfiguredController().Apply(m_controller).IsAvailable() ||
         !applyControllerSettingOperations(m_controller, false))
         noteLeftUndone({UndonePart::ControllerSettings});
 

@@ -3,6 +3,7 @@
 #include "commands/bmic/controller_commands.h"
 #include "commands/scsi/firmware_chunks.h"
 #include "common/debug_log.h"
+#include "operations/config/left_undone.h"
 #include "operations/flash/background_activity.h"
 #include "operations/flash/flash_log.h"
 #include "operations/flash/image.h"
@@ -61,7 +62,8 @@ Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayCont
     freeCollectedBuffer(controller);
     transferSegments(controller, image.bytes(), result);
     flashCollectedImage(controller, result);
-    resumeAfterFlash(controller);
+    if (!resumeAfterFlash(controller))
+        noteLeftUndone({UndonePart::BackgroundActivity});
     return result;
 }
 

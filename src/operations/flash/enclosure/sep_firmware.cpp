@@ -1,6 +1,7 @@
 #include "operations/flash/enclosure/sep_firmware.h"
 
 #include "common/debug_log.h"
+#include "operations/config/left_undone.h"
 #include "operations/discovery/enclosures/attached_devices.h"
 #include "operations/flash/background_activity.h"
 #include "operations/flash/download_request.h"
@@ -84,7 +85,8 @@ void resumeController(Core::Device& device)
 {
     if (const auto controller = Core::ancestor<Schema::ArrayController>(device)) {
         DebugLog::write(kFlashLog, "Issuing resume background activity");
-        resumeAfterFlash(*controller);
+        if (!resumeAfterFlash(*controller))
+            noteLeftUndone({UndonePart::BackgroundActivity});
         DebugLog::write(kFlashLog, "Resume background activity completed");
     }
 }

@@ -4,7 +4,10 @@
 #include "interface/vocabulary.h"
 #include "script/language/keyword_table.h"
 #include "script/support/capabilities/lookups.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
+
+#include <optional>
 
 using namespace Interface::Vocabulary;
 
@@ -20,9 +23,14 @@ constexpr Step kManageBackup = {
 constexpr Step kJoin = {OPERATION_WRITE_JOIN_ARRAY, {CError::NoArraysToJoin}, {CError::JoinFailed}};
 
 /// The drives that an available operation proposes to split off. It has one class for each set of mirrored drives.
-Step::Arguments proposedDrives(const Core::DevicePtr& array, const Step& step)
+/// Where the sets could not be read, reports so and gives nothing: without them the split would name no drive.
+std::optional<Step::Arguments> proposedDrives(const Core::DevicePtr& array, const Step& step, CError& errors)
 {
     const Core::CapabilityPtr root = getCapabilities(array, step.operation);
+    if (root->HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)) {
+        reportUnseen(errors, namingArray(array));
+        return std::nullopt;
+    }
 
     Step::Arguments drives;
     for (const Core::CapabilityPtr& mirrorSet : root->Children()) {
@@ -50,7 +58,10 @@ bool splitArray(const Core::DevicePtr& array, const std::string& visibility, CEr
     if (!kSplit.checkAvailable(array, errors))
         return false;
 
-    Step::Arguments arguments = proposedDrives(array, kSplit);
+    std::optional<Step::Arguments> proposed = proposedDrives(array, kSplit, errors);
+    if (!proposed)
+        return false;
+    Step::Arguments& arguments = *proposed;
     if (arguments.empty()) {
         errors.addError(CError::SplitMirrorNotValid, "No default devices found");
         return false;
@@ -79,6 +90,8 @@ bool splitMirror(const Core::DevicePtr& array, const std::string& action, CError
 {
     if (action != OptionWord::kSplitWithBackup)
         return kManageBackup.run(array, {{ATTR_NAME_SPLIT_MIRROR_ACTION, action}}, errors);
-    return kCreateBackup.checkAvailable(array, errors) &&
-           kCreateBackup.run(array, proposedDrives(array, kCreateBackup), errors);
+    if (!kCreateBackup.checkAvailable(array, errors))
+        return false;
+    const std::optional<Step::Arguments> drives = proposedDrives(array, kCreateBackup, errors);
+    return drives && kCreateBackup.run(array, *drives, errors);
 }
