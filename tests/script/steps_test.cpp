@@ -117,7 +117,8 @@ TEST_F(Steps, ADetailNamesTheStatementButNeverASecret)
         .m_valueType = CommandType::STRING_VALUE, .m_keyword = "KEY", .m_rawValue = "typed", .m_line = 12};
     const auto detailOf = [&](const CommandType* origin, const std::string& value = "value") {
         std::string detail;
-        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", value, origin, detail));
+        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", value, origin, errors,
+                                  [&](std::string given) { detail = std::move(given); }));
         return detail;
     };
     EXPECT_EQ(detailOf(&statement), " Command \"KEY=value\" is not available.");
