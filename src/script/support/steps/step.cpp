@@ -99,8 +99,10 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
         return false;
 
     const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
-    if (!result)
+    if (!result) {
+        const CError::CommandFailing wording(errors, isFailedCommand(result));
         record(failed.code, getFailureReasonText(failed.wording, result), errors);
+    }
     return result.IsSuccess();
 }
 
@@ -110,6 +112,11 @@ void Step::record(CError::errorTypes code, std::string detail, CError& errors) c
         errors.addWarning(code, std::move(detail));
     else
         errors.addError(code, std::move(detail));
+}
+
+bool isFailedCommand(const Core::OperationReturn& result)
+{
+    return !result && (result.HasAttribute(ATTR_NAME_SCSI_COMMAND_STATUS) || result.HasAttribute(ATTR_NAME_LOW_LEVEL_STATUS));
 }
 
 Step::Arguments withoutEmpty(Step::Arguments arguments)
@@ -144,7 +151,9 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
     }
 
     const Core::OperationReturn result = Core::performByName(*device, operationName, withoutEmpty({{argument, value}}));
-    if (!result)
+    if (!result) {
+        const CError::CommandFailing wording(errors, isFailedCommand(result));
         report(getFailureReasonText({".  ", ".", originOf(command, statement)}, result));
+    }
     return result.IsSuccess();
 }

@@ -64,6 +64,9 @@ private:
     void record(CError::errorTypes code, std::string detail, CError& errors) const;
 };
 
+/// Whether the operation failed because a command that it sent to a device failed.
+bool isFailedCommand(const Core::OperationReturn& result);
+
 /// The arguments that have a value.
 Step::Arguments withoutEmpty(Step::Arguments arguments);
 
