@@ -204,12 +204,12 @@ bool EncryptionStatements::manageKeys()
 bool EncryptionStatements::send(const KeyCommand& command)
 {
     const CommandType* statement = m_block.findStatement(command.kind);
+    const auto report = [&](const std::string& detail) {
+        m_errors.addError(CError::InvalidCommand,
+                          std::string(". The ") + command.name + " command has failed. " + detail);
+    };
     return !statement || runOperation(m_controller, command.operation, command.argument, statement->m_text, statement,
-                                      m_errors, [&](const std::string& detail) {
-                                          m_errors.addError(CError::InvalidCommand, std::string(". The ") +
-                                                                                        command.name +
-                                                                                        " command has failed. " + detail);
-                                      });
+                                      m_errors, report);
 }
 
 bool EncryptionStatements::setKeyCache()

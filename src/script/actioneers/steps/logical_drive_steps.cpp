@@ -48,7 +48,9 @@ bool applyKeyStatement(const KeyStatement& row, const Section& section, const Co
     if (!statement)
         return true;
 
-    const auto report = [&](const std::string& detail) { errors.addError(CError::InvalidCommand, row.failure + detail); };
+    const auto report = [&](const std::string& detail) {
+        errors.addError(CError::InvalidCommand, row.failure + detail);
+    };
     return runOperation(logicalDrive, row.operation, row.argument, statement->m_text, statement, errors, report) &&
            rediscover(section.device(), errors);
 }

@@ -166,7 +166,8 @@ bool setKeyManagerAuthentication(const DevicePtr& controller, const CommandType&
                         ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, statement.m_text, &statement, errors,
                         [&](const std::string& detail) {
                             errors.addError(CError::InvalidCommand,
-                                            ". The Encryption Key Manager Authentication command has failed. " + detail);
+                                            ". The Encryption Key Manager Authentication command has failed. " +
+                                                detail);
                         });
 }
 

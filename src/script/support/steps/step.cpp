@@ -116,7 +116,8 @@ void Step::record(CError::errorTypes code, std::string detail, CError& errors) c
 
 bool isFailedCommand(const Core::OperationReturn& result)
 {
-    return !result && (result.HasAttribute(ATTR_NAME_SCSI_COMMAND_STATUS) || result.HasAttribute(ATTR_NAME_LOW_LEVEL_STATUS));
+    return !result &&
+           (result.HasAttribute(ATTR_NAME_SCSI_COMMAND_STATUS) || result.HasAttribute(ATTR_NAME_LOW_LEVEL_STATUS));
 }
 
 Step::Arguments withoutEmpty(Step::Arguments arguments)
@@ -146,7 +147,8 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
     const std::string command = commandText(argument, value, statement);
     if (!device->HasOperation(operationName)) {
         if (checkRefusalReadable(device, operationName, errors))
-            report(" Command \"" + command + "\" is not available." + getUnavailableReasonText({}, device, operationName));
+            report(" Command \"" + command + "\" is not available." +
+                   getUnavailableReasonText({}, device, operationName));
         return false;
     }
 
