@@ -8,6 +8,7 @@
 #include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
+#include "script/support/seen_sources.h"
 
 #include <algorithm>
 #include <set>
@@ -186,8 +187,9 @@ bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array
     if (!createLogicalDrive(array, *request, errors))
         return false;
 
+    // The controller has taken the logical drive, so only a reading that left it out can keep it from the tree.
     const Core::DevicePtr created = findFirstNewDrive(array, oldNumbers);
     if (!created)
-        errors.addError(CError::InvalidLogicalDrive);
+        reportUnseen(errors, namingArray(array));
     return created && applyVolatileKeys(section, created, errors);
 }
