@@ -137,8 +137,9 @@ const std::string kTransformingOnSsds = [] {
 }();
 
 /// A key manager keeps the master key, and logical drive 3 is encrypted with volatile keys.
-const std::string kTransformingWithVolatileKeys = [] {
-    nlohmann::json machine = nlohmann::json::parse(kTransforming);
+std::string withVolatileKeys(const std::string& server)
+{
+    nlohmann::json machine = nlohmann::json::parse(server);
     nlohmann::json& controller = machine["controllers"][0];
     controller["encryption"] = {{"enabled", true},
                                 {"standalone", false},
@@ -147,7 +148,10 @@ const std::string kTransformingWithVolatileKeys = [] {
                                 {"remoteKey", "MasterKey-01"}};
     controller["logicalDrives"][2]["encryption"] = {{"encrypted", true}, {"volatileKeys", true}};
     return machine.dump();
-}();
+}
+
+const std::string kTransformingWithVolatileKeys = withVolatileKeys(kTransforming);
+const std::string kEncryptionLogin = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
 
 /// A change that array B refuses while its logical drive 2 is transforming.
 struct Refusal {
@@ -170,8 +174,7 @@ const Refusal kTransformations[] = {
     {"SpareModeChange", kReconfigure + "PredictiveSpareActivation= Enable"},
     {"BypassPath", kReconfigure + "Array= B / SSDFendrel= Enable", kTransformingOnSsds, true},
     {"VolatileKeyBackup",
-     kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / Array= B / LogicalDrive= 3 / "
-                    "EncryptionVolatileKeyAction= Backup",
+     kReconfigure + kEncryptionLogin + "Array= B / LogicalDrive= 3 / EncryptionVolatileKeyAction= Backup",
      kTransformingWithVolatileKeys},
 };
 
@@ -329,6 +332,7 @@ struct FailedRead {
     std::function<std::vector<int>(const Outcome&)> reads;
     /// What a refusal names as not read, where every one names it.
     std::string named = {};
+    std::string server = example("configured.json");
 };
 
 /// What a failed command is never taken for: a state that the server is not in, or a fault of the script.
@@ -395,6 +399,13 @@ const FailedRead kFailedReads[] = {
      [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }, " Array: A"},
     {"AnAccelerationOfAnArrayThatCouldNotBeRead", kReconfigure + "Array= A / SSDFendrel= Enable",
      [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }, " Array: A"},
+    {"TheRediscoveryAfterTheKeyCache", kReconfigure + kEncryptionLogin + "EncryptionLocalKeyCacheEnable= Yes",
+     [](const Outcome& whole) {
+         std::vector<int> reads = transformationReads(whole, {0, 1, 2});
+         std::erase_if(reads, [&](int number) { return number < whole.writes().back().number; });
+         return reads;
+     },
+     "", withVolatileKeys(example("configured.json"))},
     {"ASplitWhoseMirrorPairsCouldNotBeRead", kReconfigure + "Array= A / SplitMirror= SplitWithBackup",
      [](const Outcome& whole) {
          return picked(whole, [&](const LoggedCommand& command) {
@@ -411,7 +422,7 @@ class AFailedRead : public testing::TestWithParam<FailedRead> {};
 TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
 {
     const FailedRead& row = GetParam();
-    const std::string configured = example("configured.json");
+    const std::string& configured = row.server;
     CommandRunner tool(configured);
     const Outcome whole = tool.apply(script(row.script));
     ASSERT_TRUE(whole.isClean()) << whole;
@@ -435,6 +446,39 @@ TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
     }
     EXPECT_GT(refusals, 0);
 }
+
+struct FailedCommand {
+    const char* name;
+    std::string script;
+    int code;
+};
+
+/// Statements whose codes' own messages would call the statement invalid.
+const FailedCommand kFailedCommands[] = {
+    {"TheSpareActivationMode", kReconfigure + "PredictiveSpareActivation= Enable", 3107},
+    {"AnArraysSpareMode", kReconfigure + "Array= B / OnlineSpareMode= AutoReplace", 3048},
+    {"ASplitMirror", kReconfigure + "Array= A / SplitMirror= SplitWithBackup", 3038},
+};
+
+class AFailedCommand : public testing::TestWithParam<FailedCommand> {};
+
+// The statement may have been sound: the run keeps its code, and says that the command failed.
+TEST_P(AFailedCommand, KeepsTheStatementsCodeButNeverCallsTheStatementInvalid)
+{
+    const FailedCommand& row = GetParam();
+    CommandRunner tool(example("configured.json"));
+    const Outcome whole = tool.apply(script(row.script));
+    ASSERT_TRUE(whole.isClean()) << whole;
+
+    tool.setMachine(example("configured.json"));
+    const Outcome outcome = tool.failingCommand(whole.writes().at(0).number).apply(script(row.script));
+    EXPECT_EQ(outcome.status, statusOf(row.code)) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("(" + std::to_string(row.code) + ") Command Failed"));
+    EXPECT_THAT(outcome.errors, Not(AnyOf(HasSubstr("nvalid"), HasSubstr("not valid"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedReads, AFailedCommand, testing::ValuesIn(kFailedCommands),
+                         [](const testing::TestParamInfo<FailedCommand>& test) { return test.param.name; });
 
 bool isEveryVolumeEncrypted(const nlohmann::json& machine)
 {

@@ -50,6 +50,14 @@ TEST_F(Steps, ARefusalAndAFailureAreEachReportedOnceUnderTheStepsOwnCode)
         {OPERATION_WRITE_SET_ENCRYPTION_LOGIN,
          [](const DevicePtr& d, CError& e) { return encryptionLogin(d, "x", "y", e); }, "3050[.]", "3050[ WHY]",
          "3049[ WHY]"},
+        {OPERATION_WRITE_SET_SPARE_MODE,
+         [](const DevicePtr& d, CError& e) {
+             static const CommandType statement = {
+                 .m_valueType = CommandType::OPTION_VALUE, .m_keyword = "PREDICTIVESPAREACTIVATION", .m_line = 4};
+             return setSpareMode(d, &statement, e);
+         },
+         "3107[ Command \"PREDICTIVESPAREACTIVATION\" is not available.]",
+         "3107[ Command \"PREDICTIVESPAREACTIVATION\" is not available. WHY]", "3107[.   WHY.]"},
         {OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE,
          [](const DevicePtr& d, CError& e) { return setLocalKekCache(d, {}, e); }, "3051[.]", "3051[, WHY.]",
          "3001[. The EncryptionLocalKeyCache command has failed.  WHY]"},
@@ -117,7 +125,8 @@ TEST_F(Steps, ADetailNamesTheStatementButNeverASecret)
         .m_valueType = CommandType::STRING_VALUE, .m_keyword = "KEY", .m_rawValue = "typed", .m_line = 12};
     const auto detailOf = [&](const CommandType* origin, const std::string& value = "value") {
         std::string detail;
-        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", value, origin, detail));
+        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", value, origin, errors,
+                                  [&](std::string given) { detail = std::move(given); }));
         return detail;
     };
     EXPECT_EQ(detailOf(&statement), " Command \"KEY=value\" is not available.");

@@ -31,7 +31,25 @@ void endSentence(std::string& line)
 
 } // namespace
 
+CError::CommandFailing::CommandFailing(CError& errors, bool isFailing)
+    : m_errors(errors), m_wasFailing(errors.m_isCommandFailing)
+{
+    m_errors.m_isCommandFailing = m_wasFailing || isFailing;
+}
+
+CError::CommandFailing::~CommandFailing()
+{
+    m_errors.m_isCommandFailing = m_wasFailing;
+}
+
 CError::CError(std::string fileName) : m_fileName(std::move(fileName)) {}
+
+std::string_view CError::messageFor(errorTypes code) const
+{
+    const std::string_view message = messageOf(code);
+    const bool blamesTheStatement = message.starts_with("Invalid") || message.find("not valid") != message.npos;
+    return m_isCommandFailing && blamesTheStatement ? messageOf(CommandFailed) : message;
+}
 
 CError::~CError()
 {
@@ -40,14 +58,14 @@ CError::~CError()
 
 void CError::addError(errorTypes code, std::string detail)
 {
-    m_errors.push_back({true, code, messageOf(code), std::move(detail), m_context});
+    m_errors.push_back({true, code, messageFor(code), std::move(detail), m_context});
     m_lastError = code;
 }
 
 void CError::addWarning(errorTypes code, std::string detail)
 {
     if (!NOWARNINGS)
-        m_errors.push_back({false, code, messageOf(code), std::move(detail), m_context});
+        m_errors.push_back({false, code, messageFor(code), std::move(detail), m_context});
 }
 
 void CError::addLineWarning(errorTypes code, int line, const std::string& detail)

@@ -31,6 +31,21 @@ public:
         std::string closingSentence; ///< After the detail, however long that is.
     };
 
+    /// While it lives, the entries that are added report a statement whose controller command failed: a code whose
+    /// message would call the statement invalid keeps its number and takes the message of CommandFailed, for the
+    /// statement may have been sound.
+    class CommandFailing {
+    public:
+        CommandFailing(CError& errors, bool isFailing);
+        CommandFailing(const CommandFailing&) = delete;
+        CommandFailing& operator=(const CommandFailing&) = delete;
+        ~CommandFailing();
+
+    private:
+        CError& m_errors;
+        bool m_wasFailing;
+    };
+
     explicit CError(std::string fileName);
     CError(const CError&) = delete;
     CError& operator=(const CError&) = delete;
@@ -79,11 +94,13 @@ public:
     static std::string reasonKeyToText(std::string_view key);
 
 private:
+    std::string_view messageFor(errorTypes code) const;
     void writeFile() const;
     void writeEntries(std::FILE* stream) const;
 
     std::string m_fileName;
     errorTypes m_lastError = NoError;
     std::string m_context;
+    bool m_isCommandFailing = false;
     std::vector<errorInstance> m_errors;
 };

@@ -62,11 +62,6 @@ bool hasTransformationMemory(const Core::Device& controller)
 
 } // namespace
 
-bool mayBeTransforming(const Core::Device& array)
-{
-    return array.IsAttributeTrue(ATTR_NAME_IS_ARRAY_TRANSFORMING) || !isTransformingKnown(array);
-}
-
 bool isTransformingKnown(const Core::Device& array)
 {
     return !array.HasAttributeValue(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);

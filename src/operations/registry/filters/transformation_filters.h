@@ -4,9 +4,6 @@
 
 #include "core/filter.h"
 
-/// Whether the array is transforming, or could be: its logical drives could not all be read to tell.
-bool mayBeTransforming(const Core::Device& array);
-
 /// Whether the reading of the array's logical drives told whether it is transforming.
 bool isTransformingKnown(const Core::Device& array);
 

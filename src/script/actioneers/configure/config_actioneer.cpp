@@ -1,6 +1,7 @@
 #include "script/actioneers/configure/config_actioneer.h"
 
 #include "core/device_queries.h"
+#include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "script/actioneers/configure/logical_drive_section.h"
 #include "script/actioneers/controller/clearing.h"
@@ -63,10 +64,11 @@ void requestPredictiveActivation(const Section& block)
     if (!statement || statement->m_text != ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD)
         return;
 
-    // The mode is set again after each array, and a failure is reported there.
-    std::string detail;
-    (void)runOperation(block.device(), OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text,
-                       statement, detail);
+    // The mode is set again after each array, and a refusal or a failure is reported there.
+    const Core::DevicePtr& controller = block.device();
+    if (controller->HasOperation(OPERATION_WRITE_SET_SPARE_MODE))
+        (void)Core::performByName(*controller, OPERATION_WRITE_SET_SPARE_MODE,
+                                  {{ATTR_NAME_SPARE_MODE, statement->m_text}});
 }
 
 } // namespace

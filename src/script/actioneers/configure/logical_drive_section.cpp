@@ -201,10 +201,9 @@ bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array
     if (!createLogicalDrive(array, *request, errors))
         return false;
 
-    // The creation succeeded, so a new logical drive that the reading after it does not show is one that the reading
-    // missed, never a fault of the script.
+    // The controller has taken the logical drive, so only a reading that left it out can keep it from the tree.
     const Core::DevicePtr created = findFirstNewDrive(array, oldNumbers);
     if (!created)
-        reportUnseen(errors, " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL));
+        reportUnseen(errors, namingArray(array));
     return created && applyVolatileKeys(section, created, errors);
 }

@@ -21,9 +21,9 @@ bool clearDrive(const Core::DevicePtr& drive, CError& errors)
     if (!Step{kOperation, kCannotClear}.checkAvailable(drive, errors))
         return false;
 
-    std::string detail;
-    if (!runOperation(drive, kOperation, "", "", nullptr, detail))
+    (void)runOperation(drive, kOperation, "", "", nullptr, errors, [&](const std::string& detail) {
         errors.addError(CError::CannotClearDriveConfiguration, detail.empty() ? ", Command failed." : detail);
+    });
     return true;
 }
 
@@ -49,11 +49,11 @@ bool clearConfiguration(const Core::DevicePtr& controller, const std::string& va
         return false;
 
     // The value doubles as the argument's name: the operation looks only for the presence of the forcing one.
-    std::string detail;
-    if (runOperation(controller, kOperation, value, value, nullptr, detail))
-        return rediscover(controller, errors);
-    errors.addError(CError::CommandFailed, ". Clear Configuration Failed" + detail);
-    return false;
+    return runOperation(controller, kOperation, value, value, nullptr, errors,
+                        [&](const std::string& detail) {
+                            errors.addError(CError::CommandFailed, ". Clear Configuration Failed" + detail);
+                        }) &&
+           rediscover(controller, errors);
 }
 
 bool resetConfiguration(const Core::DevicePtr& controller, CError& errors)

@@ -204,13 +204,12 @@ bool EncryptionStatements::manageKeys()
 bool EncryptionStatements::send(const KeyCommand& command)
 {
     const CommandType* statement = m_block.findStatement(command.kind);
-    std::string detail;
-    if (!statement ||
-        runOperation(m_controller, command.operation, command.argument, statement->m_text, statement, detail))
-        return true;
-
-    m_errors.addError(CError::InvalidCommand, std::string(". The ") + command.name + " command has failed. " + detail);
-    return false;
+    const auto report = [&](const std::string& detail) {
+        m_errors.addError(CError::InvalidCommand,
+                          std::string(". The ") + command.name + " command has failed. " + detail);
+    };
+    return !statement || runOperation(m_controller, command.operation, command.argument, statement->m_text, statement,
+                                      m_errors, report);
 }
 
 bool EncryptionStatements::setKeyCache()

@@ -39,16 +39,15 @@ bool applyMode(const OptionalMode& mode, const Section& block, CError& errors)
     if (!statement)
         return false;
 
-    const bool isSupported = block.device()->IsAttributeTrue(mode.supportFlag);
-    std::string detail;
-    if (isSupported &&
-        runOperation(block.device(), mode.operation, mode.argument, statement->m_text, statement, detail))
-        return true;
-
-    errors.addLineWarning(CError::InvalidCommand, statement->m_line,
-                          std::string(". The ") + mode.name +
-                              (isSupported ? " command has failed." : " command is not supported."));
-    return false;
+    const auto warn = [&](const char* what) {
+        errors.addLineWarning(CError::InvalidCommand, statement->m_line, std::string(". The ") + mode.name + what);
+    };
+    if (!block.device()->IsAttributeTrue(mode.supportFlag)) {
+        warn(" command is not supported.");
+        return false;
+    }
+    return runOperation(block.device(), mode.operation, mode.argument, statement->m_text, statement, errors,
+                        [&](const std::string&) { warn(" command has failed."); });
 }
 
 bool clear(const Section& block, CError& errors)

@@ -152,7 +152,10 @@ bool ControllerSettings::applyStatement(const CommandType& statement)
         return send(statement);
     case BOOT_VOLUME_PRIMARY:
     case BOOT_VOLUME_SECONDARY:
-        return setControllerBootVolume(m_controller, statement, m_failureDetail);
+        if (checkRefusalReadable(m_controller, OPERATION_WRITE_SET_BOOT_VOLUME, m_errors))
+            return setControllerBootVolume(m_controller, statement, m_failureDetail);
+        m_isReported = true;
+        return false;
     default:
         return true;
     }
@@ -272,8 +275,9 @@ bool ControllerSettings::setLatency(const CommandType& statement)
     }
     if (send(statement))
         return true;
-    m_errors.addLineWarning(CError::InvalidCommand, statement.m_line,
-                            ". The LATENCY command has failed. " + std::exchange(m_failureDetail, ""));
+    if (!m_isReported)
+        m_errors.addLineWarning(CError::InvalidCommand, statement.m_line,
+                                ". The LATENCY command has failed. " + std::exchange(m_failureDetail, ""));
     return false;
 }
 
@@ -295,12 +299,21 @@ bool ControllerSettings::checkRange(const CommandType& statement, CError::errorT
 
 bool ControllerSettings::send(const ControllerSetting& setting, const std::string& value, const CommandType& statement)
 {
-    return runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_failureDetail);
+    // A failure's detail goes into the error that closes the block; a refusal for what could not be read has been
+    // reported as such.
+    bool isReportedHere = true;
+    const bool isSent = runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_errors,
+                                     [&](std::string detail) {
+                                         m_failureDetail = std::move(detail);
+                                         isReportedHere = false;
+                                     });
+    m_isReported = m_isReported || (!isSent && isReportedHere);
+    return isSent;
 }
 
 bool ControllerSettings::sendOrReport(const CommandType& statement, const char* failure)
 {
-    return send(statement) || refuse(CError::CommandFailed, failure);
+    return send(statement) || (!m_isReported && refuse(CError::CommandFailed, failure));
 }
 
 bool ControllerSettings::refuse(CError::errorTypes code, std::string detail)

@@ -102,7 +102,8 @@ bool resizeLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
     if (!checkTransformingStateSeen(array, errors))
         return false;
     if (!drive->HasOperation(kExtend))
-        return refuse(errors, CError::CannotExtendLogicalDrive, whyNotExtendable(drive));
+        return checkRefusalReadable(drive, kExtend, errors) &&
+               refuse(errors, CError::CannotExtendLogicalDrive, whyNotExtendable(drive));
     if (!checkNotTransforming(array, errors))
         return false;
 
@@ -112,9 +113,8 @@ bool resizeLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
     if (requested > parseSize(maximum))
         return refuse(errors, CError::NoSpaceToExtend);
 
-    std::string detail;
-    return runOperation(drive, kExtend, ATTR_NAME_USEABLE_BLOCKS, std::to_string(requested), nullptr, detail) ||
-           refuse(errors, CError::CannotExtendLogicalDrive, detail);
+    return runOperation(drive, kExtend, ATTR_NAME_USEABLE_BLOCKS, std::to_string(requested), nullptr, errors,
+                        [&](std::string detail) { (void)refuse(errors, CError::CannotExtendLogicalDrive, detail); });
 }
 
 bool migrateLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& array, const LogicalDriveChanges& changes,

@@ -48,15 +48,11 @@ bool applyKeyStatement(const KeyStatement& row, const Section& section, const Co
     if (!statement)
         return true;
 
-    // A refusal for what could not be read says so, not that the command is unavailable.
-    const Step step = {row.operation, {CError::InvalidCommand}, {CError::InvalidCommand}};
-    if (!step.checkReadable(logicalDrive, errors))
-        return false;
-    std::string detail;
-    if (runOperation(logicalDrive, row.operation, row.argument, statement->m_text, statement, detail))
-        return rediscover(section.device(), errors);
-    errors.addError(CError::InvalidCommand, row.failure + detail);
-    return false;
+    const auto report = [&](const std::string& detail) {
+        errors.addError(CError::InvalidCommand, row.failure + detail);
+    };
+    return runOperation(logicalDrive, row.operation, row.argument, statement->m_text, statement, errors, report) &&
+           rediscover(section.device(), errors);
 }
 
 } // namespace

@@ -89,7 +89,8 @@ bool changeModeAlone(const Core::DevicePtr& array, const std::string& mode, CErr
         errors.addError(CError::InvalidSpareMode, kModeNotAvailable);
         return true;
     }
-    if (!replaceSpares(array, sparesOf(array), mode)) {
+    if (const Core::OperationReturn result = replaceSpares(array, sparesOf(array), mode); !result) {
+        const CError::CommandFailing wording(errors, isFailedCommand(result));
         errors.addError(CError::InvalidSpareMode);
         return false;
     }
@@ -148,8 +149,10 @@ bool createSpares(const Section& section, const Core::DevicePtr& array, CError& 
     }
 
     const Core::OperationReturn result = replaceSpares(array, spares, mode);
-    if (!result)
+    if (!result) {
+        const CError::CommandFailing wording(errors, isFailedCommand(result));
         errors.addError(CError::InvalidSpare, ": " + getFailureReasonText({}, result));
+    }
     return result.IsSuccess();
 }
 

@@ -5,6 +5,7 @@
 #include "core/operation.h"
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
+#include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/statement.h"
 #include "script/support/capabilities/descriptions.h"
@@ -161,13 +162,13 @@ std::string valueOf(const CommandType* statement)
 
 bool setKeyManagerAuthentication(const DevicePtr& controller, const CommandType& statement, CError& errors)
 {
-    std::string detail;
-    if (runOperation(controller, OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP,
-                     ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, statement.m_text, &statement, detail))
-        return true;
-    errors.addError(CError::InvalidCommand,
-                    ". The Encryption Key Manager Authentication command has failed. " + detail);
-    return false;
+    return runOperation(controller, OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP,
+                        ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, statement.m_text, &statement, errors,
+                        [&](const std::string& detail) {
+                            errors.addError(CError::InvalidCommand,
+                                            ". The Encryption Key Manager Authentication command has failed. " +
+                                                detail);
+                        });
 }
 
 } // namespace
@@ -305,7 +306,7 @@ bool setLocalKekCache(const DevicePtr& controller, const KeyCacheStatements& sta
     if (!kSetKeyCache.run(controller, arguments, errors))
         return false;
 
-    if (statements.enable)
-        controller->Reenumerate();
+    if (statements.enable && !rediscover(controller, errors))
+        return false;
     return !statements.authentication || setKeyManagerAuthentication(controller, *statements.authentication, errors);
 }

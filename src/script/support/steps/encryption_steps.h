@@ -69,6 +69,6 @@ struct KeyCacheStatements {
     const CommandType* authentication = nullptr;
 };
 
-/// Reenumerates the controller after turning the cache on or off.
+/// Rediscovers the controller after turning the cache on or off.
 [[nodiscard]] bool setLocalKekCache(const Core::DevicePtr& controller, const KeyCacheStatements& statements,
                                     CError& errors);

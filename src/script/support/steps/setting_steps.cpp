@@ -53,13 +53,9 @@ bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statemen
     if (!statement)
         return true;
 
-    std::string detail;
-    if (!runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text, statement,
-                      detail)) {
-        errors.addError(CError::InvalidSpareActivationMode, detail);
-        return false;
-    }
-    return true;
+    return runOperation(
+        controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text, statement, errors,
+        [&](std::string detail) { errors.addError(CError::InvalidSpareActivationMode, std::move(detail)); });
 }
 
 bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, CError& errors)

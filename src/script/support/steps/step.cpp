@@ -90,10 +90,7 @@ bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors, const C
 
 bool Step::checkReadable(const Core::DevicePtr& device, CError& errors) const
 {
-    if (!isRefusedUnread(device, operation))
-        return true;
-    reportUnseen(errors, namingArray(device));
-    return false;
+    return checkRefusalReadable(device, operation, errors);
 }
 
 bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const
@@ -102,8 +99,10 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
         return false;
 
     const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
-    if (!result)
+    if (!result) {
+        const CError::CommandFailing wording(errors, isFailedCommand(result));
         record(failed.code, getFailureReasonText(failed.wording, result), errors);
+    }
     return result.IsSuccess();
 }
 
@@ -115,26 +114,48 @@ void Step::record(CError::errorTypes code, std::string detail, CError& errors) c
         errors.addError(code, std::move(detail));
 }
 
+bool isFailedCommand(const Core::OperationReturn& result)
+{
+    return !result &&
+           (result.HasAttribute(ATTR_NAME_SCSI_COMMAND_STATUS) || result.HasAttribute(ATTR_NAME_LOW_LEVEL_STATUS));
+}
+
 Step::Arguments withoutEmpty(Step::Arguments arguments)
 {
     std::erase_if(arguments, [](const auto& argument) { return argument.value.isEmpty(); });
     return arguments;
 }
 
+bool checkRefusalReadable(const Core::DevicePtr& device, std::string_view operationName, CError& errors)
+{
+    if (!isRefusedUnread(device, operationName))
+        return true;
+    // A controller's refusal may stand for one of its arrays, whose transforming state could not be read.
+    const std::string array = namingArray(device);
+    if (array.empty() && !checkSeen(device, GuardedSource::TransformingState, errors))
+        return false;
+    reportUnseen(errors, array);
+    return false;
+}
+
 bool runOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument,
-                  const std::string& value, const CommandType* statement, std::string& detail)
+                  const std::string& value, const CommandType* statement, CError& errors, const DetailReport& report)
 {
     if (!device)
         return false;
 
     const std::string command = commandText(argument, value, statement);
     if (!device->HasOperation(operationName)) {
-        detail = " Command \"" + command + "\" is not available." + getUnavailableReasonText({}, device, operationName);
+        if (checkRefusalReadable(device, operationName, errors))
+            report(" Command \"" + command + "\" is not available." +
+                   getUnavailableReasonText({}, device, operationName));
         return false;
     }
 
     const Core::OperationReturn result = Core::performByName(*device, operationName, withoutEmpty({{argument, value}}));
-    if (!result)
-        detail = getFailureReasonText({".  ", ".", originOf(command, statement)}, result);
+    if (!result) {
+        const CError::CommandFailing wording(errors, isFailedCommand(result));
+        report(getFailureReasonText({".  ", ".", originOf(command, statement)}, result));
+    }
     return result.IsSuccess();
 }

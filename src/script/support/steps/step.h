@@ -5,6 +5,8 @@
 #include "core/device_operation.h"
 #include "script/errors/error_collector.h"
 
+#include <functional>
+
 struct CommandType;
 
 /// How a reason is set into an error detail.
@@ -62,14 +64,26 @@ private:
     void record(CError::errorTypes code, std::string detail, CError& errors) const;
 };
 
+/// Whether the operation failed because a command that it sent to a device failed.
+bool isFailedCommand(const Core::OperationReturn& result);
+
 /// The arguments that have a value.
 Step::Arguments withoutEmpty(Step::Arguments arguments);
 
-/// Performs an operation with one argument, or with none if `value` is empty. Reports nothing: on false `detail` says
-/// why, for the caller to report under a code of its own; a null device leaves it as it was.
+/// False, after 3002, where the device refuses the operation because what it judges from could not be read; the
+/// detail names the array that could not be read, where the refusal concerns one. Every refusal that the tool reports
+/// is first asked this, for such a refusal says nothing of whether the operation is offered.
+[[nodiscard]] bool checkRefusalReadable(const Core::DevicePtr& device, std::string_view operationName, CError& errors);
+
+/// Takes the detail of an operation that was not done, to report it under a code of the caller's own.
+using DetailReport = std::function<void(std::string detail)>;
+
+/// Performs an operation with one argument, or with none if `value` is empty. On false it has reported once: a refusal
+/// for what could not be read as checkRefusalReadable does, and any other refusal or failure through `report`, with a
+/// detail that says why. A null device reports nothing.
 ///
 /// `statement` is where the value comes from, or null. Pass it whenever the value may be a secret, which then stays out
 /// of the detail.
 [[nodiscard]] bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
                                 const std::string& argument, const std::string& value, const CommandType* statement,
-                                std::string& detail);
+                                CError& errors, const DetailReport& report);
