@@ -304,8 +304,8 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          kConfigure + "ClearConfigurationWithDataLoss= Yes / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / "
                       "RAID= 1 / Size= 10000",
          kConfiguration, "read bmic 0x11", 3002,
-         "could not be read. Array: A. Changes made by this run: the configuration of the controller was cleared; "
-         "logical drive 1 was created.",
+         "could not be read. Changes made by this run: the configuration of the controller was cleared; logical "
+         "drive 1 was created.",
          [](const CommandRunner& tool) { return volumes(tool).size() == 1; }},
         // Each volume of one creation is written in turn.
         {"second volume of a creation", configuredServer(),
