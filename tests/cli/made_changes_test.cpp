@@ -171,10 +171,10 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         ". Changes made by this run: logical drive 2 was deleted, and a step after the deletion failed.";
     constexpr char kErased[] = ". Changes made by this run: the data of logical drive 1 was erased, and the volume is "
                                "left hidden from the OS: showing it again failed.";
-    constexpr char kSplit[] = ". Changes made by this run: array A was split with a backup, wholly or in part, and a "
-                              "step after the split failed.";
-    constexpr char kJoined[] = ". Changes made by this run: array B was joined with its mirror, wholly or in part, and "
-                               "a step after the join failed.";
+    constexpr char kSplit[] =
+        ". Changes made by this run: array A was split with a backup, and a step after the split failed.";
+    constexpr char kJoined[] = ". Changes made by this run: array B was joined with its mirror, and a step after the "
+                               "join failed.";
     constexpr char kCreated[] =
         "Volume: 3. Changes made by this run: logical drive 3 was created, and a step that followed failed.";
     constexpr char kCryptoErase[] = "cdb=2700000000101E"; // The encryption command's sub-command 16.
@@ -314,6 +314,16 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         {"read after a split", mirroredServer(), backup, "write bmic 0x5E", "read bmic 0x50", 3038, kSplit, isSplit},
         {"write after a split", mirroredServer(), backup, "write bmic 0x5E", "write bmic 0x51", 3038, kSplit, isSplit},
         {"the split itself", mirroredServer(), backup, nullptr, "write bmic 0x5E", 3038, nullptr, isSplit},
+        // Each volume is split in turn, and its twin marked as a backup.
+        {"second split of an array", twoVolumeMirrorServer(), backup, "write bmic 0x5E", "write bmic 0x5E", 3038,
+         ". Changes made by this run: array A was split with a backup in part (logical drive 1 was split, logical "
+         "drive 2 was not).",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 3; }},
+        {"the mark of the first twin of two", twoVolumeMirrorServer(), backup, "write bmic 0x5E", "write bmic 0x51",
+         3038,
+         ". Changes made by this run: array A was split with a backup in part (logical drive 1 was split, logical "
+         "drive 2 was not).",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 3; }},
         {"read after a join",
          mirroredServer(),
          kReconfigure + "Array= B / Join= A",
@@ -341,7 +351,8 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          "write bmic 0x5E",
          "write bmic 0x5E",
          3041,
-         ". Changes made by this run: array B was joined with its mirror",
+         ". Changes made by this run: array B was joined with its mirror in part (logical drive 3 was joined, logical "
+         "drive 4 was not).",
          [](const CommandRunner& tool) { return volumes(tool).size() == 3; },
          kReconfigure + "Array= A / Split= Hidden",
          {"-offline"}},
