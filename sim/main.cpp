@@ -88,9 +88,8 @@ Options parseOptions(std::span<char*> arguments)
             break;
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
-        giveUp(
-            "usage: vxqdmscripting-sim [--log FILE] [--fail N]... [--interrupt N [--interrupt-with SIGNAL]] [--crash N] "
-            "[--unit-attention OPCODE:COUNT] MACHINE.json [the tool's options]");
+        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N]... [--interrupt N [--interrupt-with SIGNAL]] "
+               "[--crash N] [--unit-attention OPCODE:COUNT] MACHINE.json [the tool's options]");
 
     options.machinePath = arguments[next];
     options.toolArguments = {arguments.front()};

@@ -4,9 +4,9 @@
 #include "core/device_queries.h"
 #include "operations/encryption/drives/unit_checks.h"
 #include "operations/encryption/shared/arguments.h"
+#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/registry/filters.h"
-#include "operations/encryption/shared/each_logical_drive.h"
 
 using namespace Interface::Vocabulary;
 

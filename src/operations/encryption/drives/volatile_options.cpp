@@ -3,10 +3,10 @@
 #include "core/capability.h"
 #include "core/device_queries.h"
 #include "operations/encryption/drives/unit_checks.h"
+#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters.h"
-#include "operations/encryption/shared/each_logical_drive.h"
 
 #include <algorithm>
 
