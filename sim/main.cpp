@@ -21,7 +21,7 @@ namespace {
 
 struct Options {
     std::string logPath;
-    unsigned failingCommand = 0;
+    std::vector<unsigned> failingCommands; ///< --fail may be given more than once.
     unsigned interruptedCommand = 0;
     int interruptingSignal = SIGINT;
     unsigned crashingCommand = 0;
@@ -75,7 +75,7 @@ Options parseOptions(std::span<char*> arguments)
         if (name == "--log")
             options.logPath = value;
         else if (name == "--fail" && Common::isDecimal(value))
-            options.failingCommand = Common::toNumber<unsigned>(value);
+            options.failingCommands.push_back(Common::toNumber<unsigned>(value));
         else if (name == "--interrupt" && Common::isDecimal(value))
             options.interruptedCommand = Common::toNumber<unsigned>(value);
         else if (name == "--interrupt-with" && isSignalNumber(value))
@@ -88,9 +88,8 @@ Options parseOptions(std::span<char*> arguments)
             break;
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
-        giveUp(
-            "usage: vxqdmscripting-sim [--log FILE] [--fail N] [--interrupt N [--interrupt-with SIGNAL]] [--crash N] "
-            "[--unit-attention OPCODE:COUNT] MACHINE.json [the tool's options]");
+        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N]... [--interrupt N [--interrupt-with SIGNAL]] "
+               "[--crash N] [--unit-attention OPCODE:COUNT] MACHINE.json [the tool's options]");
 
     options.machinePath = arguments[next];
     options.toolArguments = {arguments.front()};
@@ -147,9 +146,11 @@ void readUnmappedPage()
 std::vector<Sim::Injection> faultsOf(const Options& options)
 {
     std::vector<Sim::Injection> faults;
-    if (options.failingCommand != 0) {
+    for (const unsigned failingCommand : options.failingCommands) {
+        if (failingCommand == 0)
+            continue;
         Sim::Injection& failing = faults.emplace_back();
-        failing.occurrence = {options.failingCommand, 1};
+        failing.occurrence = {failingCommand, 1};
         failing.instead = Sim::failed();
     }
     if (options.attentionOpcode) {

@@ -4,6 +4,8 @@
 
 #include "tests/cli/apply_fixture.h"
 
+#include <functional>
+
 using namespace Testing;
 using nlohmann::json;
 using testing::Contains;
@@ -14,6 +16,10 @@ using testing::Not;
 namespace {
 
 const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
+const std::string kLogin = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+
+constexpr char kEncryptionSetUp[] = R"({"enabled": true, "standalone": true, "mixedVolumes": true,
+    "localKey": "MasterKey-01", "officerPassword": "Off1cer!pw"})";
 
 /// Array A with an encrypted volume 1 and a plain volume 2.
 std::string encryptedServer()
@@ -22,9 +28,21 @@ std::string encryptedServer()
         {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024, "encryption": {"encrypted": true}},
         {"number": 2, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})",
                                      3);
-    controller["encryption"] = json::parse(R"({"enabled": true, "standalone": true, "mixedVolumes": true,
-        "localKey": "MasterKey-01", "officerPassword": "Off1cer!pw"})");
+    controller["encryption"] = json::parse(kEncryptionSetUp);
     return serverOf({controller});
+}
+
+/// The server of the examples with encryption set up and these logical drives encrypted. Where `keepsChangingKeys`,
+/// a change of keys begins and never ends, so that the machine file shows it.
+std::string encryptedExample(std::initializer_list<int> encrypted, bool keepsChangingKeys = false)
+{
+    json machine = json::parse(example("configured.json"));
+    json& controller = machine["controllers"][0];
+    controller["encryption"] = json::parse(kEncryptionSetUp);
+    controller["encryption"]["slow"] = keepsChangingKeys;
+    for (const int number : encrypted)
+        controller["logicalDrives"][number - 1]["encryption"] = {{"encrypted", true}};
+    return machine.dump();
 }
 
 /// Array A is RAID 10 on four drives.
@@ -61,6 +79,19 @@ bool hasVolume(const CommandRunner& tool, int number)
     return std::ranges::any_of(volumes(tool), [&](const json& volume) { return volume["number"] == number; });
 }
 
+/// The numbers of the logical drives whose encryption is in this state: "encrypted", or an activity such as
+/// "rekeying".
+std::vector<int> volumesWhere(const CommandRunner& tool, const std::string& state)
+{
+    std::vector<int> numbers;
+    for (const json& volume : volumes(tool)) {
+        const json encryption = volume.value("encryption", json::object());
+        if (state == "encrypted" ? encryption.value("encrypted", false) : encryption.value("activity", "") == state)
+            numbers.push_back(volume["number"]);
+    }
+    return numbers;
+}
+
 /// The server of the examples, with logical drive 2 of array B transforming.
 std::string transformingServer()
 {
@@ -89,19 +120,23 @@ struct Case {
     const char* failing; ///< In the line of the first command after the change that fails; null: the run fails itself.
     int code;
     const char* detail; ///< Said of a change that was made; null where it was not.
-    bool (*isMade)(const CommandRunner&);
+    std::function<bool(const CommandRunner&)> isMade;
     std::string preparation = {}; ///< Applied, faultless, first.
     Arguments options = {};
+    const char* alsoFailing = nullptr; ///< In the line of a command after the failing one that fails as well.
 };
 
-/// The number of the first command of the log whose line holds `failing`, after the first that holds `change`.
-int commandToFail(const Outcome& faultless, const Case& row)
+/// The number of the first command of the log whose line holds `failing`, after the first that holds `change` and
+/// after the command `after`.
+int commandToFail(const Outcome& faultless, const char* change, const char* failing, int after = 0)
 {
-    bool isAfterChange = row.change == nullptr;
+    bool isAfterChange = change == nullptr;
     for (const LoggedCommand& command : faultless.commands) {
-        if (isAfterChange && command.line.find(row.failing) != std::string::npos)
+        if (command.number <= after)
+            continue;
+        if (isAfterChange && command.line.find(failing) != std::string::npos)
             return command.number;
-        if (!isAfterChange && command.line.find(row.change) != std::string::npos)
+        if (!isAfterChange && command.line.find(change) != std::string::npos)
             isAfterChange = true;
     }
     return 0;
@@ -116,12 +151,18 @@ Outcome failedRun(CommandRunner& tool, const Case& row)
 
     const Outcome faultless = tool.apply(script(row.script), row.options);
     EXPECT_TRUE(faultless.isClean()) << faultless;
-    const int failing = commandToFail(faultless, row);
+    const int failing = commandToFail(faultless, row.change, row.failing);
     EXPECT_NE(failing, 0) << faultless;
+    const int alsoFailing = row.alsoFailing ? commandToFail(faultless, nullptr, row.alsoFailing, failing) : 0;
+    EXPECT_EQ(alsoFailing != 0, row.alsoFailing != nullptr) << faultless;
 
     tool.setMachine(prepared);
     tool.allowRejectedCommands();
-    return tool.failingCommand(failing).apply(script(row.script), row.options);
+    if (alsoFailing)
+        tool.failingCommands({failing, alsoFailing});
+    else
+        tool.failingCommand(failing);
+    return tool.apply(script(row.script), row.options);
 }
 
 TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
@@ -130,10 +171,10 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         ". Changes made by this run: logical drive 2 was deleted, and a step after the deletion failed.";
     constexpr char kErased[] = ". Changes made by this run: the data of logical drive 1 was erased, and the volume is "
                                "left hidden from the OS: showing it again failed.";
-    constexpr char kSplit[] = ". Changes made by this run: array A was split with a backup, wholly or in part, and a "
-                              "step after the split failed.";
-    constexpr char kJoined[] = ". Changes made by this run: array B was joined with its mirror, wholly or in part, and "
-                               "a step after the join failed.";
+    constexpr char kSplit[] =
+        ". Changes made by this run: array A was split with a backup, and a step after the split failed.";
+    constexpr char kJoined[] = ". Changes made by this run: array B was joined with its mirror, and a step after the "
+                               "join failed.";
     constexpr char kCreated[] =
         "Volume: 3. Changes made by this run: logical drive 3 was created, and a step that followed failed.";
     constexpr char kCryptoErase[] = "cdb=2700000000101E"; // The encryption command's sub-command 16.
@@ -154,8 +195,17 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
     };
 
     const std::string deletion = kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0";
-    const std::string erase = kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / Array= A / "
-                                             "LogicalDrive= 1 / InstantSecureErase= Yes";
+    const std::string erase = kReconfigure + kLogin + "Array= A / LogicalDrive= 1 / InstantSecureErase= Yes";
+    const std::string oneButton = kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode";
+    constexpr char kKeyChange[] = "cdb=2700000000101E";    // The same sub-command encodes a volume and rekeys it.
+    constexpr char kFirmwareLock[] = "cdb=2700000000111E"; // The last step of a one-button setup.
+    constexpr char kVolumeStatus[] = "read bmic 0x12";     // Which tells whether a volume is encrypted.
+    const auto encryptedAre = [](std::vector<int> numbers) {
+        return [numbers](const CommandRunner& tool) {
+            return tool.machine()["controllers"][0].contains("encryption") &&
+                   volumesWhere(tool, "encrypted") == numbers;
+        };
+    };
     const std::string backup = kReconfigure + "Array= A / SplitMirror= SplitWithBackup";
     const std::string creation = kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / RAID= 0 / Size= 1000";
     const std::string expansion = kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6";
@@ -247,14 +297,34 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         // Shown again by a read of the volume's configuration and a write of it.
         {"read after an erase", encryptedServer(), erase, kCryptoErase, "read bmic 0x50", 3064, kErased, isHidden},
         {"write after an erase", encryptedServer(), erase, kCryptoErase, "write bmic 0x51", 3064, kErased, isHidden},
-        {"the erase itself", encryptedServer(), erase, nullptr, kCryptoErase, 3064,
+        // A refused erase shows the volume again: the run leaves it as it was.
+        {"the erase itself", encryptedServer(), erase, nullptr, kCryptoErase, 3064, nullptr, isHidden},
+        {"the erase and showing the volume again",
+         encryptedServer(),
+         erase,
+         nullptr,
+         kCryptoErase,
+         3064,
          ". Changes made by this run: the configuration of logical drive 1 was changed to hide it from the OS, and its "
          "data was not erased.",
-         [](const CommandRunner& tool) { return volumes(tool)[0].contains("config"); }},
+         isHidden,
+         {},
+         {},
+         "write bmic 0x51"},
         // The backup is marked as such after the split.
         {"read after a split", mirroredServer(), backup, "write bmic 0x5E", "read bmic 0x50", 3038, kSplit, isSplit},
         {"write after a split", mirroredServer(), backup, "write bmic 0x5E", "write bmic 0x51", 3038, kSplit, isSplit},
         {"the split itself", mirroredServer(), backup, nullptr, "write bmic 0x5E", 3038, nullptr, isSplit},
+        // Each volume is split in turn, and its twin marked as a backup.
+        {"second split of an array", twoVolumeMirrorServer(), backup, "write bmic 0x5E", "write bmic 0x5E", 3038,
+         ". Changes made by this run: array A was split with a backup in part (logical drive 1 was split, logical "
+         "drive 2 was not).",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 3; }},
+        {"the mark of the first twin of two", twoVolumeMirrorServer(), backup, "write bmic 0x5E", "write bmic 0x51",
+         3038,
+         ". Changes made by this run: array A was split with a backup in part (logical drive 1 was split, logical "
+         "drive 2 was not).",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 3; }},
         {"read after a join",
          mirroredServer(),
          kReconfigure + "Array= B / Join= A",
@@ -282,7 +352,8 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          "write bmic 0x5E",
          "write bmic 0x5E",
          3041,
-         ". Changes made by this run: array B was joined with its mirror",
+         ". Changes made by this run: array B was joined with its mirror in part (logical drive 3 was joined, logical "
+         "drive 4 was not).",
          [](const CommandRunner& tool) { return volumes(tool).size() == 3; },
          kReconfigure + "Array= A / Split= Hidden",
          {"-offline"}},
@@ -291,6 +362,33 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode", nullptr, "cdb=2700000000131E",
          3065, nullptr,
          [](const CommandRunner& tool) { return tool.machine()["controllers"][0].contains("encryption"); }},
+        // A one-button setup is whole before it encodes the volumes, which the words name one by one.
+        {"the first encoding of a setup", example("configured.json"), oneButton, kFirmwareLock, kVolumeStatus, 3065,
+         ". Changes made by this run: encryption on the controller was set up, and the encoding of its logical drives "
+         "failed (logical drives 1, 2 and 3 were not encoded).",
+         encryptedAre({})},
+        {"a later encoding of a setup", example("configured.json"), oneButton, kKeyChange, kVolumeStatus, 3065,
+         ". Changes made by this run: encryption on the controller was set up, and the encoding of its logical drives "
+         "failed (logical drive 1 was encoded, logical drives 2 and 3 were not).",
+         encryptedAre({1})},
+        {"rediscovery after a setup", example("configured.json"), oneButton, kKeyChange, "read bmic 0x11", 3002,
+         "could not be read. Changes made by this run: encryption on the controller was set up (logical drives 1, 2 "
+         "and 3 were encoded).",
+         encryptedAre({1, 2, 3})},
+        // An array's volumes are encoded or rekeyed one at a time.
+        {"second encoding of an array", encryptedExample({}),
+         kReconfigure + kLogin +
+             "Array= B / "
+             "EncryptionEncodeArray= PreserveData",
+         kKeyChange, kKeyChange, 3063,
+         ". Changes made by this run: array B was encoded in part (logical drive 2 was encoded, logical drive 3 was "
+         "not).",
+         encryptedAre({2})},
+        {"second rekey of an array", encryptedExample({2, 3}, true),
+         kReconfigure + kLogin + "Array= B / EncryptionRekeyArray= Yes", kKeyChange, kKeyChange, 3062,
+         ". Changes made by this run: the keys of array B were changed in part (logical drive 2 was rekeyed, logical "
+         "drive 3 was not).",
+         [](const CommandRunner& tool) { return volumesWhere(tool, "rekeying") == std::vector{2}; }},
         // The creation reads the new volume back.
         {"read after a creation", configuredServer(), creation, kConfiguration, "read bmic 0x50", 2838, kCreated,
          isCreated},

@@ -173,6 +173,14 @@ CommandRunner& CommandRunner::failingCommand(int number)
     return *this;
 }
 
+CommandRunner& CommandRunner::failingCommands(std::initializer_list<int> numbers)
+{
+    m_nextFault.clear();
+    for (const int number : numbers)
+        m_nextFault.insert(m_nextFault.end(), {"--fail", std::to_string(number)});
+    return *this;
+}
+
 CommandRunner& CommandRunner::withUnitAttentions(unsigned opcode, unsigned count)
 {
     char opcodeText[3];

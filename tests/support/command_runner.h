@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ public:
 
     /// Makes the device command of this number fail, in the next run only.
     CommandRunner& failingCommand(int number);
+    /// Makes each of these device commands fail, in the next run only.
+    CommandRunner& failingCommands(std::initializer_list<int> numbers);
 
     /// Makes the first `count` BMIC commands with this opcode meet a unit attention, in the next run only.
     CommandRunner& withUnitAttentions(unsigned opcode, unsigned count);

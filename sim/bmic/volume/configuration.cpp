@@ -153,7 +153,11 @@ Fault decodeDrives(const BmicRequest& request, const LOGICAL_DRIVE_CONFIG& confi
 void decodeSettings(const LOGICAL_DRIVE_CONFIG& config, LogicalDrive& drive)
 {
     auto& settings = drive.state<VolumeSettings>();
+    // A signature written back as the controller made it up stays made up: writing it changes nothing.
+    const bool keepsMadeUpSignature = settings.signature == 0 && config.dwSignature == signatureOf(drive);
     forEachSetting(settings, config, [](const char*, auto& setting, const auto& member) { setting = member; });
+    if (keepsMadeUpSignature)
+        settings.signature = 0;
     settings.property &= ~kBigVolume;
     settings.bootDisabled = config.bBIOSDisableFlag & kBootDisabled;
     drive.hidden = config.bBIOSDisableFlag & kHidden;

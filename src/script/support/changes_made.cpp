@@ -34,6 +34,8 @@ struct ChangeWording {
     const char* followedBy = ", and a step that followed failed";
     /// Stands for the words of a change that failed part of the way, where "in part" would say too much.
     const char* cutShort = nullptr;
+    /// Names `eachDrive` also where the change was made whole: its subject does not say which logical drives it took.
+    bool namesEachDriveDone = false;
 };
 
 constexpr ChangeWording kChangedDevice = {nullptr, kDevice, "changed"};
@@ -61,13 +63,12 @@ constexpr ChangeWording kWordings[] = {
     {OPERATION_WRITE_MIRROR_ARRAY, "a mirror of {device}", "made", false, "moved"},
     {OPERATION_WRITE_CLONE_ARRAY, "a copy of {device}", "made"},
     {OPERATION_WRITE_MANAGE_SPARE_DRIVE, "the spares of {device}", "changed", true},
-    {OPERATION_WRITE_SPLIT_ARRAY, kDevice, "split", false, nullptr,
-     ", wholly or in part, and a step after the split failed"},
-    {OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, kDevice, "split with a backup", false, nullptr,
-     ", wholly or in part, and a step after the split failed"},
-    {OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, "the split mirror backup of {device}", "changed"},
-    {OPERATION_WRITE_JOIN_ARRAY, kDevice, "joined with its mirror", false, nullptr,
-     ", wholly or in part, and a step after the join failed"},
+    {OPERATION_WRITE_SPLIT_ARRAY, kDevice, "split", false, "split", ", and a step after the split failed"},
+    {OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, kDevice, "split with a backup", false, "split",
+     ", and a step after the split failed"},
+    {OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, "the split mirror backup of {device}", "changed", false, "joined"},
+    {OPERATION_WRITE_JOIN_ARRAY, kDevice, "joined with its mirror", false, "joined",
+     ", and a step after the join failed"},
     // Logical drives
     {OPERATION_WRITE_CREATE_LOGICAL_DRIVE, kCreated, "created"},
     {OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE, kCreated, "created"},
@@ -97,8 +98,10 @@ constexpr ChangeWording kWordings[] = {
     {OPERATION_WRITE_SET_BOOT_VOLUME, "the boot volumes of {device}", "changed", true},
     {OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE, "the firmware of {device}", "changed"},
     // Encryption
-    {OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP, "encryption on {device}", "set up"},
-    {OPERATION_WRITE_SET_ENCRYPTION_MODE, "the encryption mode of {device}", "changed"},
+    {OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP, "encryption on {device}", "set up", false, "encoded",
+     ", and the encoding of its logical drives failed", nullptr, true},
+    {OPERATION_WRITE_SET_ENCRYPTION_MODE, "the encryption mode of {device}", "changed", false, "encoded",
+     ", and the encoding of its logical drives failed", nullptr, true},
     {OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS, "the encryption passwords of {device}", "changed", true},
     {OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS, "the password recovery question of {device}", "set"},
     {OPERATION_WRITE_SET_ENCRYPTION_KEK, "the master key of {device}", "changed"},
@@ -109,12 +112,12 @@ constexpr ChangeWording kWordings[] = {
     {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE, "the boot password of {device}", "cleared"},
     {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE, "the boot password state of {device}", "changed"},
     {OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP, "the boot password state of {device}", "changed"},
-    {OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS, "the encryption options of {device}", "changed", true},
+    {OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS, "the encryption options of {device}", "changed", true, "changed"},
     {OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS, "a rescan of the keys of {device}", "done"},
     {OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE, "the encryption of {device}", "cleared"},
     {OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES, "an unlocking of the volumes of {device}", "done"},
-    {OPERATION_WRITE_SET_ENCRYPTION_REKEY, "the keys of {device}", "changed", true},
-    {OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kDevice, "encoded"},
+    {OPERATION_WRITE_SET_ENCRYPTION_REKEY, "the keys of {device}", "changed", true, "rekeyed"},
+    {OPERATION_WRITE_SET_ENCRYPTION_ENCODE, kDevice, "encoded", false, "encoded"},
     {OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION, "the volatile keys of {device}", "changed", true},
     {OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE, "the data of {device}", "erased", false, nullptr,
      ", and the volume is left hidden from the OS: showing it again failed",
@@ -174,13 +177,16 @@ Subject subjectOf(const ChangeWording& wording, const Core::MadeChange& change)
     return {Common::replaceAll(wording.subject, kDevice, nameOf(change.device)), wording.isPlural};
 }
 
-/// " (logical drive 2 was moved, logical drive 3 was not)", where the result names them.
+/// " (logical drive 2 was moved, logical drive 3 was not)", " (logical drive 2 was not moved)", where the result
+/// names them.
 std::string eachDriveOf(const ChangeWording& wording, const Core::OperationReturn& result)
 {
     const std::string changed = result.GetValueFor(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES);
-    if (!wording.eachDrive || changed.empty())
-        return {};
     const std::string unchanged = result.GetValueFor(ATTR_NAME_OPERATION_UNCHANGED_LOGICAL_DRIVES);
+    if (!wording.eachDrive || (changed.empty() && unchanged.empty()))
+        return {};
+    if (changed.empty())
+        return " (" + logicalDrives(unchanged).with("not " + std::string(wording.eachDrive)) + ")";
     std::string text = " (" + logicalDrives(changed).with(wording.eachDrive);
     if (!unchanged.empty())
         text += ", " + logicalDrives(unchanged).with("not");
@@ -196,7 +202,7 @@ std::string describe(const Core::MadeChange& change)
     const ChangeWording& wording = namesItsDrives ? wordingOf(change.operation) : kChangedDevice;
     std::string made = subjectOf(wording, change).with(wording.verb);
     if (change.result.IsSuccess())
-        return made;
+        return made + (wording.namesEachDriveDone ? eachDriveOf(wording, change.result) : "");
     if (change.result.IsChangeMade())
         return made + wording.followedBy + eachDriveOf(wording, change.result);
     if (wording.cutShort)

@@ -5,6 +5,7 @@
 #include "operations/config/mirror/configuration.h"
 #include "operations/config/mirror/free_numbers.h"
 #include "operations/config/mirror/mirror_sets.h"
+#include "operations/config/mirror/twins.h"
 #include "operations/registry/filters.h"
 #include "schema/capability_mask.h"
 
@@ -83,15 +84,14 @@ Core::OperationReturn WriteSplitArray::split(Schema::Array& array, bool hidesTwi
         return named;
 
     FreeLogicalDriveNumbers freeNumbers(array);
-    bool hasSplit = false;
-    for (const std::uint16_t number : array.GetLogicalDriveMap().drives()) {
+    const std::vector<std::uint16_t> numbers = array.GetLogicalDriveMap().drives();
+    for (std::size_t split = 0; split < numbers.size(); ++split) {
         const Split request{freeNumbers.take(), leaving.map(), hidesTwins};
         const auto edit = [&](Configuration& source) { return request.applyTo(source, array); };
-        if (auto broken = editConfiguration<JoinSplitLogicalDriveTrait>(array, number, edit); !broken)
-            return hasSplit ? Core::afterChange(std::move(broken)) : broken;
-        hasSplit = true;
+        if (auto broken = editConfiguration<JoinSplitLogicalDriveTrait>(array, numbers[split], edit); !broken)
+            return cutShortAfter(std::move(broken), numbers, split);
         if (auto finished = finishTwin(request.twinNumber); !finished)
-            return Core::afterChange(std::move(finished));
+            return cutShortAfter(std::move(finished), numbers, split + 1);
     }
     return Core::success();
 }

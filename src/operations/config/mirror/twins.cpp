@@ -87,21 +87,38 @@ Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array
     PhysicalDriveMap drives = own.GetDataDriveMap();
     drives |= other.GetDataDriveMap();
 
+    const std::vector<Twins> pairs = pairLogicalDrives(own, other);
+    std::vector<std::uint16_t> numbers;
+    for (const Twins& twins : pairs)
+        numbers.push_back(twins.own->GetDriveNumber());
+
     Core::OperationReturn result = noSignatureMatch(); // Stays when there are no pairs.
-    bool hasJoined = false;
-    for (const Twins& twins : pairLogicalDrives(own, other)) {
+    for (std::size_t joined = 0; joined < pairs.size(); ++joined) {
+        const Twins& twins = pairs[joined];
         if (!nameEachOther(twins))
-            return noSignatureMatch();
+            return cutShortAfter(noSignatureMatch(), numbers, joined);
         if (!hasThreeWayMirrors && (isRaid1(*twins.own) || isRaid1(*twins.other)))
-            return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED);
+            return cutShortAfter(Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED), numbers,
+                                 joined);
 
         const bool hasMirroredHalf = isTwoWayMirror(*twins.own) || isTwoWayMirror(*twins.other);
         result = join(twins, {drives, hasThreeWayMirrors && hasMirroredHalf});
-        if (!result)
-            return hasJoined ? Core::afterChange(std::move(result)) : result;
-        hasJoined = true;
+        if (!result) {
+            const std::size_t made = result.IsChangeMade() ? joined + 1 : joined;
+            return cutShortAfter(std::move(result), numbers, made);
+        }
     }
     return result;
+}
+
+Core::OperationReturn cutShortAfter(Core::OperationReturn failed, std::span<const std::uint16_t> numbers,
+                                    std::size_t made)
+{
+    if (made == numbers.size())
+        return Core::afterChange(std::move(failed));
+    if (made != 0)
+        Core::nameLogicalDrives(numbers.first(made), numbers.subspan(made), failed);
+    return failed;
 }
 
 } // namespace Operations

@@ -6,7 +6,9 @@
 #include "core/operation_return.h"
 #include "schema/visitors.h"
 
+#include <cstdint>
 #include <functional>
+#include <span>
 
 namespace Operations {
 
@@ -36,5 +38,11 @@ using JoinStep = std::function<Core::OperationReturn(const Twins&, const JoinedM
 
 /// Runs `join` for one pair after the other, up to the first that fails or that cannot be joined.
 Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const JoinStep& join);
+
+/// A split or a join of the logical drives `numbers`, one after the other, that failed after the first `made` of them
+/// were split or joined: names those that were and those that were not. Where all were, what failed came after the
+/// change, and where none was, nothing was changed.
+Core::OperationReturn cutShortAfter(Core::OperationReturn failed, std::span<const std::uint16_t> numbers,
+                                    std::size_t made);
 
 } // namespace Operations

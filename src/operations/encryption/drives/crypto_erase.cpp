@@ -2,6 +2,7 @@
 
 #include "commands/bmic/controller_commands.h"
 #include "commands/payloads/logical_drive_flags.h"
+#include "core/change_record.h"
 #include "core/device_queries.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/shared/volume_checks.h"
@@ -66,11 +67,14 @@ std::optional<std::uint8_t> setHidden(Schema::LogicalDrive& drive, bool hidden, 
     return sensed;
 }
 
-/// After a refused erase the data are intact: the volume is shown as it was, whatever that costs.
+/// After a refused erase the data are intact: the volume is shown as it was, whatever that costs. Where that worked,
+/// the run has changed nothing on it.
 void restoreVisibility(Schema::LogicalDrive& drive, std::uint8_t sensedFlags)
 {
-    Core::OperationReturn scratch;
-    setHidden(drive, (sensedFlags & LogicalDriveFlag::kHidden) != 0, scratch);
+    Core::OperationReturn restored;
+    setHidden(drive, (sensedFlags & LogicalDriveFlag::kHidden) != 0, restored);
+    if (restored)
+        Core::changesOfThisRun().noteUndone();
 }
 
 } // namespace

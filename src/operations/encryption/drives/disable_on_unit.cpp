@@ -4,6 +4,7 @@
 #include "core/device_queries.h"
 #include "operations/encryption/drives/unit_checks.h"
 #include "operations/encryption/shared/arguments.h"
+#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/registry/filters.h"
 
@@ -71,8 +72,11 @@ Core::OperationReturn WriteSetEncryptionDisableOnUnit::visit(Schema::Array& arra
     if (!numbers)
         return Core::invalidArgument(ATTR_NAME_UNIQUE_ID);
     return loginForOperation(*this, array, [&](Encryption& encryption, Core::OperationReturn& result) {
-        for (const std::uint32_t number : *numbers)
-            encryption.disableOnUnit(EncryptionUnit::LogicalDrive, number, result);
+        const std::vector<std::uint16_t> drives(numbers->begin(), numbers->end());
+        sendToEachLogicalDrive(drives, result, [&](std::uint16_t number, Core::OperationReturn& out) {
+            encryption.disableOnUnit(EncryptionUnit::LogicalDrive, number, out);
+            return true;
+        });
     });
 }
 

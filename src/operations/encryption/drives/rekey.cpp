@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "operations/encryption/shared/arguments.h"
+#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters.h"
@@ -120,10 +121,15 @@ Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::ArrayController& co
 Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::Array& array)
 {
     return ensureEncryptionLogin(*this, array, [&](Encryption& encryption, Core::OperationReturn& result) {
+        std::vector<std::uint16_t> numbers;
         for (const auto& drive : findEncryptedDrives(array)) {
             if (!hasVolatileKeys(*drive))
-                encryption.rekeyLogicalDrive(drive->GetDriveNumber(), result);
+                numbers.push_back(drive->GetDriveNumber());
         }
+        sendToEachLogicalDrive(numbers, result, [&](std::uint16_t number, Core::OperationReturn& out) {
+            encryption.rekeyLogicalDrive(number, out);
+            return true;
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/capability.h"
 #include "core/device_queries.h"
 #include "operations/encryption/drives/unit_checks.h"
+#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters.h"
@@ -135,8 +136,11 @@ Core::OperationReturn WriteSetEncryptionDriveOptions::visit(Schema::Array& array
             result = Core::invalidArgument(ATTR_NAME_UNIQUE_ID);
             return;
         }
-        for (const std::uint32_t number : *numbers)
-            encryption.setDriveSpecificFeatures(EncryptionUnit::LogicalDrive, number, *feature, result);
+        const std::vector<std::uint16_t> drives(numbers->begin(), numbers->end());
+        sendToEachLogicalDrive(drives, result, [&](std::uint16_t number, Core::OperationReturn& out) {
+            encryption.setDriveSpecificFeatures(EncryptionUnit::LogicalDrive, number, *feature, out);
+            return true;
+        });
     });
 }
 

@@ -5,12 +5,14 @@
 #include "core/capability.h"
 #include "core/change_record.h"
 #include "core/device_queries.h"
+#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/encryption_filters.h"
 #include "operations/registry/filters/transformation_filters.h"
 #include "platform/platform.h"
 
 #include <array>
+#include <vector>
 
 using namespace Interface::Vocabulary;
 
@@ -145,15 +147,17 @@ void encodeEligibleLogicalDrives(Schema::ArrayController& controller, std::strin
         return;
     }
 
+    std::vector<std::uint16_t> numbers;
+    for (const Core::DevicePtr& drive : findEncodableLogicalDrives(controller))
+        numbers.push_back(drive->GetNumber<std::uint16_t>(ATTR_NAME_DRIVE_NUMBER));
     Encryption encryption(controller);
-    for (const Core::DevicePtr& drive : findEncodableLogicalDrives(controller)) {
-        if (!result)
-            return;
-        const auto number = drive->GetNumber<std::uint16_t>(ATTR_NAME_DRIVE_NUMBER);
+    sendToEachLogicalDrive(numbers, result, [&](std::uint16_t number, Core::OperationReturn& out) {
         SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
-        if (executeAndReport(status, controller, result) && !(status.payload().bEncryptionFlags & kEncrypted))
-            encryption.encodeUnit(EncryptionUnit::LogicalDrive, number, true, result);
-    }
+        if (!executeAndReport(status, controller, out) || (status.payload().bEncryptionFlags & kEncrypted))
+            return false;
+        encryption.encodeUnit(EncryptionUnit::LogicalDrive, number, true, out);
+        return true;
+    });
 }
 
 FirstSetupGuard::FirstSetupGuard(Encryption& encryption, Core::OperationReturn& result)
@@ -188,8 +192,11 @@ Core::OperationReturn runAutomaticSetup(Schema::ArrayController& controller, con
     result = guard.requireFirstSetup(result);
     if (result && runOneButtonSetup(encryption, controller, result))
         guard.rollBackIfFailed(result);
-    if (result && operation.hasArgument(ATTR_NAME_ENCRYPTION_ENCODE_DATA))
+    // The encoding comes after a whole setup, which a failure of it leaves in place.
+    if (result && operation.hasArgument(ATTR_NAME_ENCRYPTION_ENCODE_DATA)) {
         encodeEligibleLogicalDrives(controller, operation.getArgumentValue(ATTR_NAME_ENCRYPTION_ENCODE_DATA), result);
+        result = Core::afterChange(std::move(result));
+    }
     // Whatever happened, and whoever had logged in before.
     encryption.logout();
     return result;

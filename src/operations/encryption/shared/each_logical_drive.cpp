@@ -1,0 +1,25 @@
+#include "operations/encryption/shared/each_logical_drive.h"
+
+#include <vector>
+
+namespace Operations {
+
+void sendToEachLogicalDrive(std::span<const std::uint16_t> numbers, Core::OperationReturn& result,
+                            const std::function<bool(std::uint16_t number, Core::OperationReturn& result)>& send)
+{
+    if (!result)
+        return;
+    std::vector<std::uint16_t> changed;
+    std::vector<std::uint16_t> unchanged;
+    for (const std::uint16_t number : numbers) {
+        if (!result)
+            unchanged.push_back(number);
+        else if (const bool isSent = send(number, result); !result)
+            unchanged.push_back(number);
+        else if (isSent)
+            changed.push_back(number);
+    }
+    Core::nameLogicalDrives(changed, unchanged, result);
+}
+
+} // namespace Operations
