@@ -3,7 +3,6 @@
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
-#include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
 
 using namespace Interface::Vocabulary;
@@ -13,16 +12,10 @@ namespace {
 /// Whether the reading that gave `results`, of the controller or of part of it, leaves its tree whole.
 bool checkReading(const Core::ResultList& results, const Core::DevicePtr& controller, CError& errors)
 {
-    if (leftUnread(controller, results)) {
-        reportUnseen(errors);
-        return false;
-    }
-    // Its status would be taken for a failure, and its zero free space for a full array.
-    if (const Core::DevicePtr array = findArrayOfUnansweredDrive(controller)) {
-        reportUnseen(errors, namingArray(array));
-        return false;
-    }
-    return true;
+    const std::optional<std::string> unread = findUnread(controller, results);
+    if (unread)
+        reportUnseen(errors, *unread);
+    return !unread;
 }
 
 } // namespace

@@ -65,15 +65,6 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result)
                                         OPERATION_READ_LOGICAL_DRIVE_INFO, OPERATION_READ_PHYSICAL_DRIVE_INFO});
 }
 
-Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller)
-{
-    const Core::DeviceList arrays = findArrays(controller);
-    const auto found = std::ranges::find_if(arrays, [](const Core::DevicePtr& array) {
-        return array->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN);
-    });
-    return found != arrays.end() ? *found : nullptr;
-}
-
 std::string arraysKeptBackReason(const Core::DevicePtr& controller)
 {
     return getUnavailableReason(controller, OPERATION_DISCOVER_ARRAYS);

@@ -32,10 +32,6 @@ std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view
 /// tree, or are in it without what a script needs to name or rebuild them.
 bool leavesConfigurationUnread(const Core::OperationReturn& result);
 
-/// The first array below the controller whose status could not be told because one of its data drives did not answer,
-/// or null. Its size and free space are not known either.
-Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller);
-
 /// Why the controller's arrays were not even looked for (the reason key of array discovery's refusal: its status, HBA
 /// mode running or pending), or the empty text where they were looked for.
 std::string arraysKeptBackReason(const Core::DevicePtr& controller);
