@@ -35,7 +35,7 @@ int countLogicalDrives(const Core::DevicePtr& device)
 int getParentLogicalDriveCount(const Core::DevicePtr& device)
 {
     const Core::DevicePtr parent = device ? device->GetParent() : nullptr;
-    return parent ? parseInteger(parent->GetValueFor(ATTR_NAME_LOGICAL_DRIVE_COUNT)) : 0;
+    return parent ? Schema::shownLogicalDrives(*parent).value_or(0) : 0;
 }
 
 int getNextArrayNumber(const Core::DevicePtr& controller)
@@ -72,8 +72,7 @@ std::string arraysKeptBackReason(const Core::DevicePtr& controller)
 
 std::optional<std::uint16_t> countedLogicalDrives(const Core::DevicePtr& controller)
 {
-    const auto* arrayController = dynamic_cast<const Schema::ArrayController*>(controller.get());
-    return arrayController ? arrayController->ConfiguredLogicalDrives() : std::nullopt;
+    return controller ? Schema::countedLogicalDrives(*controller) : std::nullopt;
 }
 
 bool hidesItsArrays(const Core::DevicePtr& controller)

@@ -8,6 +8,7 @@
 #include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
+#include "schema/controller/array_controller.h"
 
 #include <algorithm>
 #include <set>
@@ -64,7 +65,7 @@ std::uint16_t readRepeatCount(const Section& section, CError& errors)
     const bool fillsUp = statement->m_text == OptionWord::kLargestSize;
     auto room = controller.GetNumber<std::uint16_t>(ATTR_NAME_MAX_LOGICAL_VOLUMES, kUsualVolumeLimit);
     if (fillsUp)
-        room -= std::min(room, controller.GetNumber<std::uint16_t>(ATTR_NAME_LOGICAL_DRIVE_COUNT));
+        room -= std::min<std::uint16_t>(room, Schema::shownLogicalDrives(controller).value_or(0));
 
     std::uint64_t count = fillsUp ? room : parseSize(statement->m_text);
     if (count == 0) {
