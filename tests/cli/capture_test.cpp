@@ -287,7 +287,10 @@ TEST_F(Capture, EndsWellOnlyWhenItHoldsAllThatAWholeReadingGives)
         std::string machine;
         const char* file;
     } kCases[] = {
-        {kPlainServer, "a.ini"}, {kCachedServer, "a.ini"}, {configured, "a.ini"}, {configured, "a.xml"},
+        {kPlainServer, "a.ini"},
+        {kCachedServer, "a.ini"},
+        {configured, "a.ini"},
+        {configured, "a.xml"},
     };
 
     for (const auto& [machine, file] : kCases) {

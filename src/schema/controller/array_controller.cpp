@@ -103,7 +103,7 @@ std::optional<std::uint16_t> shownLogicalDrives(const Core::Device& controller)
 {
     const auto* arrayController = dynamic_cast<const ArrayController*>(&controller);
     return arrayController && arrayController->ShowsLogicalDrives() ? arrayController->ConfiguredLogicalDrives()
-                                                                     : std::nullopt;
+                                                                    : std::nullopt;
 }
 
 bool isLogical(const Core::DevicePtr& device)

@@ -2,13 +2,13 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/steps/logical_drive_steps.h"
 #include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
-#include "schema/controller/array_controller.h"
 
 #include <algorithm>
 #include <set>
