@@ -108,6 +108,10 @@ void ControllerList::reportFindings()
 {
     if (m_controllers.empty() && m_options.encryptionOnly) {
         m_errors.addWarning(CError::NoControllers, ". Array Controllers were restricted to Encrypting controllers.");
+    } else if (m_controllers.empty() && !m_isComplete) {
+        // A controller that did not answer is there all the same.
+        reportMissingControllers(m_errors);
+        m_failed = true;
     } else if (m_controllers.empty()) {
         m_errors.addError(CError::NoControllers);
         m_failed = true;
@@ -118,6 +122,11 @@ void ControllerList::reportFindings()
             m_errors.addWarning(CError::ConfiguredByNewerSoftware,
                                 " Controller: \"" + controller.m_locationText + "\"");
     }
+}
+
+void reportMissingControllers(CError& errors)
+{
+    errors.addError(CError::CommandFailed, ", not every controller could be read.");
 }
 
 void ControllerList::reportFileFailure()

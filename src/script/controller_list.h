@@ -5,6 +5,9 @@
 
 class CError;
 
+/// Reports 3002 for a discovery that missed controllers because they could not be read.
+void reportMissingControllers(CError& errors);
+
 /// The first stage of every job: opens its output file, starts the library, discovers the array controllers and puts
 /// them in order. The list does not change afterwards, so a pointer to one of its controllers lasts as long as it does.
 class ControllerList {
@@ -24,7 +27,8 @@ public:
     /// Reports to `errors`, which must outlive the list.
     ControllerList(Options options, CError& errors);
 
-    /// The file could not be opened, or there is no controller. The reason has been reported.
+    /// The file could not be opened, or there is no controller, or none that could be read. The reason has been
+    /// reported.
     bool hasFailed() const { return m_failed; }
 
     /// False when a controller, or drives or logical drives of a listed one, are missing because they could not be

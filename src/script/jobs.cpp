@@ -85,7 +85,7 @@ void runCaptureJob(const CommandLine& commandLine, CError& errors)
         return;
     if (DODEBUGOUT)
         controllers.debugDump();
-    if (!controllers.isComplete() || std::ranges::any_of(controllers.controllers(), leavesArraysOut))
+    if (!controllers.isComplete() || std::ranges::any_of(controllers.controllers(), leavesUnreadOut))
         errors.addError(CError::CommandFailed, ", a device could not be read and the capture is incomplete");
     reportArraysOnDifferentDrives(controllers, errors);
     controllers.write();

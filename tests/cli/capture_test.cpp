@@ -262,35 +262,51 @@ TEST_F(Capture, WaitsOutPassingUnitAttentionsButNotEndlessOnes)
     EXPECT_EQ(given.back().clockMilliseconds - given.front().clockMilliseconds, 60U * 2000);
 }
 
-/// Whatever fails, a capture that ends well names the same drives and rebuilds the same logical drives.
-TEST_F(Capture, EndsWellOnlyWhenItHoldsEveryStatementWhole)
+/// The text without the line that holds the date.
+std::string withoutTheDate(const std::string& text)
+{
+    const std::size_t date = text.find("Date captured:");
+    if (date == std::string::npos)
+        return text;
+    const std::size_t end = text.find('\n', date);
+    return text.substr(0, text.rfind('\n', date) + 1) + (end == std::string::npos ? "" : text.substr(end + 1));
+}
+
+/// Whatever fails, a capture that ends well is the one that a whole reading gives: a failed read is never written as a
+/// state of the server, not even in a comment.
+TEST_F(Capture, EndsWellOnlyWhenItHoldsAllThatAWholeReadingGives)
 {
     constexpr char kCachedServer[] = R"({"controllers": [{"slot": 1, "drives": [
         {"port": "1I", "box": 1, "bay": 1, "blocks": 585937500},
         {"port": "1I", "box": 1, "bay": 2, "blocks": 585937500, "interface": "SASSSD"}],
         "logicalDrives": [{"number": 1, "dataDrives": [0], "sizeMiB": 10240},
                           {"number": 2, "dataDrives": [1], "ssdCache": {"primary": 1}}]}]})";
-    const auto statements = [](const std::string& text) {
-        std::vector<std::vector<std::string>> values;
-        for (const char* keyword :
-             {"Array= ", "CachingArray= ", "Drive= ", "OnlineSpare= ", "LogicalDrive= ", "CachingLogicalDrive= ",
-              "CachedLogicalDrive= ", "RAID= ", "Size= ", "Sectors= ", "StripSize= ", "Caching= "})
-            values.push_back(valuesOf(text, keyword));
-        return values;
+    // Two arrays, and power modes, whose reads are apart from those of the controller and its logical drives.
+    const std::string configured = example("configured.json");
+    const struct {
+        std::string machine;
+        const char* file;
+    } kCases[] = {
+        {kPlainServer, "a.ini"},
+        {kCachedServer, "a.ini"},
+        {configured, "a.ini"},
+        {configured, "a.xml"},
     };
 
-    for (const char* machine : {kPlainServer, kCachedServer}) {
+    for (const auto& [machine, file] : kCases) {
         CommandRunner tool(machine);
-        const std::string whole = tool.capture("a.ini");
+        const std::string whole = withoutTheDate(tool.capture(file));
         int incomplete = 0;
-        for (const LoggedCommand& command : tool.run({"-c", "a.ini"}).commands) {
-            const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
+        for (const LoggedCommand& command : tool.run({"-c", file}).commands) {
+            const Outcome outcome = tool.failingCommand(command.number).run({"-c", file});
             if (outcome.status == 0) {
-                EXPECT_EQ(statements(tool.read("a.ini")), statements(whole)) << command;
+                EXPECT_EQ(withoutTheDate(tool.read(file)), whole) << file << ", " << command;
+            } else {
+                EXPECT_EQ(outcome.status, statusOf(3002)) << file << ", " << command << ": " << outcome;
             }
             incomplete += outcome.status == statusOf(3002);
         }
-        EXPECT_GT(incomplete, 0);
+        EXPECT_GT(incomplete, 0) << file;
     }
 }
 

@@ -196,7 +196,7 @@ TEST_F(DeviceTree, ARediscoveredControllerTakesOverTheNewFlags)
     identify.bytes()[145] = 0x90;
     identify.bytes()[184] = 0x01;
     const auto again = make_shared<ArrayController>("", 32, 128, "K");
-    again->UpdateIdentifyFlags(identify);
+    again->UpdateIdentifyFlags(identify, true);
     root->AddDevice(again);
 
     EXPECT_FALSE(controller->HasAttribute(ATTR_NAME_STATUS));

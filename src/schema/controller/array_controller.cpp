@@ -66,7 +66,8 @@ bool ArrayController::AddChild(const Core::DevicePtr& child)
     return true;
 }
 
-void ArrayController::UpdateIdentifyFlags(const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify)
+void ArrayController::UpdateIdentifyFlags(const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify,
+                                          bool showsLogicalDrives)
 {
     const std::uint8_t moreFlags = identify->bMoreControllerFlags;
     m_features = {
@@ -77,6 +78,7 @@ void ArrayController::UpdateIdentifyFlags(const Common::copy_ptr<IDENTIFY_CONTRO
         .extendedInformation = (moreFlags & kExtendedInformation) != 0,
         .splitMirror = (moreFlags & kSplitMirror) != 0,
         .configuredLogicalDrives = configuredLogicalDrives(*identify),
+        .showsLogicalDrives = showsLogicalDrives,
     };
 }
 
@@ -89,6 +91,19 @@ void ArrayController::SetControllerState(const std::string& state)
 bool ArrayController::IsKaldrenFirmwareFamily() const
 {
     return HasAttributeValue(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KALDREN);
+}
+
+std::optional<std::uint16_t> countedLogicalDrives(const Core::Device& controller)
+{
+    const auto* arrayController = dynamic_cast<const ArrayController*>(&controller);
+    return arrayController ? arrayController->ConfiguredLogicalDrives() : std::nullopt;
+}
+
+std::optional<std::uint16_t> shownLogicalDrives(const Core::Device& controller)
+{
+    const auto* arrayController = dynamic_cast<const ArrayController*>(&controller);
+    return arrayController && arrayController->ShowsLogicalDrives() ? arrayController->ConfiguredLogicalDrives()
+                                                                    : std::nullopt;
 }
 
 bool isLogical(const Core::DevicePtr& device)

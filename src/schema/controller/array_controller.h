@@ -36,16 +36,20 @@ public:
     bool IsSame(const Core::Device* other) const override;
 
     /// Keeps the feature flags of the identify data, so that filters can ask for them without a command.
-    void UpdateIdentifyFlags(const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify);
+    /// `showsLogicalDrives`: the identify data says that the controller runs in RAID or mixed mode, not in HBA mode.
+    void UpdateIdentifyFlags(const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify, bool showsLogicalDrives);
     bool IsRAID5Supported() const { return m_features.raid5; }
     bool IsADMSupported() const { return m_features.tripleMirror; }
     bool IsExtendedDriveMapSupported() const { return m_features.extendedDriveMap; }
     bool IsLargeLogicalDriveSupported() const { return m_features.largeLogicalDrive; }
     bool IsMoreControllerFlagsBit5Set() const { return m_features.extendedInformation; }
     bool IsSplitMirrorSupported() const { return m_features.splitMirror; }
-    /// The logical drives that the identify data counts, in every mode; nothing until it has been read. The controller
-    /// information read publishes it as ATTR_NAME_LOGICAL_DRIVE_COUNT in RAID mode only.
+    /// The logical drives that the identify data counts, in every mode; nothing until it has been read. This is the one
+    /// count that is kept: the controller information read publishes it as ATTR_NAME_LOGICAL_DRIVE_COUNT, for a reader,
+    /// only where the controller shows its logical drives.
     std::optional<std::uint16_t> ConfiguredLogicalDrives() const { return m_features.configuredLogicalDrives; }
+    /// Whether it runs in a mode in which it shows its logical drives to be configured; true until it has been read.
+    bool ShowsLogicalDrives() const { return m_features.showsLogicalDrives; }
 
     // Set by the controller information read; false and 0 until it has run.
     bool GetExpansionAbilityFlag() const { return m_expansionAbilityFlag; }
@@ -89,6 +93,7 @@ private:
         bool extendedInformation = false;
         bool splitMirror = false;
         std::optional<std::uint16_t> configuredLogicalDrives;
+        bool showsLogicalDrives = true;
     };
 
     std::string m_key;
@@ -96,6 +101,14 @@ private:
     std::uint32_t m_expansionAbilities = 0;
     bool m_expansionAbilityFlag = false;
 };
+
+/// The logical drives that the controller counts, in every mode; nothing where the device is no array controller or its
+/// identify data has not been read.
+std::optional<std::uint16_t> countedLogicalDrives(const Core::Device& controller);
+
+/// The same count, where the controller shows its logical drives to be configured; nothing in HBA mode, whatever it
+/// counts there. Settings, filters and the room for new logical drives ask this one.
+std::optional<std::uint16_t> shownLogicalDrives(const Core::Device& controller);
 
 /// Whether the device is an array (a logical drive is not).
 bool isLogical(const Core::DevicePtr& device);

@@ -38,7 +38,7 @@ bool namesAllControllers(const Command& script)
 bool checkNoneMissing(const ControllerList& controllers, CError& errors)
 {
     if (!controllers.isComplete())
-        errors.addError(CError::CommandFailed, ", not every controller could be read.");
+        reportMissingControllers(errors);
     return controllers.isComplete();
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace Interface::Vocabulary;
@@ -59,16 +60,11 @@ std::string namingUnreadArray(const Core::ResultList& results, const Core::Devic
 bool checkReading(const Core::ResultList& results, const Core::DevicePtr& controller,
                   const ArraysOfLogicalDrives& before, CError& errors)
 {
-    if (leftUnread(controller, results)) {
-        reportUnseen(errors, namingUnreadArray(results, controller, before));
-        return false;
-    }
-    // Its status would be taken for a failure, and its zero free space for a full array.
-    if (const Core::DevicePtr array = findArrayOfUnansweredDrive(controller)) {
-        reportUnseen(errors, namingArray(array));
-        return false;
-    }
-    return true;
+    const std::optional<std::string> unread = findUnread(controller, results);
+    if (!unread)
+        return true;
+    reportUnseen(errors, unread->empty() ? namingUnreadArray(results, controller, before) : *unread);
+    return false;
 }
 
 } // namespace

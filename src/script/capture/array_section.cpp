@@ -26,7 +26,8 @@ std::string_view ioBypassWord(const Array& array)
 void writeSummaryComments(const ScriptWriter& script, const Array& array)
 {
     script.comment("Array Drive Type is " + array.m_driveTypeText);
-    script.comment(Common::format("Array Free Space %6.0f GBytes", array.freeGibibytes()));
+    script.comment(array.m_isStateRead ? Common::format("Array Free Space %6.0f GBytes", array.freeGibibytes())
+                                       : "Array Free Space could not be read");
     for (const std::string& line : array.m_authenticationComments)
         script.verbatim({.ini = line});
 }
@@ -36,7 +37,10 @@ void writeSummaryStatements(const ScriptWriter& script, const Array& array)
     // A type that does not select the array's own drives would make the script fail.
     if (array.m_isDriveTypeSelectable)
         script.statement("DriveType", array.m_driveType);
-    script.statement("FreeSpaceKB", std::to_string(parseUInt64(array.m_freeBlocks) / kBlocksPerKibibyte));
+    if (array.m_isStateRead)
+        script.statement("FreeSpaceKB", std::to_string(parseUInt64(array.m_freeBlocks) / kBlocksPerKibibyte));
+    else
+        script.comment("Array Free Space could not be read");
 }
 
 void writeIoBypass(const ScriptWriter& script, const Array& array)
@@ -82,7 +86,9 @@ void writeArraySection(const ScriptWriter& script, const Array& array)
     const char* keyword = array.isCaching() ? "CachingArray" : "Array";
     script.verbatim({.ini = array.isCaching() ? "\n; Caching Array Specifications\n" : "\n; Array Specifications\n"});
     const ScriptWriter body = script.openSection(keyword, array.m_label);
-    if (array.m_status != "OK")
+    if (!array.m_isStateRead)
+        body.comment("Array Status could not be read");
+    else if (array.m_status != "OK")
         body.comment("Array Status is " + array.m_status);
     writeDriveSetWarning(body, array);
 

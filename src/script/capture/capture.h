@@ -13,3 +13,7 @@ std::string captureText(std::span<const Controller> controllers, CaptureForm for
 /// Whether the section of the controller holds its settings, for an apply to act on, but not the arrays that it may
 /// have, since they were not looked for.
 bool leavesArraysOut(const Controller& controller);
+
+/// Whether the section of the controller leaves out, or says that it could not read, part of what a whole reading
+/// gives: its arrays, an array's status and free space, or a setting.
+bool leavesUnreadOut(const Controller& controller);

@@ -163,8 +163,19 @@ void writeEncryption(const ScriptWriter& script, const Controller& controller)
     script.comment({"\t" + plainText, " " + plainText});
 }
 
+/// Says so where the setting could not be read, and gives whether it did.
+bool writeUnread(const ScriptWriter& script, const Controller& controller, const std::string& keyword)
+{
+    if (std::ranges::find(controller.m_unreadSettings, keyword) == controller.m_unreadSettings.end())
+        return false;
+    script.comment(keyword + " could not be read");
+    return true;
+}
+
 void writePowerMode(const ScriptWriter& script, const Controller& controller)
 {
+    if (writeUnread(script, controller, "PowerMode"))
+        return;
     const std::string& operational = controller.m_powerModeOperational;
     const std::string& configured = controller.m_powerModeConfigured;
     if (operational.empty())
@@ -349,6 +360,14 @@ void writeConfiguration(const ScriptWriter& script, const Controller& controller
 bool leavesArraysOut(const Controller& controller)
 {
     return isConfigurable(controller) && !wasSeen(controller.m_device, GuardedSource::LogicalDrives);
+}
+
+bool leavesUnreadOut(const Controller& controller)
+{
+    const auto isUnread = [](const Array& array) { return !array.m_isStateRead; };
+    return leavesArraysOut(controller) ||
+           (isConfigurable(controller) &&
+            (!controller.m_unreadSettings.empty() || std::ranges::any_of(controller.m_arrays, isUnread)));
 }
 
 void writeControllerSection(const ScriptWriter& script, const Controller& controller, std::string_view reference)

@@ -8,6 +8,7 @@
 #include "script/model/drive_listings.h"
 #include "script/model/field.h"
 #include "script/support/drive_references.h"
+#include "script/support/seen_sources.h"
 
 #include <algorithm>
 
@@ -52,6 +53,7 @@ Array::Array(const Core::DevicePtr& device)
       m_authenticationComments(getAuthenticationComments(device))
 {
     readFields(*this, device, kFields);
+    m_isStateRead = isStateRead(device);
     m_cachingPresent = isCaching() || controllerHasCachingArray(device);
     m_isDriveTypeSelectable =
         !m_driveType.empty() &&

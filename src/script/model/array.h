@@ -18,6 +18,8 @@ struct Array {
     std::string m_label;
     std::string m_number;
     std::string m_status; ///< "OK" when it is healthy.
+    /// Whether its status and free space were read. Where they were not, neither text tells anything.
+    bool m_isStateRead = true;
     std::string m_arrayType;
     std::string m_freeBlocks;
     std::string m_spareRebuildMode;

@@ -16,6 +16,16 @@ namespace {
 
 constexpr char kLocal[] = "Local";
 
+/// The settings that a controller that has them publishes from reads of their own, which may fail without failing the
+/// controller's read: it then says that it has the setting, and gives no value for it.
+constexpr struct {
+    const char* supported;
+    const char* value;
+    const char* keyword;
+} kSettingsReadApart[] = {
+    {ATTR_NAME_POWER_MODE_SUPPORTED, ATTR_NAME_POWER_MODE_OPERATIONAL, "PowerMode"},
+};
+
 constexpr Field<Controller> kIdentityFields[] = {
     {&Controller::m_name, ATTR_NAME_MARKETING_NAME},
     {&Controller::m_serialNumber, ATTR_NAME_CONTROLLER_SERIAL_NUMBER},
@@ -146,6 +156,10 @@ void Controller::readCacheShares()
 void Controller::readOptionalSettings()
 {
     const Core::Device& device = *m_device;
+    for (const auto& setting : kSettingsReadApart) {
+        if (device.IsAttributeTrue(setting.supported) && !device.HasAttribute(setting.value))
+            m_unreadSettings.emplace_back(setting.keyword);
+    }
     if (device.IsAttributeTrue(ATTR_NAME_POWER_MODE_SUPPORTED)) {
         m_powerModeOperational = getPowerModeText(device.GetValueFor(ATTR_NAME_POWER_MODE_OPERATIONAL));
         m_powerModeConfigured = getPowerModeText(device.GetValueFor(ATTR_NAME_POWER_MODE_CONFIGURED));

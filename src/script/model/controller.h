@@ -96,6 +96,10 @@ public:
     std::string m_surfaceScanDelayExtended;
     std::string m_spareActivationMode;
 
+    /// The keywords of the settings that the controller says it has but whose own reads failed, so that their values
+    /// are not known.
+    TextList m_unreadSettings;
+
     TextList m_unassignedDrives;   ///< With their details.
     TextList m_4kDrives;           ///< With their details.
     TextList m_unassignedDriveIds; ///< With their interfaces.

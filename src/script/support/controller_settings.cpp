@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/config/cache/array_accelerator.h"
 #include "operations/config/settings/advanced_parameters.h"
+#include "schema/controller/array_controller.h"
 
 #include <algorithm>
 #include <string_view>
@@ -74,7 +75,8 @@ const ControllerSetting* findControllerSetting(CommandType::eCommand kind)
 
 bool keepsSettings(const Core::Device& controller)
 {
-    return !controller.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_COUNT, "0");
+    // A controller that shows no count, in HBA mode or unread, may hold logical drives.
+    return Schema::shownLogicalDrives(controller).value_or(1) != 0;
 }
 
 bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind)

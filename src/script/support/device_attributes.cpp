@@ -35,7 +35,7 @@ int countLogicalDrives(const Core::DevicePtr& device)
 int getParentLogicalDriveCount(const Core::DevicePtr& device)
 {
     const Core::DevicePtr parent = device ? device->GetParent() : nullptr;
-    return parent ? parseInteger(parent->GetValueFor(ATTR_NAME_LOGICAL_DRIVE_COUNT)) : 0;
+    return parent ? Schema::shownLogicalDrives(*parent).value_or(0) : 0;
 }
 
 int getNextArrayNumber(const Core::DevicePtr& controller)
@@ -65,15 +65,6 @@ bool leavesConfigurationUnread(const Core::OperationReturn& result)
                                         OPERATION_READ_LOGICAL_DRIVE_INFO, OPERATION_READ_PHYSICAL_DRIVE_INFO});
 }
 
-Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller)
-{
-    const Core::DeviceList arrays = findArrays(controller);
-    const auto found = std::ranges::find_if(arrays, [](const Core::DevicePtr& array) {
-        return array->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN);
-    });
-    return found != arrays.end() ? *found : nullptr;
-}
-
 std::string arraysKeptBackReason(const Core::DevicePtr& controller)
 {
     return getUnavailableReason(controller, OPERATION_DISCOVER_ARRAYS);
@@ -81,8 +72,7 @@ std::string arraysKeptBackReason(const Core::DevicePtr& controller)
 
 std::optional<std::uint16_t> countedLogicalDrives(const Core::DevicePtr& controller)
 {
-    const auto* arrayController = dynamic_cast<const Schema::ArrayController*>(controller.get());
-    return arrayController ? arrayController->ConfiguredLogicalDrives() : std::nullopt;
+    return controller ? Schema::countedLogicalDrives(*controller) : std::nullopt;
 }
 
 bool hidesItsArrays(const Core::DevicePtr& controller)

@@ -18,7 +18,7 @@ bool getDisplayAttribute(const Core::DevicePtr& device, std::string_view name, s
 /// Among the device's own children.
 int countLogicalDrives(const Core::DevicePtr& device);
 
-/// The count that the device's parent publishes.
+/// The logical drives that the device's parent, a controller, shows; 0 where it shows none or is none.
 int getParentLogicalDriveCount(const Core::DevicePtr& device);
 
 /// One more than the highest array number, so gaps are not filled; 0 without arrays.
@@ -32,16 +32,12 @@ std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view
 /// tree, or are in it without what a script needs to name or rebuild them.
 bool leavesConfigurationUnread(const Core::OperationReturn& result);
 
-/// The first array below the controller whose status could not be told because one of its data drives did not answer,
-/// or null. Its size and free space are not known either.
-Core::DevicePtr findArrayOfUnansweredDrive(const Core::DevicePtr& controller);
-
 /// Why the controller's arrays were not even looked for (the reason key of array discovery's refusal: its status, HBA
 /// mode running or pending), or the empty text where they were looked for.
 std::string arraysKeptBackReason(const Core::DevicePtr& controller);
 
-/// The logical drives that the controller counts, in every mode; nothing where its count could not be read. This is the
-/// count to ask: ATTR_NAME_LOGICAL_DRIVE_COUNT, which filters read, is published in RAID mode only.
+/// The logical drives that the controller counts, in every mode; nothing where its count could not be read. Filters ask
+/// the same count, as far as the controller shows its logical drives (Schema::shownLogicalDrives).
 std::optional<std::uint16_t> countedLogicalDrives(const Core::DevicePtr& controller);
 
 /// Whether the controller may hold logical drives that the tree does not show: its arrays were not looked for, and it

@@ -25,23 +25,44 @@ bool leavesGapIn(const Core::DevicePtr& controller, const Core::OperationReturn&
     return Core::findByUniqueId(controller, device) || !Core::findByUniqueId(Core::findRoot(controller), device);
 }
 
-/// The first array at or below the scope (or of a logical drive) whose reading could not tell whether it transforms.
+bool hasUnansweredDrive(const Core::DevicePtr& array)
+{
+    return array->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN);
+}
+
+/// The first array at or below the scope (or of a logical drive) whose reading could not tell its state.
 Core::DevicePtr findArrayOfUnknownState(const Core::DevicePtr& scope)
 {
     Core::DeviceList arrays = findArrays(scope);
     if (arrays.empty())
         arrays = findParentArrays(scope);
-    const auto found =
-        std::ranges::find_if(arrays, [](const Core::DevicePtr& array) { return !isTransformingKnown(*array); });
+    const auto found = std::ranges::find_if(arrays, [](const Core::DevicePtr& array) { return !isStateRead(array); });
     return found != arrays.end() ? *found : nullptr;
 }
 
 } // namespace
 
+std::optional<std::string> findUnread(const Core::DevicePtr& controller, const Core::ResultList& results)
+{
+    if (Operations::hasUnidentifiedDrive(*controller) ||
+        std::ranges::any_of(results, [&](const auto& result) { return leavesGapIn(controller, result); }))
+        return std::string();
+    // Its status would be taken for a failure, and its zero free space for a full array.
+    const Core::DeviceList arrays = findArrays(controller);
+    const auto unanswered = std::ranges::find_if(arrays, hasUnansweredDrive);
+    if (unanswered != arrays.end())
+        return namingArray(*unanswered);
+    return std::nullopt;
+}
+
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results)
 {
-    return Operations::hasUnidentifiedDrive(*controller) ||
-           std::ranges::any_of(results, [&](const auto& result) { return leavesGapIn(controller, result); });
+    return findUnread(controller, results).has_value();
+}
+
+bool isStateRead(const Core::DevicePtr& array)
+{
+    return !hasUnansweredDrive(array) && isTransformingKnown(*array);
 }
 
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source)

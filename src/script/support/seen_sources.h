@@ -9,6 +9,7 @@
 
 #include "core/fwd.h"
 
+#include <optional>
 #include <string>
 
 class CError;
@@ -26,9 +27,19 @@ enum class GuardedSource {
 
 /// Whether the reading that gave `results` left part of the controller's configuration out of the tree, or in it
 /// without what a script needs to name or rebuild it: a failed read of arrays, logical drives or drives at or below the
-/// controller, or of a device that the reading dropped from the tree, or a drive that could not be identified. The
-/// results may be those of a reading of more controllers than this one.
+/// controller, or of a device that the reading dropped from the tree, a drive that could not be identified, or an array
+/// whose data drive did not answer, so that neither its status nor its size is known. The results may be those of a
+/// reading of more controllers than this one.
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
+
+/// As leftUnread, with the detail of reportUnseen that names what was left unread: " Array: B" for an array whose data
+/// drive did not answer, empty otherwise. Nothing where the reading left nothing unread.
+std::optional<std::string> findUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
+
+/// Whether the reading told the array's state: its status, its free space and whether it transforms. A data drive that
+/// did not answer leaves them untold, and so does a logical drive whose status or configuration could not be sensed
+/// for it. Only the latter leaves the other arrays of the controller changeable (see GuardedSource).
+bool isStateRead(const Core::DevicePtr& array);
 
 /// Whether the tree, as the latest discovery left it, shows all of `source` below `scope`: a controller, or an array
 /// or logical drive of one. A null scope, or one without a controller, shows nothing.

@@ -104,8 +104,19 @@ private:
 
     void apply(const Changes& changes)
     {
-        for (const Change& change : changes)
+        for (const Change& change : changes) {
             at(change.place).SetOrRemove(change.name, !change.value.empty(), change.value);
+            if (change.name == std::string_view(ATTR_NAME_LOGICAL_DRIVE_COUNT))
+                countLogicalDrives(change.value);
+        }
+    }
+
+    /// The count is the identify data's, which the information read also publishes.
+    void countLogicalDrives(const std::string& count)
+    {
+        auto identify = Common::copy_ptr<IDENTIFY_CONTROLLER>::zeroed();
+        identify->bConfiguredLogicalDrives = static_cast<std::uint8_t>(std::stoi(count));
+        dynamic_cast<Schema::ArrayController&>(at(Controller)).UpdateIdentifyFlags(identify, true);
     }
 
     Core::DevicePtr m_root = std::make_shared<Schema::ModRoot>();
@@ -511,7 +522,7 @@ TEST_F(Filters, TheIdentifyFlagAloneAllowsOnlyOfflineSplitting)
     Tree tree;
     auto everyFeature = Common::copy_ptr<IDENTIFY_CONTROLLER>::zeroed();
     std::fill(everyFeature.bytes().begin(), everyFeature.bytes().end(), 0xFF);
-    dynamic_cast<Schema::ArrayController&>(tree.at(Controller)).UpdateIdentifyFlags(everyFeature);
+    dynamic_cast<Schema::ArrayController&>(tree.at(Controller)).UpdateIdentifyFlags(everyFeature, true);
     EXPECT_THAT(FilterSplitMirrorSupported().Apply(tree.at(Array)),
                 IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED));
 

@@ -5,6 +5,7 @@
 #include "operations/config/boot/boot_candidates.h"
 #include "operations/config/settings/parameter_block.h"
 #include "operations/registry/filters/controller_filters.h"
+#include "schema/controller/array_controller.h"
 
 namespace Operations {
 
@@ -34,7 +35,7 @@ Core::FilterReturn checkHasChoice(const Core::Device& controller)
         return Core::available();
 
     const Core::DeviceList arrays = findArrays(controller);
-    if (!arrays.empty() && controller.GetNumber<std::uint16_t>(ATTR_NAME_LOGICAL_DRIVE_COUNT) != 0) {
+    if (!arrays.empty() && Schema::shownLogicalDrives(controller).value_or(0) != 0) {
         return Core::available().require(mixesModes || std::ranges::any_of(arrays, isGoodArray),
                                          ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
                                          "All arrays have bad status or are split mirror set backups");

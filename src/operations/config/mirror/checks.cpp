@@ -6,6 +6,7 @@
 #include "schema/array/array.h"
 #include "schema/array/raid_level.h"
 #include "schema/capability_mask.h"
+#include "schema/controller/array_controller.h"
 
 namespace Operations {
 
@@ -54,8 +55,8 @@ Core::FilterReturn checkRoomForTwins(const Schema::Array& array)
 {
     const auto controller = findController(array);
     const std::size_t twins = findLogicalDrives(array).size();
-    const bool hasRoom = controller && controller->HasAttribute(ATTR_NAME_LOGICAL_DRIVE_COUNT) &&
-                         controller->GetNumber(ATTR_NAME_LOGICAL_DRIVE_COUNT) + twins <= array.getMaxLogicalDrives();
+    const auto counted = controller ? Schema::shownLogicalDrives(*controller) : std::nullopt;
+    const bool hasRoom = counted && *counted + twins <= array.getMaxLogicalDrives();
     return Core::available()
         .require(twins != 0, ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED)
         .require(hasRoom, ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED);

@@ -47,8 +47,8 @@ Core::FilterReturn checkNotEncrypting(const Core::Device& controller)
 
 Core::FilterReturn checkHasNoLogicalDrives(const Core::Device& controller)
 {
-    const bool hasNone = !controller.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_COUNT) ||
-                         controller.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_COUNT, "0");
+    // Only the logical drives that the controller shows are in the way: one in HBA mode shows none.
+    const bool hasNone = Schema::shownLogicalDrives(controller).value_or(0) == 0;
     return Core::available().require(hasNone, ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES,
                                      "There are existing logical volumes on the controller",
                                      "Delete all arrays and volumes prior to switching to HBA mode");

@@ -5,6 +5,7 @@
 #include "core/capability.h"
 #include "core/device_queries.h"
 #include "operations/registry/filters/controller_filter.h"
+#include "schema/controller/array_controller.h"
 
 using namespace Interface::Vocabulary;
 
@@ -30,10 +31,8 @@ Core::FilterReturn checkMonitoredController(Core::Device& device)
     if (!controller)
         return notApplicable();
 
-    std::uint32_t logicalDrives = 0;
-    if (controller->HasAttribute(ATTR_NAME_LOGICAL_DRIVE_COUNT))
-        Common::parseDecimal(logicalDrives, controller->GetValueFor(ATTR_NAME_LOGICAL_DRIVE_COUNT));
-    return Core::available().require(logicalDrives != 0, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED);
+    return Core::available().require(Schema::shownLogicalDrives(*controller).value_or(0) != 0,
+                                     ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED);
 }
 
 Core::FilterReturn WriteSetPMSState::availability(Schema::ArrayController& controller) const

@@ -5,6 +5,7 @@
 #include "common/hex.h"
 #include "common/text.h"
 #include "operations/discovery/field_text.h"
+#include "operations/info/controller/read_controller_info.h"
 #include "os/catalogue/controller_catalogue.h"
 #include "os/catalogue/controller_mask.h"
 #include "os/iterators.h"
@@ -79,7 +80,7 @@ Core::OperationReturn addController(Core::Device& root, const std::string& descr
     const DescriptorFields fields = Core::SysMod::splitDescriptor(descriptor);
     const auto controller = std::make_shared<Schema::ArrayController>(
         descriptor, maxLogicalDrives(identity), maxPhysicalDrives(identity), controllerKey(fields));
-    controller->UpdateIdentifyFlags(identify.buffer());
+    controller->UpdateIdentifyFlags(identify.buffer(), Operations::ReadArrayControllerInfo::isNotInHbaMode(identity));
     controller->AddAttribute(ATTR_NAME_CONTROLLER_NAME, name);
     controller->AddAttribute(ATTR_NAME_MARKETING_NAME, Trim(fieldText(identity.sProductID)));
     controller->AddAttribute(ATTR_NAME_FIRMWARE_VERSION, fieldText(identity.sRAMFirmwareRev));

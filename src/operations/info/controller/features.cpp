@@ -181,7 +181,7 @@ void publishModelFeatures(Controller& controller, const Identity& identity)
 void readFeatureSupport(Controller& controller, const Common::copy_ptr<Identity>& identify)
 {
     const Identity& identity = *identify;
-    controller.UpdateIdentifyFlags(identify);
+    controller.UpdateIdentifyFlags(identify, ReadArrayControllerInfo::isNotInHbaMode(identity));
 
     readBoardIdentity(controller, identity);
     publishFaults(controller, identity);

@@ -43,7 +43,7 @@ void publishDriveLimits(Controller& controller, const Identity& identity)
 
 void readLimits(Controller& controller, const Common::copy_ptr<Identity>& identify)
 {
-    // The count that the controller keeps from the same identify data in every mode, published in this one.
+    // The count that the controller keeps from the same identify data in every mode, published for readers in this one.
     controller.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_COUNT, controller.ConfiguredLogicalDrives().value_or(0));
     controller.SetAttribute(ATTR_NAME_PHYSICAL_DRIVE_COUNT, countPhysicalDrives(controller, identify));
     controller.SetAttribute(ATTR_NAME_CONTROLLER_MEMORY_SIZE, identify->wTotalAvailableMemorySize * kBlocksPerMebibyte);

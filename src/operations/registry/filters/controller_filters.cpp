@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
 
 using namespace Interface::Vocabulary;
 
@@ -40,7 +41,7 @@ Core::FilterReturn FilterControllerStatusHBAMode::judge(Core::Device& controller
 Core::FilterReturn FilterConfiguredController::judge(Core::Device& controller) const
 {
     const bool isConfigured =
-        controller.GetNumber<std::uint32_t>(ATTR_NAME_LOGICAL_DRIVE_COUNT) != 0 &&
+        Schema::shownLogicalDrives(controller).value_or(0) != 0 &&
         Core::findDescendant(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK}});
     return Core::available().require(isConfigured, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED,
                                      "There are no logical drives on this controller");

@@ -4,6 +4,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/create_logical_drive.h"
+#include "schema/controller/array_controller.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/steps/logical_drive_steps.h"
@@ -68,7 +69,7 @@ std::uint16_t readRepeatCount(const Section& section, CError& errors)
     const bool fillsUp = statement->m_text == OptionWord::kLargestSize;
     auto room = controller.GetNumber<std::uint16_t>(ATTR_NAME_MAX_LOGICAL_VOLUMES, kUsualVolumeLimit);
     if (fillsUp)
-        room -= std::min(room, controller.GetNumber<std::uint16_t>(ATTR_NAME_LOGICAL_DRIVE_COUNT));
+        room -= std::min<std::uint16_t>(room, Schema::shownLogicalDrives(controller).value_or(0));
 
     std::uint64_t count = fillsUp ? room : parseSize(statement->m_text);
     if (count == 0) {

@@ -35,9 +35,9 @@ bool clearConfiguration(const Core::DevicePtr& controller, const std::string& va
     if (value != OptionWord::kYes && value != ATTR_NAME_CLEAR_CONFIGURATION_FORCED)
         return true;
 
-    // A controller without logical drives has nothing to clear. The clear's filter also takes one whose drives have all
-    // failed for such a controller, and one in HBA mode, whose count it is not shown: the controller's own count
-    // decides. Where that could not be read, a controller that keeps its arrays unread may hold any number.
+    // A controller without logical drives has nothing to clear. The clear's filter also refuses one whose drives have
+    // all failed as one without, and one in HBA mode, which shows none: the count that it asks decides, in every mode.
+    // Where that could not be read, a controller that keeps its arrays unread may hold any number.
     if (!controller->HasOperation(kOperation) &&
         getUnavailableReason(controller, kOperation) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED &&
         !hidesItsArrays(controller) && countedLogicalDrives(controller).value_or(0) == 0)

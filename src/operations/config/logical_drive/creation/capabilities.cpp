@@ -73,7 +73,7 @@ void CreationOffer::addSizes(Capability& sectors, std::uint8_t sectorsPerTrack, 
 
     const std::uint64_t numbers = m_controller.GetNumber(ATTR_NAME_MAX_LOGICAL_VOLUMES);
     const std::uint64_t freeNumbers =
-        numbers - std::min(numbers, m_controller.GetNumber(ATTR_NAME_LOGICAL_DRIVE_COUNT));
+        numbers - std::min<std::uint64_t>(numbers, Schema::shownLogicalDrives(m_controller).value_or(0));
     const std::uint64_t mostVolumes = std::min(smallestVolumesThatFit(m_array, largest, sectorsPerTrack), freeNumbers);
     sectors.addRange(ATTR_NAME_VOLUMES_TO_CREATE, InstanceType::Block, 1, mostVolumes).addInstance("1", Core::kDefault);
     sectors.addChoices(ATTR_NAME_USEABLE_BLOCKS_MODIFIER,
