@@ -37,8 +37,7 @@ std::string namingUnreadArray(const Core::ResultList& results, const Core::Devic
     for (const Core::OperationReturn& result : results) {
         if (!leavesConfigurationUnread(result))
             continue;
-        const std::string named =
-            namingArray(Core::findByUniqueId(controller, result.GetValueFor(ATTR_NAME_UNIQUE_ID)));
+        std::string named = namingArray(Core::findByUniqueId(controller, result.GetValueFor(ATTR_NAME_UNIQUE_ID)));
         if (!named.empty())
             return named;
     }

@@ -89,6 +89,7 @@ Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array
 
     const std::vector<Twins> pairs = pairLogicalDrives(own, other);
     std::vector<std::uint16_t> numbers;
+    numbers.reserve(pairs.size());
     for (const Twins& twins : pairs)
         numbers.push_back(twins.own->GetDriveNumber());
 

@@ -12,9 +12,9 @@ void sendToEachLogicalDrive(std::span<const std::uint16_t> numbers, Core::Operat
     std::vector<std::uint16_t> changed;
     std::vector<std::uint16_t> unchanged;
     for (const std::uint16_t number : numbers) {
+        // A drive that follows a failure, or whose own command failed, did not take the change.
+        const bool isSent = result && send(number, result);
         if (!result)
-            unchanged.push_back(number);
-        else if (const bool isSent = send(number, result); !result)
             unchanged.push_back(number);
         else if (isSent)
             changed.push_back(number);

@@ -11,6 +11,8 @@
 #include "script/support/script_words.h"
 #include "script/support/steps/step.h"
 
+#include <utility>
+
 using namespace Interface::Vocabulary;
 
 namespace {
@@ -113,8 +115,9 @@ bool resizeLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
     if (requested > parseSize(maximum))
         return refuse(errors, CError::NoSpaceToExtend);
 
-    return runOperation(drive, kExtend, ATTR_NAME_USEABLE_BLOCKS, std::to_string(requested), nullptr, errors,
-                        [&](std::string detail) { (void)refuse(errors, CError::CannotExtendLogicalDrive, detail); });
+    return runOperation(
+        drive, kExtend, ATTR_NAME_USEABLE_BLOCKS, std::to_string(requested), nullptr, errors,
+        [&](std::string detail) { (void)refuse(errors, CError::CannotExtendLogicalDrive, std::move(detail)); });
 }
 
 bool migrateLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& array, const LogicalDriveChanges& changes,
