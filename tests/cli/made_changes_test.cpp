@@ -69,6 +69,14 @@ std::string configuredServer()
                                     6)});
 }
 
+/// examples/configured.json, with a boot record on logical drive 2, which a deletion marks before it deletes.
+std::string bootRecordServer()
+{
+    json machine = json::parse(example("configured.json"));
+    machine["controllers"][0]["logicalDrives"][1]["contents"] = {{"0", std::string(1020, '0') + "55AA"}};
+    return machine.dump();
+}
+
 json volumes(const CommandRunner& tool)
 {
     return tool.machine()["controllers"][0]["logicalDrives"];
@@ -426,6 +434,32 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
             EXPECT_THAT(failed.errors, Not(ContainsRegex(" (was|were) "))) << failed;
         }
     }
+}
+
+// A deletion that fails takes the marks that it put on the volume's boot record off again; where that write fails too,
+// the mark stays, and the error says that the volume was changed.
+TEST(MadeChanges, AMarkThatAFailedDeletionCouldNotTakeBackIsReported)
+{
+    const std::string deletion = kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0";
+    CommandRunner tool(bootRecordServer());
+    const std::string prepared = tool.machineText();
+    const Outcome faultless = tool.apply(script(deletion));
+    ASSERT_TRUE(faultless.isClean()) << faultless;
+    const int failing = commandToFail(faultless, "write scsi 0x8A", "read bmic 0x50");
+    ASSERT_NE(failing, 0) << faultless;
+
+    tool.setMachine(prepared);
+    tool.allowRejectedCommands();
+    const Outcome failedOnce = tool.failingCommand(failing).apply(script(deletion));
+    EXPECT_THAT(failedOnce.errors, Not(HasSubstr("Changes made"))) << failedOnce;
+    const int restoring = commandToFail(failedOnce, nullptr, "write scsi 0x8A", failing);
+    ASSERT_NE(restoring, 0) << failedOnce;
+
+    tool.setMachine(prepared);
+    const Outcome failed = tool.failingCommands({failing, restoring}).apply(script(deletion));
+    EXPECT_THAT(failed.errorCodes(), Contains(3036)) << failed;
+    EXPECT_FALSE(volumes(tool)[1]["contents"]["0"].get<std::string>().ends_with("55AA")) << tool.machineText();
+    EXPECT_THAT(failed.errors, HasSubstr(". Changes made by this run: logical drive 2 was deleted in part.")) << failed;
 }
 
 } // namespace

@@ -172,9 +172,11 @@ public:
 
     /// Whether there was a boot signature to disable.
     bool DisableBootSignature();
+    /// Whether the boot signature is back: its block carried the disabled one, and the write was reported done.
     bool RestoreBootSignature();
     /// The primary header, and the alternate one to which it points, if that lies on the drive.
     MarkedBlocks DisableGPTHeaders();
+    /// Whether every header is back, as RestoreBootSignature.
     bool RestoreGPTHeaders(const MarkedBlocks& headers);
 
     // Deletion (logical_drive_deletion.cpp)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace Schema {
 namespace {
@@ -54,10 +55,15 @@ bool carries(Common::ByteView block, const Signature& signature)
     return block.rawText(signature.offset, signature.bytes.size()) == signature.bytes;
 }
 
-/// Overwrites `from` with `to` in the block, if the host can read it and it carries `from`. Yields the block as
-/// written.
-std::optional<Common::Bytes> replaceSignature(LogicalDrive& drive, std::uint64_t address, const Signature& from,
-                                              const Signature& to)
+/// A block whose signature was overwritten, and whether its write was reported done.
+struct Replaced {
+    Common::Bytes block;
+    bool isWritten;
+};
+
+/// Overwrites `from` with `to` in the block, if the host can read it and it carries `from`.
+std::optional<Replaced> replaceSignature(LogicalDrive& drive, std::uint64_t address, const Signature& from,
+                                         const Signature& to)
 {
     auto block = readBlock(drive, address);
     if (!block || !carries(*block, from))
@@ -65,9 +71,14 @@ std::optional<Common::Bytes> replaceSignature(LogicalDrive& drive, std::uint64_t
 
     Common::storeBytes(*block, to.offset, Common::bytesOfText(to.bytes));
     Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
-    // Not checked: a write that reports a failure may yet have happened, so the block counts as marked either way.
-    static_cast<void>(LogicalIOCommand(Access::Write, *block, address, drive.GetBlockSize()).execute(drive));
-    return block;
+    const bool isWritten = LogicalIOCommand(Access::Write, *block, address, drive.GetBlockSize()).execute(drive);
+    return Replaced{std::move(*block), isWritten};
+}
+
+/// Whether a mark is taken off again: only a write reported done puts the signature back.
+bool putsBack(const std::optional<Replaced>& replaced)
+{
+    return replaced && replaced->isWritten;
 }
 
 /// Whether the block lies on the drive, as far as the drive's size is known. The controller states that size in
@@ -104,6 +115,9 @@ bool LogicalDrive::HasBootSignature()
     return block && carries(*block, kBootSignature);
 }
 
+// A write that reports a failure may yet have happened, so a block counts as marked whether or not its write was
+// reported done.
+
 bool LogicalDrive::DisableBootSignature()
 {
     return replaceSignature(*this, kMasterBootRecord, kBootSignature, kDisabledBootSignature).has_value();
@@ -111,7 +125,7 @@ bool LogicalDrive::DisableBootSignature()
 
 bool LogicalDrive::RestoreBootSignature()
 {
-    return replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature).has_value();
+    return putsBack(replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature));
 }
 
 LogicalDrive::MarkedBlocks LogicalDrive::DisableGPTHeaders()
@@ -123,7 +137,7 @@ LogicalDrive::MarkedBlocks LogicalDrive::DisableGPTHeaders()
 
     // The address comes from the disk: one past the drive's end belongs to a larger drive that was here before, and
     // the block there is none of this drive's.
-    const std::uint64_t alternate = Common::ByteView(*primary).le64(kAlternateHeaderOffset);
+    const std::uint64_t alternate = Common::ByteView(primary->block).le64(kAlternateHeaderOffset);
     if (alternate != 0 && liesOnDrive(*this, alternate) &&
         replaceSignature(*this, alternate, kGPTSignature, kDisabledGPTSignature))
         marked.push_back(alternate);
@@ -134,7 +148,7 @@ bool LogicalDrive::RestoreGPTHeaders(const MarkedBlocks& headers)
 {
     bool restored = true;
     for (const std::uint64_t address : headers)
-        restored &= replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature).has_value();
+        restored &= putsBack(replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature));
     return restored;
 }
 
