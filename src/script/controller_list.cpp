@@ -85,10 +85,10 @@ void ControllerList::discover()
 
 bool ControllerList::missesControllers(const Core::OperationReturn& result) const
 {
-    // A run for one slot does not miss the controllers of the others.
+    // A run for one slot does not miss the controllers of the others, nor one for external controllers any of them.
     return !result.IsSuccess() &&
            result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_ARRAY_CONTROLLERS) &&
-           m_options.slot.empty();
+           m_options.slot.empty() && !m_options.external;
 }
 
 bool ControllerList::isComplete(const Controller& controller) const

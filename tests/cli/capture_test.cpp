@@ -319,6 +319,12 @@ TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
         EXPECT_EQ(outcome.errors, "ERROR: (2821) No controllers detected\n");
         EXPECT_EQ(tool.read("x.ini"), "");
     }
+    // -external takes no controller, so one that could not be read is none that it misses.
+    const Arguments external = {"-c", "x.ini", "-external"};
+    for (const LoggedCommand& command : tool.run(external).commands) {
+        const Outcome outcome = tool.failingCommand(command.number).run(external);
+        EXPECT_EQ(outcome.errors, "ERROR: (2821) No controllers detected\n") << command;
+    }
 }
 
 TEST_F(Capture, OrdersControllersBySlot)
