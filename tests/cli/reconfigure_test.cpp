@@ -9,8 +9,10 @@
 
 using namespace Testing;
 using nlohmann::json;
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 namespace {
 
@@ -435,6 +437,8 @@ TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
 
         EXPECT_THAT(outcome.errorCodes(), ElementsAre(failure.code));
         EXPECT_EQ(outcome.status, statusOf(failure.code));
+        // A failed command gives no reason, and no label stands with nothing after it.
+        EXPECT_THAT(outcome.errors, Not(ContainsRegex("[,=] *\\.|= *\t"))) << outcome.errors;
         EXPECT_EQ(volumeData(tool), volumeData(busyController()));
     }
 }

@@ -109,7 +109,7 @@ bool changeSpareSet(const Core::DevicePtr& array, const std::string& spareList, 
         mode.clear();
     }
     if (const Core::OperationReturn result = replaceSpares(array, spares, mode); !result) {
-        errors.addError(CError::CannotChangeSpare, ", " + getFailureReasonText({}, result) + ".");
+        errors.addError(CError::CannotChangeSpare, getFailureReasonText({", ", "."}, result));
         return false;
     }
     return rediscover(array->GetParent(), errors);
