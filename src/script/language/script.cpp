@@ -87,6 +87,18 @@ std::string shownValue(const std::string& key, std::string_view value)
     return std::string(shown.substr(0, std::min(shown.size(), across.value_or(shown.size()))));
 }
 
+/// Where every text of a run stops showing the value of a statement that has been taken: a free text, as no other
+/// value takes a secret keyword, stops at the end of one that runs into it from the key across the equals sign, or
+/// from before it as the caller joins the cut (`runsInTo`), whichever ends first.
+std::size_t shownLength(const Keyword& keyword, const std::string& key, std::string_view rawValue,
+                        std::optional<std::size_t> runsInTo)
+{
+    if (keyword.value.isSecret || keyword.value.type != CommandType::STRING_VALUE)
+        return std::string::npos;
+    const std::optional<std::size_t> acrossTheSign = secretKeywordAcross(key, rawValue, false);
+    return std::min(acrossTheSign.value_or(std::string::npos), runsInTo.value_or(std::string::npos));
+}
+
 /// Refuses a value that swallows a secret statement, shown up to the secret keyword.
 bool refuseSecondSecret(const Keyword& keyword, const std::string& key, const std::string& value, int line,
                         CError& errors)
@@ -128,7 +140,7 @@ bool mayBeLeftEmpty(const Keyword& keyword)
 } // namespace
 
 bool Command::processStatement(const std::string& key, std::string value, const std::string& rawValue, int line,
-                               CError& errors, LineText text)
+                               CError& errors, LineText text, std::optional<std::size_t> runsInTo)
 {
     if (key.starts_with(kVariableMark)) {
         defineSymbol(m_symbols, key, value);
@@ -159,7 +171,7 @@ bool Command::processStatement(const std::string& key, std::string value, const 
     if (keyword->section == CommandType::CONTROL_TYPE)
         setHeaderValue(*keyword, std::move(value));
     else
-        addStatement(*keyword, value, rawValue, line);
+        addStatement(*keyword, value, rawValue, line, shownLength(*keyword, key, rawValue, runsInTo));
     return true;
 }
 
@@ -209,7 +221,8 @@ void Command::setHeaderValue(const Keyword& keyword, std::string value)
     (keyword.kind == CommandType::ACTION ? m_action : m_method) = std::move(value);
 }
 
-void Command::addStatement(const Keyword& keyword, const std::string& value, const std::string& rawValue, int line)
+void Command::addStatement(const Keyword& keyword, const std::string& value, const std::string& rawValue, int line,
+                           std::size_t shownLength)
 {
     if (m_blocks.empty() || keyword.kind == CommandType::CONTROLLER)
         m_blocks.emplace_back();
@@ -224,6 +237,7 @@ void Command::addStatement(const Keyword& keyword, const std::string& value, con
         .m_errorCode = keyword.errorCode,
         .m_line = line,
         .m_isSecret = keyword.value.isSecret,
+        .m_shownLength = shownLength,
     });
 }
 

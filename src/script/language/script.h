@@ -3,6 +3,7 @@
 #include "script/language/statement.h"
 #include "script/support/symbols.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,12 @@ public:
 
     /// Takes the next statement. `key` and `value` come trimmed and in upper case, `rawValue` trimmed and as written.
     /// False when the statement is rejected, which has then been reported. An undefined variable is reported too, but
-    /// only stands for the empty value, which the keyword may accept.
+    /// only stands for the empty value, which the keyword may accept. A free text may take a secret keyword that runs
+    /// into it across the equals sign from the key, or, in the XML form, ends at `runsInTo` of `rawValue` from the tag
+    /// and what came before: every text of a run shows its value only up to there.
     [[nodiscard]] bool processStatement(const std::string& key, std::string value, const std::string& rawValue,
-                                        int line, CError& errors, LineText text = LineText::Shown);
+                                        int line, CError& errors, LineText text = LineText::Shown,
+                                        std::optional<std::size_t> runsInTo = std::nullopt);
 
     /// Refuses a statement whose value cannot be known with the error of its keyword, naming nothing of the value; an
     /// unknown key is reported as by `processStatement`. False, unless the key is a comment.
@@ -71,7 +75,8 @@ private:
     static void printSectionSyntax(CommandType::eSectionType section);
 
     void setHeaderValue(const Keyword& keyword, std::string value);
-    void addStatement(const Keyword& keyword, const std::string& value, const std::string& rawValue, int line);
+    void addStatement(const Keyword& keyword, const std::string& value, const std::string& rawValue, int line,
+                      std::size_t shownLength);
 
     std::vector<Block> m_blocks;
     std::string m_action;

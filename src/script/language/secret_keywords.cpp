@@ -458,7 +458,8 @@ namespace {
 /// piece, that no keyword runs across the cut, as at most cuts none does. It takes in more than the scan does (a
 /// character of several bytes or none anywhere, a keyword that lies in a longer one without a secret), so where it
 /// finds that one may run across, the scan has the last word. Each set of places is a state of its own, made the
-/// first time a text gets there, and each way out of it is worked out once.
+/// first time a text gets there, and each way out of it is worked out once. Only a few thousand sets can be reached
+/// from any text, so every state made is kept.
 class KeywordAutomaton {
 public:
     using State = std::uint32_t;
@@ -486,7 +487,9 @@ public:
                 masks[m_classOf[static_cast<unsigned char>(name[index])]] |= Places{1} << index;
             m_masks.push_back(std::move(masks));
         }
-        reset();
+        static std::atomic<std::uint64_t> automata{0};
+        m_identity = ++automata;
+        intern(Set(m_names.size()));
     }
 
     /// The state after `byte`. With `mayBegin`, a keyword may begin at it.
@@ -503,19 +506,13 @@ public:
     /// Whether a keyword written right may end right after the last byte read.
     [[nodiscard]] bool mayEndWrittenRight(State state) const { return (m_flags[state] & kEndsWrittenRight) != 0; }
 
-    /// Changes each time the states are made again: a state of another generation is not known here. Never 0.
-    [[nodiscard]] std::uint64_t generation() const { return m_generation; }
+    /// Tells this automaton from those of other threads, which number their states apart. Never 0.
+    [[nodiscard]] std::uint64_t identity() const { return m_identity; }
 
 private:
     [[gnu::noinline]] State firstStep(State from, unsigned char byte, bool mayBegin, std::size_t move)
     {
-        const Set next = stepOf(setOf(from), m_classOf[byte], mayBegin);
-        if (m_states.size() >= kMostStates && !m_states.contains(keyOf(next))) {
-            // A text may reach ever more states: start again rather than grow without end.
-            reset();
-            return intern(next);
-        }
-        const State to = intern(next);
+        const State to = intern(stepOf(setOf(from), m_classOf[byte], mayBegin));
         m_next[move] = to;
         return to;
     }
@@ -537,7 +534,6 @@ private:
     static constexpr std::uint8_t kOther = 0;
     static constexpr std::uint8_t kWide = 1;
     static constexpr State kUnknown = ~State{0};
-    static constexpr std::size_t kMostStates = std::size_t{1} << 14;
     static constexpr std::uint8_t kMayEnd = 1;
     static constexpr std::uint8_t kEndsWrittenRight = 2;
 
@@ -596,18 +592,6 @@ private:
         return known->second;
     }
 
-    /// Every automaton, in every thread, numbers its generations apart from the others.
-    void reset()
-    {
-        static std::atomic<std::uint64_t> generations{0};
-        m_generation = ++generations;
-        m_states.clear();
-        m_sets.clear();
-        m_next.clear();
-        m_flags.clear();
-        intern(Set(m_names.size()));
-    }
-
     std::vector<std::string_view> m_names;
     std::array<std::uint8_t, 256> m_classOf{};
     std::size_t m_classes = 2;
@@ -616,7 +600,7 @@ private:
     std::vector<Reading> m_sets;
     std::vector<State> m_next;
     std::vector<std::uint8_t> m_flags;
-    std::uint64_t m_generation = 0;
+    std::uint64_t m_identity = 0;
 };
 
 KeywordAutomaton& keywordAutomaton()
@@ -627,11 +611,11 @@ KeywordAutomaton& keywordAutomaton()
 
 } // namespace
 
-bool TextAcrossCuts::runsInto(std::string_view piece, bool asAStatement) const
+std::optional<std::size_t> TextAcrossCuts::endInto(std::string_view piece, bool asAStatement) const
 {
     const std::size_t start = static_cast<std::size_t>(std::ranges::find_if_not(piece, isBlank) - piece.begin());
     if (m_end.empty() || start == piece.size())
-        return false;
+        return std::nullopt;
     const std::string_view next = piece.substr(start);
     // As a statement, a keyword may also be glued to the end by a character added before it or its first one changed,
     // which the automaton does not read; few pieces are asked about so.
@@ -646,9 +630,9 @@ bool TextAcrossCuts::runsInto(std::string_view piece, bool asAStatement) const
             mayRunOn = automaton.mayEnd(state);
         }
         if (!mayRunOn)
-            return false;
+            return std::nullopt;
     }
-    return keywordAcross(m_end, "", next, asAStatement).has_value();
+    return keywordAcross(m_end, "", next, asAStatement);
 }
 
 void TextAcrossCuts::add(std::string_view piece)
@@ -669,13 +653,13 @@ void TextAcrossCuts::add(std::string_view piece)
 
     // Only a keyword that begins within reach of the end may run across it.
     KeywordAutomaton& automaton = keywordAutomaton();
-    if (text.size() >= reach || m_generation != automaton.generation()) {
+    if (text.size() >= reach || m_identity != automaton.identity()) {
         m_state = stateOf(std::string_view(m_end).substr(m_end.size() - std::min(m_end.size(), reach)));
         return;
     }
     for (const char byte : text)
         m_state = automaton.step(m_state, static_cast<unsigned char>(byte), true);
-    m_generation = automaton.generation();
+    m_identity = automaton.identity();
 }
 
 void TextAcrossCuts::clear()
@@ -698,9 +682,23 @@ bool TextAcrossCuts::mayRunOn() const
     return stateOfTheEnd() != KeywordAutomaton::kNone;
 }
 
+bool TextAcrossCuts::mayRunOnAcross(std::string_view piece) const
+{
+    const auto first = std::ranges::find_if_not(piece, isBlank);
+    const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), isBlank).base();
+    if (last - first >= static_cast<std::ptrdiff_t>(secretKeywords().longest))
+        return false;
+    KeywordAutomaton& automaton = keywordAutomaton();
+    KeywordAutomaton::State state = stateOfTheEnd();
+    // Only keywords that began before the piece are followed.
+    for (auto byte = first; byte != last && state != KeywordAutomaton::kNone; ++byte)
+        state = automaton.step(state, static_cast<unsigned char>(*byte), false);
+    return state != KeywordAutomaton::kNone;
+}
+
 std::uint32_t TextAcrossCuts::stateOfTheEnd() const
 {
-    if (m_generation != keywordAutomaton().generation())
+    if (m_identity != keywordAutomaton().identity())
         m_state =
             stateOf(std::string_view(m_end).substr(m_end.size() - std::min(m_end.size(), secretKeywords().longest)));
     return m_state;
@@ -712,6 +710,6 @@ std::uint32_t TextAcrossCuts::stateOf(std::string_view text) const
     KeywordAutomaton::State state = KeywordAutomaton::kNone;
     for (const char byte : text)
         state = automaton.step(state, static_cast<unsigned char>(byte), true);
-    m_generation = automaton.generation();
+    m_identity = automaton.identity();
     return state;
 }

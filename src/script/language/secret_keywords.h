@@ -83,7 +83,15 @@ public:
     /// `piece`, taking at least a character of each, or is written right where they end, so that `piece` glues a
     /// character to it (`ControllerPassword` and then `_Qv3`). One that lies in `piece` alone is no concern of the cut.
     /// With `asAStatement`, only one that an equals sign follows, as in `holdsSecretStatement`.
-    [[nodiscard]] bool runsInto(std::string_view piece, bool asAStatement = false) const;
+    [[nodiscard]] bool runsInto(std::string_view piece, bool asAStatement = false) const
+    {
+        return endInto(piece, asAStatement).has_value();
+    }
+
+    /// Where in `piece`, past the blanks that begin it, the first keyword that `runsInto` finds ends: every text of a
+    /// run that shows `piece` stops there. 0 for one written right where the pieces so far end. None where none runs
+    /// into it.
+    [[nodiscard]] std::optional<std::size_t> endInto(std::string_view piece, bool asAStatement = false) const;
 
     /// `piece` comes next.
     void add(std::string_view piece);
@@ -94,16 +102,20 @@ public:
     /// Whether anything that came before may begin a secret keyword that runs on into what comes next.
     [[nodiscard]] bool mayRunOn() const;
 
+    /// Whether, with `piece` added, something before it may begin a secret keyword that runs on across it into what
+    /// comes next: never across a piece as long as any keyword, which then ends alike whatever came before it.
+    [[nodiscard]] bool mayRunOnAcross(std::string_view piece) const;
+
     /// Whether the two ends are the same, as far as a keyword that runs across could reach back into them.
     bool operator==(const TextAcrossCuts& other) const;
 
 private:
     /// How far each secret keyword that began near the end may have got, in the states that the reading of every text
-    /// shares; `m_generation` tells whether they still know it.
+    /// shares; `m_identity` tells whether they are those of the automaton of this thread.
     std::uint32_t stateOfTheEnd() const;
     std::uint32_t stateOf(std::string_view text) const;
 
     std::string m_end;
     mutable std::uint32_t m_state = 0;
-    mutable std::uint64_t m_generation = 0;
+    mutable std::uint64_t m_identity = 0;
 };

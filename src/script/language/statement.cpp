@@ -2,6 +2,7 @@
 
 #include "script/language/secret_keywords.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string_view CommandType::eCommandString(eCommand kind)
@@ -14,7 +15,13 @@ std::string_view CommandType::eCommandString(eCommand kind)
 
 std::string CommandType::printableValue() const
 {
-    return m_isSecret ? "" : std::string(upToSecretKeyword(m_rawValue));
+    return shown(m_rawValue);
+}
+
+std::string CommandType::shown(std::string_view text, std::size_t from) const
+{
+    return m_isSecret ? ""
+                      : std::string(upToSecretKeyword(text).substr(0, m_shownLength - std::min(from, m_shownLength)));
 }
 
 std::string CommandType::toString() const
@@ -24,6 +31,5 @@ std::string CommandType::toString() const
 
 void CommandType::print() const
 {
-    const std::string shown = m_isSecret ? "" : std::string(upToSecretKeyword(m_text));
-    std::printf("%-30s\"%s\"\n", std::string(eCommandString(m_type)).c_str(), shown.c_str());
+    std::printf("%-30s\"%s\"\n", std::string(eCommandString(m_type)).c_str(), shown(m_text).c_str());
 }

@@ -40,12 +40,19 @@ struct CommandType {
     CError::errorTypes m_errorCode = CError::InvalidOption; ///< Reports a bad value of this keyword.
     int m_line = 0;                                         ///< Counts from 1; always 0 in the XML form.
     bool m_isSecret = false; ///< The value is a password, a recovery answer or a master key.
+    /// Where in the value a secret keyword ends that runs into it from its key, or in the XML form from its tag or what
+    /// came before: a free text may take one that no equals sign follows. Past the end of any value where none does.
+    std::size_t m_shownLength = std::string::npos;
 
     /// The name of a kind.
     static std::string_view eCommandString(eCommand kind);
 
     /// The value as written; empty for a secret, and cut after a secret keyword that a free text names.
     std::string printableValue() const;
+
+    /// What any text of a run shows of `text`, the value from `from` on or what a step made of it: up to the end of the
+    /// first secret keyword in it, and no further than `m_shownLength`. Nothing of a secret's.
+    std::string shown(std::string_view text, std::size_t from = 0) const;
 
     /// "KIND = value as written", for error details.
     std::string toString() const;

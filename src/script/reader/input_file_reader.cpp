@@ -232,20 +232,27 @@ void InputFileReader::readIni(Common::InputStream& file)
     std::string line;
     LineText text = LineText::Shown;
     // A line end may cut a secret keyword in two, with blank and comment lines between the halves: its start ends the
-    // last line that is neither, or a comment line, and the rest of it starts the next line that is neither.
+    // text of the lines that are neither (`before`), or a comment line, and its rest starts the next line that is
+    // neither, or a comment line, whose sign may be the typo. So besides `before`, a text may begin at the end of a
+    // comment line (`commentsSince`, which only a line that is no comment continues), and one may take in comment
+    // lines and the lines after them (`joins`), for as long as its end may begin a secret keyword.
     TextAcrossCuts before;
     std::vector<TextAcrossCuts> commentsSince;
-    TextAcrossCuts comment;
+    std::vector<TextAcrossCuts> joins;
+    // Ends that `before` or the last one kept would join alike are asked about once.
+    const auto keep = [&](std::vector<TextAcrossCuts>& ends, TextAcrossCuts&& end) {
+        if (end.mayRunOn() && !(end == before) && (ends.empty() || !(ends.back() == end)))
+            ends.push_back(std::move(end));
+    };
     for (int lineNumber = 1; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         const bool fits = fitsOnALine(line, lineNumber);
         // Whatever looks at the line sees it as it is read.
         if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
             line.erase(stray, 1);
         const bool isComment = isACommentLine(line);
-        const bool mayFollowACut =
-            !isComment && (before.runsInto(line) || std::ranges::any_of(commentsSince, [&](const TextAcrossCuts& end) {
-                               return end.runsInto(line);
-                           }));
+        const auto runsIntoTheLine = [&](const TextAcrossCuts& end) { return end.runsInto(line); };
+        const bool mayFollowACut = runsIntoTheLine(before) || std::ranges::any_of(joins, runsIntoTheLine) ||
+                                   (!isComment && std::ranges::any_of(commentsSince, runsIntoTheLine));
         // A statement of a keyword, or of a plain typo of one, is one of its own, which the rest of a secret keyword
         // is not.
         const bool followsACut = mayFollowACut && !isAKeywordStatement(line);
@@ -259,14 +266,35 @@ void InputFileReader::readIni(Common::InputStream& file)
         if (!fits) {
             before.clear();
             commentsSince.clear();
+            joins.clear();
         } else if (isComment) {
+            std::vector<TextAcrossCuts> into;
+            for (const TextAcrossCuts& end : joins) {
+                if (end.runsInto(line))
+                    into.push_back(end);
+            }
+            if (before.runsInto(line))
+                into.push_back(before);
+            for (TextAcrossCuts& end : into) {
+                end.add(line);
+                keep(joins, std::move(end));
+            }
             // One whose end can begin no secret keyword joins nothing.
-            comment.clear();
+            TextAcrossCuts comment;
             comment.add(line);
-            if (comment.mayRunOn() && (commentsSince.empty() || !(commentsSince.back() == comment)))
-                commentsSince.push_back(comment);
+            keep(commentsSince, std::move(comment));
         } else if (!isBlankLine(line)) {
             before.add(line);
+            std::vector<TextAcrossCuts> carried;
+            for (std::vector<TextAcrossCuts>* ends : {&joins, &commentsSince}) {
+                for (TextAcrossCuts& end : *ends) {
+                    if (end.mayRunOnAcross(line)) {
+                        end.add(line);
+                        keep(carried, std::move(end));
+                    }
+                }
+            }
+            joins = std::move(carried);
             commentsSince.clear();
         }
     }
@@ -326,12 +354,13 @@ void InputFileReader::readXml(Common::InputStream& file)
         const XmlElement& element = *descendants[next++].element;
         const bool tagFollowsACut = before.runsInto(element.tag()) && !isAStatementOfItsOwn(element);
         before.add(element.tag());
-        const bool textFollowsACut = before.runsInto(element.getText());
+        const std::optional<std::size_t> textEnd = before.endInto(element.getText());
         // A free text is refused only for a secret keyword that makes a statement of the rest, in either form.
         const CutsBefore cuts{.tag = tagFollowsACut,
-                              .text = textFollowsACut,
-                              .value = textFollowsACut &&
-                                       (!takesAFreeText(element) || before.runsInto(element.getText(), true))};
+                              .text = textEnd.has_value(),
+                              .value =
+                                  textEnd && (!takesAFreeText(element) || before.runsInto(element.getText(), true)),
+                              .textEnd = textEnd};
         before.add(element.getText());
         const bool mayNameTheNext = next < descendants.size() && !isPlainlyAKeyword(*descendants[next].element);
         if (!readXmlElement(element, tagFollowsACut ? LineText::Withheld : shown, cuts, mayNameTheNext)) {
@@ -377,14 +406,14 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, c
         if (!m_command.refuseWithoutValue(ToUpper(Trim(key)), kXmlLineNumber, m_error, text))
             m_readOk = false;
     } else {
-        process(key, id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text);
+        process(key, id.empty() ? ToUpper(rawValue) : id, rawValue, kXmlLineNumber, text, cuts.textEnd);
     }
     return mayHoldASecret;
 }
 
 void InputFileReader::process(std::string_view name, const std::string& value, const std::string& rawValue,
-                              int lineNumber, LineText text)
+                              int lineNumber, LineText text, std::optional<std::size_t> runsInTo)
 {
-    if (!m_command.processStatement(ToUpper(Trim(name)), value, rawValue, lineNumber, m_error, text))
+    if (!m_command.processStatement(ToUpper(Trim(name)), value, rawValue, lineNumber, m_error, text, runsInTo))
         m_readOk = false;
 }

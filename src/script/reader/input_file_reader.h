@@ -3,6 +3,7 @@
 #include "script/language/keyword_table.h"
 #include "script/language/script.h"
 
+#include <optional>
 #include <string>
 
 namespace Common {
@@ -47,6 +48,8 @@ private:
         bool tag = false;
         bool text = false;
         bool value = false;
+        /// Where in the text, trimmed, the first secret keyword that runs into it ends.
+        std::optional<std::size_t> textEnd;
     };
     /// An element is the XML form's line, and a '<' in a secret makes elements of the rest of it. So an element that
     /// may be a secret statement, whose ID names a secret keyword or whose text holds one, as a line of the ini form
@@ -58,7 +61,7 @@ private:
     /// named by no error (`mayNameTheNext`), what its value holds is not asked.
     bool readXmlElement(const Common::XmlElement& element, LineText text, const CutsBefore& cuts, bool mayNameTheNext);
     void process(std::string_view name, const std::string& value, const std::string& rawValue, int lineNumber,
-                 LineText text = LineText::Shown);
+                 LineText text = LineText::Shown, std::optional<std::size_t> runsInTo = std::nullopt);
 
     Command m_command;
     CError& m_error;

@@ -3,7 +3,7 @@
 #include "common/text.h"
 #include "interface/vocabulary.h"
 #include "script/errors/error_collector.h"
-#include "script/language/secret_keywords.h"
+#include "script/language/statement.h"
 #include "script/support/steps/step.h"
 #include "script/support/texts.h"
 
@@ -28,13 +28,14 @@ std::string unquoted(const std::string& name)
 
 } // namespace
 
-bool flashFirmware(const Core::DevicePtr& controller, const std::string& value, CError& errors)
+bool flashFirmware(const Core::DevicePtr& controller, const CommandType& statement, CError& errors)
 {
-    const std::string fileName = unquoted(Trim(value));
+    const std::string value = Trim(statement.m_text);
+    const std::string fileName = unquoted(value);
     if (!fileExists(fileName)) {
         // A file name is free text, and what follows a secret keyword in it may be the secret of a mistyped line.
-        errors.addError(CError::InvalidFirmwareFile,
-                        " Filename = \"" + std::string(upToSecretKeyword(fileName)) + "\" ");
+        const std::size_t opening = fileName.size() == value.size() ? 0 : 1;
+        errors.addError(CError::InvalidFirmwareFile, " Filename = \"" + statement.shown(fileName, opening) + "\" ");
         errors.addError(CError::FirmwareUpdateFailed);
         return false;
     }

@@ -65,7 +65,7 @@ bool applyModes(const Section& block, CError& errors)
     if (block.has(HBA_MODE))
         (void)setHbaMode(controller, block.firstValue(HBA_MODE), errors);
     if (block.has(FLASH_FIRMWARE))
-        flashFirmware(controller, block.firstValue(FLASH_FIRMWARE), errors);
+        flashFirmware(controller, *block.findStatement(FLASH_FIRMWARE), errors);
 
     const CommandType* spareMode = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
     const bool hasSpareMode = setSpareMode(controller, spareMode, errors);

@@ -2,7 +2,6 @@
 
 #include "core/operation.h"
 #include "interface/vocabulary.h"
-#include "script/language/secret_keywords.h"
 #include "script/language/statement.h"
 #include "script/support/seen_sources.h"
 
@@ -38,7 +37,7 @@ std::string commandText(const std::string& argument, const std::string& value, c
 
     // An option word has been replaced by a term that would mean nothing to the user.
     const bool showsValue = statement->m_valueType != CommandType::OPTION_VALUE && !statement->m_isSecret;
-    return std::string(statement->m_keyword) + (showsValue ? "=" + std::string(upToSecretKeyword(value)) : "");
+    return std::string(statement->m_keyword) + (showsValue ? "=" + statement->shown(value) : "");
 }
 
 /// Stands in for the reason of a failure that has none.
