@@ -181,6 +181,7 @@ TEST(EncryptionStatements, AMistypedSecretLineShowsNoPartOfTheSecret)
 TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPartOfIt)
 {
     const std::string refusedPassword = refused(badOption, "0", "ENCRYPTIONPASSWORD= ");
+    const std::string xmlOnFirst = std::string(xmlHead).replace(xmlHead.find("\"First\""), 7, "\"FIRST\"");
     const struct {
         std::string script;
         std::vector<std::string> secrets;
@@ -260,6 +261,27 @@ TEST(EncryptionStatements, ASecretGluedToItsKeywordOrBrokenIntoElementsShowsNoPa
          "ERROR: (3031) Invalid or missing Filename for Firmware Update Filename = \"fw.bin EncryptionPasswrd\" "
          "\tController: Korvane Q603, SLOT 1\nERROR: (3032) Firmware Update Failed\tController: Korvane Q603, SLOT "
          "1\n"},
+        // A secret keyword that runs into a free text from its key or tag, where no equals sign follows it.
+        {xmlOnFirst + "<Firmware Encryption>Password Qz7Xw9Jk4</Firmware>" + xmlTail,
+         {"Qz7Xw9Jk4"},
+         "ERROR: (3031) Invalid or missing Filename for Firmware Update Filename = \"Password\" "
+         "\tController: Korvane Q603, SLOT 1\nERROR: (3032) Firmware Update Failed\tController: Korvane Q603, SLOT "
+         "1\n"},
+        {xmlOnFirst + "<Firmware Encryption>\"Password Qz7Xw9Jk4\"</Firmware>" + xmlTail,
+         {"Qz7Xw9Jk4"},
+         "ERROR: (3031) Invalid or missing Filename for Firmware Update Filename = \"Password\" "
+         "\tController: Korvane Q603, SLOT 1\nERROR: (3032) Firmware Update Failed\tController: Korvane Q603, SLOT "
+         "1\n"},
+        {script(kHead + "Firmware= cryptionPassword Qz7Xw9Jk4"),
+         {"Qz7Xw9Jk4"},
+         "ERROR: (3031) Invalid or missing Filename for Firmware Update Filename = \"cryptionPassword\" "
+         "\tController: Korvane Q603, SLOT 1\nERROR: (3032) Firmware Update Failed\tController: Korvane Q603, SLOT "
+         "1\n"},
+        // One joined across the end of a comment line, or across the sign that begins one.
+        {script(kHead + "; note Encryption / Password / Qz7Xw9Jk4= 1 / Vk6Wp7Ym8Ul9= 1"),
+         {"Qz7Xw9Jk4", "Vk6Wp7Ym8Ul9"},
+         withheldOn("6") + withheldOn("7")},
+        {script(kHead + "EncryptionPa / ;ssword / Qz7Xw9Jk4= 1"), {"Qz7Xw9Jk4"}, withheldOn("6")},
         // The stray byte that the reader drops.
         {script(kHead + "Encryption\xFFPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},
         {script(kHead + "Encryptio\xFFnPassword= /  / Wqzv9Xq7=Rt"), {"Wqzv9Xq7"}, withheldOn("6")},

@@ -467,6 +467,77 @@ TEST(Reader, ReadsWhatMayFollowASecretKeywordAlikeInBothForms)
     }
 }
 
+// A free text takes a secret keyword that runs into it from its key or its tag where no equals sign follows it, but no
+// echo of its value goes past the end of that keyword, and the statement after it is withheld.
+TEST(Reader, ShowsAFreeTextOnlyUpToASecretKeywordThatRunsIntoIt)
+{
+    const struct {
+        std::string script;
+        const char* name;
+        std::string value;
+        std::string shown;
+    } cases[] = {
+        {"Firmware= Encryption Password Qz7Xw9Jk4", "script.ini", "Encryption Password Qz7Xw9Jk4",
+         "Encryption Password"},
+        {"Firmware= cryptionPassword Qz7Xw9Jk4", "script.ini", "cryptionPassword Qz7Xw9Jk4", "cryptionPassword"},
+        {xml("<Firmware>cryptionPassword Qz7Xw9Jk4</Firmware>"), "script.xml", "cryptionPassword Qz7Xw9Jk4",
+         "cryptionPassword"},
+        {xml("<Firmware Encryption>Password Qz7Xw9Jk4</Firmware>"), "script.xml", "Password Qz7Xw9Jk4", "Password"},
+        {xml("<Firmware EncryptionPass>word Qz7Xw9Jk4</Firmware>"), "script.xml", "word Qz7Xw9Jk4", "word"},
+        {xml("<Firmware EncryptionMaster>Key Qz7Xw9Jk4</Firmware>"), "script.xml", "Key Qz7Xw9Jk4", "Key"},
+        {xml("<ChassisName Encryption>\n  Password Qz7Xw9Jk4\n</ChassisName>"), "script.xml", "Password Qz7Xw9Jk4",
+         "Password"},
+    };
+    const std::string withheld = "not shown, as it follows a secret keyword\n";
+    for (const auto& [script, name, value, shown] : cases) {
+        const bool isXml = name == "script.xml"s;
+        const ReadScript read(isXml ? script.substr(0, script.rfind("</Config")) +
+                                          "<Q9jX7vKz>1</Q9jX7vKz>\n</Config.document>"
+                                    : script + "\nQ9jX7vKz= 1",
+                              name);
+        EXPECT_EQ(read.report(), "ERROR: (3001) Invalid Command, line "s + (isXml ? "0" : "2") + ": " + withheld)
+            << script;
+        ASSERT_EQ(read.reader.getCommand().blocks().size(), 1u) << script;
+        EXPECT_EQ(read.first().m_rawValue, value) << script;
+        EXPECT_EQ(read.first().printableValue(), shown) << script;
+        EXPECT_EQ(read.first().shown(read.first().m_text), shown) << script;
+
+        testing::internal::CaptureStdout();
+        read.reader.getCommand().dump();
+        const std::string dump = testing::internal::GetCapturedStdout();
+        EXPECT_THAT(dump, HasSubstr("\"" + shown + "\"\n")) << script;
+        EXPECT_THAT(dump, Not(HasSubstr("Qz7"))) << script;
+    }
+}
+
+// A comment line's end is joined through the lines after it, and a line's end to the start of a comment line, whose
+// sign may be the typo: a line with the rest of the keyword is withheld, and the one after it too.
+TEST(Reader, JoinsASecretKeywordThroughCommentLinesAsThroughAnyOther)
+{
+    const auto withheld = [](const char* line) {
+        return "ERROR: (3001) Invalid Command, line "s + line + ": not shown, as it follows a secret keyword\n";
+    };
+    const auto named = [](const char* line, const char* key) {
+        return "ERROR: (3001) Invalid Command, line "s + line + ": \"" + key + "= \"\n";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"; note Encryption\nPassword\nQz7Xw9Jk4= 1\nVk6Wp7Ym8Ul9= 1", withheld("3") + withheld("4")},
+        {"; note Encryption\n\n; x\nPa\nssword\nQz7Xw9Jk4= 1\nVk6Wp7Ym8Ul9= 1", withheld("6") + withheld("7")},
+        {"; note Encryption\nPass\n; x\nword\nQz7Xw9Jk4= 1\nVk6Wp7Ym8Ul9= 1", withheld("5") + withheld("6")},
+        // The comment sign as the typo.
+        {"EncryptionPa\n;ssword\nQz7Xw9Jk4= 1\nVk6Wp7Ym8Ul9= 1", withheld("3") + named("4", "VK6WP7YM8UL9")},
+        {"Raid= 5 Controll\n/erPassword\nQz7Xw9Jk4= 1",
+         "ERROR: (2842) Invalid Raid, line 1: \"RAID= 5 CONTROLL\"\n" + withheld("3")},
+        {"EncryptionPa\n;ss\nword_Qz7Xw9Jk4= 1\nVk6Wp7Ym8Ul9= 1", withheld("3") + withheld("4")},
+        // The ends of two comment lines join nothing, nor does a text that no keyword runs on from.
+        {"; Encryption\n; Password of the officer\nRaidd= 5", named("3", "RAIDD")},
+        {"ChassisName= Lab\n;ssword\nRaidd= 5", named("3", "RAIDD")},
+        {"; note Encryption\nRaid= 5\nPassword\nRaidd= 5", named("4", "RAIDD")},
+    };
+    for (const auto& [script, report] : cases)
+        EXPECT_EQ(ReadScript(script).report(), report) << script;
+}
+
 TEST(Reader, OpensABlockForEachControllerAndSkipsWhatIsNoStatement)
 {
     const ReadScript script("Action= Reconfigure\nAction= configure\nReadCache= 25\n; Raid= 3\n// x= y\n\nno sign\n=5\n"

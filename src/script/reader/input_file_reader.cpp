@@ -268,17 +268,18 @@ void InputFileReader::readIni(Common::InputStream& file)
             commentsSince.clear();
             joins.clear();
         } else if (isComment) {
-            std::vector<TextAcrossCuts> into;
-            for (const TextAcrossCuts& end : joins) {
-                if (end.runsInto(line))
-                    into.push_back(end);
-            }
-            if (before.runsInto(line))
-                into.push_back(before);
-            for (TextAcrossCuts& end : into) {
-                end.add(line);
+            // A comment line that a keyword runs into may hold the rest of it, or the next line may.
+            std::vector<TextAcrossCuts> through;
+            const auto carryThrough = [&](const TextAcrossCuts& end) {
+                if (end.mayRunOnAcross(line)) {
+                    through.push_back(end);
+                    through.back().add(line);
+                }
+            };
+            carryThrough(before);
+            std::ranges::for_each(joins, carryThrough);
+            for (TextAcrossCuts& end : through)
                 keep(joins, std::move(end));
-            }
             // One whose end can begin no secret keyword joins nothing.
             TextAcrossCuts comment;
             comment.add(line);
