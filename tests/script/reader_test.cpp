@@ -371,6 +371,13 @@ TEST(Reader, WithholdsTheElementAfterASecretKeyword)
         {"<Raid>5 Encryption</Raid><Password_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 ENCRYPTION\""},
         {"<Raid>5 Encryption\n</Raid>\n  <Pasword_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 ENCRYPTION\""},
         {"<Raid>5 ControllerPassword</Raid><_Qv3/>", "(2842) Invalid Raid, line 0: \"RAID= 5 CONTROLLERPASSWORD\""},
+        // A '/' that ends a tag early leaves the rest of it, up to its '>', in the text; a closing tag of another name
+        // is a piece of its own, and one that holds a secret keyword withholds what comes after it.
+        {"<Raid /oNTroLLeRpAsswOR>d= Qv3</Raid>", "(2842) Invalid Raid, line 0: \"RAID= \""},
+        {"<Controller ID=\"FIRST\"></ControlLe/><rPasswordQv3/>",
+         "(3001) Invalid Command, line 0: not shown, as it follows a secret keyword"},
+        {"<Controller ID=\"FIRST\"></EncryptionPassword Qv3>",
+         "(3001) Invalid Command, line 0: not shown, as it follows a secret keyword"},
     };
     for (const auto& [elements, first] : cuts) {
         const ReadScript script(xml(elements + "<Wqzv9Xq7>Rt</Wqzv9Xq7>"s), "script.xml");
@@ -392,7 +399,7 @@ TEST(Reader, WithholdsTheElementAfterASecretKeyword)
     for (const char* before :
          {"<EncryptionPassword/><Raid>5</Raid>", "<Raid Note=\"rack two\">5</Raid>", "<!-- EncryptionPassword -->",
           "<ChassisName>Acme Co</ChassisName>", "<Controller ID=\"Slot 1\"><ReadCach/></Controller>",
-          "<Encryption>Enable</Encryption>"}) {
+          "<Encryption>Enable</Encryption>", "<ChassisName>Rack > Encryption</ChassisName><Raid>5</Raidx>"}) {
         const ReadScript script(xml(before + "\n<Raidd>5</Raidd>"s), "script.xml");
         EXPECT_THAT(script.report(), HasSubstr("\"RAIDD= \"")) << before;
     }
@@ -485,6 +492,8 @@ TEST(Reader, ShowsAFreeTextOnlyUpToASecretKeywordThatRunsIntoIt)
         {xml("<Firmware Encryption>Password Qz7Xw9Jk4</Firmware>"), "script.xml", "Password Qz7Xw9Jk4", "Password"},
         {xml("<Firmware EncryptionPass>word Qz7Xw9Jk4</Firmware>"), "script.xml", "word Qz7Xw9Jk4", "word"},
         {xml("<Firmware EncryptionMaster>Key Qz7Xw9Jk4</Firmware>"), "script.xml", "Key Qz7Xw9Jk4", "Key"},
+        {xml("<Firmware /EncryptionPass>word Qz7Xw9Jk4</Firmware>"), "script.xml", "EncryptionPass>word Qz7Xw9Jk4",
+         "EncryptionPass>word"},
         {xml("<ChassisName Encryption>\n  Password Qz7Xw9Jk4\n</ChassisName>"), "script.xml", "Password Qz7Xw9Jk4",
          "Password"},
     };

@@ -205,6 +205,79 @@ std::size_t endOfWhatMayBeASecret(const std::vector<Descendant>& descendants, st
     return next;
 }
 
+/// The parser ends a tag at a '/' that no '>' follows, and leaves the rest of the tag, up to its '>', at the start of
+/// the element's text: each '>' in a text ends a piece of its own, as the end of a tag does.
+constexpr char kTagEnd = '>';
+
+/// Calls `visit(stretch, start)` for each stretch of `text` between the ends of tags in it, in order.
+template <typename Visit>
+void forEachStretch(std::string_view text, Visit visit)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(text.find(kTagEnd, start), text.size());
+        visit(text.substr(start, end - start), start);
+        if (end == text.size())
+            return;
+        start = end + 1;
+    }
+}
+
+/// Adds an element's text, stretch by stretch.
+void addText(TextAcrossCuts& before, std::string_view text)
+{
+    forEachStretch(text, [&](std::string_view stretch, std::size_t) { before.add(stretch); });
+}
+
+/// Where in `text`, trimmed, the first secret keyword ends that runs into it from `before`, or from one of its
+/// stretches into the next; with `asAStatement`, one that an equals sign follows.
+std::optional<std::size_t> endOfAKeywordInto(const TextAcrossCuts& before, std::string_view text, bool asAStatement)
+{
+    if (text.find(kTagEnd) == std::string_view::npos)
+        return before.endInto(text, asAStatement);
+    const auto blanksOf = [](std::string_view piece) {
+        return static_cast<std::size_t>(std::ranges::find_if_not(piece, IsTrimmable) - piece.begin());
+    };
+    TextAcrossCuts end = before;
+    std::optional<std::size_t> found;
+    forEachStretch(text, [&](std::string_view stretch, std::size_t start) {
+        if (found)
+            return;
+        if (const std::optional<std::size_t> into = end.endInto(stretch, asAStatement))
+            found = start + blanksOf(stretch) + *into - blanksOf(text);
+        end.add(stretch);
+    });
+    return found;
+}
+
+/// The names of the closing tags of another name that came after the element before the one at `next`, innermost
+/// first. `unclosed` holds the elements read so far whose closing tags have not come yet, and takes in the one at
+/// `next`.
+std::vector<std::string_view> closingsBefore(const std::vector<Descendant>& descendants, std::size_t next,
+                                             std::vector<std::size_t>& unclosed)
+{
+    std::vector<std::string_view> closings;
+    while (!unclosed.empty() && descendants[unclosed.back()].depth >= descendants[next].depth) {
+        const XmlElement& closed = *descendants[unclosed.back()].element;
+        if (closedByAnotherName(closed))
+            closings.push_back(closed.closingName());
+        unclosed.pop_back();
+    }
+    unclosed.push_back(next);
+    return closings;
+}
+
+/// `before` and then the names of the closing tags of another name after it.
+TextAcrossCuts acrossClosings(const TextAcrossCuts& before, const std::vector<std::string_view>& closings)
+{
+    TextAcrossCuts end;
+    if (closings.empty())
+        return end;
+    end = before;
+    for (const std::string_view name : closings)
+        end.add(name);
+    return end;
+}
+
 } // namespace
 
 InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError& errors)
@@ -346,32 +419,40 @@ void InputFileReader::readXml(Common::InputStream& file)
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
 
     // The tags and texts cut the document into pieces, in document order; the parser has dropped its comments, and a
-    // closing tag only cuts. A secret keyword may run across any of the cuts.
+    // closing tag only cuts. A secret keyword may run across any of the cuts. A closing tag of another name, which no
+    // script that the tool or an editor wrote holds, may also be a piece of its own, and the element after one that
+    // holds a secret keyword is withheld, as the line after one is.
     TextAcrossCuts before;
     before.add(document->tag());
-    before.add(document->getText());
+    addText(before, document->getText());
     LineText shown = LineText::Shown;
+    std::vector<std::size_t> unclosed;
     for (std::size_t next = 0; next < descendants.size();) {
+        const std::vector<std::string_view> closings = closingsBefore(descendants, next, unclosed);
         const XmlElement& element = *descendants[next++].element;
-        const bool tagFollowsACut = before.runsInto(element.tag()) && !isAStatementOfItsOwn(element);
+        const bool tagFollowsACut =
+            (before.runsInto(element.tag()) || acrossClosings(before, closings).runsInto(element.tag())) &&
+            !isAStatementOfItsOwn(element);
+        const bool followsASecret = std::ranges::any_of(closings, holdsSecretKeyword);
         before.add(element.tag());
-        const std::optional<std::size_t> textEnd = before.endInto(element.getText());
+        const std::optional<std::size_t> textEnd = endOfAKeywordInto(before, element.getText(), false);
         // A free text is refused only for a secret keyword that makes a statement of the rest, in either form.
         const CutsBefore cuts{.tag = tagFollowsACut,
                               .text = textEnd.has_value(),
-                              .value =
-                                  textEnd && (!takesAFreeText(element) || before.runsInto(element.getText(), true)),
+                              .value = textEnd &&
+                                       (!takesAFreeText(element) || endOfAKeywordInto(before, element.getText(), true)),
                               .textEnd = textEnd};
-        before.add(element.getText());
+        addText(before, element.getText());
         const bool mayNameTheNext = next < descendants.size() && !isPlainlyAKeyword(*descendants[next].element);
-        if (!readXmlElement(element, tagFollowsACut ? LineText::Withheld : shown, cuts, mayNameTheNext)) {
+        const LineText elementText = tagFollowsACut || followsASecret ? LineText::Withheld : shown;
+        if (!readXmlElement(element, elementText, cuts, mayNameTheNext)) {
             shown = LineText::Shown;
             continue;
         }
         shown = LineText::Withheld;
         for (const std::size_t end = endOfWhatMayBeASecret(descendants, next - 1); next < end; ++next) {
             before.add(descendants[next].element->tag());
-            before.add(descendants[next].element->getText());
+            addText(before, descendants[next].element->getText());
         }
     }
 }
