@@ -6,6 +6,18 @@
 #include <algorithm>
 
 namespace Core {
+namespace {
+
+/// The devices above `device`, the nearest first.
+DeviceList ancestorsOf(const Device& device)
+{
+    DeviceList ancestors;
+    for (DevicePtr above = device.GetParent(); above; above = above->GetParent())
+        ancestors.push_back(above);
+    return ancestors;
+}
+
+} // namespace
 
 ChangeRecord::Write::Write(const Device& device, std::string_view operation)
 {
@@ -79,6 +91,13 @@ void ChangeRecord::noteUndone()
     m_changes.resize(m_open.back().firstChange);
 }
 
+void ChangeRecord::noteChangeLeft(const Device& device, std::string_view operation)
+{
+    DeviceList ancestors = ancestorsOf(device);
+    const std::lock_guard lock(m_mutex);
+    m_changes.push_back({std::string(operation), device.Clone(), std::move(ancestors), success()});
+}
+
 std::vector<MadeChange> ChangeRecord::changes() const
 {
     const std::lock_guard lock(m_mutex);
@@ -95,9 +114,7 @@ void ChangeRecord::open(const Device& device, std::string_view operation)
 {
     // Copied before the operation, so that a deletion or a renumbering leaves its old name.
     DevicePtr copy = device.Clone();
-    DeviceList ancestors;
-    for (DevicePtr above = device.GetParent(); above; above = above->GetParent())
-        ancestors.push_back(above);
+    DeviceList ancestors = ancestorsOf(device);
     const std::lock_guard lock(m_mutex);
     m_open.push_back({std::string(operation), std::move(copy), std::move(ancestors), m_changes.size()});
 }

@@ -82,6 +82,11 @@ public:
     /// The write operation in progress has taken back all that it changed, its inner operations' changes included.
     void noteUndone();
 
+    /// The write operation in progress changed `device` as a whole `operation` on it would have, and could not take
+    /// that back: the boot volume settings of a controller, where the deletion that cleared them failed and giving
+    /// them back failed too. It stands on the record as an inner operation's change.
+    void noteChangeLeft(const Device& device, std::string_view operation);
+
     /// In the order in which the operations ended.
     std::vector<MadeChange> changes() const;
     bool isEmpty() const;

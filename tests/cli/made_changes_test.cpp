@@ -77,6 +77,23 @@ std::string bootRecordServer()
     return machine.dump();
 }
 
+json bootVolumeContents()
+{
+    return {{"0", std::string(1020, '0') + "55AA"}, {"1", "4546492050415254"}};
+}
+
+/// examples/configured.json, with a boot record and a partition table on logical drive 2, and logical drive 2 the
+/// controller's primary boot volume.
+std::string bootVolumeServer()
+{
+    json machine = json::parse(example("configured.json"));
+    json& controller = machine["controllers"][0];
+    controller["logicalDrives"][1]["contents"] = bootVolumeContents();
+    controller["logicalDrives"][1]["identifier"] = "60076580000000030000000100000002";
+    controller["parameters"]["primaryBootVolume"] = "60076580000000030000000100000002";
+    return machine.dump();
+}
+
 json volumes(const CommandRunner& tool)
 {
     return tool.machine()["controllers"][0]["logicalDrives"];
@@ -161,11 +178,16 @@ Outcome failedRun(CommandRunner& tool, const Case& row)
     EXPECT_TRUE(faultless.isClean()) << faultless;
     const int failing = commandToFail(faultless, row.change, row.failing);
     EXPECT_NE(failing, 0) << faultless;
-    const int alsoFailing = row.alsoFailing ? commandToFail(faultless, nullptr, row.alsoFailing, failing) : 0;
-    EXPECT_EQ(alsoFailing != 0, row.alsoFailing != nullptr) << faultless;
-
     tool.setMachine(prepared);
     tool.allowRejectedCommands();
+    // The second command is found in the run that the first failure takes, such as one that takes back a change.
+    int alsoFailing = 0;
+    if (row.alsoFailing) {
+        const Outcome failedOnce = tool.failingCommand(failing).apply(script(row.script), row.options);
+        alsoFailing = commandToFail(failedOnce, nullptr, row.alsoFailing, failing);
+        EXPECT_NE(alsoFailing, 0) << failedOnce;
+        tool.setMachine(prepared);
+    }
     if (alsoFailing)
         tool.failingCommands({failing, alsoFailing});
     else
@@ -319,6 +341,40 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          {},
          {},
          "write bmic 0x51"},
+        // A mark whose write failed never reached the volume, and the other is taken off again: nothing was made.
+        {"the first mark and the deletion itself",
+         bootVolumeServer(),
+         deletion,
+         nullptr,
+         "write scsi 0x8A",
+         3036,
+         nullptr,
+         [](const CommandRunner& tool) {
+             return !hasVolume(tool, 2) || volumes(tool)[1]["contents"] != bootVolumeContents();
+         },
+         {},
+         {},
+         kConfiguration},
+        // The deletion fails after the volume was taken out of the boot settings, and giving them back fails too.
+        {"the deletion of a boot volume and giving its setting back",
+         bootVolumeServer(),
+         deletion,
+         "write bmic 0x63",
+         kConfiguration,
+         3036,
+         ". Changes made by this run: the boot volumes of the controller were changed.",
+         [](const CommandRunner& tool) {
+             return hasVolume(tool, 2) &&
+                    !tool.machine()["controllers"][0].value("parameters", json::object()).contains("primaryBootVolume");
+         },
+         {},
+         {},
+         "write bmic 0x63"},
+        // A flush writes out what the cache holds, and changes no setting.
+        {"a cache flush before the check of the next controller", secondControllerTransforming(),
+         kReconfigure + "CacheState= FlushEnable / Controller= Slot 2 / Array= A / LogicalDrive= 1 / RAID= 0", nullptr,
+         nullptr, 3034, nullptr,
+         [](const CommandRunner& tool) { return tool.machine()["controllers"][0].contains("cache"); }},
         // The backup is marked as such after the split.
         {"read after a split", mirroredServer(), backup, "write bmic 0x5E", "read bmic 0x50", 3038, kSplit, isSplit},
         {"write after a split", mirroredServer(), backup, "write bmic 0x5E", "write bmic 0x51", 3038, kSplit, isSplit},

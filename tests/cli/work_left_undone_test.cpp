@@ -28,6 +28,7 @@ constexpr unsigned kIdentifyLogicalDrive = 0x10;
 constexpr unsigned kIdentifyPhysicalDrive = 0x15;
 constexpr unsigned kReadBlock = 0x20;
 constexpr unsigned kWriteBlock = 0x30;
+constexpr unsigned kSenseParameters = 0x64;
 constexpr unsigned kSetParameters = 0x63;
 constexpr unsigned kSetCacheConfiguration = 0xC0;
 
@@ -102,6 +103,24 @@ std::string bootDriveServer()
     return serverOf({controller});
 }
 
+/// examples/configured.json, its logical drive 2 the controller's primary boot volume.
+std::string bootVolumeServer()
+{
+    Json machine = Json::parse(example("configured.json"));
+    Json& controller = machine["controllers"][0];
+    controller["logicalDrives"][1]["identifier"] = "60076580000000030000000100000002";
+    controller["parameters"]["primaryBootVolume"] = "60076580000000030000000100000002";
+    return machine.dump();
+}
+
+const std::string kDeleteBootVolume =
+    "Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= B / LogicalDrive= 2 / Size= 0";
+
+bool isDeleted(const Json& controller)
+{
+    return controller["logicalDrives"].size() == 2;
+}
+
 /// Whether the cache of the controller's first logical drive is on.
 bool cachesTheFirstLogicalDrive(const Json& controller)
 {
@@ -146,6 +165,12 @@ const Case kCases[] = {
      kConfigure + "Array= B / Drive= 1I:1:2 / LogicalDrive= 2 / RAID= 0",
      firstAfter(kWritesConfiguration, {true, kSetParameters}),
      "a data drive of the new array is still set as a boot volume."},
+    {"a deleted boot volume, the boot settings not read", bootVolumeServer(), kDeleteBootVolume,
+     lastBetween({false, kSenseConfiguration}, kWritesConfiguration, {false, kSenseParameters}),
+     "Logical Drive = 2: it was deleted, and the boot volume settings may still name it.", isDeleted},
+    {"a deleted boot volume, the boot settings not written", bootVolumeServer(), kDeleteBootVolume,
+     firstAfter(std::nullopt, {true, kSetParameters}),
+     "Logical Drive = 2: it was deleted, and the boot volume settings may still name it.", isDeleted},
     {"a clear, the cache defaults not written", example("configured.json"),
      kConfigure + "ClearConfigurationWithDataLoss= Yes", firstAfter(std::nullopt, {true, kSetCacheConfiguration}),
      "the array accelerator settings were not set back to their defaults."},

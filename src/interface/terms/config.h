@@ -412,6 +412,9 @@ TERM(ATTR_VALUE_OPERATION_CHANGE_MADE_TRUE);
 /// were created), and of a failure part of the way also those that it left as they were, separated by commas.
 TERM(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES);
 TERM(ATTR_NAME_OPERATION_UNCHANGED_LOGICAL_DRIVES);
+/// Of a deletion: the numbers of the deleted logical drives that the controller's boot volume settings may still name,
+/// since reading or writing them failed, separated by commas.
+TERM(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK);

@@ -1,6 +1,8 @@
 #include "operations/config/left_undone.h"
 
+#include "common/text.h"
 #include "core/process_state.h"
+#include "interface/vocabulary.h"
 
 #include <utility>
 
@@ -16,6 +18,15 @@ struct Noted {
 void noteLeftUndone(LeftUndone undone)
 {
     Core::processState<Noted>().parts.push_back(undone);
+}
+
+void noteBootVolumesLeft(const Core::OperationReturn& deletion)
+{
+    using Interface::Vocabulary::ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT;
+    if (!deletion.HasAttribute(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT))
+        return;
+    for (const std::string& number : Common::split(deletion.GetValueFor(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT), ","))
+        noteLeftUndone({UndonePart::DeletedBootVolume, static_cast<std::uint16_t>(std::stoul(number))});
 }
 
 std::vector<LeftUndone> takeLeftUndone()

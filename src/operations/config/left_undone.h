@@ -6,6 +6,8 @@
 // worth failing the change for; but the caller must learn of it, to say what was not done. The operation that knows
 // notes it here, however deeply it is nested in others, and the caller takes what was noted once its step is over.
 
+#include "core/operation_return.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,8 +23,9 @@ enum class UndonePart : std::uint8_t {
     SpareMode,          ///< The spare mode was not returned to its default.
     CacheSettings,      ///< The array accelerator settings were not returned to their defaults.
     BackgroundActivity, ///< The controller's background activity was not resumed after a firmware flash.
+    DeletedBootVolume,  ///< A deleted logical drive may still be named as a boot volume.
 };
-inline constexpr UndonePart kLastUndonePart = UndonePart::BackgroundActivity;
+inline constexpr UndonePart kLastUndonePart = UndonePart::DeletedBootVolume;
 
 struct LeftUndone {
     UndonePart part;
@@ -33,6 +36,9 @@ struct LeftUndone {
 };
 
 void noteLeftUndone(LeftUndone undone);
+
+/// Notes each logical drive that a deletion's result names as one that the boot volume settings may still name.
+void noteBootVolumesLeft(const Core::OperationReturn& deletion);
 
 /// All that was noted since the last call, oldest first; nothing is left noted.
 std::vector<LeftUndone> takeLeftUndone();

@@ -172,7 +172,8 @@ public:
 
     /// Whether there was a boot signature to disable.
     bool DisableBootSignature();
-    /// Whether the boot signature is back: its block carried the disabled one, and the write was reported done.
+    /// Whether the boot signature is back: its block carries it still, since the mark never reached the drive, or
+    /// carried the disabled one and the write that puts it back was reported done.
     bool RestoreBootSignature();
     /// The primary header, and the alternate one to which it points, if that lies on the drive.
     MarkedBlocks DisableGPTHeaders();

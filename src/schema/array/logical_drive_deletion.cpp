@@ -4,6 +4,8 @@
 #include "commands/bmic/ssd_cache_commands.h"
 #include "common/hex.h"
 #include "common/sync/signals_held_back.h"
+#include "common/text.h"
+#include "core/change_record.h"
 #include "core/device_queries.h"
 #include "core/device_sort.h"
 #include "interface/vocabulary.h"
@@ -17,6 +19,8 @@
 #include <array>
 #include <list>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace Interface::Vocabulary;
 
@@ -106,7 +110,8 @@ Core::OperationReturn removeCaches(const Drives& drives, bool forced)
     return Core::success();
 }
 
-// Boot settings. A failure here does not hold up the deletion.
+// Boot settings. A failure here does not hold up the deletion; the deletion names each drive that the settings may
+// still name.
 
 bool sendControllerParameters(BMICDevice& transport, const ControllerParameters& parameters)
 {
@@ -121,18 +126,25 @@ bool clearIfEqual(std::span<std::uint8_t> bootVolume, std::span<const std::uint8
     return true;
 }
 
-/// Yields the controller's parameters as they were, if they named the drive.
-std::optional<ControllerParameters> removeFromBootSettings(LogicalDrive& drive)
+/// What taking a drive out of the controller's boot settings did.
+struct BootSettingsRemoval {
+    /// The parameters as they were, where they named the drive and their change was sent.
+    std::optional<ControllerParameters> former;
+    bool isWritten = false;    ///< The change was reported done.
+    bool mayStillName = false; ///< The settings could not be read, or their change failed.
+};
+
+BootSettingsRemoval removeFromBootSettings(LogicalDrive& drive)
 {
     const auto controller = findController(drive);
     if (!controller ||
         !controller->HasAttributeValue(ATTR_NAME_BOOT_VOLUME_SUPPORTED, ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) ||
         !drive.HasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
-        return std::nullopt;
+        return {};
 
     SenseControllerCommand<SenseControllerParametersTrait> sense;
     if (!sense.execute(drive))
-        return std::nullopt;
+        return {.mayStillName = true};
 
     std::array<std::uint8_t, sizeof(CONTROLLER_PARAMETERS::sPrimaryBootLUN)> volume{};
     HexStringToBuffer(drive.GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER), volume);
@@ -141,45 +153,79 @@ std::optional<ControllerParameters> removeFromBootSettings(LogicalDrive& drive)
     const bool wasPrimary = clearIfEqual(changed->sPrimaryBootLUN, volume);
     const bool wasSecondary = clearIfEqual(changed->sSecondaryBootLUN, volume);
     if (!wasPrimary && !wasSecondary)
-        return std::nullopt;
+        return {};
     Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
-    static_cast<void>(sendControllerParameters(drive, changed));
-    return sense.buffer();
+    const bool isWritten = sendControllerParameters(drive, changed);
+    return {sense.buffer(), isWritten, !isWritten};
 }
 
 // The deletion itself
 
-/// A drive that survives must still mount and boot, so a failure takes back what was changed for it.
-Core::OperationReturn deleteDrive(const DrivePtr& drive)
+/// A drive that survives must still mount and boot, so a failure takes back what was changed for it. A deleted drive
+/// that the boot settings may still name is added to `bootVolumesLeft`.
+Core::OperationReturn deleteDrive(const DrivePtr& drive, std::vector<std::uint16_t>& bootVolumesLeft)
 {
-    return deleteWithSignaturesDisabled({&drive, 1}, [&drive] {
-        const auto formerBootSettings = removeFromBootSettings(*drive);
-        Core::OperationReturn result = drive->DeleteLogicalDriveConfiguration();
-        if (!result && formerBootSettings && !sendControllerParameters(*drive, *formerBootSettings))
-            return Core::afterChange(std::move(result)); // The drive is no longer a boot volume.
-        return result;
+    bool isNoLongerBootVolume = false;
+    Core::OperationReturn result = deleteWithSignaturesDisabled({&drive, 1}, [&] {
+        const BootSettingsRemoval removal = removeFromBootSettings(*drive);
+        Core::OperationReturn deleted = drive->DeleteLogicalDriveConfiguration();
+        if (deleted && removal.mayStillName)
+            bootVolumesLeft.push_back(drive->GetDriveNumber());
+        else if (!deleted && removal.former && !sendControllerParameters(*drive, *removal.former))
+            isNoLongerBootVolume = removal.isWritten;
+        return deleted;
     });
+    // Told apart from the deletion, which did not happen: its marks are off again, and only the setting stays changed.
+    if (isNoLongerBootVolume)
+        Core::changesOfThisRun().noteChangeLeft(*findController(*drive), OPERATION_WRITE_SET_BOOT_VOLUME);
+    return result;
 }
 
-Core::OperationReturn deleteDrives(const Drives& drives, bool forced, bool skipCaching)
+Core::OperationReturn deleteDrives(const Drives& drives, bool forced, bool skipCaching,
+                                   std::vector<std::uint16_t>& bootVolumesLeft)
 {
     Core::OperationReturn result = skipCaching ? Core::success() : removeCaches(drives, forced);
     for (const DrivePtr& drive : drives) {
         if (result.IsSuccess())
-            result = deleteDrive(drive);
+            result = deleteDrive(drive, bootVolumesLeft);
     }
     return result;
 }
 
+Core::OperationReturn deleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching,
+                                          std::vector<std::uint16_t>& bootVolumesLeft);
+
 /// The cache arrays go first, which leaves the drives of the other arrays without caches.
-Core::OperationReturn deleteArrayByArray(Core::Devices<Array> arrays, bool forced)
+Core::OperationReturn deleteArrayByArray(Core::Devices<Array> arrays, bool forced,
+                                         std::vector<std::uint16_t>& bootVolumesLeft)
 {
     std::stable_partition(arrays.begin(), arrays.end(), isCacheArray);
     Core::OperationReturn result;
     for (const auto& array : arrays) {
         if (result.IsSuccess())
-            result = LogicalDrive::DeleteLogicalDrives(*array, forced, !isCacheArray(array));
+            result = deleteLogicalDrives(*array, forced, !isCacheArray(array), bootVolumesLeft);
     }
+    return result;
+}
+
+Core::OperationReturn deleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching,
+                                          std::vector<std::uint16_t>& bootVolumesLeft)
+{
+    const auto arrays = Core::descendants<Array>(device);
+    const bool isArray = device.IsType(Array::kType);
+    const bool holdsCaches = std::ranges::any_of(arrays, isCacheArray);
+    if (holdsCaches && !isArray)
+        return deleteArrayByArray(arrays, forced, bootVolumesLeft);
+
+    Drives drives = drivesFromTheBack(device);
+    if (isArray && !holdsCaches && !skipCaching) {
+        const auto cacheArray = findCacheArray(device);
+        if (cacheArray && !putCachedDrivesFirst(drives, *cacheArray))
+            return Core::failure();
+    }
+
+    Core::OperationReturn result = deleteDrives(drives, forced, skipCaching, bootVolumesLeft);
+    rescanBusAfterWrite(device);
     return result;
 }
 
@@ -223,22 +269,15 @@ Core::OperationReturn LogicalDrive::DeleteLogicalDriveConfiguration(BMICDevice& 
 
 Core::OperationReturn LogicalDrive::DeleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching)
 {
-    const auto arrays = Core::descendants<Array>(device);
-    const bool isArray = device.IsType(Array::kType);
-    const bool holdsCaches = std::ranges::any_of(arrays, isCacheArray);
-    if (holdsCaches && !isArray)
-        return deleteArrayByArray(arrays, forced);
-
-    Drives drives = drivesFromTheBack(device);
-    if (isArray && !holdsCaches && !skipCaching) {
-        const auto cacheArray = findCacheArray(device);
-        if (cacheArray && !putCachedDrivesFirst(drives, *cacheArray))
-            return Core::failure();
-    }
-
-    Core::OperationReturn result = deleteDrives(drives, forced, skipCaching);
-    rescanBusAfterWrite(device);
-    return result;
+    std::vector<std::uint16_t> bootVolumesLeft;
+    Core::OperationReturn result = deleteLogicalDrives(device, forced, skipCaching, bootVolumesLeft);
+    if (bootVolumesLeft.empty())
+        return result;
+    std::vector<std::string> numbers;
+    numbers.reserve(bootVolumesLeft.size());
+    for (const std::uint16_t number : bootVolumesLeft)
+        numbers.push_back(std::to_string(number));
+    return std::move(result).with(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT, Common::join(numbers, ","));
 }
 
 } // namespace Schema

@@ -61,6 +61,14 @@ struct Replaced {
     bool isWritten;
 };
 
+/// Writes `block` back with `to` in place of its signature; whether the write was reported done.
+bool writeSignature(LogicalDrive& drive, std::uint64_t address, Common::Bytes& block, const Signature& to)
+{
+    Common::storeBytes(block, to.offset, Common::bytesOfText(to.bytes));
+    Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
+    return LogicalIOCommand(Access::Write, block, address, drive.GetBlockSize()).execute(drive);
+}
+
 /// Overwrites `from` with `to` in the block, if the host can read it and it carries `from`.
 std::optional<Replaced> replaceSignature(LogicalDrive& drive, std::uint64_t address, const Signature& from,
                                          const Signature& to)
@@ -68,17 +76,20 @@ std::optional<Replaced> replaceSignature(LogicalDrive& drive, std::uint64_t addr
     auto block = readBlock(drive, address);
     if (!block || !carries(*block, from))
         return std::nullopt;
-
-    Common::storeBytes(*block, to.offset, Common::bytesOfText(to.bytes));
-    Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
-    const bool isWritten = LogicalIOCommand(Access::Write, *block, address, drive.GetBlockSize()).execute(drive);
+    const bool isWritten = writeSignature(drive, address, *block, to);
     return Replaced{std::move(*block), isWritten};
 }
 
-/// Whether a mark is taken off again: only a write reported done puts the signature back.
-bool putsBack(const std::optional<Replaced>& replaced)
+/// Whether the block carries `original` again. A mark whose write failed never reached the drive and leaves nothing
+/// to take off; a mark that is there goes only by a write reported done.
+bool takeOffMark(LogicalDrive& drive, std::uint64_t address, const Signature& mark, const Signature& original)
 {
-    return replaced && replaced->isWritten;
+    auto block = readBlock(drive, address);
+    if (!block)
+        return false;
+    if (carries(*block, original))
+        return true;
+    return carries(*block, mark) && writeSignature(drive, address, *block, original);
 }
 
 /// Whether the block lies on the drive, as far as the drive's size is known. The controller states that size in
@@ -125,7 +136,7 @@ bool LogicalDrive::DisableBootSignature()
 
 bool LogicalDrive::RestoreBootSignature()
 {
-    return putsBack(replaceSignature(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature));
+    return takeOffMark(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature);
 }
 
 LogicalDrive::MarkedBlocks LogicalDrive::DisableGPTHeaders()
@@ -148,7 +159,7 @@ bool LogicalDrive::RestoreGPTHeaders(const MarkedBlocks& headers)
 {
     bool restored = true;
     for (const std::uint64_t address : headers)
-        restored &= putsBack(replaceSignature(*this, address, kDisabledGPTSignature, kGPTSignature));
+        restored &= takeOffMark(*this, address, kDisabledGPTSignature, kGPTSignature);
     return restored;
 }
 

@@ -25,6 +25,7 @@ constexpr Warning kWarnings[] = {
     {UndonePart::SpareMode, ", the spare mode was not set back to its default."},
     {UndonePart::CacheSettings, ", the array accelerator settings were not set back to their defaults."},
     {UndonePart::BackgroundActivity, ", the background activity was not resumed after the firmware flash."},
+    {UndonePart::DeletedBootVolume, ": it was deleted, and the boot volume settings may still name it.", true},
 };
 static_assert(std::size(kWarnings) == static_cast<std::size_t>(Operations::kLastUndonePart) + 1, "one for each part");
 

@@ -1,6 +1,7 @@
 #include "operations/config/array/delete_array.h"
 
 #include "core/device_queries.h"
+#include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/controller_defaults.h"
 #include "operations/registry/filters/cache_filters.h"
 #include "operations/registry/filters/deletion_filter.h"
@@ -32,6 +33,7 @@ Core::OperationReturn WriteDeleteArray::visit(Schema::Array& array)
         result = applyControllerSettingOperations(*controller, /*rewritePredictiveSpares=*/true);
     if (result)
         result = Schema::LogicalDrive::DeleteLogicalDrives(array, /*forced=*/true);
+    noteBootVolumesLeft(result);
     if (result)
         array.SetChanged(true);
     return result;

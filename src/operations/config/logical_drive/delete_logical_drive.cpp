@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "operations/config/array/plan/virtual_array.h"
+#include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/controller_defaults.h"
 #include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/logical_drive/undo.h"
@@ -72,6 +73,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(LogicalDrive& drive)
         result = applyControllerSettingOperations(*controller, /*rewritePredictiveSpares=*/true);
     if (result)
         result = LogicalDrive::DeleteLogicalDrives(drive, forced);
+    noteBootVolumesLeft(result);
     if (!result)
         return result;
 
