@@ -171,6 +171,10 @@ const Case kCases[] = {
     {"a deleted boot volume, the boot settings not written", bootVolumeServer(), kDeleteBootVolume,
      firstAfter(std::nullopt, {true, kSetParameters}),
      "Logical Drive = 2: it was deleted, and the boot volume settings may still name it.", isDeleted},
+    // Each controller has a logical drive 1.
+    {"a new logical drive of one controller of two", serverOf({controllerWith(), controllerWith(R"({"slot": 2})")}),
+     kAutomatic, firstAfter(kWritesConfiguration, {true, kWriteBlock}),
+     "Logical Drive = 1: its disk signature was not written.\tController: Korvane Q603, SLOT 1"},
     {"a clear, the cache defaults not written", example("configured.json"),
      kConfigure + "ClearConfigurationWithDataLoss= Yes", firstAfter(std::nullopt, {true, kSetCacheConfiguration}),
      "the array accelerator settings were not set back to their defaults."},

@@ -66,7 +66,13 @@ void CActioneer::forEachController(Context context, const std::function<bool(con
             m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
         // What was seen when the blocks were matched may not be seen now.
         const bool isDone = rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair);
+        // A warning that names a logical drive names its controller too, where several have one by that number.
+        const bool namesController = context != Context::Controller && m_workPairs.size() > 1;
+        if (namesController)
+            m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
         warnOfWorkLeftUndone(m_error);
+        if (namesController)
+            m_error.setControllerContext("", "");
         if (isDone)
             continue;
 
