@@ -426,6 +426,12 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode", nullptr, "cdb=2700000000131E",
          3065, nullptr,
          [](const CommandRunner& tool) { return tool.machine()["controllers"][0].contains("encryption"); }},
+        // A first set-up by statements sets the officer password and the master key with the mode.
+        {"a read after a set-up by statements", example("configured.json"),
+         kReconfigure + "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                        "AllowPlaintext= Yes / EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01",
+         "cdb=27000000000D1E", "read bmic", 3002, "Changes made by this run: encryption on the controller was set up.",
+         [](const CommandRunner& tool) { return tool.machine()["controllers"][0].contains("encryption"); }},
         // A one-button setup is whole before it encodes the volumes, which the words name one by one.
         {"the first encoding of a setup", example("configured.json"), oneButton, kFirmwareLock, kVolumeStatus, 3065,
          ". Changes made by this run: encryption on the controller was set up, and the encoding of its logical drives "

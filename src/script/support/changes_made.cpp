@@ -124,11 +124,24 @@ constexpr ChangeWording kWordings[] = {
      "the configuration of {device} was changed to hide it from the OS, and its data was not erased"},
 };
 
+/// A first set-up by statements sets the officer password and the master key with the mode.
+constexpr ChangeWording kFirstEncryptionSetUp = {OPERATION_WRITE_SET_ENCRYPTION_MODE, "encryption on {device}",
+                                                 "set up"};
+
 const ChangeWording& wordingOf(std::string_view operation)
 {
     const auto* row =
         std::ranges::find_if(kWordings, [&](const ChangeWording& wording) { return wording.operation == operation; });
     return row != std::end(kWordings) ? *row : kChangedDevice;
+}
+
+const ChangeWording& wordingOf(const Core::MadeChange& change)
+{
+    if (change.operation == OPERATION_WRITE_SET_ENCRYPTION_MODE &&
+        change.device->HasAttributeValue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                                         ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE))
+        return kFirstEncryptionSetUp;
+    return wordingOf(change.operation);
 }
 
 /// A device as a script names it.
@@ -195,11 +208,11 @@ std::string eachDriveOf(const ChangeWording& wording, const Core::OperationRetur
 
 std::string describe(const Core::MadeChange& change)
 {
-    const bool namesItsDrives = std::string_view(wordingOf(change.operation).subject) != kCreated ||
+    const bool namesItsDrives = std::string_view(wordingOf(change).subject) != kCreated ||
                                 change.result.HasAttribute(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES) ||
                                 change.result.HasAttribute(ATTR_NAME_DRIVE_NUMBER);
     // A creation that failed before its first logical drive changed its array all the same.
-    const ChangeWording& wording = namesItsDrives ? wordingOf(change.operation) : kChangedDevice;
+    const ChangeWording& wording = namesItsDrives ? wordingOf(change) : kChangedDevice;
     std::string made = subjectOf(wording, change).with(wording.verb);
     if (change.result.IsSuccess())
         return made + (wording.namesEachDriveDone ? eachDriveOf(wording, change.result) : "");
