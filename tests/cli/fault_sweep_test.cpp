@@ -7,7 +7,9 @@
 #include "script/actioneers/left_undone.h"
 #include "tests/cli/apply_fixture.h"
 
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using namespace Testing;
@@ -42,6 +44,11 @@ struct Sweep {
     unsigned blockSize = 512;       ///< Of every drive and volume.
     const char* volumes = kOnePerArray;
     const char* volumeChanges = "{}"; ///< Made to each of them.
+    std::string server = {};          ///< The whole machine file, in place of the one controller above.
+    std::string capturedFrom = {};    ///< A machine file whose capture is the script.
+    /// Also fails two commands together: each write with each write after it that its failure leaves, and the read
+    /// before each of those.
+    bool failsPairs = false;
 };
 
 constexpr int kShards = 8;
@@ -76,6 +83,43 @@ std::string serverFor(const Sweep& sweep)
     return machine.dump();
 }
 
+/// One array of three logical drives, RAID 5 on the first five drives.
+constexpr char kThreeInOneArray[] = R"([
+    {"number": 1, "raid": "5", "dataDrives": [0, 1, 2, 3, 4], "sizeMiB": 1020, "data": "first"},
+    {"number": 2, "raid": "5", "dataDrives": [0, 1, 2, 3, 4], "sizeMiB": 1020, "data": "second"},
+    {"number": 3, "raid": "5", "dataDrives": [0, 1, 2, 3, 4], "sizeMiB": 1020, "data": "third"}])";
+
+/// A RAID 1+0 array of logical drives 1 and 2, and a RAID 5 array of 3 to 5, which share the spare on the eighth drive.
+constexpr char kSharedSpare[] = R"([
+    {"number": 1, "raid": "1", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020, "spareDrives": [7], "data": "2-first"},
+    {"number": 2, "raid": "1", "dataDrives": [0, 1, 2, 3], "sizeMiB": 1020, "spareDrives": [7], "data": "2-second"},
+    {"number": 3, "raid": "5", "dataDrives": [4, 5, 6], "sizeMiB": 1020, "spareDrives": [7], "data": "2-third"},
+    {"number": 4, "raid": "5", "dataDrives": [4, 5, 6], "sizeMiB": 1020, "spareDrives": [7], "data": "2-fourth"},
+    {"number": 5, "raid": "5", "dataDrives": [4, 5, 6], "sizeMiB": 1020, "spareDrives": [7], "data": "2-fifth"}])";
+
+/// Slot 1 as the server of every other sweep; in slot 2 a controller of ten drives, `volumes` on it.
+std::string twoControllers(const char* firstVolumes, const char* secondVolumes)
+{
+    json machine = json::parse(serverFor({.volumes = firstVolumes}));
+    json second = controllerWith("{}", 10);
+    second["slot"] = 2;
+    second["logicalDrives"] = json::parse(secondVolumes);
+    for (json& volume : second["logicalDrives"])
+        volume["contents"] = headersFor(512);
+    machine["controllers"].push_back(second);
+    return machine.dump();
+}
+
+/// The server of the other sweeps, its logical drive 3 the controller's primary boot volume.
+std::string bootVolumeServer()
+{
+    constexpr char kIdentifier[] = "60076580000000030000000100000003";
+    json machine = json::parse(serverFor({.volumes = kTwoPerArray}));
+    machine["controllers"][0]["logicalDrives"][2]["identifier"] = kIdentifier;
+    machine["controllers"][0]["parameters"]["primaryBootVolume"] = kIdentifier;
+    return machine.dump();
+}
+
 const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
 
 /// A firmware image of four segments.
@@ -94,6 +138,10 @@ const std::string kEncryptionSetUp = "AcceptEULA= Yes / Encryption= Enable / Enc
 /// Encryption set up with a local master key, and every volume encoded.
 constexpr char kEncrypted[] = R"({"encryption": {"enabled": true, "standalone": true, "mixedVolumes": true,
     "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})";
+
+/// The same, where a change of keys begins and never ends, so that the machine file shows it.
+constexpr char kEncryptedChangingKeys[] = R"({"encryption": {"enabled": true, "standalone": true,
+    "mixedVolumes": true, "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01", "slow": true}})";
 
 constexpr int kCommandFailed = 3002;
 constexpr int kRebootRequired = 4005;
@@ -168,6 +216,63 @@ std::vector<Sweep> sweeps()
         {.name = "SplitWithBackupTwoVolumes",
          .script = kReconfigure + "Array= A / SplitMirror= SplitWithBackup",
          .volumes = kTwoPerArray},
+        // Two commands failed together: a mark or a setting taken back, or not, beside the deletion that failed.
+        {.name = "DeleteTwoVolumesFailingTwo",
+         .script = kReconfigure + "Array= B / LogicalDrive= 3 / Size= 0",
+         .givenUp = {"third"},
+         .volumes = kTwoPerArray,
+         .failsPairs = true},
+        {.name = "DeleteOfThree",
+         .script = kReconfigure + "Array= A / LogicalDrive= 2 / Size= 0",
+         .givenUp = {"second"},
+         .volumes = kThreeInOneArray,
+         .failsPairs = true},
+        {.name = "DeleteBootVolume",
+         .script = kReconfigure + "Array= B / LogicalDrive= 3 / Size= 0",
+         .givenUp = {"third"},
+         .server = bootVolumeServer(),
+         .failsPairs = true},
+        {.name = "ClearFailingTwo",
+         .script = kConfigure + "ClearConfigurationWithDataLoss= Yes",
+         .givenUp = {"first", "second"},
+         .failsPairs = true},
+        // Encryption set up, and each statement that changes it.
+        {.name = "RekeyController",
+         .script = kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / "
+                                  "EncryptionRekeyController= Yes",
+         .controllerChanges = kEncryptedChangingKeys,
+         .volumeChanges = R"({"encryption": {"encrypted": true}})"},
+        {.name = "KeyPasswordAndDeletion",
+         .script = kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / "
+                                  "EncryptionMasterKey= MasterKey-02 / EncryptionCryptoPasswordSet= N3w!passw0rd / "
+                                  "Array= B / LogicalDrive= 3 / Size= 0",
+         .givenUp = {"third"},
+         .controllerChanges = kEncrypted,
+         .volumes = kTwoPerArray},
+        {.name = "EncodeArray",
+         .script = kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / Array= B / "
+                                  "EncryptionEncodeArray= PreserveData",
+         .controllerChanges = kEncrypted},
+        // Two controllers: a change on the second, and one on all.
+        {.name = "DeleteOnSlot2",
+         .script = "Action= Reconfigure / Method= Custom / Controller= Slot 2 / Array= B / LogicalDrive= 4 / Size= 0",
+         .givenUp = {"2-fourth"},
+         .server = twoControllers(kOnePerArray, kSharedSpare),
+         .failsPairs = true},
+        {.name = "ClearSlot2",
+         .script = "Action= Configure / Method= Custom / Controller= Slot 2 / ClearConfigurationWithDataLoss= Yes",
+         .givenUp = {"2-first", "2-second", "2-third", "2-fourth", "2-fifth"},
+         .server = twoControllers(kOnePerArray, kSharedSpare),
+         .failsPairs = true},
+        {.name = "SettingsOfAllControllers",
+         .script = "Action= Reconfigure / Method= Custom / Controller= All / PredictiveSpareActivation= Enable / "
+                   "RebuildPriority= Low",
+         .server = twoControllers(kOnePerArray, kSharedSpare)},
+        // A capture of two controllers, applied to their blank twin.
+        {.name = "CaptureOfTwoControllers",
+         .mostReads = 150,
+         .server = twoControllers("[]", "[]"),
+         .capturedFrom = twoControllers(kOnePerArray, kSharedSpare)},
     };
 }
 
@@ -200,7 +305,8 @@ std::vector<int> commandsToFail(const Outcome& faultless, std::size_t mostReads)
     return numbers;
 }
 
-/// The machine file as two runs that did the same leave it: a digest of a secret is salted anew by each run.
+/// The machine file as two runs that did the same leave it: a master key that the controller makes itself is new on
+/// each run. Only to compare with the faultless run: against the machine before, a changed secret must show.
 json comparableMachine(json machine)
 {
     constexpr std::string_view kDigest = "digest:";
@@ -282,12 +388,182 @@ std::optional<std::string> misreadFailure(const std::string& said)
     return found.str();
 }
 
+/// An item of "Changes made by this run", and the controller that it names or that the item before it named.
+struct NamedChange {
+    std::size_t controller = 0;
+    std::string words;
+};
+
+std::vector<NamedChange> namedChanges(const std::string& errors, const json& machine)
+{
+    constexpr std::string_view kHead = "Changes made by this run: ";
+    const std::size_t begin = errors.find(kHead);
+    if (begin == std::string::npos)
+        return {};
+    std::string text = errors.substr(begin + kHead.size());
+    text = text.substr(0, text.find_first_of("\t\n"));
+    if (text.ends_with('.'))
+        text.pop_back();
+
+    static const std::regex onController(R"(^SLOT (\d+): (.*)$)");
+    std::vector<NamedChange> named;
+    std::size_t controller = 0;
+    for (const std::string& item : Common::split(text, "; ")) {
+        std::smatch found;
+        if (!std::regex_match(item, found, onController)) {
+            named.push_back({controller, item});
+            continue;
+        }
+        const json& controllers = machine["controllers"];
+        for (std::size_t index = 0; index < controllers.size(); ++index) {
+            if (std::to_string(controllers[index].value("slot", 0)) == found.str(1))
+                controller = index;
+        }
+        named.push_back({controller, found.str(2)});
+    }
+    return named;
+}
+
+/// What a run changed on one controller: the numbers of the logical drives that are gone, new or not as they were,
+/// and the other parts of the controller that are not as they were.
+struct ControllerChanges {
+    std::set<int> volumes;
+    std::set<std::string> parts;
+
+    bool isEmpty() const { return volumes.empty() && parts.empty(); }
+};
+
+std::map<int, json> volumesByNumber(const json& controller)
+{
+    std::map<int, json> volumes;
+    for (const json& volume : controller.value("logicalDrives", json::array()))
+        volumes[volume.value("number", 0)] = volume;
+    return volumes;
+}
+
+ControllerChanges changesOn(const json& before, const json& after)
+{
+    ControllerChanges changes;
+    const auto was = volumesByNumber(before);
+    const auto is = volumesByNumber(after);
+    for (const auto* side : {&was, &is}) {
+        for (const auto& [number, volume] : *side) {
+            const auto other = (side == &was ? is : was).find(number);
+            if (other == (side == &was ? is : was).end() || other->second != volume)
+                changes.volumes.insert(number);
+        }
+    }
+    for (const json* side : {&before, &after}) {
+        for (const auto& [part, value] : side->items()) {
+            if (part != "logicalDrives" && (side == &before ? after : before).value(part, json()) != value)
+                changes.parts.insert(part);
+        }
+    }
+    return changes;
+}
+
+/// The logical drives that share a drive with logical drive `number`, before the run or after it: those of its array.
+std::set<int> arrayOf(int number, const json& before, const json& after)
+{
+    std::set<int> drives;
+    for (const json* side : {&before, &after}) {
+        const auto volumes = volumesByNumber(*side);
+        if (volumes.contains(number))
+            for (const json& drive : volumes.at(number).value("dataDrives", json::array()))
+                drives.insert(drive.get<int>());
+    }
+    std::set<int> numbers{number};
+    for (const json* side : {&before, &after}) {
+        for (const auto& [other, volume] : volumesByNumber(*side)) {
+            for (const json& drive : volume.value("dataDrives", json::array()))
+                if (drives.contains(drive.get<int>()))
+                    numbers.insert(other);
+        }
+    }
+    return numbers;
+}
+
+/// The logical drives that the words of a change name as what was changed, as the machine file numbers them; none
+/// where they name a whole array, a controller or a setting.
+std::set<int> volumesNamedBy(const std::string& words)
+{
+    const std::string subject = words.substr(0, std::min(words.find(" was "), words.find(" were ")));
+    static const std::regex number(R"(\d+)");
+    std::set<int> numbers;
+    if (subject.find("logical drive") == std::string::npos)
+        return numbers;
+    for (auto found = std::sregex_iterator(subject.begin(), subject.end(), number); found != std::sregex_iterator();
+         ++found)
+        numbers.insert(std::stoi(found->str()));
+    return numbers;
+}
+
+/// Words that name a setting of the controller, which leaves its logical drives as they were.
+bool namesASetting(const std::string& words)
+{
+    static const std::regex setting("^the (cache settings|settings|boot volumes|spare activation mode|power mode|"
+                                    "HBA mode|mode|firmware) of the controller");
+    return std::regex_search(words, setting);
+}
+
+/// Each item of "Changes made by this run" that the machine does not bear out, and each change of the machine that no
+/// item names.
+std::vector<std::string> unborneChanges(const std::string& said, const json& before, const json& after)
+{
+    const std::vector<NamedChange> named = namedChanges(said, after);
+    if (named.empty())
+        return {};
+    std::vector<std::string> reasons;
+    const json& controllers = before["controllers"];
+    for (std::size_t index = 0; index < controllers.size(); ++index) {
+        const json& was = controllers[index];
+        const json& is = after["controllers"][index];
+        const ControllerChanges changes = changesOn(was, is);
+        std::set<int> covered;
+        bool coversEveryVolume = false;
+        bool isNamed = false;
+        for (const NamedChange& change : named) {
+            if (change.controller != index)
+                continue;
+            isNamed = true;
+            const std::set<int> numbers = volumesNamedBy(change.words);
+            std::set<int> ofTheirArrays;
+            for (const int number : numbers)
+                ofTheirArrays.merge(arrayOf(number, was, is));
+            const bool isBorneOut =
+                !numbers.empty()
+                    ? std::ranges::any_of(ofTheirArrays, [&](int n) { return changes.volumes.contains(n); })
+                : change.words.starts_with("the boot volumes of")   ? changes.parts.contains("parameters")
+                : change.words.starts_with("the cache settings of") ? changes.parts.contains("cache")
+                                                                    : !changes.isEmpty();
+            if (!isBorneOut)
+                reasons.push_back("\"" + change.words + "\" is not so on controller " + std::to_string(index + 1));
+            covered.merge(ofTheirArrays);
+            coversEveryVolume = coversEveryVolume || (numbers.empty() && !namesASetting(change.words));
+        }
+        if (!changes.isEmpty() && !isNamed)
+            reasons.push_back("controller " + std::to_string(index + 1) + " was changed, and nothing says so");
+        for (const int number : changes.volumes) {
+            if (isNamed && !coversEveryVolume && !covered.contains(number))
+                reasons.push_back("logical drive " + std::to_string(number) + " on controller " +
+                                  std::to_string(index + 1) + " was changed, and nothing says so");
+        }
+    }
+    return reasons;
+}
+
 class FaultSweep : public testing::TestWithParam<std::tuple<Sweep, int>> {
 protected:
-    FaultSweep() : m_server(serverFor(sweep())), m_tool(m_server)
+    FaultSweep() : m_server(sweep().server.empty() ? serverFor(sweep()) : sweep().server), m_tool(m_server)
     {
         m_tool.allowRejectedCommands(); // expectWellFormed looks at each refusal instead.
         m_tool.write("fw.bin", firmwareImage());
+        m_script = script(sweep().script);
+        if (!sweep().capturedFrom.empty()) {
+            m_tool.setMachine(sweep().capturedFrom);
+            m_script = m_tool.capture("source.ini");
+            m_tool.setMachine(m_server);
+        }
         if (!sweep().preparation.empty()) {
             const Outcome prepared = m_tool.apply(script(sweep().preparation), sweep().options);
             EXPECT_TRUE(prepared.isClean()) << prepared;
@@ -296,19 +572,22 @@ protected:
     }
 
     const Sweep& sweep() const { return std::get<0>(GetParam()); }
-    bool isCapture() const { return sweep().script.empty(); }
+    bool isCapture() const { return sweep().script.empty() && sweep().capturedFrom.empty(); }
 
-    Outcome runFailing(int number)
+    /// `also` fails beside `number`, where it is not 0.
+    Outcome runFailing(int number, int also = 0)
     {
         m_tool.setMachine(m_server);
-        if (number > 0)
+        if (also > 0)
+            m_tool.failingCommands({number, also});
+        else if (number > 0)
             m_tool.failingCommand(number);
         Outcome outcome;
         if (isCapture()) {
             m_tool.remove("swept.ini");
             outcome = m_tool.run({"-c", "swept.ini"});
         } else {
-            outcome = m_tool.apply(script(sweep().script), sweep().options);
+            outcome = m_tool.apply(m_script, sweep().options);
         }
         expectWellFormed(outcome, number > 0);
         return outcome;
@@ -321,7 +600,7 @@ protected:
         const Outcome looked = m_tool.run({"-c", "untouched.ini"});
         expectWellFormed(looked, false);
         EXPECT_EQ(looked.status, 0) << looked;
-        return comparableMachine(m_tool.machine());
+        return m_tool.machine();
     }
 
     /// A lock that a run leaves behind refuses the next run, a capture as well as an apply.
@@ -351,24 +630,31 @@ protected:
                std::ranges::all_of(outcome.warningCodes(), isExpected);
     }
 
-    /// Every volume that the script did not give up is still there, whatever its number now is, as it was.
+    /// Every volume that the script did not give up is still there, on its controller, whatever its number now is, as
+    /// it was.
     void expectKeptVolumes()
     {
-        const json before = json::parse(m_server)["controllers"][0]["logicalDrives"];
-        const json after = m_tool.machine()["controllers"][0].value("logicalDrives", json::array());
+        const json controllers = json::parse(m_server)["controllers"];
         const json headers = headersFor(sweep().blockSize);
-        for (const json& volume : before) {
-            const std::string data = volume["data"];
-            if (std::ranges::count(sweep().givenUp, data))
-                continue;
-            const auto kept = std::ranges::find_if(after, [&](const json& v) { return v.value("data", "") == data; });
-            ASSERT_NE(kept, after.end()) << "the data \"" << data << "\" is lost";
-            for (const auto& [sector, bytes] : headers.items())
-                EXPECT_EQ(kept->value("contents", json::object()).value(sector, ""), bytes) << data << " " << sector;
+        for (std::size_t index = 0; index < controllers.size(); ++index) {
+            const json before = controllers[index].value("logicalDrives", json::array());
+            const json after = m_tool.machine()["controllers"][index].value("logicalDrives", json::array());
+            for (const json& volume : before) {
+                const std::string data = volume["data"];
+                if (std::ranges::count(sweep().givenUp, data))
+                    continue;
+                const auto kept =
+                    std::ranges::find_if(after, [&](const json& v) { return v.value("data", "") == data; });
+                ASSERT_NE(kept, after.end()) << "the data \"" << data << "\" is lost";
+                for (const auto& [sector, bytes] : headers.items())
+                    EXPECT_EQ(kept->value("contents", json::object()).value(sector, ""), bytes)
+                        << data << " " << sector;
+            }
         }
     }
 
     std::string m_server;
+    std::string m_script;
     CommandRunner m_tool;
 };
 
@@ -416,11 +702,11 @@ std::optional<std::vector<LeftUndone>> onlyWorkLeftUndone(const Outcome& outcome
     return undone;
 }
 
-/// The machine without what the work left undone would have written, in the simulated server's terms: block 0 of a
-/// new logical drive, the controller's parameters, background activity and cache, the drives' spares.
-json withoutWorkOf(json machine, const std::vector<LeftUndone>& undone)
+/// The controller without what the work left undone would have written, in the simulated server's terms: block 0 of
+/// a new logical drive, the controller's parameters, background activity and cache, the drives' spares. The warnings
+/// do not say on which controller, so it is taken from each.
+json withoutWorkOn(json controller, const std::vector<LeftUndone>& undone)
 {
-    json& controller = machine["controllers"][0];
     for (const LeftUndone& part : undone) {
         switch (part.part) {
         case UndonePart::DiskSignature:
@@ -438,6 +724,7 @@ json withoutWorkOf(json machine, const std::vector<LeftUndone>& undone)
             [[fallthrough]];
         case UndonePart::BootVolumes:
         case UndonePart::SpareMode:
+        case UndonePart::DeletedBootVolume:
             controller.erase("parameters");
             break;
         case UndonePart::SpareAssignments:
@@ -452,6 +739,14 @@ json withoutWorkOf(json machine, const std::vector<LeftUndone>& undone)
             break;
         }
     }
+    return controller;
+}
+
+/// The machine without what the work left undone would have written, on every controller.
+json withoutWorkOf(json machine, const std::vector<LeftUndone>& undone)
+{
+    for (json& controller : machine["controllers"])
+        controller = withoutWorkOn(std::move(controller), undone);
     return machine;
 }
 
@@ -462,10 +757,11 @@ std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const E
 {
     const std::string said = saidBy(outcome);
     std::vector<std::string> reasons;
-    if (outcome.status == 0 && now != ends.faultless) {
+    const json comparable = comparableMachine(now);
+    if (outcome.status == 0 && comparable != ends.faultless) {
         const auto undone = onlyWorkLeftUndone(outcome, expectedWarnings);
         const json faultless = undone ? withoutWorkOf(ends.faultless, *undone) : ends.faultless;
-        const json left = undone ? withoutWorkOf(now, *undone) : now;
+        const json left = undone ? withoutWorkOf(comparable, *undone) : comparable;
         if (left != faultless)
             reasons.push_back("status 0, and the machine is not as the faultless run leaves it:" +
                               differences(faultless, left));
@@ -477,7 +773,27 @@ std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const E
         reasons.emplace_back("an error that says something was made, and nothing was");
     if (const auto taken = misreadFailure(said))
         reasons.push_back("the failed command is taken for a state or for a fault of the script (\"" + *taken + "\")");
+    if (outcome.status != 0) {
+        for (std::string& why : unborneChanges(outcome.errors, ends.untouched, now))
+            reasons.push_back(std::move(why));
+    }
     return reasons;
+}
+
+/// The commands to fail beside `first`, a write, in the run where it failed: each write after it, and the read before
+/// each of those, such as the one that a write sends back changed.
+std::vector<int> secondCommandsToFail(const Outcome& failed, int first)
+{
+    std::vector<int> numbers;
+    const std::vector<LoggedCommand>& commands = failed.commands;
+    for (std::size_t index = static_cast<std::size_t>(first); index < commands.size(); ++index) {
+        if (!commands[index].isWrite)
+            continue;
+        if (!commands[index - 1].isWrite && commands[index - 1].number > first)
+            numbers.push_back(commands[index - 1].number);
+        numbers.push_back(commands[index].number);
+    }
+    return numbers;
 }
 
 TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
@@ -488,20 +804,15 @@ TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
     ends.faultless = comparableMachine(m_tool.machine());
     const std::string captured = isCapture() ? m_tool.read("swept.ini") : "";
     if (!isCapture()) {
-        ASSERT_NE(ends.faultless, ends.untouched) << "the faultless run changes nothing";
+        ASSERT_NE(ends.faultless, comparableMachine(ends.untouched)) << "the faultless run changes nothing";
         const Outcome built = m_tool.run({"-c", "built.ini"});
         expectWellFormed(built, false);
         ASSERT_EQ(built.status, 0) << built;
     }
 
-    const std::vector<int> numbers = commandsToFail(faultless, sweep().mostReads);
-    for (std::size_t index = std::get<1>(GetParam()); index < numbers.size(); index += kShards) {
-        const int number = numbers[index];
-        SCOPED_TRACE("failed: " + faultless.commands[number - 1].line);
-        const Outcome outcome = runFailing(number);
+    const auto check = [&](const Outcome& outcome) {
         expectNotLockedOut(outcome);
-
-        const json now = comparableMachine(m_tool.machine());
+        const json now = m_tool.machine();
         for (const std::string& why : unsaid(outcome, now, ends, sweep().warnings))
             ADD_FAILURE() << "status " << outcome.status << ", \"" << firstLine(saidBy(outcome)) << "\": " << why;
         expectKeptVolumes();
@@ -511,10 +822,24 @@ TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
 
         // What the run has left is what the next one finds. Only a machine unlike both that were captured above needs
         // a capture of its own; an error may leave one that the capture cannot take as it stands.
-        if (now != ends.untouched && now != ends.faultless) {
+        if (now != ends.untouched && comparableMachine(now) != ends.faultless) {
             const Outcome next = m_tool.run({"-c", "after.ini"});
             expectWellFormed(next, false);
             expectNotLockedOut(next);
+        }
+    };
+
+    const std::vector<int> numbers = commandsToFail(faultless, sweep().mostReads);
+    for (std::size_t index = std::get<1>(GetParam()); index < numbers.size(); index += kShards) {
+        const int number = numbers[index];
+        SCOPED_TRACE("failed: " + faultless.commands[number - 1].line);
+        const Outcome outcome = runFailing(number);
+        check(outcome);
+        if (!sweep().failsPairs || !faultless.commands[number - 1].isWrite)
+            continue;
+        for (const int also : secondCommandsToFail(outcome, number)) {
+            SCOPED_TRACE("and: " + outcome.commands[also - 1].line);
+            check(runFailing(number, also));
         }
     }
 
