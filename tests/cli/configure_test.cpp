@@ -4,6 +4,7 @@
 #include "tests/cli/apply_fixture.h"
 
 #include <csignal>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -13,6 +14,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 namespace {
 
@@ -357,6 +359,113 @@ TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
     EXPECT_TRUE(forced.isClean()) << forced;
     EXPECT_THAT(dataOn(tool), ElementsAre("", ""));
     EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:6 / Array= B / Drive= 1I:1:1"));
+}
+
+/// The errors of a run, without what they say of the changes that it made.
+std::string withoutChangesMade(const std::string& errors)
+{
+    static const std::regex kChangesMade(R"(\.? Changes made by this run: [^\t]*|\.(?=\t))");
+    return std::regex_replace(errors, kChangesMade, "");
+}
+
+/// The clearing of -reset cannot be taken back, so a script that could not be built after it is refused before it,
+/// with the error that the configure gives on a blank twin: there, array A and logical drive 1 come first, and every
+/// drive of the controller is free, each for one array. Slot 1 takes three drives to an array, slot 2 two logical
+/// drives in all, and its drives 6 to 8 are SSDs; slot 3 is in HBA mode.
+TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
+{
+    const std::string second = "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 2 / ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"a logical drive numbered as the controller numbers it now", "Array= A / Drive= 1I:1:6 / LogicalDrive= 3",
+         2836},
+        {"logical drives out of order", "Array= A / Drive= 1I:1:1 / LogicalDrive= 2 / LogicalDrive= 1", 2836},
+        {"an array lettered as the controller letters it now", "Array= C / Drive= 1I:1:6 / LogicalDrive= 1", 2827},
+        {"an array of the controller as it is now", "Array= B / LogicalDrive= 1", 2827},
+        {"a logical drive that an earlier section has made",
+         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Array= B / Drive= 1I:1:2 / LogicalDrive= 1", 2836},
+        {"a drive that the controller does not have", "Array= A / Drive= 1I:1:9 / LogicalDrive= 1", 2829},
+        {"a drive that an earlier array takes",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / Array= B / Drive= 1I:1:2 / LogicalDrive= 2", 2829},
+        {"a drive that an earlier array takes as its spare",
+         "Array= A / Drive= 1I:1:1, 1I:1:3 / OnlineSpare= 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Array= B / "
+         "Drive= 1I:1:2 / LogicalDrive= 2",
+         2829},
+        {"more drives than the controller has", "Array= A / Drive= 9 / LogicalDrive= 1", 2829},
+        {"more drives than an array may have", "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4 / LogicalDrive= 1",
+         2829},
+        {"more drives than one-drive arrays leave", "ArrayR0= 8 / Array= I / Drive= 1 / LogicalDrive= 9", 2829},
+        {"a one-drive array of a drive that an earlier array takes",
+         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / ArrayR0= 1I:1:1", 3105},
+        {"a later block for the controller numbered as if the first were not there",
+         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Controller= Slot 1 / Array= A / LogicalDrive= 1", 2837},
+        {"a second controller that cannot take its part", second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 2", 2836},
+        {"more arrays than the controller holds",
+         second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Array= B / Drive= 1I:1:2 / LogicalDrive= 2 / "
+                  "Array= C / Drive= 1I:1:3 / LogicalDrive= 3",
+         2829},
+        {"more logical drives than the controller holds",
+         second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 1000 / Repeat= 2 / LogicalDrive= 3", 2838},
+        {"a cache for a logical drive that the script does not make",
+         second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / "
+                  "CachingLogicalDrive= 2 / CachedLogicalDrive= 3",
+         2885},
+        {"a controller in HBA mode",
+         "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 3 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+         2829},
+    };
+    const auto serverWith = [](const char* logicalDrives) {
+        json limited = controllerWith(logicalDrives);
+        limited["maxDrivesPerArray"] = 3;
+        json other = mixedController(logicalDrives);
+        other.update({{"slot", 2}, {"maxLogicalDrives", 2}});
+        json inHbaMode = controllerWith();
+        inHbaMode.update({{"slot", 3}, {"hbaMode", true}});
+        return serverOf({limited, other, inHbaMode});
+    };
+    const std::string inUse = serverWith(kInUse);
+    const std::string blank = serverWith("{}");
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(inUse);
+        const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(blank).apply(script(kConfigure + row.statements));
+
+        EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), Contains(row.error)) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
+        EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
+    }
+}
+
+/// What the cleared controller can take, -reset builds as before: the numbering counts what the script has made,
+/// NEXT takes what comes next, and an array that has run out of room for drives is no array that the script names.
+TEST(Reset, BuildsWhatTheClearedControllerCanTake)
+{
+    const std::string cases[] = {
+        "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1000 / LogicalDrive= 2 / RAID= 0 / "
+        "Size= 1000 / Array= B / Drive= 1I:1:6, 1I:1:7 / OnlineSpare= 1I:1:8 / LogicalDrive= 3 / Array= A / "
+        "LogicalDrive= 4 / "
+        "RAID= 0 / Size= 1000",
+        "Array= Next / Drive= 2 / LogicalDrive= Next / Repeat= 2 / Size= 1000 / Array= Next / Drive= * / "
+        "LogicalDrive= 3",
+        "ArrayR0= 1I:1:1, 1I:1:2 / Array= C / Drive= 1I:1:8 / LogicalDrive= 3",
+        kArrayA + kArrayB,
+    };
+    for (const std::string& statements : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        const Outcome outcome = tool.apply(script(kConfigure + statements), {"-reset"});
+
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_THAT(dataOn(tool), Not(Contains("first")));
+    }
 }
 
 TEST(Matching, FindsTheControllersThatAScriptNames)

@@ -39,6 +39,12 @@ bool isUnassigned(const Core::Device& drive)
     return drive.HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
 }
 
+bool isFree(const Core::DevicePtr& drive, const SelectionRules& rules)
+{
+    return rules.unassigned ? std::ranges::find(*rules.unassigned, drive) != rules.unassigned->end()
+                            : isUnassigned(*drive);
+}
+
 bool isOfType(const Core::Device& drive, std::string_view driveType)
 {
     const std::string interface = drive.GetValueFor(ATTR_NAME_INTERFACE);
@@ -48,6 +54,28 @@ bool isOfType(const Core::Device& drive, std::string_view driveType)
            std::ranges::any_of(kEquivalences, [&](const Equivalence& row) {
                return row.driveType == driveType && row.interface == interface && (isShingled || !row.isShingled);
            });
+}
+
+Core::DevicePtr findListedDrive(const Core::DevicePtr& controller, const TextList& idParts, const SelectionRules& rules,
+                                std::string& problem)
+{
+    std::vector<std::string_view> address = {ATTR_NAME_BOX, ATTR_NAME_BAY};
+    if (drivesHavePortAddress(controller))
+        address.insert(address.begin(), ATTR_NAME_PORT);
+    if (idParts.size() != address.size()) {
+        problem = " Drive ID: \"" + joinDriveIdParts(idParts) + "\" is invalid";
+        return nullptr;
+    }
+
+    for (const Core::DevicePtr& drive : Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
+        const auto hasPart = [&](std::string_view name, const std::string& part) {
+            return drive->HasAttributeValue(name, part);
+        };
+        if (std::ranges::equal(address, idParts, hasPart) && (!rules.unassignedOnly || isFree(drive, rules)))
+            return drive;
+    }
+    problem = " Drive \"" + joinDriveIdParts(idParts) + "\" is not valid.";
+    return nullptr;
 }
 
 /// Largest first.
@@ -69,8 +97,10 @@ Core::DeviceList suitableDrives(Core::DeviceList drives, const SelectionRules& r
 
 DriveChoice selectByCount(const Core::DevicePtr& controller, const std::string& count, const SelectionRules& rules)
 {
-    const Core::DeviceList unassigned = Core::findDescendants(
-        controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}});
+    const Core::DeviceList unassigned =
+        rules.unassigned ? *rules.unassigned
+                         : Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+                                                 {{ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED}});
     DriveChoice choice{.drives = suitableDrives(unassigned, rules)};
     if (count == kAllDrives)
         return choice;
@@ -97,8 +127,7 @@ public:
     void add(const std::string& id)
     {
         std::string problem;
-        const Core::DevicePtr drive =
-            findPhysicalDrive(m_controller, splitString(id, ":"), m_rules.unassignedOnly, problem);
+        const Core::DevicePtr drive = findListedDrive(m_controller, splitString(id, ":"), m_rules, problem);
         if (!drive) {
             m_choice.problems.push_back(problem);
         } else if (m_rules.requireStatusOK && !isHealthy(*drive)) {
@@ -181,23 +210,7 @@ DriveChoice selectPhysicalDrives(const Core::DevicePtr& controller, const std::s
 Core::DevicePtr findPhysicalDrive(const Core::DevicePtr& controller, const TextList& idParts, bool unassignedOnly,
                                   std::string& problem)
 {
-    std::vector<std::string_view> address = {ATTR_NAME_BOX, ATTR_NAME_BAY};
-    if (drivesHavePortAddress(controller))
-        address.insert(address.begin(), ATTR_NAME_PORT);
-    if (idParts.size() != address.size()) {
-        problem = " Drive ID: \"" + joinDriveIdParts(idParts) + "\" is invalid";
-        return nullptr;
-    }
-
-    for (const Core::DevicePtr& drive : Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
-        const auto hasPart = [&](std::string_view name, const std::string& part) {
-            return drive->HasAttributeValue(name, part);
-        };
-        if (std::ranges::equal(address, idParts, hasPart) && (!unassignedOnly || isUnassigned(*drive)))
-            return drive;
-    }
-    problem = " Drive \"" + joinDriveIdParts(idParts) + "\" is not valid.";
-    return nullptr;
+    return findListedDrive(controller, idParts, {.unassignedOnly = unassignedOnly}, problem);
 }
 
 std::string getDriveInterface(const Core::DevicePtr& controller, const std::string& driveId)

@@ -25,6 +25,9 @@ struct SelectionRules {
     bool rejectDedicatedSpares = false;
     /// An array whose own spares the two rules above let pass.
     Core::DevicePtr exemptArray = {};
+    /// The drives that count as unassigned, for a controller as a change would leave it. Null: those that the tree
+    /// shows so.
+    const Core::DeviceList* unassigned = nullptr;
 };
 
 struct DriveChoice {

@@ -42,6 +42,18 @@ CError::CommandFailing::~CommandFailing()
     m_errors.m_isCommandFailing = m_wasFailing;
 }
 
+CError::Trial::Trial(CError& errors)
+    : m_errors(errors), m_entryCount(errors.m_errors.size()), m_lastError(errors.m_lastError)
+{}
+
+CError::Trial::~Trial()
+{
+    if (m_isKept)
+        return;
+    m_errors.m_errors.resize(m_entryCount);
+    m_errors.m_lastError = m_lastError;
+}
+
 CError::CError(std::string fileName) : m_fileName(std::move(fileName)) {}
 
 std::string_view CError::messageFor(errorTypes code) const

@@ -46,6 +46,23 @@ public:
         bool m_wasFailing;
     };
 
+    /// While it lives, the entries that are added are a trial: they are taken back when it ends, unless it is kept.
+    class Trial {
+    public:
+        explicit Trial(CError& errors);
+        Trial(const Trial&) = delete;
+        Trial& operator=(const Trial&) = delete;
+        ~Trial();
+
+        void keep() { m_isKept = true; }
+
+    private:
+        CError& m_errors;
+        std::size_t m_entryCount;
+        errorTypes m_lastError;
+        bool m_isKept = false;
+    };
+
     explicit CError(std::string fileName);
     CError(const CError&) = delete;
     CError& operator=(const CError&) = delete;

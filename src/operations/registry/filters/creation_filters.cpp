@@ -29,7 +29,7 @@ bool encryptionForbidsNewVolumes(const Core::Device& controller)
 
 bool hasAllItsLogicalDrives(const Schema::ArrayController& controller)
 {
-    return findLogicalDrives(controller).size() >= controller.getMaxLogicalDrives();
+    return !logicalDriveCountRefusal(controller, findLogicalDrives(controller).size()).empty();
 }
 
 bool hasUsableUnassignedDrive(const Core::Device& controller)
@@ -87,14 +87,36 @@ Core::FilterReturn checkFreeSpace(const Schema::Array& array, const Core::Device
 
 } // namespace
 
-bool isUsableForNewArray(const Core::Device& drive, const Core::Device& controller)
+bool isHealthyForNewArray(const Core::Device& drive, const Core::Device& controller)
 {
     const bool replacesFailingDrives =
         controller.HasAttributeValue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD, ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+    return drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK) ||
+           (!replacesFailingDrives && drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE));
+}
+
+bool isUsableForNewArray(const Core::Device& drive, const Core::Device& controller)
+{
     return drive.HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) &&
-           (drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK) ||
-            (!replacesFailingDrives &&
-             drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)));
+           isHealthyForNewArray(drive, controller);
+}
+
+std::string_view newArrayRefusal(const Schema::ArrayController& controller, std::size_t arrays,
+                                 std::size_t logicalDrives, bool hasUsableDrive)
+{
+    // An array needs a logical drive, so one limit serves both.
+    if (arrays >= controller.getMaxLogicalDrives())
+        return ATTR_VALUE_UNAVAILABLE_REASON_MAX_ARRAY_COUNT_REACHED;
+    if (const std::string_view refusal = logicalDriveCountRefusal(controller, logicalDrives); !refusal.empty())
+        return refusal;
+    return hasUsableDrive ? "" : ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE;
+}
+
+std::string_view logicalDriveCountRefusal(const Schema::ArrayController& controller, std::size_t logicalDrives)
+{
+    return logicalDrives >= controller.getMaxLogicalDrives()
+               ? ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED
+               : "";
 }
 
 Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
@@ -125,22 +147,25 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }
 
-Core::FilterReturn FilterCreateArray::Apply(Core::Device& device) const
+Core::FilterReturn judgeNewArrayState(Core::Device& device)
 {
     Core::FilterReturn result = FilterControllerStatusHBAMode().Apply(device);
     result.refuseIf(encryptionForbidsNewVolumes(device), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT)
         .require(FilterControllerStatus(), device);
+    return result;
+}
+
+Core::FilterReturn FilterCreateArray::Apply(Core::Device& device) const
+{
+    Core::FilterReturn result = judgeNewArrayState(device);
     const auto controller = Core::ancestor<Schema::ArrayController>(device);
     if (!controller)
         return result.require(notApplicable());
 
-    // An array needs a logical drive, so one limit serves both.
-    return result
-        .refuseIf(findArrays(controller).size() >= controller->getMaxLogicalDrives(),
-                  ATTR_VALUE_UNAVAILABLE_REASON_MAX_ARRAY_COUNT_REACHED)
-        .refuseIf(hasAllItsLogicalDrives(*controller), ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED)
-        .require(hasUsableUnassignedDrive(*controller),
-                 ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE)
+    const std::string_view refusal =
+        newArrayRefusal(*controller, findArrays(controller).size(), findLogicalDrives(*controller).size(),
+                        hasUsableUnassignedDrive(*controller));
+    return result.refuseIf(!refusal.empty(), refusal)
         .refuseIf(device.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT),
                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }

@@ -28,6 +28,25 @@ public:
     Core::FilterReturn Apply(Core::Device& device) const override;
 };
 
+namespace Schema {
+class ArrayController;
+}
+
+/// What FilterCreateArray asks first, of what a change of the configuration leaves as it is: the controller's mode,
+/// whether its encryption lets it make volumes, and its status.
+Core::FilterReturn judgeNewArrayState(Core::Device& device);
+
+/// Why a controller that holds so many arrays and logical drives takes no new array, or no new logical drive, by its
+/// limits and, for an array, where it has no drive that is usable for one; empty where it does. The filters below
+/// judge by these from the tree.
+std::string_view newArrayRefusal(const Schema::ArrayController& controller, std::size_t arrays,
+                                 std::size_t logicalDrives, bool hasUsableDrive);
+std::string_view logicalDriveCountRefusal(const Schema::ArrayController& controller, std::size_t logicalDrives);
+
+/// The drive is healthy, or predicts its failure on a controller that would not at once rebuild it onto a spare: once
+/// unassigned, it can join a new array.
+bool isHealthyForNewArray(const Core::Device& drive, const Core::Device& controller);
+
 /// The drive is unassigned and healthy, or predicts its failure on a controller that would not at once rebuild it onto
 /// a spare: one of the drives that FilterCreateArray counts.
 bool isUsableForNewArray(const Core::Device& drive, const Core::Device& controller);

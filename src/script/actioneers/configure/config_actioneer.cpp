@@ -3,6 +3,8 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "operations/config/array/drive_selection.h"
+#include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_section.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/preparation.h"
@@ -14,11 +16,13 @@
 #include "script/actioneers/steps/spare_selection.h"
 #include "script/actioneers/steps/spare_steps.h"
 #include "script/language/keyword_table.h"
+#include "script/model/controller.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
 #include "script/support/steps/setting_steps.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace Interface::Vocabulary;
 
@@ -38,6 +42,34 @@ ArrayRequest arrayRequestOf(const Section& section)
             .driveType = section.lastValue(DRIVETYPE),
             .spareList = section.lastValue(ONLINE_SPARE),
             .spareMode = section.lastValue(ONLINE_SPARE_MODE)};
+}
+
+enum class ArrayChoice { Existing, New, None };
+
+/// What an array section's ARRAY statement asks for, where `exists` tells whether the controller has an array of that
+/// label and its arrays end below `nextArrayNumber`. None after a report.
+ArrayChoice chooseArray(const std::string& id, bool exists, const ArrayRequest& request, int nextArrayNumber,
+                        CError& errors)
+{
+    if (id.empty()) {
+        errors.addError(CError::ArrayNotSpecified);
+        return ArrayChoice::None;
+    }
+    if (exists) {
+        if (request.driveList.empty() && request.spareList.empty())
+            return ArrayChoice::Existing;
+        errors.addError(CError::ArrayIdExists, requestedArray(id));
+        return ArrayChoice::None;
+    }
+
+    const int index = arrayIdToIndex(id);
+    if (id == OptionWord::kNext || index == nextArrayNumber)
+        return ArrayChoice::New;
+    if (index < 0)
+        errors.addError(CError::InvalidArray, requestedArray("\"" + id + "\" is invalid."));
+    else
+        errors.addError(CError::ArrayIdNotNext, requestedArray(id));
+    return ArrayChoice::None;
 }
 
 /// An ARRAYR0 section makes many arrays, so it cannot hold a statement that needs the one array of its section.
@@ -75,7 +107,101 @@ void requestPredictiveActivation(const Section& block)
 
 void CConfigActioneer::run()
 {
+    // The clearing cannot be taken back, so a script that cannot be built after it must not get so far.
+    if (m_reset && !checkBuildsWhenCleared())
+        return;
     forEachController(Context::Controller, [this](const workPair& block) { return configureController(block); });
+}
+
+/// The trial reports what the run would report up to its first error, and is taken back where there is none.
+bool CConfigActioneer::checkBuildsWhenCleared()
+{
+    CError::Trial trial(m_error);
+    std::map<const Controller*, ClearedController> cleared;
+    const bool builds = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
+        m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
+        // A later block for the same controller builds on what the earlier ones have made.
+        return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second, block);
+    });
+    if (!builds && !m_error.hasErrors())
+        m_error.addError(CError::CommandFailed); // as the run ends where a step fails without a report
+    m_error.setControllerContext("", "");
+    if (!builds)
+        trial.keep();
+    return builds;
+}
+
+bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPair& block)
+{
+    const std::optional<Sections> sections = getArraySections(block, m_error);
+    if (!sections || !checkRaid0Sections(*sections, m_error))
+        return false;
+
+    return std::ranges::all_of(*sections, [&](const Section& section) {
+        if (!section.has(ARRAYR0))
+            return checkArrayBuildsOn(controller, section);
+        if (const std::string refusal = controller.newArrayRefusal(); !refusal.empty()) {
+            reportRaid0ArraysRefused(refusal, m_error);
+            return false;
+        }
+        const std::string driveType = section.has(DRIVETYPE) ? section.firstValue(DRIVETYPE) : kAnyDriveType;
+        const std::optional<Core::DeviceList> drives =
+            selectRaid0Drives(controller.device(), section.firstValue(ARRAYR0), driveType, controller.arrayCount(),
+                              m_error, &controller.unassigned());
+        if (drives)
+            controller.addRaid0Arrays(*drives);
+        return drives.has_value();
+    });
+}
+
+bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const Section& section)
+{
+    const std::string& id = section.statements.front()->m_text;
+    const ArrayRequest request = arrayRequestOf(section);
+    std::optional<std::size_t> array = controller.findArray(id);
+    switch (chooseArray(id, array.has_value(), request, controller.nextArrayNumber(), m_error)) {
+    case ArrayChoice::None:
+        return false;
+    case ArrayChoice::Existing:
+        break;
+    case ArrayChoice::New: {
+        if (const std::string refusal = controller.newArrayRefusal(); !refusal.empty()) {
+            reportArrayRefused(request, refusal, m_error);
+            return false;
+        }
+        const Core::DeviceList drives =
+            selectArrayDrives(controller.device(), request, m_error, &controller.unassigned());
+        if (drives.empty())
+            return false;
+        // As the controller refuses such an array when it is made.
+        if (drives.size() > Operations::maxDrivesPerArray(*controller.device())) {
+            m_error.addError(CError::CannotCreateArray);
+            return false;
+        }
+        array = controller.addArray(drives);
+        break;
+    }
+    }
+
+    const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
+    const bool builds = drives && std::ranges::all_of(*drives, [&](const Section& drive) {
+                            const std::optional<std::uint16_t> count =
+                                checkLogicalDriveSection(drive, controller.numberingOf(*array), m_error);
+                            if (count)
+                                controller.addLogicalDrives(*array, *count);
+                            return count.has_value();
+                        });
+
+    // Spares named one by one are taken from the drives that later arrays can have; a count of them is not known
+    // to take any one drive.
+    const std::string spares = section.lastValue(ONLINE_SPARE);
+    if (builds && asksForSpares(spares) && !isNumber(spares) && spares != kAllDrives) {
+        const DriveChoice choice = selectPhysicalDrives(
+            controller.device(), spares, {.unassignedOnly = true, .unassigned = &controller.unassigned()});
+        if (choice.problems.empty())
+            controller.takeDrives(choice.drives);
+    }
+    return builds;
 }
 
 bool CConfigActioneer::configureController(const workPair& block)
@@ -133,33 +259,17 @@ bool CConfigActioneer::configureArray(const workPair& block, const Section& sect
 Core::DevicePtr CConfigActioneer::findOrCreateArray(const Section& section)
 {
     const std::string& id = section.statements.front()->m_text;
-    if (id.empty()) {
-        m_error.addError(CError::ArrayNotSpecified);
-        return nullptr;
-    }
-
     const ArrayRequest request = arrayRequestOf(section);
-    Core::DevicePtr existing = findArrayByLabel(section.device(), id);
-    if (!existing)
-        return checkIsNextArray(section.device(), id) ? createArray(section.device(), request, m_error) : nullptr;
-
-    if (request.driveList.empty() && request.spareList.empty())
+    Core::DevicePtr existing = id.empty() ? nullptr : findArrayByLabel(section.device(), id);
+    switch (chooseArray(id, existing != nullptr, request, getNextArrayNumber(section.device()), m_error)) {
+    case ArrayChoice::Existing:
         return existing;
-    m_error.addError(CError::ArrayIdExists, requestedArray(id));
+    case ArrayChoice::New:
+        return createArray(section.device(), request, m_error);
+    case ArrayChoice::None:
+        break;
+    }
     return nullptr;
-}
-
-bool CConfigActioneer::checkIsNextArray(const Core::DevicePtr& controller, const std::string& id)
-{
-    const int index = arrayIdToIndex(id);
-    if (id == OptionWord::kNext || index == getNextArrayNumber(controller))
-        return true;
-
-    if (index < 0)
-        m_error.addError(CError::InvalidArray, requestedArray("\"" + id + "\" is invalid."));
-    else
-        m_error.addError(CError::ArrayIdNotNext, requestedArray(id));
-    return false;
 }
 
 bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& array)

@@ -2,6 +2,8 @@
 
 #include "script/actioneers/actioneer.h"
 
+class ClearedController;
+
 /// Action= Configure with Method= Custom: builds the arrays and logical drives that the script describes, in its
 /// order. The first step that fails ends the run; what has been built by then stays.
 class CConfigActioneer final : public CActioneer {
@@ -11,13 +13,16 @@ public:
     void run() override;
 
 private:
+    /// Whether every block builds on its controller as -reset leaves it; reports as the configure would where not.
+    bool checkBuildsWhenCleared();
+    bool checkBuildsOn(ClearedController& controller, const workPair& block);
+    bool checkArrayBuildsOn(ClearedController& controller, const Section& section);
     bool configureController(const workPair& block);
     bool resetOnce(const workPair& block);
     bool configureArrays(const workPair& block);
     bool configureArray(const workPair& block, const Section& section);
     bool configureRaid0Arrays(const workPair& block, const Section& section);
     Core::DevicePtr findOrCreateArray(const Section& section);
-    bool checkIsNextArray(const Core::DevicePtr& controller, const std::string& id);
     bool fillArray(const Section& section, const Core::DevicePtr& array);
     bool restoreSpareActivation(const workPair& block);
 };

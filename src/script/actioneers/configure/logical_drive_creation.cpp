@@ -63,6 +63,27 @@ std::string asLogicalDriveAccelerator(const std::string& accelerator)
     return accelerator;
 }
 
+const char* creationOperation(const LogicalDriveRequest& request)
+{
+    return request.isCaching ? OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE : OPERATION_WRITE_CREATE_LOGICAL_DRIVE;
+}
+
+CError::errorTypes creationFailureCode(const LogicalDriveRequest& request)
+{
+    return request.isCaching ? CError::CannotCreateCachingLogicalDrive : CError::CannotCreateLogicalDrive;
+}
+
+std::string volumeOf(const LogicalDriveRequest& request)
+{
+    return " Volume: " + request.number;
+}
+
+/// `fallback` must outlive the step.
+Step creationStep(const LogicalDriveRequest& request, std::string_view reasonPrefix, const std::string& fallback)
+{
+    return {creationOperation(request), {creationFailureCode(request), {reasonPrefix, "", fallback}}};
+}
+
 std::string mebibytes(std::uint64_t blocks)
 {
     return std::to_string(blocks / kBlocksPerMebibyte) + " MB";
@@ -79,11 +100,11 @@ public:
 
 private:
     CError::errorTypes failureCode() const;
-    std::string volume() const { return " Volume: " + m_request.number; }
+    std::string volume() const { return volumeOf(m_request); }
     bool sizeIsPerVolume() const;
 
     bool findOperation();
-    bool checkOffers(const Core::DevicePtr& device, const char* operation, std::string_view reasonPrefix);
+    bool checkOffers(const Core::DevicePtr& device, std::string_view reasonPrefix);
 
     bool settleDataLayout();
     void settleCacheLayout();
@@ -136,7 +157,7 @@ bool Creation::run()
 
 CError::errorTypes Creation::failureCode() const
 {
-    return m_request.isCaching ? CError::CannotCreateCachingLogicalDrive : CError::CannotCreateLogicalDrive;
+    return creationFailureCode(m_request);
 }
 
 bool Creation::sizeIsPerVolume() const
@@ -146,11 +167,9 @@ bool Creation::sizeIsPerVolume() const
 
 bool Creation::findOperation()
 {
-    const char* operation =
-        m_request.isCaching ? OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE : OPERATION_WRITE_CREATE_LOGICAL_DRIVE;
-    if (!checkOffers(m_array, operation, ""))
+    if (!checkOffers(m_array, ""))
         return false;
-    m_operation = m_array->GetOperation(operation);
+    m_operation = m_array->GetOperation(creationOperation(m_request));
     if (!m_request.isCaching)
         return true;
 
@@ -158,14 +177,14 @@ bool Creation::findOperation()
         return false;
     m_cachedDrive = Core::findDescendant(m_controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE,
                                          {{ATTR_NAME_DRIVE_NUMBER, toZeroBasedText(m_request.cachedDrive)}});
-    return checkOffers(m_cachedDrive, operation, ", ");
+    return checkOffers(m_cachedDrive, ", ");
 }
 
 /// The reason that is reported is always the array's.
-bool Creation::checkOffers(const Core::DevicePtr& device, const char* operation, std::string_view reasonPrefix)
+bool Creation::checkOffers(const Core::DevicePtr& device, std::string_view reasonPrefix)
 {
     const std::string fallback = volume();
-    return Step{operation, {failureCode(), {reasonPrefix, "", fallback}}}.checkAvailable(device, m_errors, m_array);
+    return creationStep(m_request, reasonPrefix, fallback).checkAvailable(device, m_errors, m_array);
 }
 
 bool Creation::settleDataLayout()
@@ -365,6 +384,12 @@ bool Creation::accelerate(const std::string& driveNumber)
 }
 
 } // namespace
+
+void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::string* reason, CError& errors)
+{
+    const std::string fallback = volumeOf(request);
+    creationStep(request, "", fallback).reportUnavailable(reason, errors);
+}
 
 bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors)
 {

@@ -34,3 +34,7 @@ struct LogicalDriveRequest {
 /// option that is not offered costs a warning only. False after an error; a new array is then dropped again if the
 /// layout or the creation was at fault.
 [[nodiscard]] bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors);
+
+/// The report of createLogicalDrive where the array takes no new logical drive for `reason`, or where the logical
+/// drive that a cache is for is not there (null).
+void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::string* reason, CError& errors);

@@ -4,6 +4,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/create_logical_drive.h"
+#include "operations/registry/filters/creation_filters.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/device_lookup.h"
@@ -59,7 +60,7 @@ void warnOfReconfigureStatements(const Section& section, CError& errors)
     }
 }
 
-std::uint16_t readRepeatCount(const Section& section, CError& errors)
+std::uint16_t readRepeatCount(const Section& section, std::uint16_t controllerCount, CError& errors)
 {
     const CommandType* statement = section.findStatement(REPEAT);
     if (!statement)
@@ -69,7 +70,7 @@ std::uint16_t readRepeatCount(const Section& section, CError& errors)
     const bool fillsUp = statement->m_text == OptionWord::kLargestSize;
     auto room = controller.GetNumber<std::uint16_t>(ATTR_NAME_MAX_LOGICAL_VOLUMES, kUsualVolumeLimit);
     if (fillsUp)
-        room -= std::min<std::uint16_t>(room, Schema::shownLogicalDrives(controller).value_or(0));
+        room -= std::min(room, controllerCount);
 
     std::uint64_t count = fillsUp ? room : parseSize(statement->m_text);
     if (count == 0) {
@@ -126,13 +127,13 @@ bool checkOneSize(const LogicalDriveRequest& request, CError& errors)
     return false;
 }
 
-bool checkNumber(const std::string& number, const Core::DevicePtr& array, CError& errors)
+bool checkNumber(const std::string& number, const LogicalDriveNumbering& numbering, CError& errors)
 {
     if (number.empty())
         errors.addError(CError::InvalidLogicalDrive);
-    else if (findLogicalDriveByNumber(array, toZeroBasedText(number)))
+    else if (numbering.arrayNumbers.contains(toZeroBasedText(number)))
         errors.addError(CError::LogicalDriveIdExists, ", requested Logical Drive = " + number);
-    else if (number != OptionWord::kNext && parseInteger(number) != getParentLogicalDriveCount(array) + 1)
+    else if (number != OptionWord::kNext && parseInteger(number) != numbering.controllerCount + 1)
         errors.addError(CError::LogicalDriveIdNotNext);
     else
         return true;
@@ -140,13 +141,14 @@ bool checkNumber(const std::string& number, const Core::DevicePtr& array, CError
 }
 
 /// Reports all that is wrong with the section, not only the first fault.
-std::optional<LogicalDriveRequest> readRequest(const Section& section, const Core::DevicePtr& array, CError& errors)
+std::optional<LogicalDriveRequest> readRequest(const Section& section, const LogicalDriveNumbering& numbering,
+                                               CError& errors)
 {
     warnOfReconfigureStatements(section, errors);
 
     LogicalDriveRequest request;
     request.isCaching = section.has(CACHING_LOGICAL_DRIVE);
-    request.count = readRepeatCount(section, errors);
+    request.count = readRepeatCount(section, numbering.controllerCount, errors);
 
     // A section that asks for a rekey is about a logical drive that exists. It is not read, so it creates none.
     bool isSound = !section.has(ENCRYPTION_REKEY_VOLUME) &&
@@ -155,7 +157,7 @@ std::optional<LogicalDriveRequest> readRequest(const Section& section, const Cor
                    });
     isSound &= !request.isCaching || settleWritePolicy(request, errors);
     isSound &= checkOneSize(request, errors);
-    isSound &= checkNumber(request.number, array, errors);
+    isSound &= checkNumber(request.number, numbering, errors);
     return isSound ? std::optional(std::move(request)) : std::nullopt;
 }
 
@@ -188,10 +190,45 @@ std::string numbersToBeCreated(const Core::DevicePtr& array, std::uint16_t count
 
 } // namespace
 
+LogicalDriveNumbering LogicalDriveNumbering::of(const Core::DevicePtr& array)
+{
+    LogicalDriveNumbering numbering{.controllerCount = static_cast<std::uint16_t>(getParentLogicalDriveCount(array))};
+    for (const Core::DevicePtr& drive : Core::findChildren(array, ATTR_VALUE_TYPE_LOGICAL_DRIVE))
+        numbering.arrayNumbers.insert(drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER));
+    return numbering;
+}
+
+std::optional<std::uint16_t> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
+                                                      CError& errors)
+{
+    std::optional<LogicalDriveRequest> request = readRequest(section, numbering, errors);
+    if (!request)
+        return std::nullopt;
+    if (request->number == OptionWord::kNext) {
+        TextList numbers;
+        for (int number = numbering.controllerCount + 1; number <= numbering.controllerCount + request->count; ++number)
+            numbers.push_back(std::to_string(number));
+        request->number = Common::join(numbers, ", ");
+    }
+
+    const auto* controller = dynamic_cast<const Schema::ArrayController*>(section.device().get());
+    if (const std::string refusal{controller ? logicalDriveCountRefusal(*controller, numbering.controllerCount) : ""};
+        !refusal.empty()) {
+        reportLogicalDriveRefused(*request, &refusal, errors);
+        return std::nullopt;
+    }
+    const int cached = parseInteger(request->cachedDrive);
+    if (request->isCaching && (cached < 1 || cached > numbering.controllerCount)) {
+        reportLogicalDriveRefused(*request, nullptr, errors);
+        return std::nullopt;
+    }
+    return request->count;
+}
+
 bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array, const std::string& acceleration,
                             CError& errors)
 {
-    std::optional<LogicalDriveRequest> request = readRequest(section, array, errors);
+    std::optional<LogicalDriveRequest> request = readRequest(section, LogicalDriveNumbering::of(array), errors);
     if (!request)
         return false;
     request->acceleration = acceleration;

@@ -2,7 +2,28 @@
 
 #include "script/actioneers/sections.h"
 
+#include <cstdint>
+#include <optional>
+#include <set>
+
 /// Carries out one logical drive section of a configure script. `acceleration` is the value of the array section's
 /// SSDFENDREL statement. False after an error.
 [[nodiscard]] bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array,
                                           const std::string& acceleration, CError& errors);
+
+/// What the numbering of a logical drive section judges from.
+struct LogicalDriveNumbering {
+    /// Those of the array that the section adds to, as the tree gives them: counted from 0.
+    std::set<std::string> arrayNumbers;
+    /// The logical drives of the controller.
+    std::uint16_t controllerCount = 0;
+
+    static LogicalDriveNumbering of(const Core::DevicePtr& array);
+};
+
+/// The checks of configureLogicalDrives that need no layout of the array, for a controller that the tree does not show
+/// as it will be when the section runs: the section's statements and numbering, and, as the creation asks them of the
+/// tree, the controller's limit and the logical drive that a cache is for. How many logical drives the section makes;
+/// nothing after a report.
+[[nodiscard]] std::optional<std::uint16_t>
+checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering, CError& errors);

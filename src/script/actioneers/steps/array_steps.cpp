@@ -9,6 +9,7 @@
 #include "script/actioneers/rediscovery.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
+#include "script/support/steps/step.h"
 #include "script/switches.h"
 
 #include <cstdio>
@@ -21,10 +22,15 @@ constexpr char kNoDrivesFound[] = ", no applicable physical disks found.";
 
 constexpr Wording kReasonOrBlankAfterColon = {": ", ".", "", Wording::Reason::SentenceOrBlank};
 
-bool checkOffered(const Core::DevicePtr& controller, const char* operation, CError::errorTypes code, CError& errors)
+Step arrayCreation(bool isCaching)
 {
-    return Step{operation, {code, kReasonOrBlankAfterColon}}.checkAvailable(controller, errors);
+    if (isCaching)
+        return {OPERATION_WRITE_CREATE_CACHING_ARRAY, {CError::CannotCreateCachingArray, kReasonOrBlankAfterColon}};
+    return {OPERATION_WRITE_CREATE_ARRAY, {CError::CannotCreateArray, kReasonOrBlankAfterColon}};
 }
+
+constexpr Step kRaid0Creation = {OPERATION_WRITE_CREATE_ARRAY_AND_RAID0,
+                                 {CError::CannotCreateRaid0Array, kReasonOrBlankAfterColon}};
 
 bool checkListGiven(const std::string& driveList, CError& errors)
 {
@@ -36,9 +42,11 @@ bool checkListGiven(const std::string& driveList, CError& errors)
 
 /// Nothing after a report under `code`.
 std::optional<Core::DeviceList> selectUnassigned(const Core::DevicePtr& controller, const std::string& driveList,
-                                                 const std::string& driveType, CError::errorTypes code, CError& errors)
+                                                 const std::string& driveType, CError::errorTypes code, CError& errors,
+                                                 const Core::DeviceList* unassigned)
 {
-    DriveChoice choice = selectPhysicalDrives(controller, driveList, {.driveType = driveType, .unassignedOnly = true});
+    DriveChoice choice = selectPhysicalDrives(
+        controller, driveList, {.driveType = driveType, .unassignedOnly = true, .unassigned = unassigned});
     for (const std::string& problem : choice.problems)
         errors.addError(code, ", Disk Selection Error: " + problem);
     return choice.problems.empty() ? std::optional(std::move(choice.drives)) : std::nullopt;
@@ -61,24 +69,10 @@ bool leaveDrivesForSpares(Core::DeviceList& drives, const std::string& spareList
     return true;
 }
 
-/// None after a report.
-Core::DeviceList selectDataDrives(const Core::DevicePtr& controller, const ArrayRequest& request, CError& errors)
+void keepWithinVolumeLimit(Core::DeviceList& drives, const Core::Device& controller, std::uint64_t arrayCount,
+                           CError& errors)
 {
-    if (!checkListGiven(request.driveList, errors))
-        return {};
-
-    auto drives = selectUnassigned(controller, request.driveList, request.driveType, CError::CannotCreateArray, errors);
-    if (!drives || (request.driveList == kAllDrives && !leaveDrivesForSpares(*drives, request.spareList, errors)))
-        return {};
-    if (drives->empty())
-        errors.addError(CError::CannotCreateArray, kNoDrivesFound);
-    return *drives;
-}
-
-void keepWithinVolumeLimit(Core::DeviceList& drives, const Core::Device& controller, CError& errors)
-{
-    const std::uint64_t room =
-        controller.GetNumber(ATTR_NAME_MAX_LOGICAL_VOLUMES) - controller.GetNumber(ATTR_NAME_ARRAY_COUNT);
+    const std::uint64_t room = controller.GetNumber(ATTR_NAME_MAX_LOGICAL_VOLUMES) - arrayCount;
     if (drives.size() <= room)
         return;
 
@@ -90,6 +84,48 @@ void keepWithinVolumeLimit(Core::DeviceList& drives, const Core::Device& control
 
 } // namespace
 
+Core::DeviceList selectArrayDrives(const Core::DevicePtr& controller, const ArrayRequest& request, CError& errors,
+                                   const Core::DeviceList* unassigned)
+{
+    if (!checkListGiven(request.driveList, errors))
+        return {};
+
+    auto drives = selectUnassigned(controller, request.driveList, request.driveType, CError::CannotCreateArray, errors,
+                                   unassigned);
+    if (!drives || (request.driveList == kAllDrives && !leaveDrivesForSpares(*drives, request.spareList, errors)))
+        return {};
+    if (drives->empty())
+        errors.addError(CError::CannotCreateArray, kNoDrivesFound);
+    return *drives;
+}
+
+std::optional<Core::DeviceList> selectRaid0Drives(const Core::DevicePtr& controller, const std::string& driveList,
+                                                  const std::string& driveType, std::uint64_t arrayCount,
+                                                  CError& errors, const Core::DeviceList* unassigned)
+{
+    if (!checkListGiven(driveList, errors))
+        return Core::DeviceList{};
+
+    auto drives =
+        selectUnassigned(controller, driveList, driveType, CError::CannotCreateRaid0Array, errors, unassigned);
+    if (!drives)
+        return std::nullopt;
+    if (drives->empty())
+        errors.addError(CError::CannotCreateRaid0Array, kNoDrivesFound);
+    keepWithinVolumeLimit(*drives, *controller, arrayCount, errors);
+    return drives;
+}
+
+void reportArrayRefused(const ArrayRequest& request, const std::string& reason, CError& errors)
+{
+    arrayCreation(request.isCaching).reportUnavailable(&reason, errors);
+}
+
+void reportRaid0ArraysRefused(const std::string& reason, CError& errors)
+{
+    kRaid0Creation.reportUnavailable(&reason, errors);
+}
+
 Core::DevicePtr createArray(const Core::DevicePtr& controller, const ArrayRequest& request, CError& errors)
 {
     if (DODEBUGOUT)
@@ -97,18 +133,17 @@ Core::DevicePtr createArray(const Core::DevicePtr& controller, const ArrayReques
     if (request.isCaching && !rediscover(controller, errors))
         return nullptr;
 
-    const char* operation = request.isCaching ? OPERATION_WRITE_CREATE_CACHING_ARRAY : OPERATION_WRITE_CREATE_ARRAY;
-    const auto refusal = request.isCaching ? CError::CannotCreateCachingArray : CError::CannotCreateArray;
-    if (!checkOffered(controller, operation, refusal, errors))
+    const Step creation = arrayCreation(request.isCaching);
+    if (!creation.checkAvailable(controller, errors))
         return nullptr;
 
-    const Core::DeviceList drives = selectDataDrives(controller, request, errors);
+    const Core::DeviceList drives = selectArrayDrives(controller, request, errors);
     if (drives.empty())
         return nullptr;
 
     Step::Arguments arguments = driveArguments(drives);
     arguments.push_back({ATTR_NAME_SPARE_REBUILD_MODE, request.spareMode});
-    const Core::OperationReturn result = Core::performByName(*controller, operation, withoutEmpty(arguments));
+    const Core::OperationReturn result = Core::performByName(*controller, creation.operation, withoutEmpty(arguments));
     const Core::DevicePtr array =
         result ? findArrayByNumber(controller, result.GetValueFor(ATTR_NAME_ARRAY_NUMBER)) : nullptr;
     if (!array) {
@@ -121,19 +156,14 @@ Core::DevicePtr createArray(const Core::DevicePtr& controller, const ArrayReques
 bool createArrayR0(const Core::DevicePtr& controller, const std::string& driveList, const std::string& driveType,
                    CError& errors)
 {
-    if (!checkOffered(controller, OPERATION_WRITE_CREATE_ARRAY_AND_RAID0, CError::CannotCreateRaid0Array, errors))
+    if (!kRaid0Creation.checkAvailable(controller, errors))
         return false;
-    if (!checkListGiven(driveList, errors))
-        return true;
-
-    auto drives = selectUnassigned(controller, driveList, driveType, CError::CannotCreateRaid0Array, errors);
+    const auto drives =
+        selectRaid0Drives(controller, driveList, driveType, controller->GetNumber(ATTR_NAME_ARRAY_COUNT), errors);
     if (!drives)
         return false;
-    if (drives->empty()) {
-        errors.addError(CError::CannotCreateRaid0Array, kNoDrivesFound);
+    if (drives->empty())
         return true;
-    }
-    keepWithinVolumeLimit(*drives, *controller, errors);
 
     if (DODEBUGOUT)
         std::puts("Creating ARRAYR0...");

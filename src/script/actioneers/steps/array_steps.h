@@ -4,6 +4,8 @@
 
 #include "core/fwd.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class CError;
@@ -16,6 +18,23 @@ struct ArrayRequest {
     std::string spareList;
     std::string spareMode;
 };
+
+// Where `unassigned` is given, the drives are chosen from it, as from the controller that a change would leave; null:
+// from the drives that the tree shows unassigned.
+
+/// The data drives of a new array. None after a report.
+[[nodiscard]] Core::DeviceList selectArrayDrives(const Core::DevicePtr& controller, const ArrayRequest& request,
+                                                 CError& errors, const Core::DeviceList* unassigned = nullptr);
+
+/// The drives that an ARRAYR0 list makes arrays of, where the controller has `arrayCount` arrays. Empty, after a
+/// report, where there are none to make; nothing where the run must end.
+[[nodiscard]] std::optional<Core::DeviceList>
+selectRaid0Drives(const Core::DevicePtr& controller, const std::string& driveList, const std::string& driveType,
+                  std::uint64_t arrayCount, CError& errors, const Core::DeviceList* unassigned = nullptr);
+
+// The reports of createArray and createArrayR0 where the controller takes no new array for `reason`.
+void reportArrayRefused(const ArrayRequest& request, const std::string& reason, CError& errors);
+void reportRaid0ArraysRefused(const std::string& reason, CError& errors);
 
 /// Null after a report. The array exists in the tree alone until it gets a logical drive.
 [[nodiscard]] Core::DevicePtr createArray(const Core::DevicePtr& controller, const ArrayRequest& request,

@@ -87,6 +87,11 @@ bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors, const C
     return false;
 }
 
+void Step::reportUnavailable(const std::string* reason, CError& errors) const
+{
+    record(unavailable.code, word(unavailable.wording, reason), errors);
+}
+
 bool Step::checkReadable(const Core::DevicePtr& device, CError& errors) const
 {
     return checkRefusalReadable(device, operation, errors);

@@ -57,6 +57,10 @@ struct Step {
     /// an error whatever the step's severity, for it says nothing of whether the operation is offered.
     [[nodiscard]] bool checkReadable(const Core::DevicePtr& device, CError& errors) const;
 
+    /// Reports the operation unavailable for `reason`, as checkAvailable reports a device's refusal; null where the
+    /// device lists no reason.
+    void reportUnavailable(const std::string* reason, CError& errors) const;
+
     /// Performs the operation if it is available. False after exactly one report.
     [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const;
 

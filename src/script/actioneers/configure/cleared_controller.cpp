@@ -1,0 +1,82 @@
+#include "script/actioneers/configure/cleared_controller.h"
+
+#include "core/device_queries.h"
+#include "core/filter.h"
+#include "interface/vocabulary.h"
+#include "operations/registry/filters/creation_filters.h"
+#include "schema/controller/array_controller.h"
+#include "script/support/numbers.h"
+
+#include <algorithm>
+
+using namespace Interface::Vocabulary;
+
+namespace {
+
+/// A drive in HBA mode belongs to no array, and the clearing leaves it so.
+bool isFreedByClearing(const Core::Device& drive)
+{
+    return drive.HasAnyAttributeValue(ATTR_NAME_DRIVE_TYPE, {ATTR_VALUE_DRIVE_TYPE_UNASSIGNED,
+                                                             ATTR_VALUE_DRIVE_TYPE_DATA, ATTR_VALUE_DRIVE_TYPE_SPARE});
+}
+
+} // namespace
+
+ClearedController::ClearedController(const Core::DevicePtr& controller) : m_controller(controller)
+{
+    for (const Core::DevicePtr& drive : Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
+        if (isFreedByClearing(*drive))
+            m_unassigned.push_back(drive);
+    }
+}
+
+std::optional<std::size_t> ClearedController::findArray(const std::string& id) const
+{
+    const int index = arrayIdToIndex(id);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_arrays.size())
+        return std::nullopt;
+    return static_cast<std::size_t>(index);
+}
+
+LogicalDriveNumbering ClearedController::numberingOf(std::size_t array) const
+{
+    return {.arrayNumbers = m_arrays.at(array), .controllerCount = m_logicalDriveCount};
+}
+
+std::string ClearedController::newArrayRefusal() const
+{
+    const auto* controller = dynamic_cast<const Schema::ArrayController*>(m_controller.get());
+    if (!controller)
+        return "";
+    if (const Core::FilterReturn state = judgeNewArrayState(*m_controller); !state)
+        return state.GetUnavailableReason();
+    const bool hasUsableDrive = std::ranges::any_of(
+        m_unassigned, [&](const Core::DevicePtr& drive) { return isHealthyForNewArray(*drive, *controller); });
+    return std::string(::newArrayRefusal(*controller, m_arrays.size(), m_logicalDriveCount, hasUsableDrive));
+}
+
+std::size_t ClearedController::addArray(const Core::DeviceList& drives)
+{
+    takeDrives(drives);
+    m_arrays.emplace_back();
+    return m_arrays.size() - 1;
+}
+
+void ClearedController::addRaid0Arrays(const Core::DeviceList& drives)
+{
+    for (const Core::DevicePtr& drive : drives)
+        addLogicalDrives(addArray({drive}), 1);
+}
+
+/// On a cleared controller, the logical drives are numbered in the order in which they are made.
+void ClearedController::addLogicalDrives(std::size_t array, std::uint16_t count)
+{
+    for (std::uint16_t made = 0; made < count; ++made)
+        m_arrays.at(array).insert(std::to_string(m_logicalDriveCount++));
+}
+
+void ClearedController::takeDrives(const Core::DeviceList& drives)
+{
+    for (const Core::DevicePtr& drive : drives)
+        m_unassigned.remove(drive);
+}
