@@ -165,8 +165,8 @@ bool CConfigActioneer::checkIsNextArray(const Core::DevicePtr& controller, const
 bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& array)
 {
     const CommandType* acceleration = section.findStatement(SSDFENDREL);
-    if (acceleration && !applyLogicalDriveAcceleration(array, *acceleration, m_error))
-        return false;
+    if (acceleration)
+        applyLogicalDriveAcceleration(array, *acceleration, m_error);
 
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     return drives && std::ranges::all_of(*drives, [&](const Section& drive) {
