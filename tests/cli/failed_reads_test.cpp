@@ -403,6 +403,7 @@ const char* const kFalseReasons[] = {
     "does not match",
     "SIZE TOO BIG",
     "not supported",
+    "CONTROLLER STATUS NOT OK",
 };
 
 const FailedRead kFailedReads[] = {
@@ -442,6 +443,42 @@ const FailedRead kFailedReads[] = {
          return std::vector<int>{};
      },
      " Array: B"},
+    // The surface scan mode reads the controller again, as an earlier setting may have changed its scan count.
+    {"TheSurfaceScanModeAfterAnotherSetting", kConfigure + "RebuildPriority= Low / SurfaceScanMode= High",
+     [](const Outcome& whole) {
+         std::vector<int> numbers;
+         for (const LoggedCommand& command : rediscoveryAfterFirstWrite(whole))
+             numbers.push_back(command.number);
+         return numbers;
+     }},
+    {"ASettingAfterRightPhys", kConfigure + "RightPhys= Enable / RebuildPriority= Low",
+     [](const Outcome& whole) {
+         std::vector<int> numbers;
+         for (const LoggedCommand& command : rediscoveryAfterFirstWrite(whole))
+             numbers.push_back(command.number);
+         return numbers;
+     }},
+    // A blank controller's first logical drive resets its parameters, so RightPhys is set again and read back before
+    // the settings that follow.
+    {"RightPhysSetAgainAfterTheFirstLogicalDrive",
+     kConfigure + "RightPhys= Enable / RebuildPriority= Low / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / "
+                  "RAID= 1",
+     [](const Outcome& whole) {
+         // The reading between the last two writes, up to the identify read with which the settings begin.
+         constexpr unsigned kIdentifyController = 0x11;
+         const std::vector<LoggedCommand> writes = whole.writes();
+         std::vector<int> numbers;
+         std::size_t end = 0;
+         for (const LoggedCommand& command :
+              between(whole, writes.at(writes.size() - 2).number, writes.back().number)) {
+             if (!numbers.empty() && command.protocol == "bmic" && command.opcode == kIdentifyController)
+                 end = numbers.size();
+             numbers.push_back(command.number);
+         }
+         numbers.resize(end);
+         return numbers;
+     },
+     "", example("blank.json")},
     {"AnExpansionWhoseDriveDidNotAnswer", kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6",
      [](const Outcome& whole) {
          constexpr unsigned kIdentifyDrive = 0x15;
