@@ -84,7 +84,7 @@ bool CConfigActioneer::configureController(const workPair& block)
         return false;
 
     requestPredictiveActivation(block);
-    const bool wasBlank = findLogicalDrives(block.device()).empty();
+    const bool wasBlank = showsNoLogicalDrives(block.device());
     if (!configureArrays(block))
         return false;
     return (!wasBlank || restoreRightPhys(block, m_error)) && applyControllerSettings(block, m_error);
