@@ -366,6 +366,15 @@ std::vector<LoggedCommand> rediscoveryAfterFirstWrite(const Outcome& outcome)
     return reads;
 }
 
+/// The numbers of the rediscovery after the first write.
+std::vector<int> readsAfterFirstWrite(const Outcome& outcome)
+{
+    std::vector<int> numbers;
+    for (const LoggedCommand& command : rediscoveryAfterFirstWrite(outcome))
+        numbers.push_back(command.number);
+    return numbers;
+}
+
 /// The machine without the disk signatures, which the clock makes, and the first blocks that hold them.
 nlohmann::json withoutSignatures(nlohmann::json machine)
 {
@@ -445,19 +454,8 @@ const FailedRead kFailedReads[] = {
      " Array: B"},
     // The surface scan mode reads the controller again, as an earlier setting may have changed its scan count.
     {"TheSurfaceScanModeAfterAnotherSetting", kConfigure + "RebuildPriority= Low / SurfaceScanMode= High",
-     [](const Outcome& whole) {
-         std::vector<int> numbers;
-         for (const LoggedCommand& command : rediscoveryAfterFirstWrite(whole))
-             numbers.push_back(command.number);
-         return numbers;
-     }},
-    {"ASettingAfterRightPhys", kConfigure + "RightPhys= Enable / RebuildPriority= Low",
-     [](const Outcome& whole) {
-         std::vector<int> numbers;
-         for (const LoggedCommand& command : rediscoveryAfterFirstWrite(whole))
-             numbers.push_back(command.number);
-         return numbers;
-     }},
+     readsAfterFirstWrite},
+    {"ASettingAfterRightPhys", kConfigure + "RightPhys= Enable / RebuildPriority= Low", readsAfterFirstWrite},
     // A blank controller's first logical drive resets its parameters, so RightPhys is set again and read back before
     // the settings that follow.
     {"RightPhysSetAgainAfterTheFirstLogicalDrive",
