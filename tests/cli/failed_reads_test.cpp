@@ -238,6 +238,33 @@ std::vector<int> transformationReads(const Outcome& outcome, std::set<int> drive
     return numbers;
 }
 
+/// The identify reads with which a reading of an array walks its data drives, one after another: runs of identify
+/// reads that address exactly these device numbers, in the third byte of the command block.
+std::vector<int> arrayIdentifyReads(const Outcome& outcome, const std::set<int>& dataDrives)
+{
+    constexpr unsigned kIdentifyDrive = 0x15;
+    const auto deviceOf = [](const LoggedCommand& command) {
+        const std::size_t block = command.line.find("cdb=");
+        return block == std::string::npos ? -1 : std::stoi(command.line.substr(block + 8, 2), nullptr, 16);
+    };
+    std::vector<int> numbers;
+    const std::vector<LoggedCommand>& commands = outcome.commands;
+    for (std::size_t first = 0; first < commands.size();) {
+        std::size_t end = first;
+        std::set<int> addressed;
+        while (end < commands.size() && commands[end].protocol == "bmic" && !commands[end].isWrite &&
+               commands[end].opcode == kIdentifyDrive)
+            addressed.insert(deviceOf(commands[end++]));
+        if (end > first && addressed == dataDrives) {
+            for (std::size_t index = first; index < end; ++index)
+                numbers.push_back(commands[index].number);
+        }
+        first = std::max(end, first + 1);
+    }
+    return numbers;
+}
+
+// Whether array B transforms, and the drives that hold it, whose answers tell its status and size.
 TEST(FailedReads, AnArrayThatCouldNotBeReadLeavesTheOthersChangeable)
 {
     const std::string migrateA = script(kReconfigure + "Array= A / LogicalDrive= 1 / RAID= 0");
@@ -245,14 +272,41 @@ TEST(FailedReads, AnArrayThatCouldNotBeReadLeavesTheOthersChangeable)
     const Outcome whole = tool.apply(migrateA);
     ASSERT_TRUE(whole.isClean()) << whole;
 
-    const std::vector<int> readsOfB = transformationReads(whole, {1, 2});
+    std::vector<int> readsOfB = transformationReads(whole, {1, 2});
     ASSERT_FALSE(readsOfB.empty());
+    const std::vector<int> drivesOfB = arrayIdentifyReads(whole, {2, 3, 4, 5});
+    ASSERT_FALSE(drivesOfB.empty());
+    readsOfB.insert(readsOfB.end(), drivesOfB.begin(), drivesOfB.end());
     for (const int number : readsOfB) {
         tool.setMachine(kTransforming);
         const Outcome outcome = tool.failingCommand(number).apply(migrateA);
         EXPECT_TRUE(outcome.isClean()) << "command " << number << " failed: " << outcome;
         EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"][0]["raid"], "0") << "command " << number;
     }
+}
+
+// The bypass path is worth a warning only, also where the array could not be read to tell whether it may take it.
+TEST(FailedReads, AnAccelerationOfAnArrayThatCouldNotBeReadWarnsAndTheRunGoesOn)
+{
+    const std::string statements =
+        script(kReconfigure + "Array= A / LogicalDrive= 1 / Caching= Disabled / Array= B / SSDFendrel= Enable");
+    CommandRunner tool(kTransformingOnSsds);
+    const Outcome whole = tool.apply(statements);
+    ASSERT_EQ(whole.status, 0) << whole;
+    ASSERT_THAT(whole.warningCodes(), ElementsAre(4014)) << whole;
+    ASSERT_THAT(whole.writes(), Not(IsEmpty()));
+    const nlohmann::json done = tool.machine();
+
+    int unread = 0;
+    for (const int number : transformationReads(whole, {1, 2})) {
+        tool.setMachine(kTransformingOnSsds);
+        const Outcome outcome = tool.failingCommand(number).apply(statements);
+        EXPECT_EQ(outcome.status, 0) << "command " << number << " failed: " << outcome;
+        EXPECT_EQ(tool.machine(), done) << "command " << number << " failed";
+        if (outcome.errors.find("could not be read. Array: B") != std::string::npos)
+            ++unread;
+    }
+    EXPECT_GT(unread, 0);
 }
 
 TEST(FailedReads, ASpareChangeOnAnArrayThatCouldNotBeReadSaysSoAndNotThatItTransforms)
@@ -312,6 +366,15 @@ std::vector<LoggedCommand> rediscoveryAfterFirstWrite(const Outcome& outcome)
     return reads;
 }
 
+/// The numbers of the rediscovery after the first write.
+std::vector<int> readsAfterFirstWrite(const Outcome& outcome)
+{
+    std::vector<int> numbers;
+    for (const LoggedCommand& command : rediscoveryAfterFirstWrite(outcome))
+        numbers.push_back(command.number);
+    return numbers;
+}
+
 /// The machine without the disk signatures, which the clock makes, and the first blocks that hold them.
 nlohmann::json withoutSignatures(nlohmann::json machine)
 {
@@ -349,6 +412,7 @@ const char* const kFalseReasons[] = {
     "does not match",
     "SIZE TOO BIG",
     "not supported",
+    "CONTROLLER STATUS NOT OK",
 };
 
 const FailedRead kFailedReads[] = {
@@ -388,6 +452,31 @@ const FailedRead kFailedReads[] = {
          return std::vector<int>{};
      },
      " Array: B"},
+    // The surface scan mode reads the controller again, as an earlier setting may have changed its scan count.
+    {"TheSurfaceScanModeAfterAnotherSetting", kConfigure + "RebuildPriority= Low / SurfaceScanMode= High",
+     readsAfterFirstWrite},
+    {"ASettingAfterRightPhys", kConfigure + "RightPhys= Enable / RebuildPriority= Low", readsAfterFirstWrite},
+    // A blank controller's first logical drive resets its parameters, so RightPhys is set again and read back before
+    // the settings that follow.
+    {"RightPhysSetAgainAfterTheFirstLogicalDrive",
+     kConfigure + "RightPhys= Enable / RebuildPriority= Low / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / "
+                  "RAID= 1",
+     [](const Outcome& whole) {
+         // The reading between the last two writes, up to the identify read with which the settings begin.
+         constexpr unsigned kIdentifyController = 0x11;
+         const std::vector<LoggedCommand> writes = whole.writes();
+         std::vector<int> numbers;
+         std::size_t end = 0;
+         for (const LoggedCommand& command :
+              between(whole, writes.at(writes.size() - 2).number, writes.back().number)) {
+             if (!numbers.empty() && command.protocol == "bmic" && command.opcode == kIdentifyController)
+                 end = numbers.size();
+             numbers.push_back(command.number);
+         }
+         numbers.resize(end);
+         return numbers;
+     },
+     "", example("blank.json")},
     {"AnExpansionWhoseDriveDidNotAnswer", kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6",
      [](const Outcome& whole) {
          constexpr unsigned kIdentifyDrive = 0x15;
@@ -396,8 +485,6 @@ const FailedRead kFailedReads[] = {
          });
      }},
     {"ACreationOnAnArrayThatCouldNotBeRead", kConfigure + "Array= A / LogicalDrive= 4 / RAID= 1 / Size= 10000",
-     [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }, " Array: A"},
-    {"AnAccelerationOfAnArrayThatCouldNotBeRead", kReconfigure + "Array= A / SSDFendrel= Enable",
      [](const Outcome& whole) { return transformationReadsBeforeTheChange(whole, {0}); }, " Array: A"},
     {"TheRediscoveryAfterTheKeyCache", kReconfigure + kEncryptionLogin + "EncryptionLocalKeyCacheEnable= Yes",
      [](const Outcome& whole) {

@@ -221,22 +221,24 @@ TEST_F(Steps, RenumberingStaysWithinTheControllersVolumes)
     EXPECT_THAT(operation.runs, RanWith(ATTR_NAME_DRIVE_NUMBER, "63"));
 }
 
-TEST_F(Steps, AccelerationWarnsUnlessItsArrayCouldNotBeRead)
+TEST_F(Steps, AccelerationOnlyWarnsAlsoWhereItsArrayCouldNotBeRead)
 {
-    EXPECT_TRUE(setLogicalDriveAcceleration(device, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT, errors));
-    EXPECT_TRUE(applyLogicalDriveAcceleration(device, {.m_text = ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT}, errors));
+    setLogicalDriveAcceleration(device, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT, errors);
+    applyLogicalDriveAcceleration(device, {.m_text = ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT}, errors);
     device->offer(OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION).result = Core::failure("WHY");
-    EXPECT_TRUE(setLogicalDriveAcceleration(device, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT, errors));
+    setLogicalDriveAcceleration(device, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT, errors);
     EXPECT_EQ(errors.summary(), "warning 4014[]warning 3101[: WHY.]");
 
     for (const char* mode :
          {ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT, ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH}) {
         const auto unread = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY);
+        unread->SetAttribute(ATTR_NAME_ARRAY_LABEL, "B");
         unread->offer(OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION,
                       Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN));
         CollectedErrors report;
-        EXPECT_FALSE(setLogicalDriveAcceleration(unread, mode, report)) << mode;
-        EXPECT_EQ(report.lastError(), 3002) << mode;
+        setLogicalDriveAcceleration(unread, mode, report);
+        EXPECT_EQ(report.summary(), "warning 3002[, the configuration of the controller could not be read. Array: B]")
+            << mode;
     }
 }
 

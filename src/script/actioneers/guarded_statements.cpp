@@ -57,8 +57,9 @@ constexpr Guard kGuards[] = {
     {ARRAY, GuardedSource::LogicalDrives, always},
     {ARRAYR0, GuardedSource::LogicalDrives, always},
     {CACHING_ARRAY, GuardedSource::LogicalDrives, always},
-    // The spare mode does not change while an array is transforming, whichever array it is.
-    {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::TransformingState, always},
+    // The spare mode does not change while an array is transforming, whichever array it is: its own filter asks that
+    // of the reading before it is sent, and refuses where it could not be read, so here it needs the arrays shown.
+    {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::LogicalDrives, always},
     {ENCRYPTION_ZEROIZE, GuardedSource::LogicalDrives, changesSetUp},
     {ENCRYPTION, GuardedSource::LogicalDrives, changesSetUp},
     {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::LogicalDrives, changesSetUp},

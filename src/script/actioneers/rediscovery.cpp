@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <set>
 
 using namespace Interface::Vocabulary;
@@ -59,10 +58,9 @@ std::string namingUnreadArray(const Core::ResultList& results, const Core::Devic
 bool checkReading(const Core::ResultList& results, const Core::DevicePtr& controller,
                   const ArraysOfLogicalDrives& before, CError& errors)
 {
-    const std::optional<std::string> unread = findUnread(controller, results);
-    if (!unread)
+    if (!leftUnread(controller, results))
         return true;
-    reportUnseen(errors, unread->empty() ? namingUnreadArray(results, controller, before) : *unread);
+    reportUnseen(errors, namingUnreadArray(results, controller, before));
     return false;
 }
 

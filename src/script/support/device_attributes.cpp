@@ -75,6 +75,11 @@ std::optional<std::uint16_t> countedLogicalDrives(const Core::DevicePtr& control
     return controller ? Schema::countedLogicalDrives(*controller) : std::nullopt;
 }
 
+bool showsNoLogicalDrives(const Core::DevicePtr& controller)
+{
+    return controller && Schema::shownLogicalDrives(*controller) == 0;
+}
+
 bool hidesItsArrays(const Core::DevicePtr& controller)
 {
     // A count that could not be read may stand for any number of logical drives.

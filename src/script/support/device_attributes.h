@@ -40,6 +40,10 @@ std::string arraysKeptBackReason(const Core::DevicePtr& controller);
 /// the same count, as far as the controller shows its logical drives (Schema::shownLogicalDrives).
 std::optional<std::uint16_t> countedLogicalDrives(const Core::DevicePtr& controller);
 
+/// Whether the controller shows, by its own count, that it holds no logical drive. One that shows no count, in HBA mode
+/// or unread, may hold some.
+bool showsNoLogicalDrives(const Core::DevicePtr& controller);
+
 /// Whether the controller may hold logical drives that the tree does not show: its arrays were not looked for, and it
 /// counts configured logical drives, or its count could not be read. Clearing such a controller, or judging whether a
 /// logical drive of it is in use, would act on what nobody has seen. An empty controller in such a state hides nothing.

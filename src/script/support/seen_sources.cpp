@@ -42,26 +42,15 @@ Core::DevicePtr findArrayOfUnknownState(const Core::DevicePtr& scope)
 
 } // namespace
 
-std::optional<std::string> findUnread(const Core::DevicePtr& controller, const Core::ResultList& results)
-{
-    if (Operations::hasUnidentifiedDrive(*controller) ||
-        std::ranges::any_of(results, [&](const auto& result) { return leavesGapIn(controller, result); }))
-        return std::string();
-    // Its status would be taken for a failure, and its zero free space for a full array.
-    const Core::DeviceList arrays = findArrays(controller);
-    const auto unanswered = std::ranges::find_if(arrays, hasUnansweredDrive);
-    if (unanswered != arrays.end())
-        return namingArray(*unanswered);
-    return std::nullopt;
-}
-
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results)
 {
-    return findUnread(controller, results).has_value();
+    return Operations::hasUnidentifiedDrive(*controller) ||
+           std::ranges::any_of(results, [&](const auto& result) { return leavesGapIn(controller, result); });
 }
 
 bool isStateRead(const Core::DevicePtr& array)
 {
+    // Its status would be taken for a failure, and its zero free space for a full array.
     return !hasUnansweredDrive(array) && isTransformingKnown(*array);
 }
 
@@ -78,10 +67,15 @@ bool checkSeen(const Core::DevicePtr& scope, GuardedSource source, CError& error
 {
     if (wasSeen(scope, source))
         return true;
-    const Core::DevicePtr unread =
-        source == GuardedSource::TransformingState && detail.empty() ? findArrayOfUnknownState(scope) : nullptr;
-    reportUnseen(errors, unread ? namingArray(unread) : detail);
+    reportUnseen(errors, source == GuardedSource::TransformingState && detail.empty() ? namingArrayOfUnknownState(scope)
+                                                                                      : detail);
     return false;
+}
+
+std::string namingArrayOfUnknownState(const Core::DevicePtr& scope)
+{
+    const Core::DevicePtr unread = scope ? findArrayOfUnknownState(scope) : nullptr;
+    return unread ? namingArray(unread) : "";
 }
 
 std::string namingArray(const Core::DevicePtr& device)
@@ -90,7 +84,21 @@ std::string namingArray(const Core::DevicePtr& device)
     return array ? " Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL) : "";
 }
 
+namespace {
+
+std::string unseenDetail(const std::string& detail)
+{
+    return ", the configuration of the controller could not be read." + detail;
+}
+
+} // namespace
+
 void reportUnseen(CError& errors, const std::string& detail)
 {
-    errors.addError(CError::CommandFailed, ", the configuration of the controller could not be read." + detail);
+    errors.addError(CError::CommandFailed, unseenDetail(detail));
+}
+
+void warnUnseen(CError& errors, const std::string& detail)
+{
+    errors.addWarning(CError::CommandFailed, unseenDetail(detail));
 }

@@ -9,7 +9,6 @@
 
 #include "core/fwd.h"
 
-#include <optional>
 #include <string>
 
 class CError;
@@ -27,18 +26,15 @@ enum class GuardedSource {
 
 /// Whether the reading that gave `results` left part of the controller's configuration out of the tree, or in it
 /// without what a script needs to name or rebuild it: a failed read of arrays, logical drives or drives at or below the
-/// controller, or of a device that the reading dropped from the tree, a drive that could not be identified, or an array
-/// whose data drive did not answer, so that neither its status nor its size is known. The results may be those of a
-/// reading of more controllers than this one.
+/// controller, or of a device that the reading dropped from the tree, or a drive that could not be identified, which
+/// has no place and may keep every drive of the controller from being named. A data drive that did not answer the
+/// array's own read leaves only that array's state untold (see isStateRead). The results may be those of a reading of
+/// more controllers than this one.
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
 
-/// As leftUnread, with the detail of reportUnseen that names what was left unread: " Array: B" for an array whose data
-/// drive did not answer, empty otherwise. Nothing where the reading left nothing unread.
-std::optional<std::string> findUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
-
-/// Whether the reading told the array's state: its status, its free space and whether it transforms. A data drive that
-/// did not answer leaves them untold, and so does a logical drive whose status or configuration could not be sensed
-/// for it. Only the latter leaves the other arrays of the controller changeable (see GuardedSource).
+/// Whether the reading told the array's state: its status, its free space and whether it transforms. A data drive
+/// that did not answer leaves them untold, and so does a logical drive whose status or configuration could not be
+/// sensed for it. Either leaves the other arrays of the controller changeable (see GuardedSource).
 bool isStateRead(const Core::DevicePtr& array);
 
 /// Whether the tree, as the latest discovery left it, shows all of `source` below `scope`: a controller, or an array
@@ -53,6 +49,13 @@ bool wasSeen(const Core::DevicePtr& scope, GuardedSource source);
 /// " Array: B", naming the array or the array of the logical drive in a refusal's detail; empty for other devices.
 std::string namingArray(const Core::DevicePtr& device);
 
+/// As namingArray, for the first array at or below the scope (or the array of a logical drive) whose state could not
+/// be read; empty where there is none.
+std::string namingArrayOfUnknownState(const Core::DevicePtr& scope);
+
 /// Reports 3002 ", the configuration of the controller could not be read." followed by `detail`: the refusal of every
 /// reading that left part unread, and of every guard whose source was not read.
 void reportUnseen(CError& errors, const std::string& detail = {});
+
+/// As reportUnseen, as a warning: for work whose failure the run may pass over.
+void warnUnseen(CError& errors, const std::string& detail = {});

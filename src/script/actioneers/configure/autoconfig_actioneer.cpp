@@ -41,7 +41,7 @@ bool CAutoconfigActioneer::configureController(const workPair& block)
     if (!configureEncryption(block, *m_command, m_error) || !rediscover(controller, m_error))
         return false;
 
-    const bool wasBlank = findLogicalDrives(controller).empty();
+    const bool wasBlank = showsNoLogicalDrives(controller);
     if (!autoConfigureController(controller))
         return false;
     return (!wasBlank || restoreRightPhys(block, m_error)) && applyControllerSettings(block, m_error);

@@ -210,7 +210,7 @@ bool CConfigActioneer::configureController(const workPair& block)
         return false;
 
     requestPredictiveActivation(block);
-    const bool wasBlank = findLogicalDrives(block.device()).empty();
+    const bool wasBlank = showsNoLogicalDrives(block.device());
     if (!configureArrays(block))
         return false;
     return (!wasBlank || restoreRightPhys(block, m_error)) && applyControllerSettings(block, m_error);
@@ -275,8 +275,8 @@ Core::DevicePtr CConfigActioneer::findOrCreateArray(const Section& section)
 bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& array)
 {
     const CommandType* acceleration = section.findStatement(SSDFENDREL);
-    if (acceleration && !applyLogicalDriveAcceleration(array, *acceleration, m_error))
-        return false;
+    if (acceleration)
+        applyLogicalDriveAcceleration(array, *acceleration, m_error);
 
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     return drives && std::ranges::all_of(*drives, [&](const Section& drive) {

@@ -370,8 +370,7 @@ void Creation::checkCaching(const std::string& driveNumber)
 /// While the array's own acceleration is on, a logical drive cannot have the cache, so that is set last.
 bool Creation::accelerate(const std::string& driveNumber)
 {
-    if (!setLogicalDriveAcceleration(m_array, m_request.acceleration, m_errors))
-        return false;
+    setLogicalDriveAcceleration(m_array, m_request.acceleration, m_errors);
     if (m_request.accelerator.empty())
         return true;
     if (!rediscover(m_controller, m_errors))

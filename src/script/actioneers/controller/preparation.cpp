@@ -1,6 +1,6 @@
 #include "script/actioneers/controller/preparation.h"
 
-#include "core/device_queries.h"
+#include "core/device.h"
 #include "interface/vocabulary.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
@@ -8,6 +8,7 @@
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/script.h"
+#include "script/support/device_attributes.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/setting_steps.h"
 #include "script/support/steps/step.h"
@@ -97,6 +98,6 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
 bool restoreRightPhys(const Section& block, CError& errors)
 {
     const Core::DevicePtr& controller = block.device();
-    return !controller->IsAttributeTrue(kRightPhys.supportFlag) || findLogicalDrives(controller).empty() ||
+    return !controller->IsAttributeTrue(kRightPhys.supportFlag) || showsNoLogicalDrives(controller) ||
            !applyMode(kRightPhys, block, errors) || reread(controller, errors);
 }

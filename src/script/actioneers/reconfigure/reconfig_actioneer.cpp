@@ -52,8 +52,10 @@ bool CReconfigActioneer::applyArraySection(const Section& section)
     if (!acceleration)
         return true;
     const Core::DevicePtr array = findArrayOf(section, m_error);
-    return array && applyLogicalDriveAcceleration(array, *acceleration, m_error) &&
-           rediscover(section.device(), m_error);
+    if (!array)
+        return false;
+    applyLogicalDriveAcceleration(array, *acceleration, m_error);
+    return rediscover(section.device(), m_error);
 }
 
 bool CReconfigActioneer::applyLogicalDriveSection(const Section& section, const Core::DevicePtr& array)

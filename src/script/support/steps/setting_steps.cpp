@@ -37,13 +37,10 @@ std::string hbaModeRequest(const std::string& enabled)
     return enabled;
 }
 
-bool accelerate(const Core::DevicePtr& array, const std::string& mode, CError& errors)
+void accelerate(const Core::DevicePtr& array, const std::string& mode, CError& errors)
 {
-    if (!kAccelerate.checkReadable(array, errors))
-        return false;
-    // Any other failure has been reported as a warning, which is all that it is worth.
+    // Every failure has been reported as a warning, which is all that it is worth.
     (void)kAccelerate.run(array, {{ATTR_NAME_ACCELERATION_MODE, mode}}, errors);
-    return true;
 }
 
 } // namespace
@@ -96,14 +93,15 @@ bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePt
     return kReorder.run(logicalDrive, {{ATTR_NAME_DRIVE_NUMBER, toZeroBasedText(number)}}, errors);
 }
 
-bool setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors)
+void setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors)
 {
     if (mode == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT && !array->HasOperation(kAccelerate.operation))
-        return kAccelerate.checkReadable(array, errors);
-    return accelerate(array, mode, errors);
+        (void)kAccelerate.checkReadable(array, errors);
+    else
+        accelerate(array, mode, errors);
 }
 
-bool applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors)
+void applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors)
 {
-    return accelerate(array, statement.m_text, errors);
+    accelerate(array, statement.m_text, errors);
 }

@@ -26,10 +26,9 @@ struct CommandType;
 [[nodiscard]] bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive,
                                        const std::string& number, CError& errors);
 
-// The acceleration of an array's logical drives. These only warn where it cannot be set, and stop the run only where
-// the array could not be read to tell.
+// The acceleration of an array's logical drives. These only warn where it cannot be set, also where the array could
+// not be read to tell, and never stop the run.
 
 /// For a new logical drive. Turning off what the array does not have deserves no warning.
-[[nodiscard]] bool setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors);
-[[nodiscard]] bool applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement,
-                                                 CError& errors);
+void setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors);
+void applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors);

@@ -49,6 +49,14 @@ std::string originOf(const std::string& command, const CommandType* statement)
            std::to_string(statement->m_line) + ".";
 }
 
+/// The array that a refusal for what could not be read concerns. A controller's refusal may stand for one of its
+/// arrays, whose transforming state could not be read.
+std::string namingUnread(const Core::DevicePtr& device)
+{
+    const std::string array = namingArray(device);
+    return array.empty() ? namingArrayOfUnknownState(device) : array;
+}
+
 /// A filter gives this reason where what it judges from could not be read.
 bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationName)
 {
@@ -94,7 +102,10 @@ void Step::reportUnavailable(const std::string* reason, CError& errors) const
 
 bool Step::checkReadable(const Core::DevicePtr& device, CError& errors) const
 {
-    return checkRefusalReadable(device, operation, errors);
+    if (severity == Severity::Error || !isRefusedUnread(device, operation))
+        return checkRefusalReadable(device, operation, errors);
+    warnUnseen(errors, namingUnread(device));
+    return false;
 }
 
 bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const
@@ -134,11 +145,7 @@ bool checkRefusalReadable(const Core::DevicePtr& device, std::string_view operat
 {
     if (!isRefusedUnread(device, operationName))
         return true;
-    // A controller's refusal may stand for one of its arrays, whose transforming state could not be read.
-    const std::string array = namingArray(device);
-    if (array.empty() && !checkSeen(device, GuardedSource::TransformingState, errors))
-        return false;
-    reportUnseen(errors, array);
+    reportUnseen(errors, namingUnread(device));
     return false;
 }
 

@@ -53,8 +53,9 @@ struct Step {
     [[nodiscard]] bool checkAvailable(const Core::DevicePtr& device, CError& errors,
                                       const Core::DevicePtr& reasonSource = nullptr) const;
 
-    /// False, after 3002, where the device refuses the operation because what it judges from could not be read: that is
-    /// an error whatever the step's severity, for it says nothing of whether the operation is offered.
+    /// False, after 3002, where the device refuses the operation because what it judges from could not be read. That
+    /// says nothing of whether the operation is offered, so the refusal's own reason is not given; it is reported with
+    /// the step's severity.
     [[nodiscard]] bool checkReadable(const Core::DevicePtr& device, CError& errors) const;
 
     /// Reports the operation unavailable for `reason`, as checkAvailable reports a device's refusal; null where the
