@@ -326,7 +326,8 @@ void Creation::addAccelerator(const Core::CapabilityPtr& offered)
     if (accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS && !offersChoice)
         m_errors.addWarning(CError::CannotSetCacheModule,
                             ", SSD Fendrel is not supported on Logical Drive = " + m_request.number);
-    else if (!accelerator.empty() && !offersCache && !offersChoice && m_request.acceleration.empty())
+    else if (!accelerator.empty() && !offersCache && !takesCacheBesideBypass && !offersChoice &&
+             m_request.acceleration.empty())
         warn(CError::CannotSetCacheModule);
 }
 
