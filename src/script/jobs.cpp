@@ -57,8 +57,9 @@ void applyScript(const InputFileReader& script, const ControllerList& controller
         actioneer->run();
 }
 
-/// A capture that would build such an array otherwise, or fail on it, is no copy to keep. Its section says why.
-void reportArraysOnDifferentDrives(const ControllerList& controllers, CError& errors)
+/// A capture that would build such an array or logical drive otherwise, or fail on it, is no copy to keep. Its section
+/// says why.
+void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
 {
     for (const Controller& controller : controllers.controllers()) {
         for (const Array& array : controller.m_arrays) {
@@ -67,6 +68,13 @@ void reportArraysOnDifferentDrives(const ControllerList& controllers, CError& er
                                 ", the logical drives of an array stand on different drives, and no script builds it "
                                 "again. Controller: " +
                                     controller.m_locationText + ", Array: " + array.m_label);
+            for (const LogicalDrive& drive : array.m_logicalDrives) {
+                if (drive.isCachingNone())
+                    errors.addError(CError::CommandFailed,
+                                    ", a caching logical drive caches no logical drive, and no script builds it "
+                                    "again. Controller: " +
+                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+            }
         }
     }
 }
@@ -87,7 +95,7 @@ void runCaptureJob(const CommandLine& commandLine, CError& errors)
         controllers.debugDump();
     if (!controllers.isComplete() || std::ranges::any_of(controllers.controllers(), leavesUnreadOut))
         errors.addError(CError::CommandFailed, ", a device could not be read and the capture is incomplete");
-    reportArraysOnDifferentDrives(controllers, errors);
+    reportWhatNoScriptBuilds(controllers, errors);
     controllers.write();
 }
 

@@ -5,6 +5,7 @@
 using namespace Testing;
 using nlohmann::json;
 using testing::Contains;
+using testing::ElementsAreArray;
 using testing::HasSubstr;
 
 namespace {
@@ -59,6 +60,70 @@ TEST(AccelerationStatements, TheBypassPathComesAfterTheCacheIsOffAndAFailureIsAW
     const Outcome failed = tool.failingCommand(ownSense).apply(script(statements));
     EXPECT_THAT(failed.warningCodes(), Contains(3101)) << failed;
     EXPECT_THAT(tool.capture(), HasSubstr("SSDFendrel= Disable"));
+}
+
+/// The Caching lines of a capture, in the order of its logical drives: "-" where a logical drive has none.
+std::vector<std::string> cachingLines(const std::string& capture)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(capture);
+    for (std::string line; std::getline(text, line);) {
+        if (line.starts_with("LogicalDrive= "))
+            lines.emplace_back("-");
+        else if (line.starts_with("Caching= ") && !lines.empty())
+            lines.back() = line;
+    }
+    return lines;
+}
+
+struct CacheRequest {
+    std::string name;
+    std::string statements;
+    std::vector<std::string> caching; ///< As the capture afterwards shows it.
+};
+
+class CacheBesideTheBypassPath : public testing::TestWithParam<CacheRequest> {};
+
+// A logical drive of an SSD array has the cache that its script asks for, on the bypass path or off it, and a capture
+// says so.
+TEST_P(CacheBesideTheBypassPath, ALogicalDriveHasTheCacheThatItsScriptAsksFor)
+{
+    CommandRunner tool(withSsds());
+    const Outcome made = tool.apply(script(kConfigure + GetParam().statements));
+    ASSERT_TRUE(made.isClean()) << made;
+    EXPECT_THAT(cachingLines(tool.capture()), ElementsAreArray(GetParam().caching));
+}
+
+const std::string kSsdArray = "Array= A / Drive= 1I:1:6, 1I:1:7 / ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, CacheBesideTheBypassPath,
+    testing::Values(
+        CacheRequest{"OnTheBypassPath",
+                     kSsdArray + "SSDFendrel= Enable / LogicalDrive= 1 / RAID= 1 / Size= 1000 / Caching= Enabled / "
+                                 "LogicalDrive= 2 / RAID= 1 / Size= 1000",
+                     {"Caching= Enabled", "-"}},
+        CacheRequest{"OffTheBypassPath",
+                     kSsdArray + "SSDFendrel= Disable / LogicalDrive= 1 / RAID= 1 / Size= 1000 / Caching= Enabled / "
+                                 "LogicalDrive= 2 / RAID= 1 / Size= 1000 / Caching= Enabled",
+                     {"Caching= Enabled", "Caching= Enabled"}}),
+    [](const testing::TestParamInfo<CacheRequest>& request) { return request.param.name; });
+
+TEST(AccelerationStatements, ACacheThatTheBypassPathKeepsOffIsAWarning)
+{
+    // The cache of the disks' logical drive can be chosen, so the controller takes the request and passes over the
+    // other.
+    CommandRunner tool(withSsds());
+    const Outcome made =
+        tool.apply(script(kConfigure + kSsdArray + "SSDFendrel= Enable / LogicalDrive= 1 / RAID= 1 / " +
+                          "Array= B / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 2 / RAID= 1"));
+    ASSERT_TRUE(made.isClean()) << made;
+
+    const Outcome outcome = tool.apply(script(kReconfigureA + "LogicalDrive= 1 / Caching= Enabled"));
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_THAT(outcome.warningCodes(), ElementsAreArray({4006})) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("Logical Drive = 1"));
+    EXPECT_THAT(cachingLines(tool.capture()), ElementsAreArray({"-", "Caching= Enabled"}));
 }
 
 } // namespace

@@ -680,6 +680,87 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
     }
 }
 
+/// In the form of a capture into this file: `; text`, or the XML comment at the depth of a logical drive's lines.
+std::string commentIn(const std::string& fileName, const std::string& text)
+{
+    return fileName.ends_with(".xml") ? "\t\t\t<!-- " + text + " -->" : "; " + text;
+}
+
+// A caching logical drive whose making stopped before it was paired serves no logical drive, and no script builds one:
+// the capture says so at it and ends with an error, and a twin fails on it rather than build something else.
+TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
+{
+    nlohmann::json controller = nlohmann::json::parse(controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
+        {"number": 2, "raid": "1", "dataDrives": [6, 7], "sizeMiB": 20400, "stripBlocks": 128, "hidden": true,
+         "config": {"property": 4}}]})")
+                                                          .dump());
+    for (const int ssd : {6, 7})
+        controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+    CommandRunner tool(serverOf({controller}));
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const Outcome captured = tool.run({"-c", fileName});
+        EXPECT_EQ(captured.status, statusOf(3002)) << captured;
+        EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, a caching logical drive caches no logical "
+                                               "drive, and no script builds it again. Controller: SLOT 1, Logical "
+                                               "Drive: 2\n"));
+        const std::string capture = tool.read(fileName);
+        const bool isXml = fileName.ends_with(".xml");
+        EXPECT_TRUE(shows(capture, (isXml ? "\t\t<CachingLogicalDrive ID=\"2\">" : "CachingLogicalDrive= 2") +
+                                       std::string(" / ") +
+                                       commentIn(fileName, "Warning: This caching logical drive caches no logical "
+                                                           "drive, as where its making stopped part of the way.")));
+        EXPECT_THAT(capture, Not(HasSubstr(isXml ? "<CachedLogicalDrive>" : "\nCachedLogicalDrive=")));
+
+        CommandRunner twin(serverOf({controllerWith()}));
+        twin.write(fileName, capture);
+        const Outcome applied = twin.run({"-i", fileName});
+        EXPECT_NE(applied.status, 0) << applied;
+        EXPECT_THAT(twin.machine()["controllers"][0]["logicalDrives"], SizeIs(1)) << applied;
+    }
+}
+
+// A blank controller numbers the logical drives of a script in file order, and refuses other numbers. A capture of
+// logical drives numbered otherwise, as where one was deleted, says at each what a blank controller numbers it and how
+// to build it there.
+TEST_F(Capture, SaysWhereABlankControllerNumbersALogicalDriveOtherwise)
+{
+    CommandRunner tool(serverOf({controllerWith(R"({"logicalDrives": [
+        {"number": 2, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
+        {"number": 4, "raid": "10", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040}]})")}));
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const std::string capture = tool.capture(fileName);
+        const bool isXml = fileName.ends_with(".xml");
+        const auto noted = [&](const std::string& own, const std::string& blank) {
+            const std::string change = isXml ? "ID=\"" + own + "\" to ID=\"" + blank + "\""
+                                             : "LogicalDrive= " + own + " to LogicalDrive= " + blank;
+            return (isXml ? "\t\t<LogicalDrive ID=\"" + own + "\">" : "LogicalDrive= " + own) + " / " +
+                   commentIn(fileName, "A blank controller numbers this logical drive " + blank +
+                                           ", and this script fails at it there: to build it there, change " + change +
+                                           ".");
+        };
+        EXPECT_TRUE(shows(capture, noted("2", "1") + " / " + noted("4", "2")));
+
+        // Done as it says, the script builds both there.
+        std::string changed = capture;
+        for (const auto& [own, blank] : {std::pair{"2", "1"}, std::pair{"4", "2"}}) {
+            changed = isXml ? Common::replaceAll(changed, "ID=\"" + std::string(own) + "\"",
+                                                 "ID=\"" + std::string(blank) + "\"")
+                            : Common::replaceAll(changed, "\nLogicalDrive= " + std::string(own) + "\n",
+                                                 "\nLogicalDrive= " + std::string(blank) + "\n");
+        }
+        CommandRunner twin(serverOf({controllerWith()}));
+        twin.write(fileName, changed);
+        const Outcome applied = twin.run({"-i", fileName});
+        EXPECT_TRUE(applied.isClean()) << applied;
+        EXPECT_THAT(twin.machine()["controllers"][0]["logicalDrives"], SizeIs(2)) << applied;
+    }
+}
+
 TEST_F(Capture, AnApplyRunCreatesItsDebugFileButNeverEmptiesIt)
 {
     const std::string script = "Action= Reconfigure\nMethod= Auto\nController= Slot 1\n";

@@ -1,8 +1,10 @@
-// A configuration that a script builds survives a capture: applying the capture to a blank twin of the machine and
-// capturing again gives the same capture. The machines and scripts are random, from a fixed list of seeds, and keep
-// to what a capture is documented to carry: sizes in multiples of 255 MB with 32 sectors (which whole cylinders leave
-// as they are), logical drives numbered in file order, every controller with a logical drive, no XML-only keywords.
-// The seeds from 16 up make servers of SSDs alone, whose logical drives all take the bypass path and none the cache.
+// A capture that ends with 0 builds the same on a blank twin of the machine: applied there, it ends with 0, and a
+// capture of the twin is the same but for the documented differences (the date, the identifiers, sizes cut to whole
+// cylinders and the free space that this leaves). A capture that cannot ends with an error that says why. The machines
+// and scripts are random, from a fixed list of seeds: servers of disks and SSDs together or of SSDs alone, custom
+// scripts with the cache and the SSD bypass path chosen per logical drive and SSD caching volumes, and Method= Auto.
+// Each seed holds both forms of the capture of what its script builds to the rule, and of what the script leaves where
+// one of its writes fails or the run is interrupted after it.
 
 #include "tests/cli/apply_fixture.h"
 
@@ -54,6 +56,16 @@ constexpr const char* kLatencies[] = {"Disabled", "Low", "High"};
 constexpr int kReadShares[] = {0, 10, 25, 50, 75, 100};
 constexpr const char* kQueueDepths[] = {"2", "8", "32", "Auto"};
 constexpr int kStripSizes[] = {16, 32, 64, 128, 256, 512};
+constexpr const char* kWritePolicies[] = {"WriteBack", "WriteThrough"};
+
+/// Whole cylinders, above the least size of an SSD cache, and what a logical drive that one serves has at least.
+constexpr int kCacheMiB = 20400;
+constexpr int kLeastCachedMiB = 4 * kCacheMiB;
+
+/// Seeds from here make servers of SSDs alone; then Method= Auto on servers of disks and SSDs; then caching arrays.
+constexpr unsigned kAllSolidStateSeeds = 16;
+constexpr unsigned kAutomaticSeeds = 24;
+constexpr unsigned kCachingSeeds = 32;
 
 struct Statement {
     std::string keyword;
@@ -62,15 +74,21 @@ struct Statement {
 
 struct LogicalDriveSection {
     int number = 0;
-    std::string size;
+    std::string size; ///< Empty where the script gives none.
     std::vector<Statement> statements;
+    const char* keyword = "LogicalDrive";
 };
 
 struct ArraySection {
     std::string letter;
     std::vector<Statement> statements;
     std::vector<LogicalDriveSection> logicalDrives;
+    const char* keyword = "Array";
+    bool isSolidState = false;
 };
+
+/// What a seed asks for.
+enum class Method { Custom, Auto };
 
 struct ControllerSection {
     int slot = 0;
@@ -82,6 +100,7 @@ struct ControllerSection {
 /// What a seed makes: a blank machine and a script that configures it.
 struct Trip {
     std::string machine;
+    Method method = Method::Custom;
     std::vector<ControllerSection> controllers;
 
     /// Those of every logical drive, in the order of a capture: by slot, then in file order.
@@ -94,8 +113,10 @@ struct Trip {
         std::vector<std::string> sizes;
         for (const ControllerSection* controller : bySlot) {
             for (const ArraySection& array : controller->arrays) {
-                for (const LogicalDriveSection& logicalDrive : array.logicalDrives)
-                    sizes.push_back(logicalDrive.size);
+                for (const LogicalDriveSection& logicalDrive : array.logicalDrives) {
+                    if (!logicalDrive.size.empty())
+                        sizes.push_back(logicalDrive.size);
+                }
             }
         }
         return sizes;
@@ -170,10 +191,14 @@ class TripMaker {
 public:
     /// The first array of the first controller takes a level by the seed, so that a run of eight seeds has every one.
     explicit TripMaker(unsigned seed)
-        : m_dice(seed), m_seed(seed), m_isAllSolidState((seed & 16) != 0),
+        : m_dice(seed), m_seed(seed), m_isAllSolidState(seed >= kAllSolidStateSeeds && seed < kAutomaticSeeds),
+          m_withCaching(seed >= kCachingSeeds),
           m_firstLevel(&kLevels[(seed + seed / std::size(kLevels)) % std::size(kLevels)]),
           m_firstDisk(m_isAllSolidState ? m_dice.pick(kSolidStates) : m_dice.pick(kDisks))
-    {}
+    {
+        if (seed >= kAutomaticSeeds && seed < kCachingSeeds)
+            m_trip.method = Method::Auto;
+    }
 
     Trip make()
     {
@@ -205,9 +230,13 @@ private:
         }
         if (interfaces.empty())
             interfaces.push_back(m_isAllSolidState ? m_dice.pick(kSolidStates) : m_dice.pick(kInterfaces));
+        // A cache of SSDs wants SSDs, and a logical drive of disks to serve.
+        if (m_withCaching && std::ranges::none_of(interfaces, isSolidState))
+            interfaces.push_back(m_dice.pick(kSolidStates));
 
         std::map<std::string, std::vector<FreeDrive>> free;
-        const int driveCount = std::max(m_dice.between(4, 12), index == 0 ? m_firstLevel->leastDrives : 0);
+        const int driveCount =
+            std::max(m_dice.between(m_withCaching ? 8 : 4, 12), index == 0 ? m_firstLevel->leastDrives : 0);
         for (int number = 0; number < driveCount; ++number) {
             const char* port = kPorts[number / kBaysPerBox];
             const int bay = number % kBaysPerBox + 1;
@@ -227,6 +256,8 @@ private:
                 break;
             section.arrays.push_back(std::move(*array));
         }
+        if (m_withCaching)
+            addCachingArray(free, section.arrays);
         m_trip.controllers.push_back(std::move(section));
         m_nextLogicalDrive = 1;
         return machine;
@@ -260,12 +291,14 @@ private:
             statements.push_back({"Latency", m_dice.pick(kLatencies)});
         if (m_dice.chance(30))
             statements.push_back({"MNPDelay", std::to_string(m_dice.between(0, 1440))});
-        // Without a volume that the cache serves, the controller takes no cache setting.
-        if (m_dice.chance(30) && !m_isAllSolidState)
+        // Without a volume that the cache serves, the controller takes no cache setting; and while SSDs cache a
+        // logical drive, it keeps its cache split and its cache without a battery.
+        const bool takesCacheSettings = !m_isAllSolidState && !m_withCaching;
+        if (m_dice.chance(30) && takesCacheSettings)
             statements.push_back({"NoBatteryWriteCache", m_dice.pick(kSwitches)});
         if (m_dice.chance(50))
             statements.push_back({"DriveWriteCache", m_dice.pick(kSwitches)});
-        if (m_dice.chance(50) && !m_isAllSolidState) {
+        if (m_dice.chance(50) && takesCacheSettings) {
             const int readShare = m_dice.pick(kReadShares);
             statements.push_back({"ReadCache", std::to_string(readShare)});
             statements.push_back({"WriteCache", std::to_string(100 - readShare)});
@@ -296,7 +329,6 @@ private:
             candidates[static_cast<std::size_t>(m_dice.below(static_cast<int>(candidates.size())))];
         std::vector<FreeDrive>& drives = free[interface];
         const int available = static_cast<int>(drives.size());
-        // SSD arrays have their own accelerator, and the controller cache cannot be chosen for them.
         const bool isSolidStateArray = isSolidState(interface);
 
         std::vector<const Level*> fitting;
@@ -311,9 +343,13 @@ private:
         const int groups = level.takesGroups ? count / level.driveMultiple : 1;
 
         ArraySection array{std::string(1, static_cast<char>('A' + index)), {}, {}};
+        array.isSolidState = isSolidStateArray;
         const std::vector<FreeDrive> members(drives.begin(), drives.begin() + count);
         drives.erase(drives.begin(), drives.begin() + count);
         array.statements.push_back({"Drive", joined(members)});
+        // An SSD array takes the bypass path unless it says otherwise; beside SSD caching the choice is not written.
+        if (isSolidStateArray && !m_withCaching && m_dice.chance(60))
+            array.statements.push_back({"SSDFendrel", m_dice.pick(kSwitches)});
         const bool redundant = std::string_view(level.raid) != "0";
         if (redundant && m_dice.chance(50)) {
             std::vector<FreeDrive> spares = largeEnoughSpares(drives, members);
@@ -344,11 +380,45 @@ private:
             if (m_dice.chance(70))
                 logicalDrive.statements.push_back({"StripSize", std::to_string(m_dice.pick(kStripSizes))});
             // The first logical drive of a controller keeps its cache, so that the cache ratio can be set.
-            if (!isSolidStateArray && (index > 0 || made > 0) && m_dice.chance(50))
+            if ((index > 0 || made > 0) && m_dice.chance(50))
                 logicalDrive.statements.push_back({"Caching", m_dice.pick(kSwitches)});
             array.logicalDrives.push_back(std::move(logicalDrive));
         }
         return array;
+    }
+
+    /// A caching array of two free SSDs, for the largest logical drive of disks where one is large enough.
+    void addCachingArray(std::map<std::string, std::vector<FreeDrive>>& free, std::vector<ArraySection>& arrays)
+    {
+        const LogicalDriveSection* cached = nullptr;
+        for (const ArraySection& array : arrays) {
+            for (const LogicalDriveSection& drive : array.logicalDrives) {
+                if (!array.isSolidState && std::stoi(drive.size) >= kLeastCachedMiB &&
+                    (!cached || std::stoi(drive.size) > std::stoi(cached->size)))
+                    cached = &drive;
+            }
+        }
+        const auto ssds = std::ranges::find_if(
+            free, [](const auto& drives) { return isSolidState(drives.first) && drives.second.size() >= 2; });
+        if (!cached || ssds == free.end())
+            return;
+
+        std::vector<FreeDrive>& drives = ssds->second;
+        const bool isMirror = m_dice.chance(50);
+        const std::vector<FreeDrive> members(drives.begin(), drives.begin() + (isMirror ? 2 : 1));
+        drives.erase(drives.begin(), drives.begin() + static_cast<std::ptrdiff_t>(members.size()));
+
+        ArraySection array{std::string(1, static_cast<char>('A' + arrays.size())), {{"Drive", joined(members)}}, {}};
+        array.keyword = "CachingArray";
+        array.isSolidState = true;
+        const std::string size = std::to_string(kCacheMiB);
+        LogicalDriveSection cache{m_nextLogicalDrive++, size, {}, "CachingLogicalDrive"};
+        cache.statements = {
+            {"CachedLogicalDrive", std::to_string(cached->number)}, {"RAID", isMirror ? "1" : "0"}, {"Size", size}};
+        if (m_dice.chance(50))
+            cache.statements.push_back({"CacheWritePolicy", m_dice.pick(kWritePolicies)});
+        array.logicalDrives.push_back(std::move(cache));
+        arrays.push_back(std::move(array));
     }
 
     static bool isSolidState(std::string_view interface) { return interface.ends_with("SSD"); }
@@ -356,15 +426,21 @@ private:
     Dice m_dice;
     unsigned m_seed;
     bool m_isAllSolidState;
+    bool m_withCaching;
     const Level* m_firstLevel;
     const char* m_firstDisk;
     Trip m_trip;
     int m_nextLogicalDrive = 1;
 };
 
-std::string iniScript(const std::vector<ControllerSection>& controllers)
+std::string iniScript(const Trip& trip)
 {
     std::ostringstream text;
+    if (trip.method == Method::Auto) {
+        text << "Action= Configure\nMethod= Auto\nController= All\n";
+        return text.str();
+    }
+    const std::vector<ControllerSection>& controllers = trip.controllers;
     text << "Action= Configure\nMethod= Custom\n";
     const auto write = [&text](const std::vector<Statement>& statements) {
         for (const Statement& statement : statements)
@@ -374,10 +450,10 @@ std::string iniScript(const std::vector<ControllerSection>& controllers)
         text << "\nController= " << controller.reference << "\n";
         write(controller.statements);
         for (const ArraySection& array : controller.arrays) {
-            text << "\nArray= " << array.letter << "\n";
+            text << "\n" << array.keyword << "= " << array.letter << "\n";
             write(array.statements);
             for (const LogicalDriveSection& logicalDrive : array.logicalDrives) {
-                text << "LogicalDrive= " << logicalDrive.number << "\n";
+                text << logicalDrive.keyword << "= " << logicalDrive.number << "\n";
                 write(logicalDrive.statements);
             }
         }
@@ -385,10 +461,16 @@ std::string iniScript(const std::vector<ControllerSection>& controllers)
     return text.str();
 }
 
-std::string xmlScript(const std::vector<ControllerSection>& controllers)
+std::string xmlScript(const Trip& trip)
 {
     std::ostringstream text;
-    text << "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Configure</Action>\n<Method>Custom</Method>\n";
+    text << "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Configure</Action>\n";
+    if (trip.method == Method::Auto) {
+        text << "<Method>Auto</Method>\n<Controller ID=\"ALL\">\n</Controller>\n</Config.document>\n";
+        return text.str();
+    }
+    const std::vector<ControllerSection>& controllers = trip.controllers;
+    text << "<Method>Custom</Method>\n";
     const auto write = [&text](const std::vector<Statement>& statements, const std::string& indent) {
         for (const Statement& statement : statements)
             text << indent << "<" << statement.keyword << ">" << statement.value << "</" << statement.keyword << ">\n";
@@ -397,14 +479,14 @@ std::string xmlScript(const std::vector<ControllerSection>& controllers)
         text << "<Controller ID=\"" << controller.reference << "\">\n";
         write(controller.statements, "\t");
         for (const ArraySection& array : controller.arrays) {
-            text << "\t<Array ID=\"" << array.letter << "\">\n";
+            text << "\t<" << array.keyword << " ID=\"" << array.letter << "\">\n";
             write(array.statements, "\t\t");
             for (const LogicalDriveSection& logicalDrive : array.logicalDrives) {
-                text << "\t\t<LogicalDrive ID=\"" << logicalDrive.number << "\">\n";
+                text << "\t\t<" << logicalDrive.keyword << " ID=\"" << logicalDrive.number << "\">\n";
                 write(logicalDrive.statements, "\t\t\t");
-                text << "\t\t</LogicalDrive>\n";
+                text << "\t\t</" << logicalDrive.keyword << ">\n";
             }
-            text << "\t</Array>\n";
+            text << "\t</" << array.keyword << ">\n";
         }
         text << "</Controller>\n";
     }
@@ -427,31 +509,108 @@ std::vector<std::string> capturedSizes(const std::string& capture)
     return sizes;
 }
 
+/// A capture without what a trip may change by the documented differences: the date, the identifiers, the exact sizes
+/// and the free space that they leave. The sizes are kept apart, in MiB, to be held to a cut to whole cylinders.
+struct Shape {
+    std::string text;
+    std::vector<std::uint64_t> sizes;
+};
+
+Shape shapeOf(const std::string& capture)
+{
+    Shape shape;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Date captured") != std::string::npos || line.find("VolumeUniqueID") != std::string::npos ||
+            line.find("SizeBlocks") != std::string::npos || line.find("Free Space") != std::string::npos ||
+            line.find("FreeSpaceKB") != std::string::npos)
+            continue;
+        const std::string text = Trim(line);
+        if (text.starts_with("Size= ")) {
+            shape.sizes.push_back(std::stoull(text.substr(6)));
+            line = "Size=";
+        } else if (text.starts_with("<Size>")) {
+            shape.sizes.push_back(std::stoull(text.substr(6)));
+            line = "<Size>";
+        }
+        shape.text += line + "\n";
+    }
+    return shape;
+}
+
+/// Of a controller without logical drives, whose settings an apply passes over.
+constexpr int kSettingsSkipped = 4003;
+
+/// In MiB: a cylinder of 255 heads and 63 sectors of 512 bytes, the largest that a logical drive has.
+constexpr std::uint64_t kLargestCylinderMiB = 8;
+
+/// Holds the capture of the machine in this file to the rule: where it ends with 0, a blank twin takes it with 0 and
+/// builds the same; where it does not, it says why.
+void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank, const std::string& fileName)
+{
+    SCOPED_TRACE(fileName);
+    CommandRunner original(machine);
+    const Outcome captured = original.run({"-c", fileName});
+    if (captured.status != 0) {
+        EXPECT_THAT(captured.errorCodes(), testing::Not(testing::IsEmpty())) << captured;
+        return;
+    }
+    const std::string first = original.read(fileName);
+
+    CommandRunner twin(blank);
+    twin.write(fileName, first);
+    const Outcome rebuilt = twin.run({"-i", fileName});
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt << "\ncapture\n" << first;
+    EXPECT_THAT(rebuilt.errorCodes(), testing::IsEmpty()) << rebuilt;
+    EXPECT_THAT(rebuilt.warningCodes(), testing::Each(kSettingsSkipped)) << rebuilt << "\ncapture\n" << first;
+    const Shape before = shapeOf(first);
+    const Shape after = shapeOf(twin.capture(fileName));
+    EXPECT_EQ(after.text, before.text);
+    ASSERT_EQ(after.sizes.size(), before.sizes.size());
+    for (std::size_t index = 0; index < before.sizes.size(); ++index) {
+        EXPECT_LE(after.sizes[index], before.sizes[index]) << "logical drive " << index;
+        EXPECT_LE(before.sizes[index] - after.sizes[index], kLargestCylinderMiB) << "logical drive " << index;
+    }
+}
+
 class SeededRoundTrip : public testing::TestWithParam<unsigned> {};
 
-// The seed's first bit picks the form of the script, and its second that of the captures.
-TEST_P(SeededRoundTrip, ACaptureRebuildsWhatTheScriptBuilt)
+// The seed's first bit picks the form of the script, and its fourth whether the write that the seed picks fails or
+// ends the run.
+TEST_P(SeededRoundTrip, ACaptureThatEndsWellBuildsTheSameOnABlankTwin)
 {
     const unsigned seed = GetParam();
     const Trip trip = TripMaker(seed).make();
-    const std::string script = (seed & 1) != 0 ? xmlScript(trip.controllers) : iniScript(trip.controllers);
-    const std::string captureName = (seed & 2) != 0 ? "capture.xml" : "capture.ini";
+    const std::string script = (seed & 1) != 0 ? xmlScript(trip) : iniScript(trip);
     SCOPED_TRACE("machine " + trip.machine + "\nscript\n" + script);
 
     CommandRunner original(trip.machine);
     const Outcome built = original.apply(script);
     ASSERT_TRUE(built.isClean()) << built;
-    const std::string first = original.capture(captureName);
-    ASSERT_THAT(capturedSizes(first), ElementsAreArray(trip.sizes())) << first;
+    if (trip.method == Method::Custom) {
+        ASSERT_THAT(capturedSizes(original.capture()), ElementsAreArray(trip.sizes()));
+    }
+    for (const char* fileName : {"capture.ini", "capture.xml"})
+        expectTheTwinBuildsIt(original.machineText(), trip.machine, fileName);
 
-    CommandRunner twin(trip.machine);
-    twin.write(captureName, first);
-    const Outcome rebuilt = twin.run({"-i", captureName});
-    ASSERT_TRUE(rebuilt.isClean()) << rebuilt << "\ncapture\n" << first;
-    EXPECT_EQ(comparable(twin.capture(captureName)), comparable(first));
+    const std::vector<LoggedCommand> writes = built.writes();
+    ASSERT_FALSE(writes.empty());
+    const int cut = writes[(seed * 7919U) % writes.size()].number;
+    const bool interrupts = (seed & 8) != 0;
+    SCOPED_TRACE((interrupts ? "interrupted after command " : "with command ") + std::to_string(cut) +
+                 (interrupts ? "" : " failed"));
+    CommandRunner faulted(trip.machine);
+    if (interrupts)
+        faulted.interruptedAfter(cut);
+    else
+        faulted.failingCommand(cut);
+    (void)faulted.apply(script); // What the run says is the business of the fault and interrupt sweeps.
+    for (const char* fileName : {"capture.ini", "capture.xml"})
+        expectTheTwinBuildsIt(faulted.machineText(), trip.machine, fileName);
 }
 
-constexpr unsigned kSeeds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+constexpr unsigned kSeeds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededRoundTrip, testing::ValuesIn(kSeeds));
 

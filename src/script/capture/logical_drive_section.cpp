@@ -62,6 +62,38 @@ void writeXmlNotes(const ScriptWriter& script, const LogicalDrive& drive)
         script.outer().comment({.xml = kLargeStripeWarning});
 }
 
+/// A blank controller numbers the logical drives that a script makes in the order of the script, and refuses any other
+/// number: so a capture of a controller whose logical drives have other numbers fails at the first of them there.
+void writeNumberingNote(const ScriptWriter& script, const LogicalDrive& drive, std::string_view keyword)
+{
+    if (drive.m_numberOnBlank.empty())
+        return;
+    const std::string& own = drive.m_id;
+    const std::string& blank = drive.m_numberOnBlank;
+    const std::string head = "A blank controller numbers this logical drive " + blank +
+                             ", and this script fails at it there: to build it there, change ";
+    const std::string name(keyword);
+    std::string ini = head + name + "= " + own + " to " + name + "= " + blank;
+    std::string xml = head + "ID=\"" + own + "\" to ID=\"" + blank + "\"";
+    if (drive.m_isCached) {
+        ini += ", and CachedLogicalDrive= " + own + " with it";
+        xml += ", and CachedLogicalDrive " + own + " with it";
+    }
+    script.comment({ini + ".", " " + xml + ". "});
+}
+
+void writeCachingNoneWarning(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (!drive.isCachingNone())
+        return;
+    const std::string warning =
+        "Warning: This caching logical drive caches no logical drive, as where its making stopped part of the way.";
+    const std::string advice = "No script builds such a logical drive: delete it, or name the logical drive that it is "
+                               "to cache with ";
+    script.comment(warning);
+    script.comment({advice + "CachedLogicalDrive=.", " " + advice + "a CachedLogicalDrive element. "});
+}
+
 void writeCachedDrive(const ScriptWriter& script, const LogicalDrive& drive)
 {
     if (!drive.isCaching() || drive.m_cachedDrive.empty())
@@ -115,6 +147,8 @@ void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& dr
     const char* keyword = drive.isCaching() ? "CachingLogicalDrive" : "LogicalDrive";
     script.verbatim({.ini = drive.isCaching() ? cachingIniTitle(drive) : dataIniTitle(drive)});
     const ScriptWriter body = script.openSection(keyword, drive.m_id);
+    writeNumberingNote(body, drive, keyword);
+    writeCachingNoneWarning(body, drive);
     writeCachedDrive(body, drive);
     writeXmlNotes(body, drive);
     writeLayout(body, drive);

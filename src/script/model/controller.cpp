@@ -9,6 +9,8 @@
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 using enum FieldForm;
 
@@ -176,11 +178,34 @@ void Controller::readChildren()
 {
     for (const Core::DevicePtr& array : Core::findChildren(m_device, ATTR_VALUE_TYPE_ARRAY))
         addArray(array);
+    numberAsBlankWould();
 
     if (m_hbaMixedModeSupported != ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE)
         return;
     for (const Core::DevicePtr& port : Core::findChildren(m_device, ATTR_VALUE_TYPE_PORT))
         addPort(port);
+}
+
+/// A blank controller gives each new logical drive the next number, and a capture makes them array by array.
+void Controller::numberAsBlankWould()
+{
+    std::vector<std::string> cached;
+    for (const Array& array : m_arrays) {
+        for (const LogicalDrive& drive : array.m_logicalDrives) {
+            if (drive.isCaching() && !drive.m_cachedDrive.empty())
+                cached.push_back(toOneBasedText(drive.m_cachedDrive));
+        }
+    }
+
+    int next = 1;
+    for (Array& array : m_arrays) {
+        for (LogicalDrive& drive : array.m_logicalDrives) {
+            const std::string number = std::to_string(next++);
+            if (number != drive.m_id)
+                drive.m_numberOnBlank = number;
+            drive.m_isCached = std::ranges::find(cached, drive.m_id) != cached.end();
+        }
+    }
 }
 
 bool Controller::matches(std::string_view reference) const

@@ -114,6 +114,7 @@ private:
     void readCacheShares();
     void readOptionalSettings();
     void readChildren();
+    void numberAsBlankWould();
 };
 
 /// How scripts and errors name the place of a controller: "SLOT 3", "Unknown Slot" or

@@ -14,8 +14,15 @@ struct LogicalDrive {
     /// What its Caching statement says; empty when it has none.
     std::string cachingWord() const;
 
+    /// A caching logical drive that serves none, as where its making stopped part of the way. No script builds one.
+    bool isCachingNone() const { return isCaching() && m_cachedDrive.empty(); }
+
     Core::DevicePtr m_device;
     std::string m_id; ///< Counts from 1.
+    /// What a blank controller numbers it when a script makes the logical drives in the order of a capture; empty
+    /// where that is its own number.
+    std::string m_numberOnBlank;
+    bool m_isCached = false; ///< A caching logical drive of the controller names it.
     std::string m_type;
     std::string m_status;
     std::string m_hidden;

@@ -84,6 +84,13 @@ Step creationStep(const LogicalDriveRequest& request, std::string_view reasonPre
     return {creationOperation(request), {creationFailureCode(request), {reasonPrefix, "", fallback}}};
 }
 
+/// Whether the array is on the SSD bypass path of a controller whose cache its logical drives may still use.
+bool offersCacheBesideBypass(const Core::DevicePtr& array)
+{
+    return findCapability(getCapabilities(array, OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION),
+                          ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED) != nullptr;
+}
+
 std::string mebibytes(std::uint64_t blocks)
 {
     return std::to_string(blocks / kBlocksPerMebibyte) + " MB";
@@ -299,6 +306,9 @@ bool Creation::addOptions()
 }
 
 /// The argument is passed even when it is empty: that turns the cache on, while its absence turns it off.
+///
+/// An array on the SSD bypass path offers no cache to its new logical drives, and once such a drive is made without
+/// it, the cache cannot be given to it: a Caching statement for it is passed to the creation, which alone can.
 void Creation::addAccelerator(const Core::CapabilityPtr& offered)
 {
     const std::string& accelerator = m_request.accelerator;
@@ -306,8 +316,9 @@ void Creation::addAccelerator(const Core::CapabilityPtr& offered)
         findCapability(offered, ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED) != nullptr;
     const bool offersChoice = findCapability(offered, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
                                              ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE) != nullptr;
-    m_asksForCache = offersCache && accelerator != ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
-    if (offersCache)
+    const bool takesCacheBesideBypass = !offersCache && !accelerator.empty() && offersCacheBesideBypass(m_array);
+    m_asksForCache = (offersCache || takesCacheBesideBypass) && accelerator != ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
+    if (offersCache || takesCacheBesideBypass)
         m_arguments.push_back({ATTR_NAME_ARRAY_ACCELERATOR, accelerator});
     else if (offersChoice)
         m_arguments.push_back({ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, asLogicalDriveAccelerator(accelerator)});
@@ -315,7 +326,8 @@ void Creation::addAccelerator(const Core::CapabilityPtr& offered)
     if (accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS && !offersChoice)
         m_errors.addWarning(CError::CannotSetCacheModule,
                             ", SSD Fendrel is not supported on Logical Drive = " + m_request.number);
-    else if (!accelerator.empty() && !offersCache && !offersChoice && m_request.acceleration.empty())
+    else if (!accelerator.empty() && !offersCache && !takesCacheBesideBypass && !offersChoice &&
+             m_request.acceleration.empty())
         warn(CError::CannotSetCacheModule);
 }
 
@@ -368,9 +380,15 @@ void Creation::checkCaching(const std::string& driveNumber)
 }
 
 /// While the array's own acceleration is on, a logical drive cannot have the cache, so that is set last.
+///
+/// The array section has set its mode before its first logical drive. Set again on an array that is off the bypass
+/// path already, the mode would turn the cache of every logical drive of the array off, those made before included.
 bool Creation::accelerate(const std::string& driveNumber)
 {
-    setLogicalDriveAcceleration(m_array, m_request.acceleration, m_errors);
+    const bool isInMode = m_request.acceleration == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT &&
+                          m_array->HasAttributeValue(ATTR_NAME_ACCELERATION_MODE, m_request.acceleration);
+    if (!isInMode)
+        setLogicalDriveAcceleration(m_array, m_request.acceleration, m_errors);
     if (m_request.accelerator.empty())
         return true;
     if (!rediscover(m_controller, m_errors))

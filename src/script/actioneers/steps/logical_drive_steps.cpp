@@ -78,8 +78,16 @@ bool applyArrayAccelerator(const Core::DevicePtr& controller, const Core::Device
 
     const auto action = turnsOff ? Core::DeviceOperation::RELATIVE_REMOVE : Core::DeviceOperation::RELATIVE_ADD;
     const std::string id = logicalDrive->GetValueFor(ATTR_NAME_UNIQUE_ID);
-    return kManageAccelerator.run(controller, {{ATTR_NAME_UNIQUE_ID, id, action}}, errors) &&
-           reread(controller, errors);
+    if (!kManageAccelerator.run(controller, {{ATTR_NAME_UNIQUE_ID, id, action}}, errors) ||
+        !reread(controller, errors) || !reread(logicalDrive, errors))
+        return false;
+
+    // The controller passes over a logical drive whose cache it does not let a caller choose, such as one on the SSD
+    // bypass path, and reports success.
+    const char* other = turnsOff ? ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED : ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
+    if (logicalDrive->HasAttributeValue(ATTR_NAME_ARRAY_ACCELERATOR, other))
+        errors.addWarning(CError::CannotSetCacheModule, ", Logical Drive = " + toOneBasedText(number));
+    return true;
 }
 
 bool applyVolatileKeys(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors)
