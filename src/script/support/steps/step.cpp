@@ -145,9 +145,11 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
 
     const std::string command = commandText(argument, value, statement);
     if (!device->HasOperation(operationName)) {
-        if (checkRefusalReadable(device, operationName, errors))
-            report(" Command \"" + command + "\" is not available." +
-                   getUnavailableReasonText({}, device, operationName));
+        if (checkRefusalReadable(device, operationName, errors)) {
+            // A reason sentence brings its own full stop.
+            const std::string reason = getUnavailableReasonText({}, device, operationName);
+            report(" Command \"" + command + "\" is not available" + (reason.starts_with('.') ? "" : ".") + reason);
+        }
         return false;
     }
 
