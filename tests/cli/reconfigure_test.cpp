@@ -313,15 +313,18 @@ TEST(Reconfigure, AnArrayWhoseLogicalDrivesStandOnDifferentDrivesTakesNoChangeTh
     EXPECT_EQ(volumeOf(tool, 3)["dataDrives"], volumeOf(tool, 4)["dataDrives"]);
 }
 
-/// `count` logical drives of 1000 MiB in RAID 5 on the first `driveCount` drives, each with data of its own.
-std::string oneArrayOf(int count, int driveCount)
+/// `count` logical drives of 1000 MiB at this RAID level on the first `driveCount` drives, each with data of its own;
+/// the drive after them is the array's spare where `withSpare` says so.
+std::string oneArrayOf(int count, int driveCount, const char* raid, bool withSpare)
 {
     json controller = controllerWith();
     for (int number = 1; number <= count; ++number) {
         json volume = {
-            {"number", number}, {"raid", "5"}, {"sizeMiB", 1000}, {"data", "data " + std::to_string(number)}};
+            {"number", number}, {"raid", raid}, {"sizeMiB", 1000}, {"data", "data " + std::to_string(number)}};
         for (int drive = 0; drive < driveCount; ++drive)
             volume["dataDrives"].push_back(drive);
+        if (withSpare)
+            volume["spareDrives"] = json::array({driveCount});
         controller["logicalDrives"].push_back(volume);
     }
     return serverOf({controller});
@@ -359,7 +362,7 @@ Step creation(int first)
 }
 
 // A change of an array's drives, a migration or an extension, cut short between two of its logical drives, and the way
-// out that docs/reconfigure.md gives for it (a change of strip size goes as a migration does), followed on an array of
+// out that docs/reconfigure.md gives for it, followed on an array of
 // two and of three logical drives. It ends with every array on one set of drives and without a gap, which a capture
 // ends with 0 for and names the drives of; the logical drives that the way out did not create again keep their data.
 TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
@@ -369,28 +372,44 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
     const std::string moveAlong = "Array= A / Drive= 1I:1:2, 1I:1:3, 1I:1:4, 1I:1:5";
     const std::string shrink = "Array= A / " + firstDrives(3);
     const std::string migrate = kFirst + "RAID= 6";
+    const std::string stripSize = kFirst + "StripSize= 64";
     const std::string extend = kFirst + "Size= 2040";
     const struct {
         const char* name;
         int driveCount;
+        const char* raid;
+        bool withSpare;
         std::string change;
         std::vector<Step> wayOut;
         int firstRecreated; // 0 for the last one, -1 for none
     } kCases[] = {
         // The expanded logical drives go back onto the old drives, and then all of them onto the new ones.
-        {"expansion", 3, expand, {again("Array= A / " + firstDrives(3)), again(expand)}, -1},
+        {"expansion", 3, "5", false, expand, {again("Array= A / " + firstDrives(3)), again(expand)}, -1},
+        // Or all of them onto more drives; a spare among them changes first.
+        {"expansion onto its spare",
+         3,
+         "5",
+         true,
+         expand,
+         {again("Array= A / " + firstDrives(5) + " / OnlineSpare= No")},
+         -1},
         // The logical drives that did not move are array B of their own.
-        {"move onto other drives", 4, moveAside, {deletions("B", 2), creation(2)}, 2},
-        {"move onto overlapping drives", 4, moveAlong, {again(moveAlong)}, -1},
-        {"shrink", 4, shrink, {again(shrink)}, -1},
-        // The logical drive behind the gap goes, the change is made, and the logical drive comes back.
-        {"migration", 4, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
-        {"extension", 4, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
+        {"move onto other drives", 4, "5", false, moveAside, {deletions("B", 2), creation(2)}, 2},
+        {"move onto overlapping drives", 4, "5", false, moveAlong, {again(moveAlong)}, -1},
+        // RAID 1+0 does not take the one drive by which the array appears to shrink: the logical drives that stand
+        // on the old drives go, and come back on the new ones.
+        {"move of RAID 1+0 onto overlapping drives", 4, "10", false, moveAlong, {deletions("A", 2), creation(2)}, 2},
+        {"shrink", 4, "5", false, shrink, {again(shrink)}, -1},
+        // The logical drives behind the gap go, the change is made, and they come back. A migration that makes a
+        // logical drive larger moves the last one first; a smaller strip leaves the first one smaller.
+        {"migration", 4, "5", false, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
+        {"strip size", 4, "5", false, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
+        {"extension", 4, "5", false, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
     };
-    for (const auto& [name, driveCount, change, wayOut, firstRecreated] : kCases) {
+    for (const auto& [name, driveCount, raid, withSpare, change, wayOut, firstRecreated] : kCases) {
         for (const int count : {2, 3}) {
             SCOPED_TRACE(std::string(name) + " of " + std::to_string(count) + " logical drives");
-            const std::string server = oneArrayOf(count, driveCount);
+            const std::string server = oneArrayOf(count, driveCount, raid, withSpare);
             CommandRunner tool(cutShortBetweenLogicalDrives(server, script(kReconfigure + change)));
             ASSERT_NE(tool.machine()["controllers"][0]["logicalDrives"],
                       json::parse(server)["controllers"][0]["logicalDrives"]);
