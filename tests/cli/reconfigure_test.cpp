@@ -313,9 +313,9 @@ TEST(Reconfigure, AnArrayWhoseLogicalDrivesStandOnDifferentDrivesTakesNoChangeTh
     EXPECT_EQ(volumeOf(tool, 3)["dataDrives"], volumeOf(tool, 4)["dataDrives"]);
 }
 
-/// `count` logical drives of 1000 MiB at this RAID level on the first `driveCount` drives, each with data of its own;
-/// the drive after them is the array's spare where `withSpare` says so.
-std::string oneArrayOf(int count, int driveCount, const char* raid, bool withSpare)
+/// `count` logical drives of 1000 MiB at this RAID level on the first `driveCount` drives, each with data of its own,
+/// and the drive of index `spare` as the array's spare where it is not negative.
+std::string oneArrayOf(int count, int driveCount, const char* raid, int spare)
 {
     json controller = controllerWith();
     for (int number = 1; number <= count; ++number) {
@@ -323,8 +323,8 @@ std::string oneArrayOf(int count, int driveCount, const char* raid, bool withSpa
             {"number", number}, {"raid", raid}, {"sizeMiB", 1000}, {"data", "data " + std::to_string(number)}};
         for (int drive = 0; drive < driveCount; ++drive)
             volume["dataDrives"].push_back(drive);
-        if (withSpare)
-            volume["spareDrives"] = json::array({driveCount});
+        if (spare >= 0)
+            volume["spareDrives"] = json::array({spare});
         controller["logicalDrives"].push_back(volume);
     }
     return serverOf({controller});
@@ -378,38 +378,38 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
         const char* name;
         int driveCount;
         const char* raid;
-        bool withSpare;
+        int spare; // the index of the array's spare drive, or -1
         std::string change;
         std::vector<Step> wayOut;
         int firstRecreated; // 0 for the last one, -1 for none
     } kCases[] = {
         // The expanded logical drives go back onto the old drives, and then all of them onto the new ones.
-        {"expansion", 3, "5", false, expand, {again("Array= A / " + firstDrives(3)), again(expand)}, -1},
+        {"expansion", 3, "5", -1, expand, {again("Array= A / " + firstDrives(3)), again(expand)}, -1},
         // Or all of them onto more drives; a spare among them changes first.
         {"expansion onto its spare",
          3,
          "5",
-         true,
+         4,
          expand,
          {again("Array= A / " + firstDrives(5) + " / OnlineSpare= No")},
          -1},
         // The logical drives that did not move are array B of their own.
-        {"move onto other drives", 4, "5", false, moveAside, {deletions("B", 2), creation(2)}, 2},
-        {"move onto overlapping drives", 4, "5", false, moveAlong, {again(moveAlong)}, -1},
+        {"move onto other drives", 4, "5", -1, moveAside, {deletions("B", 2), creation(2)}, 2},
+        {"move onto overlapping drives", 4, "5", -1, moveAlong, {again(moveAlong)}, -1},
         // RAID 1+0 does not take the one drive by which the array appears to shrink: the logical drives that stand
         // on the old drives go, and come back on the new ones.
-        {"move of RAID 1+0 onto overlapping drives", 4, "10", false, moveAlong, {deletions("A", 2), creation(2)}, 2},
-        {"shrink", 4, "5", false, shrink, {again(shrink)}, -1},
+        {"move of RAID 1+0 onto overlapping drives", 4, "10", -1, moveAlong, {deletions("A", 2), creation(2)}, 2},
+        {"shrink", 4, "5", -1, shrink, {again(shrink)}, -1},
         // The logical drives behind the gap go, the change is made, and they come back. A migration that makes a
         // logical drive larger moves the last one first; a smaller strip leaves the first one smaller.
-        {"migration", 4, "5", false, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
-        {"strip size", 4, "5", false, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
-        {"extension", 4, "5", false, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
+        {"migration", 4, "5", -1, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
+        {"strip size", 4, "5", -1, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
+        {"extension", 4, "5", -1, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
     };
-    for (const auto& [name, driveCount, raid, withSpare, change, wayOut, firstRecreated] : kCases) {
+    for (const auto& [name, driveCount, raid, spare, change, wayOut, firstRecreated] : kCases) {
         for (const int count : {2, 3}) {
             SCOPED_TRACE(std::string(name) + " of " + std::to_string(count) + " logical drives");
-            const std::string server = oneArrayOf(count, driveCount, raid, withSpare);
+            const std::string server = oneArrayOf(count, driveCount, raid, spare);
             CommandRunner tool(cutShortBetweenLogicalDrives(server, script(kReconfigure + change)));
             ASSERT_NE(tool.machine()["controllers"][0]["logicalDrives"],
                       json::parse(server)["controllers"][0]["logicalDrives"]);
