@@ -103,8 +103,8 @@ inline std::string twoArraysOfTwoLogicalDrives()
 }
 
 /// A change of an array's drives writes the configuration of one logical drive after the other. This is the machine
-/// that `statements` leave when the second of those writes fails: the first logical drive stands on the new drives, the
-/// second on the old ones. `server` takes the statements whole.
+/// that `statements` leave when the second of those writes fails: the logical drive written first stands on the new
+/// drives, the others on the old ones. `server` takes the statements whole.
 inline std::string cutShortBetweenLogicalDrives(const std::string& server, const std::string& statements)
 {
     constexpr unsigned kChangeConfiguration = 0x54;
@@ -113,7 +113,7 @@ inline std::string cutShortBetweenLogicalDrives(const std::string& server, const
     EXPECT_TRUE(whole.isClean()) << whole;
     std::vector<LoggedCommand> configurations = whole.writes();
     std::erase_if(configurations, [](const LoggedCommand& command) { return command.opcode != kChangeConfiguration; });
-    EXPECT_EQ(configurations.size(), 2U) << whole;
+    EXPECT_GE(configurations.size(), 2U) << whole;
     if (configurations.size() < 2)
         return server;
 

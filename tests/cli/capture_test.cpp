@@ -621,7 +621,7 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
         {"move", "1I:1:4, 1I:1:5, 1I:1:6, 1I:1:8"},
     };
     const std::string kWarning = "Warning: The logical drives of this array stand on different drives, as an "
-                                 "expansion, move or shrink of it stopped part of the way.";
+                                 "expansion, move, shrink or split of it stopped part of the way.";
     const std::string kAdvice =
         "No script builds such an array, so the capture names no drives for it: give it the drives that it is to have.";
 

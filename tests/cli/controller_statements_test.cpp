@@ -111,6 +111,11 @@ std::vector<Refusal> refusals()
         {"Encryption= Enable" + deletion, {3051}, "EncryptionMasterKey, and AcceptEULA."},
         {"EncryptionRecoveryQuestion= Which one is it?" + deletion, {3068}, "must be supplied."},
         {"ClearConfigurationWithDataLoss= Force" + later, {3001}, ", Unable to clear the configuration.", failedDrives},
+        // A mirror that lost a drive rebuilds, which counts as transforming; the reason brings its own full stop.
+        {"PredictiveSpareActivation= Enable",
+         {3107},
+         " Command \"PREDICTIVESPAREACTIVATION\" is not available. The array is transforming.",
+         busyController("{}", R"([{"op": "add", "path": "/drives/3/failed", "value": true}])")},
     };
 }
 

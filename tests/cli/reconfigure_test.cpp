@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 using namespace Testing;
 using nlohmann::json;
+using testing::AllOf;
 using testing::ContainsRegex;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
@@ -308,6 +311,127 @@ TEST(Reconfigure, AnArrayWhoseLogicalDrivesStandOnDifferentDrivesTakesNoChangeTh
     EXPECT_TRUE(recreated.isClean()) << recreated;
     EXPECT_EQ(volumeOf(tool, 4)["dataDrives"], json::parse("[3, 4, 5, 7]"));
     EXPECT_EQ(volumeOf(tool, 3)["dataDrives"], volumeOf(tool, 4)["dataDrives"]);
+}
+
+/// `count` logical drives of 1000 MiB at this RAID level on the first `driveCount` drives, each with data of its own,
+/// and the drive of index `spare` as the array's spare where it is not negative.
+std::string oneArrayOf(int count, int driveCount, const char* raid, int spare)
+{
+    json controller = controllerWith();
+    for (int number = 1; number <= count; ++number) {
+        json volume = {
+            {"number", number}, {"raid", raid}, {"sizeMiB", 1000}, {"data", "data " + std::to_string(number)}};
+        for (int drive = 0; drive < driveCount; ++drive)
+            volume["dataDrives"].push_back(drive);
+        if (spare >= 0)
+            volume["spareDrives"] = json::array({spare});
+        controller["logicalDrives"].push_back(volume);
+    }
+    return serverOf({controller});
+}
+
+/// The runs of one step of a way out, for an array of `count` logical drives: whole scripts.
+using Step = std::function<std::vector<std::string>(int count)>;
+
+Step again(const std::string& statements)
+{
+    return [statements](int) { return std::vector{script(kReconfigure + statements)}; };
+}
+
+/// Deletes the logical drives of the array from the last one down to `first`, one run each; 0 is the last one.
+Step deletions(const std::string& array, int first)
+{
+    return [array, first](int count) {
+        std::vector<std::string> runs;
+        for (int number = count; number >= (first == 0 ? count : first); --number)
+            runs.push_back(
+                script(kReconfigure + "Array= " + array + " / LogicalDrive= " + std::to_string(number) + " / Size= 0"));
+        return runs;
+    };
+}
+
+/// Creates logical drives `first` to the last one on array A again; 0 is the last one.
+Step creation(int first)
+{
+    return [first](int count) {
+        std::string statements = kConfigure + "Array= A / ";
+        for (int number = first == 0 ? count : first; number <= count; ++number)
+            statements += "LogicalDrive= " + std::to_string(number) + " / RAID= 5 / Size= 1000 / ";
+        return std::vector{script(statements)};
+    };
+}
+
+// A change of an array's drives, a migration or an extension, cut short between two of its logical drives, and the way
+// out that docs/reconfigure.md gives for it, followed on an array of
+// two and of three logical drives. It ends with every array on one set of drives and without a gap, which a capture
+// ends with 0 for and names the drives of; the logical drives that the way out did not create again keep their data.
+TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
+{
+    const std::string expand = "Array= A / " + firstDrives(4);
+    const std::string moveAside = "Array= A / Drive= 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8";
+    const std::string moveAlong = "Array= A / Drive= 1I:1:2, 1I:1:3, 1I:1:4, 1I:1:5";
+    const std::string shrink = "Array= A / " + firstDrives(3);
+    const std::string migrate = kFirst + "RAID= 6";
+    const std::string stripSize = kFirst + "StripSize= 64";
+    const std::string extend = kFirst + "Size= 2040";
+    const struct {
+        const char* name;
+        int driveCount;
+        const char* raid;
+        int spare; // the index of the array's spare drive, or -1
+        std::string change;
+        std::vector<Step> wayOut;
+        int firstRecreated; // 0 for the last one, -1 for none
+    } kCases[] = {
+        // The expanded logical drives go back onto the old drives, and then all of them onto the new ones.
+        {"expansion", 3, "5", -1, expand, {again("Array= A / " + firstDrives(3)), again(expand)}, -1},
+        // Or all of them onto more drives; a spare among them changes first.
+        {"expansion onto its spare",
+         3,
+         "5",
+         4,
+         expand,
+         {again("Array= A / " + firstDrives(5) + " / OnlineSpare= No")},
+         -1},
+        // The logical drives that did not move are array B of their own.
+        {"move onto other drives", 4, "5", -1, moveAside, {deletions("B", 2), creation(2)}, 2},
+        {"move onto overlapping drives", 4, "5", -1, moveAlong, {again(moveAlong)}, -1},
+        // RAID 1+0 does not take the one drive by which the array appears to shrink: the logical drives that stand
+        // on the old drives go, and come back on the new ones.
+        {"move of RAID 1+0 onto overlapping drives", 4, "10", -1, moveAlong, {deletions("A", 2), creation(2)}, 2},
+        {"shrink", 4, "5", -1, shrink, {again(shrink)}, -1},
+        // The logical drives behind the gap go, the change is made, and they come back. A migration that makes a
+        // logical drive larger moves the last one first; a smaller strip leaves the first one smaller.
+        {"migration", 4, "5", -1, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
+        {"strip size", 4, "5", -1, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
+        {"extension", 4, "5", -1, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
+    };
+    for (const auto& [name, driveCount, raid, spare, change, wayOut, firstRecreated] : kCases) {
+        for (const int count : {2, 3}) {
+            SCOPED_TRACE(std::string(name) + " of " + std::to_string(count) + " logical drives");
+            const std::string server = oneArrayOf(count, driveCount, raid, spare);
+            CommandRunner tool(cutShortBetweenLogicalDrives(server, script(kReconfigure + change)));
+            ASSERT_NE(tool.machine()["controllers"][0]["logicalDrives"],
+                      json::parse(server)["controllers"][0]["logicalDrives"]);
+
+            for (const Step& step : wayOut) {
+                for (const std::string& run : step(count)) {
+                    const Outcome outcome = tool.apply(run);
+                    EXPECT_TRUE(outcome.isClean()) << run << outcome;
+                }
+            }
+
+            const Outcome captured = tool.run({"-c", "capture.ini"});
+            EXPECT_EQ(captured.status, 0) << captured;
+            const std::string capture = tool.read("capture.ini");
+            EXPECT_THAT(capture, AllOf(Not(HasSubstr("Warning")), Not(HasSubstr("Not OK")), HasSubstr("\nDrive= ")));
+            const VolumeData data = volumeData(tool);
+            ASSERT_EQ(data.size(), static_cast<std::size_t>(count));
+            const int recreated = firstRecreated == 0 ? count : firstRecreated < 0 ? count + 1 : firstRecreated;
+            for (const auto& [number, contents] : data)
+                EXPECT_EQ(contents, number < recreated ? "data " + std::to_string(number) : "") << number;
+        }
+    }
 }
 
 TEST(Reconfigure, WritesNothingForWhatIsSoAlready)

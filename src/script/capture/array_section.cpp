@@ -54,8 +54,8 @@ void writeDriveSetWarning(const ScriptWriter& script, const Array& array)
 {
     if (array.m_hasOneDriveSet)
         return;
-    script.comment("Warning: The logical drives of this array stand on different drives, as an expansion, move or "
-                   "shrink of it stopped part of the way.");
+    script.comment("Warning: The logical drives of this array stand on different drives, as an expansion, move, "
+                   "shrink or split of it stopped part of the way.");
     script.comment("No script builds such an array, so the capture names no drives for it: give it the drives that it "
                    "is to have.");
     for (const auto& [id, drives] : array.m_logicalDriveDriveIds)

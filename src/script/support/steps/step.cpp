@@ -14,8 +14,10 @@ std::string word(const Wording& wording, const std::string* reasonKey)
 {
     using enum Wording::Reason;
 
+    // A reason sentence brings its own full stop, which one after the prefix already ends.
     const auto around = [&](const std::string& text) {
-        return std::string(wording.prefix).append(text).append(wording.suffix);
+        const bool stopsTwice = wording.prefix.ends_with('.') && text.starts_with('.');
+        return std::string(wording.prefix).append(stopsTwice ? text.substr(1) : text).append(wording.suffix);
     };
     switch (wording.reason) {
     case Sentence:
@@ -157,9 +159,10 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
 
     const std::string command = commandText(argument, value, statement);
     if (!device->HasOperation(operationName)) {
-        if (checkRefusalReadable(device, operationName, errors))
-            report(" Command \"" + command + "\" is not available." +
-                   getUnavailableReasonText({}, device, operationName));
+        if (checkRefusalReadable(device, operationName, errors)) {
+            const std::string notAvailable = " Command \"" + command + "\" is not available.";
+            report(getUnavailableReasonText({.prefix = notAvailable, .fallback = notAvailable}, device, operationName));
+        }
         return false;
     }
 

@@ -120,12 +120,19 @@ Core::FilterReturn checkTransformable(Schema::Array& array, std::string_view rea
         .require(FilterCacheStatus(), array);
 }
 
-Core::FilterReturn checkReshaping(Schema::Array& array, const std::function<Core::FilterReturn()>& ownTest)
+Core::FilterReturn checkReshaping(Schema::Array& array, const std::function<Core::FilterReturn()>& ownTest,
+                                  AcrossCutShortGap acrossGap)
 {
+    // A change of the drives lays every logical drive out again from the start, so that it closes such a gap; the
+    // order of its writes keeps each logical drive off the blocks that another one still holds.
+    const bool isCutShortGap =
+        acrossGap == AcrossCutShortGap::Yes && !array.HasOneDriveSet() &&
+        array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS);
     Core::FilterReturn result = checkTransformable(array, ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
     result
-        .require(array.HasAnyAttributeValue(ATTR_NAME_STATUS,
-                                            {ATTR_VALUE_STATUS_OK, ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL}),
+        .require(isCutShortGap ||
+                     array.HasAnyAttributeValue(ATTR_NAME_STATUS,
+                                                {ATTR_VALUE_STATUS_OK, ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL}),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK)
         .require(FilterArrayLDStatus(), array)
         .require(FilterArrayLDTransformStatus(), array);

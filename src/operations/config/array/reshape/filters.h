@@ -54,7 +54,12 @@ class WriteManageDataDrivesFilter final : public ArrayFilter {
 /// A data array with logical drives, on a controller that can transform them. `reasonIfEmpty` is for one without.
 Core::FilterReturn checkTransformable(Schema::Array& array, std::string_view reasonIfEmpty);
 
+/// Whether a reshaping may lay out anew the logical drives of an array that a change of its drives left on different
+/// drives, with a gap in front of those that it moved to larger extents.
+enum class AcrossCutShortGap { No, Yes };
+
 /// What every reshaping needs, around the test of one kind of it, which runs only for a healthy array.
-Core::FilterReturn checkReshaping(Schema::Array& array, const std::function<Core::FilterReturn()>& ownTest);
+Core::FilterReturn checkReshaping(Schema::Array& array, const std::function<Core::FilterReturn()>& ownTest,
+                                  AcrossCutShortGap acrossGap = AcrossCutShortGap::No);
 
 } // namespace Operations

@@ -11,9 +11,12 @@ using namespace Interface::Vocabulary;
 
 Core::FilterReturn WriteMoveArray::availability(Schema::Array& array) const
 {
-    return checkReshaping(array, [&array] {
-        return AllowReplaceArrayFilter().Apply(array) ? Core::available() : AllowMoveArrayFilter().Apply(array);
-    });
+    return checkReshaping(
+        array,
+        [&array] {
+            return AllowReplaceArrayFilter().Apply(array) ? Core::available() : AllowMoveArrayFilter().Apply(array);
+        },
+        AcrossCutShortGap::Yes);
 }
 
 void WriteMoveArray::describeArguments(Schema::Array& array, Core::Capability& root)

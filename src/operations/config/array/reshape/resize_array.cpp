@@ -84,7 +84,8 @@ Core::OperationReturn shrinkArray(Schema::Array& array, const DriveSelection& le
 
 Core::FilterReturn WriteExpandArray::availability(Schema::Array& array) const
 {
-    return checkReshaping(array, [&array] { return AllowExpandArrayFilter().Apply(array); });
+    return checkReshaping(
+        array, [&array] { return AllowExpandArrayFilter().Apply(array); }, AcrossCutShortGap::Yes);
 }
 
 void WriteExpandArray::describeArguments(Schema::Array& array, Core::Capability& root)
@@ -101,7 +102,8 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array)
 
 Core::FilterReturn WriteShrinkArray::availability(Schema::Array& array) const
 {
-    return checkReshaping(array, [&array] { return AllowShrinkArrayFilter().Apply(array); });
+    return checkReshaping(
+        array, [&array] { return AllowShrinkArrayFilter().Apply(array); }, AcrossCutShortGap::Yes);
 }
 
 void WriteShrinkArray::describeArguments(Schema::Array& array, Core::Capability& root)
