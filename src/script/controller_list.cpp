@@ -76,7 +76,9 @@ void ControllerList::discover()
             m_controllers.emplace_back(controller);
     }
     for (const Controller& controller : m_controllers) {
-        if (leftUnread(controller.m_device, results))
+        const bool isUnread = m_options.capture ? leftOutOfCapture(controller.m_device, results)
+                                                : leftUnread(controller.m_device, results);
+        if (isUnread)
             m_unreadControllers.push_back(controller.m_device.get());
     }
     m_isComplete = m_unreadControllers.empty() &&

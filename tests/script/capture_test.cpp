@@ -107,17 +107,30 @@ TEST(CaptureSections, AControllerThatMayNotBeConfiguredGetsNoStatement)
 // Every reason for which the arrays are not looked for is said where they are left out, and no drive is unassigned.
 TEST(CaptureSections, SaysWhyTheArraysAreLeftOut)
 {
-    const std::pair<const char*, const char*> reasons[] = {
+    const Values readFailed = {
+        {ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_OK},
+        {ATTR_NAME_CONTROLLER_STATE, ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR}};
+    const struct {
+        const char* reason;
+        Values state;
+        const char* warning;
+    } reasons[] = {
         {ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK,
+         {},
          "Warning: The controller status is not OK, so its arrays could not be read."},
+        // Its status is not OK only because a read of it failed.
+        {ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK, readFailed,
+         "Warning: A read of the controller failed, so its arrays could not be read."},
         {ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE,
+         {},
          "Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot."},
         {ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_HAS_MISMATCHED_PORTS,
+         {},
          "Warning: The controller has connected physical drives with mismatched port modes."},
     };
-    for (const auto& [reason, warning] : reasons) {
-        SCOPED_TRACE(reason);
-        const StandIn device = controllerWith();
+    for (const auto& [reason, state, warning] : reasons) {
+        SCOPED_TRACE(warning);
+        const StandIn device = controllerWith(state);
         device->offer(OPERATION_DISCOVER_ARRAYS, Core::unavailable(reason));
         Controller controller(device);
         controller.m_unassignedDrives = {"a"};
@@ -162,6 +175,10 @@ TEST(CaptureSections, WordsTheStateOfAController)
          "; \tEncryptionCryptoPasswordSet= xxxxxxxxxx\n; \tEncryptionMasterKey= xxxxxxxxxx\n"
          "; \tEncryptionKeyManager= Remote\n; \tAllowPlainText= False\n",
          "\t<!-- Encryption= Enable -->\n\t<!-- EncryptionKeyManager= Remote -->\n\t<!-- AllowPlainText= False-->\n"},
+        // Whether HBA mode is set to start at the next reboot is read apart, and that read failed.
+        {{{ATTR_NAME_HBA_MODE_SUPPORTED, ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE}},
+         "; HBAMode could not be read\n; DriverName",
+         "\t<!-- HBAMode could not be read -->\n"},
         {{{ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA}, {ATTR_NAME_MARKETING_NAME, "M"}},
          "QEL M (HBA mode), ",
          "FirmwareVersion  -->\n</Controller>"},

@@ -89,12 +89,22 @@ constexpr Warning kWarnings[] = {
 
     // The settings are written, but the status or the mode kept the arrays from being looked for. Said only where the
     // controller counts logical drives: one without them has nothing to leave out.
+    // A read of the controller that failed leaves its status not OK too, but says nothing of the controller itself.
     {[](const Controller& controller) {
-         return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK);
+         return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK) &&
+                controller.m_controllerState != ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR;
      },
      false,
      {"Warning: The controller status is not OK, so its arrays could not be read.",
       " Warning: The controller status is not OK, so its arrays could not be read. "}},
+
+    {[](const Controller& controller) {
+         return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK) &&
+                controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR;
+     },
+     false,
+     {"Warning: A read of the controller failed, so its arrays could not be read.",
+      " Warning: A read of the controller failed, so its arrays could not be read. "}},
 
     {[](const Controller& controller) {
          return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
@@ -117,6 +127,15 @@ bool isConfigurable(const Controller& controller)
         kWarnings, [&](const Warning& warning) { return warning.forbidsConfiguration && warning.applies(controller); });
 }
 
+/// Says so where the setting could not be read, and gives whether it did.
+bool writeUnread(const ScriptWriter& script, const Controller& controller, const std::string& keyword)
+{
+    if (std::ranges::find(controller.m_unreadSettings, keyword) == controller.m_unreadSettings.end())
+        return false;
+    script.comment(keyword + " could not be read");
+    return true;
+}
+
 void writeIdentity(const ScriptWriter& script, const Controller& controller)
 {
     const bool runsInDriver =
@@ -135,6 +154,8 @@ void writeIdentity(const ScriptWriter& script, const Controller& controller)
         if (warning.applies(controller))
             script.comment(warning.text);
     }
+    // Where it is not known, neither is whether the arrays should have been left out.
+    writeUnread(script, controller, "HBAMode");
 
     const bool hasIoBypass = controller.m_ioBypassSupported == ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE;
     script.comment({.ini = "DriverName " + controller.m_driverName});
@@ -161,15 +182,6 @@ void writeEncryption(const ScriptWriter& script, const Controller& controller)
     script.comment({.ini = "\tEncryptionMasterKey= xxxxxxxxxx"});
     script.comment({"\t" + keyManager, " " + keyManager + " "});
     script.comment({"\t" + plainText, " " + plainText});
-}
-
-/// Says so where the setting could not be read, and gives whether it did.
-bool writeUnread(const ScriptWriter& script, const Controller& controller, const std::string& keyword)
-{
-    if (std::ranges::find(controller.m_unreadSettings, keyword) == controller.m_unreadSettings.end())
-        return false;
-    script.comment(keyword + " could not be read");
-    return true;
 }
 
 void writePowerMode(const ScriptWriter& script, const Controller& controller)

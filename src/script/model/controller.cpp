@@ -26,6 +26,8 @@ constexpr struct {
     const char* keyword;
 } kSettingsReadApart[] = {
     {ATTR_NAME_POWER_MODE_SUPPORTED, ATTR_NAME_POWER_MODE_OPERATIONAL, "PowerMode"},
+    // Whether HBA mode starts at the next reboot, which would keep the arrays from being read.
+    {ATTR_NAME_HBA_MODE_SUPPORTED, ATTR_NAME_HBA_MODE_ENABLED, "HBAMode"},
 };
 
 constexpr Field<Controller> kIdentityFields[] = {

@@ -17,12 +17,22 @@ namespace {
 
 /// Nobody can tell whose configuration a device held that the reading dropped from the tree, so its failed read counts
 /// against every controller.
-bool leavesGapIn(const Core::DevicePtr& controller, const Core::OperationReturn& result)
+bool isOfController(const Core::DevicePtr& controller, const Core::OperationReturn& result)
 {
-    if (!leavesConfigurationUnread(result))
-        return false;
     const std::string device = result.GetValueFor(ATTR_NAME_UNIQUE_ID);
     return Core::findByUniqueId(controller, device) || !Core::findByUniqueId(Core::findRoot(controller), device);
+}
+
+bool leavesGapIn(const Core::DevicePtr& controller, const Core::OperationReturn& result)
+{
+    return leavesConfigurationUnread(result) && isOfController(controller, result);
+}
+
+/// A capture writes the ports as sections.
+bool leavesPortsUnread(const Core::DevicePtr& controller, const Core::OperationReturn& result)
+{
+    return !result && result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_PORTS) &&
+           isOfController(controller, result);
 }
 
 bool hasUnansweredDrive(const Core::DevicePtr& array)
@@ -46,6 +56,13 @@ bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& resul
 {
     return Operations::hasUnidentifiedDrive(*controller) ||
            std::ranges::any_of(results, [&](const auto& result) { return leavesGapIn(controller, result); });
+}
+
+bool leftOutOfCapture(const Core::DevicePtr& controller, const Core::ResultList& results)
+{
+    // It lists the drives in the order of their enclosures.
+    return leftUnread(controller, results) || controller->IsAttributeTrue(ATTR_NAME_ENCLOSURES_PARTLY_READ) ||
+           std::ranges::any_of(results, [&](const auto& result) { return leavesPortsUnread(controller, result); });
 }
 
 bool isStateRead(const Core::DevicePtr& array)

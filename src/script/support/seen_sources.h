@@ -4,8 +4,9 @@
 // where a command failed, and the controller's state may keep its arrays from being read at all. A statement that
 // promises to refuse what is in use, encrypted, transforming or configured by newer software judges from the tree;
 // where part of its source is not there, the guard would pass over what nobody has seen. Both questions are answered
-// here, and only here: the controller list and every rediscovery ask leftUnread of their reading, and every guard asks
-// wasSeen of its own sources, so that a read that no guard needs blocks nothing.
+// here, and only here: the controller list and every rediscovery ask leftUnread of their reading (a capture, which
+// writes more than any guard needs, leftOutOfCapture), and every guard asks wasSeen of its own sources, so that a read
+// that no guard needs blocks nothing.
 
 #include "core/fwd.h"
 
@@ -31,6 +32,10 @@ enum class GuardedSource {
 /// array's own read leaves only that array's state untold (see isStateRead). The results may be those of a reading of
 /// more controllers than this one.
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
+
+/// As leftUnread, for a capture, which writes more of the controller than any guard judges from: also where the reading
+/// failed for its ports, or for the enclosures in whose order it lists the drives.
+bool leftOutOfCapture(const Core::DevicePtr& controller, const Core::ResultList& results);
 
 /// Whether the reading told the array's state: its status, its free space and whether it transforms. A data drive
 /// that did not answer leaves them untold, and so does a logical drive whose status or configuration could not be

@@ -107,6 +107,9 @@ public:
 
     const Core::Devices<StorageEnclosure>& enclosures() const { return m_enclosures; }
 
+    /// Whether a box did not answer: the survey goes on, but what it found is not the whole.
+    bool missedBox() const { return m_missedBox; }
+
     /// A box that does not answer is missed; the controller then takes its drives.
     void examinePort(std::uint8_t port)
     {
@@ -122,8 +125,10 @@ private:
     std::uint8_t examine(PortBox way)
     {
         SenseBox sense(way);
-        if (!sense.execute(m_controller))
+        if (!sense.execute(m_controller)) {
+            m_missedBox = true;
             return 0;
+        }
         if (describesBox(sense.payload()))
             record(way, sense.payload(), InstalledDriveMap(m_controller, sense.buffer()).drives());
         return sense.payload().bInstalledBoxMap;
@@ -177,6 +182,7 @@ private:
 
     Schema::ArrayController& m_controller;
     Core::Devices<StorageEnclosure> m_enclosures;
+    bool m_missedBox = false;
 };
 
 std::uint8_t portsToExamine(Schema::ArrayController& controller)
@@ -223,6 +229,10 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
         survey.examinePort(port);
     for (const auto& enclosure : survey.enclosures())
         controller.AddDevice(enclosure);
+    // The drives of a box that was missed are the controller's own, and come in another order. A capture must know;
+    // the configuration, which does not hang on the boxes, goes on.
+    controller.SetOrRemove(ATTR_NAME_ENCLOSURES_PARTLY_READ, survey.missedBox(),
+                           ATTR_VALUE_ENCLOSURES_PARTLY_READ_TRUE);
     return Core::success();
 }
 

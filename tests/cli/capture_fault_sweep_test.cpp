@@ -1,0 +1,140 @@
+// Fails the device commands of a capture one by one, as a failing drive, cable or controller would. A capture is kept
+// because it ended with 0, so one that a failed read left incomplete ends with error 3002 and says that a read failed;
+// one that ends with 0 is the faultless capture to the byte. And a read that failed is never written as a state of the
+// controller.
+
+#include "tests/cli/apply_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <regex>
+#include <sstream>
+
+using namespace Testing;
+using nlohmann::json;
+using testing::Contains;
+using testing::ContainsRegex;
+
+namespace {
+
+constexpr int kCommandFailed = 3002;
+
+/// Two RAID 5 logical drives on the first three SAS drives of examples/blank.json.
+const std::string kTwoVolumes = kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / LogicalDrive= 1 / RAID= 5 / "
+                                             "Size= 200000 / LogicalDrive= 2 / RAID= 5 / Size= 300000";
+
+struct Server {
+    std::string name;
+    std::string example;                  ///< The machine file in examples/.
+    std::string preparation;              ///< Applied, faultless, before the captures.
+    const char* controllerChanges = "{}"; ///< Made to the controller that the preparation leaves.
+};
+
+void PrintTo(const Server& server, std::ostream* stream)
+{
+    *stream << server.name;
+}
+
+std::vector<Server> servers()
+{
+    return {
+        {"Blank", "blank.json"},
+        {"Configured", "configured.json"},
+        {"TwoVolumes", "blank.json", kTwoVolumes},
+        // Its arrays are left out, and its faultless capture ends with 3002 too.
+        {"HbaModePending", "blank.json", kTwoVolumes, R"({"pendingModeFlags": 8})"},
+        {"MixedPortModes", "blank.json", kTwoVolumes,
+         R"({"mixedMode": true, "ports": [{"name": "1I", "mode": 2}, {"name": "2I", "mode": 2}]})"},
+    };
+}
+
+/// The capture without its date, which is all that two captures of one server may differ in.
+std::string undated(const std::string& capture)
+{
+    std::string text;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Date captured") == std::string::npos)
+            text += line + "\n";
+    }
+    return text;
+}
+
+/// The states of a controller that keep its arrays from being read, or it from being configured, as a capture says
+/// them.
+std::optional<std::string> stateIn(const std::string& capture)
+{
+    static const std::regex state("status is not OK|HBA mode|mismatched port modes|unsupported mode|"
+                                  "APPLICATION UPGRADE|INCOMPATIBLE CACHE MODULE");
+    std::smatch found;
+    if (!std::regex_search(capture, found, state))
+        return std::nullopt;
+    return found.str();
+}
+
+class CaptureFaultSweep : public testing::TestWithParam<std::tuple<Server, const char*>> {
+protected:
+    CaptureFaultSweep()
+    {
+        m_tool.setMachine(example(server().example));
+        if (!server().preparation.empty()) {
+            const Outcome prepared = m_tool.apply(script(server().preparation));
+            EXPECT_TRUE(prepared.isClean()) << prepared;
+        }
+        json machine = m_tool.machine();
+        machine["controllers"][0].merge_patch(json::parse(server().controllerChanges));
+        m_server = machine.dump();
+    }
+
+    const Server& server() const { return std::get<0>(GetParam()); }
+    std::string fileName() const { return std::string("capture.") + std::get<1>(GetParam()); }
+
+    Outcome captureFailing(int number)
+    {
+        m_tool.setMachine(m_server);
+        m_tool.remove(fileName());
+        if (number > 0)
+            m_tool.failingCommand(number);
+        return m_tool.run({"-c", fileName()});
+    }
+
+    std::string m_server;
+    CommandRunner m_tool;
+};
+
+TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
+{
+    const Outcome faultless = captureFailing(0);
+    ASSERT_THAT(faultless.status, testing::AnyOf(0, statusOf(kCommandFailed))) << faultless;
+    const std::string whole = undated(m_tool.read(fileName()));
+    const std::optional<std::string> state = stateIn(whole);
+
+    for (const LoggedCommand& command : faultless.commands) {
+        SCOPED_TRACE("command " + std::to_string(command.number) + " failed: " + command.line);
+        ASSERT_FALSE(command.isWrite) << "a capture changes no device";
+        const Outcome outcome = captureFailing(command.number);
+        const std::string captured = undated(m_tool.read(fileName()));
+
+        if (outcome.status == 0) {
+            EXPECT_EQ(faultless.status, 0) << outcome;
+            EXPECT_EQ(captured, whole);
+        } else {
+            EXPECT_EQ(outcome.status, statusOf(kCommandFailed)) << outcome;
+            EXPECT_THAT(outcome.errorCodes(), Contains(kCommandFailed)) << outcome;
+            EXPECT_THAT(outcome.errors, ContainsRegex("could not be read|not every controller could be read"))
+                << outcome;
+        }
+        if (const std::optional<std::string> said = stateIn(captured); said && !state)
+            ADD_FAILURE() << "the capture says \"" << *said << "\" of a healthy controller:\n" << captured;
+    }
+}
+
+std::string nameOf(const testing::TestParamInfo<std::tuple<Server, const char*>>& info)
+{
+    return std::get<0>(info.param).name + (std::string(std::get<1>(info.param)) == "xml" ? "Xml" : "Ini");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, CaptureFaultSweep,
+                         testing::Combine(testing::ValuesIn(servers()), testing::Values("ini", "xml")), nameOf);
+
+} // namespace
