@@ -515,12 +515,14 @@ struct FailedCommand {
     int endsWith = 0;
 };
 
-/// Statements whose codes' own messages would call the statement invalid.
+/// Statements whose codes' own messages would call the statement invalid, and one that ends the run with the failed
+/// command of its step.
 const FailedCommand kFailedCommands[] = {
     {"TheSpareActivationMode", kReconfigure + "PredictiveSpareActivation= Enable", 3107},
     {"AnArraysSpareMode", kReconfigure + "Array= B / OnlineSpareMode= AutoReplace", 3048},
     {"ASplitMirror", kReconfigure + "Array= A / SplitMirror= SplitWithBackup", 3038},
     {"TheLatency", kReconfigure + "Latency= Disable", 3001, 3002},
+    {"TheSurfaceScanDelay", kReconfigure + "SurfaceScanDelay= 3", 3002},
 };
 
 class AFailedCommand : public testing::TestWithParam<FailedCommand> {};
@@ -536,6 +538,7 @@ TEST_P(AFailedCommand, KeepsTheStatementsCodeButNeverCallsTheStatementInvalid)
     tool.setMachine(example("configured.json"));
     const Outcome outcome = tool.failingCommand(whole.writes().at(0).number).apply(script(row.script));
     EXPECT_EQ(outcome.status, statusOf(row.endsWith != 0 ? row.endsWith : row.code)) << outcome;
+    EXPECT_EQ(outcome.errorCodes().size(), 1U) << outcome;
     EXPECT_THAT(outcome.errors, HasSubstr("(" + std::to_string(row.code) + ") Command Failed"));
     EXPECT_THAT(outcome.errors, Not(AnyOf(HasSubstr("nvalid"), HasSubstr("not valid"))));
 }

@@ -265,7 +265,10 @@ bool ControllerSettings::setScanParameters(const std::string& delay, const std::
         m_isReported = true;
         return false;
     }
-    return setSurfaceScanParameters(m_controller, delay, extendedDelay, count ? count->m_text : "", m_errors);
+    if (setSurfaceScanParameters(m_controller, delay, extendedDelay, count ? count->m_text : "", m_errors))
+        return true;
+    m_isReported = true; // The step reports its own failure.
+    return false;
 }
 
 bool ControllerSettings::setLatency(const CommandType& statement)
