@@ -536,6 +536,25 @@ TEST(Matching, FirstDoesNotFallToTheSecondControllerWhenTheFirstIsSilent)
     EXPECT_GT(silenced, 0);
 }
 
+// A controller that did not answer is missing from the list as one that is not there, and may be the one named.
+TEST(Matching, ASlotThatDidNotAnswerIsNotCalledMissing)
+{
+    CommandRunner tool(twoControllersInUse());
+    const std::string server = tool.machineText();
+    const std::string resetSecond = script("Action= Configure / Method= Custom / Controller= Slot 2");
+    const Outcome sound = tool.apply(resetSecond, {"-reset"});
+    ASSERT_TRUE(sound.isClean()) << sound;
+
+    const auto firstToSlot2 = std::ranges::find_if(sound.commands, [](const LoggedCommand& command) {
+        return command.protocol == "bmic" && command.line.find("slot=2") != std::string::npos;
+    });
+    ASSERT_NE(firstToSlot2, sound.commands.end());
+    tool.setMachine(server);
+    const Outcome outcome = tool.failingCommand(firstToSlot2->number).apply(resetSecond, {"-reset"});
+    EXPECT_EQ(outcome.errors, "ERROR: (3002) Command Failed, not every controller could be read.\n");
+    EXPECT_THAT(outcome.writes(), IsEmpty());
+}
+
 /// When the first reading misses an array, the letters of the others move down. A later, whole reading keeps them, so a
 /// script would change another array than the one that it names.
 TEST(Matching, AControllerThatWasReadInPartIsLeftAloneAndTheOthersAreNot)

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 using namespace Testing;
 using nlohmann::json;
@@ -12,6 +13,7 @@ using namespace std::string_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 namespace {
 
@@ -472,6 +474,59 @@ TEST(EncryptionStatements, APasswordAloneLogsNobodyIn)
         EXPECT_EQ(outcome.status, statusOf(code)) << outcome;
         EXPECT_THAT(outcome.errors, HasSubstr(reason));
         EXPECT_THAT(requests(outcome), IsEmpty());
+    }
+}
+
+/// Of the run's commands, each check of a password, and each read of the roles' rights that a write follows: the one
+/// by which an operation judges whether it may go on.
+std::vector<int> loginCommands(const Outcome& outcome)
+{
+    constexpr unsigned kVerifyPassword = 0x14;
+    constexpr unsigned kRolesPage = 0x02;
+    std::vector<int> numbers;
+    int lastRolesRead = 0;
+    for (const LoggedCommand& command : outcome.commands) {
+        const std::size_t cdb = command.line.find("cdb=");
+        const bool isEncryption = command.opcode == kEncryption && cdb != std::string::npos;
+        const unsigned request =
+            isEncryption ? static_cast<unsigned>(std::stoul(command.line.substr(cdb + 4 + 4, 8), nullptr, 16)) : 0;
+        if (isEncryption && !command.isWrite && request == kRolesPage) {
+            lastRolesRead = command.number;
+            continue;
+        }
+        if (command.isWrite && lastRolesRead != 0)
+            numbers.push_back(std::exchange(lastRolesRead, 0));
+        if (isEncryption && command.isWrite && request == kVerifyPassword)
+            numbers.push_back(command.number);
+    }
+    return numbers;
+}
+
+// The password check and the read of the roles' rights, failed in turn: the run ends with one error, and never blames
+// the password, the rights of the officer or a login that the script made.
+TEST(EncryptionStatements, AFailedCommandIsNeverTakenForAWrongPasswordOrAMissingRight)
+{
+    const std::string statements[] = {
+        kLogin + "EncryptionRekeyController= Yes",
+        kLogin + "Array= A / LogicalDrive= 2 / Encode= PreserveData",
+        kLogin + "FirmwareLock= Lock",
+        kLogin + "EncryptionMasterKey= MasterKey-02 / EncryptionCryptoPasswordSet= N3w!passw0rd / Array= A / "
+                 "LogicalDrive= 2 / Size= 0",
+    };
+    for (const std::string& statement : statements) {
+        CommandRunner tool(setUpServer());
+        const Outcome whole = tool.apply(script(statement));
+        ASSERT_TRUE(whole.isClean()) << whole;
+        const std::vector<int> picked = loginCommands(whole);
+        ASSERT_FALSE(picked.empty()) << statement;
+        for (const int number : picked) {
+            SCOPED_TRACE(statement + ", command " + std::to_string(number) + " failed");
+            tool.setMachine(setUpServer());
+            const Outcome outcome = tool.failingCommand(number).apply(script(statement));
+            for (const char* reason : {"password supplied is invalid", "INSUFFICIENT PRIVILEGE", "NEEDS LOGIN"})
+                EXPECT_THAT(outcome.errors, Not(HasSubstr(reason))) << outcome;
+            EXPECT_LE(outcome.errorCodes().size(), 1U) << outcome;
+        }
     }
 }
 

@@ -405,7 +405,9 @@ const char* const kFalseReasons[] = {
     "not configured",
     "Invalid or missing Array",
     "Invalid Logical Drive",
-    "ARRAY STATUS NOT OK",
+    "Invalid spare activation",
+    "STATUS NOT OK",
+    "NEEDS FAULT TOLERANT",
     "MIRROR DRIVE PAIRS",
     "is invalid",
     "not valid",
@@ -414,6 +416,34 @@ const char* const kFalseReasons[] = {
     "not supported",
     "CONTROLLER STATUS NOT OK",
 };
+
+/// The reads of the controller's parameters and of its subsystem between the first write that `after` picks and the
+/// next write.
+std::vector<int> controllerReadsAfter(const Outcome& outcome, const std::function<bool(const LoggedCommand&)>& after)
+{
+    constexpr unsigned kSenseParameters = 0x64;
+    constexpr unsigned kSenseSubsystem = 0x66;
+    const std::vector<LoggedCommand> writes = outcome.writes();
+    const auto first = std::ranges::find_if(writes, after);
+    if (first == writes.end() || first + 1 == writes.end())
+        return {};
+    std::vector<int> numbers;
+    for (const LoggedCommand& command : between(outcome, first->number, (first + 1)->number)) {
+        if (command.opcode == kSenseParameters || command.opcode == kSenseSubsystem)
+            numbers.push_back(command.number);
+    }
+    return numbers;
+}
+
+/// A write of a logical drive's configuration after the one that made it: that of its spares.
+bool writesSpares(const Outcome& outcome, const LoggedCommand& write)
+{
+    constexpr unsigned kSetConfiguration = 0x51;
+    return write.opcode == kSetConfiguration && std::ranges::any_of(outcome.writes(), [&](const LoggedCommand& made) {
+               return made.opcode == kSetConfiguration && made.number < write.number &&
+                      logicalDriveOf(made) == logicalDriveOf(write);
+           });
+}
 
 const FailedRead kFailedReads[] = {
     {"TheSpareModeBesideAnArrayThatCouldNotBeRead", kReconfigure + "PredictiveSpareActivation= Enable",
@@ -500,6 +530,35 @@ const FailedRead kFailedReads[] = {
          });
      },
      " Array: A"},
+    // A first logical drive sets the controller's settings back to their defaults, the spare mode among them, which
+    // the script's then replaces. The reading after the cache defaults, the last of them, fails.
+    {"TheSpareModeAfterAFirstLogicalDrive", kConfigure + "PredictiveSpareActivation= Disable / " + kArrayA,
+     [](const Outcome& whole) {
+         constexpr unsigned kWriteBlock = 0x30;
+         constexpr unsigned kSetCacheConfiguration = 0xC0;
+         bool isPastSignature = false;
+         return controllerReadsAfter(whole, [&](const LoggedCommand& write) {
+             isPastSignature = isPastSignature || write.opcode == kWriteBlock;
+             return isPastSignature && write.opcode == kSetCacheConfiguration;
+         });
+     },
+     "", serverOf({controllerWith()})},
+    // The spare of a RAID 6 array, given once its logical drives are made.
+    {"TheSpareOfArrayLogicalDrivesThatCouldNotBeRead", example("system-and-data.ini"),
+     [](const Outcome& whole) {
+         const std::vector<LoggedCommand> writes = whole.writes();
+         const auto spares =
+             std::ranges::find_if(writes, [&](const LoggedCommand& write) { return writesSpares(whole, write); });
+         std::vector<int> reads;
+         if (spares == writes.begin() || spares == writes.end())
+             return reads;
+         for (const int number : transformationReads(whole, {1, 2})) {
+             if (number > std::prev(spares)->number && number < spares->number)
+                 reads.push_back(number);
+         }
+         return reads;
+     },
+     "", example("blank.json")},
 };
 
 class AFailedRead : public testing::TestWithParam<FailedRead> {};
@@ -523,6 +582,7 @@ TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
         const Outcome outcome = tool.failingCommand(number).apply(script(row.script));
         for (const char* reason : kFalseReasons)
             EXPECT_THAT(outcome.errors, Not(HasSubstr(reason))) << "command " << number << " failed";
+        EXPECT_LE(outcome.errorCodes().size(), 1U) << "command " << number << " failed: " << outcome;
         if (outcome.status == 0) {
             EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed: " << outcome;
             continue;
@@ -538,13 +598,18 @@ struct FailedCommand {
     const char* name;
     std::string script;
     int code;
+    /// The code of the error that ends the run, where the statement's own is that of a warning.
+    int endsWith = 0;
 };
 
-/// Statements whose codes' own messages would call the statement invalid.
+/// Statements whose codes' own messages would call the statement invalid, and one that ends the run with the failed
+/// command of its step.
 const FailedCommand kFailedCommands[] = {
     {"TheSpareActivationMode", kReconfigure + "PredictiveSpareActivation= Enable", 3107},
     {"AnArraysSpareMode", kReconfigure + "Array= B / OnlineSpareMode= AutoReplace", 3048},
     {"ASplitMirror", kReconfigure + "Array= A / SplitMirror= SplitWithBackup", 3038},
+    {"TheLatency", kReconfigure + "Latency= Disable", 3001, 3002},
+    {"TheSurfaceScanDelay", kReconfigure + "SurfaceScanDelay= 3", 3002},
 };
 
 class AFailedCommand : public testing::TestWithParam<FailedCommand> {};
@@ -559,7 +624,8 @@ TEST_P(AFailedCommand, KeepsTheStatementsCodeButNeverCallsTheStatementInvalid)
 
     tool.setMachine(example("configured.json"));
     const Outcome outcome = tool.failingCommand(whole.writes().at(0).number).apply(script(row.script));
-    EXPECT_EQ(outcome.status, statusOf(row.code)) << outcome;
+    EXPECT_EQ(outcome.status, statusOf(row.endsWith != 0 ? row.endsWith : row.code)) << outcome;
+    EXPECT_EQ(outcome.errorCodes().size(), 1U) << outcome;
     EXPECT_THAT(outcome.errors, HasSubstr("(" + std::to_string(row.code) + ") Command Failed"));
     EXPECT_THAT(outcome.errors, Not(AnyOf(HasSubstr("nvalid"), HasSubstr("not valid"))));
 }

@@ -4,6 +4,7 @@
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Operations {
@@ -17,7 +18,10 @@ struct Noted {
 
 void noteLeftUndone(LeftUndone undone)
 {
-    Core::processState<Noted>().parts.push_back(undone);
+    // A part may be found undone by an operation and by its caller.
+    std::vector<LeftUndone>& parts = Core::processState<Noted>().parts;
+    if (std::ranges::find(parts, undone) == parts.end())
+        parts.push_back(undone);
 }
 
 void noteBootVolumesLeft(const Core::OperationReturn& deletion)

@@ -31,6 +31,10 @@ public:
     /// forgets this role's password, and lets the other role's login expire.
     [[nodiscard]] bool login(EncryptionRole role, std::string& password);
 
+    /// As login, with the verdict: a failure whose reason is INVALID_PASSWORD where the controller turned the password
+    /// down, and the failed command where the verification itself failed, which says nothing of the password.
+    [[nodiscard]] Core::OperationReturn tryLogin(EncryptionRole role, std::string& password);
+
     /// Sends nothing. False when nobody has ever logged in.
     bool logout();
 
@@ -77,10 +81,13 @@ public:
     std::uint32_t getRoleCapabilities(unsigned index);
     std::string getRoleEntry(unsigned index);
 
-    /// False when the table cannot be read. RoleCapability::None is granted without reading it.
+    /// False when the table cannot be read, whose failed command then goes into `result`. RoleCapability::None is
+    /// granted without reading it.
+    bool roleHasCapability(RoleCapability capability, EncryptionRole role, Core::OperationReturn& result);
     bool roleHasCapability(RoleCapability capability, EncryptionRole role);
 
     /// The same for whoever is logged in, expired or not; or else for everybody.
+    bool hasCapability(RoleCapability capability, Core::OperationReturn& result);
     bool hasCapability(RoleCapability capability);
 
     void setRoleServices(std::uint32_t newCapabilities, EncryptionRole roleToModify, Core::OperationReturn& result);
@@ -88,7 +95,8 @@ public:
 
     // Passwords (passwords.cpp)
 
-    /// With `relogin`, success logs the changed role in, which empties `newPassword`. That login may fail unreported.
+    /// With `relogin`, success logs the changed role in, which empties `newPassword`. Only a failed command of that
+    /// login is reported: the password has changed all the same.
     void setPassword(EncryptionRole myRole, EncryptionRole roleToChange, std::string& newPassword, bool relogin,
                      Core::OperationReturn& result);
 
@@ -97,7 +105,7 @@ public:
     /// Empty when it cannot be read.
     std::string getRecoveryQuestion();
 
-    /// Needs no login. Success logs the crypto officer in, which empties `newPassword`.
+    /// Needs no login. Success logs the crypto officer in as setPassword does, which empties `newPassword`.
     void recoverPassword(std::string& newPassword, std::string_view answer, Core::OperationReturn& result);
 
     void setBootPassword(std::string_view bootPassword, Core::OperationReturn& result);

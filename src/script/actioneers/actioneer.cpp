@@ -34,7 +34,8 @@ bool namesAllControllers(const Command& script)
     return false;
 }
 
-/// A controller that did not answer is missing from the list, and may be the one that "FIRST" or "ALL" is meant for.
+/// A controller that did not answer is missing from the list, and may be the one that "FIRST", "ALL" or a slot is meant
+/// for.
 bool checkNoneMissing(const ControllerList& controllers, CError& errors)
 {
     if (!controllers.isComplete())
@@ -94,8 +95,10 @@ void CActioneer::matchControllers()
     if (namesAllControllers(*m_command)) {
         matchAllControllers();
     } else {
-        for (std::size_t index = 0; index < m_command->getBlockCount(); ++index)
-            matchBlock(index);
+        for (std::size_t index = 0; index < m_command->getBlockCount(); ++index) {
+            if (!matchBlock(index))
+                break;
+        }
     }
 
     for (const workPair& pair : m_workPairs) {
@@ -147,22 +150,27 @@ void CActioneer::matchAllControllers()
         m_workPairs.push_back(wholeBlock(controller, m_command->blocks().front()));
 }
 
-void CActioneer::matchBlock(std::size_t index)
+bool CActioneer::matchBlock(std::size_t index)
 {
     const std::string reference = m_command->getBlockController(index);
     const Controller* controller = nullptr;
     if (reference == OptionWord::kFirstController) {
         if (!checkNoneMissing(*m_controllerList, m_error))
-            return;
+            return false;
         controller = &m_controllerList->controllers().front();
     } else if (!reference.empty()) {
         controller = m_controllerList->find(reference);
     }
 
-    if (controller)
+    if (controller) {
         m_workPairs.push_back(wholeBlock(*controller, m_command->blocks()[index]));
-    else
-        m_error.addError(CError::InvalidController, " \"" + reference + "\". Controller not found.");
+        return true;
+    }
+    // One that is not in the list may be one that did not answer: the script is not known to be wrong.
+    if (!checkNoneMissing(*m_controllerList, m_error))
+        return false;
+    m_error.addError(CError::InvalidController, " \"" + reference + "\". Controller not found.");
+    return true;
 }
 
 void CActioneer::lockControllers()

@@ -51,7 +51,8 @@ protected:
 private:
     void matchControllers();
     void matchAllControllers();
-    void matchBlock(std::size_t index);
+    /// False where the controller may be one that could not be read, which has been reported: nothing is matched then.
+    bool matchBlock(std::size_t index);
     /// Whether -reset would clear a controller whose arrays were not looked for, and which may well have some, or a
     /// guarded statement of the block would judge from what was not seen.
     bool wouldActUnseen(const workPair& pair) const;

@@ -79,6 +79,12 @@ public:
     /// Names the controller in the entries that follow. An empty identifier ends that.
     void setControllerContext(const std::string& identifier, const std::string& name);
 
+    /// Whether a CommandFailing lives: the entry being reported is that of a failed command.
+    bool isCommandFailing() const
+    {
+        return m_isCommandFailing;
+    }
+
     bool hasErrors() const
     {
         return m_lastError != NoError;

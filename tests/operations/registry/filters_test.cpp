@@ -549,10 +549,10 @@ TEST_F(Filters, EncryptionIsOfferedStageByStage)
                  {{on(Controller, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE)},
                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE}});
 
-    // No command reaches this controller, so its role table cannot be read.
+    // No command reaches this controller, so its role table cannot be read, which says nothing of anybody's rights.
     expectCases(FilterEncryptionCheckPrivilege(RoleCapability::None), Controller, {{{}, kPasses}});
     expectCases(FilterEncryptionCheckPrivilege(RoleCapability::SetPassword), Controller,
-                {{{}, ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE}});
+                {{{}, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN}});
 }
 
 } // namespace

@@ -137,10 +137,9 @@ OperationReturn Creation::logInForPlaintext()
             arguments().HasAttribute(ATTR_NAME_ENCRYPTION_MYROLE) &&
             !arguments().HasAttributeValue(ATTR_NAME_ENCRYPTION_MYROLE, ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO);
         std::string password = arguments().GetValueFor(ATTR_NAME_ENCRYPTION_PASSWORD);
-        m_loggedIn = encryption.login(asUser ? EncryptionRole::User : EncryptionRole::CryptoOfficer, password);
+        result = encryption.tryLogin(asUser ? EncryptionRole::User : EncryptionRole::CryptoOfficer, password);
+        m_loggedIn = result.IsSuccess();
         Common::wipe(password);
-        if (!m_loggedIn)
-            result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
     }
 
     if (encryption.isLoggedIn() && encryption.isLoginTimedOut())

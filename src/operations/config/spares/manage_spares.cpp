@@ -35,6 +35,8 @@ Core::FilterReturn checkHasUseForSpares(Schema::Array& array, const Core::Device
     return Core::available()
         .require(array.GetDataDriveMap().count() > 1 || (isPredictive && FilterConfiguredController().Apply(array)),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ONE_PHYSICAL_DRIVE)
+        // Only a reading of every logical drive of the array tells that none of them is fault tolerant.
+        .refuseIf(hasOnlyRaid0 && !isPredictive && !isTransformingKnown(array), ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
         .refuseIf(hasOnlyRaid0 && !isPredictive, ATTR_VALUE_UNAVAILABLE_REASON_NEEDS_FAULT_TOLERANT_LOGICAL_DRIVE);
 }
 

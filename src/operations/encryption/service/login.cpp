@@ -84,6 +84,16 @@ void recordFailedLogin(Core::Device& controller, EncryptionRole role)
         held->end();
 }
 
+/// The controller judged the verification and turned the password down, as it does a wrong one or one of a role that
+/// is locked out. Any other failure says nothing of the password.
+bool isRefusal(const Core::OperationReturn& verdict)
+{
+    constexpr std::string_view kCheckCondition = "2";
+    constexpr std::string_view kIllegalRequest = "5";
+    return verdict.GetValueFor(ATTR_NAME_SCSI_STATUS) == kCheckCondition &&
+           verdict.GetValueFor(ATTR_NAME_SCSI_SENSE_KEY) == kIllegalRequest;
+}
+
 bool hasNoneLeft(const Core::Device& controller, std::string_view attemptsAttribute)
 {
     return controller.HasAttribute(attemptsAttribute) && controller.GetNumber<std::uint16_t>(attemptsAttribute) == 0;
@@ -92,6 +102,11 @@ bool hasNoneLeft(const Core::Device& controller, std::string_view attemptsAttrib
 } // namespace
 
 bool Encryption::login(EncryptionRole role, std::string& password)
+{
+    return tryLogin(role, password).IsSuccess();
+}
+
+Core::OperationReturn Encryption::tryLogin(EncryptionRole role, std::string& password)
 {
     SetControllerEncryptionVerifyPassword verify;
     Common::storeText(verify.payload().bPassword, password);
@@ -103,12 +118,12 @@ bool Encryption::login(EncryptionRole role, std::string& password)
     }
     if (!verdict) {
         recordFailedLogin(m_controller, role);
-        return false;
+        return isRefusal(verdict) ? Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD) : verdict;
     }
 
     recordLogin(m_controller, role, password);
     Common::wipe(password);
-    return true;
+    return verdict;
 }
 
 bool Encryption::logout()

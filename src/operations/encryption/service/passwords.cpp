@@ -2,6 +2,8 @@
 
 #include "operations/encryption/service/request.h"
 
+#include "interface/vocabulary.h"
+
 namespace {
 
 /// The requests have room for several boot passwords of this length. One is sent.
@@ -10,6 +12,15 @@ constexpr std::size_t kBootPasswordLength = 32;
 void storeBootPassword(std::span<std::uint8_t> field, std::string_view password)
 {
     Common::storeText(field.first(kBootPasswordLength), password);
+}
+
+/// Logs the role in with the password that the controller has just taken. The password stands whatever comes of this;
+/// a verification that failed as a command goes into the result, for what follows would find nobody logged in.
+void loginWithChanged(Encryption& encryption, EncryptionRole role, std::string& password, Core::OperationReturn& result)
+{
+    Core::OperationReturn verdict = encryption.tryLogin(role, password);
+    if (!verdict && !verdict.HasAttribute(Interface::Vocabulary::ATTR_NAME_OPERATION_FAILURE_REASON))
+        result = std::move(verdict);
 }
 
 } // namespace
@@ -24,7 +35,7 @@ void Encryption::setPassword(EncryptionRole myRole, EncryptionRole roleToChange,
     Common::storeText(command.payload().bNewPassword, newPassword);
     send(command, result);
     if (result && relogin)
-        (void)login(roleToChange, newPassword); // The password has changed, whatever comes of this.
+        loginWithChanged(*this, roleToChange, newPassword, result);
     renewLogin();
 }
 
@@ -49,7 +60,7 @@ void Encryption::recoverPassword(std::string& newPassword, std::string_view answ
     Common::storeText(command.payload().bNewPassword, newPassword);
     send(command, result);
     if (result)
-        (void)login(EncryptionRole::CryptoOfficer, newPassword); // The password has changed, whatever comes of this.
+        loginWithChanged(*this, EncryptionRole::CryptoOfficer, newPassword, result);
 }
 
 void Encryption::setBootPassword(std::string_view bootPassword, Core::OperationReturn& result)

@@ -9,11 +9,16 @@ using RoleTable = ENCRYPTION_ROLE_ATTRIBUTES;
 /// The entries of the two roles stand at their numbers. The next says what is allowed while nobody is logged in.
 constexpr unsigned kEntryOfEverybody = 2;
 
-std::optional<RoleTable> readTable(Encryption& service)
+std::optional<RoleTable> readTable(Encryption& service, Core::OperationReturn& result)
 {
-    Core::OperationReturn result;
     const RoleTable table = service.senseRoleAttributes(result);
     return result ? std::optional(table) : std::nullopt;
+}
+
+std::optional<RoleTable> readTable(Encryption& service)
+{
+    Core::OperationReturn unreported;
+    return readTable(service, unreported);
 }
 
 /// Whatever stands in that place, whether the table counts it or not.
@@ -75,9 +80,15 @@ std::string Encryption::getRoleEntry(unsigned index)
 
 bool Encryption::roleHasCapability(RoleCapability capability, EncryptionRole role)
 {
+    Core::OperationReturn unreported;
+    return roleHasCapability(capability, role, unreported);
+}
+
+bool Encryption::roleHasCapability(RoleCapability capability, EncryptionRole role, Core::OperationReturn& result)
+{
     if (capability == RoleCapability::None)
         return true;
-    const auto table = readTable(*this);
+    const auto table = readTable(*this, result);
     if (!table || role == EncryptionRole::Nobody)
         return false;
     const RoleEntry entry = entryAt(*table, static_cast<unsigned>(role));
@@ -86,11 +97,17 @@ bool Encryption::roleHasCapability(RoleCapability capability, EncryptionRole rol
 
 bool Encryption::hasCapability(RoleCapability capability)
 {
+    Core::OperationReturn unreported;
+    return hasCapability(capability, unreported);
+}
+
+bool Encryption::hasCapability(RoleCapability capability, Core::OperationReturn& result)
+{
     if (isLoggedIn() || capability == RoleCapability::None)
-        return roleHasCapability(capability, getLoggedInRole());
+        return roleHasCapability(capability, getLoggedInRole(), result);
 
     // The first password has to be set before anybody can log in.
-    const auto table = readTable(*this);
+    const auto table = readTable(*this, result);
     return table &&
            (capability == RoleCapability::SetPassword || entryAt(*table, kEntryOfEverybody).grants(capability));
 }

@@ -52,8 +52,10 @@ Core::OperationReturn requireValidLogin(Encryption& encryption)
 
 Core::OperationReturn requirePrivilege(Encryption& encryption, RoleCapability capability)
 {
-    return encryption.hasCapability(capability) ? Core::success()
-                                                : Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE);
+    Core::OperationReturn read;
+    if (encryption.hasCapability(capability, read))
+        return read;
+    return read ? Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE) : read;
 }
 
 Core::OperationReturn attemptLogin(Encryption& encryption, EncryptionRole role, std::string password)
@@ -61,8 +63,8 @@ Core::OperationReturn attemptLogin(Encryption& encryption, EncryptionRole role, 
     Core::OperationReturn result;
     if (encryption.isPasswordAttemptsExhausted(role))
         result.SetFailure(ATTR_VALUE_OPERATION_FAILURE_REASON_LOGIN_ATTEMPTS_EXCEEDED);
-    else if (!encryption.login(role, password))
-        result.SetFailure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+    else
+        result = encryption.tryLogin(role, password);
     Common::wipe(password);
     return result;
 }

@@ -15,10 +15,11 @@ using EncryptionRequest = std::function<void(Encryption& encryption, Core::Opera
 /// A success, or the ENCRYPTION_TIMEOUT failure; that also when nobody is logged in.
 Core::OperationReturn requireValidLogin(Encryption& encryption);
 
-/// A success, or a failure whose reason is ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE.
+/// A success, a failure whose reason is ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE, or the failed read of
+/// the role table, which says nothing of the role's rights.
 Core::OperationReturn requirePrivilege(Encryption& encryption, RoleCapability capability);
 
-/// Sends nothing when the role has no attempts left. Any other failure reads INVALID_PASSWORD.
+/// Sends nothing when the role has no attempts left. Otherwise as Encryption::tryLogin.
 Core::OperationReturn attemptLogin(Encryption& encryption, EncryptionRole role, std::string password);
 
 /// Makes the request of the controller at or above the device, if a login is valid.

@@ -68,8 +68,13 @@ Core::FilterReturn FilterEncryptionCheckPrivilege::judge(Core::Device& controlle
     const auto working = Core::ancestor<Schema::ArrayController>(controller);
     if (!working)
         return notApplicable();
+    Core::OperationReturn read;
+    const bool isGranted = Encryption(*working).hasCapability(m_capability, read);
+    // A role table that could not be read says nothing of the rights of whoever is logged in.
+    if (!read)
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, "The role table could not be read");
     return Core::available().require(
-        Encryption(*working).hasCapability(m_capability), ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE,
+        isGranted, ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE,
         "The logged in user does not have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES",
         "Logout and then log back in as the CRYPTO user");
 }

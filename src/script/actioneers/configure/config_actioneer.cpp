@@ -1,9 +1,11 @@
 #include "script/actioneers/configure/config_actioneer.h"
 
+#include "core/change_record.h"
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "operations/config/array/drive_selection.h"
+#include "operations/config/left_undone.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_section.h"
 #include "script/actioneers/controller/clearing.h"
@@ -247,8 +249,14 @@ bool CConfigActioneer::configureArray(const workPair& block, const Section& sect
     if (!array)
         return false;
 
-    const bool isFilled = fillArray(section, array);
-    if (!restoreSpareActivation(block) || !isFilled)
+    const std::size_t changesBefore = Core::changesOfThisRun().changes().size();
+    const bool wasBlank = findLogicalDrives(block.device()).empty();
+    if (!fillArray(section, array)) {
+        restoreSpareActivationAfterFailure(block,
+                                           wasBlank && Core::changesOfThisRun().changes().size() > changesBefore);
+        return false;
+    }
+    if (!restoreSpareActivation(block))
         return false;
 
     // The array is usable without its spares, so their failure is reported but ends nothing.
@@ -289,4 +297,17 @@ bool CConfigActioneer::restoreSpareActivation(const workPair& block)
 {
     const CommandType* statement = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
     return setSpareMode(block.device(), statement, m_error) && (!statement || rediscover(block.device(), m_error));
+}
+
+/// The failure in the array ends the run, and is its one error. A first logical drive that it made has brought the
+/// default spare mode back: where the controller, read since, still offers the mode, it is set as the script asks;
+/// where it does not, which only a reading that failed leaves so, the run says that it was not.
+void CConfigActioneer::restoreSpareActivationAfterFailure(const workPair& block, bool madeFirstLogicalDrive)
+{
+    if (!madeFirstLogicalDrive || !block.findStatement(PREDICTIVE_SPARE_ACTIVATION))
+        return;
+    if (block.device()->HasOperation(OPERATION_WRITE_SET_SPARE_MODE))
+        (void)restoreSpareActivation(block); // A second failure, reported all the same.
+    else
+        Operations::noteLeftUndone({Operations::UndonePart::ControllerSettings});
 }

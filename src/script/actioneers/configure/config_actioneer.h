@@ -25,4 +25,5 @@ private:
     Core::DevicePtr findOrCreateArray(const Section& section);
     bool fillArray(const Section& section, const Core::DevicePtr& array);
     bool restoreSpareActivation(const workPair& block);
+    void restoreSpareActivationAfterFailure(const workPair& block, bool madeFirstLogicalDrive);
 };

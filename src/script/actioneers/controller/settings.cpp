@@ -81,6 +81,7 @@ private:
     CError& m_errors;
     bool m_isReported = false;
     std::string m_failureDetail;
+    bool m_isFailedCommand = false; ///< Whether the failure of m_failureDetail is that of a command.
 };
 
 bool ControllerSettings::applyStoredSettings()
@@ -264,7 +265,10 @@ bool ControllerSettings::setScanParameters(const std::string& delay, const std::
         m_isReported = true;
         return false;
     }
-    return setSurfaceScanParameters(m_controller, delay, extendedDelay, count ? count->m_text : "", m_errors);
+    if (setSurfaceScanParameters(m_controller, delay, extendedDelay, count ? count->m_text : "", m_errors))
+        return true;
+    m_isReported = true; // The step reports its own failure.
+    return false;
 }
 
 bool ControllerSettings::setLatency(const CommandType& statement)
@@ -275,9 +279,11 @@ bool ControllerSettings::setLatency(const CommandType& statement)
     }
     if (send(statement))
         return true;
-    if (!m_isReported)
+    if (!m_isReported) {
+        const CError::CommandFailing wording(m_errors, m_isFailedCommand);
         m_errors.addLineWarning(CError::InvalidCommand, statement.m_line,
                                 ". The LATENCY command has failed. " + std::exchange(m_failureDetail, ""));
+    }
     return false;
 }
 
@@ -305,6 +311,7 @@ bool ControllerSettings::send(const ControllerSetting& setting, const std::strin
     const bool isSent = runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_errors,
                                      [&](std::string detail) {
                                          m_failureDetail = std::move(detail);
+                                         m_isFailedCommand = m_errors.isCommandFailing();
                                          isReportedHere = false;
                                      });
     m_isReported = m_isReported || (!isSent && isReportedHere);
