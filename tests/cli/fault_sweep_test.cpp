@@ -375,12 +375,14 @@ bool saysMade(const std::string& said)
     return std::regex_search(said, made);
 }
 
-/// What a failed command on a healthy controller is never taken for: a state that the server is not in, or a script
-/// that is wrong.
+/// What a failed command on a healthy controller is never taken for: a state that the server is not in, a script that
+/// is wrong, a wrong password, a missing right or a missing controller.
 std::optional<std::string> misreadFailure(const std::string& said)
 {
     static const std::regex notSo("is transforming|in HBA mode|not configured|Invalid or missing Array|"
-                                  "Invalid Logical Drive",
+                                  "Invalid Logical Drive|password supplied is invalid|INSUFFICIENT PRIVILEGE|"
+                                  "NEEDS LOGIN|Invalid Controller|Controller not found|Invalid Command|"
+                                  "is not available|no suitable spares|Invalid spare activation mode",
                                   std::regex::icase);
     std::smatch found;
     if (!std::regex_search(said, found, notSo))
@@ -773,6 +775,9 @@ std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const E
         reasons.emplace_back("an error that says something was made, and nothing was");
     if (const auto taken = misreadFailure(said))
         reasons.push_back("the failed command is taken for a state or for a fault of the script (\"" + *taken + "\")");
+    // The first failure ends the run.
+    if (outcome.errorCodes().size() > 1)
+        reasons.push_back(std::to_string(outcome.errorCodes().size()) + " errors");
     if (outcome.status != 0) {
         for (std::string& why : unborneChanges(outcome.errors, ends.untouched, now))
             reasons.push_back(std::move(why));
