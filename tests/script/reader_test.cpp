@@ -378,6 +378,8 @@ TEST(Reader, WithholdsTheElementAfterASecretKeyword)
          "(3001) Invalid Command, line 0: not shown, as it follows a secret keyword"},
         {"<Controller ID=\"FIRST\"></EncryptionPassword Qv3>",
          "(3001) Invalid Command, line 0: not shown, as it follows a secret keyword"},
+        // Such a closing tag joins on through the pieces after it.
+        {"<Controller ID=\"FIRST\"></En/><c/><ryptionPasswordQv3/>", "(3001) Invalid Command, line 0: \"C= \""},
     };
     for (const auto& [elements, first] : cuts) {
         const ReadScript script(xml(elements + "<Wqzv9Xq7>Rt</Wqzv9Xq7>"s), "script.xml");

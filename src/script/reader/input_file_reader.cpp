@@ -266,18 +266,6 @@ std::vector<std::string_view> closingsBefore(const std::vector<Descendant>& desc
     return closings;
 }
 
-/// `before` and then the names of the closing tags of another name after it.
-TextAcrossCuts acrossClosings(const TextAcrossCuts& before, const std::vector<std::string_view>& closings)
-{
-    TextAcrossCuts end;
-    if (closings.empty())
-        return end;
-    end = before;
-    for (const std::string_view name : closings)
-        end.add(name);
-    return end;
-}
-
 } // namespace
 
 InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError& errors)
@@ -420,21 +408,34 @@ void InputFileReader::readXml(Common::InputStream& file)
 
     // The tags and texts cut the document into pieces, in document order; the parser has dropped its comments, and a
     // closing tag only cuts. A secret keyword may run across any of the cuts. A closing tag of another name, which no
-    // script that the tool or an editor wrote holds, may also be a piece of its own, and the element after one that
-    // holds a secret keyword is withheld, as the line after one is.
+    // script that the tool or an editor wrote holds, may also be a piece of its own: `throughClosings` holds the names
+    // of those among the rest, so that a keyword runs on through one and what follows it into a later tag, and the
+    // element after one that holds a secret keyword is withheld, as the line after one is.
     TextAcrossCuts before;
-    before.add(document->tag());
-    addText(before, document->getText());
+    TextAcrossCuts throughClosings;
+    const auto addTag = [&](std::string_view tag) {
+        before.add(tag);
+        throughClosings.add(tag);
+    };
+    const auto addElementText = [&](std::string_view elementText) {
+        addText(before, elementText);
+        addText(throughClosings, elementText);
+    };
+    addTag(document->tag());
+    addElementText(document->getText());
     LineText shown = LineText::Shown;
     std::vector<std::size_t> unclosed;
     for (std::size_t next = 0; next < descendants.size();) {
         const std::vector<std::string_view> closings = closingsBefore(descendants, next, unclosed);
+        for (const std::string_view name : closings)
+            throughClosings.add(name);
         const XmlElement& element = *descendants[next++].element;
-        const bool tagFollowsACut =
-            (before.runsInto(element.tag()) || acrossClosings(before, closings).runsInto(element.tag())) &&
-            !isAStatementOfItsOwn(element);
+        // The two texts end alike unless a closing tag of another name came lately: then the second is asked too.
+        const bool tagFollowsACut = (before.runsInto(element.tag()) ||
+                                     (!(throughClosings == before) && throughClosings.runsInto(element.tag()))) &&
+                                    !isAStatementOfItsOwn(element);
         const bool followsASecret = std::ranges::any_of(closings, holdsSecretKeyword);
-        before.add(element.tag());
+        addTag(element.tag());
         const std::optional<std::size_t> textEnd = endOfAKeywordInto(before, element.getText(), false);
         // A free text is refused only for a secret keyword that makes a statement of the rest, in either form.
         const CutsBefore cuts{.tag = tagFollowsACut,
@@ -442,7 +443,7 @@ void InputFileReader::readXml(Common::InputStream& file)
                               .value = textEnd &&
                                        (!takesAFreeText(element) || endOfAKeywordInto(before, element.getText(), true)),
                               .textEnd = textEnd};
-        addText(before, element.getText());
+        addElementText(element.getText());
         const bool mayNameTheNext = next < descendants.size() && !isPlainlyAKeyword(*descendants[next].element);
         const LineText elementText = tagFollowsACut || followsASecret ? LineText::Withheld : shown;
         if (!readXmlElement(element, elementText, cuts, mayNameTheNext)) {
@@ -451,8 +452,8 @@ void InputFileReader::readXml(Common::InputStream& file)
         }
         shown = LineText::Withheld;
         for (const std::size_t end = endOfWhatMayBeASecret(descendants, next - 1); next < end; ++next) {
-            before.add(descendants[next].element->tag());
-            addText(before, descendants[next].element->getText());
+            addTag(descendants[next].element->tag());
+            addElementText(descendants[next].element->getText());
         }
     }
 }
