@@ -321,6 +321,12 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          isHalfExpanded},
         {"first layout of an expansion", example("configured.json"), expansion, nullptr, kLayout, 2830, nullptr,
          isHalfExpanded},
+        // Logical drive 3 is moved out of the way first; the extension of logical drive 2 itself fails.
+        {"the layout before an extension", example("configured.json"),
+         kReconfigure + "Array= B / LogicalDrive= 2 / Size= Max", kLayout, kLayout, 2841,
+         ". Changes made by this run: the layout of array B was changed in part (logical drive 3 was moved, logical "
+         "drive 2 was not).",
+         [](const CommandRunner& tool) { return volumes(tool)[2].contains("offset"); }},
         // A password check sent as a write, and a reading after it that fails.
         {"read after a login", encryptedServer(), erase, "cdb=2700000000141E", "read bmic 0x11", 3002, nullptr,
          isHidden},
