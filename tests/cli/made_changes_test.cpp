@@ -427,6 +427,18 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          [](const CommandRunner& tool) { return volumes(tool).size() == 3; },
          kReconfigure + "Array= A / Split= Hidden",
          {"-offline"}},
+        // The first pair is joined, and the reading of it that follows fails: the second pair is never joined.
+        {"read after the first pair of a join",
+         twoVolumeMirrorServer(),
+         kReconfigure + "Array= B / Join= A",
+         "write bmic 0x5E",
+         "read bmic 0x50",
+         3041,
+         ". Changes made by this run: array B was joined with its mirror in part (logical drive 3 was joined, logical "
+         "drive 4 was not).",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 3; },
+         kReconfigure + "Array= A / Split= Hidden",
+         {"-offline"}},
         // A setup that fails at its master key takes back its password and its recovery question.
         {"the master key of a setup", example("configured.json"),
          kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode", nullptr, "cdb=2700000000131E",
