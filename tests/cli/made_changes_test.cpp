@@ -321,6 +321,12 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          isHalfExpanded},
         {"first layout of an expansion", example("configured.json"), expansion, nullptr, kLayout, 2830, nullptr,
          isHalfExpanded},
+        // Logical drive 3 is moved out of the way first; the extension of logical drive 2 itself fails.
+        {"the layout before an extension", example("configured.json"),
+         kReconfigure + "Array= B / LogicalDrive= 2 / Size= Max", kLayout, kLayout, 2841,
+         ". Changes made by this run: the layout of array B was changed in part (logical drive 3 was moved, logical "
+         "drive 2 was not).",
+         [](const CommandRunner& tool) { return volumes(tool)[2].contains("offset"); }},
         // A password check sent as a write, and a reading after it that fails.
         {"read after a login", encryptedServer(), erase, "cdb=2700000000141E", "read bmic 0x11", 3002, nullptr,
          isHidden},
@@ -415,6 +421,18 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          kReconfigure + "Array= B / Join= A",
          "write bmic 0x5E",
          "write bmic 0x5E",
+         3041,
+         ". Changes made by this run: array B was joined with its mirror in part (logical drive 3 was joined, logical "
+         "drive 4 was not).",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 3; },
+         kReconfigure + "Array= A / Split= Hidden",
+         {"-offline"}},
+        // The first pair is joined, and the reading of it that follows fails: the second pair is never joined.
+        {"read after the first pair of a join",
+         twoVolumeMirrorServer(),
+         kReconfigure + "Array= B / Join= A",
+         "write bmic 0x5E",
+         "read bmic 0x50",
          3041,
          ". Changes made by this run: array B was joined with its mirror in part (logical drive 3 was joined, logical "
          "drive 4 was not).",

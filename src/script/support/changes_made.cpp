@@ -206,6 +206,21 @@ std::string eachDriveOf(const ChangeWording& wording, const Core::OperationRetur
     return text + ")";
 }
 
+/// The array of a logical drive whose change failed before it came to that drive itself, having moved others of its
+/// array: what the run changed is that array's layout, not the logical drive.
+Core::DevicePtr arrayChangedInstead(const Core::MadeChange& change)
+{
+    if (!change.device->IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) ||
+        !change.result.HasAttribute(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES))
+        return nullptr;
+    const auto unchanged = Common::split(change.result.GetValueFor(ATTR_NAME_OPERATION_UNCHANGED_LOGICAL_DRIVES), ",");
+    if (std::ranges::find(unchanged, change.device->GetValueFor(ATTR_NAME_DRIVE_NUMBER)) == unchanged.end())
+        return nullptr;
+    const auto array = std::ranges::find_if(
+        change.ancestors, [](const Core::DevicePtr& above) { return above->IsType(ATTR_VALUE_TYPE_ARRAY); });
+    return array != change.ancestors.end() ? *array : nullptr;
+}
+
 std::string describe(const Core::MadeChange& change)
 {
     const bool namesItsDrives = std::string_view(wordingOf(change).subject) != kCreated ||
@@ -220,6 +235,8 @@ std::string describe(const Core::MadeChange& change)
         return made + wording.followedBy + eachDriveOf(wording, change.result);
     if (wording.cutShort)
         return Common::replaceAll(wording.cutShort, kDevice, nameOf(change.device));
+    if (const Core::DevicePtr array = arrayChangedInstead(change))
+        return "the layout of " + nameOf(array) + " was changed in part" + eachDriveOf(wording, change.result);
     return made + " in part" + eachDriveOf(wording, change.result);
 }
 

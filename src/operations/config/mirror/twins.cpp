@@ -117,6 +117,8 @@ Core::OperationReturn cutShortAfter(Core::OperationReturn failed, std::span<cons
 {
     if (made == numbers.size())
         return Core::afterChange(std::move(failed));
+    // A step that failed after one pair was made leaves the change in part, not made and followed by a failure.
+    failed.RemoveAttribute(ATTR_NAME_OPERATION_CHANGE_MADE);
     if (made != 0)
         Core::nameLogicalDrives(numbers.first(made), numbers.subspan(made), failed);
     return failed;
