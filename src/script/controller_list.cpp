@@ -75,10 +75,11 @@ void ControllerList::discover()
         if (takes(*controller))
             m_controllers.emplace_back(controller);
     }
-    for (const Controller& controller : m_controllers) {
-        const bool isUnread = m_options.capture ? leftOutOfCapture(controller.m_device, results)
-                                                : leftUnread(controller.m_device, results);
-        if (isUnread)
+    for (Controller& controller : m_controllers) {
+        const bool leavesGap = leftUnread(controller.m_device, results);
+        if (leavesGap && m_options.capture)
+            controller.forgetWhatAGapHides();
+        if (leavesGap || (m_options.capture && leftOutOfCapture(controller.m_device, results)))
             m_unreadControllers.push_back(controller.m_device.get());
     }
     m_isComplete = m_unreadControllers.empty() &&

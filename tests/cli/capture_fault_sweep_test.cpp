@@ -60,12 +60,13 @@ std::string undated(const std::string& capture)
     return text;
 }
 
-/// The states of a controller that keep its arrays from being read, or it from being configured, as a capture says
-/// them.
+/// The states of a controller that keep its arrays from being read, or it from being configured, the state of an
+/// array, and the advice that a capture gives from its numbering, as a capture says them.
 std::optional<std::string> stateIn(const std::string& capture)
 {
     static const std::regex state("status is not OK|HBA mode|mismatched port modes|unsupported mode|"
-                                  "APPLICATION UPGRADE|INCOMPATIBLE CACHE MODULE");
+                                  "APPLICATION UPGRADE|INCOMPATIBLE CACHE MODULE|Array Status is|"
+                                  "A blank controller numbers");
     std::smatch found;
     if (!std::regex_search(capture, found, state))
         return std::nullopt;

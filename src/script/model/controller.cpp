@@ -210,6 +210,15 @@ void Controller::numberAsBlankWould()
     }
 }
 
+void Controller::forgetWhatAGapHides()
+{
+    for (Array& array : m_arrays) {
+        array.m_isStateRead = false;
+        for (LogicalDrive& drive : array.m_logicalDrives)
+            drive.m_numberOnBlank.clear();
+    }
+}
+
 bool Controller::matches(std::string_view reference) const
 {
     const std::string wanted = Trim(reference);

@@ -27,6 +27,11 @@ public:
     void addInitiator(const Core::DevicePtr& device) { m_initiators.emplace_back(device); }
     void addPort(const Core::DevicePtr& device) { m_ports.emplace_back(device); }
 
+    /// The reading left part of the configuration out: a logical drive that it lost leaves a gap in its array and
+    /// frees its room, and moves the numbers of those after it. So no array's status or free space is known, nor how a
+    /// blank controller would number the logical drives.
+    void forgetWhatAGapHides();
+
     Core::DevicePtr m_device;
 
     // Identity
