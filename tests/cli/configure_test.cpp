@@ -413,6 +413,14 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / "
                   "CachingLogicalDrive= 2 / CachedLogicalDrive= 3",
          2885},
+        {"a caching array of drives that are not SSDs",
+         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / CachingArray= B / Drive= 1I:1:2, 1I:1:3 / "
+         "CachingLogicalDrive= 2 / CachedLogicalDrive= 1",
+         2886},
+        {"a second caching array",
+         second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / CachingArray= B / Drive= 1I:1:6 / CachingArray= C / "
+                  "Drive= 1I:1:7 / CachingLogicalDrive= 2 / CachedLogicalDrive= 1",
+         2886},
         {"a controller in HBA mode",
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 3 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
          2829},

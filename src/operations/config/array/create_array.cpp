@@ -88,18 +88,23 @@ Core::OperationReturn WriteCreateArray::addArray(ArrayPurpose purpose, const Dri
     return result;
 }
 
-Core::FilterReturn WriteCreateCachingArray::availability(Schema::ArrayController& controller) const
+Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, bool hasCachingArray, bool hasFreeSsd)
 {
-    const auto cacheArray =
-        Core::descendant<Schema::Array>(controller, {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
     return Core::available()
         .refuseIf(controller.IsAttributeFalse(ATTR_NAME_SSD_CACHING_SUPPORTED),
                   ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
         .require(FilterCacheStatus(), controller)
-        .refuseIf(cacheArray != nullptr, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_ARRAY_EXISTS)
+        .refuseIf(hasCachingArray, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_ARRAY_EXISTS)
         .refuseIf(maxSupportedDataVolumeBlocks(controller) == 0, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_MEMORY_EXHAUSTED)
-        .refuseIf(eligibleDrives(controller, ArrayPurpose::Caching).empty(),
-                  ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_SSD_DRIVES_FOR_CREATION_NOT_AVAILABLE)
+        .require(hasFreeSsd, ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_SSD_DRIVES_FOR_CREATION_NOT_AVAILABLE);
+}
+
+Core::FilterReturn WriteCreateCachingArray::availability(Schema::ArrayController& controller) const
+{
+    const auto cacheArray =
+        Core::descendant<Schema::Array>(controller, {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
+    return judgeNewCachingArray(controller, cacheArray != nullptr,
+                                !eligibleDrives(controller, ArrayPurpose::Caching).empty())
         .require(FilterCreateArray(), controller);
 }
 

@@ -49,4 +49,8 @@ protected:
     const char* pNameImpl() const override { return Interface::Vocabulary::OPERATION_WRITE_CREATE_CACHING_ARRAY; }
 };
 
+/// What the creation of a caching array asks before what the creation of every array asks: that the controller
+/// supports SSD caching, the status and the memory of its cache, that it has no caching array yet and has a free SSD.
+Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, bool hasCachingArray, bool hasFreeSsd);
+
 } // namespace Operations

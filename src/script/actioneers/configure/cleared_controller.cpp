@@ -3,6 +3,8 @@
 #include "core/device_queries.h"
 #include "core/filter.h"
 #include "interface/vocabulary.h"
+#include "operations/config/array/create_array.h"
+#include "operations/config/array/drive_rules.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/controller/array_controller.h"
 #include "script/support/numbers.h"
@@ -43,21 +45,31 @@ LogicalDriveNumbering ClearedController::numberingOf(std::size_t array) const
     return {.arrayNumbers = m_arrays.at(array), .controllerCount = m_logicalDriveCount};
 }
 
-std::string ClearedController::newArrayRefusal() const
+std::string ClearedController::newArrayRefusal(bool isCaching) const
 {
-    const auto* controller = dynamic_cast<const Schema::ArrayController*>(m_controller.get());
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
     if (!controller)
         return "";
+    const auto isUsable = [&](const Core::DevicePtr& drive) { return isHealthyForNewArray(*drive, *controller); };
+    if (isCaching) {
+        const bool hasFreeSsd = std::ranges::any_of(m_unassigned, [&](const Core::DevicePtr& drive) {
+            return isUsable(drive) && Operations::isSolidStateInterface(drive->GetValueFor(ATTR_NAME_INTERFACE));
+        });
+        if (const Core::FilterReturn caching =
+                Operations::judgeNewCachingArray(*controller, m_hasCachingArray, hasFreeSsd);
+            !caching)
+            return caching.GetUnavailableReason();
+    }
     if (const Core::FilterReturn state = judgeNewArrayState(*m_controller); !state)
         return state.GetUnavailableReason();
-    const bool hasUsableDrive = std::ranges::any_of(
-        m_unassigned, [&](const Core::DevicePtr& drive) { return isHealthyForNewArray(*drive, *controller); });
+    const bool hasUsableDrive = std::ranges::any_of(m_unassigned, isUsable);
     return std::string(::newArrayRefusal(*controller, m_arrays.size(), m_logicalDriveCount, hasUsableDrive));
 }
 
-std::size_t ClearedController::addArray(const Core::DeviceList& drives)
+std::size_t ClearedController::addArray(const Core::DeviceList& drives, bool isCaching)
 {
     takeDrives(drives);
+    m_hasCachingArray |= isCaching;
     m_arrays.emplace_back();
     return m_arrays.size() - 1;
 }

@@ -23,11 +23,12 @@ public:
     /// The array that an ARRAY statement names, or nothing.
     std::optional<std::size_t> findArray(const std::string& id) const;
     LogicalDriveNumbering numberingOf(std::size_t array) const;
-    /// Why the controller takes no new array, by its state, its limits or for want of a drive; empty where it does.
-    std::string newArrayRefusal() const;
+    /// Why the controller takes no new array, or no new caching array, by its state, its limits or for want of a
+    /// drive; empty where it does.
+    std::string newArrayRefusal(bool isCaching = false) const;
 
     /// Its number.
-    std::size_t addArray(const Core::DeviceList& drives);
+    std::size_t addArray(const Core::DeviceList& drives, bool isCaching = false);
     /// One array with one logical drive for each drive.
     void addRaid0Arrays(const Core::DeviceList& drives);
     void addLogicalDrives(std::size_t array, std::uint16_t count);
@@ -39,4 +40,5 @@ private:
     /// The numbers of each array's logical drives, as the tree gives them.
     std::vector<std::set<std::string>> m_arrays;
     std::uint16_t m_logicalDriveCount = 0;
+    bool m_hasCachingArray = false;
 };

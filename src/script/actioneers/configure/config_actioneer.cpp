@@ -167,7 +167,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
     case ArrayChoice::Existing:
         break;
     case ArrayChoice::New: {
-        if (const std::string refusal = controller.newArrayRefusal(); !refusal.empty()) {
+        if (const std::string refusal = controller.newArrayRefusal(request.isCaching); !refusal.empty()) {
             reportArrayRefused(request, refusal, m_error);
             return false;
         }
@@ -180,7 +180,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
             m_error.addError(CError::CannotCreateArray);
             return false;
         }
-        array = controller.addArray(drives);
+        array = controller.addArray(drives, request.isCaching);
         break;
     }
     }
