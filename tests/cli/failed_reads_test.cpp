@@ -285,6 +285,33 @@ TEST(FailedReads, AnArrayThatCouldNotBeReadLeavesTheOthersChangeable)
     }
 }
 
+// A data drive that did not answer leaves its array's status untold: a change of that array that its status would
+// forbid is refused as a failed read, never as an array whose status is not OK.
+TEST(FailedReads, AChangeOfAnArrayWhoseDriveDidNotAnswerIsRefusedAsAFailedRead)
+{
+    // Logical drive 3 moves up in its place.
+    const std::string deleteFromB = script(kReconfigure + "Array= B / LogicalDrive= 2 / Size= 0");
+    CommandRunner tool(example("configured.json"));
+    const Outcome whole = tool.apply(deleteFromB);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const nlohmann::json done = tool.machine();
+
+    int refused = 0;
+    for (const int number : arrayIdentifyReads(whole, {2, 3, 4, 5})) {
+        tool.setMachine(example("configured.json"));
+        const Outcome outcome = tool.failingCommand(number).apply(deleteFromB);
+        if (outcome.isClean()) {
+            EXPECT_EQ(tool.machine(), done) << "command " << number;
+            continue;
+        }
+        ++refused;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read. Array: B"))
+            << "command " << number << ": " << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number;
+    }
+    EXPECT_GT(refused, 0);
+}
+
 // The bypass path is worth a warning only, also where the array could not be read to tell whether it may take it.
 TEST(FailedReads, AnAccelerationOfAnArrayThatCouldNotBeReadWarnsAndTheRunGoesOn)
 {

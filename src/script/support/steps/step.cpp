@@ -1,5 +1,7 @@
 #include "script/support/steps/step.h"
 
+#include "core/device.h"
+#include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "script/language/statement.h"
@@ -59,11 +61,17 @@ std::string namingUnread(const Core::DevicePtr& device)
     return array.empty() ? namingArrayOfUnknownState(device) : array;
 }
 
-/// A filter gives this reason where what it judges from could not be read.
+/// A filter gives this reason where what it judges from could not be read. An array whose state could not be read
+/// shows a status that is none of its own, so any refusal of it, or of a logical drive in it, may stand for that.
 bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationName)
 {
     const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
-    return refusal && refusal->HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
+    if (!refusal)
+        return false;
+    if (refusal->HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN))
+        return true;
+    const Core::DevicePtr array = Core::findAncestor(*device, ATTR_VALUE_TYPE_ARRAY);
+    return array && !isStateRead(array);
 }
 
 } // namespace
