@@ -116,6 +116,15 @@ std::vector<Refusal> refusals()
          {3107},
          " Command \"PREDICTIVESPAREACTIVATION\" is not available. The array is transforming.",
          busyController("{}", R"([{"op": "add", "path": "/drives/3/failed", "value": true}])")},
+        // There the reason's full stop takes the place of the comma that ends the error's name.
+        {"Array= B / Drive= 1I:1:6, 1I:1:7",
+         {3014},
+         "Cannot move Array. The array is transforming.",
+         busyController("{}", R"([{"op": "add", "path": "/drives/3/failed", "value": true}])")},
+        {"Array= A / Drive= 1I:1:1, 1I:1:2",
+         {3013},
+         "Cannot shrink Array. The array is transforming.",
+         busyController("{}", R"([{"op": "add", "path": "/drives/0/failed", "value": true}])")},
     };
 }
 

@@ -16,10 +16,19 @@ std::string word(const Wording& wording, const std::string* reasonKey)
 {
     using enum Wording::Reason;
 
-    // A reason sentence brings its own full stop, which one after the prefix already ends.
+    // A reason sentence opens with its own full stop, which takes the place of the mark that closes the prefix, and
+    // ends with one, which the suffix does not repeat.
     const auto around = [&](const std::string& text) {
-        const bool stopsTwice = wording.prefix.ends_with('.') && text.starts_with('.');
-        return std::string(wording.prefix).append(stopsTwice ? text.substr(1) : text).append(wording.suffix);
+        std::string_view prefix = wording.prefix;
+        std::string_view suffix = wording.suffix;
+        if (text.starts_with('.')) {
+            prefix = prefix.substr(0, prefix.find_last_not_of(' ') + 1);
+            if (prefix.ends_with(',') || prefix.ends_with('.') || prefix.ends_with(':'))
+                prefix.remove_suffix(1);
+        }
+        if (suffix.starts_with('.') && text.ends_with('.'))
+            suffix.remove_prefix(1);
+        return std::string(prefix).append(text).append(suffix);
     };
     switch (wording.reason) {
     case Sentence:
