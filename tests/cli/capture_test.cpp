@@ -761,6 +761,44 @@ TEST_F(Capture, SaysWhereABlankControllerNumbersALogicalDriveOtherwise)
     }
 }
 
+// A caching logical drive added later to a caching array may cache a logical drive that a capture writes after it. No
+// numbering builds that on a blank controller, which makes a caching logical drive only after the one that it caches:
+// the capture says what to move rather than what to renumber.
+TEST_F(Capture, SaysWhereACachingLogicalDriveStandsBeforeTheOneThatItCaches)
+{
+    nlohmann::json controller = controllerWith();
+    for (const int ssd : {6, 7})
+        controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+    CommandRunner tool(serverOf({controller}));
+    ASSERT_TRUE(
+        tool.apply(script("Action= Configure / Method= Custom / Controller= Slot 1 / "
+                          "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 100000 / "
+                          "CachingArray= B / Drive= 1I:1:7, 1I:1:8 / CachingLogicalDrive= 2 / "
+                          "CachedLogicalDrive= 1 / RAID= 0 / Size= 20400 / "
+                          "Array= C / Drive= 1I:1:4, 1I:1:5, 1I:1:6 / LogicalDrive= 3 / RAID= 5 / Size= 100000"))
+            .isClean());
+    ASSERT_TRUE(tool.apply(script("Action= Configure / Method= Custom / Controller= Slot 1 / CachingArray= B / "
+                                  "CachingLogicalDrive= 4 / CachedLogicalDrive= 3 / RAID= 0 / Size= 20400"))
+                    .isClean());
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const std::string capture = tool.capture(fileName);
+        const bool isXml = fileName.ends_with(".xml");
+        EXPECT_TRUE(shows(
+            capture, (isXml ? "\t\t<CachingLogicalDrive ID=\"4\">" : "CachingLogicalDrive= 4") + std::string(" / ") +
+                         commentIn(fileName, "A blank controller cannot make this caching logical drive "
+                                             "before logical drive 3, which it caches, and this script "
+                                             "fails at it there: to build it there, move its caching "
+                                             "array after the array of that logical drive, with the arrays "
+                                             "lettered and the logical drives numbered in the order of "
+                                             "the script.")))
+            << capture;
+        // Renumbered alone, the script would still make logical drive 4 before logical drive 3.
+        EXPECT_THAT(capture, Not(HasSubstr("A blank controller numbers")));
+    }
+}
+
 TEST_F(Capture, AnApplyRunCreatesItsDebugFileButNeverEmptiesIt)
 {
     const std::string script = "Action= Reconfigure\nMethod= Auto\nController= Slot 1\n";

@@ -66,6 +66,15 @@ void writeXmlNotes(const ScriptWriter& script, const LogicalDrive& drive)
 /// number: so a capture of a controller whose logical drives have other numbers fails at the first of them there.
 void writeNumberingNote(const ScriptWriter& script, const LogicalDrive& drive, std::string_view keyword)
 {
+    // Renumbered, such a script would still make the caching logical drive before the one that it caches.
+    if (!drive.m_cachesLater.empty()) {
+        script.comment(
+            "A blank controller cannot make this caching logical drive before logical drive " + drive.m_cachesLater +
+            ", which it caches, and this script fails at it there: to build it there, move its caching array "
+            "after the array of that logical drive, with the arrays lettered and the logical drives "
+            "numbered in the order of the script.");
+        return;
+    }
     if (drive.m_numberOnBlank.empty())
         return;
     const std::string& own = drive.m_id;

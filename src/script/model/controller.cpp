@@ -200,13 +200,29 @@ void Controller::numberAsBlankWould()
     }
 
     int next = 1;
+    std::vector<std::string> made;
     for (Array& array : m_arrays) {
         for (LogicalDrive& drive : array.m_logicalDrives) {
             const std::string number = std::to_string(next++);
             if (number != drive.m_id)
                 drive.m_numberOnBlank = number;
             drive.m_isCached = std::ranges::find(cached, drive.m_id) != cached.end();
+            if (drive.isCaching() && !drive.m_cachedDrive.empty()) {
+                const std::string cachedId = toOneBasedText(drive.m_cachedDrive);
+                if (std::ranges::find(made, cachedId) == made.end())
+                    drive.m_cachesLater = cachedId;
+            }
+            made.push_back(drive.m_id);
         }
+    }
+    // Once its caching array is moved, the logical drives are numbered again: none is to be renumbered as it stands.
+    const auto cachesLater = [](const LogicalDrive& drive) { return !drive.m_cachesLater.empty(); };
+    if (std::ranges::none_of(
+            m_arrays, [&](const Array& array) { return std::ranges::any_of(array.m_logicalDrives, cachesLater); }))
+        return;
+    for (Array& array : m_arrays) {
+        for (LogicalDrive& drive : array.m_logicalDrives)
+            drive.m_numberOnBlank.clear();
     }
 }
 

@@ -23,6 +23,9 @@ struct LogicalDrive {
     /// where that is its own number.
     std::string m_numberOnBlank;
     bool m_isCached = false; ///< A caching logical drive of the controller names it.
+    /// Of a caching logical drive, the logical drive that it caches where a capture writes that one after it; a blank
+    /// controller cannot make it in that order, whatever the numbers.
+    std::string m_cachesLater;
     std::string m_type;
     std::string m_status;
     std::string m_hidden;
