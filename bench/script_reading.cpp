@@ -1,7 +1,8 @@
 // Reads large scripts that hold nothing but what the secret-keyword scan has to look through, and prints the best of a
 // few readings of each: about 10 MB of comment lines in the ini form, and one element of about 10 MB in the XML form;
 // then the shapes that cost the join across cuts the most: a line end after every byte, lines of only the first word of
-// a secret keyword, and thousands of comment lines between the halves of a keyword, each of whose ends may begin one.
+// a secret keyword, thousands of comment lines between the halves of a keyword, each of whose ends may begin one, and
+// comment lines of the two signs in turn after the start of one.
 // A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
 
 #include "script/errors/error_collector.h"
@@ -70,6 +71,16 @@ std::string commentsBetweenHalves()
     return kHead + repeated(block, kScriptSize);
 }
 
+/// The start of a secret keyword, then comment lines of the two signs in turn: each sign may be its typo.
+std::string commentSignsInTurn()
+{
+    constexpr int kComments = 20000;
+    std::string text = kHead + "Raid= 5 Encr\n";
+    for (int comment = 0; comment < kComments; ++comment)
+        text += comment % 2 == 0 ? ";\n" : "/\n";
+    return text;
+}
+
 std::string xmlScript()
 {
     return "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Reconfigure</Action>\n<Method>Custom</Method>\n"
@@ -115,6 +126,7 @@ int main()
         {"ini of one byte a line", "bytes.ini", oneByteLines()},
         {"ini of first words alone", "words.ini", firstWordLines()},
         {"ini of comments between halves", "halves.ini", commentsBetweenHalves(), false},
+        {"ini of comment signs in turn", "signs.ini", commentSignsInTurn(), false},
     };
     std::puts("| script | MB | best seconds of 3 |");
     std::puts("|---|---|---|");

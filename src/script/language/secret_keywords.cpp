@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -668,13 +669,25 @@ void TextAcrossCuts::clear()
     m_state = KeywordAutomaton::kNone;
 }
 
-bool TextAcrossCuts::operator==(const TextAcrossCuts& other) const
+namespace {
+
+/// As much of the end as two ends are compared by.
+std::string_view comparedEnd(const std::string& text)
 {
     const std::size_t kept = 2 * secretKeywords().longest;
-    const auto end = [&](const std::string& text) {
-        return std::string_view(text).substr(text.size() - std::min(text.size(), kept));
-    };
-    return end(m_end) == end(other.m_end);
+    return std::string_view(text).substr(text.size() - std::min(text.size(), kept));
+}
+
+} // namespace
+
+bool TextAcrossCuts::operator==(const TextAcrossCuts& other) const
+{
+    return comparedEnd(m_end) == comparedEnd(other.m_end);
+}
+
+std::size_t TextAcrossCuts::hash() const
+{
+    return std::hash<std::string_view>{}(comparedEnd(m_end));
 }
 
 bool TextAcrossCuts::mayRunOn() const

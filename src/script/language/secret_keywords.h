@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -108,6 +109,9 @@ public:
 
     /// Whether the two ends are the same, as far as a keyword that runs across could reach back into them.
     bool operator==(const TextAcrossCuts& other) const;
+
+    /// Equal for ends that are the same by `==`.
+    [[nodiscard]] std::size_t hash() const;
 
 private:
     /// How far each secret keyword that began near the end may have got, in the states that the reading of every text

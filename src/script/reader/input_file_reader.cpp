@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -266,6 +267,12 @@ std::vector<std::string_view> closingsBefore(const std::vector<Descendant>& desc
     return closings;
 }
 
+/// Ends of a text across cuts, each kept once.
+struct EndHash {
+    std::size_t operator()(const TextAcrossCuts& end) const { return end.hash(); }
+};
+using Ends = std::unordered_set<TextAcrossCuts, EndHash>;
+
 } // namespace
 
 InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError& errors)
@@ -298,12 +305,13 @@ void InputFileReader::readIni(Common::InputStream& file)
     // comment line (`commentsSince`, which only a line that is no comment continues), and one may take in comment
     // lines and the lines after them (`joins`), for as long as its end may begin a secret keyword.
     TextAcrossCuts before;
-    std::vector<TextAcrossCuts> commentsSince;
-    std::vector<TextAcrossCuts> joins;
-    // Ends that `before` or the last one kept would join alike are asked about once.
-    const auto keep = [&](std::vector<TextAcrossCuts>& ends, TextAcrossCuts&& end) {
-        if (end.mayRunOn() && !(end == before) && (ends.empty() || !(ends.back() == end)))
-            ends.push_back(std::move(end));
+    Ends commentsSince;
+    Ends joins;
+    // Ends that `before` or one kept already would join alike are asked about once, so that lines which end alike,
+    // however many, cost no more than one.
+    const auto keep = [&](Ends& ends, TextAcrossCuts&& end) {
+        if (end.mayRunOn() && !(end == before))
+            ends.insert(std::move(end));
     };
     for (int lineNumber = 1; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         const bool fits = fitsOnALine(line, lineNumber);
@@ -347,12 +355,13 @@ void InputFileReader::readIni(Common::InputStream& file)
             keep(commentsSince, std::move(comment));
         } else if (!isBlankLine(line)) {
             before.add(line);
-            std::vector<TextAcrossCuts> carried;
-            for (std::vector<TextAcrossCuts>* ends : {&joins, &commentsSince}) {
-                for (TextAcrossCuts& end : *ends) {
+            Ends carried;
+            for (const Ends* ends : {&joins, &commentsSince}) {
+                for (const TextAcrossCuts& end : *ends) {
                     if (end.mayRunOnAcross(line)) {
-                        end.add(line);
-                        keep(carried, std::move(end));
+                        TextAcrossCuts across = end;
+                        across.add(line);
+                        keep(carried, std::move(across));
                     }
                 }
             }
