@@ -465,6 +465,13 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
         "LogicalDrive= 3",
         "ArrayR0= 1I:1:1, 1I:1:2 / Array= C / Drive= 1I:1:8 / LogicalDrive= 3",
         kArrayA + kArrayB,
+        // A count of spares shares the dedicated spare of an earlier array before it takes a free drive, the drives
+        // that the controller holds now are free after the clearing, and "*" takes what is left.
+        "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:8 / LogicalDrive= 1 / RAID= 1 / Array= B / "
+        "Drive= 1I:1:3, 1I:1:4 / OnlineSpare= 1 / LogicalDrive= 2 / RAID= 1 / Array= C / Drive= 1I:1:5, 1I:1:6 / "
+        "LogicalDrive= 3 / RAID= 1",
+        "Array= A / Drive= 1I:1:1, 1I:1:8 / OnlineSpare= 1I:1:4 / LogicalDrive= 1 / RAID= 1 / Array= B / Drive= 2 / "
+        "OnlineSpare= * / LogicalDrive= 2 / RAID= 1",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);
@@ -473,6 +480,51 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
 
         EXPECT_TRUE(outcome.isClean()) << outcome;
         EXPECT_THAT(dataOn(tool), Not(Contains("first")));
+    }
+}
+
+/// A spare is given once its array is made, so the spares that the cleared controller cannot give are refused before
+/// the clearing too, with the error of the blank twin; and a count of them takes the drives that it takes there, so
+/// that a later array that names one is refused so. The controller has eight drives alike.
+TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
+{
+    const struct {
+        const char* name;
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"a count of spares that takes a drive that a later array names",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1 / LogicalDrive= 1 / RAID= 1 / Array= B / Drive= 1I:1:3 / "
+         "LogicalDrive= 2 / RAID= 0",
+         2829},
+        {"more spares than the controller has left", "Array= A / Drive= 6 / OnlineSpare= 3 / LogicalDrive= 1 / RAID= 5",
+         2877},
+        {"spares where no drive is left",
+         "Array= A / Drive= 6 / LogicalDrive= 1 / RAID= 5 / Array= B / Drive= 2 / OnlineSpare= * / LogicalDrive= 2 / "
+         "RAID= 1",
+         2877},
+        {"a spare of a one-drive array", "Array= A / Drive= 1I:1:1 / OnlineSpare= 1I:1:2 / LogicalDrive= 1 / RAID= 0",
+         2877},
+        {"a spare of an array of RAID 0 alone",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1 / LogicalDrive= 1 / RAID= 0", 2877},
+        {"a spare that the controller does not have",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:9 / LogicalDrive= 1 / RAID= 1", 2833},
+        {"a spare that an earlier array takes",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Array= B / Drive= 1I:1:3, 1I:1:4 / "
+         "OnlineSpare= 1I:1:1 / LogicalDrive= 2 / RAID= 1",
+         2833},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({controllerWith()})).apply(script(kConfigure + row.statements));
+
+        EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), Contains(row.error)) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
     }
 }
 

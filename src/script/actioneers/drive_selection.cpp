@@ -144,12 +144,10 @@ public:
 private:
     void checkSpareSharing(const Core::DevicePtr& drive, const std::string& id)
     {
-        if (!drive->HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_SPARE))
-            return;
-
-        const auto rejectSparesIn = [&](std::string_view mode, const char* verdict) {
-            for (const Core::DevicePtr& array : Core::findAssociated(drive, ASSOCIATION_SPARE_DRIVE)) {
-                if (array != m_rules.exemptArray && array->HasAttributeValue(ATTR_NAME_SPARE_REBUILD_MODE, mode))
+        const TextList modes = spareModesOf(drive);
+        const auto rejectSparesIn = [&](std::string_view rejected, const char* verdict) {
+            for (const std::string& mode : modes) {
+                if (mode == rejected)
                     addConflict(" Selected drive \"" + id + "\"" + verdict);
             }
         };
@@ -159,6 +157,27 @@ private:
         if (m_rules.rejectDedicatedSpares)
             rejectSparesIn(ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED,
                            " is an Dedicated Spare and can not be assigned as an AutoReplace Spare.");
+    }
+
+    /// The rebuild modes of the arrays other than the exempt one that have the drive as their spare.
+    TextList spareModesOf(const Core::DevicePtr& drive) const
+    {
+        TextList modes;
+        if (m_rules.unassigned) {
+            if (m_rules.spareModes) {
+                const auto [first, last] = m_rules.spareModes->equal_range(drive);
+                for (auto each = first; each != last; ++each)
+                    modes.push_back(each->second);
+            }
+            return modes;
+        }
+        if (!drive->HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_SPARE))
+            return modes;
+        for (const Core::DevicePtr& array : Core::findAssociated(drive, ASSOCIATION_SPARE_DRIVE)) {
+            if (array != m_rules.exemptArray)
+                modes.push_back(array->GetValueFor(ATTR_NAME_SPARE_REBUILD_MODE));
+        }
+        return modes;
     }
 
     void checkInterface(const Core::Device& drive, const std::string& id)

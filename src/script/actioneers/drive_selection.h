@@ -6,6 +6,7 @@
 #include "script/support/steps/step.h"
 #include "script/support/texts.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@
 inline constexpr char kAllDrives[] = "*";
 /// The drive type that lets a count or "*" take drives of several interfaces. For a list of identifiers it means none.
 inline constexpr char kAnyDriveType[] = "R0ALL";
+
+/// The rebuild mode of each array whose spare a drive is, for a controller as a change would leave it.
+using SpareModes = std::multimap<Core::DevicePtr, std::string>;
 
 struct SelectionRules {
     /// An interface value, or kAnyDriveType. Empty: that of the first drive.
@@ -28,6 +32,8 @@ struct SelectionRules {
     /// The drives that count as unassigned, for a controller as a change would leave it. Null: those that the tree
     /// shows so.
     const Core::DeviceList* unassigned = nullptr;
+    /// With `unassigned`: the spares of that controller's arrays, which exemptArray is not one of.
+    const SpareModes* spareModes = nullptr;
 };
 
 struct DriveChoice {

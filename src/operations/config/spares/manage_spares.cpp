@@ -26,18 +26,35 @@ struct SpareSet {
     SpareRebuildMode mode;
 };
 
-/// Without redundancy, a spare helps only by taking over before a drive fails.
-Core::FilterReturn checkHasUseForSpares(Schema::Array& array, const Core::Device& controller)
+/// What the use of spares for an array turns on.
+struct SpareUse {
+    std::size_t dataDrives = 0;
+    bool hasOnlyRaid0 = false;
+    /// Only a reading of every logical drive of the array tells that none of them is fault tolerant.
+    bool isRaidKnown = true;
+};
+
+/// Without redundancy, a spare helps only by taking over before a drive fails. `isConfigured` tells whether the
+/// controller has a logical drive and a physical drive that is OK.
+template <typename IsConfigured>
+Core::FilterReturn checkHasUseForSpares(const SpareUse& use, const Core::Device& controller, IsConfigured isConfigured)
 {
     const bool isPredictive = rebuildsPredictively(controller);
-    const bool hasOnlyRaid0 =
-        array.GetLogicalDriveMap().any() && !array.IsAttributeTrue(ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE);
     return Core::available()
-        .require(array.GetDataDriveMap().count() > 1 || (isPredictive && FilterConfiguredController().Apply(array)),
+        .require(use.dataDrives > 1 || (isPredictive && isConfigured()),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ONE_PHYSICAL_DRIVE)
-        // Only a reading of every logical drive of the array tells that none of them is fault tolerant.
-        .refuseIf(hasOnlyRaid0 && !isPredictive && !isTransformingKnown(array), ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
-        .refuseIf(hasOnlyRaid0 && !isPredictive, ATTR_VALUE_UNAVAILABLE_REASON_NEEDS_FAULT_TOLERANT_LOGICAL_DRIVE);
+        .refuseIf(use.hasOnlyRaid0 && !isPredictive && !use.isRaidKnown, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
+        .refuseIf(use.hasOnlyRaid0 && !isPredictive, ATTR_VALUE_UNAVAILABLE_REASON_NEEDS_FAULT_TOLERANT_LOGICAL_DRIVE);
+}
+
+Core::FilterReturn checkHasUseForSpares(Schema::Array& array, const Core::Device& controller)
+{
+    const SpareUse use{.dataDrives = array.GetDataDriveMap().count(),
+                       .hasOnlyRaid0 = array.GetLogicalDriveMap().any() &&
+                                       !array.IsAttributeTrue(ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE),
+                       .isRaidKnown = isTransformingKnown(array)};
+    return checkHasUseForSpares(use, controller,
+                                [&] { return static_cast<bool>(FilterConfiguredController().Apply(array)); });
 }
 
 Core::FilterReturn checkIsHealthy(Schema::Array& array)
@@ -141,6 +158,18 @@ Core::FilterReturn WriteManageSpareDrive::availability(Schema::Array& array) con
         .require(hasSpareCandidates(array), ATTR_VALUE_UNAVAILABLE_REASON_ASSIGNABLE_SPARES_NOT_AVAILABLE)
         .refuseIf(array.GetActiveSpareDriveMap().any(), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ACTIVE_SPARE)
         .require(FilterEncryptionCheckControllerLockout(), array);
+}
+
+Core::FilterReturn judgeSparesOfPlannedArray(const PlannedArray& array, Schema::ArrayController& controller)
+{
+    // Made, the array is healthy, not transforming and without an active spare, and it has its logical drives.
+    const SpareUse use{.dataDrives = array.dataDrives.size(),
+                       .hasOnlyRaid0 = array.hasRaid0Drive && !array.hasFaultTolerantDrive};
+    return FilterControllerStatus()
+        .Apply(controller)
+        .require(checkHasUseForSpares(use, controller, [&] { return hasHealthyDrive(controller); }))
+        .require(hasSpareCandidates(array, controller), ATTR_VALUE_UNAVAILABLE_REASON_ASSIGNABLE_SPARES_NOT_AVAILABLE)
+        .require(FilterEncryptionCheckControllerLockout(), controller);
 }
 
 void WriteManageSpareDrive::describeArguments(Schema::Array& array, Core::Capability& root)

@@ -2,7 +2,9 @@
 
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "operations/config/spares/spare_candidates.h"
 #include "schema/array/array.h"
+#include "schema/controller/array_controller.h"
 
 namespace Operations {
 
@@ -15,5 +17,8 @@ public:
     void describeArguments(Schema::Array& array, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::Array& array) override;
 };
+
+/// What the availability of the operation will say of an array once a change has made it as planned.
+Core::FilterReturn judgeSparesOfPlannedArray(const PlannedArray& array, Schema::ArrayController& controller);
 
 } // namespace Operations

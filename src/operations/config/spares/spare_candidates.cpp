@@ -15,16 +15,6 @@ using Schema::SpareRebuildMode;
 
 namespace {
 
-bool isLargeEnough(const Core::Device& drive, const Schema::Array& array)
-{
-    return drive.GetNumber(ATTR_NAME_TOTAL_BLOCKS) >= array.GetNumber(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
-}
-
-bool hasSameInterface(const Core::Device& drive, const Schema::Array& array)
-{
-    return drive.GetValueFor(ATTR_NAME_INTERFACE) == array.GetValueFor(ATTR_NAME_INTERFACE);
-}
-
 using DriveList = std::vector<std::weak_ptr<Schema::PhysicalDrive>>;
 
 /// The spare drives of a controller, in tree order. Every array of the controller asks for them.
@@ -38,10 +28,79 @@ std::shared_ptr<const DriveList> spareDrivesOf(const Core::DevicePtr& controller
     });
 }
 
+/// A drive that may stand by for an array, and what the rules of spares ask of its present role.
+struct Candidate {
+    std::shared_ptr<Schema::PhysicalDrive> drive;
+    bool isOwn = false;
+    bool isUnassigned = false;
+    /// A spare of more than one array.
+    bool isShared = false;
+    /// A spare of an array whose spares roam.
+    bool roamsElsewhere = false;
+};
+
+/// What an offer of spares needs of the array: its kind and size of drive, and the drives around it, the spares of
+/// the controller first and then its unassigned drives that are fit to join, each in tree order.
+struct SpareField {
+    std::string interface;
+    std::uint64_t blocksPerDrive = 0;
+    std::vector<Candidate> candidates;
+};
+
+bool isLargeEnough(const Core::Device& drive, std::uint64_t blocksPerDrive)
+{
+    return drive.GetNumber(ATTR_NAME_TOTAL_BLOCKS) >= blocksPerDrive;
+}
+
+bool roamsElsewhere(const Core::Device& spare, const Core::Device& controller)
+{
+    const Core::DeviceList arrays = Core::findAssociated(spare, ASSOCIATION_SPARE_DRIVE);
+    return controller.IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) && !arrays.empty() &&
+           hasRoamingSpares(*arrays.front());
+}
+
+SpareField fieldOf(const Schema::Array& array, const Core::Device& controller)
+{
+    SpareField field{.interface = array.GetValueFor(ATTR_NAME_INTERFACE),
+                     .blocksPerDrive = array.GetNumber(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE)};
+    const auto isOwn = [&](const Schema::PhysicalDrive& drive) {
+        return array.GetSpareDriveMap().test(drive.GetDeviceNumber());
+    };
+    for (const auto& weak : *spareDrivesOf(controller.GetOwner())) {
+        const auto spare = weak.lock();
+        field.candidates.push_back({.drive = spare,
+                                    .isOwn = isOwn(*spare),
+                                    .isShared = Core::findAssociated(*spare, ASSOCIATION_SPARE_DRIVE).size() > 1,
+                                    .roamsElsewhere = roamsElsewhere(*spare, controller)});
+    }
+    for (const auto& drive : collectUnassignedDrives(controller))
+        field.candidates.push_back({.drive = drive, .isOwn = isOwn(*drive), .isUnassigned = true});
+    return field;
+}
+
+SpareField fieldOf(const PlannedArray& array, const Core::Device& controller)
+{
+    SpareField field;
+    if (!array.dataDrives.empty())
+        field.interface = array.dataDrives.front()->GetValueFor(ATTR_NAME_INTERFACE);
+    // The array is as large on each drive as its smallest drive.
+    for (const auto& drive : array.dataDrives) {
+        const std::uint64_t blocks = drive->GetNumber(ATTR_NAME_TOTAL_BLOCKS);
+        field.blocksPerDrive = &drive == &array.dataDrives.front() ? blocks : std::min(field.blocksPerDrive, blocks);
+    }
+    for (const auto& spare : array.dedicatedSparesOfOthers)
+        field.candidates.push_back({.drive = spare});
+    for (const auto& drive : array.unassigned) {
+        if (isFitToJoin(*drive, controller))
+            field.candidates.push_back({.drive = drive, .isUnassigned = true});
+    }
+    return field;
+}
+
 /// A roaming spare becomes a data drive for good, so it cannot serve two arrays.
 class SpareOffer {
 public:
-    SpareOffer(const Schema::Array& array, const Core::Device& controller) : m_array(array), m_controller(controller) {}
+    SpareOffer(const SpareField& field, const Core::Device& controller) : m_field(field), m_controller(controller) {}
 
     /// The class of the drives on offer in that mode; null without any.
     Core::CapabilityPtr drivesFor(SpareRebuildMode mode) const
@@ -49,40 +108,29 @@ public:
         const auto drives = std::make_shared<CapabilityClass>(
             ATTR_NAME_UNIQUE_ID,
             Core::ArgumentShape{.type = Core::InstanceType::Device, .cardinality = Core::Cardinality::Multiple});
-        const auto offer = [&](const Schema::PhysicalDrive& drive, bool isOwn) {
-            drives->addInstance(drive.GetValueFor(ATTR_NAME_UNIQUE_ID), {.isDefault = isOwn, .isCurrent = isOwn});
+        forEachCandidate(mode, [&](const Candidate& candidate) {
+            drives->addInstance(candidate.drive->GetValueFor(ATTR_NAME_UNIQUE_ID),
+                                {.isDefault = candidate.isOwn, .isCurrent = candidate.isOwn});
             return true;
-        };
-        forEachCandidate(spares(), mode, offer);
-        forEachCandidate(collectUnassignedDrives(m_controller), mode, offer);
+        });
         drives->setCountLimits(0, drives->Children().size());
         return drives->HasChildren() ? drives : nullptr;
     }
 
     bool hasDrivesFor(SpareRebuildMode mode) const
     {
-        const auto stop = [](const Schema::PhysicalDrive&, bool) { return false; };
-        return !forEachCandidate(spares(), mode, stop) ||
-               !forEachCandidate(collectUnassignedDrives(m_controller), mode, stop);
+        return !forEachCandidate(mode, [](const Candidate&) { return false; });
     }
 
 private:
-    PhysicalDrives spares() const
-    {
-        PhysicalDrives drives;
-        for (const auto& spare : *spareDrivesOf(m_controller.GetOwner()))
-            drives.push_back(spare.lock());
-        return drives;
-    }
-
     /// Hands each of the drives that is on offer in that mode to `take`, until that answers false; answers whether it
     /// went through all of them.
     template <typename Take>
-    bool forEachCandidate(const PhysicalDrives& drives, SpareRebuildMode mode, Take take) const
+    bool forEachCandidate(SpareRebuildMode mode, Take take) const
     {
-        for (const auto& drive : drives) {
-            const bool isOwn = m_array.GetSpareDriveMap().test(drive->GetDeviceNumber());
-            if (isFit(*drive) && (isOwn ? canStay(*drive, mode) : canJoin(*drive, mode)) && !take(*drive, isOwn))
+        for (const Candidate& candidate : m_field.candidates) {
+            if (isFit(*candidate.drive) && (candidate.isOwn ? canStay(candidate, mode) : canJoin(candidate, mode)) &&
+                !take(candidate))
                 return false;
         }
         return true;
@@ -94,29 +142,32 @@ private:
                !drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_REBUILDING);
     }
 
-    bool canStay(const Core::Device& spare, SpareRebuildMode mode) const
+    bool canStay(const Candidate& spare, SpareRebuildMode mode) const
     {
-        const bool isShared = Core::findAssociated(spare, ASSOCIATION_SPARE_DRIVE).size() > 1;
-        const bool isOfUnknownSize = spare.GetNumber(ATTR_NAME_TOTAL_BLOCKS) == 0;
-        return (isOfUnknownSize || isLargeEnough(spare, m_array)) && !(isShared && mode == SpareRebuildMode::Roaming);
+        const bool isOfUnknownSize = spare.drive->GetNumber(ATTR_NAME_TOTAL_BLOCKS) == 0;
+        return (isOfUnknownSize || isLargeEnough(*spare.drive, m_field.blocksPerDrive)) &&
+               !(spare.isShared && mode == SpareRebuildMode::Roaming);
     }
 
-    bool canJoin(const Core::Device& drive, SpareRebuildMode mode) const
+    bool canJoin(const Candidate& candidate, SpareRebuildMode mode) const
     {
-        return isLargeEnough(drive, m_array) && hasSameInterface(drive, m_array) &&
-               (isUnassigned(drive) || (mode == SpareRebuildMode::Dedicated && !roamsElsewhere(drive)));
+        return isLargeEnough(*candidate.drive, m_field.blocksPerDrive) &&
+               candidate.drive->GetValueFor(ATTR_NAME_INTERFACE) == m_field.interface &&
+               (candidate.isUnassigned || (mode == SpareRebuildMode::Dedicated && !candidate.roamsElsewhere));
     }
 
-    bool roamsElsewhere(const Core::Device& spare) const
-    {
-        const Core::DeviceList arrays = Core::findAssociated(spare, ASSOCIATION_SPARE_DRIVE);
-        return m_controller.IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) && !arrays.empty() &&
-               hasRoamingSpares(*arrays.front());
-    }
-
-    const Schema::Array& m_array;
+    const SpareField& m_field;
     const Core::Device& m_controller;
 };
+
+bool hasDrivesFor(const SpareField& field, const Core::Device& controller, bool mayRoam)
+{
+    const SpareOffer offer(field, controller);
+    if (offer.hasDrivesFor(SpareRebuildMode::Dedicated))
+        return true;
+    return controller.IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) && mayRoam &&
+           offer.hasDrivesFor(SpareRebuildMode::Roaming);
+}
 
 } // namespace
 
@@ -145,7 +196,8 @@ void describeSpareCandidates(const Schema::Array& array, Core::Capability& root)
     if (!controller)
         return;
 
-    const SpareOffer offer(array, *controller);
+    const SpareField field = fieldOf(array, *controller);
+    const SpareOffer offer(field, *controller);
     const Core::CapabilityPtr dedicated = offer.drivesFor(SpareRebuildMode::Dedicated);
     if (!controller->IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED)) {
         if (dedicated)
@@ -173,11 +225,13 @@ bool hasSpareCandidates(const Schema::Array& array)
     if (!controller)
         return false;
 
-    const SpareOffer offer(array, *controller);
-    if (offer.hasDrivesFor(SpareRebuildMode::Dedicated))
-        return true;
-    return controller->IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) && mayRoam(array, *controller) &&
-           offer.hasDrivesFor(SpareRebuildMode::Roaming);
+    return hasDrivesFor(fieldOf(array, *controller), *controller, mayRoam(array, *controller));
+}
+
+bool hasSpareCandidates(const PlannedArray& array, const Core::Device& controller)
+{
+    const bool mayRoam = rebuildsPredictively(controller) || !array.hasRaid0Drive;
+    return hasDrivesFor(fieldOf(array, controller), controller, mayRoam);
 }
 
 Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::Array& array,
@@ -187,9 +241,11 @@ Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::A
     if (status != ATTR_VALUE_STATUS_OK &&
         (status != ATTR_VALUE_STATUS_PREDICTIVE_FAILURE || rebuildsPredictively(controller)))
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_STATUS_NOT_OK);
-    if (!hasSameInterface(drive, array) || drive.HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_DATA))
+    if (drive.GetValueFor(ATTR_NAME_INTERFACE) != array.GetValueFor(ATTR_NAME_INTERFACE) ||
+        drive.HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_DATA))
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
-    if (drive.HasAttribute(ATTR_NAME_TOTAL_BLOCKS) && !isLargeEnough(drive, array))
+    if (drive.HasAttribute(ATTR_NAME_TOTAL_BLOCKS) &&
+        !isLargeEnough(drive, array.GetNumber(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE)))
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_SPARE_DRIVE_SIZE_TOO_SMALL);
     return Core::success();
 }

@@ -4,6 +4,7 @@
 
 #include "core/capability.h"
 #include "core/operation_return.h"
+#include "operations/config/array/drive_rules.h"
 #include "schema/visitors.h"
 
 namespace Operations {
@@ -16,6 +17,20 @@ void describeSpareCandidates(const Schema::Array& array, Core::Capability& root)
 
 /// Whether describeSpareCandidates would offer anything; it stops at the first drive on offer.
 bool hasSpareCandidates(const Schema::Array& array);
+
+/// An array that a change is to make, on its controller as the change leaves that up to the array: its data drives,
+/// what its logical drives will be, the drives that are unassigned then, and the spares of the other arrays whose
+/// spares are dedicated then.
+struct PlannedArray {
+    PhysicalDrives dataDrives;
+    bool hasRaid0Drive = false;
+    bool hasFaultTolerantDrive = false;
+    PhysicalDrives unassigned;
+    PhysicalDrives dedicatedSparesOfOthers;
+};
+
+/// Whether the spare operation will offer the array anything once it is made.
+bool hasSpareCandidates(const PlannedArray& array, const Core::Device& controller);
 
 /// Fails with the reason why the drive cannot be a spare of the array.
 Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::Array& array,

@@ -38,11 +38,15 @@ Core::FilterReturn FilterControllerStatusHBAMode::judge(Core::Device& controller
                   "The controller has connected physical drives with mismatched port modes.");
 }
 
+bool hasHealthyDrive(const Core::Device& controller)
+{
+    return Core::findDescendant(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+                                {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK}}) != nullptr;
+}
+
 Core::FilterReturn FilterConfiguredController::judge(Core::Device& controller) const
 {
-    const bool isConfigured =
-        Schema::shownLogicalDrives(controller).value_or(0) != 0 &&
-        Core::findDescendant(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK}});
+    const bool isConfigured = Schema::shownLogicalDrives(controller).value_or(0) != 0 && hasHealthyDrive(controller);
     return Core::available().require(isConfigured, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED,
                                      "There are no logical drives on this controller");
 }

@@ -19,6 +19,9 @@ class FilterControllerStatusHBAMode final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;
 };
 
+/// A physical drive of the controller is OK.
+bool hasHealthyDrive(const Core::Device& controller);
+
 /// The controller has a logical drive, and a physical drive that is OK.
 class FilterConfiguredController final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;

@@ -7,6 +7,8 @@
 #include "operations/config/array/drive_rules.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/controller/array_controller.h"
+#include "schema/drive/physical_drive.h"
+#include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 
 #include <algorithm>
@@ -26,7 +28,8 @@ bool isFreedByClearing(const Core::Device& drive)
 
 ClearedController::ClearedController(const Core::DevicePtr& controller) : m_controller(controller)
 {
-    for (const Core::DevicePtr& drive : Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
+    m_drives = Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+    for (const Core::DevicePtr& drive : m_drives) {
         if (isFreedByClearing(*drive))
             m_unassigned.push_back(drive);
     }
@@ -69,6 +72,7 @@ std::string ClearedController::newArrayRefusal(bool isCaching) const
 std::size_t ClearedController::addArray(const Core::DeviceList& drives, bool isCaching)
 {
     takeDrives(drives);
+    m_dataDrives.push_back(drives);
     m_hasCachingArray |= isCaching;
     m_arrays.emplace_back();
     return m_arrays.size() - 1;
@@ -91,4 +95,72 @@ void ClearedController::takeDrives(const Core::DeviceList& drives)
 {
     for (const Core::DevicePtr& drive : drives)
         m_unassigned.remove(drive);
+}
+
+namespace {
+
+Operations::PhysicalDrives physicalDrives(const Core::DeviceList& drives)
+{
+    return Core::ofClass<Schema::PhysicalDrive>(drives);
+}
+
+} // namespace
+
+SpareTarget ClearedController::spareTargetOf(std::size_t array) const
+{
+    const Core::DeviceList& drives = m_dataDrives.at(array);
+    SpareTarget target{.controller = m_controller,
+                       .interface = drives.empty() ? "" : drives.front()->GetValueFor(ATTR_NAME_INTERFACE),
+                       .unassigned = &m_unassigned,
+                       .spareModes = &m_spareModes};
+    for (const Core::DevicePtr& spare : sparesOf(array))
+        target.present.push_back(getPhysicalDriveId(spare));
+    for (const Core::DevicePtr& spare : dedicatedSpares())
+        target.dedicatedSparesOfOthers.push_back(getPhysicalDriveId(spare));
+    return target;
+}
+
+Operations::PlannedArray ClearedController::plannedArray(std::size_t array, bool hasRaid0Drive,
+                                                         bool hasFaultTolerantDrive) const
+{
+    return {.dataDrives = physicalDrives(m_dataDrives.at(array)),
+            .hasRaid0Drive = hasRaid0Drive,
+            .hasFaultTolerantDrive = hasFaultTolerantDrive,
+            .unassigned = physicalDrives(m_unassigned),
+            .dedicatedSparesOfOthers = physicalDrives(dedicatedSpares())};
+}
+
+void ClearedController::addSpares(std::size_t array, const Core::DeviceList& spares, const std::string& mode)
+{
+    // Without a mode the spares of a new array are dedicated.
+    auto& [ownSpares, rebuildMode] = m_spares[array];
+    rebuildMode = mode.empty() ? ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED : mode;
+    for (const Core::DevicePtr& spare : spares) {
+        ownSpares.push_back(spare);
+        m_spareModes.emplace(spare, rebuildMode);
+    }
+    takeDrives(spares);
+}
+
+Core::DeviceList ClearedController::sparesOf(std::size_t array) const
+{
+    const auto spares = m_spares.find(array);
+    if (spares == m_spares.end())
+        return {};
+    Core::DeviceList inTreeOrder;
+    for (const Core::DevicePtr& drive : m_drives) {
+        if (std::ranges::find(spares->second.first, drive) != spares->second.first.end())
+            inTreeOrder.push_back(drive);
+    }
+    return inTreeOrder;
+}
+
+Core::DeviceList ClearedController::dedicatedSpares() const
+{
+    Core::DeviceList dedicated;
+    for (const auto& [array, spares] : m_spares) {
+        if (spares.second == ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED)
+            dedicated.splice(dedicated.end(), sparesOf(array));
+    }
+    return dedicated;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "operations/config/spares/spare_candidates.h"
 #include "script/actioneers/configure/logical_drive_section.h"
+#include "script/actioneers/steps/spare_selection.h"
 
 #include <vector>
 
@@ -34,6 +36,14 @@ public:
     void addLogicalDrives(std::size_t array, std::uint16_t count);
     void takeDrives(const Core::DeviceList& drives);
 
+    /// The array as spares are chosen for it, and as the spare operation judges it once it is made with logical
+    /// drives of the given kinds. An array keeps them for as long as the view does.
+    SpareTarget spareTargetOf(std::size_t array) const;
+    std::size_t dataDriveCount(std::size_t array) const { return m_dataDrives.at(array).size(); }
+    Operations::PlannedArray plannedArray(std::size_t array, bool hasRaid0Drive, bool hasFaultTolerantDrive) const;
+    /// Makes them its spares in that rebuild mode; they are no longer unassigned.
+    void addSpares(std::size_t array, const Core::DeviceList& spares, const std::string& mode);
+
 private:
     Core::DevicePtr m_controller;
     Core::DeviceList m_unassigned;
@@ -41,4 +51,17 @@ private:
     std::vector<std::set<std::string>> m_arrays;
     std::uint16_t m_logicalDriveCount = 0;
     bool m_hasCachingArray = false;
+    /// The data drives of each array.
+    std::vector<Core::DeviceList> m_dataDrives;
+    /// The drives, in tree order.
+    Core::DeviceList m_drives;
+    /// Of each drive that is a spare, the rebuild mode of each array that it serves.
+    SpareModes m_spareModes;
+    /// The spares of each array that has some, and their rebuild mode.
+    std::map<std::size_t, std::pair<Core::DeviceList, std::string>> m_spares;
+
+    /// Those of the array, in tree order.
+    Core::DeviceList sparesOf(std::size_t array) const;
+    /// Those of the arrays whose spares are dedicated, array by array.
+    Core::DeviceList dedicatedSpares() const;
 };

@@ -6,6 +6,8 @@
 #include "interface/vocabulary.h"
 #include "operations/config/array/drive_selection.h"
 #include "operations/config/left_undone.h"
+#include "operations/config/logical_drive/creation/array_traits.h"
+#include "operations/config/spares/manage_spares.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_section.h"
 #include "script/actioneers/controller/clearing.h"
@@ -194,16 +196,69 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
                             return count.has_value();
                         });
 
-    // Spares named one by one are taken from the drives that later arrays can have; a count of them is not known
-    // to take any one drive.
+    return builds &&
+           (!asksForSpares(section.lastValue(ONLINE_SPARE)) || checkSparesOn(controller, *array, section, *drives));
+}
+
+/// As the run gives a new array its spares once it has made its logical drives: the configure's error where the
+/// array will not take spares or the list cannot be had, and otherwise the spares leave the drives that later arrays
+/// can have. Where the view cannot tell what the spare operation will judge from, it judges nothing and takes only the
+/// drives named one by one.
+bool CConfigActioneer::checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
+                                     const Sections& logicalDrives)
+{
     const std::string spares = section.lastValue(ONLINE_SPARE);
-    if (builds && asksForSpares(spares) && !isNumber(spares) && spares != kAllDrives) {
-        const DriveChoice choice = selectPhysicalDrives(
-            controller.device(), spares, {.unassignedOnly = true, .unassigned = &controller.unassigned()});
-        if (choice.problems.empty())
-            controller.takeDrives(choice.drives);
+    const std::string mode = section.lastValue(ONLINE_SPARE_MODE);
+    const std::optional<Operations::PlannedArray> planned = planArray(controller, array, section, logicalDrives);
+    auto* device = dynamic_cast<Schema::ArrayController*>(controller.device().get());
+    if (!planned || !device) {
+        if (!isNumber(spares) && spares != kAllDrives && spares != OptionWord::kYes) {
+            const DriveChoice choice = selectPhysicalDrives(
+                controller.device(), spares, {.unassignedOnly = true, .unassigned = &controller.unassigned()});
+            if (choice.problems.empty())
+                controller.takeDrives(choice.drives);
+        }
+        return true;
     }
-    return builds;
+
+    if (const Core::FilterReturn available = Operations::judgeSparesOfPlannedArray(*planned, *device); !available) {
+        reportSparesUnavailable(available.GetUnavailableReason(), m_error);
+        return false;
+    }
+    const SpareTarget target = controller.spareTargetOf(array);
+    const std::optional<Core::DeviceList> chosen =
+        selectSpares(target, spares, SparePolicy::forConfigure(target, mode), m_error);
+    if (chosen)
+        controller.addSpares(array, *chosen, mode);
+    return chosen.has_value();
+}
+
+/// What the spare operation judges a new array by: the RAID levels of its logical drives, where the script names
+/// them or one drive leaves no other than RAID 0, and the controller's spare mode, where the script leaves it as it is.
+std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const ClearedController& controller,
+                                                                    std::size_t array, const Section& section,
+                                                                    const Sections& logicalDrives) const
+{
+    const bool changesSpareMode = std::ranges::any_of(m_workPairs, [&](const workPair& block) {
+        const CommandType* statement = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
+        return block.controller == section.controller && statement &&
+               (statement->m_text == ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD) !=
+                   Operations::rebuildsPredictively(*controller.device());
+    });
+    if (changesSpareMode || section.has(CACHING_ARRAY))
+        return std::nullopt;
+
+    const bool isOneDrive = controller.dataDriveCount(array) == 1;
+    bool hasRaid0Drive = isOneDrive && !logicalDrives.empty();
+    bool hasFaultTolerantDrive = false;
+    for (const Section& drive : logicalDrives) {
+        const std::string raid = drive.lastValue(RAID);
+        if (raid.empty() && !isOneDrive)
+            return std::nullopt;
+        hasRaid0Drive |= raid == ATTR_VALUE_RAID_0;
+        hasFaultTolerantDrive |= !raid.empty() && raid != ATTR_VALUE_RAID_0;
+    }
+    return controller.plannedArray(array, hasRaid0Drive, hasFaultTolerantDrive);
 }
 
 bool CConfigActioneer::configureController(const workPair& block)

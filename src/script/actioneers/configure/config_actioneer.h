@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operations/config/spares/spare_candidates.h"
 #include "script/actioneers/actioneer.h"
 
 class ClearedController;
@@ -17,6 +18,10 @@ private:
     bool checkBuildsWhenCleared();
     bool checkBuildsOn(ClearedController& controller, const workPair& block);
     bool checkArrayBuildsOn(ClearedController& controller, const Section& section);
+    bool checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
+                       const Sections& logicalDrives);
+    std::optional<Operations::PlannedArray> planArray(const ClearedController& controller, std::size_t array,
+                                                      const Section& section, const Sections& logicalDrives) const;
     bool configureController(const workPair& block);
     bool resetOnce(const workPair& block);
     bool configureArrays(const workPair& block);

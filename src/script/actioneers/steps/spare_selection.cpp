@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "script/language/keyword_table.h"
 #include "script/model/drive_listings.h"
+#include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 
 #include <algorithm>
@@ -15,44 +16,62 @@ namespace {
 constexpr std::string_view kNoSpare = OptionWord::kNo;
 constexpr std::string_view kOneSpare = OptionWord::kYes;
 
-TextList presentSpares(const Core::DevicePtr& array)
+/// Its dedicated spares of the other arrays, each once, unless it has them already.
+TextList sharableSpares(const SpareTarget& target)
 {
-    return getAssociatedDriveIds(array, ASSOCIATION_SPARE_DRIVE);
-}
-
-/// The dedicated spares of the other arrays, each once, unless this array has them already.
-TextList sharableSpares(const Core::DevicePtr& array)
-{
-    const TextList ofOthers = getArraySpareIds(array->GetParent(), array->GetValueFor(ATTR_NAME_ARRAY_LABEL));
     TextList sharable;
-    for (const std::string& id : listDifference(presentSpares(array), ofOthers)) {
+    for (const std::string& id : listDifference(target.present, target.dedicatedSparesOfOthers)) {
         if (!listContains(sharable, id))
             sharable.push_back(id);
     }
     return sharable;
 }
 
-SelectionRules spareRules(const Core::DevicePtr& array)
+SelectionRules spareRules(const SpareTarget& target)
 {
-    return {.requireStatusOK = true, .rejectAutoReplaceSpares = true, .exemptArray = array};
+    return {.requireStatusOK = true,
+            .rejectAutoReplaceSpares = true,
+            .exemptArray = target.array,
+            .unassigned = target.unassigned,
+            .spareModes = target.spareModes};
 }
 
-bool qualifies(const std::string& candidate, const Core::DevicePtr& array, const SparePolicy& policy)
+TextList unassignedIds(const SpareTarget& target)
+{
+    if (!target.unassigned)
+        return getUnassignedDriveIds(target.controller);
+    TextList ids;
+    for (const Core::DevicePtr& drive : *target.unassigned)
+        ids.push_back(getPhysicalDriveId(drive));
+    return ids;
+}
+
+/// Whether the drive is unassigned or a spare.
+bool isFreeOrSpare(const Core::DevicePtr& drive, const SpareTarget& target)
+{
+    if (!target.unassigned)
+        return drive->HasAnyAttributeValue(ATTR_NAME_DRIVE_TYPE,
+                                           {ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, ATTR_VALUE_DRIVE_TYPE_SPARE});
+    return std::ranges::find(*target.unassigned, drive) != target.unassigned->end() ||
+           (target.spareModes && target.spareModes->contains(drive));
+}
+
+bool qualifies(const std::string& candidate, const SpareTarget& target, const SparePolicy& policy)
 {
     SelectionRules rules = policy.rules;
-    rules.driveType = getArrayDriveInterface(array);
+    rules.driveType = target.interface;
     rules.unassignedOnly = policy.candidatesMustBeUnassigned;
-    const DriveChoice choice = selectPhysicalDrives(array->GetParent(), candidate, rules);
+    const DriveChoice choice = selectPhysicalDrives(target.controller, candidate, rules);
     return choice.problems.empty() && choice.drives.size() == 1;
 }
 
 /// Fewer than `count` if too few qualify.
-TextList chooseIds(const Core::DevicePtr& array, std::size_t count, const SparePolicy& policy)
+TextList chooseIds(const SpareTarget& target, std::size_t count, const SparePolicy& policy)
 {
-    TextList ids = presentSpares(array);
+    TextList ids = target.present;
     ids.resize(std::min(ids.size(), count));
     for (const std::string& candidate : policy.candidates) {
-        if (ids.size() < count && qualifies(candidate, array, policy))
+        if (ids.size() < count && qualifies(candidate, target, policy))
             ids.push_back(candidate);
     }
     return ids;
@@ -65,18 +84,18 @@ void warnOfUnhealthy(const DriveChoice& choice, CError& errors)
                           ": The status of drive \"" + id + "\" is not OK. Spare will not be added.");
 }
 
-std::optional<Core::DeviceList> selectByCount(const Core::DevicePtr& array, const std::string& spareList,
+std::optional<Core::DeviceList> selectByCount(const SpareTarget& target, const std::string& spareList,
                                               const SparePolicy& policy, CError& errors)
 {
-    const std::size_t most = presentSpares(array).size() + policy.candidates.size();
+    const std::size_t most = target.present.size() + policy.candidates.size();
     const std::size_t count = spareList == kOneSpare ? 1 : spareList == kAllDrives ? most : parseSize(spareList);
-    const TextList ids = chooseIds(array, count, policy);
+    const TextList ids = chooseIds(target, count, policy);
     if (count > most || (ids.size() < count && !policy.blamesListForShortage)) {
         errors.addError(CError::NoSuitableSpares);
         return std::nullopt;
     }
 
-    const DriveChoice choice = selectPhysicalDrives(array->GetParent(), joinWithCommas(ids), policy.rules);
+    const DriveChoice choice = selectPhysicalDrives(target.controller, joinWithCommas(ids), policy.rules);
     warnOfUnhealthy(choice, errors);
     if (choice.problems.empty() && choice.drives.size() == count)
         return choice.drives;
@@ -84,16 +103,15 @@ std::optional<Core::DeviceList> selectByCount(const Core::DevicePtr& array, cons
     return std::nullopt;
 }
 
-std::optional<Core::DeviceList> selectByIds(const Core::DevicePtr& array, const std::string& spareList,
+std::optional<Core::DeviceList> selectByIds(const SpareTarget& target, const std::string& spareList,
                                             const SparePolicy& policy, CError& errors)
 {
-    const DriveChoice choice = selectPhysicalDrives(array->GetParent(), spareList, policy.rules);
+    const DriveChoice choice = selectPhysicalDrives(target.controller, spareList, policy.rules);
     warnOfUnhealthy(choice, errors);
 
     bool isSound = true;
     for (const Core::DevicePtr& drive : choice.drives) {
-        if (!drive->HasAnyAttributeValue(ATTR_NAME_DRIVE_TYPE,
-                                         {ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, ATTR_VALUE_DRIVE_TYPE_SPARE})) {
+        if (!isFreeOrSpare(drive, target)) {
             errors.addError(CError::InvalidSpare, " \"" + spareList + "\"");
             isSound = false;
         }
@@ -107,14 +125,22 @@ std::optional<Core::DeviceList> selectByIds(const Core::DevicePtr& array, const 
 
 } // namespace
 
-SparePolicy SparePolicy::forConfigure(const Core::DevicePtr& array, const std::string& mode)
+SpareTarget SpareTarget::of(const Core::DevicePtr& array)
+{
+    return {.controller = array->GetParent(),
+            .interface = getArrayDriveInterface(array),
+            .present = getAssociatedDriveIds(array, ASSOCIATION_SPARE_DRIVE),
+            .dedicatedSparesOfOthers = getArraySpareIds(array->GetParent(), array->GetValueFor(ATTR_NAME_ARRAY_LABEL)),
+            .array = array};
+}
+
+SparePolicy SparePolicy::forConfigure(const SpareTarget& target, const std::string& mode)
 {
     const bool autoReplace = mode == ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING;
-    SparePolicy policy{
-        .candidates = getUnassignedDriveIds(array->GetParent()), .rules = spareRules(array), .listProblemPrefix = ": "};
+    SparePolicy policy{.candidates = unassignedIds(target), .rules = spareRules(target), .listProblemPrefix = ": "};
     policy.rules.rejectDedicatedSpares = autoReplace;
     if (!autoReplace) {
-        const TextList sharable = sharableSpares(array);
+        const TextList sharable = sharableSpares(target);
         policy.candidates.insert(policy.candidates.begin(), sharable.rbegin(), sharable.rend());
     }
     return policy;
@@ -122,13 +148,14 @@ SparePolicy SparePolicy::forConfigure(const Core::DevicePtr& array, const std::s
 
 SparePolicy SparePolicy::forReconfigure(const Core::DevicePtr& array)
 {
-    SparePolicy policy{.candidates = getUnassignedDriveIds(array->GetParent()),
-                       .rules = spareRules(array),
+    const SpareTarget target = SpareTarget::of(array);
+    SparePolicy policy{.candidates = unassignedIds(target),
+                       .rules = spareRules(target),
                        .candidatesMustBeUnassigned = true,
                        .blamesListForShortage = true,
                        .listProblemPrefix = " "};
     // They count towards "*", although they never qualify.
-    const TextList sharable = sharableSpares(array);
+    const TextList sharable = sharableSpares(target);
     policy.candidates.insert(policy.candidates.end(), sharable.begin(), sharable.end());
     return policy;
 }
@@ -138,12 +165,12 @@ bool asksForSpares(const std::string& spareList)
     return !spareList.empty() && spareList != kNoSpare;
 }
 
-std::optional<Core::DeviceList> selectSpares(const Core::DevicePtr& array, const std::string& spareList,
+std::optional<Core::DeviceList> selectSpares(const SpareTarget& target, const std::string& spareList,
                                              const SparePolicy& policy, CError& errors)
 {
     if (!asksForSpares(spareList))
         return Core::DeviceList();
     if (spareList == kOneSpare || spareList == kAllDrives || isNumber(spareList))
-        return selectByCount(array, spareList, policy, errors);
-    return selectByIds(array, spareList, policy, errors);
+        return selectByCount(target, spareList, policy, errors);
+    return selectByIds(target, spareList, policy, errors);
 }

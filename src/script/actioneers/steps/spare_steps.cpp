@@ -18,6 +18,11 @@ using namespace Interface::Vocabulary;
 namespace {
 
 constexpr const char* kManageSpares = OPERATION_WRITE_MANAGE_SPARE_DRIVE;
+/// A configure script's spares for an array.
+constexpr Step kAddSpares{kManageSpares,
+                          {CError::NoSuitableSpares,
+                           {.suffix = ". The operation is unavailable.", .reason = Wording::Reason::SentenceOrBlank}}};
+
 constexpr char kModeNotAvailable[] = ": Requested spare mode is not available.";
 
 struct ModeConflict {
@@ -99,7 +104,7 @@ bool changeModeAlone(const Core::DevicePtr& array, const std::string& mode, CErr
 
 bool changeSpareSet(const Core::DevicePtr& array, const std::string& spareList, std::string mode, CError& errors)
 {
-    const auto selected = selectSpares(array, spareList, SparePolicy::forReconfigure(array), errors);
+    const auto selected = selectSpares(SpareTarget::of(array), spareList, SparePolicy::forReconfigure(array), errors);
     if (!selected)
         return false;
 
@@ -130,15 +135,13 @@ bool createSpares(const Section& section, const Core::DevicePtr& array, CError& 
     const bool keepsSpares = spareList.empty() || staysWithoutSpares(array, spareList);
     if (keepsSpares && !changesMode(array, mode))
         return true;
-    constexpr Step::Report kCannotAddSpares = {
-        CError::NoSuitableSpares,
-        {.suffix = ". The operation is unavailable.", .reason = Wording::Reason::SentenceOrBlank}};
-    if (!Step{kManageSpares, kCannotAddSpares}.checkAvailable(array, errors))
+    if (!kAddSpares.checkAvailable(array, errors))
         return false;
 
     Core::DeviceList spares = sparesOf(array);
     if (!keepsSpares) {
-        const auto selected = selectSpares(array, spareList, SparePolicy::forConfigure(array, mode), errors);
+        const SpareTarget target = SpareTarget::of(array);
+        const auto selected = selectSpares(target, spareList, SparePolicy::forConfigure(target, mode), errors);
         if (!selected)
             return false;
         spares = admittedToMode(*selected, mode, " Spare will not be added.", errors);
@@ -154,6 +157,11 @@ bool createSpares(const Section& section, const Core::DevicePtr& array, CError& 
         errors.addError(CError::InvalidSpare, ": " + getFailureReasonText({}, result));
     }
     return result.IsSuccess();
+}
+
+void reportSparesUnavailable(const std::string& reason, CError& errors)
+{
+    kAddSpares.reportUnavailable(&reason, errors);
 }
 
 bool changeSpares(const Core::DevicePtr& array, const std::string& spareList, const std::string& mode, CError& errors)

@@ -13,6 +13,9 @@ struct Section;
 /// For an array section of a configure script. `array` may be null. False after an error.
 [[nodiscard]] bool createSpares(const Section& section, const Core::DevicePtr& array, CError& errors);
 
+/// As createSpares reports that the array's spares are not available for `reason`.
+void reportSparesUnavailable(const std::string& reason, CError& errors);
+
 /// For a reconfigure script; rediscovers the controller after a change. A mode that cannot be had is reported but
 /// yields true.
 [[nodiscard]] bool changeSpares(const Core::DevicePtr& array, const std::string& spareList, const std::string& mode,
