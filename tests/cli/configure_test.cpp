@@ -421,6 +421,13 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / CachingArray= B / Drive= 1I:1:6 / CachingArray= C / "
                   "Drive= 1I:1:7 / CachingLogicalDrive= 2 / CachedLogicalDrive= 1",
          2886},
+        {"a RAID level that the drives of a later array cannot carry",
+         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Array= B / Drive= 1I:1:2, 1I:1:3 / LogicalDrive= 2 / RAID= 5",
+         2842},
+        {"logical drives larger together than their drives",
+         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 300000 / Repeat= 2", 2843},
+        {"a strip size beyond the controller's",
+         "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / StripSize= 512", 2844},
         {"a controller in HBA mode",
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 3 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
          2829},
@@ -472,6 +479,9 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
         "LogicalDrive= 3 / RAID= 1",
         "Array= A / Drive= 1I:1:1, 1I:1:8 / OnlineSpare= 1I:1:4 / LogicalDrive= 1 / RAID= 1 / Array= B / Drive= 2 / "
         "OnlineSpare= * / LogicalDrive= 2 / RAID= 1",
+        // A mirror of four drives is RAID 1+0, and each size is whole drives' worth.
+        "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4 / LogicalDrive= 1 / RAID= 1 / StripSize= 256 / Sectors= 63 / "
+        "Size= MAX / Array= B / Drive= 1I:1:5 / LogicalDrive= Next / Size= 250000 / Repeat= 2",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);

@@ -36,29 +36,29 @@ struct Capabilities : testing::Test {
 TEST_F(Capabilities, EachChoiceOfANewLogicalDriveNarrowsTheNext)
 {
     device->offer(OPERATION_WRITE_CREATE_LOGICAL_DRIVE).describe = describeLayouts;
-    const Core::OperationPtr create = device->GetOperation(OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
+    const Core::CapabilityPtr create = getCapabilities(device, OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
 
     std::string raid = ATTR_VALUE_RAID_1;
-    preferRaid10(device, create, raid);
+    preferRaid10(create, raid);
     EXPECT_EQ(raid, ATTR_VALUE_RAID_10);
-    EXPECT_EQ(getDefaultRaidLevel(device, create), ATTR_VALUE_RAID_10);
-    EXPECT_FALSE(isRaidSupported(device, nullptr, raid));
+    EXPECT_EQ(getDefaultRaidLevel(create), ATTR_VALUE_RAID_10);
+    EXPECT_FALSE(isRaidSupported(nullptr, raid));
 
-    EXPECT_TRUE(isValidParityGroups(device, create, raid, "1"));
-    EXPECT_FALSE(isValidParityGroups(device, create, raid, ""));
-    EXPECT_TRUE(isValidParityGroups(device, create, ATTR_VALUE_RAID_50, "2"));
-    EXPECT_FALSE(isValidParityGroups(device, create, ATTR_VALUE_RAID_50, "1"));
+    EXPECT_TRUE(isValidParityGroups(create, raid, "1"));
+    EXPECT_FALSE(isValidParityGroups(create, raid, ""));
+    EXPECT_TRUE(isValidParityGroups(create, ATTR_VALUE_RAID_50, "2"));
+    EXPECT_FALSE(isValidParityGroups(create, ATTR_VALUE_RAID_50, "1"));
 
-    EXPECT_EQ(getDefaultStripeSize(device, create, raid, "1"), "512");
-    EXPECT_EQ(getDefaultStripeSize(device, create, ATTR_VALUE_RAID_50, "2"), "128");
-    EXPECT_EQ(getDefaultStripeSize(device, create, ATTR_VALUE_RAID_50, "3"), "");
-    EXPECT_FALSE(isValidStripeSize(device, create, raid, "1", "128"));
+    EXPECT_EQ(getDefaultStripeSize(create, raid, "1"), "512");
+    EXPECT_EQ(getDefaultStripeSize(create, ATTR_VALUE_RAID_50, "2"), "128");
+    EXPECT_EQ(getDefaultStripeSize(create, ATTR_VALUE_RAID_50, "3"), "");
+    EXPECT_FALSE(isValidStripeSize(create, raid, "1", "128"));
 
-    EXPECT_EQ(getDefaultSectors(device, create, raid, "1", "512"), "32");
-    EXPECT_FALSE(isValidSectors(device, create, raid, "1", "512", "63"));
-    EXPECT_THAT(getLogicalDriveLimits(device, create, ATTR_VALUE_RAID_50, "2", "128", "32"),
+    EXPECT_EQ(getDefaultSectors(create, raid, "1", "512"), "32");
+    EXPECT_FALSE(isValidSectors(create, raid, "1", "512", "63"));
+    EXPECT_THAT(getLogicalDriveLimits(create, ATTR_VALUE_RAID_50, "2", "128", "32"),
                 testing::FieldsAre("32640", "200000"));
-    EXPECT_THAT(getLogicalDriveLimits(device, create, raid, "1", "512", "63"), testing::FieldsAre("", ""));
+    EXPECT_THAT(getLogicalDriveLimits(create, raid, "1", "512", "63"), testing::FieldsAre("", ""));
 }
 
 TEST_F(Capabilities, AMigrationDefaultsToTwoParityGroups)

@@ -12,13 +12,16 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
+/// A cache is held by SSDs only.
+bool servesPurpose(const Core::Device& drive, ArrayPurpose purpose)
+{
+    return purpose != ArrayPurpose::Caching || isSolidStateInterface(drive.GetValueFor(ATTR_NAME_INTERFACE));
+}
+
 PhysicalDrives eligibleDrives(const Core::Device& controller, ArrayPurpose purpose)
 {
     PhysicalDrives drives = collectUnassignedDrives(controller);
-    if (purpose == ArrayPurpose::Caching) {
-        std::erase_if(
-            drives, [](const auto& drive) { return !isSolidStateInterface(drive->GetValueFor(ATTR_NAME_INTERFACE)); });
-    }
+    std::erase_if(drives, [&](const auto& drive) { return !servesPurpose(*drive, purpose); });
     return drives;
 }
 
@@ -86,6 +89,11 @@ Core::OperationReturn WriteCreateArray::addArray(ArrayPurpose purpose, const Dri
         drive->SetAttribute(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_DATA);
     controller.AddDevice(array);
     return result;
+}
+
+bool canJoinNewArray(const Core::Device& drive, const Core::Device& controller, ArrayPurpose purpose)
+{
+    return isFitToJoin(drive, controller) && servesPurpose(drive, purpose);
 }
 
 Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, bool hasCachingArray, bool hasFreeSsd)

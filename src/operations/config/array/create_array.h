@@ -49,6 +49,9 @@ protected:
     const char* pNameImpl() const override { return Interface::Vocabulary::OPERATION_WRITE_CREATE_CACHING_ARRAY; }
 };
 
+/// Whether a drive that is unassigned, or that a clearing would leave so, can be in a new array for that purpose.
+bool canJoinNewArray(const Core::Device& drive, const Core::Device& controller, ArrayPurpose purpose);
+
 /// What the creation of a caching array asks before what the creation of every array asks: that the controller
 /// supports SSD caching, the status and the memory of its cache, that it has no caching array yet and has a free SSD.
 Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, bool hasCachingArray, bool hasFreeSsd);

@@ -43,10 +43,15 @@ std::uint64_t minLogicalDriveBlocks(std::uint8_t sectorsPerTrack)
 
 std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const RaidLayout& layout, const Geometry& geometry)
 {
+    return maxLogicalDriveBlocks(array, Core::ancestor<Schema::ArrayController>(array).get(), layout, geometry);
+}
+
+std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const Schema::ArrayController* controller,
+                                    const RaidLayout& layout, const Geometry& geometry)
+{
     if (!layout.isValid())
         return 0;
 
-    const auto controller = Core::ancestor<Schema::ArrayController>(array);
     return LogicalDrive::ComputeLogicalDriveSectors({
         .freeBlocks = array.GetNumber(ATTR_NAME_FREE_BLOCKS),
         .driveCount = layout.driveCount,

@@ -28,6 +28,10 @@ std::uint64_t minLogicalDriveBlocks(std::uint8_t sectorsPerTrack);
 /// What the free space of the array gives. 0 for a layout that is not valid, or without a stripe size.
 std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const RaidLayout& layout, const Geometry& geometry);
 
+/// The same on `controller`, which the array need not belong to yet.
+std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const Schema::ArrayController* controller,
+                                    const RaidLayout& layout, const Geometry& geometry);
+
 /// States the size in whole cylinders while they can be counted in 16 bits, and else in blocks. The sectors must not
 /// be 0.
 void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint8_t sectorsPerTrack);

@@ -26,18 +26,42 @@ struct Geometry {
     std::uint64_t alignment = kDefaultAlignment; ///< In bytes.
 };
 
-void addDrive(Geometry& geometry, const PHYSICAL_DRIVE_STATUS& drive, std::uint64_t blocks)
+/// What one data drive brings to the geometry.
+struct DriveSize {
+    std::uint64_t blocks = 0;
+    std::uint32_t reservedBlocks = 0;
+    std::uint64_t blockSize = 0;
+    std::uint64_t physicalBlockSize = 0;
+};
+
+DriveSize sizeOf(const PHYSICAL_DRIVE_STATUS& drive, std::uint64_t blocks)
 {
-    if (blocks < geometry.totalBlocks) {
-        geometry.totalBlocks = blocks;
-        geometry.reservedBlocks = drive.dwReservedBlocks;
-        geometry.blockSize = drive.wLogicalBlockSize;
+    const unsigned exponent = drive.bLogicalBlocksPerPhysicalBlock % std::numeric_limits<std::uint64_t>::digits;
+    return {.blocks = blocks,
+            .reservedBlocks = drive.dwReservedBlocks,
+            .blockSize = drive.wLogicalBlockSize,
+            .physicalBlockSize = std::uint64_t{drive.wLogicalBlockSize} << exponent};
+}
+
+/// As the reading of the drive has published it.
+DriveSize sizeOf(const Schema::PhysicalDrive& drive)
+{
+    return {.blocks = drive.GetNumber(ATTR_NAME_TOTAL_BLOCKS),
+            .reservedBlocks = drive.GetNumber<std::uint32_t>(ATTR_NAME_RIS_BLOCKS),
+            .blockSize = drive.GetNumber(ATTR_NAME_BLOCK_SIZE),
+            .physicalBlockSize = drive.GetNumber(ATTR_NAME_NATIVE_BLOCK_SIZE)};
+}
+
+void addDrive(Geometry& geometry, const DriveSize& drive)
+{
+    if (drive.blocks < geometry.totalBlocks) {
+        geometry.totalBlocks = drive.blocks;
+        geometry.reservedBlocks = drive.reservedBlocks;
+        geometry.blockSize = drive.blockSize;
     }
 
     // The last drive decides, not the strictest: captured scripts hold offsets and sizes that were worked out so.
-    const unsigned exponent = drive.bLogicalBlocksPerPhysicalBlock % std::numeric_limits<std::uint64_t>::digits;
-    const std::uint64_t physicalBlockSize = std::uint64_t{drive.wLogicalBlockSize} << exponent;
-    geometry.alignment = leastCommonMultiple(physicalBlockSize, geometry.blockSize);
+    geometry.alignment = leastCommonMultiple(drive.physicalBlockSize, geometry.blockSize);
 }
 
 /// The first data drive that calls itself usable; null when there is none.
@@ -91,7 +115,7 @@ void ReadArrayInfo::readDriveGeometry(Schema::Array& array, Findings& findings)
             findings.drivesUsable = false;
             break;
         }
-        addDrive(geometry, *drive, blockCount(array, *drive));
+        addDrive(geometry, sizeOf(*drive, blockCount(array, *drive)));
     }
 
     if (!findings.drivesUsable) {
@@ -104,6 +128,30 @@ void ReadArrayInfo::readDriveGeometry(Schema::Array& array, Findings& findings)
     if (drive)
         publishDriveKind(array, drive);
     publishAccelerationMode(array);
+}
+
+void ReadArrayInfo::describePlanned(Schema::Array& array, const Core::Devices<Schema::PhysicalDrive>& drives)
+{
+    // A drive whose size was not read counts as one that is not usable.
+    Geometry geometry{.totalBlocks = std::numeric_limits<std::uint64_t>::max()};
+    for (const auto& drive : drives) {
+        if (!drive->HasAttribute(ATTR_NAME_TOTAL_BLOCKS)) {
+            geometry = {};
+            break;
+        }
+        addDrive(geometry, sizeOf(*drive));
+    }
+    if (drives.empty())
+        geometry = {};
+    publishGeometry(array, geometry);
+    if (!drives.empty()) {
+        array.AddAttribute(ATTR_NAME_INTERFACE, drives.back()->GetValueFor(ATTR_NAME_INTERFACE));
+        array.AddAttribute(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT,
+                           drives.back()->GetValueFor(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT));
+    }
+
+    Findings findings;
+    (void)readLogicalDriveLayout(array, findings); // Without a logical drive there is nothing to read, nor to fail.
 }
 
 } // namespace Operations

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/terms/storage.h"
 #include "schema/array/array.h"
@@ -12,6 +13,10 @@ class ReadArrayInfo final
     : public Core::TwoPassReadOperation<Interface::StorageMod::Array::OPERATION_READ_ARRAY_INFO, Schema::Array> {
 public:
     Core::OperationReturn visit(Schema::Array& array) override;
+
+    /// Publishes on an array that is planned outside the tree, of drives that discovery has read, the geometry and
+    /// free space that its reading will find once it is made, before its first logical drive. Nothing is sent.
+    static void describePlanned(Schema::Array& array, const Core::Devices<Schema::PhysicalDrive>& drives);
 
 private:
     /// What the drives and logical drives reveal that bears on the array's status.

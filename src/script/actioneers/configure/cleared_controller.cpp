@@ -1,10 +1,14 @@
 #include "script/actioneers/configure/cleared_controller.h"
 
+#include "core/capability.h"
 #include "core/device_queries.h"
 #include "core/filter.h"
 #include "interface/vocabulary.h"
 #include "operations/config/array/create_array.h"
 #include "operations/config/array/drive_rules.h"
+#include "operations/config/array/drive_selection.h"
+#include "operations/config/logical_drive/creation/capabilities.h"
+#include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
@@ -56,7 +60,7 @@ std::string ClearedController::newArrayRefusal(bool isCaching) const
     const auto isUsable = [&](const Core::DevicePtr& drive) { return isHealthyForNewArray(*drive, *controller); };
     if (isCaching) {
         const bool hasFreeSsd = std::ranges::any_of(m_unassigned, [&](const Core::DevicePtr& drive) {
-            return isUsable(drive) && Operations::isSolidStateInterface(drive->GetValueFor(ATTR_NAME_INTERFACE));
+            return Operations::canJoinNewArray(*drive, *controller, Operations::ArrayPurpose::Caching);
         });
         if (const Core::FilterReturn caching =
                 Operations::judgeNewCachingArray(*controller, m_hasCachingArray, hasFreeSsd);
@@ -163,4 +167,33 @@ Core::DeviceList ClearedController::dedicatedSpares() const
             dedicated.splice(dedicated.end(), sparesOf(array));
     }
     return dedicated;
+}
+
+void ClearedController::planLayout(std::size_t array, const Core::DeviceList& drives, const std::string& spareMode)
+{
+    // Whether RAID 0 may have roaming spares depends on the predictive spare activation, which the run sets anew after
+    // the clearing has brought the controller's defaults back.
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    if (!controller || spareMode == ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING)
+        return;
+    const Operations::PhysicalDrives dataDrives = physicalDrives(drives);
+
+    // The array stays outside the tree: the controller has it only once the run makes it.
+    std::shared_ptr<Schema::Array> planned;
+    if (!Operations::WriteCreateArray::createArray(
+            Operations::ArrayPurpose::Data, Operations::DriveSelection(*controller, dataDrives), *controller, planned))
+        return;
+    Operations::ReadArrayInfo::describePlanned(*planned, dataDrives);
+    m_plannedArrays[array] = std::move(planned);
+}
+
+Core::CapabilityPtr ClearedController::layoutOffer(std::size_t array) const
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    const auto planned = m_plannedArrays.find(array);
+    if (!controller || planned == m_plannedArrays.end() || !m_arrays.at(array).empty())
+        return nullptr;
+    auto offered = std::make_shared<Core::Capability>();
+    Operations::describeCreationArguments(*planned->second, *controller, *offered);
+    return offered;
 }

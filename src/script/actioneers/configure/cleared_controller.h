@@ -1,9 +1,11 @@
 #pragma once
 
 #include "operations/config/spares/spare_candidates.h"
+#include "schema/visitors.h"
 #include "script/actioneers/configure/logical_drive_section.h"
 #include "script/actioneers/steps/spare_selection.h"
 
+#include <map>
 #include <vector>
 
 /// A controller as the clearing of its configuration leaves it: no array, no logical drive, and every drive that an
@@ -43,6 +45,12 @@ public:
     Operations::PlannedArray plannedArray(std::size_t array, bool hasRaid0Drive, bool hasFaultTolerantDrive) const;
     /// Makes them its spares in that rebuild mode; they are no longer unassigned.
     void addSpares(std::size_t array, const Core::DeviceList& spares, const std::string& mode);
+    /// Lays a data array out as its creation would, of the drives of its data, unless its section asks for roaming
+    /// spares. Nothing is sent.
+    void planLayout(std::size_t array, const Core::DeviceList& drives, const std::string& spareMode);
+    /// What the creation of a logical drive offers on a planned array; null where that depends on logical drives that
+    /// the script puts on it before, whose room on each drive is what the controller reports once it has made them.
+    Core::CapabilityPtr layoutOffer(std::size_t array) const;
 
 private:
     Core::DevicePtr m_controller;
@@ -64,4 +72,5 @@ private:
     Core::DeviceList sparesOf(std::size_t array) const;
     /// Those of the arrays whose spares are dedicated, array by array.
     Core::DeviceList dedicatedSpares() const;
+    std::map<std::size_t, std::shared_ptr<Schema::Array>> m_plannedArrays;
 };

@@ -183,14 +183,17 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
             return false;
         }
         array = controller.addArray(drives, request.isCaching);
+        // A caching array holds caching logical drives, whose room is judged on the logical drive that they cache.
+        if (!request.isCaching)
+            controller.planLayout(*array, drives, request.spareMode);
         break;
     }
     }
 
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     const bool builds = drives && std::ranges::all_of(*drives, [&](const Section& drive) {
-                            const std::optional<std::uint16_t> count =
-                                checkLogicalDriveSection(drive, controller.numberingOf(*array), m_error);
+                            const std::optional<std::uint16_t> count = checkLogicalDriveSection(
+                                drive, controller.numberingOf(*array), controller.layoutOffer(*array), m_error);
                             if (count)
                                 controller.addLogicalDrives(*array, *count);
                             return count.has_value();

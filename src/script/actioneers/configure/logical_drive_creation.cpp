@@ -96,6 +96,73 @@ std::string mebibytes(std::uint64_t blocks)
     return std::to_string(blocks / kBlocksPerMebibyte) + " MB";
 }
 
+bool sizeIsPerVolume(const LogicalDriveRequest& request)
+{
+    return !asksForLargestSize(request.size);
+}
+
+bool refuseLayout(CError::errorTypes code, const std::string& requested, const LogicalDriveRequest& request,
+                  CError& errors)
+{
+    errors.addError(code, "," + volumeOf(request) + ", Requested: " + requested);
+    return false;
+}
+
+bool refuseRaid(const LogicalDriveRequest& request, CError& errors)
+{
+    return refuseLayout(CError::InvalidRaid, "RAID" + getRaidLevelText(request.raid), request, errors);
+}
+
+/// Fills in the defaults of a data logical drive's layout from what its creation offers, and finds the limits of its
+/// size under that layout. False after a report.
+bool settleDataLayout(const Core::CapabilityPtr& offered, LogicalDriveRequest& request, SizeLimits& limits,
+                      CError& errors)
+{
+    std::string& raid = request.raid;
+    if (raid.empty())
+        raid = getDefaultRaidLevel(offered);
+    if (!isRaidSupported(offered, raid))
+        return refuseRaid(request, errors);
+
+    const std::string& groups = request.parityGroups;
+    if (!isValidParityGroups(offered, raid, groups))
+        return refuseLayout(CError::InvalidParityGroups, groups, request, errors);
+
+    std::string& stripe = request.stripeBlocks;
+    if (stripe.empty())
+        stripe = getDefaultStripeSize(offered, raid, groups);
+    else if (!isValidStripeSize(offered, raid, groups, stripe))
+        return refuseLayout(CError::InvalidStripSize, blocksToStripeSize(stripe), request, errors);
+
+    std::string& sectors = request.sectors;
+    if (sectors.empty())
+        sectors = getDefaultSectors(offered, raid, groups, stripe);
+    else if (!isValidSectors(offered, raid, groups, stripe, sectors))
+        return refuseLayout(CError::InvalidSectors, sectors, request, errors);
+
+    limits = getLogicalDriveLimits(offered, raid, groups, stripe, sectors);
+    return true;
+}
+
+/// The size of each logical drive in blocks, within the limits; nothing after a report.
+std::optional<std::uint64_t> settleSize(const LogicalDriveRequest& request, const SizeLimits& limits, CError& errors)
+{
+    const std::uint64_t minimum = parseSize(limits.minimum);
+    const std::uint64_t maximum = parseSize(limits.maximum);
+    if (minimum == 0 && maximum == 0) {
+        refuseRaid(request, errors);
+        return std::nullopt;
+    }
+
+    const std::uint64_t blocks = getRequestedSizeBlocks(request.size, request.sizeBlocks, limits.maximum);
+    const std::uint64_t total = sizeIsPerVolume(request) ? multiplySize(blocks, request.count) : blocks;
+    if (minimum <= blocks && total <= maximum)
+        return blocks;
+    errors.addError(CError::InvalidSize, volumeOf(request) + ", Requested: " + mebibytes(blocks) +
+                                             ", Min: " + mebibytes(minimum) + ", Max: " + mebibytes(maximum));
+    return std::nullopt;
+}
+
 /// Fills in the defaults of one request as it goes. Nothing is sent before the whole request has been found sound.
 class Creation {
 public:
@@ -108,16 +175,13 @@ public:
 private:
     CError::errorTypes failureCode() const;
     std::string volume() const { return volumeOf(m_request); }
-    bool sizeIsPerVolume() const;
 
     bool findOperation();
     bool checkOffers(const Core::DevicePtr& device, std::string_view reasonPrefix);
 
-    bool settleDataLayout();
     void settleCacheLayout();
-    bool settleSize();
-    bool refuseLayout(CError::errorTypes code, const std::string& requested);
-    bool refuseRaid() { return refuseLayout(CError::InvalidRaid, "RAID" + getRaidLevelText(m_request.raid)); }
+    /// False after a report; a new array is dropped again then.
+    bool settleLayout();
     bool abandon(CError::errorTypes code, std::string detail);
 
     void addLayoutArguments();
@@ -150,12 +214,7 @@ bool Creation::run()
     if (!findOperation())
         return false;
 
-    preferRaid10(m_array, m_operation, m_request.raid);
-    if (m_request.isCaching)
-        settleCacheLayout();
-    else if (!settleDataLayout())
-        return false;
-    if (!settleSize())
+    if (!settleLayout())
         return false;
 
     addLayoutArguments();
@@ -165,11 +224,6 @@ bool Creation::run()
 CError::errorTypes Creation::failureCode() const
 {
     return creationFailureCode(m_request);
-}
-
-bool Creation::sizeIsPerVolume() const
-{
-    return !asksForLargestSize(m_request.size);
 }
 
 bool Creation::findOperation()
@@ -194,40 +248,12 @@ bool Creation::checkOffers(const Core::DevicePtr& device, std::string_view reaso
     return creationStep(m_request, reasonPrefix, fallback).checkAvailable(device, m_errors, m_array);
 }
 
-bool Creation::settleDataLayout()
-{
-    std::string& raid = m_request.raid;
-    if (raid.empty())
-        raid = getDefaultRaidLevel(m_array, m_operation);
-    if (!isRaidSupported(m_array, m_operation, raid))
-        return refuseRaid();
-
-    const std::string& groups = m_request.parityGroups;
-    if (!isValidParityGroups(m_array, m_operation, raid, groups))
-        return refuseLayout(CError::InvalidParityGroups, groups);
-
-    std::string& stripe = m_request.stripeBlocks;
-    if (stripe.empty())
-        stripe = getDefaultStripeSize(m_array, m_operation, raid, groups);
-    else if (!isValidStripeSize(m_array, m_operation, raid, groups, stripe))
-        return refuseLayout(CError::InvalidStripSize, blocksToStripeSize(stripe));
-
-    std::string& sectors = m_request.sectors;
-    if (sectors.empty())
-        sectors = getDefaultSectors(m_array, m_operation, raid, groups, stripe);
-    else if (!isValidSectors(m_array, m_operation, raid, groups, stripe, sectors))
-        return refuseLayout(CError::InvalidSectors, sectors);
-
-    m_limits = getLogicalDriveLimits(m_array, m_operation, raid, groups, stripe, sectors);
-    return true;
-}
-
 void Creation::settleCacheLayout()
 {
     if (m_request.raid.empty())
         m_request.raid = ATTR_VALUE_RAID_0;
     m_request.sectors = kCacheSectors;
-    m_limits = getRaidSizeRange(m_cachedDrive, m_operation, m_request.raid);
+    m_limits = getRaidSizeRange(getCapabilities(m_cachedDrive, m_operation), m_request.raid);
 
     if (m_request.size == kSmallestCacheAsCaptured)
         m_request.size = kSmallestCache;
@@ -238,24 +264,22 @@ void Creation::settleCacheLayout()
     }
 }
 
-bool Creation::settleSize()
+bool Creation::settleLayout()
 {
-    const std::uint64_t minimum = parseSize(m_limits.minimum);
-    const std::uint64_t maximum = parseSize(m_limits.maximum);
-    if (minimum == 0 && maximum == 0)
-        return refuseRaid();
+    const Core::CapabilityPtr offered = getCapabilities(m_array, m_operation);
+    preferRaid10(offered, m_request.raid);
+    if (m_request.isCaching)
+        settleCacheLayout();
+    else if (!settleDataLayout(offered, m_request, m_limits, m_errors)) {
+        deleteArrayIfEmpty(m_array, m_errors);
+        return false;
+    }
 
-    m_blocks = getRequestedSizeBlocks(m_request.size, m_request.sizeBlocks, m_limits.maximum);
-    const std::uint64_t total = sizeIsPerVolume() ? multiplySize(m_blocks, m_request.count) : m_blocks;
-    if (minimum <= m_blocks && total <= maximum)
-        return true;
-    return abandon(CError::InvalidSize, volume() + ", Requested: " + mebibytes(m_blocks) +
-                                            ", Min: " + mebibytes(minimum) + ", Max: " + mebibytes(maximum));
-}
-
-bool Creation::refuseLayout(CError::errorTypes code, const std::string& requested)
-{
-    return abandon(code, "," + volume() + ", Requested: " + requested);
+    const std::optional<std::uint64_t> blocks = settleSize(m_request, m_limits, m_errors);
+    if (!blocks)
+        deleteArrayIfEmpty(m_array, m_errors);
+    m_blocks = blocks.value_or(0);
+    return blocks.has_value();
 }
 
 bool Creation::abandon(CError::errorTypes code, std::string detail)
@@ -273,8 +297,8 @@ void Creation::addLayoutArguments()
         {ATTR_NAME_STRIPE_SIZE, m_request.stripeBlocks},
         {ATTR_NAME_SECTORS, m_request.sectors},
         {ATTR_NAME_USEABLE_BLOCKS, std::to_string(m_blocks)},
-        {ATTR_NAME_USEABLE_BLOCKS_MODIFIER,
-         sizeIsPerVolume() ? ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME : ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_TOTAL},
+        {ATTR_NAME_USEABLE_BLOCKS_MODIFIER, sizeIsPerVolume(m_request) ? ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME
+                                                                       : ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_TOTAL},
         {ATTR_NAME_VOLUMES_TO_CREATE, std::to_string(m_request.count)},
         {ATTR_NAME_AUTO_REENUMERATE, Operations::kReenumerateYes},
     };
@@ -406,6 +430,13 @@ void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::st
 {
     const std::string fallback = volumeOf(request);
     creationStep(request, "", fallback).reportUnavailable(reason, errors);
+}
+
+bool checkLogicalDriveLayout(const Core::CapabilityPtr& offered, LogicalDriveRequest request, CError& errors)
+{
+    preferRaid10(offered, request.raid);
+    SizeLimits limits;
+    return settleDataLayout(offered, request, limits, errors) && settleSize(request, limits, errors);
 }
 
 bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors)

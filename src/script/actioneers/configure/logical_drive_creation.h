@@ -35,6 +35,11 @@ struct LogicalDriveRequest {
 /// layout or the creation was at fault.
 [[nodiscard]] bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors);
 
+/// The tests of createLogicalDrive of a data logical drive's layout and size, against `offered`: what its creation
+/// offers on the array. False after the report that createLogicalDrive would give.
+[[nodiscard]] bool checkLogicalDriveLayout(const Core::CapabilityPtr& offered, LogicalDriveRequest request,
+                                           CError& errors);
+
 /// The report of createLogicalDrive where the array takes no new logical drive for `reason`, or where the logical
 /// drive that a cache is for is not there (null).
 void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::string* reason, CError& errors);

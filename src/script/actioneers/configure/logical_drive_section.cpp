@@ -199,7 +199,7 @@ LogicalDriveNumbering LogicalDriveNumbering::of(const Core::DevicePtr& array)
 }
 
 std::optional<std::uint16_t> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
-                                                      CError& errors)
+                                                      const Core::CapabilityPtr& offered, CError& errors)
 {
     std::optional<LogicalDriveRequest> request = readRequest(section, numbering, errors);
     if (!request)
@@ -222,6 +222,8 @@ std::optional<std::uint16_t> checkLogicalDriveSection(const Section& section, co
         reportLogicalDriveRefused(*request, nullptr, errors);
         return std::nullopt;
     }
+    if (!request->isCaching && offered && !checkLogicalDriveLayout(offered, *request, errors))
+        return std::nullopt;
     return request->count;
 }
 

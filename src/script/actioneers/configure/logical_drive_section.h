@@ -21,9 +21,11 @@ struct LogicalDriveNumbering {
     static LogicalDriveNumbering of(const Core::DevicePtr& array);
 };
 
-/// The checks of configureLogicalDrives that need no layout of the array, for a controller that the tree does not show
-/// as it will be when the section runs: the section's statements and numbering, and, as the creation asks them of the
-/// tree, the controller's limit and the logical drive that a cache is for. How many logical drives the section makes;
-/// nothing after a report.
-[[nodiscard]] std::optional<std::uint16_t>
-checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering, CError& errors);
+/// The checks of configureLogicalDrives for a controller that the tree does not show as it will be when the section
+/// runs: the section's statements and numbering, and, as the creation asks them of the tree, the controller's limit
+/// and the logical drive that a cache is for; then, where `offered` is what the creation of a logical drive offers on
+/// the array as it will be, the layout and size of a data logical drive (null: they are not judged). How many logical
+/// drives the section makes; nothing after a report.
+[[nodiscard]] std::optional<std::uint16_t> checkLogicalDriveSection(const Section& section,
+                                                                    const LogicalDriveNumbering& numbering,
+                                                                    const Core::CapabilityPtr& offered, CError& errors);

@@ -8,7 +8,6 @@
 using namespace Interface::Vocabulary;
 using Core::CapabilityPtr;
 using Core::DevicePtr;
-using Core::OperationPtr;
 
 namespace {
 
@@ -52,80 +51,77 @@ SizeLimits limitsOf(const CapabilityPtr& size)
 
 } // namespace
 
-CapabilityPtr getRaidCapability(const DevicePtr& array, const OperationPtr& create, const std::string& raid)
+CapabilityPtr getRaidCapability(const CapabilityPtr& offered, const std::string& raid)
 {
-    return findCapability(getCapabilities(array, create), ATTR_NAME_RAID, raid);
+    return findCapability(offered, ATTR_NAME_RAID, raid);
 }
 
-bool isRaidSupported(const DevicePtr& array, const OperationPtr& create, const std::string& raid)
+bool isRaidSupported(const CapabilityPtr& offered, const std::string& raid)
 {
-    return getRaidCapability(array, create, raid) != nullptr;
+    return getRaidCapability(offered, raid) != nullptr;
 }
 
-std::string getDefaultRaidLevel(const DevicePtr& array, const OperationPtr& create)
+std::string getDefaultRaidLevel(const CapabilityPtr& offered)
 {
-    const CapabilityPtr levels = findArgumentClass(getCapabilities(array, create), ATTR_NAME_RAID);
+    const CapabilityPtr levels = findArgumentClass(offered, ATTR_NAME_RAID);
     const CapabilityPtr level = levels ? levels->defaultInstance() : nullptr;
     return level ? level->value() : "";
 }
 
-void preferRaid10(const DevicePtr& array, const OperationPtr& create, std::string& raid)
+void preferRaid10(const CapabilityPtr& offered, std::string& raid)
 {
-    if (raid == ATTR_VALUE_RAID_1 && !isRaidSupported(array, create, raid) &&
-        isRaidSupported(array, create, ATTR_VALUE_RAID_10))
+    if (raid == ATTR_VALUE_RAID_1 && !isRaidSupported(offered, raid) && isRaidSupported(offered, ATTR_VALUE_RAID_10))
         raid = ATTR_VALUE_RAID_10;
 }
 
-bool isValidParityGroups(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
-                         const std::string& groups)
+bool isValidParityGroups(const CapabilityPtr& offered, const std::string& raid, const std::string& groups)
 {
     if (!hasParityGroups(raid))
         return groups == kSingleGroup;
-    return findParityGroups(getRaidCapability(array, create, raid), groups) != nullptr;
+    return findParityGroups(getRaidCapability(offered, raid), groups) != nullptr;
 }
 
-CapabilityPtr getStripeSizeCapability(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
-                                      const std::string& groups, const std::string& stripe)
+CapabilityPtr getStripeSizeCapability(const CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                                      const std::string& stripe)
 {
-    return findStripeSize(getRaidCapability(array, create, raid), groups, stripe);
+    return findStripeSize(getRaidCapability(offered, raid), groups, stripe);
 }
 
-bool isValidStripeSize(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
-                       const std::string& groups, const std::string& stripe)
+bool isValidStripeSize(const CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                       const std::string& stripe)
 {
-    return getStripeSizeCapability(array, create, raid, groups, stripe) != nullptr;
+    return getStripeSizeCapability(offered, raid, groups, stripe) != nullptr;
 }
 
-std::string getDefaultStripeSize(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
-                                 const std::string& groups)
+std::string getDefaultStripeSize(const CapabilityPtr& offered, const std::string& raid, const std::string& groups)
 {
-    return getDefaultCapabilityValue(findLayout(getRaidCapability(array, create, raid), groups), ATTR_NAME_STRIPE_SIZE);
+    return getDefaultCapabilityValue(findLayout(getRaidCapability(offered, raid), groups), ATTR_NAME_STRIPE_SIZE);
 }
 
-bool isValidSectors(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
-                    const std::string& groups, const std::string& stripe, const std::string& sectors)
+bool isValidSectors(const CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                    const std::string& stripe, const std::string& sectors)
 {
-    const CapabilityPtr stripeSize = getStripeSizeCapability(array, create, raid, groups, stripe);
+    const CapabilityPtr stripeSize = getStripeSizeCapability(offered, raid, groups, stripe);
     return findCapability(stripeSize, ATTR_NAME_SECTORS, sectors) != nullptr;
 }
 
-std::string getDefaultSectors(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
-                              const std::string& groups, const std::string& stripe)
+std::string getDefaultSectors(const CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                              const std::string& stripe)
 {
-    return getDefaultCapabilityValue(getStripeSizeCapability(array, create, raid, groups, stripe), ATTR_NAME_SECTORS);
+    return getDefaultCapabilityValue(getStripeSizeCapability(offered, raid, groups, stripe), ATTR_NAME_SECTORS);
 }
 
-SizeLimits getLogicalDriveLimits(const DevicePtr& array, const OperationPtr& create, const std::string& raid,
-                                 const std::string& groups, const std::string& stripe, const std::string& sectors)
+SizeLimits getLogicalDriveLimits(const CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                                 const std::string& stripe, const std::string& sectors)
 {
-    const CapabilityPtr stripeSize = getStripeSizeCapability(array, create, raid, groups, stripe);
+    const CapabilityPtr stripeSize = getStripeSizeCapability(offered, raid, groups, stripe);
     const CapabilityPtr geometry = findCapability(stripeSize, ATTR_NAME_SECTORS, sectors);
     return limitsOf(dependentClass(geometry ? geometry : stripeSize));
 }
 
-SizeLimits getRaidSizeRange(const DevicePtr& device, const OperationPtr& create, const std::string& raid)
+SizeLimits getRaidSizeRange(const CapabilityPtr& offered, const std::string& raid)
 {
-    return limitsOf(dependentClass(getRaidCapability(device, create, raid)));
+    return limitsOf(dependentClass(getRaidCapability(offered, raid)));
 }
 
 CapabilityPtr getMigrateRaidCapability(const DevicePtr& logicalDrive, const std::string& raid)

@@ -14,39 +14,36 @@ struct SizeLimits {
     std::string maximum;
 };
 
-// Creation: `create` is the operation of `array` that makes a logical drive or a caching logical drive.
+// Creation: `offered` is the capability tree of the operation that makes a logical drive or a caching logical drive,
+// for the array or the logical drive to be cached (getCapabilities).
 
-Core::CapabilityPtr getRaidCapability(const Core::DevicePtr& array, const Core::OperationPtr& create,
-                                      const std::string& raid);
-bool isRaidSupported(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid);
-std::string getDefaultRaidLevel(const Core::DevicePtr& array, const Core::OperationPtr& create);
+Core::CapabilityPtr getRaidCapability(const Core::CapabilityPtr& offered, const std::string& raid);
+bool isRaidSupported(const Core::CapabilityPtr& offered, const std::string& raid);
+std::string getDefaultRaidLevel(const Core::CapabilityPtr& offered);
 
 /// Turns RAID 1 into RAID 10 where only that is offered, as it is for more than two drives.
-void preferRaid10(const Core::DevicePtr& array, const Core::OperationPtr& create, std::string& raid);
+void preferRaid10(const Core::CapabilityPtr& offered, std::string& raid);
 
 /// A level without parity groups takes exactly "1".
-bool isValidParityGroups(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid,
-                         const std::string& groups);
+bool isValidParityGroups(const Core::CapabilityPtr& offered, const std::string& raid, const std::string& groups);
 
-Core::CapabilityPtr getStripeSizeCapability(const Core::DevicePtr& array, const Core::OperationPtr& create,
-                                            const std::string& raid, const std::string& groups,
-                                            const std::string& stripe);
-bool isValidStripeSize(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid,
-                       const std::string& groups, const std::string& stripe);
-std::string getDefaultStripeSize(const Core::DevicePtr& array, const Core::OperationPtr& create,
-                                 const std::string& raid, const std::string& groups);
+Core::CapabilityPtr getStripeSizeCapability(const Core::CapabilityPtr& offered, const std::string& raid,
+                                            const std::string& groups, const std::string& stripe);
+bool isValidStripeSize(const Core::CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                       const std::string& stripe);
+std::string getDefaultStripeSize(const Core::CapabilityPtr& offered, const std::string& raid,
+                                 const std::string& groups);
 
-bool isValidSectors(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid,
-                    const std::string& groups, const std::string& stripe, const std::string& sectors);
-std::string getDefaultSectors(const Core::DevicePtr& array, const Core::OperationPtr& create, const std::string& raid,
-                              const std::string& groups, const std::string& stripe);
+bool isValidSectors(const Core::CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                    const std::string& stripe, const std::string& sectors);
+std::string getDefaultSectors(const Core::CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                              const std::string& stripe);
 
-SizeLimits getLogicalDriveLimits(const Core::DevicePtr& array, const Core::OperationPtr& create,
-                                 const std::string& raid, const std::string& groups, const std::string& stripe,
-                                 const std::string& sectors);
+SizeLimits getLogicalDriveLimits(const Core::CapabilityPtr& offered, const std::string& raid, const std::string& groups,
+                                 const std::string& stripe, const std::string& sectors);
 
 /// For a caching logical drive, whose size depends on the level alone.
-SizeLimits getRaidSizeRange(const Core::DevicePtr& device, const Core::OperationPtr& create, const std::string& raid);
+SizeLimits getRaidSizeRange(const Core::CapabilityPtr& offered, const std::string& raid);
 
 // Migration and extension of a logical drive that exists
 

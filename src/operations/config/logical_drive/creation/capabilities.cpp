@@ -56,7 +56,7 @@ CapabilityPtr CreationOffer::sectorCounts(const RaidLayout& layout) const
     const auto counts = std::make_shared<CapabilityClass>(ATTR_NAME_SECTORS);
     const std::uint16_t largestStripe = Schema::LogicalDrive::GetMaxParityStripeSize(m_controller);
     for (const std::uint8_t sectors : {kLargeSectorsPerTrack, kDefaultSectorsPerTrack}) {
-        const std::uint64_t largest = maxLogicalDriveBlocks(m_array, layout, {largestStripe, sectors});
+        const std::uint64_t largest = maxLogicalDriveBlocks(m_array, &m_controller, layout, {largestStripe, sectors});
         if (largest >= minLogicalDriveBlocks(sectors))
             addSizes(counts->addInstance(std::to_string(sectors)), sectors, largest);
     }
@@ -146,24 +146,35 @@ void addVolumeOptions(Capability& root, const Schema::Array& array, const Core::
     addLogicalDriveNameClass(root, "");
 }
 
+void addVisibilityChoices(Capability& root)
+{
+    if (Schema::capabilityMask().m_EnablePLIMMasking)
+        return;
+    root.addChoices(ATTR_NAME_AUTO_REENUMERATE, {kReenumerateYes, kReenumerateNo}, kReenumerateNo);
+    root.addChoices(ATTR_NAME_VOLUME_VISIBLE, {ATTR_VALUE_VOLUME_VISIBLE_TRUE, ATTR_VALUE_VOLUME_VISIBLE_FALSE},
+                    ATTR_VALUE_VOLUME_VISIBLE_TRUE);
+}
+
 } // namespace
 
 void describeCreationArguments(Schema::Array& array, Capability& root)
 {
-    if (!Schema::capabilityMask().m_EnablePLIMMasking) {
-        root.addChoices(ATTR_NAME_AUTO_REENUMERATE, {kReenumerateYes, kReenumerateNo}, kReenumerateNo);
-        root.addChoices(ATTR_NAME_VOLUME_VISIBLE, {ATTR_VALUE_VOLUME_VISIBLE_TRUE, ATTR_VALUE_VOLUME_VISIBLE_FALSE},
-                        ATTR_VALUE_VOLUME_VISIBLE_TRUE);
-    }
+    if (const auto controller = Core::ancestor<Schema::ArrayController>(array))
+        describeCreationArguments(array, *controller, root);
+    else
+        addVisibilityChoices(root);
+}
 
-    const auto controller = Core::ancestor<Schema::ArrayController>(array);
-    const CapabilityPtr levels = controller ? CreationOffer(array, *controller).raidLevels() : nullptr;
-    if (!levels || !levels->HasChildren())
+void describeCreationArguments(Schema::Array& array, Schema::ArrayController& controller, Capability& root)
+{
+    addVisibilityChoices(root);
+    const CapabilityPtr levels = CreationOffer(array, controller).raidLevels();
+    if (!levels->HasChildren())
         return;
 
-    addPlaintextChoice(root, *controller);
+    addPlaintextChoice(root, controller);
     root.AddCapability(levels);
-    addVolumeOptions(root, array, *controller);
+    addVolumeOptions(root, array, controller);
 }
 
 } // namespace Operations

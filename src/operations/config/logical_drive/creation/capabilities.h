@@ -9,4 +9,7 @@ namespace Operations {
 /// size, sectors, size. A value is offered only if some size remains possible under it.
 void describeCreationArguments(Schema::Array& array, Core::Capability& root);
 
+/// The same for an array that `controller` is to have: one that is planned outside the tree, without a logical drive.
+void describeCreationArguments(Schema::Array& array, Schema::ArrayController& controller, Core::Capability& root);
+
 } // namespace Operations
