@@ -314,6 +314,19 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          [](const CommandRunner& tool) { return volumes(tool).size() == 1; },
          {},
          {"-reset"}},
+        // The automatic configuration after a reset makes the free space of its new array into logical drives, and the
+        // next creation fails.
+        {"the creation after the free space of a new array after a reset",
+         example("configured.json"),
+         example("automatic.ini"),
+         "write bmic 0x57",
+         kConfiguration,
+         3009,
+         ". Changes made by this run: the configuration of the controller was cleared; the free space of array A was "
+         "made into logical drives.",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 1; },
+         {},
+         {"-reset"}},
         // Before it clears, the reset writes the controller's settings as they are: that changes nothing.
         {"the settings before a reset",
          example("configured.json"),

@@ -127,8 +127,9 @@ constexpr ChangeWording kWordings[] = {
      "the configuration of {device} was changed to hide it from the OS, and its data was not erased"},
 };
 
-/// The controller knows an array only through its logical drives, so what an operation changed on an array that had
-/// none yet was its controller's: these rows word it; any other is a change of the controller.
+/// The controller knows an array only through its logical drives, so what an operation that makes none changed on an
+/// array that had none yet was its controller's: these rows word it. An operation that these rows and the table above
+/// do not name, or a creation that failed before its first logical drive, is told as a change of the controller.
 constexpr ChangeWording kBeforeTheirArray[] = {
     // The accelerator map, which the cache of the logical drives to come is to follow.
     {OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION, "the cache settings of {device}", "changed", true},
@@ -238,10 +239,15 @@ bool isBeforeItsLogicalDrives(const Core::Device& device)
     return array && !array->GetLogicalDriveMap().any();
 }
 
-/// The change as one of the controller of the array that it names, where that array had no logical drive yet.
+/// The change as one of the controller of the array that it names, where that array had no logical drive yet and the
+/// operation made none.
 std::optional<Core::MadeChange> onControllerInstead(const Core::MadeChange& change, const ChangeWording& wording)
 {
-    if (std::string_view(wording.subject) == kCreated || !isBeforeItsLogicalDrives(*change.device))
+    const bool makesNoLogicalDrive =
+        &wording == &kChangedDevice || std::ranges::any_of(kBeforeTheirArray, [&](const ChangeWording& row) {
+            return row.operation == change.operation;
+        });
+    if (!makesNoLogicalDrive || !isBeforeItsLogicalDrives(*change.device))
         return std::nullopt;
     const auto controller = std::ranges::find_if(
         change.ancestors, [](const Core::DevicePtr& above) { return above->IsType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER); });
