@@ -577,6 +577,8 @@ std::vector<std::string> unborneChanges(const std::string& said, const json& bef
         const json& is = after["controllers"][index];
         const ControllerChanges changes = changesOn(was, is);
         std::set<int> covered;
+        std::set<int> namedVolumes;
+        std::set<int> saidUnchanged;
         bool coversEveryVolume = false;
         bool isNamed = false;
         for (const NamedChange& change : named) {
@@ -588,15 +590,11 @@ std::vector<std::string> unborneChanges(const std::string& said, const json& bef
             for (const int number : numbers)
                 ofTheirArrays.merge(arrayOf(number, was, is));
             // A change of an array cut short says which of its logical drives took it, and those that it names as
-            // left as they were are so.
+            // left as they were are so, unless another item names them.
             const std::optional<ChangedPart> part = changedPartOf(change.words);
-            if (part) {
-                for (const int number : part->unchanged) {
-                    if (changes.volumes.contains(number))
-                        reasons.push_back("\"" + change.words + "\": logical drive " + std::to_string(number) +
-                                          " on controller " + std::to_string(index + 1) + " was changed");
-                }
-            }
+            if (part)
+                saidUnchanged.insert(part->unchanged.begin(), part->unchanged.end());
+            namedVolumes.insert(numbers.begin(), numbers.end());
             const bool isBorneOut =
                 !numbers.empty()
                     ? std::ranges::any_of(ofTheirArrays, [&](int n) { return changes.volumes.contains(n); })
@@ -615,6 +613,11 @@ std::vector<std::string> unborneChanges(const std::string& said, const json& bef
         }
         if (!changes.isEmpty() && !isNamed)
             reasons.push_back("controller " + std::to_string(index + 1) + " was changed, and nothing says so");
+        for (const int number : saidUnchanged) {
+            if (changes.volumes.contains(number) && !namedVolumes.contains(number))
+                reasons.push_back("logical drive " + std::to_string(number) + " on controller " +
+                                  std::to_string(index + 1) + " is said to be left as it was, and was changed");
+        }
         for (const int number : changes.volumes) {
             if (isNamed && !coversEveryVolume && !covered.contains(number))
                 reasons.push_back("logical drive " + std::to_string(number) + " on controller " +
