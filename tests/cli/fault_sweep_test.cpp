@@ -120,6 +120,14 @@ std::string bootVolumeServer()
     return machine.dump();
 }
 
+/// The server of the other sweeps, its free drive a solid state one.
+std::string freeSolidStateDriveServer()
+{
+    json machine = json::parse(serverFor({}));
+    machine["controllers"][0]["drives"][kDrives - 1]["interface"] = "SATASSD";
+    return machine.dump();
+}
+
 const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
 
 /// A firmware image of four segments.
@@ -175,6 +183,17 @@ std::vector<Sweep> sweeps()
          .givenUp = {"second"},
          .blockSize = 4096},
         {"Spares", kReconfigure + "Array= B / OnlineSpare= 1I:1:6"},
+        // The spare is given to one logical drive after the other.
+        {.name = "SparesTwoVolumes",
+         .script = kReconfigure + "Array= B / OnlineSpare= 1I:1:6",
+         .volumes = kTwoPerArray},
+        // A new array of solid state drives is taken off the SSD bypass path before its first logical drive. Without
+        // the cache, its logical drive ends the same where that first step fails, and the same step after the creation
+        // takes the array off the path.
+        {.name = "NewArrayOffTheBypassPath",
+         .script = kConfigure + "Array= C / Drive= 1I:1:6 / SSDFendrel= Disable / LogicalDrive= 3 / RAID= 0 / "
+                                "Size= 1000 / Caching= Disabled",
+         .server = freeSolidStateDriveServer()},
         {"Caching", kReconfigure + "Array= A / LogicalDrive= 1 / Caching= Disabled"},
         {"ControllerSettings", kReconfigure + "PredictiveSpareActivation= Enable / RebuildPriority= Low"},
         {"SplitWithBackup", kReconfigure + "Array= A / SplitMirror= SplitWithBackup"},
@@ -485,19 +504,55 @@ std::set<int> arrayOf(int number, const json& before, const json& after)
     return numbers;
 }
 
+/// What the words of a change say was changed.
+std::string subjectOf(const std::string& words)
+{
+    return words.substr(0, std::min(words.find(" was "), words.find(" were ")));
+}
+
+std::set<int> numbersIn(const std::string& text)
+{
+    static const std::regex number(R"(\d+)");
+    std::set<int> numbers;
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), number); found != std::sregex_iterator(); ++found)
+        numbers.insert(std::stoi(found->str()));
+    return numbers;
+}
+
 /// The logical drives that the words of a change name as what was changed, as the machine file numbers them; none
 /// where they name a whole array, a controller or a setting.
 std::set<int> volumesNamedBy(const std::string& words)
 {
-    const std::string subject = words.substr(0, std::min(words.find(" was "), words.find(" were ")));
-    static const std::regex number(R"(\d+)");
-    std::set<int> numbers;
-    if (subject.find("logical drive") == std::string::npos)
-        return numbers;
-    for (auto found = std::sregex_iterator(subject.begin(), subject.end(), number); found != std::sregex_iterator();
-         ++found)
-        numbers.insert(std::stoi(found->str()));
-    return numbers;
+    const std::string subject = subjectOf(words);
+    return subject.find("logical drive") == std::string::npos ? std::set<int>() : numbersIn(subject);
+}
+
+/// Words that name an array. The controller knows an array only by its logical drives, so a change of one shows in
+/// theirs.
+bool namesAnArray(const std::string& words)
+{
+    static const std::regex array(R"(\barray [A-Z]+\b)");
+    return std::regex_search(subjectOf(words), array);
+}
+
+/// What the words of a change of an array cut short name in brackets: "array B was expanded in part (logical drive 2
+/// was moved, logical drive 3 was not)".
+struct ChangedPart {
+    std::set<int> changed;
+    std::set<int> unchanged;
+
+    bool isNamed() const { return !changed.empty() || !unchanged.empty(); }
+};
+
+std::optional<ChangedPart> changedPartOf(const std::string& words)
+{
+    if (!namesAnArray(words) || words.find(" in part") == std::string::npos)
+        return std::nullopt;
+    static const std::regex each(R"(logical drives? ([\d, and]+?) (was|were) (not\b)?)");
+    ChangedPart part;
+    for (auto found = std::sregex_iterator(words.begin(), words.end(), each); found != std::sregex_iterator(); ++found)
+        ((*found)[3].matched ? part.unchanged : part.changed).merge(numbersIn((*found)[1].str()));
+    return part;
 }
 
 /// Words that name a setting of the controller, which leaves its logical drives as they were.
@@ -522,6 +577,8 @@ std::vector<std::string> unborneChanges(const std::string& said, const json& bef
         const json& is = after["controllers"][index];
         const ControllerChanges changes = changesOn(was, is);
         std::set<int> covered;
+        std::set<int> namedVolumes;
+        std::set<int> saidUnchanged;
         bool coversEveryVolume = false;
         bool isNamed = false;
         for (const NamedChange& change : named) {
@@ -532,19 +589,35 @@ std::vector<std::string> unborneChanges(const std::string& said, const json& bef
             std::set<int> ofTheirArrays;
             for (const int number : numbers)
                 ofTheirArrays.merge(arrayOf(number, was, is));
+            // A change of an array cut short says which of its logical drives took it, and those that it names as
+            // left as they were are so, unless another item names them.
+            const std::optional<ChangedPart> part = changedPartOf(change.words);
+            if (part)
+                saidUnchanged.insert(part->unchanged.begin(), part->unchanged.end());
+            namedVolumes.insert(numbers.begin(), numbers.end());
             const bool isBorneOut =
                 !numbers.empty()
                     ? std::ranges::any_of(ofTheirArrays, [&](int n) { return changes.volumes.contains(n); })
+                : part && part->isNamed()
+                    ? std::ranges::all_of(part->changed, [&](int n) { return changes.volumes.contains(n); })
+                : namesAnArray(change.words)                        ? !changes.volumes.empty()
                 : change.words.starts_with("the boot volumes of")   ? changes.parts.contains("parameters")
                 : change.words.starts_with("the cache settings of") ? changes.parts.contains("cache")
                                                                     : !changes.isEmpty();
             if (!isBorneOut)
                 reasons.push_back("\"" + change.words + "\" is not so on controller " + std::to_string(index + 1));
             covered.merge(ofTheirArrays);
-            coversEveryVolume = coversEveryVolume || (numbers.empty() && !namesASetting(change.words));
+            const bool namesWhichPart = !part || part->isNamed();
+            coversEveryVolume =
+                coversEveryVolume || (numbers.empty() && namesWhichPart && !namesASetting(change.words));
         }
         if (!changes.isEmpty() && !isNamed)
             reasons.push_back("controller " + std::to_string(index + 1) + " was changed, and nothing says so");
+        for (const int number : saidUnchanged) {
+            if (changes.volumes.contains(number) && !namedVolumes.contains(number))
+                reasons.push_back("logical drive " + std::to_string(number) + " on controller " +
+                                  std::to_string(index + 1) + " is said to be left as it was, and was changed");
+        }
         for (const int number : changes.volumes) {
             if (isNamed && !coversEveryVolume && !covered.contains(number))
                 reasons.push_back("logical drive " + std::to_string(number) + " on controller " +

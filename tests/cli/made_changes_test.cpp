@@ -18,6 +18,9 @@ namespace {
 const std::string kReconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
 const std::string kLogin = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
 
+/// "Off1cer!pw", as the simulated controller keeps it.
+constexpr char kOfficerPasswordAsKept[] = "digest:7D8797CF";
+
 constexpr char kEncryptionSetUp[] = R"({"enabled": true, "standalone": true, "mixedVolumes": true,
     "localKey": "MasterKey-01", "officerPassword": "Off1cer!pw"})";
 
@@ -42,6 +45,14 @@ std::string encryptedExample(std::initializer_list<int> encrypted, bool keepsCha
     controller["encryption"]["slow"] = keepsChangingKeys;
     for (const int number : encrypted)
         controller["logicalDrives"][number - 1]["encryption"] = {{"encrypted", true}};
+    return machine.dump();
+}
+
+/// The server of the examples, its free drive 2I:1:6 a solid state one.
+std::string freeSolidStateDriveServer()
+{
+    json machine = json::parse(example("configured.json"));
+    machine["controllers"][0]["drives"][7]["interface"] = "SATASSD";
     return machine.dump();
 }
 
@@ -303,6 +314,19 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          [](const CommandRunner& tool) { return volumes(tool).size() == 1; },
          {},
          {"-reset"}},
+        // The automatic configuration after a reset makes the free space of its new array into logical drives, and the
+        // next creation fails.
+        {"the creation after the free space of a new array after a reset",
+         example("configured.json"),
+         example("automatic.ini"),
+         "write bmic 0x57",
+         kConfiguration,
+         3009,
+         ". Changes made by this run: the configuration of the controller was cleared; the free space of array A was "
+         "made into logical drives.",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 1; },
+         {},
+         {"-reset"}},
         // Before it clears, the reset writes the controller's settings as they are: that changes nothing.
         {"the settings before a reset",
          example("configured.json"),
@@ -376,6 +400,28 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          {},
          {},
          "write bmic 0x63"},
+        // The controller knows a new array only by its logical drives: taking the array off the SSD bypass path before
+        // its first writes the accelerator map of the controller.
+        {"the accelerator map before a new array's first logical drive", freeSolidStateDriveServer(),
+         kConfigure + "Array= C / Drive= 2I:1:6 / SSDFendrel= Disable / LogicalDrive= 4 / RAID= 0 / Size= 10000",
+         "write bmic 0xC0", kConfiguration, 2838,
+         ". Changes made by this run: the cache settings of the controller were changed.",
+         [](const CommandRunner& tool) { return tool.machine()["controllers"][0].contains("cache"); }},
+        // The spares are given to one logical drive of the array after the other.
+        {"the spare of the second logical drive of an array", example("configured.json"),
+         kReconfigure + "Array= B / OnlineSpare= 2I:1:6", kConfiguration, kConfiguration, 2831,
+         ". Changes made by this run: the spares of array B were changed in part (logical drive 2 was changed, "
+         "logical drive 3 was not).",
+         [](const CommandRunner& tool) { return volumes(tool)[1]["spareDrives"] == json::array({7}); }},
+        // The new password stands where the login with it fails.
+        {"the login with a new password", encryptedServer(),
+         kReconfigure + kLogin + "EncryptionCryptoPasswordSet= N3w!passw0rd", "cdb=27000000000C1E",
+         "cdb=2700000000141E", 3067,
+         ". Changes made by this run: the encryption passwords of the controller were changed, and a step that "
+         "followed failed.",
+         [](const CommandRunner& tool) {
+             return tool.machine()["controllers"][0]["encryption"]["officerPassword"] != kOfficerPasswordAsKept;
+         }},
         // A flush writes out what the cache holds, and changes no setting.
         {"a cache flush before the check of the next controller", secondControllerTransforming(),
          kReconfigure + "CacheState= FlushEnable / Controller= Slot 2 / Array= A / LogicalDrive= 1 / RAID= 0", nullptr,

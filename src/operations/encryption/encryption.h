@@ -96,8 +96,8 @@ public:
     // Passwords (passwords.cpp)
 
     /// With `relogin`, success logs the changed role in, which empties `newPassword`. Only a failed command of that
-    /// login is reported: the password has changed all the same.
-    void setPassword(EncryptionRole myRole, EncryptionRole roleToChange, std::string& newPassword, bool relogin,
+    /// login is reported: the password has changed all the same. True where the controller took the new password.
+    bool setPassword(EncryptionRole myRole, EncryptionRole roleToChange, std::string& newPassword, bool relogin,
                      Core::OperationReturn& result);
 
     void setRecoveryParams(std::string_view question, std::string_view answer, Core::OperationReturn& result);

@@ -5,6 +5,7 @@
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "schema/array/array.h"
 #include "schema/controller/array_controller.h"
 #include "script/errors/error_collector.h"
 #include "script/model/controller.h"
@@ -12,6 +13,8 @@
 #include "script/support/numbers.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 using namespace Interface::Vocabulary;
 
@@ -62,7 +65,7 @@ constexpr ChangeWording kWordings[] = {
     {OPERATION_WRITE_ALIGN_LOGICAL_DRIVES, "the layout of {device}", "changed", false, "moved"},
     {OPERATION_WRITE_MIRROR_ARRAY, "a mirror of {device}", "made", false, "moved"},
     {OPERATION_WRITE_CLONE_ARRAY, "a copy of {device}", "made"},
-    {OPERATION_WRITE_MANAGE_SPARE_DRIVE, "the spares of {device}", "changed", true},
+    {OPERATION_WRITE_MANAGE_SPARE_DRIVE, "the spares of {device}", "changed", true, "changed"},
     {OPERATION_WRITE_SPLIT_ARRAY, kDevice, "split", false, "split", ", and a step after the split failed"},
     {OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, kDevice, "split with a backup", false, "split",
      ", and a step after the split failed"},
@@ -124,15 +127,23 @@ constexpr ChangeWording kWordings[] = {
      "the configuration of {device} was changed to hide it from the OS, and its data was not erased"},
 };
 
+/// The controller knows an array only through its logical drives, so what an operation that makes none changed on an
+/// array that had none yet was its controller's: these rows word it. An operation that these rows and the table above
+/// do not name, or a creation that failed before its first logical drive, is told as a change of the controller.
+constexpr ChangeWording kBeforeTheirArray[] = {
+    // The accelerator map, which the cache of the logical drives to come is to follow.
+    {OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION, "the cache settings of {device}", "changed", true},
+};
+
 /// A first set-up by statements sets the officer password and the master key with the mode.
 constexpr ChangeWording kFirstEncryptionSetUp = {OPERATION_WRITE_SET_ENCRYPTION_MODE, "encryption on {device}",
                                                  "set up"};
 
-const ChangeWording& wordingOf(std::string_view operation)
+const ChangeWording& wordingOf(std::string_view operation, std::span<const ChangeWording> wordings = kWordings)
 {
-    const auto* row =
-        std::ranges::find_if(kWordings, [&](const ChangeWording& wording) { return wording.operation == operation; });
-    return row != std::end(kWordings) ? *row : kChangedDevice;
+    const auto row =
+        std::ranges::find_if(wordings, [&](const ChangeWording& wording) { return wording.operation == operation; });
+    return row != wordings.end() ? *row : kChangedDevice;
 }
 
 const ChangeWording& wordingOf(const Core::MadeChange& change)
@@ -221,13 +232,33 @@ Core::DevicePtr arrayChangedInstead(const Core::MadeChange& change)
     return array != change.ancestors.end() ? *array : nullptr;
 }
 
-std::string describe(const Core::MadeChange& change)
+/// An array that had no logical drive when the operation began, which only the tree held.
+bool isBeforeItsLogicalDrives(const Core::Device& device)
 {
-    const bool namesItsDrives = std::string_view(wordingOf(change).subject) != kCreated ||
-                                change.result.HasAttribute(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES) ||
-                                change.result.HasAttribute(ATTR_NAME_DRIVE_NUMBER);
-    // A creation that failed before its first logical drive changed its array all the same.
-    const ChangeWording& wording = namesItsDrives ? wordingOf(change) : kChangedDevice;
+    const auto* array = dynamic_cast<const Schema::Array*>(&device);
+    return array && !array->GetLogicalDriveMap().any();
+}
+
+/// The change as one of the controller of the array that it names, where that array had no logical drive yet and the
+/// operation made none.
+std::optional<Core::MadeChange> onControllerInstead(const Core::MadeChange& change, const ChangeWording& wording)
+{
+    const bool makesNoLogicalDrive =
+        &wording == &kChangedDevice || std::ranges::any_of(kBeforeTheirArray, [&](const ChangeWording& row) {
+            return row.operation == change.operation;
+        });
+    if (!makesNoLogicalDrive || !isBeforeItsLogicalDrives(*change.device))
+        return std::nullopt;
+    const auto controller = std::ranges::find_if(
+        change.ancestors, [](const Core::DevicePtr& above) { return above->IsType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER); });
+    if (controller == change.ancestors.end())
+        return std::nullopt;
+    return Core::MadeChange{change.operation, *controller,
+                            Core::DeviceList(std::next(controller), change.ancestors.end()), change.result};
+}
+
+std::string describeAs(const ChangeWording& wording, const Core::MadeChange& change)
+{
     std::string made = subjectOf(wording, change).with(wording.verb);
     if (change.result.IsSuccess())
         return made + (wording.namesEachDriveDone ? eachDriveOf(wording, change.result) : "");
@@ -238,6 +269,18 @@ std::string describe(const Core::MadeChange& change)
     if (const Core::DevicePtr array = arrayChangedInstead(change))
         return "the layout of " + nameOf(array) + " was changed in part" + eachDriveOf(wording, change.result);
     return made + " in part" + eachDriveOf(wording, change.result);
+}
+
+std::string describe(const Core::MadeChange& change)
+{
+    const bool namesItsDrives = std::string_view(wordingOf(change).subject) != kCreated ||
+                                change.result.HasAttribute(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES) ||
+                                change.result.HasAttribute(ATTR_NAME_DRIVE_NUMBER);
+    // A creation that failed before its first logical drive changed its array all the same.
+    const ChangeWording& wording = namesItsDrives ? wordingOf(change) : kChangedDevice;
+    if (const std::optional<Core::MadeChange> instead = onControllerInstead(change, wording))
+        return describeAs(wordingOf(change.operation, kBeforeTheirArray), *instead);
+    return describeAs(wording, change);
 }
 
 /// Where the change was made, or empty for a device outside every controller.

@@ -3,6 +3,7 @@
 #include "commands/bmic/controller_commands.h"
 #include "commands/payloads/logical_drive_flags.h"
 #include "core/device_queries.h"
+#include "core/each_logical_drive.h"
 #include "operations/config/array/drive_rules.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/configuration.h"
@@ -13,6 +14,8 @@
 #include "schema/controller/array_controller.h"
 #include "schema/controller/bus_rescan.h"
 #include "schema/drive/physical_drive.h"
+
+#include <vector>
 
 namespace Operations {
 
@@ -115,8 +118,8 @@ Core::OperationReturn writeSpares(Schema::ArrayController& controller, std::uint
     return result;
 }
 
-/// The controller keeps spares with each logical drive. An array that has none yet keeps them in the tree for its
-/// first.
+/// The controller keeps spares with each logical drive, and takes them one logical drive at a time: a failure names
+/// those that took them. An array that has none yet keeps them in the tree for its first.
 Core::OperationReturn assignSpares(Schema::ArrayController& controller, Schema::Array& array, const SpareSet& spares)
 {
     if (!array.GetLogicalDriveMap().any()) {
@@ -125,11 +128,16 @@ Core::OperationReturn assignSpares(Schema::ArrayController& controller, Schema::
         return Core::success();
     }
 
-    Core::OperationReturn result;
+    std::vector<std::uint16_t> numbers;
     for (const auto& drive : Core::descendants<Schema::LogicalDrive>(array)) {
-        if (result && assignsSpares(controller, drive->GetValueFor(ATTR_NAME_RAID)))
-            result = writeSpares(controller, drive->GetDriveNumber(), spares);
+        if (assignsSpares(controller, drive->GetValueFor(ATTR_NAME_RAID)))
+            numbers.push_back(drive->GetDriveNumber());
     }
+    Core::OperationReturn result;
+    Core::sendToEachLogicalDrive(numbers, result, [&](std::uint16_t number, Core::OperationReturn& out) {
+        out = writeSpares(controller, number, spares);
+        return true;
+    });
     return result;
 }
 

@@ -85,8 +85,9 @@ Core::OperationReturn WriteSetEncryptionPasswords::visit(Schema::ArrayController
                                                       ? RoleCapability::ChangeCryptoPassword
                                                       : rightToChange(myRole));
     }
-    if (result)
-        encryption.setPassword(myRole, roleToChange, password, myRole == roleToChange, result);
+    // The password stands where only the login with it failed: the change was made whole.
+    if (result && encryption.setPassword(myRole, roleToChange, password, myRole == roleToChange, result))
+        result = Core::afterChange(std::move(result));
     Common::wipe(password);
     return result;
 }

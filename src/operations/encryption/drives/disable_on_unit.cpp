@@ -2,9 +2,9 @@
 
 #include "core/capability.h"
 #include "core/device_queries.h"
+#include "core/each_logical_drive.h"
 #include "operations/encryption/drives/unit_checks.h"
 #include "operations/encryption/shared/arguments.h"
-#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/registry/filters.h"
 
@@ -73,7 +73,7 @@ Core::OperationReturn WriteSetEncryptionDisableOnUnit::visit(Schema::Array& arra
         return Core::invalidArgument(ATTR_NAME_UNIQUE_ID);
     return loginForOperation(*this, array, [&](Encryption& encryption, Core::OperationReturn& result) {
         const std::vector<std::uint16_t> drives(numbers->begin(), numbers->end());
-        sendToEachLogicalDrive(drives, result, [&](std::uint16_t number, Core::OperationReturn& out) {
+        Core::sendToEachLogicalDrive(drives, result, [&](std::uint16_t number, Core::OperationReturn& out) {
             encryption.disableOnUnit(EncryptionUnit::LogicalDrive, number, out);
             return true;
         });

@@ -1,8 +1,8 @@
 #include "operations/encryption/drives/rekey.h"
 
 #include "core/device_queries.h"
+#include "core/each_logical_drive.h"
 #include "operations/encryption/shared/arguments.h"
-#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters.h"
@@ -126,7 +126,7 @@ Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::Array& array)
             if (!hasVolatileKeys(*drive))
                 numbers.push_back(drive->GetDriveNumber());
         }
-        sendToEachLogicalDrive(numbers, result, [&](std::uint16_t number, Core::OperationReturn& out) {
+        Core::sendToEachLogicalDrive(numbers, result, [&](std::uint16_t number, Core::OperationReturn& out) {
             encryption.rekeyLogicalDrive(number, out);
             return true;
         });

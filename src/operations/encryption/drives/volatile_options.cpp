@@ -2,8 +2,8 @@
 
 #include "core/capability.h"
 #include "core/device_queries.h"
+#include "core/each_logical_drive.h"
 #include "operations/encryption/drives/unit_checks.h"
-#include "operations/encryption/shared/each_logical_drive.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters.h"
@@ -137,7 +137,7 @@ Core::OperationReturn WriteSetEncryptionDriveOptions::visit(Schema::Array& array
             return;
         }
         const std::vector<std::uint16_t> drives(numbers->begin(), numbers->end());
-        sendToEachLogicalDrive(drives, result, [&](std::uint16_t number, Core::OperationReturn& out) {
+        Core::sendToEachLogicalDrive(drives, result, [&](std::uint16_t number, Core::OperationReturn& out) {
             encryption.setDriveSpecificFeatures(EncryptionUnit::LogicalDrive, number, *feature, out);
             return true;
         });

@@ -25,7 +25,7 @@ void loginWithChanged(Encryption& encryption, EncryptionRole role, std::string& 
 
 } // namespace
 
-void Encryption::setPassword(EncryptionRole myRole, EncryptionRole roleToChange, std::string& newPassword, bool relogin,
+bool Encryption::setPassword(EncryptionRole myRole, EncryptionRole roleToChange, std::string& newPassword, bool relogin,
                              Core::OperationReturn& result)
 {
     SetControllerEncryptionPassword command;
@@ -34,9 +34,11 @@ void Encryption::setPassword(EncryptionRole myRole, EncryptionRole roleToChange,
     command.payload().dwRoleToChange = static_cast<std::uint32_t>(roleToChange);
     Common::storeText(command.payload().bNewPassword, newPassword);
     send(command, result);
-    if (result && relogin)
+    const bool isTaken = result.IsSuccess();
+    if (isTaken && relogin)
         loginWithChanged(*this, roleToChange, newPassword, result);
     renewLogin();
+    return isTaken;
 }
 
 void Encryption::setRecoveryParams(std::string_view question, std::string_view answer, Core::OperationReturn& result)

@@ -5,7 +5,7 @@
 #include "core/capability.h"
 #include "core/change_record.h"
 #include "core/device_queries.h"
-#include "operations/encryption/shared/each_logical_drive.h"
+#include "core/each_logical_drive.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/encryption_filters.h"
 #include "operations/registry/filters/transformation_filters.h"
@@ -151,7 +151,7 @@ void encodeEligibleLogicalDrives(Schema::ArrayController& controller, std::strin
     for (const Core::DevicePtr& drive : findEncodableLogicalDrives(controller))
         numbers.push_back(drive->GetNumber<std::uint16_t>(ATTR_NAME_DRIVE_NUMBER));
     Encryption encryption(controller);
-    sendToEachLogicalDrive(numbers, result, [&](std::uint16_t number, Core::OperationReturn& out) {
+    Core::sendToEachLogicalDrive(numbers, result, [&](std::uint16_t number, Core::OperationReturn& out) {
         SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
         if (!executeAndReport(status, controller, out) || (status.payload().bEncryptionFlags & kEncrypted))
             return false;

@@ -1,11 +1,11 @@
-#include "operations/encryption/shared/each_logical_drive.h"
+#include "core/each_logical_drive.h"
 
 #include <vector>
 
-namespace Operations {
+namespace Core {
 
-void sendToEachLogicalDrive(std::span<const std::uint16_t> numbers, Core::OperationReturn& result,
-                            const std::function<bool(std::uint16_t number, Core::OperationReturn& result)>& send)
+void sendToEachLogicalDrive(std::span<const std::uint16_t> numbers, OperationReturn& result,
+                            const std::function<bool(std::uint16_t number, OperationReturn& result)>& send)
 {
     if (!result)
         return;
@@ -19,7 +19,7 @@ void sendToEachLogicalDrive(std::span<const std::uint16_t> numbers, Core::Operat
         else if (isSent)
             changed.push_back(number);
     }
-    Core::nameLogicalDrives(changed, unchanged, result);
+    nameLogicalDrives(changed, unchanged, result);
 }
 
-} // namespace Operations
+} // namespace Core
