@@ -667,30 +667,80 @@ bool isEveryVolumeEncrypted(const nlohmann::json& machine)
     });
 }
 
+/// The number of commands with which a run discovers the server before it looks at its script's blocks: a run for a
+/// controller that the server does not have sends no more.
+int discoveryLength(CommandRunner& tool, const std::string& machine)
+{
+    tool.setMachine(machine);
+    const Outcome discovery = tool.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 9"));
+    EXPECT_THAT(discovery.errorCodes(), ElementsAre(2819)) << discovery;
+    EXPECT_THAT(discovery.writes(), IsEmpty()) << discovery;
+    return discovery.commands.empty() ? 0 : discovery.commands.back().number;
+}
+
 // Encoding passes over a logical drive whose array may be transforming. Where that is only because a read failed, the
-// set-up is refused before anything is sent, and nobody is left to believe that the volumes are encrypted.
+// set-up is refused before it sends anything, and nobody is left to believe that the volumes are encrypted. It judges
+// from the reading that it acts on: a read that failed before it, and that it makes again, refuses nothing, and one
+// that failed after the statements before it had the tree read again refuses it.
 TEST(FailedReads, ExpressEncryptionEncodesEveryVolumeOrNothingWhicheverReadOfTheirStateFails)
 {
-    const std::string encode = script(kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode");
-    CommandRunner tool(example("configured.json"));
-    const Outcome whole = tool.apply(encode);
-    ASSERT_TRUE(whole.isClean()) << whole;
-    ASSERT_TRUE(isEveryVolumeEncrypted(tool.machine()));
-    const int firstWrite = whole.writes().front().number;
+    struct SetUp {
+        const char* name;
+        std::string machine;
+        std::string statements;
+        std::size_t writesBefore; ///< Of the statements before the set-up, which read the tree again.
+        /// Whether every read before the set-up's own reading is one that tells whether an array transforms. Where
+        /// encryption is set up, the read of each logical drive's encryption state senses a status and a configuration
+        /// too, and its failure leaves the whole controller unread, which refuses every statement before anything is
+        /// sent.
+        bool readsBeforeAreMadeGood;
+    };
+    nlohmann::json setUp = nlohmann::json::parse(example("configured.json"));
+    setUp["controllers"][0]["encryption"] = nlohmann::json::parse(
+        R"({"enabled": true, "standalone": true, "mixedVolumes": true, "localKey": "MasterKey-01",
+            "officerPassword": "Off1cer!pw"})");
+    const SetUp kSetUps[] = {
+        {"on its own", example("configured.json"), "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode", 0,
+         true},
+        {"after the encryption was cleared", setUp.dump(),
+         "EncryptionClearConfig= MasterKey-01 / AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode", 1, false},
+    };
+    for (const SetUp& row : kSetUps) {
+        SCOPED_TRACE(row.name);
+        const std::string encode = script(kReconfigure + row.statements);
+        CommandRunner tool(row.machine);
+        const Outcome whole = tool.apply(encode);
+        ASSERT_TRUE(whole.isClean()) << whole;
+        ASSERT_TRUE(isEveryVolumeEncrypted(tool.machine()));
+        const std::vector<LoggedCommand> writes = whole.writes();
+        const int setUpBegins = writes.at(row.writesBefore).number;
+        // The reading that the set-up acts on follows the discovery and what the statements before it sent.
+        const int readBefore =
+            row.writesBefore > 0 ? writes[row.writesBefore - 1].number : discoveryLength(tool, row.machine);
 
-    int refusals = 0;
-    for (const int number : transformationReads(whole, {0, 1, 2})) {
-        tool.setMachine(example("configured.json"));
-        const Outcome outcome = tool.failingCommand(number).apply(encode);
-        if (outcome.status == 0) {
-            EXPECT_TRUE(isEveryVolumeEncrypted(tool.machine())) << "command " << number << " failed: " << outcome;
-        } else if (number < firstWrite) {
-            ++refusals;
-            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << "command " << number << " failed";
-            EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed";
+        int refusals = 0;
+        for (const int number : transformationReads(whole, {0, 1, 2})) {
+            tool.setMachine(row.machine);
+            const Outcome outcome = tool.failingCommand(number).apply(encode);
+            const nlohmann::json machine = tool.machine();
+            if (number <= readBefore && !row.readsBeforeAreMadeGood && outcome.status != 0) {
+                EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << "command " << number << " failed: " << outcome;
+                EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed";
+            } else if (number <= readBefore) {
+                EXPECT_TRUE(outcome.isClean()) << "command " << number << " failed: " << outcome;
+                EXPECT_TRUE(isEveryVolumeEncrypted(machine)) << "command " << number << " failed";
+            } else if (number < setUpBegins) {
+                ++refusals;
+                EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << "command " << number << " failed: " << outcome;
+                EXPECT_FALSE(
+                    machine["controllers"][0].value("encryption", nlohmann::json::object()).value("enabled", false))
+                    << "command " << number << " failed";
+            } else if (outcome.status == 0) {
+                EXPECT_TRUE(isEveryVolumeEncrypted(machine)) << "command " << number << " failed: " << outcome;
+            }
         }
+        EXPECT_GT(refusals, 0);
     }
-    EXPECT_GT(refusals, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(FailedReads, AFailedRead, testing::ValuesIn(kFailedReads),

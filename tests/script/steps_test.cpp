@@ -258,16 +258,18 @@ TEST_F(Steps, ASecretOfTheWrongLengthIsRefusedWithoutBeingShown)
 
 TEST_F(Steps, TheMakersOwnControllersNeedTheLicenceAcceptedBeforeTheyEncrypt)
 {
-    const StandInOperation& mode = device->offer(OPERATION_WRITE_SET_ENCRYPTION_MODE);
-    const StandInOperation& oneButton = device->offer(OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP);
-    device->SetAttribute(ATTR_NAME_CONTROLLER_VENDOR_ID, "VX");
+    // Encoding judges the controller's arrays, which a controller without any shows whole.
+    const auto controller =
+        StandInDevice::make(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {{ATTR_NAME_CONTROLLER_VENDOR_ID, "VX"}});
+    const StandInOperation& mode = controller->offer(OPERATION_WRITE_SET_ENCRYPTION_MODE);
+    const StandInOperation& oneButton = controller->offer(OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP);
 
     setAcceptEula("");
-    EXPECT_FALSE(setEncryptionMode(device, {.enabled = ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}, errors));
-    EXPECT_FALSE(oneButtonSetup(device, "ENABLE", errors));
-    EXPECT_TRUE(setEncryptionMode(device, {.enabled = ATTR_VALUE_ENCRYPTION_ENABLED_FALSE}, errors));
+    EXPECT_FALSE(setEncryptionMode(controller, {.enabled = ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}, errors));
+    EXPECT_FALSE(oneButtonSetup(controller, "ENABLE", errors));
+    EXPECT_TRUE(setEncryptionMode(controller, {.enabled = ATTR_VALUE_ENCRYPTION_ENABLED_FALSE}, errors));
     setAcceptEula("YES");
-    EXPECT_TRUE(oneButtonSetup(device, "ENABLEANDENCODE", errors));
+    EXPECT_TRUE(oneButtonSetup(controller, "ENABLEANDENCODE", errors));
 
     EXPECT_EQ(errors.summary(), "3066[]3066[]");
     EXPECT_THAT(mode.runs, RanWith(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_FALSE));

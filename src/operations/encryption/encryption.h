@@ -28,12 +28,10 @@ public:
     // Logins (login.cpp). What changes one also keeps ATTR_NAME_ENCRYPTION_LOGIN_STATUS on the controller.
 
     /// Has the controller verify the password. Success ends the other role's login and empties `password`. Failure
-    /// forgets this role's password, and lets the other role's login expire.
-    [[nodiscard]] bool login(EncryptionRole role, std::string& password);
-
-    /// As login, with the verdict: a failure whose reason is INVALID_PASSWORD where the controller turned the password
-    /// down, and the failed command where the verification itself failed, which says nothing of the password.
-    [[nodiscard]] Core::OperationReturn tryLogin(EncryptionRole role, std::string& password);
+    /// forgets this role's password, and lets the other role's login expire. The verdict is a failure whose reason is
+    /// INVALID_PASSWORD where the controller turned the password down, and the failed command where the verification
+    /// itself failed, which says nothing of the password.
+    [[nodiscard]] Core::OperationReturn login(EncryptionRole role, std::string& password);
 
     /// Sends nothing. False when nobody has ever logged in.
     bool logout();

@@ -44,13 +44,6 @@ bool changesSetUp(const CommandType&, const Core::Device& controller)
     return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
 }
 
-/// Encoding takes every logical drive that is in a state to be encoded, and passes over the others without a word: one
-/// that could not be read, or whose array could not be read to tell whether it is transforming, is never encoded.
-bool encodes(const CommandType& statement, const Core::Device&)
-{
-    return statement.m_text == OptionWord::kEnableAndEncode;
-}
-
 constexpr Guard kGuards[] = {
     {CLEAR_CONFIG, GuardedSource::LogicalDrives, unlessForced},
     // An array section names arrays and logical drives, or takes drives that no array holds.
@@ -65,7 +58,6 @@ constexpr Guard kGuards[] = {
     {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::LogicalDrives, changesSetUp},
     {ENCRYPTION_MASTER_KEY_NAME, GuardedSource::LogicalDrives, changesSetUp},
     {ENCRYPTION_REKEY_CONTROLLER, GuardedSource::LogicalDrives, always},
-    {ENCRYPTION_ONE_BUTTON, GuardedSource::TransformingState, encodes},
 };
 
 /// The guard of the statement where, on the controller of `scope`, it judges from its source; null otherwise. Without a

@@ -13,6 +13,6 @@ struct Section;
 /// what its statements judge. Reports nothing; the caller says for which controller.
 bool guardsSomethingUnseen(const Section& block);
 
-/// Reports 3002 for the first guard of the block that cannot see its source, naming the array where that source is the
-/// state of one; for the case that guardsSomethingUnseen holds.
+/// Reports 3002 for the first guard of the block that cannot see its source; for the case that guardsSomethingUnseen
+/// holds.
 void reportUnseenGuard(const Section& block, CError& errors);

@@ -21,7 +21,7 @@ constexpr std::size_t kPasswordField = 16;
 struct EncryptionService : EncryptionTest {
     void SetUp() override { start(encryptedMachine()); }
 
-    bool tryLogin(EncryptionRole role, std::string password) { return service().login(role, password); }
+    bool tryLogin(EncryptionRole role, std::string password) { return service().login(role, password).IsSuccess(); }
 
     /// The password that the requests of `role` carry.
     std::string storedPassword(EncryptionRole role)

@@ -137,7 +137,7 @@ OperationReturn Creation::logInForPlaintext()
             arguments().HasAttribute(ATTR_NAME_ENCRYPTION_MYROLE) &&
             !arguments().HasAttributeValue(ATTR_NAME_ENCRYPTION_MYROLE, ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO);
         std::string password = arguments().GetValueFor(ATTR_NAME_ENCRYPTION_PASSWORD);
-        result = encryption.tryLogin(asUser ? EncryptionRole::User : EncryptionRole::CryptoOfficer, password);
+        result = encryption.login(asUser ? EncryptionRole::User : EncryptionRole::CryptoOfficer, password);
         m_loggedIn = result.IsSuccess();
         Common::wipe(password);
     }

@@ -101,12 +101,7 @@ bool hasNoneLeft(const Core::Device& controller, std::string_view attemptsAttrib
 
 } // namespace
 
-bool Encryption::login(EncryptionRole role, std::string& password)
-{
-    return tryLogin(role, password).IsSuccess();
-}
-
-Core::OperationReturn Encryption::tryLogin(EncryptionRole role, std::string& password)
+Core::OperationReturn Encryption::login(EncryptionRole role, std::string& password)
 {
     SetControllerEncryptionVerifyPassword verify;
     Common::storeText(verify.payload().bPassword, password);

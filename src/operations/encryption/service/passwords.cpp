@@ -18,7 +18,7 @@ void storeBootPassword(std::span<std::uint8_t> field, std::string_view password)
 /// a verification that failed as a command goes into the result, for what follows would find nobody logged in.
 void loginWithChanged(Encryption& encryption, EncryptionRole role, std::string& password, Core::OperationReturn& result)
 {
-    Core::OperationReturn verdict = encryption.tryLogin(role, password);
+    Core::OperationReturn verdict = encryption.login(role, password);
     if (!verdict && !verdict.HasAttribute(Interface::Vocabulary::ATTR_NAME_OPERATION_FAILURE_REASON))
         result = std::move(verdict);
 }

@@ -64,7 +64,7 @@ Core::OperationReturn attemptLogin(Encryption& encryption, EncryptionRole role, 
     if (encryption.isPasswordAttemptsExhausted(role))
         result.SetFailure(ATTR_VALUE_OPERATION_FAILURE_REASON_LOGIN_ATTEMPTS_EXCEEDED);
     else
-        result = encryption.tryLogin(role, password);
+        result = encryption.login(role, password);
     Common::wipe(password);
     return result;
 }

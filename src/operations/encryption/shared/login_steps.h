@@ -19,7 +19,7 @@ Core::OperationReturn requireValidLogin(Encryption& encryption);
 /// the role table, which says nothing of the role's rights.
 Core::OperationReturn requirePrivilege(Encryption& encryption, RoleCapability capability);
 
-/// Sends nothing when the role has no attempts left. Otherwise as Encryption::tryLogin.
+/// Sends nothing when the role has no attempts left. Otherwise as Encryption::login.
 Core::OperationReturn attemptLogin(Encryption& encryption, EncryptionRole role, std::string password);
 
 /// Makes the request of the controller at or above the device, if a login is valid.

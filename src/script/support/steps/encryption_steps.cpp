@@ -11,6 +11,7 @@
 #include "script/support/capabilities/descriptions.h"
 #include "script/support/capabilities/lookups.h"
 #include "script/support/numbers.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
 using namespace Interface::Vocabulary;
@@ -180,11 +181,17 @@ void setAcceptEula(const std::string& answer)
 
 bool oneButtonSetup(const DevicePtr& controller, const std::string& value, CError& errors)
 {
+    const bool encodes = value == OptionWord::kEnableAndEncode;
+    // Encoding takes the logical drives that the tree shows in a state to be encoded, as the latest reading left it,
+    // and passes over the others without a word: one whose array could not be read to tell whether it is transforming
+    // would stay plain while the run reports the volumes encrypted.
+    if (encodes && !checkSeen(controller, GuardedSource::TransformingState, errors))
+        return false;
     if (!kOneButtonSetup.checkAvailable(controller, errors) || !checkLicence(*controller, errors))
         return false;
 
     Step::Arguments arguments;
-    if (value == OptionWord::kEnableAndEncode)
+    if (encodes)
         arguments.push_back({ATTR_NAME_ENCRYPTION_ENCODE_DATA, ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE});
     return kOneButtonSetup.run(controller, arguments, errors);
 }

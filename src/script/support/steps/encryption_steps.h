@@ -17,7 +17,8 @@ struct CommandType;
 /// on. Any other text withdraws the acceptance, which otherwise lasts.
 void setAcceptEula(const std::string& answer);
 
-/// With the `value` "ENABLEANDENCODE", the volumes that exist are encrypted as well.
+/// With the `value` "ENABLEANDENCODE", the volumes that exist are encrypted as well; then it is refused (3002, naming
+/// the array) before anything is sent where the latest reading could not tell of every array whether it transforms.
 [[nodiscard]] bool oneButtonSetup(const Core::DevicePtr& controller, const std::string& value, CError& errors);
 
 /// An empty text leaves its setting alone. The first set-up needs all five.
