@@ -415,6 +415,15 @@ nlohmann::json withoutSignatures(nlohmann::json machine)
     return machine;
 }
 
+/// The server with its clock set, so that what a run stamps with the time (the time of a split's backup) is the same
+/// in the faultless run and in each run with a failed read, however long the wall clock takes between them.
+std::string withClockSet(const std::string& server)
+{
+    nlohmann::json machine = nlohmann::json::parse(server);
+    machine["host"]["time"] = 1767607200;
+    return machine.dump();
+}
+
 struct FailedRead {
     const char* name;
     std::string script;
@@ -595,7 +604,7 @@ class AFailedRead : public testing::TestWithParam<FailedRead> {};
 TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
 {
     const FailedRead& row = GetParam();
-    const std::string& configured = row.server;
+    const std::string configured = withClockSet(row.server);
     CommandRunner tool(configured);
     const Outcome whole = tool.apply(script(row.script));
     ASSERT_TRUE(whole.isClean()) << whole;
