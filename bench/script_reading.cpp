@@ -1,8 +1,9 @@
 // Reads large scripts that hold nothing but what the secret-keyword scan has to look through, and prints the best of a
 // few readings of each: about 10 MB of comment lines in the ini form, and one element of about 10 MB in the XML form;
 // then the shapes that cost the join across cuts the most: a line end after every byte, lines of only the first word of
-// a secret keyword, thousands of comment lines between the halves of a keyword, each of whose ends may begin one, and
-// comment lines of the two signs in turn after the start of one.
+// a secret keyword, thousands of comment lines between the halves of a keyword, each of whose ends may begin one,
+// comment lines of the two signs in turn after the start of one, and thousands of comment lines none like another that
+// each end in the start of one, carried over a plain line into thousands more.
 // A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
 
 #include "script/errors/error_collector.h"
@@ -81,6 +82,20 @@ std::string commentSignsInTurn()
     return text;
 }
 
+/// Comment lines none like another, each ending in the start of a secret keyword, then a plain line that each of
+/// them may run on across, then comment lines at each of which all of those ends are asked.
+std::string distinctCommentEnds()
+{
+    constexpr int kComments = 20000;
+    std::string text = kHead;
+    for (int comment = 0; comment < kComments; ++comment)
+        text += "; " + std::to_string(comment) + " Encr\n";
+    text += "x\n";
+    for (int comment = 0; comment < kComments; ++comment)
+        text += ";\n";
+    return text;
+}
+
 std::string xmlScript()
 {
     return "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Reconfigure</Action>\n<Method>Custom</Method>\n"
@@ -127,6 +142,7 @@ int main()
         {"ini of first words alone", "words.ini", firstWordLines()},
         {"ini of comments between halves", "halves.ini", commentsBetweenHalves(), false},
         {"ini of comment signs in turn", "signs.ini", commentSignsInTurn(), false},
+        {"ini of distinct comment ends", "ends.ini", distinctCommentEnds(), false},
     };
     std::puts("| script | MB | best seconds of 3 |");
     std::puts("|---|---|---|");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,11 @@ namespace {
 char upperCase(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char lowerCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 /// The characters of a keyword, in any letter case.
@@ -124,6 +130,11 @@ struct SecretKeywords {
     std::size_t longest = 0;
     /// Longer keywords that hold no secret and hold a secret keyword mistyped at most once (CONTROLLERPASSWORDMODE).
     std::vector<std::string_view> plainOnesAround;
+    /// Each byte as the search tells it from others: a character of these keywords in upper case, and a byte past ASCII
+    /// as it is, as the length of a character hangs on it. Every other byte only ever fails to be a character of a
+    /// keyword: a digit or an underscore counts as one only right after a keyword, which never lies in the end of a
+    /// text that a keyword runs on from.
+    std::array<char, 256> alike{};
     /// What tells, for the bytes t0 t1 t2 at a place, which groups (a bit each; the keyword table has two) may begin
     /// there mistyped at most once: those that `beginsByPair` gives t0 t1, and those whose first letter t0 is and
     /// whose second or third t2 is, after a character added or changed second. A byte past ASCII may be such a
@@ -172,6 +183,16 @@ struct SecretKeywords {
         for (const Keyword& keyword : keywordTable()) {
             if (!keyword.value.isSecret && holdsOne(keyword.name))
                 plainOnesAround.push_back(keyword.name);
+        }
+        for (std::size_t byte = 0x80; byte < alike.size(); ++byte)
+            alike[byte] = static_cast<char>(byte);
+        for (const auto* told : {&names, &plainOnesAround}) {
+            for (const std::string_view name : *told) {
+                for (const char character : name) {
+                    alike[static_cast<unsigned char>(character)] = character;
+                    alike[static_cast<unsigned char>(lowerCase(character))] = character;
+                }
+            }
         }
     }
 
@@ -507,6 +528,10 @@ public:
     /// Whether a keyword written right may end right after the last byte read.
     [[nodiscard]] bool mayEndWrittenRight(State state) const { return (m_flags[state] & kEndsWrittenRight) != 0; }
 
+    /// At most how many bytes a keyword that may have begun and not ended has taken, but for the bytes past ASCII of a
+    /// character of several bytes, the typo, which the state does not count.
+    [[nodiscard]] std::size_t bytesTaken(State state) const { return m_bytesTaken[state]; }
+
     /// Tells this automaton from those of other threads, which number their states apart. Never 0.
     [[nodiscard]] std::uint64_t identity() const { return m_identity; }
 
@@ -580,9 +605,15 @@ private:
         m_sets.insert(m_sets.end(), set.begin(), set.end());
         m_next.resize(m_next.size() + 2 * m_classes, kUnknown);
         std::uint8_t flags = 0;
+        std::size_t taken = 0;
         for (std::size_t index = 0; index < m_names.size(); ++index) {
             const std::size_t size = m_names[index].size();
             const Reading& reading = set[index];
+            // A bit for n characters read exactly stands for n bytes; after a typo, for one less where a character was
+            // left out, and one more where one was added or is to be swapped.
+            const auto exactly = static_cast<std::size_t>(std::bit_width(reading.exact));
+            taken = std::max({taken, exactly > 0 ? exactly - 1 : 0,
+                              static_cast<std::size_t>(std::bit_width(reading.typo | reading.swap | reading.wide))});
             if ((reading.exact >> size & 1U) != 0)
                 flags |= kEndsWrittenRight | kMayEnd;
             // Its last character left out, or changed into one of several bytes.
@@ -590,6 +621,7 @@ private:
                 flags |= kMayEnd;
         }
         m_flags.push_back(flags);
+        m_bytesTaken.push_back(static_cast<std::uint8_t>(taken));
         return known->second;
     }
 
@@ -601,6 +633,7 @@ private:
     std::vector<Reading> m_sets;
     std::vector<State> m_next;
     std::vector<std::uint8_t> m_flags;
+    std::vector<std::uint8_t> m_bytesTaken;
     std::uint64_t m_identity = 0;
 };
 
@@ -608,6 +641,50 @@ KeywordAutomaton& keywordAutomaton()
 {
     thread_local KeywordAutomaton automaton(secretKeywords().names);
     return automaton;
+}
+
+/// A character takes at most so many bytes.
+constexpr std::size_t kLongestCharacter = 4;
+
+/// Whether the byte is one of a character of several bytes, past its first.
+bool goesOnACharacter(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+/// How many of the last bytes of `end`, whose state is `state`, the search of a keyword that runs on across it reads:
+/// those of each keyword that may have begun within reach of the end and not ended, and the character before them,
+/// which a keyword glued to it takes in as a statement; and those of a longer keyword without a secret
+/// (CONTROLLERPASSWORDMODE) that may be around one, which keeps the search from taking that one. No keyword begun
+/// before them runs on, and the search reads no other byte before them.
+std::size_t bytesReadBack(std::string_view end, KeywordAutomaton::State state)
+{
+    const SecretKeywords& keywords = secretKeywords();
+    const std::size_t reach = std::min(end.size(), keywords.longest);
+    const std::size_t counted = keywordAutomaton().bytesTaken(state);
+    // Each byte past ASCII may be one more of a character of several bytes, which the state does not count: a keyword
+    // begun n bytes back has taken n bytes, so it may have begun there only where that many are counted.
+    std::size_t begun = 0;
+    for (std::size_t wide = 0; counted > 0 && begun < reach; ++begun) {
+        wide += static_cast<unsigned char>(end[end.size() - 1 - begun]) >= 0x80 ? 1 : 0;
+        if (begun + 1 > counted + wide)
+            break;
+    }
+    std::size_t before = 1;
+    while (before < kLongestCharacter && begun + before < end.size() &&
+           goesOnACharacter(end[end.size() - begun - before]))
+        ++before;
+    // `hash` counts on this: never fewer than those that the state counts, and one more.
+    std::size_t back = std::min(reach, begun + before);
+    for (const std::string_view plain : keywords.plainOnesAround) {
+        for (std::size_t from = std::min(end.size(), plain.size()); from > back; --from) {
+            if (agreementAt(end, end.size() - from, plain) == from) {
+                back = from;
+                break;
+            }
+        }
+    }
+    return back;
 }
 
 } // namespace
@@ -641,6 +718,7 @@ void TextAcrossCuts::add(std::string_view piece)
     const auto first = std::ranges::find_if_not(piece, isBlank);
     const auto last = std::find_if_not(piece.rbegin(), std::reverse_iterator(first), isBlank).base();
     const std::string_view text(first, last);
+    m_readBack = kNotYetRead;
     // At least twice the reach is kept; the text is cut back to that only now and then.
     const std::size_t reach = secretKeywords().longest;
     const std::size_t kept = 2 * reach;
@@ -667,12 +745,13 @@ void TextAcrossCuts::clear()
 {
     m_end.clear();
     m_state = KeywordAutomaton::kNone;
+    m_readBack = kNotYetRead;
 }
 
 namespace {
 
-/// As much of the end as two ends are compared by.
-std::string_view comparedEnd(const std::string& text)
+/// As much of the end as the search of a keyword that runs on across it reads.
+std::string_view searchedEnd(const std::string& text)
 {
     const std::size_t kept = 2 * secretKeywords().longest;
     return std::string_view(text).substr(text.size() - std::min(text.size(), kept));
@@ -682,12 +761,35 @@ std::string_view comparedEnd(const std::string& text)
 
 bool TextAcrossCuts::operator==(const TextAcrossCuts& other) const
 {
-    return comparedEnd(m_end) == comparedEnd(other.m_end);
+    if (stateOfTheEnd() != other.stateOfTheEnd())
+        return false;
+    if (searchedEnd(m_end) == searchedEnd(other.m_end))
+        return true;
+    const std::string_view mine = readBack();
+    const std::string_view theirs = other.readBack();
+    const auto& alike = secretKeywords().alike;
+    return std::ranges::equal(mine, theirs, [&](char one, char another) {
+        return alike[static_cast<unsigned char>(one)] == alike[static_cast<unsigned char>(another)];
+    });
 }
 
 std::size_t TextAcrossCuts::hash() const
 {
-    return std::hash<std::string_view>{}(comparedEnd(m_end));
+    // Of the bytes that `readBack` holds, only those that it holds of every end of the state, which are found at once.
+    const KeywordAutomaton::State state = stateOfTheEnd();
+    const SecretKeywords& keywords = secretKeywords();
+    const std::size_t hashed = std::min({m_end.size(), keywords.longest, keywordAutomaton().bytesTaken(state) + 1});
+    std::size_t hash = state;
+    for (const char byte : std::string_view(m_end).substr(m_end.size() - hashed))
+        hash = hash * 31 + static_cast<unsigned char>(keywords.alike[static_cast<unsigned char>(byte)]);
+    return hash;
+}
+
+std::string_view TextAcrossCuts::readBack() const
+{
+    if (m_readBack == kNotYetRead)
+        m_readBack = bytesReadBack(m_end, stateOfTheEnd());
+    return std::string_view(m_end).substr(m_end.size() - m_readBack);
 }
 
 bool TextAcrossCuts::mayRunOn() const
@@ -711,9 +813,11 @@ bool TextAcrossCuts::mayRunOnAcross(std::string_view piece) const
 
 std::uint32_t TextAcrossCuts::stateOfTheEnd() const
 {
-    if (m_identity != keywordAutomaton().identity())
+    if (m_identity != keywordAutomaton().identity()) {
         m_state =
             stateOf(std::string_view(m_end).substr(m_end.size() - std::min(m_end.size(), secretKeywords().longest)));
+        m_readBack = kNotYetRead;
+    }
     return m_state;
 }
 

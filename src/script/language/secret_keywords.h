@@ -107,7 +107,10 @@ public:
     /// comes next: never across a piece as long as any keyword, which then ends alike whatever came before it.
     [[nodiscard]] bool mayRunOnAcross(std::string_view piece) const;
 
-    /// Whether the two ends are the same, as far as a keyword that runs across could reach back into them.
+    /// Whether the two ends answer alike whatever comes next: every keyword that may run on from them is as far on in
+    /// both (the same state), and the search that has the last word reads the same bytes of both, as it tells them
+    /// apart. So the ends of lines that differ only before every keyword that may run on from them, or only in letter
+    /// case, signs or digits, are the same, however many there are.
     bool operator==(const TextAcrossCuts& other) const;
 
     /// Equal for ends that are the same by `==`.
@@ -118,8 +121,13 @@ private:
     /// shares; `m_identity` tells whether they are those of the automaton of this thread.
     std::uint32_t stateOfTheEnd() const;
     std::uint32_t stateOf(std::string_view text) const;
+    /// The bytes at the end that the search of a keyword running on across it reads.
+    std::string_view readBack() const;
+
+    static constexpr std::size_t kNotYetRead = ~std::size_t{0};
 
     std::string m_end;
     mutable std::uint32_t m_state = 0;
     mutable std::uint64_t m_identity = 0;
+    mutable std::size_t m_readBack = kNotYetRead;
 };
