@@ -106,8 +106,9 @@ Core::OperationReturn ReadArrayInfo::readLogicalDriveLayout(Schema::Array& array
             array.SetAttribute(ATTR_NAME_MULTI_DOMAIN_STATUS, survey.pathFailure
                                                                   ? ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
                                                                   : ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
-        if (!result) {
-            // A logical drive left out may be the one that is transforming.
+        // A logical drive left out may be the one that is transforming, and so may one that discovery kept as an
+        // earlier reading showed it.
+        if (!result || array.GetDescription().keptLogicalDrives.any()) {
             array.SetAttribute(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
             return result;
         }
