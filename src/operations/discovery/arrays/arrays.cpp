@@ -79,10 +79,12 @@ ConfigurationScan identifyAndScan(Schema::ArrayController& controller, const Arr
     if (!executeAndReport(identify, controller, scan.result))
         return scan;
     scan = scanConfiguration(controller, identify.payload());
-    std::vector<Description> earlier;
-    for (const auto& array : known)
-        earlier.push_back(array->GetDescription());
-    keepMissedAsShownBefore(scan, earlier);
+    if (scan.missed != 0) {
+        std::vector<Description> earlier;
+        for (const auto& array : known)
+            earlier.push_back(array->GetDescription());
+        keepMissedAsShownBefore(scan, earlier);
+    }
     return scan;
 }
 
