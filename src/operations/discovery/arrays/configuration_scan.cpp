@@ -62,8 +62,8 @@ std::uint16_t lowestLogicalDrive(const Description& array)
     return numbers.empty() ? 0 : numbers.front();
 }
 
-/// The logical drive as `array`, the array that an earlier reading showed it in, had it: on its own data drives, with
-/// the spares and the states of drives that the array had then.
+/// The logical drive as `array`, the array whose scan showed it, had it: on its own data drives, with the spares and
+/// the states of drives that the array had then.
 Description asShownIn(const Description& array, std::uint16_t number)
 {
     Description logicalDrive = array;
@@ -71,9 +71,7 @@ Description asShownIn(const Description& array, std::uint16_t number)
     logicalDrive.logicalDrives.set(number);
     logicalDrive.keptLogicalDrives = logicalDrive.logicalDrives;
     logicalDrive.logicalDevices.clear();
-    const auto ownDrives = array.logicalDriveDataDrives.find(number);
-    if (ownDrives != array.logicalDriveDataDrives.end())
-        logicalDrive.dataDrives = ownDrives->second;
+    logicalDrive.dataDrives = array.logicalDriveDataDrives.at(number);
     logicalDrive.logicalDriveDataDrives = {{number, logicalDrive.dataDrives}};
     logicalDrive.transientDataDrives -= logicalDrive.dataDrives;
     return logicalDrive;
@@ -163,8 +161,9 @@ void keepMissedAsShownBefore(ConfigurationScan& scan, const std::vector<Descript
         return;
     std::vector<Description> kept;
     for (const std::uint16_t number : scan.unsensed.drives()) {
-        const auto shown =
-            std::ranges::find_if(earlier, [&](const Description& array) { return array.logicalDrives.test(number); });
+        // A logical drive that this run made and no scan has read since is in the earlier map alone, not in its drives.
+        const auto shown = std::ranges::find_if(
+            earlier, [&](const Description& array) { return array.logicalDriveDataDrives.contains(number); });
         if (shown == earlier.end())
             return;
         kept.push_back(asShownIn(*shown, number));

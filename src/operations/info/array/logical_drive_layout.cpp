@@ -106,13 +106,16 @@ Core::OperationReturn ReadArrayInfo::readLogicalDriveLayout(Schema::Array& array
             array.SetAttribute(ATTR_NAME_MULTI_DOMAIN_STATUS, survey.pathFailure
                                                                   ? ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
                                                                   : ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
-        // A logical drive left out may be the one that is transforming, and so may one that discovery kept as an
-        // earlier reading showed it.
-        if (!result || array.GetDescription().keptLogicalDrives.any()) {
+        if (!result) {
+            // A logical drive left out may be the one that is transforming.
             array.SetAttribute(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
             return result;
         }
         publishSurvey(array, survey);
+        // So may one that discovery kept as an earlier reading showed it, whose status it could not sense: its extent
+        // was read here, and so the free space is known.
+        if (array.GetDescription().keptLogicalDrives.any())
+            array.SetAttribute(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
     }
     publishFreeSpace(array, survey.layout);
 
