@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace Testing;
@@ -358,6 +359,111 @@ TEST(FailedReads, ASpareChangeOnAnArrayThatCouldNotBeReadSaysSoAndNotThatItTrans
     EXPECT_GT(refusals, 0);
 }
 
+/// The configuration senses of logical drives `drives` in the reading just before the first write whose failure leaves
+/// the logical drive without what the reading needs of it: that of the scan that discovers the arrays (configuration
+/// and status senses by turns, after which the logical devices are listed), and the last one, which reads its type.
+std::vector<int> lostReadsBeforeTheChange(const Outcome& outcome, const std::set<int>& drives)
+{
+    constexpr unsigned kReportLogicalDevices = 0xC2;
+    const std::vector<LoggedCommand>& commands = outcome.commands;
+    const auto listsLogicalDevicesAfterScan = [&](std::size_t index) {
+        while (index < commands.size() &&
+               sensesLogicalDrive(commands[index], {kSenseConfiguration, kSenseStatus}, {0, 1, 2, 3, 4, 5, 6, 7}))
+            ++index;
+        return index < commands.size() && commands[index].protocol == "scsi" &&
+               commands[index].opcode == kReportLogicalDevices;
+    };
+
+    std::map<int, int> scan;
+    std::map<int, int> type;
+    for (std::size_t index = 0; index < commands.size() && !commands[index].isWrite; ++index) {
+        const LoggedCommand& command = commands[index];
+        if (!sensesLogicalDrive(command, {kSenseConfiguration}, drives))
+            continue;
+        const int drive = logicalDriveOf(command);
+        type[drive] = command.number;
+        if (index + 1 < commands.size() && sensesLogicalDrive(commands[index + 1], {kSenseStatus}, {drive}) &&
+            listsLogicalDevicesAfterScan(index))
+            scan[drive] = command.number;
+    }
+    std::vector<int> numbers;
+    for (const auto& reads : {scan, type}) {
+        for (const auto& [drive, number] : reads)
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+/// The machine without the disk signatures, which the clock makes, and the first blocks that hold them.
+nlohmann::json withoutSignatures(nlohmann::json machine)
+{
+    for (nlohmann::json& drive : machine["controllers"][0]["logicalDrives"]) {
+        drive.erase("contents");
+        if (drive.contains("config")) {
+            drive["config"].erase("signature");
+            drive["config"].erase("otherSignature");
+        }
+    }
+    return machine;
+}
+
+struct LostLogicalDrive {
+    const char* name;
+    std::string script;
+    std::set<int> lost; ///< 0 is logical drive 1 of examples/configured.json, alone in array A; 1 and 2 are array B.
+    bool goesOn;        ///< Else it is refused as a failed read of array B.
+};
+
+const LostLogicalDrive kLostLogicalDrives[] = {
+    {"AChangeOfArrayAWhereArrayBLostOne", kReconfigure + "Array= A / LogicalDrive= 1 / StripSize= 64", {1, 2}, true},
+    {"AChangeOfArrayBWhereArrayALostItsOnlyOne",
+     kReconfigure + "Array= B / LogicalDrive= 2 / StripSize= 64",
+     {0},
+     true},
+    {"AChangeOfTheArrayThatLostOne", kReconfigure + "Array= B / LogicalDrive= 2 / StripSize= 64", {2}, false},
+    // The lost one's number is not free, nor are its drives.
+    {"ACreationOfTheNextNumbers",
+     "Action= Configure / Method= Custom / Controller= Slot 1 / Array= Next / Drive= 1 / LogicalDrive= Next / RAID= 0 "
+     "/ Size= 1000",
+     {0, 1, 2},
+     true},
+    {"AClearWhichJudgesEveryLogicalDrive",
+     "Action= Configure / Method= Custom / Controller= Slot 1 / ClearConfigurationWithDataLoss= Yes",
+     {0, 2},
+     true},
+};
+
+class ALostLogicalDrive : public testing::TestWithParam<LostLogicalDrive> {};
+
+// A reading that could not sense a logical drive's configuration, or its type, keeps it as the reading before showed
+// it: its number and drives stay taken, its array's state goes untold, and the other arrays stay changeable.
+TEST_P(ALostLogicalDrive, KeepsItsNumberAndDrivesAndRefusesOnlyItsArray)
+{
+    const LostLogicalDrive& row = GetParam();
+    CommandRunner tool(example("configured.json"));
+    const Outcome whole = tool.apply(script(row.script));
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+
+    const std::vector<int> reads = lostReadsBeforeTheChange(whole, row.lost);
+    ASSERT_EQ(reads.size(), 2 * row.lost.size());
+    for (const int number : reads) {
+        tool.setMachine(example("configured.json"));
+        const Outcome outcome = tool.failingCommand(number).apply(script(row.script));
+        if (row.goesOn) {
+            EXPECT_TRUE(outcome.isClean()) << "command " << number << " failed: " << outcome;
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed";
+        } else {
+            EXPECT_THAT(outcome.errors, HasSubstr("could not be read. Array: B"))
+                << "command " << number << " failed: " << outcome;
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedReads, ALostLogicalDrive, testing::ValuesIn(kLostLogicalDrives),
+                         [](const testing::TestParamInfo<LostLogicalDrive>& test) { return test.param.name; });
+
 /// As transformationReads, up to the first write.
 std::vector<int> transformationReadsBeforeTheChange(const Outcome& outcome, std::set<int> drives)
 {
@@ -400,19 +506,6 @@ std::vector<int> readsAfterFirstWrite(const Outcome& outcome)
     for (const LoggedCommand& command : rediscoveryAfterFirstWrite(outcome))
         numbers.push_back(command.number);
     return numbers;
-}
-
-/// The machine without the disk signatures, which the clock makes, and the first blocks that hold them.
-nlohmann::json withoutSignatures(nlohmann::json machine)
-{
-    for (nlohmann::json& drive : machine["controllers"][0]["logicalDrives"]) {
-        drive.erase("contents");
-        if (drive.contains("config")) {
-            drive["config"].erase("signature");
-            drive["config"].erase("otherSignature");
-        }
-    }
-    return machine;
 }
 
 /// The server with its clock set, so that what a run stamps with the time (the time of a split's backup) is the same

@@ -23,7 +23,7 @@ constexpr Core::Choice kDriveTypeMixing[] = {
 
 Array::Description::Description(DriveLimits controller)
     : logicalDrives(controller), dataDrives(controller), transientDataDrives(controller), spareDrives(controller),
-      activeSpareDrives(controller), failedDrives(controller)
+      activeSpareDrives(controller), failedDrives(controller), keptLogicalDrives(controller)
 {}
 
 Array::Array(Description description) : m_description(std::move(description))

@@ -43,6 +43,9 @@ public:
         /// What the configuration of each logical drive names as its data drives, by logical drive number. The data
         /// drives of the array are their union.
         std::map<std::uint16_t, PhysicalDriveMap> logicalDriveDataDrives;
+        /// The logical drives whose configuration this reading could not sense, kept as an earlier reading showed
+        /// them: their numbers and drives stay taken, and the state of the array stays untold.
+        LogicalDriveMap keptLogicalDrives;
         std::vector<LogicalDevice> logicalDevices;
         SpareRebuildMode spareRebuildMode = SpareRebuildMode::Dedicated;
         bool acceleratedIOPath = false;

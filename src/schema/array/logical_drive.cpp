@@ -43,6 +43,11 @@ std::string LogicalDrive::BuildUniqueId() const
     return adapterIdOf(*this) + ",LD:" + GetValueFor(ATTR_NAME_DRIVE_NUMBER);
 }
 
+void LogicalDrive::MergeFrom(const Core::Device&)
+{
+    m_earlierType = HasAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE) ? GetValueFor(ATTR_NAME_LOGICAL_DRIVE_TYPE) : "";
+}
+
 std::uint16_t LogicalDrive::GetDriveNumber() const
 {
     return GetNumber<std::uint16_t>(ATTR_NAME_DRIVE_NUMBER);

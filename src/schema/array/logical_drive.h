@@ -74,6 +74,10 @@ public:
 
     bool IsSame(const Core::Device* other) const override;
 
+    /// The type that the reading before the latest discovery gave the drive: a discovery replaces the attributes with
+    /// those it finds, and the type is read last.
+    const std::string& GetEarlierType() const { return m_earlierType; }
+
     std::uint16_t GetDriveNumber() const;
 
     /// 512 until the drive has been read.
@@ -200,10 +204,15 @@ public:
 protected:
     std::string BuildUniqueId() const override;
 
+protected:
+    void MergeFrom(const Core::Device& rediscovered) override;
+
 private:
     friend DeviceClass;
     /// Only RestoreFrom assigns a device.
     LogicalDrive& operator=(const LogicalDrive&) = default;
+
+    std::string m_earlierType;
 };
 
 } // namespace Schema

@@ -29,8 +29,9 @@ enum class GuardedSource {
 /// without what a script needs to name or rebuild it: a failed read of arrays, logical drives or drives at or below the
 /// controller, or of a device that the reading dropped from the tree, or a drive that could not be identified, which
 /// has no place and may keep every drive of the controller from being named. A data drive that did not answer the
-/// array's own read leaves only that array's state untold (see isStateRead). The results may be those of a reading of
-/// more controllers than this one.
+/// array's own read leaves only that array's state untold (see isStateRead), and so does a logical drive that the
+/// reading could not sense but kept as the reading before showed it. The results may be those of a reading of more
+/// controllers than this one.
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
 
 /// As leftUnread, for a capture, which writes more of the controller than any guard judges from: also where the reading

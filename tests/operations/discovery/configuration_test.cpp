@@ -6,6 +6,8 @@
 #include "schema/volume/storage_volume.h"
 #include "tests/operations/discovery/discovery_fixture.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 using namespace Schema;
 using namespace Testing;
@@ -145,14 +147,33 @@ TEST_F(ConfigurationDiscovery, GroupsFollowTheRaidLevel)
     EXPECT_THAT(members<MirrorGroup>(), ElementsAre(Numbers{0}, Numbers{1}, Numbers{2}));
 }
 
+// Where no reading before showed it, it is missing and the reading of the arrays fails. Where one did, the reading
+// keeps it as that one showed it, with its number and drives, and its array's state goes untold; its own read fails.
 TEST_F(ConfigurationDiscovery, AnUnreadableLogicalDriveIsReportedAndItsDrivesAreNotOffered)
 {
-    start(serverWith(4, R"({"number": 1, "dataDrives": [0], "spareDrives": [1]}, {"number": 2, "dataDrives": [2]})"));
+    const Sim::Machine server =
+        serverWith(4, R"({"number": 1, "dataDrives": [0], "spareDrives": [1]}, {"number": 2, "dataDrives": [2]})");
+    install(server);
+    EnableAllOperations();
     fail(bmicForVolume(0x50, 0));
     reenumerate();
 
     EXPECT_THAT(all<Array>(), SizeIs(1));
     EXPECT_THAT(perform(controller(), OPERATION_DISCOVER_ARRAYS), HasStatus(ATTR_VALUE_STATUS_FAILURE));
+    EXPECT_EQ(physicalDrive(0).GetDriveType(), DriveType::Data);
+    EXPECT_EQ(physicalDrive(1).GetDriveType(), DriveType::Spare);
+    EXPECT_THAT(unassignedDrives(controller()), ElementsAre(3));
+
+    start(server);
+    fail(bmicForVolume(0x50, 0));
+    const Core::ResultList results = root().Reenumerate();
+
+    EXPECT_THAT(all<Array>(), SizeIs(2));
+    EXPECT_THAT(deviceWith<Array>({{ATTR_NAME_ARRAY_NUMBER, "0"}}),
+                Has(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN));
+    EXPECT_TRUE(std::ranges::any_of(results, [](const Core::OperationReturn& result) {
+        return !result && result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_READ_LOGICAL_DRIVE_INFO);
+    }));
     EXPECT_EQ(physicalDrive(0).GetDriveType(), DriveType::Data);
     EXPECT_EQ(physicalDrive(1).GetDriveType(), DriveType::Spare);
     EXPECT_THAT(unassignedDrives(controller()), ElementsAre(3));

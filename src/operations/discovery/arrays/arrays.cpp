@@ -70,13 +70,22 @@ void listLogicalDevices(const Schema::ArrayController& controller, std::vector<D
     }
 }
 
-ConfigurationScan identifyAndScan(Schema::ArrayController& controller)
+/// A logical drive whose configuration could not be sensed keeps what the tree showed of it: else its number, and
+/// where it stood alone in its array its drives, would look free.
+ConfigurationScan identifyAndScan(Schema::ArrayController& controller, const Arrays& known)
 {
     SenseControllerCommand<IdentifyControllerTrait> identify;
-    ConfigurationScan nothing;
-    if (!executeAndReport(identify, controller, nothing.result))
-        return nothing;
-    return scanConfiguration(controller, identify.payload());
+    ConfigurationScan scan;
+    if (!executeAndReport(identify, controller, scan.result))
+        return scan;
+    scan = scanConfiguration(controller, identify.payload());
+    if (scan.missed != 0) {
+        std::vector<Description> earlier;
+        for (const auto& array : known)
+            earlier.push_back(array->GetDescription());
+        keepMissedAsShownBefore(scan, earlier);
+    }
+    return scan;
 }
 
 } // namespace
@@ -93,7 +102,8 @@ Core::OperationReturn DiscoverArray::visit(Schema::ArrayController& controller)
     // Taken from the list itself: until they are reported again, the finders pass over them.
     const Arrays known = Core::ofClass<Schema::Array>(controller.Children());
 
-    auto [arrays, result] = identifyAndScan(controller);
+    ConfigurationScan scan = identifyAndScan(controller, known);
+    std::vector<Description>& arrays = scan.arrays;
     listLogicalDevices(controller, arrays);
     for (Description& planned : stillPlanned(known, arrays))
         arrays.push_back(std::move(planned));
@@ -101,7 +111,7 @@ Core::OperationReturn DiscoverArray::visit(Schema::ArrayController& controller)
 
     for (Description& array : arrays)
         controller.AddDevice(std::make_shared<Schema::Array>(std::move(array)));
-    return result;
+    return scan.result;
 }
 
 Core::OperationReturn DiscoverLogicalDrive::visit(Schema::Array& array)

@@ -35,6 +35,46 @@ void absorb(Description& array, const Description& other)
     array.logicalDriveDataDrives.insert(other.logicalDriveDataDrives.begin(), other.logicalDriveDataDrives.end());
     array.transientDataDrives |= other.transientDataDrives;
     array.transientDataDrives -= array.dataDrives;
+    array.keptLogicalDrives |= other.keptLogicalDrives;
+}
+
+/// A logical drive can tie together arrays that were apart until then.
+void join(std::vector<Description>& arrays, Description logicalDrive)
+{
+    const auto overlaps = [&](const Description& array) { return shareDataDrives(array, logicalDrive); };
+    const auto first = std::find_if(arrays.begin(), arrays.end(), overlaps);
+    if (first == arrays.end()) {
+        arrays.push_back(std::move(logicalDrive));
+        return;
+    }
+
+    absorb(*first, logicalDrive);
+    for (auto later = std::next(first); later != arrays.end(); ++later) {
+        if (overlaps(*later))
+            absorb(*first, *later);
+    }
+    arrays.erase(std::remove_if(std::next(first), arrays.end(), overlaps), arrays.end());
+}
+
+std::uint16_t lowestLogicalDrive(const Description& array)
+{
+    const std::vector<std::uint16_t> numbers = array.logicalDrives.drives();
+    return numbers.empty() ? 0 : numbers.front();
+}
+
+/// The logical drive as `array`, the array whose scan showed it, had it: on its own data drives, with the spares and
+/// the states of drives that the array had then.
+Description asShownIn(const Description& array, std::uint16_t number)
+{
+    Description logicalDrive = array;
+    logicalDrive.logicalDrives.reset();
+    logicalDrive.logicalDrives.set(number);
+    logicalDrive.keptLogicalDrives = logicalDrive.logicalDrives;
+    logicalDrive.logicalDevices.clear();
+    logicalDrive.dataDrives = array.logicalDriveDataDrives.at(number);
+    logicalDrive.logicalDriveDataDrives = {{number, logicalDrive.dataDrives}};
+    logicalDrive.transientDataDrives -= logicalDrive.dataDrives;
+    return logicalDrive;
 }
 
 class Scanner {
@@ -46,13 +86,17 @@ public:
         std::uint16_t found = 0;
         for (std::uint16_t number = 0; number < m_controller.getMaxLogicalDrives() && found < expected; ++number) {
             SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configuration(number);
-            if (configuration.execute(m_controller) && configuration.payload().wAssignedDrives != 0) {
-                join(describe(number, configuration.buffer()));
+            if (!configuration.execute(m_controller)) {
+                m_scan.unsensed.set(number);
+            } else if (configuration.payload().wAssignedDrives != 0) {
+                join(m_scan.arrays, describe(number, configuration.buffer()));
                 ++found;
             }
         }
-        if (found < expected)
+        if (found < expected) {
+            m_scan.missed = expected - found;
             m_scan.result.SetFailure(kNotEveryLogicalDriveRead);
+        }
         return std::move(m_scan);
     }
 
@@ -61,8 +105,11 @@ private:
     bool send(BmicCommand& command)
     {
         Core::OperationReturn outcome;
-        if (!executeAndReport(command, m_controller, outcome) && m_scan.result)
-            m_scan.result = outcome;
+        if (!executeAndReport(command, m_controller, outcome)) {
+            m_scan.sensedEveryState = false;
+            if (m_scan.result)
+                m_scan.result = outcome;
+        }
         return outcome.IsSuccess();
     }
 
@@ -97,25 +144,6 @@ private:
         }
     }
 
-    /// A logical drive can tie together arrays that were apart until then.
-    void join(Description logicalDrive)
-    {
-        auto& arrays = m_scan.arrays;
-        const auto overlaps = [&](const Description& array) { return shareDataDrives(array, logicalDrive); };
-        const auto first = std::find_if(arrays.begin(), arrays.end(), overlaps);
-        if (first == arrays.end()) {
-            arrays.push_back(std::move(logicalDrive));
-            return;
-        }
-
-        absorb(*first, logicalDrive);
-        for (auto later = std::next(first); later != arrays.end(); ++later) {
-            if (overlaps(*later))
-                absorb(*first, *later);
-        }
-        arrays.erase(std::remove_if(std::next(first), arrays.end(), overlaps), arrays.end());
-    }
-
     BMICDevice& m_controller;
     ConfigurationScan m_scan;
 };
@@ -125,6 +153,26 @@ private:
 ConfigurationScan scanConfiguration(BMICDevice& controller, const IDENTIFY_CONTROLLER& identity)
 {
     return Scanner(controller).scan(configuredLogicalDrives(identity));
+}
+
+void keepMissedAsShownBefore(ConfigurationScan& scan, const std::vector<Description>& earlier)
+{
+    if (scan.missed == 0 || !scan.sensedEveryState || scan.unsensed.count() != scan.missed)
+        return;
+    std::vector<Description> kept;
+    for (const std::uint16_t number : scan.unsensed.drives()) {
+        // A logical drive that this run made and no scan has read since is in the earlier map alone, not in its drives.
+        const auto shown = std::ranges::find_if(
+            earlier, [&](const Description& array) { return array.logicalDriveDataDrives.contains(number); });
+        if (shown == earlier.end())
+            return;
+        kept.push_back(asShownIn(*shown, number));
+    }
+
+    for (Description& logicalDrive : kept)
+        join(scan.arrays, std::move(logicalDrive));
+    std::ranges::stable_sort(scan.arrays, {}, lowestLogicalDrive);
+    scan.result = Core::success();
 }
 
 bool shareDataDrives(const Description& one, const Description& other)

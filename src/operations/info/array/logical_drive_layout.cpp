@@ -112,6 +112,10 @@ Core::OperationReturn ReadArrayInfo::readLogicalDriveLayout(Schema::Array& array
             return result;
         }
         publishSurvey(array, survey);
+        // So may one that discovery kept as an earlier reading showed it, whose status it could not sense: its extent
+        // was read here, and so the free space is known.
+        if (array.GetDescription().keptLogicalDrives.any())
+            array.SetAttribute(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
     }
     publishFreeSpace(array, survey.layout);
 

@@ -50,12 +50,25 @@ const char* typeOf(const LogicalDrive& drive, std::uint8_t properties)
 
 Core::OperationReturn ReadLogicalDriveInfo::readTypeAndIdentity(LogicalDrive& drive)
 {
-    // Without an answer the drive keeps the type it had: zeros would make a cache of another drive a volume of its own.
     Core::OperationReturn result;
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(drive.GetDriveNumber());
-    if (executeAndReport(config, drive, result))
+    if (executeAndReport(config, drive, result)) {
         drive.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE, typeOf(drive, config.payload().bLogicalDriveProperty));
-    return result;
+        return result;
+    }
+
+    // Without an answer the drive keeps the type it had: zeros would make a cache of another drive a volume of its own.
+    // The rest of it was read, so where an earlier reading told its type the drive stays whole, and only its array's
+    // state goes untold, as of an array whose logical drives could not all be read.
+    const std::string kept = drive.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE)
+                                 ? drive.GetValueFor(ATTR_NAME_LOGICAL_DRIVE_TYPE)
+                                 : drive.GetEarlierType();
+    const Core::DevicePtr array = Core::findAncestor(drive, ATTR_VALUE_TYPE_ARRAY);
+    if (kept.empty() || !array)
+        return result;
+    drive.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE, kept);
+    array->SetAttribute(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
+    return Core::success();
 }
 
 } // namespace Operations
