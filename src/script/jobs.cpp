@@ -57,11 +57,25 @@ void applyScript(const InputFileReader& script, const ControllerList& controller
         actioneer->run();
 }
 
+/// Why a blank controller cannot make this logical drive where a capture of its controller has it; empty where it can.
+/// A blank controller numbers the logical drives of a script in the order of the script, and makes a caching logical
+/// drive only after the one that it caches.
+std::string whyABlankMakesItOtherwise(const LogicalDrive& drive)
+{
+    if (!drive.m_cachesLater.empty())
+        return "a caching logical drive stands before the logical drive that it caches";
+    if (!drive.m_numberOnBlank.empty())
+        return "a blank controller numbers a logical drive otherwise";
+    return {};
+}
+
 /// A capture that would build such an array or logical drive otherwise, or fail on it, is no copy to keep. Its section
 /// says why.
 void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
 {
     for (const Controller& controller : controllers.controllers()) {
+        // An apply of the capture fails at the first logical drive that a blank controller makes otherwise.
+        bool isNumberingReported = false;
         for (const Array& array : controller.m_arrays) {
             if (!array.m_hasOneDriveSet)
                 errors.addError(CError::CommandFailed,
@@ -74,6 +88,13 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                                     ", a caching logical drive caches no logical drive, and no script builds it "
                                     "again. Controller: " +
                                         controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                const std::string otherwise = whyABlankMakesItOtherwise(drive);
+                if (otherwise.empty() || isNumberingReported)
+                    continue;
+                isNumberingReported = true;
+                errors.addError(CError::CommandFailed,
+                                ", " + otherwise + ", and no script builds it again. Controller: " +
+                                    controller.m_locationText + ", Logical Drive: " + drive.m_id);
             }
         }
     }

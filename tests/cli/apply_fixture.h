@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <regex>
 #include <sstream>
 
 namespace Testing {
@@ -121,6 +122,26 @@ inline std::string cutShortBetweenLogicalDrives(const std::string& server, const
     const Outcome cutShort = tool.failingCommand(configurations[1].number).apply(statements);
     EXPECT_NE(cutShort.status, 0) << cutShort;
     return tool.machineText();
+}
+
+/// Whether a capture read all there was: it ended with 0, or with the one error of logical drives that a blank
+/// controller numbers otherwise, as where a script added one to an array before a later one.
+inline bool readEverything(const Outcome& captured)
+{
+    static const std::regex kNumberedOtherwise(
+        R"(ERROR: \(3002\) Command Failed, a blank controller numbers a logical )"
+        R"(drive otherwise, and no script builds it again\. [^\n]*\n)");
+    return captured.status == 0 || std::regex_match(captured.errors, kNumberedOtherwise);
+}
+
+/// The text of a capture into "capture.ini" that is to read everything, whether or not a blank controller would number
+/// its logical drives otherwise.
+inline std::string captureAsRead(CommandRunner& tool)
+{
+    tool.remove("capture.ini");
+    const Outcome captured = tool.run({"-c", "capture.ini"});
+    EXPECT_TRUE(readEverything(captured)) << captured;
+    return tool.read("capture.ini");
 }
 
 /// The number of the first command of a run that writes with this opcode, or 0.

@@ -1,7 +1,7 @@
 // Fails the device commands of a capture one by one, as a failing drive, cable or controller would. A capture is kept
 // because it ended with 0, so one that a failed read left incomplete ends with error 3002 and says that a read failed;
-// one that ends with 0 is the faultless capture to the byte. And a read that failed is never written as a state of the
-// controller.
+// one that ends with 0, or with the error of a faultless capture that says why, is the faultless capture to the byte.
+// And a read that failed is never written as a state of the controller.
 
 #include "tests/cli/apply_fixture.h"
 
@@ -26,7 +26,7 @@ const std::string kTwoVolumes = kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 
 struct Server {
     std::string name;
     std::string example;                  ///< The machine file in examples/.
-    std::string preparation;              ///< Applied, faultless, before the captures.
+    std::vector<std::string> preparation; ///< Applied in turn, faultless, before the captures.
     const char* controllerChanges = "{}"; ///< Made to the controller that the preparation leaves.
 };
 
@@ -40,10 +40,17 @@ std::vector<Server> servers()
     return {
         {"Blank", "blank.json"},
         {"Configured", "configured.json"},
-        {"TwoVolumes", "blank.json", kTwoVolumes},
+        {"TwoVolumes", "blank.json", {kTwoVolumes}},
+        // No script builds logical drive 2 alone again, and its faultless capture ends with 3002.
+        {"SecondVolumeAlone",
+         "blank.json",
+         {kTwoVolumes,
+          "Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / LogicalDrive= 1 / Size= 0"}},
         // Its arrays are left out, and its faultless capture ends with 3002 too.
-        {"HbaModePending", "blank.json", kTwoVolumes, R"({"pendingModeFlags": 8})"},
-        {"MixedPortModes", "blank.json", kTwoVolumes,
+        {"HbaModePending", "blank.json", {kTwoVolumes}, R"({"pendingModeFlags": 8})"},
+        {"MixedPortModes",
+         "blank.json",
+         {kTwoVolumes},
          R"({"mixedMode": true, "ports": [{"name": "1I", "mode": 2}, {"name": "2I", "mode": 2}]})"},
     };
 }
@@ -78,8 +85,8 @@ protected:
     CaptureFaultSweep()
     {
         m_tool.setMachine(example(server().example));
-        if (!server().preparation.empty()) {
-            const Outcome prepared = m_tool.apply(script(server().preparation));
+        for (const std::string& preparation : server().preparation) {
+            const Outcome prepared = m_tool.apply(script(preparation));
             EXPECT_TRUE(prepared.isClean()) << prepared;
         }
         json machine = m_tool.machine();
@@ -116,8 +123,9 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
         const Outcome outcome = captureFailing(command.number);
         const std::string captured = undated(m_tool.read(fileName()));
 
-        if (outcome.status == 0) {
-            EXPECT_EQ(faultless.status, 0) << outcome;
+        if (outcome.status == 0 || (outcome.errors == faultless.errors && captured == whole)) {
+            // The command was sent again, and the capture is the faultless one, whose own error says why.
+            EXPECT_EQ(outcome.status, faultless.status) << outcome;
             EXPECT_EQ(captured, whole);
         } else {
             EXPECT_EQ(outcome.status, statusOf(kCommandFailed)) << outcome;

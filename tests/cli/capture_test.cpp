@@ -686,6 +686,32 @@ std::string commentIn(const std::string& fileName, const std::string& text)
     return fileName.ends_with(".xml") ? "\t\t\t<!-- " + text + " -->" : "; " + text;
 }
 
+/// Captures the machine of `tool` into `fileName`, which is to end with the 3002 of a state that no script builds
+/// again, and holds the capture as it is to that: a blank twin fails at it, and -reset refuses it before anything is
+/// sent.
+std::string captureOfWhatNoScriptBuilds(CommandRunner& tool, const std::string& blank, const std::string& fileName,
+                                        const std::string& why, int twinError)
+{
+    tool.remove(fileName);
+    const Outcome captured = tool.run({"-c", fileName});
+    EXPECT_EQ(captured.status, statusOf(3002)) << captured;
+    EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, " + why + ", and no script builds it again."))
+        << captured;
+    const std::string capture = tool.read(fileName);
+
+    CommandRunner twin(blank);
+    twin.write(fileName, capture);
+    const Outcome applied = twin.run({"-i", fileName});
+    EXPECT_EQ(applied.status, statusOf(twinError)) << applied;
+
+    CommandRunner same(tool.machineText());
+    same.write(fileName, capture);
+    const Outcome reset = same.run({"-i", fileName, "-reset"});
+    EXPECT_EQ(reset.status, statusOf(twinError)) << reset;
+    EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+    return capture;
+}
+
 // A caching logical drive whose making stopped before it was paired serves no logical drive, and no script builds one:
 // the capture says so at it and ends with an error, and a twin fails on it rather than build something else.
 TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
@@ -698,42 +724,44 @@ TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
     for (const int ssd : {6, 7})
         controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
     CommandRunner tool(serverOf({controller}));
+    controller.erase("logicalDrives");
+    const std::string blank = serverOf({controller});
 
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
-        const Outcome captured = tool.run({"-c", fileName});
-        EXPECT_EQ(captured.status, statusOf(3002)) << captured;
-        EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, a caching logical drive caches no logical "
-                                               "drive, and no script builds it again. Controller: SLOT 1, Logical "
-                                               "Drive: 2\n"));
-        const std::string capture = tool.read(fileName);
+        const std::string capture =
+            captureOfWhatNoScriptBuilds(tool, blank, fileName, "a caching logical drive caches no logical drive", 2885);
+        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 2\n"));
         const bool isXml = fileName.ends_with(".xml");
         EXPECT_TRUE(shows(capture, (isXml ? "\t\t<CachingLogicalDrive ID=\"2\">" : "CachingLogicalDrive= 2") +
                                        std::string(" / ") +
                                        commentIn(fileName, "Warning: This caching logical drive caches no logical "
                                                            "drive, as where its making stopped part of the way.")));
         EXPECT_THAT(capture, Not(HasSubstr(isXml ? "<CachedLogicalDrive>" : "\nCachedLogicalDrive=")));
-
-        CommandRunner twin(serverOf({controllerWith()}));
-        twin.write(fileName, capture);
-        const Outcome applied = twin.run({"-i", fileName});
-        EXPECT_NE(applied.status, 0) << applied;
-        EXPECT_THAT(twin.machine()["controllers"][0]["logicalDrives"], SizeIs(1)) << applied;
     }
 }
 
-// A blank controller numbers the logical drives of a script in file order, and refuses other numbers. A capture of
-// logical drives numbered otherwise, as where one was deleted, says at each what a blank controller numbers it and how
-// to build it there.
+// A blank controller numbers the logical drives of a script in file order, and refuses other numbers. No script builds
+// logical drives numbered otherwise, as where one was deleted, again: the capture ends with an error, and says at each
+// what a blank controller numbers it and how to build it there. Numbers come from one controller, and from each
+// controller of a server apart.
 TEST_F(Capture, SaysWhereABlankControllerNumbersALogicalDriveOtherwise)
 {
-    CommandRunner tool(serverOf({controllerWith(R"({"logicalDrives": [
+    const nlohmann::json numberedOtherwise = controllerWith(R"({"logicalDrives": [
         {"number": 2, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
-        {"number": 4, "raid": "10", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040}]})")}));
+        {"number": 4, "raid": "10", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040}]})");
+    const nlohmann::json numberedInOrder = controllerWith(R"({"slot": 2, "logicalDrives": [
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})");
+    CommandRunner tool(serverOf({numberedOtherwise, numberedInOrder}));
+    const std::string blankServer = serverOf({controllerWith(), controllerWith(R"({"slot": 2})")});
 
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
-        const std::string capture = tool.capture(fileName);
+        const std::string capture = captureOfWhatNoScriptBuilds(
+            tool, blankServer, fileName, "a blank controller numbers a logical drive otherwise", 2836);
+        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 2\n"));
+        EXPECT_THAT(tool.read("error.ini"), Not(HasSubstr("Logical Drive: 4")));
+        EXPECT_THAT(tool.read("error.ini"), Not(HasSubstr("SLOT 2")));
         const bool isXml = fileName.ends_with(".xml");
         const auto noted = [&](const std::string& own, const std::string& blank) {
             const std::string change = isXml ? "ID=\"" + own + "\" to ID=\"" + blank + "\""
@@ -753,11 +781,12 @@ TEST_F(Capture, SaysWhereABlankControllerNumbersALogicalDriveOtherwise)
                             : Common::replaceAll(changed, "\nLogicalDrive= " + std::string(own) + "\n",
                                                  "\nLogicalDrive= " + std::string(blank) + "\n");
         }
-        CommandRunner twin(serverOf({controllerWith()}));
+        CommandRunner twin(blankServer);
         twin.write(fileName, changed);
         const Outcome applied = twin.run({"-i", fileName});
         EXPECT_TRUE(applied.isClean()) << applied;
         EXPECT_THAT(twin.machine()["controllers"][0]["logicalDrives"], SizeIs(2)) << applied;
+        EXPECT_THAT(twin.machine()["controllers"][1]["logicalDrives"], SizeIs(1)) << applied;
     }
 }
 
@@ -783,7 +812,10 @@ TEST_F(Capture, SaysWhereACachingLogicalDriveStandsBeforeTheOneThatItCaches)
 
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
-        const std::string capture = tool.capture(fileName);
+        const std::string capture =
+            captureOfWhatNoScriptBuilds(tool, serverOf({controller}), fileName,
+                                        "a caching logical drive stands before the logical drive that it caches", 2836);
+        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 4\n"));
         const bool isXml = fileName.ends_with(".xml");
         EXPECT_TRUE(shows(
             capture, (isXml ? "\t\t<CachingLogicalDrive ID=\"4\">" : "CachingLogicalDrive= 4") + std::string(" / ") +

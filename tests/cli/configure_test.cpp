@@ -220,7 +220,7 @@ TEST_P(Builds, WhatTheScriptSays)
 
     EXPECT_EQ(outcome.errorCodes(), build.errors) << outcome.errors;
     EXPECT_EQ(outcome.warningCodes(), build.warnings) << outcome.errors;
-    EXPECT_TRUE(shows(tool.capture(), build.captured));
+    EXPECT_TRUE(shows(captureAsRead(tool), build.captured));
 }
 
 INSTANTIATE_TEST_SUITE_P(Configure, Builds, testing::ValuesIn(builds()), testing::PrintToStringParamName());
@@ -315,8 +315,8 @@ TEST(Configure, BootStatementsGoToTheFirstLogicalDriveReallyCreated)
     EXPECT_EQ(outcome.status, 0) << outcome;
 
     const std::string id = tool.machine()["controllers"][0]["parameters"]["primaryBootVolume"];
-    EXPECT_TRUE(shows(tool.capture(), "BootVolumeSecondary= " + id + " / LogicalDrive= 1 / ; VolumeUniqueID= " + id +
-                                          " / LogicalDrive= 3"));
+    EXPECT_TRUE(shows(captureAsRead(tool), "BootVolumeSecondary= " + id +
+                                               " / LogicalDrive= 1 / ; VolumeUniqueID= " + id + " / LogicalDrive= 3"));
 }
 
 TEST(Configure, RightPhysOutlastTheDefaultsOfTheFirstLogicalDrive)
@@ -546,20 +546,29 @@ TEST(Matching, FindsTheControllersThatAScriptNames)
         std::size_t inSlot1, inSlot2;
     } cases[] = {
         {"All", {}, 1, 1},
+        {"all", {}, 1, 1},
         {"First", {}, 1, 0},
+        {"first", {}, 1, 0},
         {"slot2", {}, 0, 1},
         {"SerialNumber Second", {}, 0, 1},
         {"First", {"-slot", "2"}, 0, 1},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.reference);
-        CommandRunner tool(
-            serverOf({controllerWith(R"({"slot": 2, "serial": "SECOND"})", 1), controllerWith("{}", 1)}));
-        const std::string header = "Action= Configure / Method= Custom / Controller= ";
-
-        EXPECT_TRUE(tool.apply(script(header + row.reference + " / ArrayR0= 1"), row.options).isClean());
-        EXPECT_EQ(dataOn(tool, 1).size(), row.inSlot1);
-        EXPECT_EQ(dataOn(tool, 0).size(), row.inSlot2);
+        // The XML form takes the reference as written, the ini form in capitals.
+        for (const std::string& text :
+             {script("Action= Configure / Method= Custom / Controller= " + std::string(row.reference) +
+                     " / ArrayR0= 1"),
+              "<?xml version=\"1.0\"?>\n<Config.document><Action>Configure</Action><Method>Custom</Method>"
+              "<Controller ID=\"" +
+                  std::string(row.reference) + "\"><ArrayR0>1</ArrayR0></Controller></Config.document>\n"}) {
+            SCOPED_TRACE(text);
+            CommandRunner tool(
+                serverOf({controllerWith(R"({"slot": 2, "serial": "SECOND"})", 1), controllerWith("{}", 1)}));
+            const Outcome outcome = tool.apply(text, row.options);
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+            EXPECT_EQ(dataOn(tool, 1).size(), row.inSlot1);
+            EXPECT_EQ(dataOn(tool, 0).size(), row.inSlot2);
+        }
     }
 }
 
@@ -789,7 +798,7 @@ TEST(Automatic, ADriveThatCannotBeIdentifiedLeavesNothingUnconfiguredUnreported)
     CommandRunner tool(server);
     const Outcome sound = tool.apply(script(kAutomatic));
     ASSERT_TRUE(sound.isClean()) << sound;
-    const std::string built = comparable(tool.capture());
+    const std::string built = comparable(captureAsRead(tool));
     ASSERT_TRUE(shows(built, "Array= A / LogicalDrive= 1 / LogicalDrive= 3 / Array= B / Drive= 1I:1:3"));
 
     // Before the run, each identify of the free drive; after the first write, each of a drive of array A.
@@ -803,7 +812,7 @@ TEST(Automatic, ADriveThatCannotBeIdentifiedLeavesNothingUnconfiguredUnreported)
         tool.setMachine(server);
         const Outcome outcome = tool.failingCommand(command.number).apply(script(kAutomatic));
         if (outcome.isClean()) {
-            EXPECT_EQ(comparable(tool.capture()), built);
+            EXPECT_EQ(comparable(captureAsRead(tool)), built);
         } else {
             EXPECT_THAT(outcome.errorCodes(), testing::Not(IsEmpty()));
             ++reported;

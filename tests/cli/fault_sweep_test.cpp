@@ -674,7 +674,7 @@ protected:
         m_tool.setMachine(m_server);
         const Outcome looked = m_tool.run({"-c", "untouched.ini"});
         expectWellFormed(looked, false);
-        EXPECT_EQ(looked.status, 0) << looked;
+        EXPECT_TRUE(readEverything(looked)) << looked;
         return m_tool.machine();
     }
 
@@ -885,7 +885,7 @@ TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
         ASSERT_NE(ends.faultless, comparableMachine(ends.untouched)) << "the faultless run changes nothing";
         const Outcome built = m_tool.run({"-c", "built.ini"});
         expectWellFormed(built, false);
-        ASSERT_EQ(built.status, 0) << built;
+        ASSERT_TRUE(readEverything(built)) << built;
     }
 
     const auto check = [&](const Outcome& outcome) {

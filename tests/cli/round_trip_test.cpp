@@ -3,8 +3,9 @@
 // cylinders and the free space that this leaves). A capture that cannot ends with an error that says why. The machines
 // and scripts are random, from a fixed list of seeds: servers of disks and SSDs together or of SSDs alone, custom
 // scripts with the cache and the SSD bypass path chosen per logical drive and SSD caching volumes, and Method= Auto.
-// Each seed holds both forms of the capture of what its script builds to the rule, and of what the script leaves where
-// one of its writes fails or the run is interrupted after it.
+// Each seed holds both forms of the capture of what its script builds to the rule, of what is left once one of its
+// logical drives is deleted, and of what the script leaves where one of its writes fails or the run is interrupted
+// after it.
 
 #include "tests/cli/apply_fixture.h"
 
@@ -538,6 +539,35 @@ Shape shapeOf(const std::string& capture)
     return shape;
 }
 
+/// A script that deletes one logical drive of a custom trip, picked by the seed; empty where it has none that may go. A
+/// controller that has SSD caching takes no deletion. A deletion of any but the last logical drive of a controller
+/// leaves numbers that a blank controller does not give.
+std::string deletionOf(const Trip& trip, unsigned seed)
+{
+    if (trip.method != Method::Custom)
+        return {};
+    struct Candidate {
+        const ControllerSection* controller;
+        const ArraySection* array;
+        int number;
+    };
+    std::vector<Candidate> candidates;
+    for (const ControllerSection& controller : trip.controllers) {
+        const auto isCaching = [](const ArraySection& array) { return std::string_view(array.keyword) != "Array"; };
+        if (std::ranges::any_of(controller.arrays, isCaching))
+            continue;
+        for (const ArraySection& array : controller.arrays) {
+            for (const LogicalDriveSection& logicalDrive : array.logicalDrives)
+                candidates.push_back({&controller, &array, logicalDrive.number});
+        }
+    }
+    if (candidates.empty())
+        return {};
+    const Candidate& chosen = candidates[(seed * 104729U) % candidates.size()];
+    return "Action= Reconfigure\nMethod= Custom\nController= " + chosen.controller->reference +
+           "\nArray= " + chosen.array->letter + "\nLogicalDrive= " + std::to_string(chosen.number) + "\nSize= 0\n";
+}
+
 /// Of a controller without logical drives, whose settings an apply passes over.
 constexpr int kSettingsSkipped = 4003;
 
@@ -552,7 +582,7 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     CommandRunner original(machine);
     const Outcome captured = original.run({"-c", fileName});
     if (captured.status != 0) {
-        EXPECT_THAT(captured.errorCodes(), testing::Not(testing::IsEmpty())) << captured;
+        EXPECT_THAT(captured.errors, testing::ContainsRegex("no script builds it again|could not be read")) << captured;
         return;
     }
     const std::string first = original.read(fileName);
@@ -592,6 +622,15 @@ TEST_P(SeededRoundTrip, ACaptureThatEndsWellBuildsTheSameOnABlankTwin)
     }
     for (const char* fileName : {"capture.ini", "capture.xml"})
         expectTheTwinBuildsIt(original.machineText(), trip.machine, fileName);
+
+    if (const std::string deletion = deletionOf(trip, seed); !deletion.empty()) {
+        SCOPED_TRACE("after\n" + deletion);
+        CommandRunner deleted(original.machineText());
+        const Outcome outcome = deleted.apply(deletion);
+        ASSERT_TRUE(outcome.isClean()) << outcome;
+        for (const char* fileName : {"capture.ini", "capture.xml"})
+            expectTheTwinBuildsIt(deleted.machineText(), trip.machine, fileName);
+    }
 
     const std::vector<LoggedCommand> writes = built.writes();
     ASSERT_FALSE(writes.empty());

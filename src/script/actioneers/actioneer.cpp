@@ -1,5 +1,6 @@
 #include "script/actioneers/actioneer.h"
 
+#include "common/text.h"
 #include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/left_undone.h"
 #include "script/actioneers/rediscovery.h"
@@ -25,10 +26,17 @@ Section wholeBlock(const Controller& controller, const Command::Block& block)
     return section;
 }
 
+/// The ini form hands the reference over in capitals, and the XML form as written: either way the word matches in any
+/// case, as an address does.
+bool isTheWord(std::string_view reference, std::string_view word)
+{
+    return Common::equalsIgnoringCase(Trim(reference), word);
+}
+
 bool namesAllControllers(const Command& script)
 {
     for (std::size_t index = 0; index < script.getBlockCount(); ++index) {
-        if (script.getBlockController(index) == OptionWord::kAllControllers)
+        if (isTheWord(script.getBlockController(index), OptionWord::kAllControllers))
             return true;
     }
     return false;
@@ -154,7 +162,7 @@ bool CActioneer::matchBlock(std::size_t index)
 {
     const std::string reference = m_command->getBlockController(index);
     const Controller* controller = nullptr;
-    if (reference == OptionWord::kFirstController) {
+    if (isTheWord(reference, OptionWord::kFirstController)) {
         if (!checkNoneMissing(*m_controllerList, m_error))
             return false;
         controller = &m_controllerList->controllers().front();
