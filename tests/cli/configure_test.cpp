@@ -495,7 +495,8 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
 
 /// A spare is given once its array is made, so the spares that the cleared controller cannot give are refused before
 /// the clearing too, with the error of the blank twin; and a count of them takes the drives that it takes there, so
-/// that a later array that names one is refused so. The controller has eight drives alike.
+/// that a later array that names one is refused so. The controller in slot 1 has eight drives alike; that in slot 2
+/// has SSDs for a caching array.
 TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
 {
     const struct {
@@ -523,18 +524,29 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
          "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Array= B / Drive= 1I:1:3, 1I:1:4 / "
          "OnlineSpare= 1I:1:1 / LogicalDrive= 2 / RAID= 1",
          2833},
+        {"a spare of a caching array",
+         "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 2 / Array= A / Drive= 1I:1:1, 1I:1:2 / "
+         "LogicalDrive= 1 / RAID= 1 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / OnlineSpare= 1I:1:8 / "
+         "CachingLogicalDrive= 2 / CachedLogicalDrive= 1",
+         2877},
+    };
+    const auto serverWith = [](const char* logicalDrives) {
+        json withSsds = mixedController(logicalDrives);
+        withSsds["slot"] = 2;
+        return serverOf({controllerWith(logicalDrives), withSsds});
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        CommandRunner tool(serverWith(kInUse));
         const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
-        const Outcome onTwin = CommandRunner(serverOf({controllerWith()})).apply(script(kConfigure + row.statements));
+        const Outcome onTwin = CommandRunner(serverWith("{}")).apply(script(kConfigure + row.statements));
 
         EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
         EXPECT_THAT(outcome.errorCodes(), Contains(row.error)) << outcome;
         EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
         EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
-        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+        EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
+        EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
     }
 }
 

@@ -170,6 +170,11 @@ Core::FilterReturn WriteManageSpareDrive::availability(Schema::Array& array) con
 
 Core::FilterReturn judgeSparesOfPlannedArray(const PlannedArray& array, Schema::ArrayController& controller)
 {
+    if (Core::FilterReturn type = FilterIsDataLogicalDevice::judgeArrayType(
+            array.isCaching ? ATTR_VALUE_ARRAY_TYPE_CACHE : ATTR_VALUE_ARRAY_TYPE_DATA);
+        !type)
+        return type;
+
     // Made, the array is healthy, not transforming and without an active spare, and it has its logical drives.
     const SpareUse use{.dataDrives = array.dataDrives.size(),
                        .hasOnlyRaid0 = array.hasRaid0Drive && !array.hasFaultTolerantDrive};

@@ -22,6 +22,7 @@ bool hasSpareCandidates(const Schema::Array& array);
 /// what its logical drives will be, the drives that are unassigned then, and the spares of the other arrays whose
 /// spares are dedicated then.
 struct PlannedArray {
+    bool isCaching = false;
     PhysicalDrives dataDrives;
     bool hasRaid0Drive = false;
     bool hasFaultTolerantDrive = false;

@@ -7,11 +7,6 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-bool isArrayOtherThan(const Core::Device& device, std::string_view arrayType)
-{
-    return device.IsType(ATTR_VALUE_TYPE_ARRAY) && !device.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, arrayType);
-}
-
 bool isBackupLogicalDrive(const Core::Device& device)
 {
     return device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) &&
@@ -26,12 +21,21 @@ Core::FilterReturn wrongType(std::string_view comment)
 
 } // namespace
 
+Core::FilterReturn FilterIsDataLogicalDevice::judgeArrayType(std::string_view arrayType, bool cacheArray)
+{
+    if (cacheArray && arrayType != ATTR_VALUE_ARRAY_TYPE_CACHE)
+        return wrongType("This array is not a cache array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_CACHE");
+    if (!cacheArray && arrayType != ATTR_VALUE_ARRAY_TYPE_DATA)
+        return wrongType("This array is not a data array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_DATA");
+    return Core::available();
+}
+
 Core::FilterReturn FilterIsDataLogicalDevice::Apply(Core::Device& device) const
 {
-    if (m_cacheArray && isArrayOtherThan(device, ATTR_VALUE_ARRAY_TYPE_CACHE))
-        return wrongType("This array is not a cache array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_CACHE");
-    if (!m_cacheArray && isArrayOtherThan(device, ATTR_VALUE_ARRAY_TYPE_DATA))
-        return wrongType("This array is not a data array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_DATA");
+    if (device.IsType(ATTR_VALUE_TYPE_ARRAY)) {
+        if (Core::FilterReturn type = judgeArrayType(device.GetValueFor(ATTR_NAME_ARRAY_TYPE), m_cacheArray); !type)
+            return type;
+    }
     if (device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) &&
         !device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA))
         return wrongType("This logical volume is not a data volume - (ATTR_NAME_LOGICAL_DRIVE_TYPE) != "

@@ -236,8 +236,9 @@ bool CConfigActioneer::checkSparesOn(ClearedController& controller, std::size_t 
     return chosen.has_value();
 }
 
-/// What the spare operation judges a new array by: the RAID levels of its logical drives, where the script names
-/// them or one drive leaves no other than RAID 0, and the controller's spare mode, where the script leaves it as it is.
+/// What the spare operation judges a new array by: whether it is a caching array, the RAID levels of its logical
+/// drives, where the script names them or one drive leaves no other than RAID 0, and the controller's spare mode, where
+/// the script leaves it as it is.
 std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const ClearedController& controller,
                                                                     std::size_t array, const Section& section,
                                                                     const Sections& logicalDrives) const
@@ -248,7 +249,13 @@ std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const Cleare
                (statement->m_text == ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD) !=
                    Operations::rebuildsPredictively(*controller.device());
     });
-    if (changesSpareMode || section.has(CACHING_ARRAY))
+    // A caching array takes no spares, whatever it holds.
+    if (section.has(CACHING_ARRAY)) {
+        Operations::PlannedArray caching = controller.plannedArray(array, false, false);
+        caching.isCaching = true;
+        return caching;
+    }
+    if (changesSpareMode)
         return std::nullopt;
 
     const bool isOneDrive = controller.dataDriveCount(array) == 1;
