@@ -92,8 +92,9 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                 if (otherwise.empty() || isNumberingReported)
                     continue;
                 isNumberingReported = true;
+                // A script that selects an array again after another can build it: it is the capture that cannot.
                 errors.addError(CError::CommandFailed,
-                                ", " + otherwise + ", and no script builds it again. Controller: " +
+                                ", " + otherwise + ", and this capture fails at it there. Controller: " +
                                     controller.m_locationText + ", Logical Drive: " + drive.m_id);
             }
         }

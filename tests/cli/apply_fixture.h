@@ -130,7 +130,7 @@ inline bool readEverything(const Outcome& captured)
 {
     static const std::regex kNumberedOtherwise(
         R"(ERROR: \(3002\) Command Failed, a blank controller numbers a logical )"
-        R"(drive otherwise, and no script builds it again\. [^\n]*\n)");
+        R"(drive otherwise, and this capture fails at it there\. [^\n]*\n)");
     return captured.status == 0 || std::regex_match(captured.errors, kNumberedOtherwise);
 }
 

@@ -686,17 +686,16 @@ std::string commentIn(const std::string& fileName, const std::string& text)
     return fileName.ends_with(".xml") ? "\t\t\t<!-- " + text + " -->" : "; " + text;
 }
 
-/// Captures the machine of `tool` into `fileName`, which is to end with the 3002 of a state that no script builds
-/// again, and holds the capture as it is to that: a blank twin fails at it, and -reset refuses it before anything is
-/// sent.
+/// Captures the machine of `tool` into `fileName`, which is to end with the 3002 of a state that the capture does not
+/// build again, for the reason `why`, and holds the capture as it is to that: a blank twin fails at it, and -reset
+/// refuses it before anything is sent.
 std::string captureOfWhatNoScriptBuilds(CommandRunner& tool, const std::string& blank, const std::string& fileName,
                                         const std::string& why, int twinError)
 {
     tool.remove(fileName);
     const Outcome captured = tool.run({"-c", fileName});
     EXPECT_EQ(captured.status, statusOf(3002)) << captured;
-    EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, " + why + ", and no script builds it again."))
-        << captured;
+    EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, " + why + ". Controller: ")) << captured;
     const std::string capture = tool.read(fileName);
 
     CommandRunner twin(blank);
@@ -729,8 +728,9 @@ TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
 
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
-        const std::string capture =
-            captureOfWhatNoScriptBuilds(tool, blank, fileName, "a caching logical drive caches no logical drive", 2885);
+        const std::string capture = captureOfWhatNoScriptBuilds(
+            tool, blank, fileName, "a caching logical drive caches no logical drive, and no script builds it again",
+            2885);
         EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 2\n"));
         const bool isXml = fileName.ends_with(".xml");
         EXPECT_TRUE(shows(capture, (isXml ? "\t\t<CachingLogicalDrive ID=\"2\">" : "CachingLogicalDrive= 2") +
@@ -741,10 +741,10 @@ TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
     }
 }
 
-// A blank controller numbers the logical drives of a script in file order, and refuses other numbers. No script builds
-// logical drives numbered otherwise, as where one was deleted, again: the capture ends with an error, and says at each
-// what a blank controller numbers it and how to build it there. Numbers come from one controller, and from each
-// controller of a server apart.
+// A blank controller numbers the logical drives of a script in file order, and refuses other numbers. A capture of
+// logical drives numbered otherwise, as where one was deleted, does not build them again: it ends with an error, and
+// says at each what a blank controller numbers it and how to build it there. Numbers come from one controller, and from
+// each controller of a server apart.
 TEST_F(Capture, SaysWhereABlankControllerNumbersALogicalDriveOtherwise)
 {
     const nlohmann::json numberedOtherwise = controllerWith(R"({"logicalDrives": [
@@ -758,7 +758,8 @@ TEST_F(Capture, SaysWhereABlankControllerNumbersALogicalDriveOtherwise)
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
         const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, blankServer, fileName, "a blank controller numbers a logical drive otherwise", 2836);
+            tool, blankServer, fileName,
+            "a blank controller numbers a logical drive otherwise, and this capture fails at it there", 2836);
         EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 2\n"));
         EXPECT_THAT(tool.read("error.ini"), Not(HasSubstr("Logical Drive: 4")));
         EXPECT_THAT(tool.read("error.ini"), Not(HasSubstr("SLOT 2")));
@@ -812,9 +813,11 @@ TEST_F(Capture, SaysWhereACachingLogicalDriveStandsBeforeTheOneThatItCaches)
 
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
-        const std::string capture =
-            captureOfWhatNoScriptBuilds(tool, serverOf({controller}), fileName,
-                                        "a caching logical drive stands before the logical drive that it caches", 2836);
+        const std::string capture = captureOfWhatNoScriptBuilds(
+            tool, serverOf({controller}), fileName,
+            "a caching logical drive stands before the logical drive that it caches, and this "
+            "capture fails at it there",
+            2836);
         EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 4\n"));
         const bool isXml = fileName.ends_with(".xml");
         EXPECT_TRUE(shows(

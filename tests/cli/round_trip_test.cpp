@@ -582,7 +582,9 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     CommandRunner original(machine);
     const Outcome captured = original.run({"-c", fileName});
     if (captured.status != 0) {
-        EXPECT_THAT(captured.errors, testing::ContainsRegex("no script builds it again|could not be read")) << captured;
+        EXPECT_THAT(captured.errors, testing::ContainsRegex(
+                                         "no script builds it again|this capture fails at it there|could not be read"))
+            << captured;
         return;
     }
     const std::string first = original.read(fileName);
