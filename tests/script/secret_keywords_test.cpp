@@ -217,6 +217,11 @@ TEST(TextAcrossCuts, TakesEndsForTheSameWhereNoKeywordReachesWhatTellsThemApart)
         {"Raid= 5 Encr", "; 9 ENCR", true},
         {"; 17 Encr", "; 17 Encry", false},
         {"; 17 Encr", "; 17 Cont", false},
+        // Unlike characters of as many bytes before a keyword's start, or as its typo, which the search tells apart
+        // only by their lengths.
+        {"; \341\240\200Encr", "; \342\241\201Encr", true},
+        {"; E\342\200\213ncryptionPasswo", "; E\343\201\202ncryptionPasswo", true},
+        {"; \341\240\200Encr", "; \303\251Encr", false},
         // A character of three bytes as the typo, and three bytes that make none, which the search tells apart.
         {"; E\xE2\x80\x8BncryptionPasswo", "; E\xA9\x80\x8BncryptionPasswo", false},
     };

@@ -131,9 +131,9 @@ struct SecretKeywords {
     /// Longer keywords that hold no secret and hold a secret keyword mistyped at most once (CONTROLLERPASSWORDMODE).
     std::vector<std::string_view> plainOnesAround;
     /// Each byte as the search tells it from others: a character of these keywords in upper case, and a byte past ASCII
-    /// as it is, as the length of a character hangs on it. Every other byte only ever fails to be a character of a
-    /// keyword: a digit or an underscore counts as one only right after a keyword, which never lies in the end of a
-    /// text that a keyword runs on from.
+    /// as the first one that does alike to the length of a character, which is all that the search sees of it. Every
+    /// other byte only ever fails to be a character of a keyword: a digit or an underscore counts as one only right
+    /// after a keyword, which never lies in the end of a text that a keyword runs on from.
     std::array<char, 256> alike{};
     /// What tells, for the bytes t0 t1 t2 at a place, which groups (a bit each; the keyword table has two) may begin
     /// there mistyped at most once: those that `beginsByPair` gives t0 t1, and those whose first letter t0 is and
@@ -184,8 +184,13 @@ struct SecretKeywords {
             if (!keyword.value.isSecret && holdsOne(keyword.name))
                 plainOnesAround.push_back(keyword.name);
         }
-        for (std::size_t byte = 0x80; byte < alike.size(); ++byte)
-            alike[byte] = static_cast<char>(byte);
+        // A byte past ASCII as the first one that does alike to the length of a character.
+        std::vector<std::string> roles;
+        for (std::size_t byte = 0x80; byte < alike.size(); ++byte) {
+            roles.push_back(roleInACharacter(static_cast<unsigned char>(byte)));
+            const auto first = std::ranges::find(roles, roles.back()) - roles.begin();
+            alike[byte] = static_cast<char>(0x80 + first);
+        }
         for (const auto* told : {&names, &plainOnesAround}) {
             for (const std::string_view name : *told) {
                 for (const char character : name) {
@@ -197,6 +202,21 @@ struct SecretKeywords {
     }
 
     static bool isWide(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+    /// What a byte past ASCII does to the length of a character, as its first byte, its second after each first one,
+    /// and a later one. Bytes that do alike are only ever told apart by that.
+    static std::string roleInACharacter(unsigned char byte)
+    {
+        const auto b = static_cast<char>(byte);
+        std::string role;
+        for (std::size_t other = 0; other < 256; ++other) {
+            const auto o = static_cast<char>(other);
+            role.push_back(static_cast<char>(Common::characterLength(std::string{b, o, '\x80', '\x80'}, 0)));
+            role.push_back(static_cast<char>(Common::characterLength(std::string{o, b, '\x80', '\x80'}, 0)));
+        }
+        role.push_back(static_cast<char>(Common::characterLength(std::string{'\xF1', '\x80', b, b}, 0)));
+        return role;
+    }
 
     /// Whether a longer keyword that holds no secret, written right, takes in the whole of `found`. A mistyped one
     /// counts only inside such a keyword that is a word of its own, which no letter, digit or underscore continues:
