@@ -60,7 +60,8 @@ inline void expectOutcomeOf(const Change& change)
     EXPECT_EQ(outcome.warningCodes(), change.warnings) << outcome.errors;
     EXPECT_EQ(outcome.status, change.errors.empty() ? 0 : statusOf(change.errors.back()));
     EXPECT_EQ(volumeData(tool), change.data.value_or(volumeData(change.controller)));
-    EXPECT_TRUE(shows(tool.capture(), change.captured));
+    // A deletion may leave logical drives that a blank controller numbers otherwise; the capture still reads them.
+    EXPECT_TRUE(shows(captureAsRead(tool), change.captured));
 }
 
 struct Refusal {
