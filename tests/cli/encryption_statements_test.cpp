@@ -3,6 +3,7 @@
 
 #include "tests/cli/apply_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -396,6 +397,23 @@ TEST(EncryptionStatements, ClearingNeedsOfflineAndTheRightKey)
     const Outcome wrongKey = tool.apply(script(kHead + "EncryptionClearConfig= WrongKey-001"), {"-offline"});
     EXPECT_EQ(wrongKey.status, 236) << wrongKey;
     EXPECT_THAT(wrongKey.errors, HasSubstr("(3052) The Zeroize command failed  BAD KEK"));
+
+    // The right key, with the clear failed as a command: that says nothing of the key.
+    constexpr unsigned kReturnToFactory = 0x12;
+    CommandRunner twin(machine.dump());
+    const Outcome whole = twin.apply(script(clear), {"-offline"});
+    const std::vector<LoggedCommand> writes = whole.writes();
+    const auto zeroize = std::ranges::find(writes, kReturnToFactory, [](const LoggedCommand& command) {
+        const std::size_t cdb = command.line.find("cdb=");
+        return command.opcode == kEncryption && cdb != std::string::npos
+                   ? static_cast<unsigned>(std::stoul(command.line.substr(cdb + 4 + 4, 8), nullptr, 16))
+                   : 0U;
+    });
+    ASSERT_NE(zeroize, writes.end()) << whole;
+    twin.setMachine(machine.dump());
+    const Outcome failed = twin.failingCommand(zeroize->number).apply(script(clear), {"-offline"});
+    EXPECT_THAT(failed.errorCodes(), ElementsAre(3052)) << failed;
+    EXPECT_THAT(failed.errors, Not(HasSubstr("BAD KEK"))) << failed;
 
     const Outcome offline = tool.apply(script(clear), {"-offline"});
     EXPECT_TRUE(offline.isClean()) << offline;

@@ -39,6 +39,10 @@ public:
     /// Ends the logins on every controller, without touching their attributes.
     static void forgetAllLogins();
 
+    /// Whether the controller judged a request that carried a secret (a password, a master key name) and turned it
+    /// down, as it does a wrong one. Any other failure of the command says nothing of the secret.
+    static bool isTurnedDown(const Core::OperationReturn& failed);
+
     /// Whether less than twenty minutes have passed since the login or its last renewal. Publishes a time-out, also
     /// after a logout.
     bool isLoginValid();

@@ -84,16 +84,6 @@ void recordFailedLogin(Core::Device& controller, EncryptionRole role)
         held->end();
 }
 
-/// The controller judged the verification and turned the password down, as it does a wrong one or one of a role that
-/// is locked out. Any other failure says nothing of the password.
-bool isRefusal(const Core::OperationReturn& verdict)
-{
-    constexpr std::string_view kCheckCondition = "2";
-    constexpr std::string_view kIllegalRequest = "5";
-    return verdict.GetValueFor(ATTR_NAME_SCSI_STATUS) == kCheckCondition &&
-           verdict.GetValueFor(ATTR_NAME_SCSI_SENSE_KEY) == kIllegalRequest;
-}
-
 bool hasNoneLeft(const Core::Device& controller, std::string_view attemptsAttribute)
 {
     return controller.HasAttribute(attemptsAttribute) && controller.GetNumber<std::uint16_t>(attemptsAttribute) == 0;
@@ -113,12 +103,20 @@ Core::OperationReturn Encryption::login(EncryptionRole role, std::string& passwo
     }
     if (!verdict) {
         recordFailedLogin(m_controller, role);
-        return isRefusal(verdict) ? Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD) : verdict;
+        return isTurnedDown(verdict) ? Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD) : verdict;
     }
 
     recordLogin(m_controller, role, password);
     Common::wipe(password);
     return verdict;
+}
+
+bool Encryption::isTurnedDown(const Core::OperationReturn& failed)
+{
+    constexpr std::string_view kCheckCondition = "2";
+    constexpr std::string_view kIllegalRequest = "5";
+    return failed.GetValueFor(ATTR_NAME_SCSI_STATUS) == kCheckCondition &&
+           failed.GetValueFor(ATTR_NAME_SCSI_SENSE_KEY) == kIllegalRequest;
 }
 
 bool Encryption::logout()

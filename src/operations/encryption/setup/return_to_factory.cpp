@@ -31,8 +31,8 @@ Core::OperationReturn WriteSetEncryptionReturnToFactory::visit(Schema::ArrayCont
     std::string keyName = getArgumentValue(ATTR_NAME_KEK_NAME);
     Core::OperationReturn result;
     Encryption(controller).returnToFactory(keyName, result);
-    // Whatever the controller's status says, a named key that did not open it is the wrong one.
-    if (!result && !keyName.empty())
+    // A named key that the controller turned down is the wrong one; a command that failed otherwise says nothing of it.
+    if (!result && !keyName.empty() && Encryption::isTurnedDown(result))
         result.SetAttribute(ATTR_NAME_OPERATION_FAILURE_REASON, ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK);
     Common::wipe(keyName);
     return result;
