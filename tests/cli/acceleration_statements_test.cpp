@@ -13,6 +13,7 @@ namespace {
 constexpr unsigned kSenseConfiguration = 0x50;
 constexpr unsigned kSetConfiguration = 0x51;
 constexpr unsigned kSetCacheConfiguration = 0xC0;
+constexpr unsigned kSenseCacheConfiguration = 0xC1;
 
 const std::string kReconfigureA = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / ";
 
@@ -108,6 +109,41 @@ INSTANTIATE_TEST_SUITE_P(
                                  "LogicalDrive= 2 / RAID= 1 / Size= 1000 / Caching= Enabled",
                      {"Caching= Enabled", "Caching= Enabled"}}),
     [](const testing::TestParamInfo<CacheRequest>& request) { return request.param.name; });
+
+// The array's mode is set again after the creation, but the logical drive was made without the cache of a drive off
+// the bypass path: the run still ends with 0, and its warnings name that logical drive.
+TEST(AccelerationStatements, ALogicalDriveLeftWithoutTheCacheByAFailedBypassStepIsNamed)
+{
+    CommandRunner tool(withSsds());
+    const std::string before = tool.machineText();
+    const std::string statements = kConfigure + kSsdArray + "SSDFendrel= Disable / LogicalDrive= 1 / RAID= 1";
+    const Outcome made = tool.apply(script(statements));
+    ASSERT_TRUE(made.isClean()) << made;
+    ASSERT_THAT(cachingLines(tool.capture()), ElementsAreArray({"Caching= Enabled"}));
+
+    // The read of the accelerator map and its write, which take the new array off the bypass path before its logical
+    // drive is made.
+    const int creation = numberOfFirst(made, kSetConfiguration, true);
+    const int mapWrite = numberOfFirst(made, kSetCacheConfiguration, true);
+    ASSERT_TRUE(mapWrite != 0 && mapWrite < creation) << made;
+    int mapRead = 0;
+    for (const LoggedCommand& command : made.commands) {
+        if (command.number < mapWrite && command.opcode == kSenseCacheConfiguration && !command.isWrite)
+            mapRead = command.number;
+    }
+    ASSERT_NE(mapRead, 0);
+
+    for (const int failing : {mapRead, mapWrite}) {
+        tool.setMachine(before);
+        const Outcome failed = tool.failingCommand(failing).apply(script(statements));
+        EXPECT_EQ(failed.status, 0) << failed;
+        EXPECT_THAT(failed.warningCodes(), ElementsAreArray({3101, 4006})) << failed;
+        EXPECT_THAT(failed.errors, HasSubstr("Logical Drive = 1")) << failed;
+        const std::string capture = tool.capture();
+        EXPECT_THAT(capture, HasSubstr("SSDFendrel= Disable"));
+        EXPECT_THAT(cachingLines(capture), ElementsAreArray({"Caching= Disabled"})) << "command " << failing;
+    }
+}
 
 TEST(AccelerationStatements, ACacheThatTheBypassPathKeepsOffIsAWarning)
 {

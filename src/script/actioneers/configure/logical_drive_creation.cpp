@@ -341,7 +341,13 @@ void Creation::addAccelerator(const Core::CapabilityPtr& offered)
     const bool offersChoice = findCapability(offered, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
                                              ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE) != nullptr;
     const bool takesCacheBesideBypass = !offersCache && !accelerator.empty() && offersCacheBesideBypass(m_array);
-    m_asksForCache = (offersCache || takesCacheBesideBypass) && accelerator != ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
+    // An array that its section asked off the bypass path, and that is still on it here, lost the cache that its new
+    // logical drive would have been given: the mode is set again after the creation, the cache is not.
+    const bool missesCacheOffBypass = !offersCache && accelerator.empty() &&
+                                      m_request.acceleration == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT &&
+                                      offersCacheBesideBypass(m_array);
+    m_asksForCache = (offersCache || takesCacheBesideBypass || missesCacheOffBypass) &&
+                     accelerator != ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
     if (offersCache || takesCacheBesideBypass)
         m_arguments.push_back({ATTR_NAME_ARRAY_ACCELERATOR, accelerator});
     else if (offersChoice)
@@ -388,13 +394,15 @@ bool Creation::perform()
     const std::string driveNumber = result.GetValueFor(ATTR_NAME_DRIVE_NUMBER);
     if (!rediscover(m_controller, m_errors))
         return false;
-    if (m_request.acceleration.empty())
+    if (m_request.acceleration.empty() || m_request.accelerator.empty())
         checkCaching(driveNumber);
     return m_request.acceleration.empty() || accelerate(driveNumber);
 }
 
 /// The first logical drive of a controller brings back the controller's cache settings from what a reading after the
-/// creation found. A reading that failed there leaves the cache off, and the creation still succeeds.
+/// creation found. A reading that failed there leaves the cache off, and the creation still succeeds. A logical drive
+/// that a Caching statement does not name ends the same way where its array was still on the bypass path when it was
+/// made; the warning names it, so that a run does not end as if it had the cache.
 void Creation::checkCaching(const std::string& driveNumber)
 {
     const Core::DevicePtr created = findLogicalDriveByNumber(m_array, driveNumber);
