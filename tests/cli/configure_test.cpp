@@ -368,6 +368,20 @@ std::string withoutChangesMade(const std::string& errors)
     return std::regex_replace(errors, kChangesMade, "");
 }
 
+/// A -reset of the statements on the tool's server ends as their apply to the blank twin ends, with that error, and
+/// before anything is written.
+void expectRefusedAsOnTheTwin(CommandRunner& tool, const std::string& blank, const std::string& statements, int error)
+{
+    const Outcome outcome = tool.apply(script(kConfigure + statements), {"-reset"});
+    const Outcome onTwin = CommandRunner(blank).apply(script(kConfigure + statements));
+
+    EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+    EXPECT_THAT(outcome.errorCodes(), Contains(error)) << outcome;
+    EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+    EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+}
+
 /// The clearing of -reset cannot be taken back, so a script that could not be built after it is refused before it,
 /// with the error that the configure gives on a blank twin: there, array A and logical drive 1 come first, and every
 /// drive of the controller is free, each for one array. Slot 1 takes three drives to an array, slot 2 two logical
@@ -446,14 +460,7 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         CommandRunner tool(inUse);
-        const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
-        const Outcome onTwin = CommandRunner(blank).apply(script(kConfigure + row.statements));
-
-        EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
-        EXPECT_THAT(outcome.errorCodes(), Contains(row.error)) << outcome;
-        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
-        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
-        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
         EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
         EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
     }
@@ -490,6 +497,71 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
 
         EXPECT_TRUE(outcome.isClean()) << outcome;
         EXPECT_THAT(dataOn(tool), Not(Contains("first")));
+    }
+}
+
+/// A cache volume is made for a logical drive that the script has made, so the cleared controller judges it on the
+/// logical drives as the script makes them: each refusal is the blank twin's, before the clearing. Drives 6 and 7 are
+/// SSDs of 100 GiB.
+TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
+{
+    const std::string mirror = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / ";
+    const std::string twoArrays = mirror + "Array= B / Drive= 1I:1:3 / LogicalDrive= 2 / ";
+    const std::string caching = "CachingArray= B / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 2 / ";
+    const std::string secondCaching = "CachingArray= C / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 3 / ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"a cache larger than its drives", mirror + caching + "CachedLogicalDrive= 1 / RAID= 1 / Size= 200000", 2843},
+        {"a cache smaller than any", mirror + caching + "CachedLogicalDrive= 1 / Size= 1000", 2843},
+        // The logical drive that it caches is cut to whole cylinders, and a cache is no larger.
+        {"a cache larger than the logical drive that it caches",
+         mirror + "Size= 20000 / " + caching + "CachedLogicalDrive= 1 / Size= 20001", 2843},
+        {"a level that two drives cannot carry", mirror + caching + "CachedLogicalDrive= 1 / RAID= 5", 2842},
+        {"a logical drive too small to cache", mirror + "Size= 10000 / " + caching + "CachedLogicalDrive= 1", 2885},
+        {"a second cache when no logical drive is left to cache",
+         mirror + caching + "CachedLogicalDrive= 1 / CachingLogicalDrive= 3 / CachedLogicalDrive= 1", 2885},
+        {"a second cache for a logical drive that has one",
+         twoArrays + secondCaching + "CachedLogicalDrive= 1 / CachingLogicalDrive= 4 / CachedLogicalDrive= 1", 2885},
+        {"a cache for a cache",
+         twoArrays + secondCaching + "CachedLogicalDrive= 1 / CachingLogicalDrive= 4 / CachedLogicalDrive= 3", 2885},
+    };
+    const std::string inUse = serverOf({mixedController(kInUse)});
+    const std::string blank = serverOf({mixedController()});
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(inUse);
+        expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
+}
+
+/// What the cleared controller can take, -reset builds: a cache as large as the logical drive that it caches, and
+/// the capture of a cache so large that what it holds of the caching memory would leave too little for it, which the
+/// clearing frees. Drives 6 and 7 are SSDs of 500 GiB.
+TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
+{
+    json controller = mixedController();
+    for (int index = 5; index < 7; ++index)
+        controller["drives"][index]["blocks"] = 1048578048;
+    const std::string server = serverOf({controller});
+    const std::string caching = "CachingArray= B / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 2 / "
+                                "CachedLogicalDrive= 1 / RAID= 0 / ";
+    const std::string cases[] = {
+        "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 20000 / " + caching + "Size= 19997",
+        "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 0 / " + caching + "Size= MAX",
+    };
+    for (const std::string& statements : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(server);
+        ASSERT_TRUE(tool.apply(script(kConfigure + statements)).isClean());
+        const std::string captured = captureAsRead(tool);
+
+        const Outcome outcome = tool.apply(captured, {"-reset"});
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_THAT(captureAsRead(tool), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
     }
 }
 

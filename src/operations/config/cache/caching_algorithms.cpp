@@ -28,7 +28,11 @@ std::vector<CachingAlgorithm> loadSupportedAlgorithms(const Core::Device& contro
 
 std::uint64_t maxSupportedDataVolumeBlocks(const Core::Device& controller)
 {
-    const CachingMemory memory(controller);
+    return maxSupportedDataVolumeBlocks(controller, CachingMemory(controller));
+}
+
+std::uint64_t maxSupportedDataVolumeBlocks(const Core::Device& controller, const CachingMemory& memory)
+{
     std::uint64_t largest = 0;
     for (const CachingAlgorithm algorithm : loadSupportedAlgorithms(controller)) {
         if (memory.cachingMemoryUnits(algorithm) >= kFewestMemoryUnits)

@@ -11,5 +11,6 @@ std::vector<CachingAlgorithm> loadSupportedAlgorithms(const Core::Device& contro
 
 /// The largest volume that any of them can cache with the memory that is left; 0 when that is too little for all.
 std::uint64_t maxSupportedDataVolumeBlocks(const Core::Device& controller);
+std::uint64_t maxSupportedDataVolumeBlocks(const Core::Device& controller, const CachingMemory& memory);
 
 } // namespace Operations

@@ -67,6 +67,14 @@ CachingMemory::CachingMemory(const Core::Device& device)
         loadCachingInfo(*controller);
 }
 
+CachingMemory CachingMemory::afterClearing(const Core::Device& device)
+{
+    CachingMemory memory(device);
+    if (const auto controller = findController(device))
+        memory.m_cachingMemoryAvailable += controller->GetNumber<std::uint32_t>(ATTR_NAME_SSD_CACHING_MEMORY_USED);
+    return memory;
+}
+
 void CachingMemory::loadCachingInfo(const Core::Device& controller)
 {
     for (const auto& record : kAlgorithmRecords) {

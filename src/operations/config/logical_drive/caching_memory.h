@@ -21,6 +21,8 @@ class CachingMemory {
 public:
     /// `device` is the controller or lies below it. Without a controller, or without its figures, all limits are 0.
     explicit CachingMemory(const Core::Device& device);
+    /// As the clearing of the controller's configuration leaves it: the memory that its caches hold is free again.
+    static CachingMemory afterClearing(const Core::Device& device);
 
     /// At most 512. It is also the largest cache line, in blocks.
     std::uint16_t cachingMemoryUnits(CachingAlgorithm algorithm) const;

@@ -57,24 +57,26 @@ Core::FilterReturn checkArrayState(const Schema::Array& array, const Core::Devic
 }
 
 /// The size that the free space gives without redundancy.
-std::uint64_t largestLogicalDrive(const Schema::Array& array, bool isCache)
+std::uint64_t largestLogicalDrive(const Schema::Array& array, const Core::Device& controller, bool isCache)
 {
     const auto drives = static_cast<std::uint16_t>(array.GetDataDriveMap().count());
     return Schema::LogicalDrive::ComputeLogicalDriveSectors(
         {.freeBlocks = array.GetNumber(ATTR_NAME_FREE_BLOCKS),
          .driveCount = drives,
          .dataDriveCount = drives,
-         .stripeSize = Schema::LogicalDrive::GetMaxParityStripeSize(array),
+         .stripeSize = Schema::LogicalDrive::GetMaxParityStripeSize(controller),
          .sectorsPerTrack = kSectorsPerTrack,
          .largeLogicalDrivesSupported = true,
          .isCache = isCache});
 }
 
-Core::FilterReturn checkFreeSpace(const Schema::Array& array, const Core::Device& controller, bool isCache)
+} // namespace
+
+Core::FilterReturn judgeFreeSpace(const Schema::Array& array, const Core::Device& controller, bool isCache)
 {
     const bool isAddressable = array.GetNumber(ATTR_NAME_NEXT_DATA_OFFSET) <= kLargestShortOffset ||
                                controller.IsAttributeTrue(ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED);
-    const std::uint64_t blocks = largestLogicalDrive(array, isCache);
+    const std::uint64_t blocks = largestLogicalDrive(array, controller, isCache);
     return Core::available()
         .require(isAddressable, ATTR_VALUE_UNAVAILABLE_REASON_MAX_CREATEABLE_OFFSET_REACHED,
                  "The maximum data offset in the array has been reached (>2TB not supported)")
@@ -84,8 +86,6 @@ Core::FilterReturn checkFreeSpace(const Schema::Array& array, const Core::Device
         .refuseIf(blocks < kMinimumDataBlocks, ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_CREATION_NOT_AVAILABLE,
                   "The size available is smaller than the minimum allowable data volume size");
 }
-
-} // namespace
 
 bool isHealthyForNewArray(const Core::Device& drive, const Core::Device& controller)
 {
@@ -142,7 +142,7 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
         .refuseIf(!m_options.skipLogicalDriveCountCheck && hasAllItsLogicalDrives(*controller),
                   ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED,
                   "The maximum number of logical drives has been reached on this controller")
-        .require(checkFreeSpace(*array, *controller, m_options.cachingLogicalDrive))
+        .require(judgeFreeSpace(*array, *controller, m_options.cachingLogicalDrive))
         .refuseIf(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT),
                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }

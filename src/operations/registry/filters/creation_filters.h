@@ -29,8 +29,9 @@ public:
 };
 
 namespace Schema {
+class Array;
 class ArrayController;
-}
+} // namespace Schema
 
 /// What FilterCreateArray asks first, of what a change of the configuration leaves as it is: the controller's mode,
 /// whether its encryption lets it make volumes, and its status.
@@ -42,6 +43,10 @@ Core::FilterReturn judgeNewArrayState(Core::Device& device);
 std::string_view newArrayRefusal(const Schema::ArrayController& controller, std::size_t arrays,
                                  std::size_t logicalDrives, bool hasUsableDrive);
 std::string_view logicalDriveCountRefusal(const Schema::ArrayController& controller, std::size_t logicalDrives);
+
+/// What FilterCreateLogicalDrive asks of the free space of an array of that controller, for a logical drive or, on a
+/// cache array, a cache volume.
+Core::FilterReturn judgeFreeSpace(const Schema::Array& array, const Core::Device& controller, bool isCache);
 
 /// The drive is healthy, or predicts its failure on a controller that would not at once rebuild it onto a spare: once
 /// unassigned, it can join a new array.

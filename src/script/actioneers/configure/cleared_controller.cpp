@@ -7,9 +7,13 @@
 #include "operations/config/array/create_array.h"
 #include "operations/config/array/drive_rules.h"
 #include "operations/config/array/drive_selection.h"
+#include "operations/config/cache/ssd/cache_volume_arguments.h"
+#include "operations/config/cache/ssd/cacheable_volumes.h"
+#include "operations/config/cache/ssd/create_caching_logical_drive.h"
 #include "operations/config/logical_drive/creation/capabilities.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
+#include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
 #include "script/support/drive_references.h"
@@ -30,7 +34,8 @@ bool isFreedByClearing(const Core::Device& drive)
 
 } // namespace
 
-ClearedController::ClearedController(const Core::DevicePtr& controller) : m_controller(controller)
+ClearedController::ClearedController(const Core::DevicePtr& controller)
+    : m_controller(controller), m_cachingMemory(Operations::CachingMemory::afterClearing(*controller))
 {
     m_drives = Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
     for (const Core::DevicePtr& drive : m_drives) {
@@ -91,8 +96,16 @@ void ClearedController::addRaid0Arrays(const Core::DeviceList& drives)
 /// On a cleared controller, the logical drives are numbered in the order in which they are made.
 void ClearedController::addLogicalDrives(std::size_t array, std::uint16_t count)
 {
-    for (std::uint16_t made = 0; made < count; ++made)
+    for (std::uint16_t made = 0; made < count; ++made) {
+        // As a reading of the controller shows a data logical drive that it has just made.
+        auto drive = std::make_shared<Schema::LogicalDrive>(m_logicalDriveCount, "");
+        drive->SetAttribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK);
+        drive->SetAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA);
+        drive->SetAttribute(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE);
+        m_logicalDrives.push_back(std::move(drive));
+        m_isSizeKnown.push_back(false);
         m_arrays.at(array).insert(std::to_string(m_logicalDriveCount++));
+    }
 }
 
 void ClearedController::takeDrives(const Core::DeviceList& drives)
@@ -195,5 +208,91 @@ Core::CapabilityPtr ClearedController::layoutOffer(std::size_t array) const
         return nullptr;
     auto offered = std::make_shared<Core::Capability>();
     Operations::describeCreationArguments(*planned->second, *controller, *offered);
+    return offered;
+}
+
+void ClearedController::planCachingArray(const Core::DeviceList& drives)
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    if (!controller)
+        return;
+    const Operations::PhysicalDrives ssds = physicalDrives(drives);
+    std::shared_ptr<Schema::Array> planned;
+    if (!Operations::WriteCreateArray::createArray(Operations::ArrayPurpose::Caching,
+                                                   Operations::DriveSelection(*controller, ssds), *controller, planned))
+        return;
+    Operations::ReadArrayInfo::describePlanned(*planned, ssds);
+    m_plannedCachingArray = std::move(planned);
+}
+
+/// A cache volume is paired with the logical drive that it caches.
+void ClearedController::planLogicalDrives(const CheckedSection& section)
+{
+    const LogicalDriveRequest& request = section.request;
+    for (std::size_t number = m_logicalDrives.size() - request.count; number < m_logicalDrives.size(); ++number) {
+        Schema::LogicalDrive& drive = *m_logicalDrives[number];
+        if (request.isCaching) {
+            drive.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE);
+            drive.SetAttribute(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN);
+        }
+        if (section.blocks) {
+            drive.SetAttribute(ATTR_NAME_USEABLE_BLOCKS, std::to_string(*section.blocks));
+            drive.SetAttribute(ATTR_NAME_TOTAL_BLOCKS, std::to_string(*section.blocks));
+            m_isSizeKnown[number] = true;
+        }
+    }
+    if (!request.isCaching)
+        return;
+    m_hasCacheVolume = true;
+    const int cached = parseInteger(request.cachedDrive);
+    if (cached >= 1 && static_cast<std::size_t>(cached) <= m_logicalDrives.size())
+        m_logicalDrives[cached - 1]->SetAttribute(ATTR_NAME_CACHING_ASSOCIATION,
+                                                  ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+}
+
+Core::FilterReturn ClearedController::cacheVolumeRefusal() const
+{
+    if (!m_plannedCachingArray)
+        return Core::available();
+    // A logical drive whose size the trial does not know may be the one that takes the cache.
+    Core::DeviceList known;
+    bool mayCacheUnknown = false;
+    for (std::size_t number = 0; number < m_logicalDrives.size(); ++number) {
+        if (m_isSizeKnown[number])
+            known.push_back(m_logicalDrives[number]);
+        else
+            mayCacheUnknown |= Operations::isUnpaired(*m_logicalDrives[number]);
+    }
+    const bool hasVolumeToCache =
+        mayCacheUnknown || Operations::hasVolumeToCache(known, *m_controller, m_cachingMemory);
+    return Operations::judgeCacheVolumeCreation(*m_controller, m_cachingMemory, hasVolumeToCache)
+        .require(judgeFreeSpace(*m_plannedCachingArray, *m_controller, true));
+}
+
+std::shared_ptr<Schema::LogicalDrive> ClearedController::plannedLogicalDrive(int number) const
+{
+    if (number < 1 || static_cast<std::size_t>(number) > m_logicalDrives.size() || !m_isSizeKnown[number - 1])
+        return nullptr;
+    return m_logicalDrives[number - 1];
+}
+
+Core::FilterReturn ClearedController::cachedDriveRefusal(int number) const
+{
+    if (number < 1 || static_cast<std::size_t>(number) > m_logicalDrives.size())
+        return Core::available();
+    const std::size_t index = number - 1;
+    if (m_isSizeKnown[index])
+        return Operations::judgeVolumeToCache(*m_logicalDrives[index], *m_controller, m_cachingMemory);
+    Schema::LogicalDrive smallest(*m_logicalDrives[index]);
+    smallest.SetAttribute(ATTR_NAME_USEABLE_BLOCKS, std::to_string(Operations::kMinCacheVolumeBlocks));
+    return Operations::judgeVolumeToCache(smallest, *m_controller, m_cachingMemory);
+}
+
+Core::CapabilityPtr ClearedController::cachingOffer(const Schema::LogicalDrive& cached) const
+{
+    if (!m_plannedCachingArray)
+        return nullptr;
+    auto offered = std::make_shared<Core::Capability>();
+    Operations::addCacheVolumeRaidCapability(*m_plannedCachingArray, *m_controller, m_cachingMemory, cached, *offered);
     return offered;
 }

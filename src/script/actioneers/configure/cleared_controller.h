@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operations/config/logical_drive/caching_memory.h"
 #include "operations/config/spares/spare_candidates.h"
 #include "schema/visitors.h"
 #include "script/actioneers/configure/logical_drive_section.h"
@@ -52,6 +53,26 @@ public:
     /// the script puts on it before, whose room on each drive is what the controller reports once it has made them.
     Core::CapabilityPtr layoutOffer(std::size_t array) const;
 
+    /// Lays the caching array out as its creation would, of its drives. Nothing is sent.
+    void planCachingArray(const Core::DeviceList& drives);
+    /// Takes on what the trial has found of the logical drives that addLogicalDrives has just added for the section:
+    /// the size of each, where it has judged it, whether they are caches, and the logical drive that a cache is for.
+    void planLogicalDrives(const CheckedSection& section);
+    /// Why the creation of a cache volume on the caching array is refused, by the controller's state and limits as the
+    /// clearing leaves them, the logical drives that the script has made, or the array's free space; available where
+    /// the array is not planned.
+    Core::FilterReturn cacheVolumeRefusal() const;
+    /// The logical drive of that number, counted from 1, where the trial knows its size; null otherwise.
+    std::shared_ptr<Schema::LogicalDrive> plannedLogicalDrive(int number) const;
+    /// Why the logical drive of that number, counted from 1, takes no cache; of one whose size the trial does not
+    /// know, only a refusal that no size would lift.
+    Core::FilterReturn cachedDriveRefusal(int number) const;
+    /// What the creation of a cache volume offers on that logical drive; null where the caching array is not planned.
+    Core::CapabilityPtr cachingOffer(const Schema::LogicalDrive& cached) const;
+    /// Whether the offer's sizes are those of the caching array as planned: its room is what the controller reports
+    /// once it has made a cache volume on it.
+    bool knowsCachingRoom() const { return !m_hasCacheVolume; }
+
 private:
     Core::DevicePtr m_controller;
     Core::DeviceList m_unassigned;
@@ -73,4 +94,13 @@ private:
     /// Those of the arrays whose spares are dedicated, array by array.
     Core::DeviceList dedicatedSpares() const;
     std::map<std::size_t, std::shared_ptr<Schema::Array>> m_plannedArrays;
+
+    /// What the caches may take once the clearing has freed what those of the tree hold.
+    Operations::CachingMemory m_cachingMemory;
+    std::shared_ptr<Schema::Array> m_plannedCachingArray;
+    bool m_hasCacheVolume = false;
+    /// The logical drives that the script makes, by number counted from 0, and whether the trial knows the size of
+    /// each.
+    std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;
+    std::vector<bool> m_isSizeKnown;
 };

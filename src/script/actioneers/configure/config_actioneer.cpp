@@ -8,7 +8,9 @@
 #include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/manage_spares.h"
+#include "schema/array/logical_drive.h"
 #include "script/actioneers/configure/cleared_controller.h"
+#include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/configure/logical_drive_section.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/preparation.h"
@@ -186,21 +188,52 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
         // A caching array holds caching logical drives, whose room is judged on the logical drive that they cache.
         if (!request.isCaching)
             controller.planLayout(*array, drives, request.spareMode);
+        else
+            controller.planCachingArray(drives);
         break;
     }
     }
 
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
-    const bool builds = drives && std::ranges::all_of(*drives, [&](const Section& drive) {
-                            const std::optional<std::uint16_t> count = checkLogicalDriveSection(
-                                drive, controller.numberingOf(*array), controller.layoutOffer(*array), m_error);
-                            if (count)
-                                controller.addLogicalDrives(*array, *count);
-                            return count.has_value();
-                        });
+    const bool builds =
+        drives && std::ranges::all_of(*drives, [&](const Section& drive) {
+            const std::optional<CheckedSection> checked = checkLogicalDriveSection(
+                drive, controller.numberingOf(*array), controller.layoutOffer(*array), m_error);
+            if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked->request)))
+                return false;
+            controller.addLogicalDrives(*array, checked->request.count);
+            controller.planLogicalDrives(*checked);
+            return true;
+        });
 
     return builds &&
            (!asksForSpares(section.lastValue(ONLINE_SPARE)) || checkSparesOn(controller, *array, section, *drives));
+}
+
+/// As the creation of a cache volume judges it, in its order: the caching array's offer, the logical drive that it
+/// caches, then the level and size that the creation offers on that logical drive as the script makes it. What the
+/// trial does not know of that logical drive, or of a caching array that holds a cache volume already, is left to the
+/// run.
+bool CConfigActioneer::checkCachingOn(const ClearedController& controller, const LogicalDriveRequest& request)
+{
+    if (const Core::FilterReturn creation = controller.cacheVolumeRefusal(); !creation) {
+        const std::string reason = creation.GetUnavailableReason();
+        reportLogicalDriveRefused(request, &reason, m_error);
+        return false;
+    }
+    // The creation reports the caching array's reason, and the array offers it.
+    const int number = parseInteger(request.cachedDrive);
+    if (!controller.cachedDriveRefusal(number)) {
+        reportLogicalDriveRefused(request, nullptr, m_error);
+        return false;
+    }
+    const std::shared_ptr<Schema::LogicalDrive> cached =
+        request.count == 1 ? controller.plannedLogicalDrive(number) : nullptr;
+    if (!cached)
+        return true;
+    const Core::CapabilityPtr offered = controller.cachingOffer(*cached);
+    return !offered || checkCachingLogicalDriveLayout(offered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request,
+                                                      controller.knowsCachingRoom(), m_error);
 }
 
 /// As the run gives a new array its spares once it has made its logical drives: the configure's error where the

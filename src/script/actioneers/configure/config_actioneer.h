@@ -4,6 +4,7 @@
 #include "script/actioneers/actioneer.h"
 
 class ClearedController;
+struct LogicalDriveRequest;
 
 /// Action= Configure with Method= Custom: builds the arrays and logical drives that the script describes, in its
 /// order. The first step that fails ends the run; what has been built by then stays.
@@ -18,6 +19,7 @@ private:
     bool checkBuildsWhenCleared();
     bool checkBuildsOn(ClearedController& controller, const workPair& block);
     bool checkArrayBuildsOn(ClearedController& controller, const Section& section);
+    bool checkCachingOn(const ClearedController& controller, const LogicalDriveRequest& request);
     bool checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
                        const Sections& logicalDrives);
     std::optional<Operations::PlannedArray> planArray(const ClearedController& controller, std::size_t array,

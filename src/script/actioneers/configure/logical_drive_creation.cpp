@@ -4,6 +4,7 @@
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/creation/request.h"
+#include "schema/array/logical_drive.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/steps/array_steps.h"
@@ -144,12 +145,18 @@ bool settleDataLayout(const Core::CapabilityPtr& offered, LogicalDriveRequest& r
     return true;
 }
 
+/// Limits of none are those of a level that is not offered.
+bool offersLevel(const SizeLimits& limits)
+{
+    return parseSize(limits.minimum) != 0 || parseSize(limits.maximum) != 0;
+}
+
 /// The size of each logical drive in blocks, within the limits; nothing after a report.
 std::optional<std::uint64_t> settleSize(const LogicalDriveRequest& request, const SizeLimits& limits, CError& errors)
 {
     const std::uint64_t minimum = parseSize(limits.minimum);
     const std::uint64_t maximum = parseSize(limits.maximum);
-    if (minimum == 0 && maximum == 0) {
+    if (!offersLevel(limits)) {
         refuseRaid(request, errors);
         return std::nullopt;
     }
@@ -161,6 +168,25 @@ std::optional<std::uint64_t> settleSize(const LogicalDriveRequest& request, cons
     errors.addError(CError::InvalidSize, volumeOf(request) + ", Requested: " + mebibytes(blocks) +
                                              ", Min: " + mebibytes(minimum) + ", Max: " + mebibytes(maximum));
     return std::nullopt;
+}
+
+/// Fills in the defaults of a cache volume's layout and size from what its creation offers on the logical drive that it
+/// caches, of `cachedBlocks`, and finds the limits of its size.
+void settleCacheLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks, LogicalDriveRequest& request,
+                       SizeLimits& limits)
+{
+    if (request.raid.empty())
+        request.raid = ATTR_VALUE_RAID_0;
+    request.sectors = kCacheSectors;
+    limits = getRaidSizeRange(offered, request.raid);
+
+    if (request.size == kSmallestCacheAsCaptured)
+        request.size = kSmallestCache;
+    if (request.size.empty() && request.sizeBlocks.empty()) {
+        const std::uint64_t share = cachedBlocks / kDataBlocksPerCacheBlock;
+        request.sizeBlocks =
+            std::to_string(std::max(parseSize(limits.minimum), std::min(parseSize(limits.maximum), share)));
+    }
 }
 
 /// Fills in the defaults of one request as it goes. Nothing is sent before the whole request has been found sound.
@@ -179,7 +205,6 @@ private:
     bool findOperation();
     bool checkOffers(const Core::DevicePtr& device, std::string_view reasonPrefix);
 
-    void settleCacheLayout();
     /// False after a report; a new array is dropped again then.
     bool settleLayout();
     bool abandon(CError::errorTypes code, std::string detail);
@@ -248,28 +273,13 @@ bool Creation::checkOffers(const Core::DevicePtr& device, std::string_view reaso
     return creationStep(m_request, reasonPrefix, fallback).checkAvailable(device, m_errors, m_array);
 }
 
-void Creation::settleCacheLayout()
-{
-    if (m_request.raid.empty())
-        m_request.raid = ATTR_VALUE_RAID_0;
-    m_request.sectors = kCacheSectors;
-    m_limits = getRaidSizeRange(getCapabilities(m_cachedDrive, m_operation), m_request.raid);
-
-    if (m_request.size == kSmallestCacheAsCaptured)
-        m_request.size = kSmallestCache;
-    if (m_request.size.empty() && m_request.sizeBlocks.empty()) {
-        const std::uint64_t share = m_cachedDrive->GetNumber(ATTR_NAME_USEABLE_BLOCKS) / kDataBlocksPerCacheBlock;
-        m_request.sizeBlocks =
-            std::to_string(std::max(parseSize(m_limits.minimum), std::min(parseSize(m_limits.maximum), share)));
-    }
-}
-
 bool Creation::settleLayout()
 {
     const Core::CapabilityPtr offered = getCapabilities(m_array, m_operation);
     preferRaid10(offered, m_request.raid);
     if (m_request.isCaching)
-        settleCacheLayout();
+        settleCacheLayout(getCapabilities(m_cachedDrive, m_operation),
+                          m_cachedDrive->GetNumber(ATTR_NAME_USEABLE_BLOCKS), m_request, m_limits);
     else if (!settleDataLayout(offered, m_request, m_limits, m_errors)) {
         deleteArrayIfEmpty(m_array, m_errors);
         return false;
@@ -440,11 +450,29 @@ void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::st
     creationStep(request, "", fallback).reportUnavailable(reason, errors);
 }
 
-bool checkLogicalDriveLayout(const Core::CapabilityPtr& offered, LogicalDriveRequest request, CError& errors)
+std::optional<std::uint64_t> checkLogicalDriveLayout(const Core::CapabilityPtr& offered, LogicalDriveRequest request,
+                                                     CError& errors)
 {
     preferRaid10(offered, request.raid);
     SizeLimits limits;
-    return settleDataLayout(offered, request, limits, errors) && settleSize(request, limits, errors);
+    if (!settleDataLayout(offered, request, limits, errors))
+        return std::nullopt;
+    const std::optional<std::uint64_t> blocks = settleSize(request, limits, errors);
+    if (!blocks)
+        return std::nullopt;
+    // The creation shares a size that is not per logical drive among them, and gives each whole cylinders.
+    const std::uint64_t each = sizeIsPerVolume(request) ? *blocks : *blocks / request.count;
+    return Schema::LogicalDrive::InWholeCylinders(each, static_cast<std::uint8_t>(parseSize(request.sectors)));
+}
+
+bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
+                                    LogicalDriveRequest request, bool judgesSize, CError& errors)
+{
+    SizeLimits limits;
+    settleCacheLayout(offered, cachedBlocks, request, limits);
+    if (!judgesSize && offersLevel(limits))
+        return true;
+    return settleSize(request, limits, errors).has_value();
 }
 
 bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors)

@@ -3,6 +3,7 @@
 #include "core/fwd.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CError;
@@ -36,9 +37,16 @@ struct LogicalDriveRequest {
 [[nodiscard]] bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors);
 
 /// The tests of createLogicalDrive of a data logical drive's layout and size, against `offered`: what its creation
-/// offers on the array. False after the report that createLogicalDrive would give.
-[[nodiscard]] bool checkLogicalDriveLayout(const Core::CapabilityPtr& offered, LogicalDriveRequest request,
-                                           CError& errors);
+/// offers on the array. The size in blocks of each logical drive as its controller will report it; nothing after the
+/// report that createLogicalDrive would give.
+[[nodiscard]] std::optional<std::uint64_t> checkLogicalDriveLayout(const Core::CapabilityPtr& offered,
+                                                                   LogicalDriveRequest request, CError& errors);
+
+/// The tests of createLogicalDrive of a cache volume's level and, where `judgesSize`, its size, against `offered`: what
+/// its creation offers on the logical drive that it caches, of `cachedBlocks`. False after the report that
+/// createLogicalDrive would give.
+[[nodiscard]] bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
+                                                  LogicalDriveRequest request, bool judgesSize, CError& errors);
 
 /// The report of createLogicalDrive where the array takes no new logical drive for `reason`, or where the logical
 /// drive that a cache is for is not there (null).

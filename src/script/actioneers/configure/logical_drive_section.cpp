@@ -198,8 +198,8 @@ LogicalDriveNumbering LogicalDriveNumbering::of(const Core::DevicePtr& array)
     return numbering;
 }
 
-std::optional<std::uint16_t> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
-                                                      const Core::CapabilityPtr& offered, CError& errors)
+std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
+                                                       const Core::CapabilityPtr& offered, CError& errors)
 {
     std::optional<LogicalDriveRequest> request = readRequest(section, numbering, errors);
     if (!request)
@@ -222,9 +222,13 @@ std::optional<std::uint16_t> checkLogicalDriveSection(const Section& section, co
         reportLogicalDriveRefused(*request, nullptr, errors);
         return std::nullopt;
     }
-    if (!request->isCaching && offered && !checkLogicalDriveLayout(offered, *request, errors))
-        return std::nullopt;
-    return request->count;
+    CheckedSection checked{.request = *request};
+    if (!request->isCaching && offered) {
+        checked.blocks = checkLogicalDriveLayout(offered, *request, errors);
+        if (!checked.blocks)
+            return std::nullopt;
+    }
+    return checked;
 }
 
 bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array, const std::string& acceleration,

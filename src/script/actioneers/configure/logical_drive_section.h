@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/sections.h"
 
 #include <cstdint>
@@ -21,11 +22,20 @@ struct LogicalDriveNumbering {
     static LogicalDriveNumbering of(const Core::DevicePtr& array);
 };
 
+/// A logical drive section that checkLogicalDriveSection has found sound.
+struct CheckedSection {
+    /// As the section asks: `count` logical drives, a caching one for `cachedDrive`.
+    LogicalDriveRequest request;
+    /// The size of each, as the controller will report it, where their layout was judged.
+    std::optional<std::uint64_t> blocks;
+};
+
 /// The checks of configureLogicalDrives for a controller that the tree does not show as it will be when the section
 /// runs: the section's statements and numbering, and, as the creation asks them of the tree, the controller's limit
 /// and the logical drive that a cache is for; then, where `offered` is what the creation of a logical drive offers on
-/// the array as it will be, the layout and size of a data logical drive (null: they are not judged). How many logical
-/// drives the section makes; nothing after a report.
-[[nodiscard]] std::optional<std::uint16_t> checkLogicalDriveSection(const Section& section,
-                                                                    const LogicalDriveNumbering& numbering,
-                                                                    const Core::CapabilityPtr& offered, CError& errors);
+/// the array as it will be, the layout and size of a data logical drive (null: they are not judged). Nothing after a
+/// report.
+[[nodiscard]] std::optional<CheckedSection> checkLogicalDriveSection(const Section& section,
+                                                                     const LogicalDriveNumbering& numbering,
+                                                                     const Core::CapabilityPtr& offered,
+                                                                     CError& errors);

@@ -8,6 +8,7 @@
 #include "schema/array/logical_drive.h"
 #include "schema/array/logical_drive_codes.h"
 #include "schema/capability_mask.h"
+#include "schema/controller/array_controller.h"
 
 #include <algorithm>
 
@@ -63,7 +64,8 @@ bool carriesCacheVolumes(const Core::Device& controller, std::string_view level)
 }
 
 /// What both the array and the caching memory have room for, at a level that the controller supports.
-std::uint64_t largestCacheVolume(const Core::Device& controller, const Schema::Array& array, const Capability& level)
+std::uint64_t largestCacheVolume(const Core::Device& controller, const CachingMemory& memory,
+                                 const Schema::Array& array, const Capability& level)
 {
     const RaidLayout layout{level.value(), static_cast<std::uint16_t>(array.GetDataDriveMap().count())};
     const Core::CapabilityPtr stripes = level.findClass(ATTR_NAME_STRIPE_SIZE);
@@ -75,8 +77,9 @@ std::uint64_t largestCacheVolume(const Core::Device& controller, const Schema::A
     const Geometry geometry{.stripeSize = Schema::LogicalDrive::GetMaxParityStripeSize(controller),
                             .sectorsPerTrack = kDefaultSectorsPerTrack,
                             .isCache = true};
-    return std::min(maxLogicalDriveBlocks(array, layout, geometry),
-                    CachingMemory(controller).maxCacheVolumeBlocks(CachingAlgorithm::Hashing));
+    return std::min(
+        maxLogicalDriveBlocks(array, dynamic_cast<const Schema::ArrayController*>(&controller), layout, geometry),
+        memory.maxCacheVolumeBlocks(CachingAlgorithm::Hashing));
 }
 
 void addSizes(Capability& level, std::uint64_t room, std::uint64_t dataBlocks)
@@ -92,20 +95,26 @@ void addSizes(Capability& level, std::uint64_t room, std::uint64_t dataBlocks)
 
 void addCacheVolumeRaidCapability(const Schema::Array& cacheArray, const Core::Device& dataVolume, Capability& parent)
 {
-    const Core::DevicePtr controller = findController(cacheArray);
-    const auto supportedLevels = controller ? supportedRaidLevels(*controller) : nullptr;
+    if (const Core::DevicePtr controller = findController(cacheArray))
+        addCacheVolumeRaidCapability(cacheArray, *controller, CachingMemory(*controller), dataVolume, parent);
+}
+
+void addCacheVolumeRaidCapability(const Schema::Array& cacheArray, Core::Device& controller,
+                                  const CachingMemory& memory, const Core::Device& dataVolume, Capability& parent)
+{
+    const auto supportedLevels = supportedRaidLevels(controller);
     if (!supportedLevels)
         return;
 
     const auto levels = std::make_shared<CapabilityClass>(ATTR_NAME_RAID);
     for (const Core::CapabilityPtr& supported : supportedLevels->Children()) {
-        const std::uint64_t room = largestCacheVolume(*controller, cacheArray, *supported);
+        const std::uint64_t room = largestCacheVolume(controller, memory, cacheArray, *supported);
         if (room < kMinCacheVolumeBlocks)
             continue;
 
         Capability& level = levels->addInstance(supported->value());
         addSizes(level, room, dataVolume.GetNumber(ATTR_NAME_USEABLE_BLOCKS));
-        addCacheWritePolicyCapability(*controller, supported->value(), level);
+        addCacheWritePolicyCapability(controller, supported->value(), level);
     }
     levels->defaultToLastInstance();
     if (levels->HasChildren())

@@ -13,6 +13,10 @@ namespace Operations {
 /// policies. Adds nothing when there is no such level.
 void addCacheVolumeRaidCapability(const Schema::Array& cacheArray, const Core::Device& dataVolume,
                                   Core::Capability& parent);
+/// The same for a cache array that the controller is to have, with that caching memory.
+void addCacheVolumeRaidCapability(const Schema::Array& cacheArray, Core::Device& controller,
+                                  const CachingMemory& memory, const Core::Device& dataVolume,
+                                  Core::Capability& parent);
 
 /// Adds nothing unless the controller has version 2 of SSD caching.
 void addCacheWritePolicyCapability(const Core::Device& controller, std::string_view level, Core::Capability& parent);

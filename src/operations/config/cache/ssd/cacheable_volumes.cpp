@@ -35,6 +35,14 @@ Core::DeviceList dataVolumesUpTo(std::uint64_t largest, const Core::Device& cont
     return volumes;
 }
 
+bool hasVolumeToCacheUpTo(const Core::DeviceList& volumes, std::uint64_t largest)
+{
+    return std::ranges::any_of(volumes, [&](const auto& volume) {
+        return volume->HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA) &&
+               takesCache(*volume, largest) && sizeSuits(*volume, ATTR_NAME_TOTAL_BLOCKS, largest);
+    });
+}
+
 } // namespace
 
 bool isUnpaired(const Core::Device& drive)
@@ -49,9 +57,13 @@ Core::DeviceList findCacheableDataVolumes(CachingAlgorithm algorithm, const Core
 
 bool hasVolumeToCache(const Core::Device& controller)
 {
-    const std::uint64_t largest = maxSupportedDataVolumeBlocks(controller);
-    return std::ranges::any_of(dataVolumesUpTo(largest, controller),
-                               [&](const auto& volume) { return sizeSuits(*volume, ATTR_NAME_TOTAL_BLOCKS, largest); });
+    return hasVolumeToCacheUpTo(findLogicalDrives(controller), maxSupportedDataVolumeBlocks(controller));
+}
+
+bool hasVolumeToCache(const Core::DeviceList& logicalDrives, const Core::Device& controller,
+                      const CachingMemory& memory)
+{
+    return hasVolumeToCacheUpTo(logicalDrives, maxSupportedDataVolumeBlocks(controller, memory));
 }
 
 bool hasCacheableDataVolume(CachingAlgorithm algorithm, const Core::Device& controller)

@@ -14,6 +14,9 @@ Core::DeviceList findCacheableDataVolumes(CachingAlgorithm algorithm, const Core
 
 /// There is such a volume for some supported algorithm, and its total size suits as well.
 bool hasVolumeToCache(const Core::Device& controller);
+/// The same of the logical drives that a controller is to have, with that caching memory.
+bool hasVolumeToCache(const Core::DeviceList& logicalDrives, const Core::Device& controller,
+                      const CachingMemory& memory);
 
 /// A rougher test: some unpaired logical drive has a total size that suits the algorithm.
 bool hasCacheableDataVolume(CachingAlgorithm algorithm, const Core::Device& controller);

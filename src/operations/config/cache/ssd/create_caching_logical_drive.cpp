@@ -16,27 +16,23 @@ using Core::FilterReturn;
 
 namespace {
 
-FilterReturn checkController(const Core::DevicePtr& controller)
+FilterReturn checkController(Core::Device& controller)
 {
-    if (!controller)
-        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
-
     return Core::available()
-        .refuseIf(controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) > 1,
+        .refuseIf(controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) > 1,
                   ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_CONTROLLER_HAS_MULTIPLE_CACHE_ARRAYS,
                   "The array controller currently has more than one Brantel array",
                   "Delete one or more Brantels on this controller")
-        .refuseIf(controller->IsAttributeFalse(ATTR_NAME_SSD_CACHING_SUPPORTED),
+        .refuseIf(controller.IsAttributeFalse(ATTR_NAME_SSD_CACHING_SUPPORTED),
                   ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
-        .require(FilterCacheStatus(), *controller)
-        .refuseIf(controller->HasAttributeValue(ATTR_NAME_BATTERY_PACK_COUNT, "0"),
+        .require(FilterCacheStatus(), controller)
+        .refuseIf(controller.HasAttributeValue(ATTR_NAME_BATTERY_PACK_COUNT, "0"),
                   ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK);
 }
 
-FilterReturn checkCachingMemory(const Core::Device& controller)
+FilterReturn checkCachingMemory(const CachingMemory& memory)
 {
-    return Core::available().require(CachingMemory(controller).maxCacheVolumeBlocks(CachingAlgorithm::Hashing) >=
-                                         kMinCacheVolumeBlocks,
+    return Core::available().require(memory.maxCacheVolumeBlocks(CachingAlgorithm::Hashing) >= kMinCacheVolumeBlocks,
                                      ATTR_VALUE_UNAVAILABLE_REASON_CACHE_MEMORY_EXHAUSTED);
 }
 
@@ -45,7 +41,19 @@ FilterCreateLogicalDrive takesCacheVolume()
     return FilterCreateLogicalDrive({.cachingLogicalDrive = true});
 }
 
-FilterReturn checkDataVolume(const Schema::LogicalDrive& drive, const Core::Device& controller)
+} // namespace
+
+FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMemory& memory, bool hasVolumeToCache)
+{
+    FilterReturn result = checkController(controller);
+    if (!result)
+        return result;
+    return result.require(checkCachingMemory(memory))
+        .require(hasVolumeToCache, ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHEABLE_VOLUMES,
+                 "No data volumes found to cache - may be too big or too small to cache");
+}
+
+FilterReturn judgeVolumeToCache(const Core::Device& drive, const Core::Device& controller, const CachingMemory& memory)
 {
     const std::uint64_t blocks = drive.GetNumber(ATTR_NAME_USEABLE_BLOCKS);
     return Core::available()
@@ -56,41 +64,43 @@ FilterReturn checkDataVolume(const Schema::LogicalDrive& drive, const Core::Devi
                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_PRIMARY_VOLUME)
         .refuseIf(usesIoBypass(drive), ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED_WITH_IO_BYPASS)
         .refuseIf(blocks < kMinCacheVolumeBlocks, ATTR_VALUE_UNAVAILABLE_REASON_SIZE_TOO_SMALL)
-        .refuseIf(blocks > maxSupportedDataVolumeBlocks(controller), ATTR_VALUE_UNAVAILABLE_REASON_SIZE_TOO_BIG);
+        .refuseIf(blocks > maxSupportedDataVolumeBlocks(controller, memory),
+                  ATTR_VALUE_UNAVAILABLE_REASON_SIZE_TOO_BIG);
 }
-
-} // namespace
 
 FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::Array& cacheArray) const
 {
     const Core::DevicePtr controller = findController(cacheArray);
-    if (FilterReturn status = checkController(controller); !status)
+    if (!controller)
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
+    if (FilterReturn status = checkController(*controller); !status)
         return status;
 
     // Every array of the controller is asked: the search for volumes waits until this one is known to cache.
     if (!cacheArray.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE))
         return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_ARRAY);
 
-    FilterReturn result = checkCachingMemory(*controller);
+    FilterReturn result =
+        judgeCacheVolumeCreation(*controller, CachingMemory(*controller), hasVolumeToCache(*controller));
     if (!result)
         return result;
-    return result
-        .require(hasVolumeToCache(*controller), ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHEABLE_VOLUMES,
-                 "No data volumes found to cache - may be too big or too small to cache")
-        .require(takesCacheVolume(), cacheArray);
+    return result.require(takesCacheVolume(), cacheArray);
 }
 
 FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::LogicalDrive& dataVolume) const
 {
     const Core::DevicePtr controller = findController(dataVolume);
-    if (FilterReturn status = checkController(controller); !status)
+    if (!controller)
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
+    if (FilterReturn status = checkController(*controller); !status)
         return status;
 
+    const CachingMemory memory(*controller);
     const auto cacheArray = Schema::findCacheArray(dataVolume);
-    return checkCachingMemory(*controller)
+    return checkCachingMemory(memory)
         .require(cacheArray ? takesCacheVolume().Apply(*cacheArray)
                             : Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHING_ARRAY))
-        .require(checkDataVolume(dataVolume, *controller));
+        .require(judgeVolumeToCache(dataVolume, *controller, memory));
 }
 
 void WriteCreateCachingLogicalDrive::describeArguments(Schema::Array& cacheArray, Core::Capability& root)

@@ -7,6 +7,18 @@
 
 namespace Operations {
 
+class CachingMemory;
+
+/// What the creation of a cache volume on a cache array asks of its controller, with that caching memory: the
+/// controller's state and limits, and that some data volume can take the cache. The creation judges the array's
+/// free space besides.
+Core::FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMemory& memory,
+                                            bool hasVolumeToCache);
+
+/// What the creation asks of the data volume that the cache is for, once its controller and cache array take one.
+Core::FilterReturn judgeVolumeToCache(const Core::Device& dataVolume, const Core::Device& controller,
+                                      const CachingMemory& memory);
+
 /// Creates a volume on the controller's cache array and makes it the SSD cache of a data volume. It is performed on
 /// that data volume, or on the cache array with ATTR_NAME_PRIMARY_LUN_TO_CACHE.
 class WriteCreateCachingLogicalDrive final
