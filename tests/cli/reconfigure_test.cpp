@@ -545,10 +545,11 @@ TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
         std::string statements;
         unsigned opcode;
         int code;
+        std::string naming = {}; ///< How the error names the command that failed, where it does.
     } failures[] = {
         {kFirst + "Caching= Disable", kSetCacheConfiguration, 3002},
-        {kFirst + "Size= 600000", kChangeConfiguration, 2841},
-        {kFirst + "RAID= 0", kChangeConfiguration, 2839},
+        {kFirst + "Size= 600000", kChangeConfiguration, 2841, ", command \"SIZE= 600000\", line 6."},
+        {kFirst + "RAID= 0 / StripSize= 64", kChangeConfiguration, 2839, ", command \"STRIPSIZE= 64\", line 7."},
         {kFirst + "Renumber= 2 / Size= 0", kRenumber, 3044},
         {kSecond + "Size= 0", kSetConfiguration, 3036},
         {"Array= B / Drive= 1I:1:6, 1I:1:7", kChangeConfiguration, 3014},
@@ -563,6 +564,7 @@ TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
         EXPECT_EQ(outcome.status, statusOf(failure.code));
         // A failed command gives no reason, and no label stands with nothing after it.
         EXPECT_THAT(outcome.errors, Not(ContainsRegex("[,=] *\\.|= *\t"))) << outcome.errors;
+        EXPECT_THAT(outcome.errors, HasSubstr(failure.naming));
         EXPECT_EQ(volumeData(tool), volumeData(busyController()));
     }
 }
