@@ -192,6 +192,18 @@ std::vector<Change> changes()
          {},
          {},
          VolumeData{{1, "second"}, {2, "first"}}},
+        // A section finds its logical drive by the number that it has once the sections after it have run.
+        {"TwoRenumbersExchangeTheNumbersAndExchangeThemBack",
+         "Array= A / LogicalDrive= 1 / Renumber= 2 / LogicalDrive= 2 / Renumber= 1", "LogicalDrive= 2", twoVolumes()},
+        // Array A keeps its letter for the run, and no longer holds logical drive 1; the next run letters B as A.
+        {"ALogicalDriveRenumberedIntoAnotherArrayIsNotFoundThere",
+         "Array= A / LogicalDrive= 1 / Caching= Disable / Array= B / LogicalDrive= 2 / Renumber= 1",
+         "Array= A / Drive= 1I:1:4, 1I:1:5 / LogicalDrive= 1 / RAID= 1 / Array= B / " + kDrivesOfA +
+             " / LogicalDrive= 2 / RAID= 5 / Caching= Enabled",
+         busy,
+         {},
+         {2834},
+         VolumeData{{1, "second"}, {2, "first"}}},
         {"DeletionFollowsTheRenumberedVolume",
          kFirst + "Renumber= 2 / Size= 0",
          "LogicalDrive= 1",
