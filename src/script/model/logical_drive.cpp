@@ -40,11 +40,10 @@ constexpr Field<LogicalDrive> kControllerFields[] = {
 
 /// In MiB, cut to whole ones. The least size that a logical drive may have is no whole number of them, so a logical
 /// drive of that size is written as the next, which a script may ask for and which builds it again.
-std::uint64_t sizeThatBuilds(std::uint64_t blocks, std::uint8_t sectorsPerTrack)
+std::uint64_t sizeThatBuilds(std::uint64_t blocks, std::uint64_t leastBlocks)
 {
-    const std::uint64_t least = Operations::minLogicalDriveBlocks(sectorsPerTrack);
     const std::uint64_t size = blocks / kBlocksPerMebibyte;
-    return blocks >= least ? std::max(size, leastMebibytesHolding(least)) : size;
+    return blocks >= leastBlocks ? std::max(size, leastMebibytesHolding(leastBlocks)) : size;
 }
 
 } // namespace
@@ -55,7 +54,12 @@ LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
     readFields(*this, Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER), kControllerFields);
 
     const std::uint64_t blocks = device->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
-    m_size = std::to_string(sizeThatBuilds(blocks, device->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS)));
+    const std::uint64_t leastBlocks =
+        Operations::minLogicalDriveBlocks(device->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS));
+    m_size = std::to_string(sizeThatBuilds(blocks, leastBlocks));
+    // A size that could not be read says nothing of what builds the logical drive.
+    if (!isCaching() && device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS) && blocks < leastBlocks)
+        m_leastSize = std::to_string(leastMebibytesHolding(leastBlocks));
     m_sizeBlocks = std::to_string(blocks);
     m_stripeSize = std::to_string(device->GetNumber(ATTR_NAME_STRIPE_SIZE) / kBlocksPerKibibyte);
     m_raid = getRaidLevelText(device->GetValueFor(ATTR_NAME_RAID));
