@@ -88,6 +88,11 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                                     ", a caching logical drive caches no logical drive, and no script builds it "
                                     "again. Controller: " +
                                         controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                if (!drive.m_leastSize.empty())
+                    errors.addError(CError::CommandFailed,
+                                    ", a logical drive is smaller than any that a script can make, and no script "
+                                    "builds it again. Controller: " +
+                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
                 const std::string otherwise = whyABlankMakesItOtherwise(drive);
                 if (otherwise.empty() || isNumberingReported)
                     continue;

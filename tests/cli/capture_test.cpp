@@ -741,6 +741,31 @@ TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
     }
 }
 
+// A logical drive smaller than any that a script can make, as other software may leave one, is no state that a script
+// builds: the capture says so at it and ends with an error. One of the least size builds again (the round trip).
+TEST_F(Capture, ALogicalDriveSmallerThanAnyThatAScriptMakesIsAStateThatNoScriptBuilds)
+{
+    // Three cylinders of 255 heads and 32 sectors, one short of the least size.
+    CommandRunner tool(serverOf({controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "blocks": 24480}]})")}));
+    const std::string blank = serverOf({controllerWith()});
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const std::string capture = captureOfWhatNoScriptBuilds(
+            tool, blank, fileName,
+            "a logical drive is smaller than any that a script can make, and no script builds it again", 2843);
+        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 1\n"));
+        EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t<LogicalDrive ID=\"1\">" : "LogicalDrive= 1") +
+                                       std::string(" / ") +
+                                       commentIn(fileName, "Warning: This logical drive is smaller than any that a "
+                                                           "script can make, as where other software made it.") +
+                                       " / " +
+                                       commentIn(fileName, "No script builds such a logical drive: give it a size of "
+                                                           "16 MB or more.")));
+    }
+}
+
 // A blank controller numbers the logical drives of a script in file order, and refuses other numbers. A capture of
 // logical drives numbered otherwise, as where one was deleted, does not build them again: it ends with an error, and
 // says at each what a blank controller numbers it and how to build it there. Numbers come from one controller, and from

@@ -259,7 +259,9 @@ TEST(Configure, RefusesWithoutWritingAnything)
         {volume + "NumberOfParityGroups= 2", 3006, ", Volume: 3, Requested: 2"},
         {volume + "StripSize= 1024", 2844, ", Volume: 3, Requested: 1024"},
         {volume + "Size= 100 / SizeBlocks= 204800", 3012, ", SIZE and SIZEBLOCKS were both found."},
-        {volume + "Size= 512001", 2843, " Volume: 3, Requested: 512001 MB, Min: 15 MB, Max: 512000 MB"},
+        {volume + "Size= 512001", 2843, " Volume: 3, Requested: 512001 MB, Min: 16 MB, Max: 512000 MB"},
+        // The least size is four cylinders of 255 heads and 32 sectors, 32640 blocks, which 15 MB do not reach.
+        {volume + "Size= 15", 2843, " Volume: 3, Requested: 15 MB, Min: 16 MB, Max: 512000 MB"},
         {volume + "Size= 0", 2843, "Max: 512000 MB"},
         {volume + "Size= 9007199254742012", 2843, "Max: 512000 MB"},
         {volume + "Size= 300000 / Repeat= 2", 2843, "Max: 512000 MB"},

@@ -192,6 +192,18 @@ std::vector<Change> changes()
          {},
          {},
          VolumeData{{1, "second"}, {2, "first"}}},
+        // A section finds its logical drive by the number that it has once the sections after it have run.
+        {"TwoRenumbersExchangeTheNumbersAndExchangeThemBack",
+         "Array= A / LogicalDrive= 1 / Renumber= 2 / LogicalDrive= 2 / Renumber= 1", "LogicalDrive= 2", twoVolumes()},
+        // Array A keeps its letter for the run, and no longer holds logical drive 1; the next run letters B as A.
+        {"ALogicalDriveRenumberedIntoAnotherArrayIsNotFoundThere",
+         "Array= A / LogicalDrive= 1 / Caching= Disable / Array= B / LogicalDrive= 2 / Renumber= 1",
+         "Array= A / Drive= 1I:1:4, 1I:1:5 / LogicalDrive= 1 / RAID= 1 / Array= B / " + kDrivesOfA +
+             " / LogicalDrive= 2 / RAID= 5 / Caching= Enabled",
+         busy,
+         {},
+         {2834},
+         VolumeData{{1, "second"}, {2, "first"}}},
         {"DeletionFollowsTheRenumberedVolume",
          kFirst + "Renumber= 2 / Size= 0",
          "LogicalDrive= 1",
@@ -545,10 +557,11 @@ TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
         std::string statements;
         unsigned opcode;
         int code;
+        std::string naming = {}; ///< How the error names the command that failed, where it does.
     } failures[] = {
         {kFirst + "Caching= Disable", kSetCacheConfiguration, 3002},
-        {kFirst + "Size= 600000", kChangeConfiguration, 2841},
-        {kFirst + "RAID= 0", kChangeConfiguration, 2839},
+        {kFirst + "Size= 600000", kChangeConfiguration, 2841, ", command \"SIZE= 600000\", line 6."},
+        {kFirst + "RAID= 0 / StripSize= 64", kChangeConfiguration, 2839, ", command \"STRIPSIZE= 64\", line 7."},
         {kFirst + "Renumber= 2 / Size= 0", kRenumber, 3044},
         {kSecond + "Size= 0", kSetConfiguration, 3036},
         {"Array= B / Drive= 1I:1:6, 1I:1:7", kChangeConfiguration, 3014},
@@ -563,6 +576,7 @@ TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
         EXPECT_EQ(outcome.status, statusOf(failure.code));
         // A failed command gives no reason, and no label stands with nothing after it.
         EXPECT_THAT(outcome.errors, Not(ContainsRegex("[,=] *\\.|= *\t"))) << outcome.errors;
+        EXPECT_THAT(outcome.errors, HasSubstr(failure.naming));
         EXPECT_EQ(volumeData(tool), volumeData(busyController()));
     }
 }

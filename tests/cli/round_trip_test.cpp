@@ -605,6 +605,23 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     }
 }
 
+// The least size of a logical drive, four cylinders of 32 sectors or two of 63, is no whole number of megabytes.
+TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
+{
+    const std::string blank = example("blank.json");
+    CommandRunner original(blank);
+    const Outcome built = original.apply(script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / "
+                                                             "LogicalDrive= 1 / RAID= 5 / Size= 16 / Sectors= 32 / "
+                                                             "LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"));
+    ASSERT_TRUE(built.isClean()) << built;
+    const std::string capture = original.capture();
+    ASSERT_THAT(capture, testing::HasSubstr("; SizeBlocks= 32640\n"));
+    ASSERT_THAT(capture, testing::HasSubstr("; SizeBlocks= 32130\n"));
+
+    for (const char* fileName : {"capture.ini", "capture.xml"})
+        expectTheTwinBuildsIt(original.machineText(), blank, fileName);
+}
+
 class SeededRoundTrip : public testing::TestWithParam<unsigned> {};
 
 // The seed's first bit picks the form of the script, and its fourth whether the write that the seed picks fails or

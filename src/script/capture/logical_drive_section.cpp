@@ -103,6 +103,15 @@ void writeCachingNoneWarning(const ScriptWriter& script, const LogicalDrive& dri
     script.comment({advice + "CachedLogicalDrive=.", " " + advice + "a CachedLogicalDrive element. "});
 }
 
+void writeBelowLeastSizeWarning(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (drive.m_leastSize.empty())
+        return;
+    script.comment("Warning: This logical drive is smaller than any that a script can make, as where other software "
+                   "made it.");
+    script.comment("No script builds such a logical drive: give it a size of " + drive.m_leastSize + " MB or more.");
+}
+
 void writeCachedDrive(const ScriptWriter& script, const LogicalDrive& drive)
 {
     if (!drive.isCaching() || drive.m_cachedDrive.empty())
@@ -158,6 +167,7 @@ void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& dr
     const ScriptWriter body = script.openSection(keyword, drive.m_id);
     writeNumberingNote(body, drive, keyword);
     writeCachingNoneWarning(body, drive);
+    writeBelowLeastSizeWarning(body, drive);
     writeCachedDrive(body, drive);
     writeXmlNotes(body, drive);
     writeLayout(body, drive);

@@ -2,9 +2,12 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/logical_drive/sizing.h"
 #include "script/model/field.h"
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
+
+#include <algorithm>
 
 using namespace Interface::Vocabulary;
 using enum FieldForm;
@@ -35,6 +38,14 @@ constexpr Field<LogicalDrive> kControllerFields[] = {
     {&LogicalDrive::m_ssdCachingVersion, ATTR_NAME_SSD_CACHING_VERSION},
 };
 
+/// In MiB, cut to whole ones. The least size that a logical drive may have is no whole number of them, so a logical
+/// drive of that size is written as the next, which a script may ask for and which builds it again.
+std::uint64_t sizeThatBuilds(std::uint64_t blocks, std::uint64_t leastBlocks)
+{
+    const std::uint64_t size = blocks / kBlocksPerMebibyte;
+    return blocks >= leastBlocks ? std::max(size, leastMebibytesHolding(leastBlocks)) : size;
+}
+
 } // namespace
 
 LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
@@ -43,7 +54,12 @@ LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
     readFields(*this, Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER), kControllerFields);
 
     const std::uint64_t blocks = device->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
-    m_size = std::to_string(blocks / kBlocksPerMebibyte);
+    const std::uint64_t leastBlocks =
+        Operations::minLogicalDriveBlocks(device->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS));
+    m_size = std::to_string(sizeThatBuilds(blocks, leastBlocks));
+    // A size that could not be read says nothing of what builds the logical drive.
+    if (!isCaching() && device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS) && blocks < leastBlocks)
+        m_leastSize = std::to_string(leastMebibytesHolding(leastBlocks));
     m_sizeBlocks = std::to_string(blocks);
     m_stripeSize = std::to_string(device->GetNumber(ATTR_NAME_STRIPE_SIZE) / kBlocksPerKibibyte);
     m_raid = getRaidLevelText(device->GetValueFor(ATTR_NAME_RAID));

@@ -17,6 +17,10 @@ struct LogicalDrive {
     /// A caching logical drive that serves none, as where its making stopped part of the way. No script builds one.
     bool isCachingNone() const { return isCaching() && m_cachedDrive.empty(); }
 
+    /// Of a data logical drive smaller than any that a script can make, as one that other software made, the least size
+    /// in MiB that a script may ask for; else empty. No script builds such a logical drive.
+    std::string m_leastSize;
+
     Core::DevicePtr m_device;
     std::string m_id; ///< Counts from 1.
     /// What a blank controller numbers it when a script makes the logical drives in the order of a capture; empty

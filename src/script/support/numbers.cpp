@@ -60,6 +60,11 @@ bool asksForLargestSize(std::string_view size)
     return size.empty() || size == "*" || size == OptionWord::kLargestSize || size == OptionWord::kLargestMbrSize;
 }
 
+std::uint64_t leastMebibytesHolding(std::uint64_t blocks)
+{
+    return blocks / kBlocksPerMebibyte + (blocks % kBlocksPerMebibyte != 0 ? 1 : 0);
+}
+
 std::uint64_t getRequestedSizeBlocks(const std::string& size, const std::string& sizeBlocks,
                                      const std::string& maximumBlocks)
 {

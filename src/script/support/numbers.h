@@ -36,6 +36,10 @@ bool asksForLargestSize(std::string_view size);
 std::uint64_t getRequestedSizeBlocks(const std::string& size, const std::string& sizeBlocks,
                                      const std::string& maximumBlocks);
 
+/// The whole MiB that hold `blocks`: the least size in MiB that a script can ask for, where a logical drive may be no
+/// smaller than `blocks`.
+std::uint64_t leastMebibytesHolding(std::uint64_t blocks);
+
 /// Empty unless the size is a multiple of 8 KiB from 8 to 4096.
 std::string stripeSizeToBlocks(const std::string& kibibytes);
 

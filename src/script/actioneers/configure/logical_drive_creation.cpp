@@ -97,6 +97,12 @@ std::string mebibytes(std::uint64_t blocks)
     return std::to_string(blocks / kBlocksPerMebibyte) + " MB";
 }
 
+/// The least whole number of megabytes that a script may ask for, where the least size is no whole number of them.
+std::string mebibytesAtLeast(std::uint64_t blocks)
+{
+    return std::to_string(leastMebibytesHolding(blocks)) + " MB";
+}
+
 bool sizeIsPerVolume(const LogicalDriveRequest& request)
 {
     return !asksForLargestSize(request.size);
@@ -166,7 +172,7 @@ std::optional<std::uint64_t> settleSize(const LogicalDriveRequest& request, cons
     if (minimum <= blocks && total <= maximum)
         return blocks;
     errors.addError(CError::InvalidSize, volumeOf(request) + ", Requested: " + mebibytes(blocks) +
-                                             ", Min: " + mebibytes(minimum) + ", Max: " + mebibytes(maximum));
+                                             ", Min: " + mebibytesAtLeast(minimum) + ", Max: " + mebibytes(maximum));
     return std::nullopt;
 }
 

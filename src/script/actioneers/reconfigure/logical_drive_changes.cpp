@@ -74,6 +74,26 @@ std::optional<std::string> checkedValue(const CommandType& statement, bool isCac
     }
 }
 
+/// Of repeated statements the last one counts, and so it is the one named.
+void nameStatement(const CommandType& statement, LogicalDriveChanges& changes)
+{
+    switch (statement.m_type) {
+    case SIZE:
+    case SIZEBLOCKS:
+    case SHRINKSIZE:
+        changes.resizing = &statement;
+        break;
+    case RAID:
+    case NPG:
+    case STRIPSIZE:
+    case STRIPESIZE:
+        changes.migrating = &statement;
+        break;
+    default:
+        break;
+    }
+}
+
 bool readStatement(const CommandType& statement, bool isCaching, LogicalDriveChanges& changes, CError& errors)
 {
     const Parameter* parameter = std::ranges::find(kParameters, statement.m_type, &Parameter::kind);
@@ -88,6 +108,8 @@ bool readStatement(const CommandType& statement, bool isCaching, LogicalDriveCha
     const std::optional<std::string> value = isFixed ? "" : checkedValue(statement, isCaching, errors);
     if (value && parameter->value)
         changes.*parameter->value = *value;
+    if (value && !value->empty())
+        nameStatement(statement, changes);
     return value.has_value();
 }
 

@@ -14,6 +14,10 @@ struct LogicalDriveChanges {
     std::string accelerator;
     std::string cacheWritePolicy; ///< Only for a caching logical drive.
 
+    /// The statements that ask for the new size and for the new layout, by which a write that fails is named.
+    const CommandType* resizing = nullptr;
+    const CommandType* migrating = nullptr;
+
     bool deletes() const;
     bool resizes() const { return !size.empty() || !sizeBlocks.empty() || !shrinkSize.empty(); }
     bool migrates() const { return !raid.empty() || !stripeBlocks.empty() || !parityGroups.empty(); }

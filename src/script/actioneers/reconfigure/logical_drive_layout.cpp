@@ -116,7 +116,7 @@ bool resizeLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
         return refuse(errors, CError::NoSpaceToExtend);
 
     return runOperation(
-        drive, kExtend, ATTR_NAME_USEABLE_BLOCKS, std::to_string(requested), nullptr, errors,
+        drive, kExtend, ATTR_NAME_USEABLE_BLOCKS, std::to_string(requested), changes.resizing, errors,
         [&](std::string detail) { (void)refuse(errors, CError::CannotExtendLogicalDrive, std::move(detail)); });
 }
 
@@ -135,5 +135,10 @@ bool migrateLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& ar
         {ATTR_NAME_STRIPE_SIZE, wanted.stripeBlocks},
         {ATTR_NAME_PARITY_GROUP_COUNT, wanted.parityGroups},
     };
-    return Core::performByName(*drive, kMigrate, arguments) || refuse(errors, CError::CannotMigrateLogicalDrive);
+    const Core::OperationReturn result = Core::performByName(*drive, kMigrate, arguments);
+    if (result)
+        return true;
+    return refuse(errors, CError::CannotMigrateLogicalDrive,
+                  changes.migrating ? getFailedStatementText(result, {}, changes.migrating)
+                                    : getFailureReasonText({".  ", "."}, result));
 }

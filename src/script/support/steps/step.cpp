@@ -186,7 +186,13 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
     const Core::OperationReturn result = Core::performByName(*device, operationName, withoutEmpty({{argument, value}}));
     if (!result) {
         const CError::CommandFailing wording(errors, isFailedCommand(result));
-        report(getFailureReasonText({".  ", ".", originOf(command, statement)}, result));
+        report(getFailedStatementText(result, command, statement));
     }
     return result.IsSuccess();
+}
+
+std::string getFailedStatementText(const Core::OperationReturn& result, const std::string& command,
+                                   const CommandType* statement)
+{
+    return getFailureReasonText({".  ", ".", originOf(command, statement)}, result);
 }

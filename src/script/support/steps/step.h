@@ -89,6 +89,11 @@ using DetailReport = std::function<void(std::string detail)>;
 ///
 /// `statement` is where the value comes from, or null. Pass it whenever the value may be a secret, which then stays out
 /// of the detail.
+/// The detail of a run that failed: its reason, or else the command that failed, named by the statement that asked
+/// for it where there is one (as written, with its line), and else by `command`.
+std::string getFailedStatementText(const Core::OperationReturn& result, const std::string& command,
+                                   const CommandType* statement);
+
 [[nodiscard]] bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
                                 const std::string& argument, const std::string& value, const CommandType* statement,
                                 CError& errors, const DetailReport& report);
