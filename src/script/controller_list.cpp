@@ -77,8 +77,10 @@ void ControllerList::discover()
     }
     for (Controller& controller : m_controllers) {
         const bool leavesGap = leftUnread(controller.m_device, results);
-        if (leavesGap && m_options.capture)
+        if (leavesGap && m_options.capture) {
             controller.forgetWhatAGapHides();
+            controller.m_arraysUnlisted = leftArraysUnlisted(controller.m_device, results);
+        }
         if (leavesGap || (m_options.capture && leftOutOfCapture(controller.m_device, results)))
             m_unreadControllers.push_back(controller.m_device.get());
     }

@@ -80,6 +80,29 @@ std::optional<std::string> stateIn(const std::string& capture)
     return found.str();
 }
 
+/// What a capture tells of the controller's arrays and abilities: each array, each array's spares, and whether the
+/// controller has the SSD bypass path. In both forms, a fact per line: "array A", "A spares 2I:1:5".
+std::vector<std::string> factsIn(const std::string& capture)
+{
+    static const std::regex array(R"re(^\s*(?:Caching)?Array= (\w+)|^\s*<(?:Caching)?Array ID="(\w+)")re");
+    static const std::regex spares(R"(^\s*OnlineSpare= (.*)|^\s*<OnlineSpare>(.*)</OnlineSpare>)");
+    std::vector<std::string> facts;
+    std::string label;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (std::regex_search(line, found, array)) {
+            label = found[1].matched ? found[1].str() : found[2].str();
+            facts.push_back("array " + label);
+        } else if (std::regex_search(line, found, spares)) {
+            facts.push_back(label + " spares " + (found[1].matched ? found[1].str() : found[2].str()));
+        } else if (line.find("SSDFendrel") == 2 && line.starts_with("; ")) {
+            facts.push_back(line.substr(2));
+        }
+    }
+    return facts;
+}
+
 class CaptureFaultSweep : public testing::TestWithParam<std::tuple<Server, const char*>> {
 protected:
     CaptureFaultSweep()
@@ -116,6 +139,10 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
     ASSERT_THAT(faultless.status, testing::AnyOf(0, statusOf(kCommandFailed))) << faultless;
     const std::string whole = undated(m_tool.read(fileName()));
     const std::optional<std::string> state = stateIn(whole);
+    const std::vector<std::string> faultlessFacts = factsIn(whole);
+    const bool arraysLeftOutForAState = state && std::ranges::none_of(faultlessFacts, [](const std::string& fact) {
+                                            return fact.starts_with("array ");
+                                        });
 
     for (const LoggedCommand& command : faultless.commands) {
         SCOPED_TRACE("command " + std::to_string(command.number) + " failed: " + command.line);
@@ -135,6 +162,26 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
         }
         if (const std::optional<std::string> said = stateIn(captured); said && !state)
             ADD_FAILURE() << "the capture says \"" << *said << "\" of a healthy controller:\n" << captured;
+
+        // What it could not read it leaves out, and says so: it never tells the arrays otherwise (as none, by other
+        // letters, with other spares), nor the controller's abilities. Where the faultless capture leaves the arrays
+        // out for the controller's state, one that could not read that state tells the arrays that it did read.
+        const std::vector<std::string> told = factsIn(captured);
+        for (const std::string& fact : told) {
+            // A drive that could not be identified stands as 0:0.
+            if (!arraysLeftOutForAState && fact.find("0:0") == std::string::npos) {
+                EXPECT_THAT(faultlessFacts, Contains(fact)) << captured;
+            }
+        }
+        if (told.size() < faultlessFacts.size() && !captured.empty()) {
+            EXPECT_THAT(captured, testing::HasSubstr("could not be read")) << captured;
+        }
+        const bool losesAnArray = std::ranges::any_of(faultlessFacts, [&](const std::string& fact) {
+            return fact.starts_with("array ") && std::ranges::find(told, fact) == told.end();
+        });
+        if (losesAnArray && !captured.empty()) {
+            EXPECT_THAT(captured, testing::HasSubstr("its arrays could not be read")) << captured;
+        }
     }
 }
 

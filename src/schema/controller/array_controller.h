@@ -48,6 +48,9 @@ public:
     /// count that is kept: the controller information read publishes it as ATTR_NAME_LOGICAL_DRIVE_COUNT, for a reader,
     /// only where the controller shows its logical drives.
     std::optional<std::uint16_t> ConfiguredLogicalDrives() const { return m_features.configuredLogicalDrives; }
+    /// The identify data that gave the count could not be read: its zeros count no logical drive that the controller
+    /// may hold.
+    void ForgetConfiguredLogicalDrives() { m_features.configuredLogicalDrives.reset(); }
     /// Whether it runs in a mode in which it shows its logical drives to be configured; true until it has been read.
     bool ShowsLogicalDrives() const { return m_features.showsLogicalDrives; }
 

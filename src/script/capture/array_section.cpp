@@ -73,6 +73,11 @@ void writeDataDrives(const ScriptWriter& script, const Array& array)
 
 void writeSpares(const ScriptWriter& script, const Array& array)
 {
+    // An array has data drives: where the reading lost them, it lost its spares with them.
+    if (array.m_dataDriveIds.empty()) {
+        script.comment("OnlineSpare could not be read");
+        return;
+    }
     const bool hasSpares = !array.m_spareDriveIds.empty();
     if (hasSpares && array.m_spareRebuildMode == ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING)
         script.statement("OnlineSpareMode", "AutoReplace");

@@ -37,6 +37,16 @@ bool leavesArraysOutFor(const Controller& controller, std::string_view reason)
            leavesArraysOut(controller) && arraysKeptBackReason(controller.m_device) == reason;
 }
 
+/// A read that failed, of the controller or of the list of its arrays, left the arrays out: the capture shows none of
+/// what the controller may hold.
+bool lostArraysToAFailedRead(const Controller& controller)
+{
+    const bool isControllerUnread =
+        leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK) &&
+        controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR;
+    return isControllerUnread || (controller.m_arraysUnlisted && leavesArraysOut(controller));
+}
+
 struct Warning {
     bool (*applies)(const Controller&);
     bool forbidsConfiguration;
@@ -98,10 +108,7 @@ constexpr Warning kWarnings[] = {
      {"Warning: The controller status is not OK, so its arrays could not be read.",
       " Warning: The controller status is not OK, so its arrays could not be read. "}},
 
-    {[](const Controller& controller) {
-         return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK) &&
-                controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR;
-     },
+    {lostArraysToAFailedRead,
      false,
      {"Warning: A read of the controller failed, so its arrays could not be read.",
       " Warning: A read of the controller failed, so its arrays could not be read. "}},
@@ -160,7 +167,13 @@ void writeIdentity(const ScriptWriter& script, const Controller& controller)
     const bool hasIoBypass = controller.m_ioBypassSupported == ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE;
     script.comment({.ini = "DriverName " + controller.m_driverName});
     script.comment({.ini = "DriverVersion " + controller.m_driverVersion});
-    script.comment({.ini = hasIoBypass ? "SSDFendrel Supported" : "SSDFendrel Not Supported"});
+    // A controller whose identify data could not be read, which leaves its count of logical drives unknown, was read
+    // on as one without features: it has none to tell.
+    const bool isIdentified =
+        controller.m_controllerState != ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR ||
+        countedLogicalDrives(controller.m_device).has_value();
+    if (isIdentified)
+        script.comment({.ini = hasIoBypass ? "SSDFendrel Supported" : "SSDFendrel Not Supported"});
 }
 
 /// Comments only: the statements would need secrets that no controller gives away.
@@ -217,7 +230,8 @@ public:
 
     void write(CommandType::eCommand kind, std::string_view keyword, std::string_view value) const
     {
-        if (refusesForWhatItHolds(*m_controller.m_device, kind))
+        // What it holds is not known where the list of its arrays could not be read.
+        if (!m_controller.m_arraysUnlisted && refusesForWhatItHolds(*m_controller.m_device, kind))
             m_script.comment(std::string(keyword) + "= " + std::string(value));
         else
             m_script.statement(keyword, value);
@@ -355,12 +369,13 @@ void writeConfiguration(const ScriptWriter& script, const Controller& controller
     writePowerMode(script, controller);
     if (!controller.m_isHbaMode)
         writeSettings(script, controller);
-    // Where the arrays were not looked for, any drive may belong to one: none can be said to be unassigned.
-    if (!leavesArraysOut(controller))
+    // Where the arrays were not looked for, any drive may belong to one: none can be said to be unassigned. Where
+    // their list could not be read, those that it shows have the letters and numbers of a count that missed some.
+    if (!leavesArraysOut(controller)) {
         writeUnassignedDrives(script, controller);
-
-    for (const Array& array : controller.m_arrays)
-        writeArraySection(script, array);
+        for (const Array& array : controller.m_arrays)
+            writeArraySection(script, array);
+    }
     for (const Initiator& initiator : controller.m_initiators)
         writeInitiatorSection(script.unindented(), initiator);
     for (const Port& port : controller.m_ports)
@@ -371,7 +386,8 @@ void writeConfiguration(const ScriptWriter& script, const Controller& controller
 
 bool leavesArraysOut(const Controller& controller)
 {
-    return isConfigurable(controller) && !wasSeen(controller.m_device, GuardedSource::LogicalDrives);
+    return isConfigurable(controller) &&
+           (controller.m_arraysUnlisted || !wasSeen(controller.m_device, GuardedSource::LogicalDrives));
 }
 
 bool leavesUnreadOut(const Controller& controller)

@@ -104,6 +104,8 @@ public:
     /// The keywords of the settings that the controller says it has but whose own reads failed, so that their values
     /// are not known.
     TextList m_unreadSettings;
+    /// The reading failed for the list of its arrays, which then misses some of what the controller holds.
+    bool m_arraysUnlisted = false;
 
     TextList m_unassignedDrives;   ///< With their details.
     TextList m_4kDrives;           ///< With their details.

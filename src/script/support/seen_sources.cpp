@@ -28,11 +28,16 @@ bool leavesGapIn(const Core::DevicePtr& controller, const Core::OperationReturn&
     return leavesConfigurationUnread(result) && isOfController(controller, result);
 }
 
+bool failedFor(const Core::DevicePtr& controller, const Core::OperationReturn& result, std::string_view operation)
+{
+    return !result && result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, operation) &&
+           isOfController(controller, result);
+}
+
 /// A capture writes the ports as sections.
 bool leavesPortsUnread(const Core::DevicePtr& controller, const Core::OperationReturn& result)
 {
-    return !result && result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_PORTS) &&
-           isOfController(controller, result);
+    return failedFor(controller, result, OPERATION_DISCOVER_PORTS);
 }
 
 bool hasUnansweredDrive(const Core::DevicePtr& array)
@@ -63,6 +68,12 @@ bool leftOutOfCapture(const Core::DevicePtr& controller, const Core::ResultList&
     // It lists the drives in the order of their enclosures.
     return leftUnread(controller, results) || controller->IsAttributeTrue(ATTR_NAME_ENCLOSURES_PARTLY_READ) ||
            std::ranges::any_of(results, [&](const auto& result) { return leavesPortsUnread(controller, result); });
+}
+
+bool leftArraysUnlisted(const Core::DevicePtr& controller, const Core::ResultList& results)
+{
+    return std::ranges::any_of(
+        results, [&](const auto& result) { return failedFor(controller, result, OPERATION_DISCOVER_ARRAYS); });
 }
 
 bool isStateRead(const Core::DevicePtr& array)

@@ -38,6 +38,10 @@ bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& resul
 /// failed for its ports, or for the enclosures in whose order it lists the drives.
 bool leftOutOfCapture(const Core::DevicePtr& controller, const Core::ResultList& results);
 
+/// Whether the reading failed for the scan that lists the controller's arrays, so that the tree shows none of them,
+/// whatever the controller holds.
+bool leftArraysUnlisted(const Core::DevicePtr& controller, const Core::ResultList& results);
+
 /// Whether the reading told the array's state: its status, its free space and whether it transforms. A data drive
 /// that did not answer leaves them untold, and so does a logical drive whose status or configuration could not be
 /// sensed for it. Either leaves the other arrays of the controller changeable (see GuardedSource).

@@ -141,7 +141,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
 {
     Core::OperationReturn result;
     SenseControllerCommand<IdentifyControllerTrait> identify;
-    if (!executeAndReport(identify, controller, result))
+    const bool isIdentified = executeAndReport(identify, controller, result);
+    if (!isIdentified)
         identify.buffer() = Common::copy_ptr<Identity>::zeroed(); // Read on, as of a controller without features.
 
     if (getContext()->IsBottomUp()) {
@@ -160,6 +161,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
 
     if (!result.IsSuccess())
         controller.SetControllerState(ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+    if (!isIdentified)
+        controller.ForgetConfiguredLogicalDrives();
     return result;
 }
 
