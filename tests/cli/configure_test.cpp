@@ -462,6 +462,8 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 500000 / Array= B / Drive= 1I:1:2 / LogicalDrive= 2 / "
          "Array= A / LogicalDrive= 3 / Size= 20000",
          2843},
+        {"a logical drive on a one-drive array that its RAID 0 logical drive fills",
+         "ArrayR0= 1I:1:1, 1I:1:2 / Array= B / LogicalDrive= 3 / Size= 1000", 2838},
         {"repeated logical drives that share the room but do not all fit behind each other",
          "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= Next / RAID= 5 / Size= MAX / Repeat= 3", 2838},
         {"a controller in HBA mode",

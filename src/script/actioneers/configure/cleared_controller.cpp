@@ -15,6 +15,7 @@
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
+#include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 
@@ -86,10 +87,19 @@ std::size_t ClearedController::addArray(const Core::DeviceList& drives, bool isC
     return m_arrays.size() - 1;
 }
 
-void ClearedController::addRaid0Arrays(const Core::DeviceList& drives)
+void ClearedController::addRaid0Arrays(const Core::DeviceList& drives, CError& errors)
 {
-    for (const Core::DevicePtr& drive : drives)
-        addLogicalDrives(addArray({drive}), 1);
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    for (const Core::DevicePtr& drive : drives) {
+        const std::size_t array = addArray({drive});
+        planLayout(array, {drive}, "");
+        std::optional<PlacedVolumes> placed;
+        if (Schema::Array* planned = plannedLayout(array); planned && controller) {
+            const CError::Trial trial(errors);
+            placed = checkLogicalDriveLayout(*planned, *controller, {.raid = ATTR_VALUE_RAID_0}, errors);
+        }
+        addLogicalDrives(array, 1, placed ? placed->extents : std::vector<Operations::VolumeExtent>());
+    }
 }
 
 /// On a cleared controller, the logical drives are numbered in the order in which they are made.

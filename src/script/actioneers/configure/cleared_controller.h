@@ -35,8 +35,10 @@ public:
 
     /// Its number.
     std::size_t addArray(const Core::DeviceList& drives, bool isCaching = false);
-    /// One array with one logical drive for each drive.
-    void addRaid0Arrays(const Core::DeviceList& drives);
+    /// One array with one logical drive for each drive, laid out as their creation lays it out: RAID 0 of the largest
+    /// size, in the default layout. What its check would report is taken back from `errors`, for the run reports the
+    /// failure of such an array otherwise.
+    void addRaid0Arrays(const Core::DeviceList& drives, CError& errors);
     /// Of a planned array, `volumes` says where they lie.
     void addLogicalDrives(std::size_t array, std::uint16_t count,
                           std::span<const Operations::VolumeExtent> volumes = {});

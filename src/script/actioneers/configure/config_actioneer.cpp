@@ -155,7 +155,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
             selectRaid0Drives(controller.device(), section.firstValue(ARRAYR0), driveType, controller.arrayCount(),
                               m_error, &controller.unassigned());
         if (drives)
-            controller.addRaid0Arrays(*drives);
+            controller.addRaid0Arrays(*drives, m_error);
         return drives.has_value();
     });
 }
