@@ -444,6 +444,28 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 300000 / Repeat= 2", 2843},
         {"a strip size beyond the controller's",
          "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / StripSize= 512", 2844},
+        // A later logical drive of an array has the room that the earlier ones leave, as the controller reports
+        // their extents.
+        {"a later logical drive of an array at a RAID level that its drives cannot carry",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1000 / LogicalDrive= 2 / RAID= 5", 2842},
+        {"a later logical drive where an earlier one has taken all the room",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / LogicalDrive= 2 / RAID= 1", 2838},
+        {"a later logical drive larger than the room that the earlier one leaves",
+         "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / SizeBlocks= 819200999 / "
+         "StripSize= 16 / LogicalDrive= 2 / RAID= 0 / Size= 1000000",
+         2843},
+        {"a logical drive behind repeated ones that leave too little room",
+         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / Size= 200000 / Repeat= 2 / LogicalDrive= 3 / "
+         "Size= 200000",
+         2843},
+        {"an array that the script selects again, after another one",
+         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 500000 / Array= B / Drive= 1I:1:2 / LogicalDrive= 2 / "
+         "Array= A / LogicalDrive= 3 / Size= 20000",
+         2843},
+        {"a logical drive on a one-drive array that its RAID 0 logical drive fills",
+         "ArrayR0= 1I:1:1, 1I:1:2 / Array= B / LogicalDrive= 3 / Size= 1000", 2838},
+        {"repeated logical drives that share the room but do not all fit behind each other",
+         "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= Next / RAID= 5 / Size= MAX / Repeat= 3", 2838},
         {"a controller in HBA mode",
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 3 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
          2829},
@@ -491,6 +513,13 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
         // A mirror of four drives is RAID 1+0, and each size is whole drives' worth.
         "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4 / LogicalDrive= 1 / RAID= 1 / StripSize= 256 / Sectors= 63 / "
         "Size= MAX / Array= B / Drive= 1I:1:5 / LogicalDrive= Next / Size= 250000 / Repeat= 2",
+        // Later logical drives take what the earlier ones leave, whatever their levels and strips.
+        "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / SizeBlocks= 819200999 / "
+        "StripSize= 16 / LogicalDrive= 2 / RAID= 0 / SizeBlocks= 1000001 / StripSize= 256 / LogicalDrive= Next / "
+        "RAID= 5 / Size= 100000 / Repeat= 3 / LogicalDrive= 6 / RAID= 5 / Sectors= 63 / Size= MAX",
+        "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 400000 / Array= B / Drive= 1I:1:2, 1I:1:3 / "
+        "LogicalDrive= 2 / RAID= 1 / Size= 1000 / Array= A / LogicalDrive= 3 / Size= MAX / Array= B / "
+        "LogicalDrive= 4 / RAID= 0",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);
@@ -564,6 +593,34 @@ TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
         const Outcome outcome = tool.apply(captured, {"-reset"});
         EXPECT_TRUE(outcome.isClean()) << outcome;
         EXPECT_THAT(captureAsRead(tool), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
+    }
+}
+
+/// The capture of arrays that their logical drives fill builds again with -reset on the same server, as on a blank
+/// twin: what the trial counts as taken by each logical drive is no more than what the controller reports.
+TEST(Reset, BuildsTheCaptureOfArraysThatTheirLogicalDrivesFill)
+{
+    const std::string cases[] = {
+        "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1000 / LogicalDrive= 2 / RAID= 0 / "
+        "Size= 77777 / LogicalDrive= 3 / RAID= 1",
+        "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / SizeBlocks= 819200999 / "
+        "StripSize= 16 / LogicalDrive= 2 / RAID= 0 / StripSize= 256 / SizeBlocks= 1000001 / LogicalDrive= 3 / "
+        "RAID= 5 / Sectors= 63 / StripSize= 8",
+        "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4 / LogicalDrive= 1 / RAID= 6 / Size= 12345 / "
+        "LogicalDrive= 2 / RAID= 1 / StripSize= 64 / Size= 54321 / LogicalDrive= 3 / RAID= 5 / StripSize= 128",
+        "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= Next / RAID= 5 / Size= MAX / Repeat= 2 / Array= B / "
+        "Drive= 1I:1:4 / LogicalDrive= 3 / Size= 100000 / LogicalDrive= 4",
+    };
+    for (const std::string& statements : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverOf({controllerWith()}));
+        ASSERT_TRUE(tool.apply(script(kConfigure + statements)).isClean());
+        const std::string capture = tool.capture();
+
+        const Outcome again = tool.apply(capture, {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({controllerWith()})).apply(capture);
+        EXPECT_TRUE(again.isClean()) << again;
+        EXPECT_TRUE(onTwin.isClean()) << onTwin;
     }
 }
 

@@ -10,6 +10,8 @@
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 
+#include <bit>
+
 namespace Operations {
 
 using namespace Interface::Vocabulary;
@@ -24,6 +26,12 @@ constexpr std::uint16_t kHostWithOtherSectors = 0xFE00;
 constexpr std::uint64_t blocksInCylinder(std::uint8_t sectorsPerTrack)
 {
     return std::uint64_t{LogicalDrive::MAX_HEADS} * sectorsPerTrack;
+}
+
+/// Whether a size is stated in blocks, as it is past the cylinders that 16 bits count.
+bool isStatedInBlocks(std::uint64_t cylinders)
+{
+    return cylinders > LogicalDrive::MAX_CYLINDERS;
 }
 
 /// A unit of 0 counts as 1.
@@ -66,7 +74,7 @@ std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const Schema::Ar
 void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint8_t sectorsPerTrack)
 {
     std::uint64_t cylinders = blocks / blocksInCylinder(sectorsPerTrack);
-    if (cylinders > LogicalDrive::MAX_CYLINDERS) {
+    if (isStatedInBlocks(cylinders)) {
         cylinders = LogicalDrive::MAX_CYLINDERS;
         config.bLogicalDriveProperty |= LogicalDriveFlag::kSizeInBlocks;
         config.qwBigBlocksInLogicalDrive = blocks;
@@ -75,6 +83,38 @@ void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::ui
     config.wOS = sectorsPerTrack == kDefaultSectorsPerTrack ? kHostWith32Sectors : kHostWithOtherSectors;
     LogicalDrive::FillDriveParameterTable(config.logicalDriveParamTable, LogicalDrive::MAX_HEADS, sectorsPerTrack,
                                           static_cast<std::uint16_t>(cylinders));
+}
+
+std::uint64_t statedVolumeBlocks(std::uint64_t blocks, std::uint8_t sectorsPerTrack)
+{
+    const std::uint64_t cylinders = blocks / blocksInCylinder(sectorsPerTrack);
+    return isStatedInBlocks(cylinders) ? blocks : cylinders * blocksInCylinder(sectorsPerTrack);
+}
+
+std::uint8_t alignmentExponentAt(const Schema::Array& array, std::uint64_t offset)
+{
+    const std::uint32_t alignment = array.GetNumber<std::uint32_t>(ATTR_NAME_ALIGNMENT_SIZE) / blockSizeOf(array);
+    return offset != 0 && alignment != 0 ? static_cast<std::uint8_t>(std::bit_width(alignment) - 1) : 0;
+}
+
+std::optional<std::vector<VolumeExtent>> placeVolumes(const Schema::Array& array, const VolumePlan& plan)
+{
+    const std::uint64_t blocksPerDrive = LogicalDrive::ComputeBlocksPerDrive(
+        statedVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack), plan.stripeSize, plan.layout.dataDriveCount());
+    std::uint64_t offset = array.GetNumber(ATTR_NAME_NEXT_DATA_OFFSET);
+    // Each later volume keeps the configuration of the first, its alignment included.
+    const std::uint8_t alignmentExponent = alignmentExponentAt(array, offset);
+
+    std::vector<VolumeExtent> volumes;
+    for (std::uint16_t volume = 0; volume < plan.volumeCount; ++volume) {
+        if (volume != 0) {
+            offset = volumes.back().offset + blocksPerDrive;
+            if (!fitsNextVolume(array, offset, blocksPerDrive))
+                return std::nullopt;
+        }
+        volumes.push_back({.offset = offset, .blocksPerDrive = blocksPerDrive, .alignmentExponent = alignmentExponent});
+    }
+    return volumes;
 }
 
 bool fitsNextVolume(const Schema::Array& array, std::uint64_t& offset, std::uint64_t blocksPerDrive)

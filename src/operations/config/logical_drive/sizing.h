@@ -3,7 +3,11 @@
 // How large a new logical drive can be, and how its size is stated to the controller. Sizes are in blocks.
 
 #include "operations/config/logical_drive/raid_layout.h"
+#include "operations/info/array/extent_layout.h"
 #include "schema/visitors.h"
+
+#include <optional>
+#include <vector>
 
 namespace Operations {
 
@@ -35,6 +39,29 @@ std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const Schema::Ar
 /// States the size in whole cylinders while they can be counted in 16 bits, and else in blocks. The sectors must not
 /// be 0.
 void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint8_t sectorsPerTrack);
+
+/// The size that applyVolumeSize states: whole cylinders while they can be counted in 16 bits, and else every block.
+std::uint64_t statedVolumeBlocks(std::uint64_t blocks, std::uint8_t sectorsPerTrack);
+
+/// The alignment that the configuration of a new volume at `offset` on the array states, as the base-2 logarithm of
+/// the array's alignment in blocks; none for a volume at the start of the drives.
+std::uint8_t alignmentExponentAt(const Schema::Array& array, std::uint64_t offset);
+
+/// The volumes of one creation of data logical drives, as its checks have settled them.
+struct VolumePlan {
+    RaidLayout layout;
+    std::uint16_t stripeSize = 0;
+    std::uint8_t sectorsPerTrack = kDefaultSectorsPerTrack;
+    std::uint64_t blocksPerVolume = 0;
+    std::uint16_t volumeCount = 1;
+};
+
+/// Where the volumes of a creation on the array will lie once they are made: the first at the array's next data
+/// offset, each later one behind the one before it, as the creation places them. The room that a volume takes on each
+/// drive is what the controller reports when the configuration is read back, and a controller may round it up; this
+/// counts the least that it can be, the share of the first data drive of the strips that hold the stated size, so
+/// that what does not fit here fits on no controller. Nothing where the creation would stop before the last volume.
+std::optional<std::vector<VolumeExtent>> placeVolumes(const Schema::Array& array, const VolumePlan& plan);
 
 /// Raises `offset` to the array's alignment, and says whether a volume that begins there lies within the free space.
 bool fitsNextVolume(const Schema::Array& array, std::uint64_t& offset, std::uint64_t blocksPerDrive);

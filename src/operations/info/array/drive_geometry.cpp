@@ -130,7 +130,8 @@ void ReadArrayInfo::readDriveGeometry(Schema::Array& array, Findings& findings)
     publishAccelerationMode(array);
 }
 
-void ReadArrayInfo::describePlanned(Schema::Array& array, const Core::Devices<Schema::PhysicalDrive>& drives)
+void ReadArrayInfo::describePlanned(Schema::Array& array, const Core::Devices<Schema::PhysicalDrive>& drives,
+                                    std::span<const VolumeExtent> volumes)
 {
     // A drive whose size was not read counts as one that is not usable.
     Geometry geometry{.totalBlocks = std::numeric_limits<std::uint64_t>::max()};
@@ -149,9 +150,7 @@ void ReadArrayInfo::describePlanned(Schema::Array& array, const Core::Devices<Sc
         array.AddAttribute(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT,
                            drives.back()->GetValueFor(ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT));
     }
-
-    Findings findings;
-    (void)readLogicalDriveLayout(array, findings); // Without a logical drive there is nothing to read, nor to fail.
+    describePlannedLayout(array, volumes);
 }
 
 } // namespace Operations

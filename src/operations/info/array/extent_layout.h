@@ -5,6 +5,14 @@
 
 namespace Operations {
 
+/// Where one logical drive lies on each data drive of its array, in blocks, and the alignment that its configuration
+/// states (the base-2 logarithm of a count of blocks).
+struct VolumeExtent {
+    std::uint64_t offset = 0;
+    std::uint64_t blocksPerDrive = 0;
+    std::uint8_t alignmentExponent = 0;
+};
+
 /// Where the logical drives of an array lie on each of its data drives. Positions and sizes are in blocks of one drive,
 /// alignments in bytes. An alignment below one block counts as one block.
 class ExtentLayout {

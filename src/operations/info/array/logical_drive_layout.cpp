@@ -124,4 +124,14 @@ Core::OperationReturn ReadArrayInfo::readLogicalDriveLayout(Schema::Array& array
     return Core::success();
 }
 
+void ReadArrayInfo::describePlannedLayout(Schema::Array& array, std::span<const VolumeExtent> volumes)
+{
+    ExtentLayout layout(array.GetNumber<std::uint16_t>(ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE),
+                        array.GetNumber(ATTR_NAME_ALIGNMENT_SIZE));
+    std::uint16_t number = 0;
+    for (const VolumeExtent& volume : volumes)
+        layout.add(number++, volume.offset, volume.blocksPerDrive, volume.alignmentExponent);
+    publishFreeSpace(array, layout);
+}
+
 } // namespace Operations

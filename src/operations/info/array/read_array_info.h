@@ -3,7 +3,10 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/terms/storage.h"
+#include "operations/info/array/extent_layout.h"
 #include "schema/array/array.h"
+
+#include <span>
 
 namespace Operations {
 
@@ -15,8 +18,10 @@ public:
     Core::OperationReturn visit(Schema::Array& array) override;
 
     /// Publishes on an array that is planned outside the tree, of drives that discovery has read, the geometry and
-    /// free space that its reading will find once it is made, before its first logical drive. Nothing is sent.
-    static void describePlanned(Schema::Array& array, const Core::Devices<Schema::PhysicalDrive>& drives);
+    /// free space that its reading will find once it is made with logical drives that lie where `volumes` says, in
+    /// the order of their making. Nothing is sent.
+    static void describePlanned(Schema::Array& array, const Core::Devices<Schema::PhysicalDrive>& drives,
+                                std::span<const VolumeExtent> volumes = {});
 
 private:
     /// What the drives and logical drives reveal that bears on the array's status.
@@ -34,6 +39,9 @@ private:
     /// Publishes the gaps and the free space; it builds on the geometry. After a failure the array has no free space
     /// and no next offset, so that nothing can be placed by figures that may be out of date.
     static Core::OperationReturn readLogicalDriveLayout(Schema::Array& array, Findings& findings);
+
+    /// The same for logical drives that are planned, not read.
+    static void describePlannedLayout(Schema::Array& array, std::span<const VolumeExtent> volumes);
 
     /// Also turns the logical drives of a split-mirror half that has lost its partner into data drives or orphans.
     static void readArrayType(Schema::Array& array);

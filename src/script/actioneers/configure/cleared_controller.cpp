@@ -10,12 +10,12 @@
 #include "operations/config/cache/ssd/cache_volume_arguments.h"
 #include "operations/config/cache/ssd/cacheable_volumes.h"
 #include "operations/config/cache/ssd/create_caching_logical_drive.h"
-#include "operations/config/logical_drive/creation/capabilities.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
+#include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 
@@ -87,14 +87,24 @@ std::size_t ClearedController::addArray(const Core::DeviceList& drives, bool isC
     return m_arrays.size() - 1;
 }
 
-void ClearedController::addRaid0Arrays(const Core::DeviceList& drives)
+void ClearedController::addRaid0Arrays(const Core::DeviceList& drives, CError& errors)
 {
-    for (const Core::DevicePtr& drive : drives)
-        addLogicalDrives(addArray({drive}), 1);
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    for (const Core::DevicePtr& drive : drives) {
+        const std::size_t array = addArray({drive});
+        planLayout(array, {drive}, "");
+        std::optional<PlacedVolumes> placed;
+        if (Schema::Array* planned = plannedLayout(array); planned && controller) {
+            const CError::Trial trial(errors);
+            placed = checkLogicalDriveLayout(*planned, *controller, {.raid = ATTR_VALUE_RAID_0}, errors);
+        }
+        addLogicalDrives(array, 1, placed ? placed->extents : std::vector<Operations::VolumeExtent>());
+    }
 }
 
 /// On a cleared controller, the logical drives are numbered in the order in which they are made.
-void ClearedController::addLogicalDrives(std::size_t array, std::uint16_t count)
+void ClearedController::addLogicalDrives(std::size_t array, std::uint16_t count,
+                                         std::span<const Operations::VolumeExtent> volumes)
 {
     for (std::uint16_t made = 0; made < count; ++made) {
         // As a reading of the controller shows a data logical drive that it has just made.
@@ -106,6 +116,13 @@ void ClearedController::addLogicalDrives(std::size_t array, std::uint16_t count)
         m_isSizeKnown.push_back(false);
         m_arrays.at(array).insert(std::to_string(m_logicalDriveCount++));
     }
+
+    const auto planned = m_plannedArrays.find(array);
+    if (planned == m_plannedArrays.end() || volumes.empty())
+        return;
+    PlannedLayout& layout = planned->second;
+    layout.volumes.insert(layout.volumes.end(), volumes.begin(), volumes.end());
+    Operations::ReadArrayInfo::describePlanned(*layout.array, layout.dataDrives, layout.volumes);
 }
 
 void ClearedController::takeDrives(const Core::DeviceList& drives)
@@ -197,18 +214,13 @@ void ClearedController::planLayout(std::size_t array, const Core::DeviceList& dr
             Operations::ArrayPurpose::Data, Operations::DriveSelection(*controller, dataDrives), *controller, planned))
         return;
     Operations::ReadArrayInfo::describePlanned(*planned, dataDrives);
-    m_plannedArrays[array] = std::move(planned);
+    m_plannedArrays[array] = {.array = std::move(planned), .dataDrives = dataDrives};
 }
 
-Core::CapabilityPtr ClearedController::layoutOffer(std::size_t array) const
+Schema::Array* ClearedController::plannedLayout(std::size_t array) const
 {
-    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
     const auto planned = m_plannedArrays.find(array);
-    if (!controller || planned == m_plannedArrays.end() || !m_arrays.at(array).empty())
-        return nullptr;
-    auto offered = std::make_shared<Core::Capability>();
-    Operations::describeCreationArguments(*planned->second, *controller, *offered);
-    return offered;
+    return planned != m_plannedArrays.end() ? planned->second.array.get() : nullptr;
 }
 
 void ClearedController::planCachingArray(const Core::DeviceList& drives)

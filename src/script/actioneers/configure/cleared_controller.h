@@ -7,6 +7,7 @@
 #include "script/actioneers/steps/spare_selection.h"
 
 #include <map>
+#include <span>
 #include <vector>
 
 /// A controller as the clearing of its configuration leaves it: no array, no logical drive, and every drive that an
@@ -34,9 +35,13 @@ public:
 
     /// Its number.
     std::size_t addArray(const Core::DeviceList& drives, bool isCaching = false);
-    /// One array with one logical drive for each drive.
-    void addRaid0Arrays(const Core::DeviceList& drives);
-    void addLogicalDrives(std::size_t array, std::uint16_t count);
+    /// One array with one logical drive for each drive, laid out as their creation lays it out: RAID 0 of the largest
+    /// size, in the default layout. What its check would report is taken back from `errors`, for the run reports the
+    /// failure of such an array otherwise.
+    void addRaid0Arrays(const Core::DeviceList& drives, CError& errors);
+    /// Of a planned array, `volumes` says where they lie.
+    void addLogicalDrives(std::size_t array, std::uint16_t count,
+                          std::span<const Operations::VolumeExtent> volumes = {});
     void takeDrives(const Core::DeviceList& drives);
 
     /// The array as spares are chosen for it, and as the spare operation judges it once it is made with logical
@@ -49,9 +54,9 @@ public:
     /// Lays a data array out as its creation would, of the drives of its data, unless its section asks for roaming
     /// spares. Nothing is sent.
     void planLayout(std::size_t array, const Core::DeviceList& drives, const std::string& spareMode);
-    /// What the creation of a logical drive offers on a planned array; null where that depends on logical drives that
-    /// the script puts on it before, whose room on each drive is what the controller reports once it has made them.
-    Core::CapabilityPtr layoutOffer(std::size_t array) const;
+    /// The array as the creation of its next logical drive will find it, outside the tree; null where it is not laid
+    /// out.
+    Schema::Array* plannedLayout(std::size_t array) const;
 
     /// Lays the caching array out as its creation would, of its drives. Nothing is sent.
     void planCachingArray(const Core::DeviceList& drives);
@@ -93,7 +98,14 @@ private:
     Core::DeviceList sparesOf(std::size_t array) const;
     /// Those of the arrays whose spares are dedicated, array by array.
     Core::DeviceList dedicatedSpares() const;
-    std::map<std::size_t, std::shared_ptr<Schema::Array>> m_plannedArrays;
+
+    /// A data array that is laid out, and where the logical drives that the script puts on it lie.
+    struct PlannedLayout {
+        std::shared_ptr<Schema::Array> array;
+        Operations::PhysicalDrives dataDrives;
+        std::vector<Operations::VolumeExtent> volumes;
+    };
+    std::map<std::size_t, PlannedLayout> m_plannedArrays;
 
     /// What the caches may take once the clearing has freed what those of the tree hold.
     Operations::CachingMemory m_cachingMemory;

@@ -155,7 +155,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
             selectRaid0Drives(controller.device(), section.firstValue(ARRAYR0), driveType, controller.arrayCount(),
                               m_error, &controller.unassigned());
         if (drives)
-            controller.addRaid0Arrays(*drives);
+            controller.addRaid0Arrays(*drives, m_error);
         return drives.has_value();
     });
 }
@@ -198,10 +198,10 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
     const bool builds =
         drives && std::ranges::all_of(*drives, [&](const Section& drive) {
             const std::optional<CheckedSection> checked = checkLogicalDriveSection(
-                drive, controller.numberingOf(*array), controller.layoutOffer(*array), m_error);
+                drive, controller.numberingOf(*array), controller.plannedLayout(*array), m_error);
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked->request)))
                 return false;
-            controller.addLogicalDrives(*array, checked->request.count);
+            controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
             controller.planLogicalDrives(*checked);
             return true;
         });

@@ -3,7 +3,10 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "operations/config/logical_drive/creation/capabilities.h"
 #include "operations/config/logical_drive/creation/request.h"
+#include "operations/config/logical_drive/sizing.h"
+#include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/rediscovery.h"
@@ -456,9 +459,11 @@ void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::st
     creationStep(request, "", fallback).reportUnavailable(reason, errors);
 }
 
-std::optional<std::uint64_t> checkLogicalDriveLayout(const Core::CapabilityPtr& offered, LogicalDriveRequest request,
-                                                     CError& errors)
+std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& controller,
+                                                     LogicalDriveRequest request, CError& errors)
 {
+    const auto offered = std::make_shared<Core::Capability>();
+    Operations::describeCreationArguments(planned, controller, *offered);
     preferRaid10(offered, request.raid);
     SizeLimits limits;
     if (!settleDataLayout(offered, request, limits, errors))
@@ -466,9 +471,26 @@ std::optional<std::uint64_t> checkLogicalDriveLayout(const Core::CapabilityPtr& 
     const std::optional<std::uint64_t> blocks = settleSize(request, limits, errors);
     if (!blocks)
         return std::nullopt;
-    // The creation shares a size that is not per logical drive among them, and gives each whole cylinders.
-    const std::uint64_t each = sizeIsPerVolume(request) ? *blocks : *blocks / request.count;
-    return Schema::LogicalDrive::InWholeCylinders(each, static_cast<std::uint8_t>(parseSize(request.sectors)));
+
+    // The settled values are those that the offer holds, and so numbers that fit.
+    const Operations::VolumePlan plan{
+        .layout = {.level = request.raid,
+                   .driveCount = static_cast<std::uint16_t>(planned.GetDataDriveMap().count()),
+                   .parityGroups = static_cast<std::uint8_t>(parseSize(request.parityGroups))},
+        .stripeSize = static_cast<std::uint16_t>(parseSize(request.stripeBlocks)),
+        .sectorsPerTrack = static_cast<std::uint8_t>(parseSize(request.sectors)),
+        .blocksPerVolume =
+            Operations::CreationRequest::blocksOfEachVolume(*blocks, request.count, sizeIsPerVolume(request)),
+        .volumeCount = request.count};
+    std::optional<std::vector<Operations::VolumeExtent>> extents = Operations::placeVolumes(planned, plan);
+    if (!extents) {
+        const Core::OperationReturn stopped =
+            Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
+        errors.addError(creationFailureCode(request), getFailureReasonText({", ", "", volumeOf(request)}, stopped));
+        return std::nullopt;
+    }
+    return PlacedVolumes{.blocks = Operations::statedVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack),
+                         .extents = std::move(*extents)};
 }
 
 bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,

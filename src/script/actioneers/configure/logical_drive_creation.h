@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/fwd.h"
+#include "operations/info/array/extent_layout.h"
+#include "schema/visitors.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CError;
 
@@ -36,10 +39,17 @@ struct LogicalDriveRequest {
 /// layout or the creation was at fault.
 [[nodiscard]] bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors);
 
-/// The tests of createLogicalDrive of a data logical drive's layout and size, against `offered`: what its creation
-/// offers on the array. The size in blocks of each logical drive as its controller will report it; nothing after the
-/// report that createLogicalDrive would give.
-[[nodiscard]] std::optional<std::uint64_t> checkLogicalDriveLayout(const Core::CapabilityPtr& offered,
+/// What the creation makes of a data logical drive section on an array that is planned.
+struct PlacedVolumes {
+    std::uint64_t blocks = 0;                      ///< The size of each, as the controller will report it.
+    std::vector<Operations::VolumeExtent> extents; ///< Where they lie, in the order of their making.
+};
+
+/// The tests of createLogicalDrive of a data logical drive's layout and size on an array that is planned outside the
+/// tree for `controller`, against what its creation offers there. Nothing after the report that createLogicalDrive
+/// would give.
+[[nodiscard]] std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned,
+                                                                   Schema::ArrayController& controller,
                                                                    LogicalDriveRequest request, CError& errors);
 
 /// The tests of createLogicalDrive of a cache volume's level and, where `judgesSize`, its size, against `offered`: what

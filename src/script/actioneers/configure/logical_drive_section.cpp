@@ -199,7 +199,7 @@ LogicalDriveNumbering LogicalDriveNumbering::of(const Core::DevicePtr& array)
 }
 
 std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
-                                                       const Core::CapabilityPtr& offered, CError& errors)
+                                                       Schema::Array* planned, CError& errors)
 {
     std::optional<LogicalDriveRequest> request = readRequest(section, numbering, errors);
     if (!request)
@@ -211,7 +211,7 @@ std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, c
         request->number = Common::join(numbers, ", ");
     }
 
-    const auto* controller = dynamic_cast<const Schema::ArrayController*>(section.device().get());
+    auto* controller = dynamic_cast<Schema::ArrayController*>(section.device().get());
     if (const std::string refusal{controller ? logicalDriveCountRefusal(*controller, numbering.controllerCount) : ""};
         !refusal.empty()) {
         reportLogicalDriveRefused(*request, &refusal, errors);
@@ -223,11 +223,18 @@ std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, c
         return std::nullopt;
     }
     CheckedSection checked{.request = *request};
-    if (!request->isCaching && offered) {
-        checked.blocks = checkLogicalDriveLayout(offered, *request, errors);
-        if (!checked.blocks)
-            return std::nullopt;
+    if (request->isCaching || !planned || !controller)
+        return checked;
+    if (const Core::FilterReturn space = judgeFreeSpace(*planned, *controller, false); !space) {
+        const std::string reason = space.GetUnavailableReason();
+        reportLogicalDriveRefused(*request, &reason, errors);
+        return std::nullopt;
     }
+    std::optional<PlacedVolumes> placed = checkLogicalDriveLayout(*planned, *controller, *request, errors);
+    if (!placed)
+        return std::nullopt;
+    checked.blocks = placed->blocks;
+    checked.volumes = std::move(placed->extents);
     return checked;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
 
 /// Carries out one logical drive section of a configure script. `acceleration` is the value of the array section's
 /// SSDFENDREL statement. False after an error.
@@ -28,14 +29,14 @@ struct CheckedSection {
     LogicalDriveRequest request;
     /// The size of each, as the controller will report it, where their layout was judged.
     std::optional<std::uint64_t> blocks;
+    /// Where they lie on an array that is planned; empty where that is not judged.
+    std::vector<Operations::VolumeExtent> volumes;
 };
 
 /// The checks of configureLogicalDrives for a controller that the tree does not show as it will be when the section
 /// runs: the section's statements and numbering, and, as the creation asks them of the tree, the controller's limit
-/// and the logical drive that a cache is for; then, where `offered` is what the creation of a logical drive offers on
-/// the array as it will be, the layout and size of a data logical drive (null: they are not judged). Nothing after a
-/// report.
+/// and the logical drive that a cache is for; then, where `planned` is the array as it will be, outside the tree, the
+/// room, layout and size of a data logical drive (null: they are not judged). Nothing after a report.
 [[nodiscard]] std::optional<CheckedSection> checkLogicalDriveSection(const Section& section,
                                                                      const LogicalDriveNumbering& numbering,
-                                                                     const Core::CapabilityPtr& offered,
-                                                                     CError& errors);
+                                                                     Schema::Array* planned, CError& errors);

@@ -10,7 +10,6 @@
 #include "schema/controller/array_controller.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace Operations {
 
@@ -104,8 +103,7 @@ bool applySpares(Configuration& configuration, const Schema::Array& array, const
 bool applyDataOffset(Configuration& configuration, const Schema::Array& array)
 {
     const std::uint64_t offset = array.GetNumber(ATTR_NAME_NEXT_DATA_OFFSET);
-    const std::uint32_t alignment = array.GetNumber<std::uint32_t>(ATTR_NAME_ALIGNMENT_SIZE) / blockSizeOf(array);
-    configuration->bLogicalDriveAlignment = offset != 0 && alignment != 0 ? std::bit_width(alignment) - 1 : 0;
+    configuration->bLogicalDriveAlignment = alignmentExponentAt(array, offset);
     return Schema::LogicalDrive::SetDataOffset(array, configuration, offset);
 }
 

@@ -18,19 +18,22 @@ CreationRequest::CreationRequest(const Core::DeviceOperation& operation, const S
       stripeSize(operation.getArgumentNumber<std::uint16_t>(ATTR_NAME_STRIPE_SIZE)),
       sectorsPerTrack(operation.getArgumentNumber(ATTR_NAME_SECTORS, kDefaultSectorsPerTrack)),
       volumeCount(operation.getArgumentNumber<std::uint16_t>(ATTR_NAME_VOLUMES_TO_CREATE, 1)),
-      blocksPerVolume(operation.getArgumentNumber(ATTR_NAME_USEABLE_BLOCKS))
+      blocksPerVolume(blocksOfEachVolume(
+          operation.getArgumentNumber(ATTR_NAME_USEABLE_BLOCKS), volumeCount,
+          operation.isArgument(ATTR_NAME_USEABLE_BLOCKS_MODIFIER, ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME)))
 {
     for (const Core::DeviceOperation::Argument& argument : operation.arguments())
         arguments.SetAttribute(argument.name, operation.getArgumentValue(argument.name));
-
-    if (volumeCount != 0 &&
-        !operation.isArgument(ATTR_NAME_USEABLE_BLOCKS_MODIFIER, ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME))
-        blocksPerVolume /= volumeCount;
 }
 
 CreationRequest::~CreationRequest()
 {
     arguments.WipeAttribute(ATTR_NAME_ENCRYPTION_PASSWORD);
+}
+
+std::uint64_t CreationRequest::blocksOfEachVolume(std::uint64_t blocks, std::uint16_t volumeCount, bool isPerVolume)
+{
+    return volumeCount != 0 && !isPerVolume ? blocks / volumeCount : blocks;
 }
 
 Core::OperationReturn CreationRequest::checkLayout() const

@@ -24,6 +24,9 @@ struct CreationRequest {
 
     bool isCache() const { return kind == VolumeKind::Cache; }
 
+    /// A size for all of the volumes is shared among them.
+    static std::uint64_t blocksOfEachVolume(std::uint64_t blocks, std::uint16_t volumeCount, bool isPerVolume);
+
     /// Refuses a RAID level, stripe size or geometry that no logical drive on these drives can have.
     Core::OperationReturn checkLayout() const;
 
