@@ -366,7 +366,7 @@ TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
 /// The errors of a run, without what they say of the changes that it made.
 std::string withoutChangesMade(const std::string& errors)
 {
-    static const std::regex kChangesMade(R"(\.? Changes made by this run: [^\t]*|\.(?=\t))");
+    static const std::regex kChangesMade(R"(\.? Changes made by this run: [^\t\n]*|\. ?(?=\t|\n))");
     return std::regex_replace(errors, kChangesMade, "");
 }
 
@@ -678,6 +678,94 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
         EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
         EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
         EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
+    }
+}
+
+/// A controller's settings follow its arrays, so -reset judges them before the clearing too, from what the controller
+/// is alone (its cache board, its features), with the error that the apply gives on a blank twin once it has built the
+/// arrays, whether the script names them or lets the controller make them. The spare activation mode is set right
+/// after the clearing.
+TEST(Reset, RefusesBeforeClearingSettingsThatTheControllerCannotTake)
+{
+    const std::string mirror = " / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1";
+    constexpr char kNoCacheBoard[] = R"({"cache": {"present": false}})";
+    const struct {
+        const char* name;
+        const char* controller;
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"cache shares without a cache board", kNoCacheBoard, "ReadCache= 50 / WriteCache= 50", 3001},
+        {"a flush without a cache board", kNoCacheBoard, "CacheState= FlushEnable", 3002},
+        {"a write cache without a battery where the controller has none",
+         R"({"features": {"cacheWithoutBattery": false}})", "NoBatteryWriteCache= Enable", 3001},
+        {"a cache share between the controller's steps", "{}", "ReadCache= 33", 3000},
+        {"the write cache of a split cache, online", R"({"features": {"splitCache": true}})", "WriteCache= 100", 3046},
+        {"more parallel scans than the controller runs", "{}", "ParallelSurfaceScanCount= 99", 2890},
+        {"parallel scans where the controller runs none", R"({"features": {"surfaceDelay": false}})",
+         "SurfaceScanDelay= 3 / ParallelSurfaceScanCount= 2", 3001},
+        {"a scan when idle without its delay", "{}", "SurfaceScanMode= Idle", 2857},
+        {"an advanced setting where the controller has none",
+         R"({"features": {"videoOnDemand": false, "latencyScheduler": false}})", "QueueDepth= 8", 3002},
+        {"a spare activation mode where the controller has none", R"({"features": {"laterFlags": false}})",
+         "PredictiveSpareActivation= Enable", 3107},
+        {"a boot volume where the controller sets none", R"({"features": {"bootVolume": false}})",
+         "BootVolumePrimary= 1", 3002},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto serverWith = [&](const char* logicalDrives) {
+            json controller = controllerWith(logicalDrives);
+            controller.merge_patch(json::parse(row.controller));
+            return serverOf({controller});
+        };
+        for (const std::string& statements : {kConfigure + row.statements + mirror, kAutomatic + row.statements}) {
+            SCOPED_TRACE(statements);
+            CommandRunner tool(serverWith(kInUse));
+            const Outcome outcome = tool.apply(script(statements), {"-reset"});
+            const Outcome onTwin = CommandRunner(serverWith("{}")).apply(script(statements));
+
+            EXPECT_THAT(outcome.errorCodes(), Contains(row.error)) << outcome;
+            EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+            EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+            EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+        }
+    }
+}
+
+/// What the tree shows before the clearing of what turns on the logical drives is not held against a script: the
+/// settings that the rebuilt controller takes, or only warns of, are applied after the clearing as before, also where
+/// the controller held no logical drive to be offered them by.
+TEST(Reset, AppliesTheSettingsThatTheRebuiltControllerTakes)
+{
+    const std::string mirror = " / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1";
+    const struct {
+        const char* name;
+        const char* controller;
+        const char* logicalDrives;
+        std::string statements;
+    } cases[] = {
+        {"settings of every kind", "{}", kInUse,
+         "ReadCache= 50 / WriteCache= 50 / SurfaceScanDelay= 3 / ParallelSurfaceScanCount= 2 / MNPDelay= 60 / "
+         "QueueDepth= 8 / ExpandPriority= High / RebuildPriority= Low / PredictiveSpareActivation= Enable / "
+         "CacheState= FlushEnable"},
+        {"settings of a controller that held no logical drive", "{}", "{}",
+         "ReadCache= 50 / WriteCache= 50 / SurfaceScanDelay= 3 / ParallelSurfaceScanCount= 2 / MNPDelay= 60 / "
+         "ExpandPriority= High"},
+        {"settings that the controller only warns of",
+         R"({"features": {"latencyScheduler": false, "expansionAbility": false}})", kInUse,
+         "Latency= Low / ExpandPriority= High"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        json controller = controllerWith(row.logicalDrives);
+        controller.merge_patch(json::parse(row.controller));
+        CommandRunner tool(serverOf({controller}));
+        const Outcome outcome = tool.apply(script(kConfigure + row.statements + mirror), {"-reset"});
+
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("")) << outcome;
     }
 }
 

@@ -1,9 +1,14 @@
 #include "script/support/controller_settings.h"
 
 #include "core/device.h"
+#include "core/device_operation.h"
+#include "core/operation_registry.h"
 #include "interface/vocabulary.h"
+#include "operations/config/boot/boot_volume.h"
 #include "operations/config/cache/array_accelerator.h"
 #include "operations/config/settings/advanced_parameters.h"
+#include "operations/config/settings/basic_parameters.h"
+#include "operations/config/spares/spare_mode.h"
 #include "schema/controller/array_controller.h"
 
 #include <algorithm>
@@ -90,4 +95,38 @@ bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind)
            std::ranges::find(kLastingReasons, refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON)) !=
                std::end(kLastingReasons) ||
            refusesBehindPassingState(controller, setting->operation);
+}
+
+Core::OperationPtr prototypeOf(std::string_view operation)
+{
+    const Core::OperationRegistry* registry = FindDeviceTypeName(Schema::ArrayController::kType);
+    if (!registry)
+        return nullptr;
+    const auto found = std::ranges::find(registry->Prototypes(), operation,
+                                         [](const Core::OperationPtr& each) { return std::string_view(each->name()); });
+    return found == registry->Prototypes().end() ? nullptr : *found;
+}
+
+Core::FilterReturn judgeWhateverItHolds(Core::Device& controller, std::string_view operation, bool cachesOnSsd)
+{
+    auto* arrayController = dynamic_cast<Schema::ArrayController*>(&controller);
+    const Core::OperationPtr prototype = prototypeOf(operation);
+    if (!arrayController)
+        return Core::available();
+    // The tree will not list an operation that this run does not offer, and gives no reason for its refusal.
+    if (!prototype)
+        return Core::unavailable("");
+    if (operation == kAccelerator)
+        return Operations::WriteManageArrayAccelerator::judgeWhateverItHolds(*arrayController, cachesOnSsd);
+    if (operation == kParameters)
+        return Operations::WriteManageControllerParameters::judgeWhateverItHolds(*arrayController);
+    if (operation == kAdvancedParameters)
+        return Operations::WriteManageAdvancedControllerParameters::judgeWhateverItHolds(*arrayController);
+    if (operation == OPERATION_WRITE_SET_SPARE_MODE)
+        return Operations::WriteSetSpareMode::judgeWhateverItHolds(*arrayController);
+    if (operation == OPERATION_WRITE_SET_BOOT_VOLUME)
+        return Operations::WriteSetBootVolume::judgeWhateverItHolds(*arrayController);
+
+    // The flush and the split of the cache are judged by what the controller is alone.
+    return prototype->availability(controller);
 }

@@ -3,10 +3,12 @@
 // The operation and the argument through which a controller takes each of its settings, for the steps that write
 // them and for the capture, which writes only what the controller would take.
 
+#include "core/filter.h"
 #include "core/fwd.h"
 #include "script/language/statement.h"
 
 #include <span>
+#include <string_view>
 
 /// The operation and the argument that take the value of a statement.
 struct ControllerSetting {
@@ -27,3 +29,15 @@ bool keepsSettings(const Core::Device& controller);
 /// that a capture of it copies (every volume bypasses the cache, say), which would refuse it again wherever the copy
 /// is applied. A passing state (a status that is not OK, an encryption lock-out, a missing login) is no such refusal.
 bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind);
+
+/// The controller operation of that name that this run offers, before any filter has judged it: for a trial before a
+/// controller is changed, which may come before the tree lists the operations that change it. Null where the run
+/// offers none.
+Core::OperationPtr prototypeOf(std::string_view operation);
+
+/// How the operation that takes a setting, the spare activation mode or a boot volume will judge the controller once it
+/// holds logical drives of which the tree knows nothing yet, as after -reset has cleared it and a script has built on
+/// it: its refusal where that turns on what the controller is alone, and available where it turns on which logical
+/// drives it holds. `cachesOnSsd` tells whether some of them will cache on SSDs. An operation that the run does not
+/// offer is refused with an empty reason, as the tree lists none.
+Core::FilterReturn judgeWhateverItHolds(Core::Device& controller, std::string_view operation, bool cachesOnSsd);

@@ -82,13 +82,17 @@ Core::OperationReturn storeBoth(const Core::DeviceOperation& operation, CONTROLL
 
 Core::FilterReturn WriteSetBootVolume::availability(Core::Device& device) const
 {
+    return judgeWhateverItHolds(device).require(checkHasChoice(device));
+}
+
+Core::FilterReturn WriteSetBootVolume::judgeWhateverItHolds(Core::Device& device)
+{
     return Core::available()
         .require(device.IsType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
                  "Not an array controller")
         .require(FilterControllerStatus(), device)
         .require(device.IsAttributeTrue(ATTR_NAME_BOOT_VOLUME_SUPPORTED), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
-                 "Boot volume is not supported by the controller- ATTR_NAME_BOOT_VOLUME_SUPPORTED")
-        .require(checkHasChoice(device));
+                 "Boot volume is not supported by the controller- ATTR_NAME_BOOT_VOLUME_SUPPORTED");
 }
 
 void WriteSetBootVolume::describeArguments(Core::Device& device, Core::Capability& root)

@@ -14,6 +14,10 @@ public:
     Core::FilterReturn availability(Core::Device& device) const override;
     void describeArguments(Core::Device& device, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+    /// The filter as it judges the controller once it holds logical drives of which the tree knows nothing yet (after
+    /// a clearing, say): available where what decides turns on them.
+    static Core::FilterReturn judgeWhateverItHolds(Core::Device& device);
 };
 
 } // namespace Operations

@@ -75,16 +75,36 @@ bool isDisabledForGood(ArrayController& controller)
            sense.payload().wCacheDisableCode != kCapacitorNotAttached;
 }
 
-Core::FilterReturn checkCacheBoard(ArrayController& controller)
+/// What the controller is fitted with: a cache board where it needs one, and a battery that was not pulled out.
+Core::FilterReturn checkCacheFitted(const ArrayController& controller)
 {
     if (!controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT)) {
         return Core::available().require(
             needsNoCacheBoard(controller), ATTR_VALUE_UNAVAILABLE_REASON_CACHE_BOARD_NOT_PRESENT,
             "No cache board found - ATTR_NAME_CACHE_BOARD_PRESENT != ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE");
     }
-    if (controller.HasAttributeValue(ATTR_NAME_CACHE_STATE, ATTR_VALUE_CACHE_STATE_DISABLED_BATTERY_WAS_HOT_REMOVED))
-        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_BATTERY_WAS_HOT_REMOVED);
-    return Core::available().refuseIf(isDisabledForGood(controller), ATTR_VALUE_UNAVAILABLE_REASON_CACHE_DISABLED);
+    return Core::available().refuseIf(
+        controller.HasAttributeValue(ATTR_NAME_CACHE_STATE, ATTR_VALUE_CACHE_STATE_DISABLED_BATTERY_WAS_HOT_REMOVED),
+        ATTR_VALUE_UNAVAILABLE_REASON_BATTERY_WAS_HOT_REMOVED);
+}
+
+Core::FilterReturn checkCacheBoard(ArrayController& controller)
+{
+    Core::FilterReturn fitted = checkCacheFitted(controller);
+    if (!fitted || !controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT))
+        return fitted;
+    return fitted.refuseIf(isDisabledForGood(controller), ATTR_VALUE_UNAVAILABLE_REASON_CACHE_DISABLED);
+}
+
+/// Whether the controller takes cache operations at all, in a state that lets it.
+Core::FilterReturn checkCacheOperations(ArrayController& controller)
+{
+    return Core::available()
+        .refuseIf(controller.IsAttributeFalse(ATTR_NAME_CACHE_OPERATIONS_SUPPORTED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+                  "Cache Operations not supported - ATTR_NAME_CACHE_OPERATIONS_SUPPORTED = "
+                  "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE")
+        .require(FilterControllerStatus(), controller);
 }
 
 bool cachesOnSsdUnprotected(const ArrayController& controller)
@@ -253,11 +273,7 @@ Core::FilterReturn WriteManageArrayAccelerator::availability(ArrayController& co
         .refuseIf(cachesOnSsdUnprotected(controller), ATTR_VALUE_UNAVAILABLE_REASON_MELVORN_PRESENT_WITHOUT_BATTERY,
                   "Cannot change the array accel settings when Melvorns is ON with no battery and NBWC enabled",
                   "Replace or reconnect the battery")
-        .refuseIf(controller.IsAttributeFalse(ATTR_NAME_CACHE_OPERATIONS_SUPPORTED),
-                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
-                  "Cache Operations not supported - ATTR_NAME_CACHE_OPERATIONS_SUPPORTED = "
-                  "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE")
-        .require(FilterControllerStatus(), controller)
+        .require(checkCacheOperations(controller))
         .require(FilterConfiguredController(), controller)
         .require(hasCacheableDrive(controller), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
                  "No cacheable volumes - ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA && "
@@ -269,6 +285,15 @@ bool WriteManageArrayAccelerator::refusesForWhatItHolds(const ArrayController& c
     return (!controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT) && !needsNoCacheBoard(controller)) ||
            cachesOnSsdUnprotected(controller) || controller.IsAttributeFalse(ATTR_NAME_CACHE_OPERATIONS_SUPPORTED) ||
            !hasCacheableDrive(controller);
+}
+
+Core::FilterReturn WriteManageArrayAccelerator::judgeWhateverItHolds(ArrayController& controller, bool cachesOnSsd)
+{
+    // A cache that is off is judged by a read of why, and SSD caching may refuse before the rest.
+    Core::FilterReturn result = checkCacheFitted(controller);
+    if (!result || controller.IsAttributeTrue(ATTR_NAME_CACHE_DISABLED) || cachesOnSsd)
+        return result;
+    return result.require(checkCacheOperations(controller));
 }
 
 void WriteManageArrayAccelerator::describeArguments(ArrayController& controller, Core::Capability& root)

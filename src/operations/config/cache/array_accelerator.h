@@ -23,6 +23,11 @@ public:
     /// caching without a battery, no cache operations, no logical drive that uses the cache), whatever passing state
     /// it reports first.
     static bool refusesForWhatItHolds(const Schema::ArrayController& controller);
+
+    /// The refusal of the filter that turns on the controller alone, as it stands once it holds logical drives of
+    /// which the tree knows nothing yet (after a clearing, say): available where what decides turns on which logical
+    /// drives it holds. `cachesOnSsd` tells whether some of them will cache on SSDs.
+    static Core::FilterReturn judgeWhateverItHolds(Schema::ArrayController& controller, bool cachesOnSsd);
 };
 
 } // namespace Operations

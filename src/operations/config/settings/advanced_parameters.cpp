@@ -67,6 +67,13 @@ constexpr ParameterArgument kParameters[] = {
     {ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING, storeLatency, ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED},
 };
 
+Core::FilterReturn checkSupported(const Schema::ArrayController& controller)
+{
+    return Core::available().refuseIf(WriteManageAdvancedControllerParameters::refusesForWhatItHolds(controller),
+                                      ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED,
+                                      "VOD and FLS are both not supported");
+}
+
 } // namespace
 
 Core::FilterReturn WriteManageAdvancedControllerParameters::availability(Schema::ArrayController& controller) const
@@ -74,8 +81,12 @@ Core::FilterReturn WriteManageAdvancedControllerParameters::availability(Schema:
     return Core::available()
         .require(FilterControllerStatus(), controller)
         .require(FilterConfiguredController(), controller)
-        .refuseIf(refusesForWhatItHolds(controller), ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED,
-                  "VOD and FLS are both not supported");
+        .require(checkSupported(controller));
+}
+
+Core::FilterReturn WriteManageAdvancedControllerParameters::judgeWhateverItHolds(Schema::ArrayController& controller)
+{
+    return Core::available().require(FilterControllerStatus(), controller).require(checkSupported(controller));
 }
 
 bool WriteManageAdvancedControllerParameters::refusesForWhatItHolds(const Schema::ArrayController& controller)

@@ -19,6 +19,10 @@ public:
 
     /// Whether the filter refuses for the controller's model, whatever passing state it reports first.
     static bool refusesForWhatItHolds(const Schema::ArrayController& controller);
+
+    /// The filter as it judges the controller once it holds logical drives of which the tree knows nothing yet (after
+    /// a clearing, say).
+    static Core::FilterReturn judgeWhateverItHolds(Schema::ArrayController& controller);
 };
 
 } // namespace Operations

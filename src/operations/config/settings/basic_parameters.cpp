@@ -110,10 +110,15 @@ void describePriorities(const Schema::ArrayController& controller, Core::Capabil
 
 Core::FilterReturn WriteManageControllerParameters::availability(Schema::ArrayController& controller) const
 {
-    Core::FilterReturn result = FilterControllerStatus().Apply(controller);
+    Core::FilterReturn result = judgeWhateverItHolds(controller);
     if (!controller.IsAttributeTrue(ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED))
         result.require(FilterConfiguredController(), controller);
     return result;
+}
+
+Core::FilterReturn WriteManageControllerParameters::judgeWhateverItHolds(Schema::ArrayController& controller)
+{
+    return FilterControllerStatus().Apply(controller);
 }
 
 void WriteManageControllerParameters::describeArguments(Schema::ArrayController& controller, Core::Capability& root)

@@ -55,11 +55,7 @@ Core::OperationReturn setPredictiveSpareRebuild(Schema::ArrayController& control
 
 Core::FilterReturn WriteSetSpareMode::availability(Schema::ArrayController& controller) const
 {
-    Core::FilterReturn result;
-    result
-        .require(controller.IsAttributeTrue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED),
-                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
-        .require(FilterControllerStatus(), controller);
+    Core::FilterReturn result = judgeWhateverItHolds(controller);
     if (!Schema::capabilityMask().m_EnableQDMScripting)
         result.require(FilterConfiguredController(), controller);
 
@@ -67,6 +63,14 @@ Core::FilterReturn WriteSetSpareMode::availability(Schema::ArrayController& cont
     for (const auto& array : Core::descendants<Schema::Array>(controller))
         result.require(checkArray(*array, controller, hasRoamingRaid0));
     return result;
+}
+
+Core::FilterReturn WriteSetSpareMode::judgeWhateverItHolds(Schema::ArrayController& controller)
+{
+    return Core::available()
+        .require(controller.IsAttributeTrue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED),
+                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
+        .require(FilterControllerStatus(), controller);
 }
 
 void WriteSetSpareMode::describeArguments(Schema::ArrayController& controller, Core::Capability& root)

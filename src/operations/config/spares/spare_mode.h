@@ -14,6 +14,10 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+    /// The filter as it judges the controller once it holds arrays and logical drives of which the tree knows nothing
+    /// yet (after a clearing, say): available where what decides turns on them.
+    static Core::FilterReturn judgeWhateverItHolds(Schema::ArrayController& controller);
 };
 
 } // namespace Operations

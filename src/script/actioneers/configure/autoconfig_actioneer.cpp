@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
@@ -25,7 +26,22 @@ constexpr Step kAutoConfigure = {OPERATION_WRITE_AUTO_CONFIGURE_STORAGE,
 
 void CAutoconfigActioneer::run()
 {
+    // The clearing cannot be taken back, so statements that the controller would refuse after it must not get so far.
+    if (m_reset && !m_workPairs.empty() && !checkTakesWhenCleared(m_workPairs.front()))
+        return;
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
+}
+
+/// The trial reports what the run would report of the block's statements, and is taken back where there is none. The
+/// automatic configuration makes logical drives of the drives that the clearing frees, and none that caches on SSDs.
+bool CAutoconfigActioneer::checkTakesWhenCleared(const workPair& block)
+{
+    CError::Trial trial(m_error);
+    const RebuiltController rebuilt{.hasLogicalDrives = ClearedController(block.device()).newArrayRefusal().empty()};
+    const bool takes = judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
+    if (!takes)
+        trial.keep();
+    return takes;
 }
 
 bool CAutoconfigActioneer::clearsOnReset(const workPair& pair) const

@@ -4,6 +4,7 @@
 #include "operations/config/spares/spare_candidates.h"
 #include "schema/visitors.h"
 #include "script/actioneers/configure/logical_drive_section.h"
+#include "script/actioneers/controller/settings.h"
 #include "script/actioneers/steps/spare_selection.h"
 
 #include <map>
@@ -25,6 +26,11 @@ public:
     const Core::DeviceList& unassigned() const { return m_unassigned; }
 
     int nextArrayNumber() const { return static_cast<int>(m_arrays.size()); }
+    /// What its settings are judged by, once the script has built on it so far.
+    RebuiltController rebuilt() const
+    {
+        return {.hasLogicalDrives = m_logicalDriveCount != 0, .cachesOnSsd = m_hasCachingArray};
+    }
     std::size_t arrayCount() const { return m_arrays.size(); }
     /// The array that an ARRAY statement names, or nothing.
     std::optional<std::size_t> findArray(const std::string& id) const;

@@ -139,11 +139,14 @@ bool CConfigActioneer::checkBuildsWhenCleared()
 
 bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPair& block)
 {
+    // As the run sets the spare activation mode once the controller is cleared, and again after each array.
+    if (!judgeSpareActivation(block, m_error))
+        return false;
     const std::optional<Sections> sections = getArraySections(block, m_error);
     if (!sections || !checkRaid0Sections(*sections, m_error))
         return false;
 
-    return std::ranges::all_of(*sections, [&](const Section& section) {
+    const bool builds = std::ranges::all_of(*sections, [&](const Section& section) {
         if (!section.has(ARRAYR0))
             return checkArrayBuildsOn(controller, section);
         if (const std::string refusal = controller.newArrayRefusal(); !refusal.empty()) {
@@ -158,6 +161,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
             controller.addRaid0Arrays(*drives, m_error);
         return drives.has_value();
     });
+    return builds && judgeControllerSettings(block, controller.rebuilt(), m_error);
 }
 
 bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const Section& section)

@@ -19,11 +19,22 @@ std::string roleName(bool primary)
     return primary ? "Primary Boot Volume" : "Secondary Boot Volume";
 }
 
+/// `unknown` stands for the reason of an operation that the controller does not know at all, and must outlive it.
+Wording refusalWording(const std::string& unknown)
+{
+    return {", Unable to Set the Boot Volume: ", "", unknown};
+}
+
 /// `target` is for the text about an operation that the controller does not know at all.
+std::string unknownOperation(const std::string& target = {})
+{
+    return ", Unable to set the Boot Volume" + target + ", Operation Unavailable";
+}
+
 std::string refusalText(const Core::DevicePtr& controller, const std::string& target = {})
 {
-    const std::string unknown = ", Unable to set the Boot Volume" + target + ", Operation Unavailable";
-    return getUnavailableReasonText({", Unable to Set the Boot Volume: ", "", unknown}, controller, kOperation);
+    const std::string unknown = unknownOperation(target);
+    return getUnavailableReasonText(refusalWording(unknown), controller, kOperation);
 }
 
 bool setBootVolume(Core::Device& controller, const std::string& uniqueId, bool primary)
@@ -38,10 +49,18 @@ bool setBootVolume(Core::Device& controller, const std::string& uniqueId, bool p
 
 } // namespace
 
-bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandType& statement, std::string& detail)
+bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandType& statement, std::string& detail,
+                             const Core::FilterReturn* judged)
 {
     const bool primary = statement.m_type == CommandType::BOOT_VOLUME_PRIMARY;
     const std::string quoted = "\"" + statement.m_text + "\"";
+    if (judged) {
+        const std::string reason = judged->GetUnavailableReason();
+        const std::string unknown = unknownOperation(" to " + quoted);
+        if (!*judged)
+            detail = wordReason(refusalWording(unknown), reasonOrNone(reason));
+        return judged->IsAvailable();
+    }
     const std::string target = statement.m_text == OptionWord::kNone
                                    ? std::string(kNoBootVolume)
                                    : resolveLogicalDriveUniqueId(controller, statement.m_text);

@@ -10,9 +10,11 @@ class CError;
 struct CommandType;
 
 /// For a BOOTVOLUMEPRIMARY or BOOTVOLUMESECONDARY statement, whose value is "NONE", the number of a logical drive or
-/// its unique identifier. Reports nothing: on false `detail` says why.
+/// its unique identifier. Reports nothing: on false `detail` says why. Where `judged` is given, the operation is judged
+/// by it in place of the tree, as a trial before a change judges it, and nothing is sent; the logical drive is not
+/// judged, as the script may build it.
 [[nodiscard]] bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandType& statement,
-                                           std::string& detail);
+                                           std::string& detail, const Core::FilterReturn* judged = nullptr);
 
 /// False after one error.
 [[nodiscard]] bool setLogicalDriveBootVolume(const Core::DevicePtr& logicalDrive, bool primary, CError& errors);

@@ -1,7 +1,9 @@
 #include "script/actioneers/controller/settings.h"
 
 #include "core/device.h"
+#include "core/device_operation.h"
 #include "interface/vocabulary.h"
+#include "operations/registry/filters/controller_filters.h"
 #include "script/actioneers/controller/boot_volumes.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/rediscovery.h"
@@ -41,11 +43,12 @@ bool isOffline()
     return QDMSCRIPTING_PRIVATE::scriptingGlobals().m_offline;
 }
 
-/// Each step is true without its statement, and when it only warns.
+/// Each step is true without its statement, and when it only warns. Given what the controller will hold once it is
+/// rebuilt, they judge the settings in place of sending them.
 class ControllerSettings {
 public:
-    ControllerSettings(const Section& block, CError& errors)
-        : m_block(block), m_controller(block.device()), m_errors(errors)
+    ControllerSettings(const Section& block, CError& errors, const RebuiltController* rebuilt = nullptr)
+        : m_block(block), m_controller(block.device()), m_errors(errors), m_rebuilt(rebuilt)
     {}
 
     bool applyStoredSettings();
@@ -76,9 +79,18 @@ private:
     /// For an error that says all; any other failure is closed by a general one.
     bool refuse(CError::errorTypes code, std::string detail);
 
+    bool keepsSettings() const;
+    /// How the rebuilt controller will judge the operation; nothing where the tree tells.
+    std::optional<Core::FilterReturn> judgement(const char* operation) const;
+    /// Why the controller refuses the operation; nothing where it takes it.
+    std::optional<std::string> refusalOf(const char* operation) const;
+    /// What the controller offers of the operation; nothing where the rebuilt controller's offer is not known.
+    std::optional<Core::CapabilityPtr> offerOf(const char* operation) const;
+
     const Section& m_block;
     const Core::DevicePtr& m_controller;
     CError& m_errors;
+    const RebuiltController* m_rebuilt;
     bool m_isReported = false;
     std::string m_failureDetail;
     bool m_isFailedCommand = false; ///< Whether the failure of m_failureDetail is that of a command.
@@ -86,7 +98,7 @@ private:
 
 bool ControllerSettings::applyStoredSettings()
 {
-    if (!keepsSettings(*m_controller)) {
+    if (!keepsSettings()) {
         const bool onlyFlushes = m_block.has(FLUSH_MODIFY_CACHE) && m_block.statements.size() == 2;
         if (!onlyFlushes)
             m_errors.addWarning(CError::ControllerCommandsSkipped,
@@ -153,6 +165,8 @@ bool ControllerSettings::applyStatement(const CommandType& statement)
         return send(statement);
     case BOOT_VOLUME_PRIMARY:
     case BOOT_VOLUME_SECONDARY:
+        if (const std::optional<Core::FilterReturn> judged = judgement(OPERATION_WRITE_SET_BOOT_VOLUME))
+            return setControllerBootVolume(m_controller, statement, m_failureDetail, &*judged);
         if (checkRefusalReadable(m_controller, OPERATION_WRITE_SET_BOOT_VOLUME, m_errors))
             return setControllerBootVolume(m_controller, statement, m_failureDetail);
         m_isReported = true;
@@ -175,9 +189,10 @@ bool ControllerSettings::setNoBatteryWriteCache()
         m_errors.addError(CError::InvalidCommand, kNotSupported);
         return false;
     }
-    if (m_controller->HasOperation(kAccelerator))
+    const std::optional<std::string> refusal = refusalOf(kAccelerator);
+    if (!refusal)
         return send(*statement);
-    if (getUnavailableReason(m_controller, kAccelerator) != ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE)
+    if (*refusal != ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE)
         return refuse(CError::InvalidCommand, kNotSupported);
 
     m_errors.addWarning(CError::InvalidCommand,
@@ -194,7 +209,11 @@ bool ControllerSettings::setCacheShare(const CommandType& statement)
         return true;
 
     const std::size_t earlierErrors = m_errors.errorCount();
-    const std::string readShare = getCacheRatioValue(m_errors, m_controller, statement.m_text, isRead);
+    std::optional<CacheJudgement> judged;
+    if (const std::optional<Core::FilterReturn> verdict = judgement(kAccelerator))
+        judged = CacheJudgement{*verdict, offerOf(kAccelerator).value_or(nullptr)};
+    const std::string readShare =
+        getCacheRatioValue(m_errors, m_controller, statement.m_text, isRead, judged ? &*judged : nullptr);
     return m_errors.errorCount() > earlierErrors || send(settingFor(statement.m_type), readShare, statement);
 }
 
@@ -219,8 +238,11 @@ bool ControllerSettings::setSplitCacheSize(const CommandType& statement)
 /// SSD caching keeps its tables in the controller's cache.
 bool ControllerSettings::mayDivideCache()
 {
-    if (m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) == 0 &&
-        m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) == 0)
+    const bool cachesOnSsd = m_rebuilt
+                                 ? m_rebuilt->cachesOnSsd
+                                 : m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) != 0 ||
+                                       m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) != 0;
+    if (!cachesOnSsd)
         return true;
     m_errors.addWarning(CError::ParameterNotModifiable, ", QEL Brantel is enabled on this controller.");
     return false;
@@ -261,11 +283,13 @@ bool ControllerSettings::setScanParameters(const std::string& delay, const std::
                                            const CommandType* count)
 {
     // An earlier statement of the block may have changed the count, so it is read again.
-    if (!count && !rediscover(m_controller, m_errors)) {
+    if (!m_rebuilt && !count && !rediscover(m_controller, m_errors)) {
         m_isReported = true;
         return false;
     }
-    if (setSurfaceScanParameters(m_controller, delay, extendedDelay, count ? count->m_text : "", m_errors))
+    const std::optional<Core::FilterReturn> judged = judgement(kParameters);
+    if (setSurfaceScanParameters(m_controller, delay, extendedDelay, count ? count->m_text : "", m_errors,
+                                 judged ? &*judged : nullptr))
         return true;
     m_isReported = true; // The step reports its own failure.
     return false;
@@ -289,8 +313,8 @@ bool ControllerSettings::setLatency(const CommandType& statement)
 
 bool ControllerSettings::setExpandPriority(const CommandType& statement)
 {
-    if (hasCapabilityOption(m_controller, m_controller->GetOperation(kParameters), ATTR_NAME_EXPAND_PRIORITY,
-                            statement.m_text))
+    const std::optional<Core::CapabilityPtr> offer = offerOf(kParameters);
+    if (!offer || findCapability(*offer, ATTR_NAME_EXPAND_PRIORITY, statement.m_text))
         return send(statement);
     m_errors.addWarning(CError::InvalidExpandPriority, ". Expand priority cannot be set for this controller.");
     return true;
@@ -299,7 +323,8 @@ bool ControllerSettings::setExpandPriority(const CommandType& statement)
 bool ControllerSettings::checkRange(const CommandType& statement, CError::errorTypes code)
 {
     const ControllerSetting& setting = settingFor(statement.m_type);
-    return isWithinCapabilityRange(m_controller, setting.operation, setting.argument, statement.m_text) ||
+    const std::optional<Core::CapabilityPtr> offer = offerOf(setting.operation);
+    return !offer || isWithinCapabilityRange(*offer, setting.argument, statement.m_text) ||
            refuse(code, ", value= " + statement.m_text);
 }
 
@@ -308,12 +333,15 @@ bool ControllerSettings::send(const ControllerSetting& setting, const std::strin
     // A failure's detail goes into the error that closes the block; a refusal for what could not be read has been
     // reported as such.
     bool isReportedHere = true;
-    const bool isSent = runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_errors,
-                                     [&](std::string detail) {
-                                         m_failureDetail = std::move(detail);
-                                         m_isFailedCommand = m_errors.isCommandFailing();
-                                         isReportedHere = false;
-                                     });
+    const auto report = [&](std::string detail) {
+        m_failureDetail = std::move(detail);
+        m_isFailedCommand = m_errors.isCommandFailing();
+        isReportedHere = false;
+    };
+    const std::optional<Core::FilterReturn> judged = judgement(setting.operation);
+    const bool isSent =
+        judged ? judgeOperation(*judged, setting.argument, value, &statement, report)
+               : runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_errors, report);
     m_isReported = m_isReported || (!isSent && isReportedHere);
     return isSent;
 }
@@ -328,6 +356,51 @@ bool ControllerSettings::refuse(CError::errorTypes code, std::string detail)
     m_errors.addError(code, std::move(detail));
     m_isReported = true;
     return false;
+}
+
+bool ControllerSettings::keepsSettings() const
+{
+    return m_rebuilt ? m_rebuilt->hasLogicalDrives : ::keepsSettings(*m_controller);
+}
+
+std::optional<Core::FilterReturn> ControllerSettings::judgement(const char* operation) const
+{
+    if (!m_rebuilt)
+        return std::nullopt;
+    return judgeWhateverItHolds(*m_controller, operation, m_rebuilt->cachesOnSsd);
+}
+
+std::optional<std::string> ControllerSettings::refusalOf(const char* operation) const
+{
+    if (const std::optional<Core::FilterReturn> judged = judgement(operation))
+        return *judged ? std::nullopt : std::optional(judged->GetUnavailableReason());
+    if (m_controller->HasOperation(operation))
+        return std::nullopt;
+    return getUnavailableReason(m_controller, operation);
+}
+
+/// What a controller offers of its settings turns on whether it holds logical drives, and the shares of its cache on
+/// whether it caches on SSDs, which leaves none to share; beyond that, on what it is. An operation that it refuses
+/// offers nothing.
+std::optional<Core::CapabilityPtr> ControllerSettings::offerOf(const char* operation) const
+{
+    if (!m_rebuilt)
+        return getCapabilities(m_controller, operation);
+    const bool holds = judgement(operation)->IsAvailable() && FilterConfiguredController().Apply(*m_controller) &&
+                       (operation != std::string_view(kAccelerator) || !m_rebuilt->cachesOnSsd);
+    const Core::OperationPtr prototype = holds ? prototypeOf(operation) : nullptr;
+    if (!prototype)
+        return std::nullopt;
+    return prototype->capability(*m_controller);
+}
+
+/// The settings kept with the logical drives, then the cache flush, even after a failure, and the split of the cache.
+bool applyKeptSettings(ControllerSettings& settings)
+{
+    bool succeeded = settings.applyStoredSettings();
+    succeeded &= settings.flushCache();
+    succeeded &= settings.setSplitReadCache();
+    return succeeded;
 }
 
 bool applyPortSection(const Section& section, CError& errors)
@@ -353,10 +426,27 @@ bool applyControllerSettings(const Section& block, CError& errors)
         return true;
 
     ControllerSettings settings(block, errors);
-    bool succeeded = settings.applyStoredSettings();
-    succeeded &= settings.flushCache();
-    succeeded &= settings.setSplitReadCache();
-    return succeeded && applyPortSettings(block, errors);
+    return applyKeptSettings(settings) && applyPortSettings(block, errors);
+}
+
+bool judgeSpareActivation(const Section& block, CError& errors)
+{
+    // The controller judges the mode alike whatever arrays it holds, for what turns on them is left to the run.
+    const Core::FilterReturn judged =
+        judgeWhateverItHolds(*block.device(), OPERATION_WRITE_SET_SPARE_MODE, /*cachesOnSsd=*/false);
+    return setSpareMode(block.device(), block.findStatement(PREDICTIVE_SPARE_ACTIVATION), errors, &judged);
+}
+
+bool judgeControllerSettings(const Section& block, const RebuiltController& rebuilt, CError& errors)
+{
+    if (!hasControllerSettings(block))
+        return true;
+
+    // A share of the cache that the controller does not allow holds up no other setting, but the run fails all the
+    // same.
+    const std::size_t earlierErrors = errors.errorCount();
+    ControllerSettings settings(block, errors, &rebuilt);
+    return applyKeptSettings(settings) && errors.errorCount() == earlierErrors;
 }
 
 bool applyPortSettings(const Section& block, CError& errors)

@@ -11,5 +11,23 @@ bool hasControllerSettings(const Section& block);
 /// False after an error that ends the run.
 [[nodiscard]] bool applyControllerSettings(const Section& block, CError& errors);
 
+/// What a controller will hold, of what its settings are judged by, once -reset has cleared it and the script has built
+/// on it.
+struct RebuiltController {
+    bool hasLogicalDrives = false;
+    bool cachesOnSsd = false;
+};
+
+/// Judges the settings as applyControllerSettings applies them, on the controller as the tree shows it before -reset
+/// clears it and as `rebuilt` tells what the script leaves on it, and reports what the apply would report; nothing is
+/// sent. Only what turns on the controller alone is judged: what turns on which logical drives it will hold (those that
+/// the boot volumes name, those that use the cache) and the port modes are left to the apply. False after an error that
+/// ends the run, or that it goes on after.
+[[nodiscard]] bool judgeControllerSettings(const Section& block, const RebuiltController& rebuilt, CError& errors);
+
+/// Judges the spare activation mode that the block asks for, which the run sets once the controller is cleared and
+/// again after each array, as judgeControllerSettings judges the settings. False after an error that ends the run.
+[[nodiscard]] bool judgeSpareActivation(const Section& block, CError& errors);
+
 /// A port that the controller does not have is passed over.
 [[nodiscard]] bool applyPortSettings(const Section& block, CError& errors);

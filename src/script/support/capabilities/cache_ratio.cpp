@@ -48,22 +48,29 @@ void checkShare(CError& errors, const Core::Capability& readShares, const std::s
 
 /// Whether the controller offers the accelerator. If not, the error shows the statement with an equals sign and the
 /// reason when the controller says why it refuses, and with a colon when it does not.
-bool checkAvailable(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead)
+bool checkAvailable(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead,
+                    const CacheJudgement* judged)
 {
     const std::string_view keyword = isRead ? "READCACHE" : "WRITECACHE";
     const std::string listed = ". Command \"" + std::string(keyword) + "=" + value + "\" is not available.";
     const std::string unlisted = ". Command \"" + std::string(keyword) + ":" + value + "\" is not available.";
     const Step step = {kOperation, {CError::InvalidCommand, {.prefix = listed, .fallback = unlisted}}};
-    return step.checkAvailable(controller, errors);
+    if (!judged)
+        return step.checkAvailable(controller, errors);
+    const std::string reason = judged->verdict.GetUnavailableReason();
+    if (!judged->verdict)
+        step.reportUnavailable(reasonOrNone(reason), errors);
+    return judged->verdict.IsAvailable();
 }
 
 } // namespace
 
-std::string getCacheRatioValue(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead)
+std::string getCacheRatioValue(CError& errors, const Core::DevicePtr& controller, const std::string& value, bool isRead,
+                               const CacheJudgement* judged)
 {
-    if (checkAvailable(errors, controller, value, isRead)) {
-        if (const Core::CapabilityPtr readShares =
-                findArgumentClass(getCapabilities(controller, kOperation), ATTR_NAME_CACHE_RATIO_READ_PERCENT))
+    if (checkAvailable(errors, controller, value, isRead, judged)) {
+        const Core::CapabilityPtr offer = judged ? judged->offer : getCapabilities(controller, kOperation);
+        if (const Core::CapabilityPtr readShares = findArgumentClass(offer, ATTR_NAME_CACHE_RATIO_READ_PERCENT))
             checkShare(errors, *readShares, value, isRead);
     }
 

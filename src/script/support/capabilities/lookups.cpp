@@ -60,10 +60,15 @@ bool hasCapabilityOption(const Core::DevicePtr& device, const Core::OperationPtr
     return findCapability(getCapabilities(device, operation), argument, value) != nullptr;
 }
 
+bool isWithinCapabilityRange(const Core::CapabilityPtr& root, std::string_view argument, const std::string& value)
+{
+    return admits(findArgumentClass(root, argument), parseInteger(value));
+}
+
 bool isWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument,
                              const std::string& value)
 {
-    return admits(findArgumentClass(getCapabilities(device, operationName), argument), parseInteger(value));
+    return isWithinCapabilityRange(getCapabilities(device, operationName), argument, value);
 }
 
 bool isLengthWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName,

@@ -28,6 +28,8 @@ std::string getDefaultCapabilityValue(const Core::CapabilityPtr& node, std::stri
 bool hasCapabilityOption(const Core::DevicePtr& device, const Core::OperationPtr& operation, std::string_view argument,
                          std::string_view value);
 
+/// False only when a top-level argument below `root` has a bound that excludes the value.
+bool isWithinCapabilityRange(const Core::CapabilityPtr& root, std::string_view argument, const std::string& value);
 /// False only when a top-level argument of an available operation has a bound that excludes the value.
 bool isWithinCapabilityRange(const Core::DevicePtr& device, std::string_view operationName, std::string_view argument,
                              const std::string& value);

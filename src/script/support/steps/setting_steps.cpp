@@ -45,14 +45,19 @@ void accelerate(const Core::DevicePtr& array, const std::string& mode, CError& e
 
 } // namespace
 
-bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statement, CError& errors)
+bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statement, CError& errors,
+                  const Core::FilterReturn* judged)
 {
     if (!statement)
         return true;
 
-    return runOperation(
-        controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text, statement, errors,
-        [&](std::string detail) { errors.addError(CError::InvalidSpareActivationMode, std::move(detail)); });
+    const auto report = [&](std::string detail) {
+        errors.addError(CError::InvalidSpareActivationMode, std::move(detail));
+    };
+    if (judged)
+        return judgeOperation(*judged, ATTR_NAME_SPARE_MODE, statement->m_text, statement, report);
+    return runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text, statement,
+                        errors, report);
 }
 
 bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, CError& errors)
@@ -66,8 +71,15 @@ bool setPortMode(const Core::DevicePtr& port, const std::string& mode, CError& e
 }
 
 bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay,
-                              const std::string& extendedDelay, const std::string& parallelCount, CError& errors)
+                              const std::string& extendedDelay, const std::string& parallelCount, CError& errors,
+                              const Core::FilterReturn* judged)
 {
+    if (judged) {
+        const std::string reason = judged->GetUnavailableReason();
+        if (!*judged)
+            kSetParameters.reportUnavailable(reasonOrNone(reason), errors);
+        return judged->IsAvailable();
+    }
     if (!kSetParameters.checkAvailable(controller, errors))
         return false;
 

@@ -10,8 +10,12 @@
 class CError;
 struct CommandType;
 
+// Where `judged` is given, the operation is judged by it in place of the tree, as a trial before a change judges it,
+// and nothing is sent.
+
 /// Does nothing without a statement.
-[[nodiscard]] bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statement, CError& errors);
+[[nodiscard]] bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statement, CError& errors,
+                                const Core::FilterReturn* judged = nullptr);
 
 [[nodiscard]] bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, CError& errors);
 [[nodiscard]] bool setPortMode(const Core::DevicePtr& port, const std::string& mode, CError& errors);
@@ -20,7 +24,7 @@ struct CommandType;
 /// caller reads the controller again first where an earlier statement may have changed it.
 [[nodiscard]] bool setSurfaceScanParameters(const Core::DevicePtr& controller, const std::string& delay,
                                             const std::string& extendedDelay, const std::string& parallelCount,
-                                            CError& errors);
+                                            CError& errors, const Core::FilterReturn* judged = nullptr);
 
 /// `number` counts from 1.
 [[nodiscard]] bool reorderLogicalDrive(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive,

@@ -53,6 +53,13 @@ std::string commandText(const std::string& argument, const std::string& value, c
     return std::string(statement->m_keyword) + (showsValue ? "=" + statement->shown(value) : "");
 }
 
+/// `reasonKey` is null when the device lists no reason.
+std::string notAvailable(const std::string& command, const std::string* reasonKey)
+{
+    const std::string text = " Command \"" + command + "\" is not available.";
+    return word({.prefix = text, .fallback = text}, reasonKey);
+}
+
 /// Stands in for the reason of a failure that has none.
 std::string originOf(const std::string& command, const CommandType* statement)
 {
@@ -93,6 +100,11 @@ std::string getUnavailableReasonText(const Wording& wording, const Core::DeviceP
         return word(wording, nullptr);
     const std::string reason = refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON);
     return word(wording, &reason);
+}
+
+std::string wordReason(const Wording& wording, const std::string* reasonKey)
+{
+    return word(wording, reasonKey);
 }
 
 std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result)
@@ -177,8 +189,9 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
     const std::string command = commandText(argument, value, statement);
     if (!device->HasOperation(operationName)) {
         if (checkRefusalReadable(device, operationName, errors)) {
-            const std::string notAvailable = " Command \"" + command + "\" is not available.";
-            report(getUnavailableReasonText({.prefix = notAvailable, .fallback = notAvailable}, device, operationName));
+            const auto refusal = device->GetUnavailableOperation(operationName);
+            const std::string reason = refusal ? refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON) : "";
+            report(notAvailable(command, refusal ? &reason : nullptr));
         }
         return false;
     }
@@ -195,4 +208,14 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
                                    const CommandType* statement)
 {
     return getFailureReasonText({".  ", ".", originOf(command, statement)}, result);
+}
+
+bool judgeOperation(const Core::FilterReturn& judged, const std::string& argument, const std::string& value,
+                    const CommandType* statement, const DetailReport& report)
+{
+    if (judged)
+        return true;
+    const std::string reason = judged.GetUnavailableReason();
+    report(notAvailable(commandText(argument, value, statement), reasonOrNone(reason)));
+    return false;
 }

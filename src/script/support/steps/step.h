@@ -30,6 +30,14 @@ inline constexpr Wording kReasonAfterColon = {":", "."};
 
 std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device,
                                      std::string_view operationName);
+/// The same for a reason that was judged in place of the tree; null where it lists none.
+std::string wordReason(const Wording& wording, const std::string* reasonKey);
+
+/// The reason of a refusal that was judged in place of the tree, where it lists one: an empty reason stands for none.
+inline const std::string* reasonOrNone(const std::string& reason)
+{
+    return reason.empty() ? nullptr : &reason;
+}
 std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result);
 
 /// An operation, with the reports for its being unavailable and for its failing. A step never reenumerates.
@@ -97,3 +105,9 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
 [[nodiscard]] bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
                                 const std::string& argument, const std::string& value, const CommandType* statement,
                                 CError& errors, const DetailReport& report);
+
+/// Reports, as runOperation reports an operation that the device does not offer, the refusal of an operation that is
+/// judged otherwise than by the tree, as a trial before a change judges it; nothing is sent. True where it is not
+/// refused.
+[[nodiscard]] bool judgeOperation(const Core::FilterReturn& judged, const std::string& argument,
+                                  const std::string& value, const CommandType* statement, const DetailReport& report);
