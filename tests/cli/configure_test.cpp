@@ -627,9 +627,11 @@ TEST(Reset, BuildsTheCaptureOfArraysThatTheirLogicalDrivesFill)
 /// A spare is given once its array is made, so the spares that the cleared controller cannot give are refused before
 /// the clearing too, with the error of the blank twin; and a count of them takes the drives that it takes there, so
 /// that a later array that names one is refused so. The controller in slot 1 has eight drives alike; that in slot 2
-/// has SSDs for a caching array.
+/// has SSDs for a caching array and disks that grow smaller; that in slot 3 has no roaming spares.
 TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
 {
+    const std::string second = "Array= A / Drive= 1I:1:8 / LogicalDrive= 1 / Controller= Slot 2 / ";
+    const std::string third = "Array= A / Drive= 1I:1:8 / LogicalDrive= 1 / Controller= Slot 3 / ";
     const struct {
         const char* name;
         std::string statements;
@@ -660,11 +662,30 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
          "LogicalDrive= 1 / RAID= 1 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / OnlineSpare= 1I:1:8 / "
          "CachingLogicalDrive= 2 / CachedLogicalDrive= 1",
          2877},
+        {"a named spare of another kind of drive",
+         second + "Array= A / Drive= 1I:1:3, 1I:1:4 / OnlineSpare= 1I:1:6 / LogicalDrive= 1 / RAID= 1", 2833},
+        {"a named spare smaller than the drives of its array",
+         second + "Array= A / Drive= 1I:1:2, 1I:1:3 / OnlineSpare= 1I:1:4 / LogicalDrive= 1 / RAID= 1", 2833},
+        {"a count of spares that takes a drive smaller than those of its array",
+         second + "Array= A / Drive= 1I:1:2, 1I:1:3 / OnlineSpare= 2 / LogicalDrive= 1 / RAID= 1", 2833},
+        {"AutoReplace spares where the controller has no roaming spares",
+         third + "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:3 / "
+                 "LogicalDrive= 1 / RAID= 1",
+         2833},
+        {"a spare mode there",
+         third + "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= Dedicated / OnlineSpare= 1 / "
+                 "LogicalDrive= 1 / RAID= 1",
+         2833},
+        {"AutoReplace without spares there",
+         third + "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / LogicalDrive= 1 / RAID= 1", 2833},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json withSsds = mixedController(logicalDrives);
         withSsds["slot"] = 2;
-        return serverOf({controllerWith(logicalDrives), withSsds});
+        json withoutRoaming = controllerWith(logicalDrives);
+        withoutRoaming["slot"] = 3;
+        withoutRoaming["features"]["roamingSpares"] = false;
+        return serverOf({controllerWith(logicalDrives), withSsds, withoutRoaming});
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -676,8 +697,8 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
         EXPECT_THAT(outcome.errorCodes(), Contains(row.error)) << outcome;
         EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
         EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
-        EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
-        EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
+        for (int controller = 0; controller < 3; ++controller)
+            EXPECT_THAT(dataOn(tool, controller), ElementsAre("first", "second"));
     }
 }
 
@@ -767,6 +788,67 @@ TEST(Reset, AppliesTheSettingsThatTheRebuiltControllerTakes)
         EXPECT_EQ(outcome.status, 0) << outcome;
         EXPECT_THAT(dataOn(tool), ElementsAre("")) << outcome;
     }
+}
+
+/// The clearing turns predictive spare activation off, and the script's statement turns it on again before the arrays
+/// are made, so what RAID 0 and its spares may have, and whether a drive that predicts its failure (1I:1:8) may join an
+/// array, are judged in that mode, not in the one that the controller has before the clearing. The blank twin is the
+/// controller as the clearing leaves it.
+TEST(Reset, JudgesSparesInTheSpareActivationModeThatTheRunSets)
+{
+    constexpr char kRaid0WithSpare[] =
+        "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:3 / LogicalDrive= 1 / RAID= 0";
+    const std::string roamingRaid0 =
+        "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:3 / LogicalDrive= 1 / "
+        "RAID= 0";
+    const struct {
+        const char* name;
+        bool isPredictive;
+        std::string statements;
+        int error; // 0: it builds
+    } cases[] = {
+        {"RAID 0 with a spare, the mode left as the clearing leaves it", true, kRaid0WithSpare, 2877},
+        {"RAID 0 with a spare, the mode turned off", true,
+         "PredictiveSpareActivation= Disable / " + std::string(kRaid0WithSpare), 2877},
+        {"RAID 0 on an array of roaming spares", true,
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / LogicalDrive= 1 / RAID= 0", 2842},
+        {"RAID 0 with a spare, the mode turned on", false,
+         "PredictiveSpareActivation= Enable / " + std::string(kRaid0WithSpare), 0},
+        {"RAID 0 with roaming spares, the mode turned on", false, "PredictiveSpareActivation= Enable / " + roamingRaid0,
+         0},
+        {"RAID 0 with roaming spares, the mode kept on", true, "PredictiveSpareActivation= Enable / " + roamingRaid0,
+         0},
+        {"a drive that predicts its failure, the mode turned on", false,
+         "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:7, 1I:1:8 / LogicalDrive= 1 / RAID= 1", 2829},
+        {"a drive that predicts its failure, the mode that the clearing turns off", true,
+         "Array= A / Drive= 1I:1:7, 1I:1:8 / LogicalDrive= 1 / RAID= 1", 0},
+    };
+    const auto serverWith = [](const char* logicalDrives, bool isPredictive) {
+        json controller = controllerWith(logicalDrives);
+        controller["drives"][7]["predictiveFailure"] = true;
+        if (isPredictive)
+            controller["parameters"]["driveConfigurationFlags"] = 128;
+        return serverOf({controller});
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(serverWith(kInUse, row.isPredictive));
+        const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverWith("{}", false)).apply(script(kConfigure + row.statements));
+
+        EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        if (row.error == 0)
+            continue;
+        EXPECT_THAT(outcome.errorCodes(), Contains(row.error)) << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
+
+    // A controller without logical drives is not cleared and keeps its mode, so -reset ends there as the configure.
+    const std::string statements = script(kConfigure + roamingRaid0);
+    const Outcome onBlank = CommandRunner(serverWith("{}", true)).apply(statements, {"-reset"});
+    EXPECT_EQ(onBlank.errors, CommandRunner(serverWith("{}", true)).apply(statements).errors);
 }
 
 TEST(Matching, FindsTheControllersThatAScriptNames)

@@ -47,11 +47,15 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& controlle
 
     std::shared_ptr<Schema::Array> array;
     Core::OperationReturn result = addArray(m_purpose, drives, controller, array);
-    if (result && isArgument(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING)) {
-        array->SetSpareRebuildMode(Schema::SpareRebuildMode::Roaming);
-        array->SetAttribute(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING);
-    }
+    if (result && isArgument(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING))
+        makeSparesRoam(*array);
     return result;
+}
+
+void makeSparesRoam(Schema::Array& array)
+{
+    array.SetSpareRebuildMode(Schema::SpareRebuildMode::Roaming);
+    array.SetAttribute(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING);
 }
 
 Core::OperationReturn WriteCreateArray::createArray(ArrayPurpose purpose, const DriveSelection& drives,

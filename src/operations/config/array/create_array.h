@@ -49,6 +49,9 @@ protected:
     const char* pNameImpl() const override { return Interface::Vocabulary::OPERATION_WRITE_CREATE_CACHING_ARRAY; }
 };
 
+/// Gives a new array the roaming rebuild mode, which its logical drives take on when they are made.
+void makeSparesRoam(Schema::Array& array);
+
 /// Whether a drive that is unassigned, or that a clearing would leave so, can be in a new array for that purpose.
 bool canJoinNewArray(const Core::Device& drive, const Core::Device& controller, ArrayPurpose purpose);
 

@@ -160,13 +160,17 @@ private:
     const Core::Device& m_controller;
 };
 
+/// Only a controller with roaming spares offers a choice of mode, and it offers a mode only with a drive for it.
+bool offersMode(const SpareField& field, const Core::Device& controller, bool mayRoam, SpareRebuildMode mode)
+{
+    return controller.IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) &&
+           (mode == SpareRebuildMode::Dedicated || mayRoam) && SpareOffer(field, controller).hasDrivesFor(mode);
+}
+
 bool hasDrivesFor(const SpareField& field, const Core::Device& controller, bool mayRoam)
 {
-    const SpareOffer offer(field, controller);
-    if (offer.hasDrivesFor(SpareRebuildMode::Dedicated))
-        return true;
-    return controller.IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED) && mayRoam &&
-           offer.hasDrivesFor(SpareRebuildMode::Roaming);
+    return SpareOffer(field, controller).hasDrivesFor(SpareRebuildMode::Dedicated) ||
+           offersMode(field, controller, mayRoam, SpareRebuildMode::Roaming);
 }
 
 } // namespace
@@ -228,26 +232,57 @@ bool hasSpareCandidates(const Schema::Array& array)
     return hasDrivesFor(fieldOf(array, *controller), *controller, mayRoam(array, *controller));
 }
 
-bool hasSpareCandidates(const PlannedArray& array, const Core::Device& controller)
+namespace {
+
+bool mayRoam(const PlannedArray& array, const Core::Device& controller)
 {
-    const bool mayRoam = rebuildsPredictively(controller) || !array.hasRaid0Drive;
-    return hasDrivesFor(fieldOf(array, controller), controller, mayRoam);
+    return rebuildsPredictively(controller) || !array.hasRaid0Drive;
 }
 
-Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::Array& array,
+/// `isDataDrive` tells whether the drive holds data then.
+Core::OperationReturn checkCanStandBy(const Core::Device& drive, const SpareField& field, bool isDataDrive,
                                       const Core::Device& controller)
 {
     const std::string status = drive.GetValueFor(ATTR_NAME_STATUS);
     if (status != ATTR_VALUE_STATUS_OK &&
         (status != ATTR_VALUE_STATUS_PREDICTIVE_FAILURE || rebuildsPredictively(controller)))
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_STATUS_NOT_OK);
-    if (drive.GetValueFor(ATTR_NAME_INTERFACE) != array.GetValueFor(ATTR_NAME_INTERFACE) ||
-        drive.HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_DATA))
+    if (drive.GetValueFor(ATTR_NAME_INTERFACE) != field.interface || isDataDrive)
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
-    if (drive.HasAttribute(ATTR_NAME_TOTAL_BLOCKS) &&
-        !isLargeEnough(drive, array.GetNumber(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE)))
+    if (drive.HasAttribute(ATTR_NAME_TOTAL_BLOCKS) && !isLargeEnough(drive, field.blocksPerDrive))
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_SPARE_DRIVE_SIZE_TOO_SMALL);
     return Core::success();
+}
+
+} // namespace
+
+bool hasSpareCandidates(const PlannedArray& array, const Core::Device& controller)
+{
+    return hasDrivesFor(fieldOf(array, controller), controller, mayRoam(array, controller));
+}
+
+bool offersSpareMode(const PlannedArray& array, const Core::Device& controller, std::string_view mode)
+{
+    const bool isDedicated = mode == ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED;
+    if (!isDedicated && mode != ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING)
+        return false;
+    return offersMode(fieldOf(array, controller), controller, mayRoam(array, controller),
+                      isDedicated ? SpareRebuildMode::Dedicated : SpareRebuildMode::Roaming);
+}
+
+Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::Array& array,
+                                      const Core::Device& controller)
+{
+    const SpareField field{.interface = array.GetValueFor(ATTR_NAME_INTERFACE),
+                           .blocksPerDrive = array.GetNumber(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE)};
+    return checkCanStandBy(drive, field, drive.HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_DATA),
+                           controller);
+}
+
+Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const PlannedArray& array,
+                                      const Core::Device& controller)
+{
+    return checkCanStandBy(drive, fieldOf(array, controller), false, controller);
 }
 
 } // namespace Operations

@@ -33,8 +33,15 @@ struct PlannedArray {
 /// Whether the spare operation will offer the array anything once it is made.
 bool hasSpareCandidates(const PlannedArray& array, const Core::Device& controller);
 
+/// Whether the spare operation will offer the array that rebuild mode once it is made.
+bool offersSpareMode(const PlannedArray& array, const Core::Device& controller, std::string_view mode);
+
 /// Fails with the reason why the drive cannot be a spare of the array.
 Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const Schema::Array& array,
+                                      const Core::Device& controller);
+
+/// The same for an array that a change is to make, of a drive that is unassigned or a spare then.
+Core::OperationReturn checkCanBeSpare(const Core::Device& drive, const PlannedArray& array,
                                       const Core::Device& controller);
 
 } // namespace Operations

@@ -10,6 +10,7 @@
 #include "operations/config/cache/ssd/cache_volume_arguments.h"
 #include "operations/config/cache/ssd/cacheable_volumes.h"
 #include "operations/config/cache/ssd/create_caching_logical_drive.h"
+#include "operations/config/clearing/clear_configuration.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/logical_drive.h"
@@ -42,6 +43,28 @@ ClearedController::ClearedController(const Core::DevicePtr& controller)
         if (isFreedByClearing(*drive))
             m_unassigned.push_back(drive);
     }
+    if (controller->HasAttribute(ATTR_NAME_PREDICTIVE_SPARE_REBUILD))
+        m_readSpareActivation = controller->GetValueFor(ATTR_NAME_PREDICTIVE_SPARE_REBUILD);
+    // A controller without logical drives is not cleared, and keeps its mode. The tree has no write operations yet.
+    auto* arrayController = dynamic_cast<Schema::ArrayController*>(controller.get());
+    if (arrayController && Operations::WriteClearConfiguration().availability(*arrayController))
+        setPredictiveSpareRebuild(false);
+}
+
+ClearedController::~ClearedController()
+{
+    if (m_readSpareActivation)
+        m_controller->SetAttribute(ATTR_NAME_PREDICTIVE_SPARE_REBUILD, *m_readSpareActivation);
+    else
+        m_controller->RemoveAttribute(ATTR_NAME_PREDICTIVE_SPARE_REBUILD);
+}
+
+void ClearedController::setPredictiveSpareRebuild(bool isOn)
+{
+    if (m_controller->IsAttributeTrue(ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED))
+        m_controller->SetAttribute(ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+                                   isOn ? ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED
+                                        : ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED);
 }
 
 std::optional<std::size_t> ClearedController::findArray(const std::string& id) const
@@ -201,10 +224,8 @@ Core::DeviceList ClearedController::dedicatedSpares() const
 
 void ClearedController::planLayout(std::size_t array, const Core::DeviceList& drives, const std::string& spareMode)
 {
-    // Whether RAID 0 may have roaming spares depends on the predictive spare activation, which the run sets anew after
-    // the clearing has brought the controller's defaults back.
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
-    if (!controller || spareMode == ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING)
+    if (!controller)
         return;
     const Operations::PhysicalDrives dataDrives = physicalDrives(drives);
 
@@ -213,6 +234,8 @@ void ClearedController::planLayout(std::size_t array, const Core::DeviceList& dr
     if (!Operations::WriteCreateArray::createArray(
             Operations::ArrayPurpose::Data, Operations::DriveSelection(*controller, dataDrives), *controller, planned))
         return;
+    if (spareMode == ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING)
+        Operations::makeSparesRoam(*planned);
     Operations::ReadArrayInfo::describePlanned(*planned, dataDrives);
     m_plannedArrays[array] = {.array = std::move(planned), .dataDrives = dataDrives};
 }

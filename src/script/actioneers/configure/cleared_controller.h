@@ -8,7 +8,9 @@
 #include "script/actioneers/steps/spare_selection.h"
 
 #include <map>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 /// A controller as the clearing of its configuration leaves it: no array, no logical drive, and every drive that an
@@ -21,6 +23,9 @@
 class ClearedController {
 public:
     explicit ClearedController(const Core::DevicePtr& controller);
+    ~ClearedController();
+    ClearedController(const ClearedController&) = delete;
+    ClearedController& operator=(const ClearedController&) = delete;
 
     const Core::DevicePtr& device() const { return m_controller; }
     const Core::DeviceList& unassigned() const { return m_unassigned; }
@@ -57,12 +62,18 @@ public:
     Operations::PlannedArray plannedArray(std::size_t array, bool hasRaid0Drive, bool hasFaultTolerantDrive) const;
     /// Makes them its spares in that rebuild mode; they are no longer unassigned.
     void addSpares(std::size_t array, const Core::DeviceList& spares, const std::string& mode);
-    /// Lays a data array out as its creation would, of the drives of its data, unless its section asks for roaming
-    /// spares. Nothing is sent.
+    /// Lays a data array out as its creation would, of the drives of its data and in the spare mode that its section
+    /// asks. Nothing is sent.
     void planLayout(std::size_t array, const Core::DeviceList& drives, const std::string& spareMode);
     /// The array as the creation of its next logical drive will find it, outside the tree; null where it is not laid
     /// out.
     Schema::Array* plannedLayout(std::size_t array) const;
+    /// Whether the controller activates spares predictively, which the run sets anew: the clearing turns it off where
+    /// the controller can have it and has something to clear, and the script's spare activation statement sets it
+    /// before the arrays are made and after each array section. The rules that the trial asks read it from the
+    /// controller, so the controller shows the mode of the view while the view lives, and the mode that was read once
+    /// it is gone. Where the controller cannot switch, nothing changes it.
+    void setPredictiveSpareRebuild(bool isOn);
 
     /// Lays the caching array out as its creation would, of its drives. Nothing is sent.
     void planCachingArray(const Core::DeviceList& drives);
@@ -121,4 +132,6 @@ private:
     /// each.
     std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;
     std::vector<bool> m_isSizeKnown;
+    /// The controller's predictive spare rebuild as it was read.
+    std::optional<std::string> m_readSpareActivation;
 };

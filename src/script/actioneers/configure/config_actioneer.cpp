@@ -95,11 +95,16 @@ bool checkRaid0Sections(const Sections& sections, CError& errors)
     return isSound;
 }
 
+bool isPredictiveActivation(const CommandType* statement)
+{
+    return statement && statement->m_text == ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD;
+}
+
 /// Only with predictive activation can a RAID 0 array have spares, so it must be in force before any is built.
 void requestPredictiveActivation(const Section& block)
 {
     const CommandType* statement = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
-    if (!statement || statement->m_text != ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD)
+    if (!isPredictiveActivation(statement))
         return;
 
     // The mode is set again after each array, and a refusal or a failure is reported there.
@@ -146,9 +151,11 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
     if (!sections || !checkRaid0Sections(*sections, m_error))
         return false;
 
+    if (isPredictiveActivation(block.findStatement(PREDICTIVE_SPARE_ACTIVATION)))
+        controller.setPredictiveSpareRebuild(true);
     const bool builds = std::ranges::all_of(*sections, [&](const Section& section) {
         if (!section.has(ARRAYR0))
-            return checkArrayBuildsOn(controller, section);
+            return checkArrayBuildsOn(controller, block, section);
         if (const std::string refusal = controller.newArrayRefusal(); !refusal.empty()) {
             reportRaid0ArraysRefused(refusal, m_error);
             return false;
@@ -159,12 +166,13 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
                               m_error, &controller.unassigned());
         if (drives)
             controller.addRaid0Arrays(*drives, m_error);
+        restoreSpareActivationOn(controller, block);
         return drives.has_value();
     });
     return builds && judgeControllerSettings(block, controller.rebuilt(), m_error);
 }
 
-bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const Section& section)
+bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const workPair& block, const Section& section)
 {
     const std::string& id = section.statements.front()->m_text;
     const ArrayRequest request = arrayRequestOf(section);
@@ -183,8 +191,13 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
             selectArrayDrives(controller.device(), request, m_error, &controller.unassigned());
         if (drives.empty())
             return false;
-        // As the controller refuses such an array when it is made.
-        if (drives.size() > Operations::maxDrivesPerArray(*controller.device())) {
+        // As the creation refuses a drive that the spare activation mode keeps out of arrays, and the controller
+        // an array of too many drives.
+        const auto isFit = [&](const Core::DevicePtr& drive) {
+            return Operations::isFitToJoin(*drive, *controller.device());
+        };
+        if (!std::ranges::all_of(drives, isFit) ||
+            drives.size() > Operations::maxDrivesPerArray(*controller.device())) {
             m_error.addError(CError::CannotCreateArray);
             return false;
         }
@@ -210,8 +223,10 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
             return true;
         });
 
-    return builds &&
-           (!asksForSpares(section.lastValue(ONLINE_SPARE)) || checkSparesOn(controller, *array, section, *drives));
+    if (!builds)
+        return false;
+    restoreSpareActivationOn(controller, block);
+    return checkSparesOn(controller, *array, section, *drives);
 }
 
 /// As the creation of a cache volume judges it, in its order: the caching array's offer, the logical drive that it
@@ -240,19 +255,26 @@ bool CConfigActioneer::checkCachingOn(const ClearedController& controller, const
                                                       controller.knowsCachingRoom(), m_error);
 }
 
-/// As the run gives a new array its spares once it has made its logical drives: the configure's error where the
-/// array will not take spares or the list cannot be had, and otherwise the spares leave the drives that later arrays
-/// can have. Where the view cannot tell what the spare operation will judge from, it judges nothing and takes only the
-/// drives named one by one.
+/// As the run gives a new array its spares, or another rebuild mode, once it has made its logical drives: the
+/// configure's error where the array will not take spares, the list cannot be had, the mode is not offered or the
+/// spare operation refuses a drive, and otherwise the spares leave the drives that later arrays can have. Where the
+/// view cannot tell what the spare operation will judge from, it judges nothing and takes only the drives named one by
+/// one.
 bool CConfigActioneer::checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
                                      const Sections& logicalDrives)
 {
     const std::string spares = section.lastValue(ONLINE_SPARE);
     const std::string mode = section.lastValue(ONLINE_SPARE_MODE);
-    const std::optional<Operations::PlannedArray> planned = planArray(controller, array, section, logicalDrives);
     auto* device = dynamic_cast<Schema::ArrayController*>(controller.device().get());
+    // The array is made in the mode asked, but only a controller with roaming spares keeps any other than dedicated.
+    const bool changesMode = mode == ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING && device &&
+                             !device->IsAttributeTrue(ATTR_NAME_ROAMING_SPARES_SUPPORTED);
+    if (!asksForSpares(spares) && !changesMode)
+        return true;
+
+    const std::optional<Operations::PlannedArray> planned = planArray(controller, array, section, logicalDrives);
     if (!planned || !device) {
-        if (!isNumber(spares) && spares != kAllDrives && spares != OptionWord::kYes) {
+        if (asksForSpares(spares) && !isNumber(spares) && spares != kAllDrives && spares != OptionWord::kYes) {
             const DriveChoice choice = selectPhysicalDrives(
                 controller.device(), spares, {.unassignedOnly = true, .unassigned = &controller.unassigned()});
             if (choice.problems.empty())
@@ -268,32 +290,41 @@ bool CConfigActioneer::checkSparesOn(ClearedController& controller, std::size_t 
     const SpareTarget target = controller.spareTargetOf(array);
     const std::optional<Core::DeviceList> chosen =
         selectSpares(target, spares, SparePolicy::forConfigure(target, mode), m_error);
-    if (chosen)
-        controller.addSpares(array, *chosen, mode);
-    return chosen.has_value();
+    if (!chosen)
+        return false;
+    if (!mode.empty() && !Operations::offersSpareMode(*planned, *device, mode)) {
+        reportSpareModeUnavailable(m_error);
+        return false;
+    }
+    for (const Core::DevicePtr& spare : *chosen) {
+        if (const Core::OperationReturn fit = Operations::checkCanBeSpare(*spare, *planned, *device); !fit) {
+            reportSparesRefused(fit, m_error);
+            return false;
+        }
+    }
+    controller.addSpares(array, *chosen, mode);
+    return true;
 }
 
-/// What the spare operation judges a new array by: whether it is a caching array, the RAID levels of its logical
-/// drives, where the script names them or one drive leaves no other than RAID 0, and the controller's spare mode, where
-/// the script leaves it as it is.
+/// As the run sets the script's spare activation mode again after each array section.
+void CConfigActioneer::restoreSpareActivationOn(ClearedController& controller, const workPair& block)
+{
+    if (const CommandType* statement = block.findStatement(PREDICTIVE_SPARE_ACTIVATION))
+        controller.setPredictiveSpareRebuild(isPredictiveActivation(statement));
+}
+
+/// What the spare operation judges a new array by: whether it is a caching array, and the RAID levels of its logical
+/// drives, where the script names them or one drive leaves no other than RAID 0.
 std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const ClearedController& controller,
                                                                     std::size_t array, const Section& section,
-                                                                    const Sections& logicalDrives) const
+                                                                    const Sections& logicalDrives)
 {
-    const bool changesSpareMode = std::ranges::any_of(m_workPairs, [&](const workPair& block) {
-        const CommandType* statement = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
-        return block.controller == section.controller && statement &&
-               (statement->m_text == ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD) !=
-                   Operations::rebuildsPredictively(*controller.device());
-    });
     // A caching array takes no spares, whatever it holds.
     if (section.has(CACHING_ARRAY)) {
         Operations::PlannedArray caching = controller.plannedArray(array, false, false);
         caching.isCaching = true;
         return caching;
     }
-    if (changesSpareMode)
-        return std::nullopt;
 
     const bool isOneDrive = controller.dataDriveCount(array) == 1;
     bool hasRaid0Drive = isOneDrive && !logicalDrives.empty();

@@ -18,12 +18,13 @@ private:
     /// Whether every block builds on its controller as -reset leaves it; reports as the configure would where not.
     bool checkBuildsWhenCleared();
     bool checkBuildsOn(ClearedController& controller, const workPair& block);
-    bool checkArrayBuildsOn(ClearedController& controller, const Section& section);
+    bool checkArrayBuildsOn(ClearedController& controller, const workPair& block, const Section& section);
     bool checkCachingOn(const ClearedController& controller, const LogicalDriveRequest& request);
     bool checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
                        const Sections& logicalDrives);
-    std::optional<Operations::PlannedArray> planArray(const ClearedController& controller, std::size_t array,
-                                                      const Section& section, const Sections& logicalDrives) const;
+    static void restoreSpareActivationOn(ClearedController& controller, const workPair& block);
+    static std::optional<Operations::PlannedArray> planArray(const ClearedController& controller, std::size_t array,
+                                                             const Section& section, const Sections& logicalDrives);
     bool configureController(const workPair& block);
     bool resetOnce(const workPair& block);
     bool configureArrays(const workPair& block);

@@ -147,21 +147,30 @@ bool createSpares(const Section& section, const Core::DevicePtr& array, CError& 
         spares = admittedToMode(*selected, mode, " Spare will not be added.", errors);
     }
     if ((keepsSpares && !presentSparesAdmit(array, mode, errors)) || (!mode.empty() && !offersMode(array, mode))) {
-        errors.addError(CError::InvalidSpare, ": Requested spare rebuild mode is not available.");
+        reportSpareModeUnavailable(errors);
         return false;
     }
 
     const Core::OperationReturn result = replaceSpares(array, spares, mode);
-    if (!result) {
-        const CError::CommandFailing wording(errors, isFailedCommand(result));
-        errors.addError(CError::InvalidSpare, ": " + getFailureReasonText({}, result));
-    }
+    if (!result)
+        reportSparesRefused(result, errors);
     return result.IsSuccess();
 }
 
 void reportSparesUnavailable(const std::string& reason, CError& errors)
 {
     kAddSpares.reportUnavailable(&reason, errors);
+}
+
+void reportSpareModeUnavailable(CError& errors)
+{
+    errors.addError(CError::InvalidSpare, ": Requested spare rebuild mode is not available.");
+}
+
+void reportSparesRefused(const Core::OperationReturn& result, CError& errors)
+{
+    const CError::CommandFailing wording(errors, isFailedCommand(result));
+    errors.addError(CError::InvalidSpare, ": " + getFailureReasonText({}, result));
 }
 
 bool changeSpares(const Core::DevicePtr& array, const std::string& spareList, const std::string& mode, CError& errors)

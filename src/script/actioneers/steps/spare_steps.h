@@ -15,6 +15,10 @@ struct Section;
 
 /// As createSpares reports that the array's spares are not available for `reason`.
 void reportSparesUnavailable(const std::string& reason, CError& errors);
+/// As createSpares reports a rebuild mode that the array is not offered.
+void reportSpareModeUnavailable(CError& errors);
+/// As createSpares reports the spare operation's refusal.
+void reportSparesRefused(const Core::OperationReturn& result, CError& errors);
 
 /// For a reconfigure script; rediscovers the controller after a change. A mode that cannot be had is reported but
 /// yields true.
