@@ -306,7 +306,8 @@ std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const Cleare
 
 bool CConfigActioneer::configureController(const workPair& block)
 {
-    if (!resetOnce(block) || !configureEncryption(block, *m_command, m_error))
+    bool isLoggedIn = false;
+    if (!resetOnce(block, isLoggedIn) || !configureEncryption(block, *m_command, m_error, isLoggedIn))
         return false;
 
     requestPredictiveActivation(block);
@@ -317,10 +318,10 @@ bool CConfigActioneer::configureController(const workPair& block)
 }
 
 /// A later block for the same controller builds on what the first one has made.
-bool CConfigActioneer::resetOnce(const workPair& block)
+bool CConfigActioneer::resetOnce(const workPair& block, bool& isLoggedIn)
 {
     const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return !m_reset || &block != &first || resetConfiguration(block.device(), m_error);
+    return !m_reset || &block != &first || resetForBlock(block, isLoggedIn, m_error);
 }
 
 bool CConfigActioneer::configureArrays(const workPair& block)
