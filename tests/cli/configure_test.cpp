@@ -624,6 +624,48 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
     }
 }
 
+/// The clearing frees the drives of the arrays, but leaves a drive that has failed as it is: a new array or a one-drive
+/// array of it is refused before the clearing, as the blank twin refuses it. Drive 1I:1:3 of array A and the free
+/// 1I:1:7 have failed.
+TEST(Reset, RefusesBeforeClearingAFailedDriveThatTheScriptTakes)
+{
+    const struct {
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"Array= A / Drive= 1I:1:1, 1I:1:3 / LogicalDrive= 1 / RAID= 1", 2829},
+        {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Array= B / Drive= 1I:1:7 / LogicalDrive= 2", 2829},
+        {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / ArrayR0= 1I:1:6, 1I:1:7", 3105},
+        {"ArrayR0= *", 3105},
+    };
+    const auto serverWith = [](const char* logicalDrives) {
+        json controller = controllerWith(logicalDrives);
+        for (const int drive : {2, 6})
+            controller["drives"][drive]["failed"] = true;
+        return serverOf({controller});
+    };
+    for (const auto& [statements, error] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverWith(kInUse));
+        const Outcome outcome = tool.apply(script(kConfigure + statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverWith("{}")).apply(script(kConfigure + statements));
+
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
+
+    // The drives that have not failed still build.
+    CommandRunner tool(serverWith(kInUse));
+    const Outcome outcome =
+        tool.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / "
+                                       "ArrayR0= 1I:1:4, 1I:1:8"),
+                   {"-reset"});
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(dataOn(tool), ElementsAre("", "", ""));
+}
+
 TEST(Matching, FindsTheControllersThatAScriptNames)
 {
     const struct {
