@@ -624,24 +624,31 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
     }
 }
 
-/// The clearing frees the drives of the arrays, but leaves a drive that has failed as it is: a new array or a one-drive
-/// array of it is refused before the clearing, as the blank twin refuses it. Drive 1I:1:3 of array A and the free
-/// 1I:1:7 have failed.
-TEST(Reset, RefusesBeforeClearingAFailedDriveThatTheScriptTakes)
+/// The clearing frees the drives of the arrays, but leaves a drive that has failed as it is, and a caching array takes
+/// only SSDs: where the creation of an array or of one-drive arrays refuses the drives that the script gives it, -reset
+/// refuses before the clearing, as the blank twin refuses. Drives 1I:1:6 to 1I:1:8 are smaller SSDs; 1I:1:5 of array B
+/// and the free 1I:1:7 have failed.
+TEST(Reset, RefusesBeforeClearingDrivesThatTheCreationRefuses)
 {
     const struct {
         std::string statements;
         int error;
     } cases[] = {
-        {"Array= A / Drive= 1I:1:1, 1I:1:3 / LogicalDrive= 1 / RAID= 1", 2829},
+        {"Array= A / Drive= 1I:1:1, 1I:1:5 / LogicalDrive= 1 / RAID= 1", 2829},
         {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Array= B / Drive= 1I:1:7 / LogicalDrive= 2", 2829},
         {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / ArrayR0= 1I:1:6, 1I:1:7", 3105},
         {"ArrayR0= *", 3105},
+        // A count takes the largest free drives.
+        {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / CachingArray= B / Drive= 2 / CachingLogicalDrive= 2 / "
+         "CachedLogicalDrive= 1",
+         2829},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json controller = controllerWith(logicalDrives);
-        for (const int drive : {2, 6})
-            controller["drives"][drive]["failed"] = true;
+        for (int index = 5; index < 8; ++index)
+            controller["drives"][index].update({{"interface", "SASSSD"}, {"blocks", 209717248}});
+        for (const int index : {4, 6})
+            controller["drives"][index]["failed"] = true;
         return serverOf({controller});
     };
     for (const auto& [statements, error] : cases) {
@@ -656,12 +663,13 @@ TEST(Reset, RefusesBeforeClearingAFailedDriveThatTheScriptTakes)
         EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
     }
 
-    // The drives that have not failed still build.
+    // The drives that have not failed still build, and SSDs make a caching array.
     CommandRunner tool(serverWith(kInUse));
-    const Outcome outcome =
-        tool.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / "
-                                       "ArrayR0= 1I:1:4, 1I:1:8"),
-                   {"-reset"});
+    const Outcome outcome = tool.apply(
+        script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 500000 / "
+                            "ArrayR0= 1I:1:3 / CachingArray= C / Drive= 1I:1:6, 1I:1:8 / CachingLogicalDrive= 3 / "
+                            "CachedLogicalDrive= 1 / RAID= 1 / Size= 20400"),
+        {"-reset"});
     EXPECT_TRUE(outcome.isClean()) << outcome;
     EXPECT_THAT(dataOn(tool), ElementsAre("", "", ""));
 }

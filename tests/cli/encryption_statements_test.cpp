@@ -576,6 +576,10 @@ TEST(EncryptionStatements, ResetTriesTheLoginBeforeItClears)
         {configure + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / " + newArray, 3049, {0x14}},
         {automatic + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1", 3049, {0x14}},
         {configure + "EncryptionUser= Crypto / " + newArray, 3049, {}},
+        {configure + "ClearConfigurationWithDataLoss= Yes / EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / " +
+             newArray,
+         3049,
+         {0x14}},
         {configure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / " + newArray, 0, {0x14}},
         {automatic + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw", 0, {0x14}},
     };

@@ -4,8 +4,6 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
-#include "operations/config/array/drive_rules.h"
-#include "operations/config/array/drive_selection.h"
 #include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/manage_spares.h"
@@ -96,19 +94,6 @@ bool checkRaid0Sections(const Sections& sections, CError& errors)
     return isSound;
 }
 
-/// As the creation refuses a drive whose state keeps it out of every array, which the clearing leaves as it is: the
-/// configure's error, which names no reason. Whether it takes a drive that predicts its failure turns on the spare
-/// activation that the run sets anew after the clearing, so that is left to the run.
-bool checkStatesTaken(const Core::DeviceList& drives, CError::errorTypes code, CError& errors)
-{
-    const bool taken = std::ranges::all_of(drives, [](const Core::DevicePtr& drive) {
-        return Operations::isUsableDriveStatus(drive->GetValueFor(ATTR_NAME_STATUS));
-    });
-    if (!taken)
-        errors.addError(code);
-    return taken;
-}
-
 /// Only with predictive activation can a RAID 0 array have spares, so it must be in force before any is built.
 void requestPredictiveActivation(const Section& block)
 {
@@ -168,8 +153,14 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
         const std::optional<Core::DeviceList> drives =
             selectRaid0Drives(controller.device(), section.firstValue(ARRAYR0), driveType, controller.arrayCount(),
                               m_error, &controller.unassigned());
-        if (!drives || !checkStatesTaken(*drives, CError::CannotCreateRaid0Array, m_error))
+        if (!drives)
             return false;
+        // Each drive is an array of its own, and the creation takes none of them where it cannot take them all.
+        if (!std::ranges::all_of(
+                *drives, [&](const Core::DevicePtr& drive) { return controller.takesForNewArray({drive}, false); })) {
+            m_error.addError(CError::CannotCreateRaid0Array);
+            return false;
+        }
         controller.addRaid0Arrays(*drives);
         return true;
     });
@@ -192,10 +183,10 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const S
         }
         const Core::DeviceList drives =
             selectArrayDrives(controller.device(), request, m_error, &controller.unassigned());
-        if (drives.empty() || !checkStatesTaken(drives, CError::CannotCreateArray, m_error))
+        if (drives.empty())
             return false;
-        // As the controller refuses such an array when it is made.
-        if (drives.size() > Operations::maxDrivesPerArray(*controller.device())) {
+        // The configure's error where the creation refuses them, which names no reason.
+        if (!controller.takesForNewArray(drives, request.isCaching)) {
             m_error.addError(CError::CannotCreateArray);
             return false;
         }

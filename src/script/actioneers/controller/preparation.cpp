@@ -98,12 +98,13 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
 
 bool resetForBlock(const Section& block, bool& isLoggedIn, CError& errors)
 {
-    // Only a controller that is set up is logged in to, and the login comes after the clearings, the return to the
-    // factory state and the express set-up that the block may ask for, each of which could end the run before it.
+    // Only a controller that is set up is logged in to, and the login comes after the clearing of drives, the return to
+    // the factory state and the express set-up that the block may ask for, each of which could end the run before it.
+    // A clearing of the configuration finds nothing left to clear.
     const bool logsInFirst = block.has(CONTROLLER) && block.has(ENCRYPTION_USER) &&
                              block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET) &&
-                             !block.has(CLEAR_CONFIG) && !block.has(CLEAR_DRIVE_CONFIG) &&
-                             !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
+                             !block.has(CLEAR_DRIVE_CONFIG) && !block.has(ENCRYPTION_ZEROIZE) &&
+                             !block.has(ENCRYPTION_ONE_BUTTON);
     isLoggedIn = logsInFirst;
     return (!logsInFirst || logIn(block, errors)) && resetConfiguration(block.device(), errors);
 }
