@@ -851,6 +851,56 @@ TEST(Reset, JudgesSparesInTheSpareActivationModeThatTheRunSets)
     EXPECT_EQ(onBlank.errors, CommandRunner(serverWith("{}", true)).apply(statements).errors);
 }
 
+/// The clearing frees the drives of the arrays, but leaves a drive that has failed as it is, and a caching array takes
+/// only SSDs: where the creation of an array or of one-drive arrays refuses the drives that the script gives it, -reset
+/// refuses before the clearing, as the blank twin refuses. Drives 1I:1:6 to 1I:1:8 are smaller SSDs; 1I:1:5 of array B
+/// and the free 1I:1:7 have failed.
+TEST(Reset, RefusesBeforeClearingDrivesThatTheCreationRefuses)
+{
+    const struct {
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"Array= A / Drive= 1I:1:1, 1I:1:5 / LogicalDrive= 1 / RAID= 1", 2829},
+        {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Array= B / Drive= 1I:1:7 / LogicalDrive= 2", 2829},
+        {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / ArrayR0= 1I:1:6, 1I:1:7", 3105},
+        {"ArrayR0= *", 3105},
+        // A count takes the largest free drives.
+        {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / CachingArray= B / Drive= 2 / CachingLogicalDrive= 2 / "
+         "CachedLogicalDrive= 1",
+         2829},
+    };
+    const auto serverWith = [](const char* logicalDrives) {
+        json controller = controllerWith(logicalDrives);
+        for (int index = 5; index < 8; ++index)
+            controller["drives"][index].update({{"interface", "SASSSD"}, {"blocks", 209717248}});
+        for (const int index : {4, 6})
+            controller["drives"][index]["failed"] = true;
+        return serverOf({controller});
+    };
+    for (const auto& [statements, error] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverWith(kInUse));
+        const Outcome outcome = tool.apply(script(kConfigure + statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverWith("{}")).apply(script(kConfigure + statements));
+
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
+
+    // The drives that have not failed still build, and SSDs make a caching array.
+    CommandRunner tool(serverWith(kInUse));
+    const Outcome outcome = tool.apply(
+        script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 500000 / "
+                            "ArrayR0= 1I:1:3 / CachingArray= C / Drive= 1I:1:6, 1I:1:8 / CachingLogicalDrive= 3 / "
+                            "CachedLogicalDrive= 1 / RAID= 1 / Size= 20400"),
+        {"-reset"});
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(dataOn(tool), ElementsAre("", "", ""));
+}
+
 TEST(Matching, FindsTheControllersThatAScriptNames)
 {
     const struct {

@@ -560,6 +560,47 @@ TEST(EncryptionStatements, AConfigureScriptWarnsOfARekeyAndRekeys)
     EXPECT_EQ(countOf(requests(outcome), 0x10), 1U);
 }
 
+/// -reset cannot take its clearing back, so a login that is the first thing the block sends is tried before it: a
+/// password that the controller does not take, or none, ends the run with every logical drive kept. The run checks the
+/// password once, as it did after the clearing.
+TEST(EncryptionStatements, ResetTriesTheLoginBeforeItClears)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string newArray = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const struct {
+        std::string statements;
+        int error;
+        std::vector<unsigned> sent;
+    } cases[] = {
+        {configure + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / " + newArray, 3049, {0x14}},
+        {automatic + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1", 3049, {0x14}},
+        {configure + "EncryptionUser= Crypto / " + newArray, 3049, {}},
+        {configure + "ClearConfigurationWithDataLoss= Yes / EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / " +
+             newArray,
+         3049,
+         {0x14}},
+        {configure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / " + newArray, 0, {0x14}},
+        {automatic + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw", 0, {0x14}},
+    };
+    for (const auto& [statements, error, sent] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(setUpServer());
+        const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        if (error == 0) {
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+    }
+}
+
 /// A master key name is written as a secret is: the refusal gives the rule, and not the name.
 TEST(EncryptionStatements, AMasterKeyNameOfTheWrongLengthIsRefusedWithTheLengthItMustHave)
 {

@@ -3,7 +3,6 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "script/actioneers/configure/cleared_controller.h"
-#include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/drive_selection.h"
@@ -52,9 +51,10 @@ bool CAutoconfigActioneer::clearsOnReset(const workPair& pair) const
 bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
-    if (clearsOnReset(block) && !resetConfiguration(controller, m_error))
+    bool isLoggedIn = false;
+    if (clearsOnReset(block) && !resetForBlock(block, isLoggedIn, m_error))
         return false;
-    if (!configureEncryption(block, *m_command, m_error) || !rediscover(controller, m_error))
+    if (!configureEncryption(block, *m_command, m_error, isLoggedIn) || !rediscover(controller, m_error))
         return false;
 
     const bool wasBlank = showsNoLogicalDrives(controller);

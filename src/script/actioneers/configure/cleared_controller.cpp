@@ -163,6 +163,20 @@ Operations::PhysicalDrives physicalDrives(const Core::DeviceList& drives)
 
 } // namespace
 
+bool ClearedController::takesForNewArray(const Core::DeviceList& drives, bool isCaching) const
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    if (!controller)
+        return true;
+    // The creation's own rule of a drive's state, which the spare activation mode that the run sets takes part in.
+    const bool statesTaken = std::ranges::all_of(
+        drives, [&](const Core::DevicePtr& drive) { return Operations::isFitToJoin(*drive, *controller); });
+    std::shared_ptr<Schema::Array> made; // outside the tree
+    return statesTaken && Operations::WriteCreateArray::createArray(
+                              isCaching ? Operations::ArrayPurpose::Caching : Operations::ArrayPurpose::Data,
+                              Operations::DriveSelection(*controller, physicalDrives(drives)), *controller, made);
+}
+
 SpareTarget ClearedController::spareTargetOf(std::size_t array) const
 {
     const Core::DeviceList& drives = m_dataDrives.at(array);

@@ -44,6 +44,11 @@ public:
     /// drive; empty where it does.
     std::string newArrayRefusal(bool isCaching = false) const;
 
+    /// Whether the creation of an array, a caching one or not, takes these drives: by their states, which the clearing
+    /// leaves as they are, and by what the controller holds in an array of that kind. Whether it takes a drive that
+    /// predicts its failure turns on the spare activation that the run sets anew after the clearing, so that is left
+    /// to the run.
+    bool takesForNewArray(const Core::DeviceList& drives, bool isCaching) const;
     /// Its number.
     std::size_t addArray(const Core::DeviceList& drives, bool isCaching = false);
     /// One array with one logical drive for each drive, laid out as their creation lays it out: RAID 0 of the largest

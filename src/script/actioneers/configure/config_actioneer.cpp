@@ -4,7 +4,6 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
-#include "operations/config/array/drive_selection.h"
 #include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/manage_spares.h"
@@ -164,10 +163,17 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
         const std::optional<Core::DeviceList> drives =
             selectRaid0Drives(controller.device(), section.firstValue(ARRAYR0), driveType, controller.arrayCount(),
                               m_error, &controller.unassigned());
-        if (drives)
-            controller.addRaid0Arrays(*drives, m_error);
+        if (!drives)
+            return false;
+        // Each drive is an array of its own, and the creation takes none of them where it cannot take them all.
+        if (!std::ranges::all_of(
+                *drives, [&](const Core::DevicePtr& drive) { return controller.takesForNewArray({drive}, false); })) {
+            m_error.addError(CError::CannotCreateRaid0Array);
+            return false;
+        }
+        controller.addRaid0Arrays(*drives, m_error);
         restoreSpareActivationOn(controller, block);
-        return drives.has_value();
+        return true;
     });
     return builds && judgeControllerSettings(block, controller.rebuilt(), m_error);
 }
@@ -191,13 +197,8 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
             selectArrayDrives(controller.device(), request, m_error, &controller.unassigned());
         if (drives.empty())
             return false;
-        // As the creation refuses a drive that the spare activation mode keeps out of arrays, and the controller
-        // an array of too many drives.
-        const auto isFit = [&](const Core::DevicePtr& drive) {
-            return Operations::isFitToJoin(*drive, *controller.device());
-        };
-        if (!std::ranges::all_of(drives, isFit) ||
-            drives.size() > Operations::maxDrivesPerArray(*controller.device())) {
+        // The configure's error where the creation refuses them, which names no reason.
+        if (!controller.takesForNewArray(drives, request.isCaching)) {
             m_error.addError(CError::CannotCreateArray);
             return false;
         }
@@ -341,7 +342,8 @@ std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const Cleare
 
 bool CConfigActioneer::configureController(const workPair& block)
 {
-    if (!resetOnce(block) || !configureEncryption(block, *m_command, m_error))
+    bool isLoggedIn = false;
+    if (!resetOnce(block, isLoggedIn) || !configureEncryption(block, *m_command, m_error, isLoggedIn))
         return false;
 
     requestPredictiveActivation(block);
@@ -352,10 +354,10 @@ bool CConfigActioneer::configureController(const workPair& block)
 }
 
 /// A later block for the same controller builds on what the first one has made.
-bool CConfigActioneer::resetOnce(const workPair& block)
+bool CConfigActioneer::resetOnce(const workPair& block, bool& isLoggedIn)
 {
     const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return !m_reset || &block != &first || resetConfiguration(block.device(), m_error);
+    return !m_reset || &block != &first || resetForBlock(block, isLoggedIn, m_error);
 }
 
 bool CConfigActioneer::configureArrays(const workPair& block)

@@ -26,7 +26,7 @@ private:
     static std::optional<Operations::PlannedArray> planArray(const ClearedController& controller, std::size_t array,
                                                              const Section& section, const Sections& logicalDrives);
     bool configureController(const workPair& block);
-    bool resetOnce(const workPair& block);
+    bool resetOnce(const workPair& block, bool& isLoggedIn);
     bool configureArrays(const workPair& block);
     bool configureArray(const workPair& block, const Section& section);
     bool configureRaid0Arrays(const workPair& block, const Section& section);

@@ -30,8 +30,8 @@ constexpr KeyCommand kImport = {ENCRYPTION_IMPORT_FOREIGN_MASTER_KEY, "Encryptio
 /// Each member is true without its statements, and false after an error.
 class EncryptionStatements {
 public:
-    EncryptionStatements(const Section& block, bool isSetUp, CError& errors)
-        : m_block(block), m_controller(block.device()), m_errors(errors), m_isSetUp(isSetUp)
+    EncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors)
+        : m_block(block), m_controller(block.device()), m_errors(errors), m_isSetUp(isSetUp), m_isLoggedIn(isLoggedIn)
     {}
 
     bool apply();
@@ -62,6 +62,7 @@ private:
     const Core::DevicePtr& m_controller;
     CError& m_errors;
     bool m_isSetUp;
+    bool m_isLoggedIn;
 
     /// The block's passwords, modes and master key are those of a first set-up, and not changes.
     bool m_isInitial = false;
@@ -133,11 +134,7 @@ bool EncryptionStatements::setUp()
 
 bool EncryptionStatements::logIn()
 {
-    return m_isInitial || carryOut(ENCRYPTION_USER, [&](auto& role) {
-               if (!m_block.has(ENCRYPTION_PASSWORD))
-                   return refuse(CError::EncryptionLoginFailed, ", no password supplied.");
-               return encryptionLogin(m_controller, role, m_block.firstValue(ENCRYPTION_PASSWORD), m_errors);
-           });
+    return m_isInitial || m_isLoggedIn || ::logIn(m_block, m_errors);
 }
 
 bool EncryptionStatements::setRecovery()
@@ -227,8 +224,21 @@ bool EncryptionStatements::setKeyCache()
 
 } // namespace
 
-bool applyEncryptionStatements(const Section& block, bool isSetUp, CError& errors)
+bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors)
 {
     const std::size_t earlierErrors = errors.errorCount();
-    return EncryptionStatements(block, isSetUp, errors).apply() && errors.errorCount() == earlierErrors;
+    return EncryptionStatements(block, isSetUp, isLoggedIn, errors).apply() && errors.errorCount() == earlierErrors;
+}
+
+bool logIn(const Section& block, CError& errors)
+{
+    if (!block.has(ENCRYPTION_USER))
+        return true;
+    if (!block.has(ENCRYPTION_PASSWORD)) {
+        errors.addError(CError::EncryptionLoginFailed, ", no password supplied.");
+        return false;
+    }
+    return encryptionLogin(block.device(), block.firstValue(ENCRYPTION_USER), block.firstValue(ENCRYPTION_PASSWORD),
+                           errors) &&
+           rediscover(block.device(), errors);
 }

@@ -7,4 +7,9 @@
 /// statements that change a set-up are passed over.
 ///
 /// False if any of them has reported an error, for a logical drive made afterwards might not be encrypted.
-[[nodiscard]] bool applyEncryptionStatements(const Section& block, bool isSetUp, CError& errors);
+/// `isLoggedIn` says that the block's login has been made already, by logIn.
+[[nodiscard]] bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors);
+
+/// The block's login, where it has ENCRYPTIONUSER, and a rediscovery after it. False after an error: no password, or
+/// one that the controller does not take.
+[[nodiscard]] bool logIn(const Section& block, CError& errors);

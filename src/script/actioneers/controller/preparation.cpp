@@ -81,7 +81,7 @@ bool applyModes(const Section& block, CError& errors)
 
 } // namespace
 
-bool configureEncryption(const Section& block, const Command& script, CError& errors)
+bool configureEncryption(const Section& block, const Command& script, CError& errors, bool isLoggedIn)
 {
     if (script.action() == OptionWord::kConfigure && block.has(ENCRYPTION_REKEY_CONTROLLER))
         errors.addWarning(CError::NotAvailableInConfigure);
@@ -92,7 +92,21 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
         return true;
 
     const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
-    return clear(block, errors) && applyEncryptionStatements(block, isSetUp, errors) && applyModes(block, errors);
+    return clear(block, errors) && applyEncryptionStatements(block, isSetUp, isLoggedIn, errors) &&
+           applyModes(block, errors);
+}
+
+bool resetForBlock(const Section& block, bool& isLoggedIn, CError& errors)
+{
+    // Only a controller that is set up is logged in to, and the login comes after the clearing of drives, the return to
+    // the factory state and the express set-up that the block may ask for, each of which could end the run before it.
+    // A clearing of the configuration finds nothing left to clear.
+    const bool logsInFirst = block.has(CONTROLLER) && block.has(ENCRYPTION_USER) &&
+                             block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET) &&
+                             !block.has(CLEAR_DRIVE_CONFIG) && !block.has(ENCRYPTION_ZEROIZE) &&
+                             !block.has(ENCRYPTION_ONE_BUTTON);
+    isLoggedIn = logsInFirst;
+    return (!logsInFirst || logIn(block, errors)) && resetConfiguration(block.device(), errors);
 }
 
 bool restoreRightPhys(const Section& block, CError& errors)

@@ -8,8 +8,15 @@ class Command;
 
 /// Clears what the block asks to have cleared, brings encryption into the state that it describes, and then sets the
 /// controller's modes and flashes its firmware. False after an error that makes it unsafe to go on to the arrays;
-/// a failed HBAMODE or FIRMWARE is reported, but is not such an error.
-[[nodiscard]] bool configureEncryption(const Section& block, const Command& script, CError& errors);
+/// a failed HBAMODE or FIRMWARE is reported, but is not such an error. `isLoggedIn` says that resetForBlock has made
+/// the block's login already.
+[[nodiscard]] bool configureEncryption(const Section& block, const Command& script, CError& errors,
+                                       bool isLoggedIn = false);
+
+/// The clearing of -reset. Where the block's login is the first thing that configureEncryption would send, it is
+/// made before, so that a password that the controller does not take ends the run with nothing lost; `isLoggedIn`
+/// then says so. False after an error.
+[[nodiscard]] bool resetForBlock(const Section& block, bool& isLoggedIn, CError& errors);
 
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
 /// False after an error that ends the run.
