@@ -220,7 +220,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked->request)))
                 return false;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
-            controller.planLogicalDrives(*checked);
+            controller.planLogicalDrives(*array, *checked, section.firstValue(SSDFENDREL));
             return true;
         });
 
