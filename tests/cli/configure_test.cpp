@@ -552,6 +552,10 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
         {"a cache larger than the logical drive that it caches",
          mirror + "Size= 20000 / " + caching + "CachedLogicalDrive= 1 / Size= 20001", 2843},
         {"a level that two drives cannot carry", mirror + caching + "CachedLogicalDrive= 1 / RAID= 5", 2842},
+        {"a level that two drives cannot carry, for a later logical drive",
+         mirror + "Size= 20000 / LogicalDrive= 2 / RAID= 1 / Size= 20000 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / "
+                  "CachingLogicalDrive= 3 / CachedLogicalDrive= 2 / RAID= 5",
+         2842},
         {"a logical drive too small to cache", mirror + "Size= 10000 / " + caching + "CachedLogicalDrive= 1", 2885},
         {"a second cache when no logical drive is left to cache",
          mirror + caching + "CachedLogicalDrive= 1 / CachingLogicalDrive= 3 / CachedLogicalDrive= 1", 2885},

@@ -324,9 +324,15 @@ Core::FilterReturn ClearedController::cacheVolumeRefusal() const
 
 std::shared_ptr<Schema::LogicalDrive> ClearedController::plannedLogicalDrive(int number) const
 {
-    if (number < 1 || static_cast<std::size_t>(number) > m_logicalDrives.size() || !m_isSizeKnown[number - 1])
+    if (number < 1 || static_cast<std::size_t>(number) > m_logicalDrives.size())
         return nullptr;
-    return m_logicalDrives[number - 1];
+    const std::size_t index = number - 1;
+    return m_isSizeKnown[index] ? m_logicalDrives[index] : smallestCacheable(index);
+}
+
+bool ClearedController::knowsSizeOf(int number) const
+{
+    return number >= 1 && static_cast<std::size_t>(number) <= m_logicalDrives.size() && m_isSizeKnown[number - 1];
 }
 
 Core::FilterReturn ClearedController::cachedDriveRefusal(int number) const

@@ -90,8 +90,10 @@ public:
     /// clearing leaves them, the logical drives that the script has made, or the array's free space; available where
     /// the array is not planned.
     Core::FilterReturn cacheVolumeRefusal() const;
-    /// The logical drive of that number, counted from 1, where the trial knows its size; null otherwise.
+    /// The logical drive of that number, counted from 1, as of the smallest size that can be cached where the trial
+    /// does not know its size; null where the script makes none of that number.
     std::shared_ptr<Schema::LogicalDrive> plannedLogicalDrive(int number) const;
+    bool knowsSizeOf(int number) const;
     /// Why the logical drive of that number, counted from 1, takes no cache; of one whose size the trial does not
     /// know, only a refusal that no size would lift.
     Core::FilterReturn cachedDriveRefusal(int number) const;
