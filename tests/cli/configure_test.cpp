@@ -532,7 +532,7 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
 }
 
 /// A cache volume is made for a logical drive that the script has made, so the cleared controller judges it on the
-/// logical drives as the script makes them: each refusal is the blank twin's, before the clearing. Drives 6 and 7 are
+/// logical drives as the script makes them: each refusal is the blank twin's, before the clearing. Drives 6 to 8 are
 /// SSDs of 100 GiB.
 TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
 {
@@ -540,6 +540,7 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
     const std::string twoArrays = mirror + "Array= B / Drive= 1I:1:3 / LogicalDrive= 2 / ";
     const std::string caching = "CachingArray= B / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 2 / ";
     const std::string secondCaching = "CachingArray= C / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 3 / ";
+    const std::string ssdArray = "Array= A / Drive= 1I:1:8 / LogicalDrive= 1 / RAID= 0 / Size= 50000 / ";
     const struct {
         const char* name;
         std::string statements;
@@ -551,6 +552,10 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
         {"a cache larger than the logical drive that it caches",
          mirror + "Size= 20000 / " + caching + "CachedLogicalDrive= 1 / Size= 20001", 2843},
         {"a level that two drives cannot carry", mirror + caching + "CachedLogicalDrive= 1 / RAID= 5", 2842},
+        {"a level that two drives cannot carry, for a later logical drive",
+         mirror + "Size= 20000 / LogicalDrive= 2 / RAID= 1 / Size= 20000 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / "
+                  "CachingLogicalDrive= 3 / CachedLogicalDrive= 2 / RAID= 5",
+         2842},
         {"a logical drive too small to cache", mirror + "Size= 10000 / " + caching + "CachedLogicalDrive= 1", 2885},
         {"a second cache when no logical drive is left to cache",
          mirror + caching + "CachedLogicalDrive= 1 / CachingLogicalDrive= 3 / CachedLogicalDrive= 1", 2885},
@@ -558,6 +563,19 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
          twoArrays + secondCaching + "CachedLogicalDrive= 1 / CachingLogicalDrive= 4 / CachedLogicalDrive= 1", 2885},
         {"a cache for a cache",
          twoArrays + secondCaching + "CachedLogicalDrive= 1 / CachingLogicalDrive= 4 / CachedLogicalDrive= 3", 2885},
+        // A logical drive of SSDs is made on the bypass path unless the script asks for the controller cache or takes
+        // its array off the path, and a cache is for none on it.
+        {"a cache for the only logical drive, on the bypass path", ssdArray + caching + "CachedLogicalDrive= 1", 2885},
+        {"a cache for a logical drive whose controller cache is off, on the bypass path",
+         ssdArray + "Caching= Disabled / " + caching + "CachedLogicalDrive= 1", 2885},
+        {"a cache for a later logical drive of an array on the bypass path",
+         ssdArray + "LogicalDrive= 2 / RAID= 0 / Size= 20000 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / "
+                    "CachingLogicalDrive= 3 / CachedLogicalDrive= 2",
+         2885},
+        {"a cache for a logical drive on the bypass path beside one that can take it",
+         mirror + "Array= B / Drive= 1I:1:8 / SSDFendrel= Enable / LogicalDrive= 2 / RAID= 0 / Size= 50000 / " +
+             secondCaching + "CachedLogicalDrive= 2",
+         2885},
     };
     const std::string inUse = serverOf({mixedController(kInUse)});
     const std::string blank = serverOf({mixedController()});
@@ -571,7 +589,8 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
 
 /// What the cleared controller can take, -reset builds: a cache as large as the logical drive that it caches, and
 /// the capture of a cache so large that what it holds of the caching memory would leave too little for it, which the
-/// clearing frees. Drives 6 and 7 are SSDs of 500 GiB.
+/// clearing frees, and a cache for a logical drive of SSDs kept off the bypass path. Drives 6 and 7 are SSDs of
+/// 500 GiB, 8 one of 100 GiB.
 TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
 {
     json controller = mixedController();
@@ -583,6 +602,9 @@ TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
     const std::string cases[] = {
         "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 20000 / " + caching + "Size= 19997",
         "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 0 / " + caching + "Size= MAX",
+        // Off the bypass path, a logical drive of SSDs takes a cache.
+        "Array= A / Drive= 1I:1:8 / SSDFendrel= Disable / LogicalDrive= 1 / RAID= 0 / Size= 50000 / " + caching +
+            "Size= 20000",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);
@@ -594,6 +616,17 @@ TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
         EXPECT_TRUE(outcome.isClean()) << outcome;
         EXPECT_THAT(captureAsRead(tool), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
     }
+
+    // So does one that asks for the controller cache, applied again as written.
+    CommandRunner tool(server);
+    const std::string cached = script(kConfigure +
+                                      "Array= A / Drive= 1I:1:8 / LogicalDrive= 1 / RAID= 0 / Size= 50000 / "
+                                      "Caching= Enabled / " +
+                                      caching + "Size= 20000");
+    ASSERT_TRUE(tool.apply(cached).isClean());
+    const Outcome outcome = tool.apply(cached, {"-reset"});
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(captureAsRead(tool), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
 }
 
 /// The capture of arrays that their logical drives fill builds again with -reset on the same server, as on a blank

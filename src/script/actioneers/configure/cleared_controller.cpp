@@ -274,16 +274,26 @@ void ClearedController::planCachingArray(const Core::DeviceList& drives)
     m_plannedCachingArray = std::move(planned);
 }
 
-/// A cache volume is paired with the logical drive that it caches.
-void ClearedController::planLogicalDrives(const CheckedSection& section)
+/// A cache volume is paired with the logical drive that it caches. A logical drive of an array that its creation puts
+/// on the SSD bypass path is made on it, unless the array's section takes it off or the logical drive has the
+/// controller cache, which only a request for it can give there.
+void ClearedController::planLogicalDrives(std::size_t array, const CheckedSection& section,
+                                          const std::string& acceleration)
 {
     const LogicalDriveRequest& request = section.request;
+    const auto planned = m_plannedArrays.find(array);
+    const bool onBypassPath = !request.isCaching && planned != m_plannedArrays.end() &&
+                              planned->second.array->IsAcceleratedIOPath() &&
+                              acceleration != ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT &&
+                              request.accelerator != ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED;
     for (std::size_t number = m_logicalDrives.size() - request.count; number < m_logicalDrives.size(); ++number) {
         Schema::LogicalDrive& drive = *m_logicalDrives[number];
         if (request.isCaching) {
             drive.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE);
             drive.SetAttribute(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN);
         }
+        if (onBypassPath)
+            drive.SetAttribute(ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS);
         if (section.blocks) {
             drive.SetAttribute(ATTR_NAME_USEABLE_BLOCKS, std::to_string(*section.blocks));
             drive.SetAttribute(ATTR_NAME_TOTAL_BLOCKS, std::to_string(*section.blocks));
@@ -303,26 +313,26 @@ Core::FilterReturn ClearedController::cacheVolumeRefusal() const
 {
     if (!m_plannedCachingArray)
         return Core::available();
-    // A logical drive whose size the trial does not know may be the one that takes the cache.
-    Core::DeviceList known;
-    bool mayCacheUnknown = false;
-    for (std::size_t number = 0; number < m_logicalDrives.size(); ++number) {
-        if (m_isSizeKnown[number])
-            known.push_back(m_logicalDrives[number]);
-        else
-            mayCacheUnknown |= Operations::isUnpaired(*m_logicalDrives[number]);
-    }
-    const bool hasVolumeToCache =
-        mayCacheUnknown || Operations::hasVolumeToCache(known, *m_controller, m_cachingMemory);
+    // A logical drive whose size the trial does not know may be the one that takes the cache, at some size.
+    Core::DeviceList logicalDrives;
+    for (std::size_t number = 0; number < m_logicalDrives.size(); ++number)
+        logicalDrives.push_back(m_isSizeKnown[number] ? m_logicalDrives[number] : smallestCacheable(number));
+    const bool hasVolumeToCache = Operations::hasVolumeToCache(logicalDrives, *m_controller, m_cachingMemory);
     return Operations::judgeCacheVolumeCreation(*m_controller, m_cachingMemory, hasVolumeToCache)
         .require(judgeFreeSpace(*m_plannedCachingArray, *m_controller, true));
 }
 
 std::shared_ptr<Schema::LogicalDrive> ClearedController::plannedLogicalDrive(int number) const
 {
-    if (number < 1 || static_cast<std::size_t>(number) > m_logicalDrives.size() || !m_isSizeKnown[number - 1])
+    if (number < 1 || static_cast<std::size_t>(number) > m_logicalDrives.size())
         return nullptr;
-    return m_logicalDrives[number - 1];
+    const std::size_t index = number - 1;
+    return m_isSizeKnown[index] ? m_logicalDrives[index] : smallestCacheable(index);
+}
+
+bool ClearedController::knowsSizeOf(int number) const
+{
+    return number >= 1 && static_cast<std::size_t>(number) <= m_logicalDrives.size() && m_isSizeKnown[number - 1];
 }
 
 Core::FilterReturn ClearedController::cachedDriveRefusal(int number) const
@@ -330,11 +340,18 @@ Core::FilterReturn ClearedController::cachedDriveRefusal(int number) const
     if (number < 1 || static_cast<std::size_t>(number) > m_logicalDrives.size())
         return Core::available();
     const std::size_t index = number - 1;
-    if (m_isSizeKnown[index])
-        return Operations::judgeVolumeToCache(*m_logicalDrives[index], *m_controller, m_cachingMemory);
-    Schema::LogicalDrive smallest(*m_logicalDrives[index]);
-    smallest.SetAttribute(ATTR_NAME_USEABLE_BLOCKS, std::to_string(Operations::kMinCacheVolumeBlocks));
-    return Operations::judgeVolumeToCache(smallest, *m_controller, m_cachingMemory);
+    return Operations::judgeVolumeToCache(m_isSizeKnown[index] ? *m_logicalDrives[index] : *smallestCacheable(index),
+                                          *m_controller, m_cachingMemory);
+}
+
+/// The logical drive of that number, counted from 0, as of the smallest size that can be cached.
+std::shared_ptr<Schema::LogicalDrive> ClearedController::smallestCacheable(std::size_t index) const
+{
+    auto smallest = std::make_shared<Schema::LogicalDrive>(*m_logicalDrives[index]);
+    const std::string blocks = std::to_string(Operations::kMinCacheVolumeBlocks);
+    smallest->SetAttribute(ATTR_NAME_USEABLE_BLOCKS, blocks);
+    smallest->SetAttribute(ATTR_NAME_TOTAL_BLOCKS, blocks);
+    return smallest;
 }
 
 Core::CapabilityPtr ClearedController::cachingOffer(const Schema::LogicalDrive& cached) const

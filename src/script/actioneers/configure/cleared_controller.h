@@ -82,15 +82,18 @@ public:
 
     /// Lays the caching array out as its creation would, of its drives. Nothing is sent.
     void planCachingArray(const Core::DeviceList& drives);
-    /// Takes on what the trial has found of the logical drives that addLogicalDrives has just added for the section:
-    /// the size of each, where it has judged it, whether they are caches, and the logical drive that a cache is for.
-    void planLogicalDrives(const CheckedSection& section);
+    /// Takes on what the trial has found of the logical drives that addLogicalDrives has just added to the array for
+    /// the section: the size of each, where it has judged it, whether they are caches, the logical drive that a cache
+    /// is for, and whether they are on the SSD bypass path, with `acceleration` the mode that the array's section asks.
+    void planLogicalDrives(std::size_t array, const CheckedSection& section, const std::string& acceleration);
     /// Why the creation of a cache volume on the caching array is refused, by the controller's state and limits as the
     /// clearing leaves them, the logical drives that the script has made, or the array's free space; available where
     /// the array is not planned.
     Core::FilterReturn cacheVolumeRefusal() const;
-    /// The logical drive of that number, counted from 1, where the trial knows its size; null otherwise.
+    /// The logical drive of that number, counted from 1, as of the smallest size that can be cached where the trial
+    /// does not know its size; null where the script makes none of that number.
     std::shared_ptr<Schema::LogicalDrive> plannedLogicalDrive(int number) const;
+    bool knowsSizeOf(int number) const;
     /// Why the logical drive of that number, counted from 1, takes no cache; of one whose size the trial does not
     /// know, only a refusal that no size would lift.
     Core::FilterReturn cachedDriveRefusal(int number) const;
@@ -128,6 +131,7 @@ private:
         std::vector<Operations::VolumeExtent> volumes;
     };
     std::map<std::size_t, PlannedLayout> m_plannedArrays;
+    std::shared_ptr<Schema::LogicalDrive> smallestCacheable(std::size_t index) const;
 
     /// What the caches may take once the clearing has freed what those of the tree hold.
     Operations::CachingMemory m_cachingMemory;

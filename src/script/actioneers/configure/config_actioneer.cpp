@@ -220,7 +220,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked->request)))
                 return false;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
-            controller.planLogicalDrives(*checked);
+            controller.planLogicalDrives(*array, *checked, section.firstValue(SSDFENDREL));
             return true;
         });
 
@@ -251,9 +251,11 @@ bool CConfigActioneer::checkCachingOn(const ClearedController& controller, const
         request.count == 1 ? controller.plannedLogicalDrive(number) : nullptr;
     if (!cached)
         return true;
+    // Of a logical drive whose size it does not know, the trial judges the level alone.
     const Core::CapabilityPtr offered = controller.cachingOffer(*cached);
-    return !offered || checkCachingLogicalDriveLayout(offered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request,
-                                                      controller.knowsCachingRoom(), m_error);
+    return !offered ||
+           checkCachingLogicalDriveLayout(offered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request,
+                                          controller.knowsCachingRoom() && controller.knowsSizeOf(number), m_error);
 }
 
 /// As the run gives a new array its spares, or another rebuild mode, once it has made its logical drives: the
