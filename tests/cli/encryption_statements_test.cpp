@@ -560,6 +560,18 @@ TEST(EncryptionStatements, AConfigureScriptWarnsOfARekeyAndRekeys)
     EXPECT_EQ(countOf(requests(outcome), 0x10), 1U);
 }
 
+/// With -reset the login comes first, and the warning still comes before it where the password is not taken.
+TEST(EncryptionStatements, AResetWarnsOfARekeyAlsoWhereTheLoginFails)
+{
+    CommandRunner tool(setUpServer());
+    const Outcome outcome =
+        tool.apply(script("Action= Configure / Method= Custom / Controller= First / EncryptionUser= Crypto / "
+                          "EncryptionPassword= Wr0ng!pw1 / EncryptionRekeyController= Yes"),
+                   {"-reset"});
+    EXPECT_THAT(outcome.warningCodes(), ElementsAre(4011)) << outcome;
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3049)) << outcome;
+}
+
 /// -reset cannot take its clearing back, so a login that is the first thing the block sends is tried before it: a
 /// password that the controller does not take, or none, ends the run with every logical drive kept. The run checks the
 /// password once, as it did after the clearing.

@@ -52,7 +52,7 @@ bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
     bool isLoggedIn = false;
-    if (clearsOnReset(block) && !resetForBlock(block, isLoggedIn, m_error))
+    if (clearsOnReset(block) && !resetForBlock(block, *m_command, isLoggedIn, m_error))
         return false;
     if (!configureEncryption(block, *m_command, m_error, isLoggedIn) || !rediscover(controller, m_error))
         return false;

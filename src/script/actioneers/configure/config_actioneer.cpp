@@ -359,7 +359,7 @@ bool CConfigActioneer::configureController(const workPair& block)
 bool CConfigActioneer::resetOnce(const workPair& block, bool& isLoggedIn)
 {
     const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return !m_reset || &block != &first || resetForBlock(block, isLoggedIn, m_error);
+    return !m_reset || &block != &first || resetForBlock(block, *m_command, isLoggedIn, m_error);
 }
 
 bool CConfigActioneer::configureArrays(const workPair& block)

@@ -79,12 +79,19 @@ bool applyModes(const Section& block, CError& errors)
     return hasSpareMode;
 }
 
+void warnOfRekey(const Section& block, const Command& script, CError& errors)
+{
+    if (script.action() == OptionWord::kConfigure && block.has(ENCRYPTION_REKEY_CONTROLLER))
+        errors.addWarning(CError::NotAvailableInConfigure);
+}
+
 } // namespace
 
 bool configureEncryption(const Section& block, const Command& script, CError& errors, bool isLoggedIn)
 {
-    if (script.action() == OptionWord::kConfigure && block.has(ENCRYPTION_REKEY_CONTROLLER))
-        errors.addWarning(CError::NotAvailableInConfigure);
+    // Where resetForBlock has logged in, it has given the warning before the login.
+    if (!isLoggedIn)
+        warnOfRekey(block, script, errors);
 
     // An acceptance holds for its own block only.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
@@ -96,7 +103,7 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
            applyModes(block, errors);
 }
 
-bool resetForBlock(const Section& block, bool& isLoggedIn, CError& errors)
+bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors)
 {
     // Only a controller that is set up is logged in to, and the login comes after the clearing of drives, the return to
     // the factory state and the express set-up that the block may ask for, each of which could end the run before it.
@@ -106,6 +113,8 @@ bool resetForBlock(const Section& block, bool& isLoggedIn, CError& errors)
                              !block.has(CLEAR_DRIVE_CONFIG) && !block.has(ENCRYPTION_ZEROIZE) &&
                              !block.has(ENCRYPTION_ONE_BUTTON);
     isLoggedIn = logsInFirst;
+    if (logsInFirst)
+        warnOfRekey(block, script, errors);
     return (!logsInFirst || logIn(block, errors)) && resetConfiguration(block.device(), errors);
 }
 

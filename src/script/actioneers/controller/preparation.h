@@ -16,7 +16,7 @@ class Command;
 /// The clearing of -reset. Where the block's login is the first thing that configureEncryption would send, it is
 /// made before, so that a password that the controller does not take ends the run with nothing lost; `isLoggedIn`
 /// then says so. False after an error.
-[[nodiscard]] bool resetForBlock(const Section& block, bool& isLoggedIn, CError& errors);
+[[nodiscard]] bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors);
 
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
 /// False after an error that ends the run.
