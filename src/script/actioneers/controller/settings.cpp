@@ -238,11 +238,7 @@ bool ControllerSettings::setSplitCacheSize(const CommandType& statement)
 /// SSD caching keeps its tables in the controller's cache.
 bool ControllerSettings::mayDivideCache()
 {
-    const bool cachesOnSsd = m_rebuilt
-                                 ? m_rebuilt->cachesOnSsd
-                                 : m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) != 0 ||
-                                       m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) != 0;
-    if (!cachesOnSsd)
+    if (!(m_rebuilt ? m_rebuilt->cachesOnSsd : cachesOnSsd(*m_controller)))
         return true;
     m_errors.addWarning(CError::ParameterNotModifiable, ", QEL Brantel is enabled on this controller.");
     return false;
@@ -418,6 +414,12 @@ bool hasControllerSettings(const Section& block)
     return std::ranges::any_of(controllerSettings(),
                                [&](const ControllerSetting& setting) { return block.has(setting.kind); }) ||
            std::ranges::any_of(kOtherSettings, [&](CommandType::eCommand kind) { return block.has(kind); });
+}
+
+bool cachesOnSsd(const Core::Device& controller)
+{
+    return controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) != 0 ||
+           controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) != 0;
 }
 
 bool applyControllerSettings(const Section& block, CError& errors)

@@ -25,6 +25,9 @@ struct RebuiltController {
 /// ends the run, or that it goes on after.
 [[nodiscard]] bool judgeControllerSettings(const Section& block, const RebuiltController& rebuilt, CError& errors);
 
+/// Whether the controller, as the tree shows it, caches on SSDs.
+bool cachesOnSsd(const Core::Device& controller);
+
 /// Judges the spare activation mode that the block asks for, which the run sets once the controller is cleared and
 /// again after each array, as judgeControllerSettings judges the settings. False after an error that ends the run.
 [[nodiscard]] bool judgeSpareActivation(const Section& block, CError& errors);
