@@ -789,6 +789,31 @@ TEST(Reset, RefusesBeforeClearingSettingsThatTheControllerCannotTake)
     }
 }
 
+/// A boot volume that names a logical drive by its number is judged before the clearing by the logical drives that the
+/// script builds: one beyond them is refused with the blank twin's error, one among them is set.
+TEST(Reset, JudgesTheBootVolumeByTheLogicalDrivesThatTheScriptBuilds)
+{
+    const std::string mirror = " / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1";
+    for (const char* target : {"2", "0"}) {
+        SCOPED_TRACE(target);
+        const std::string statements = kConfigure + "BootVolumePrimary= " + target + mirror;
+        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({controllerWith()})).apply(script(statements));
+        EXPECT_THAT(outcome.errorCodes(), Contains(3002)) << outcome;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
+
+    CommandRunner tool(serverOf({controllerWith(kInUse)}));
+    const Outcome outcome = tool.apply(
+        script(kConfigure + "BootVolumePrimary= 2" + mirror + " / Size= 1000 / LogicalDrive= 2 / RAID= 1"), {"-reset"});
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_THAT(dataOn(tool), ElementsAre("", "")) << outcome;
+}
+
 /// Under Method= Auto, -reset clears only the first controller, but a later one applies its settings after that: a
 /// setting that it refuses is refused before the clearing, with the error of the blank twin, and one that it takes is
 /// applied after it.

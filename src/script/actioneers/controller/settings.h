@@ -4,6 +4,9 @@
 
 #include "script/actioneers/sections.h"
 
+#include <cstddef>
+#include <optional>
+
 bool hasControllerSettings(const Section& block);
 
 /// Applies the settings, mostly in script order, up to the first that fails; then flushes the cache, even after a
@@ -16,6 +19,8 @@ bool hasControllerSettings(const Section& block);
 struct RebuiltController {
     bool hasLogicalDrives = false;
     bool cachesOnSsd = false;
+    /// How many logical drives it will hold, where that is known.
+    std::optional<std::size_t> logicalDriveCount;
 };
 
 /// Judges the settings as applyControllerSettings applies them, on the controller as the tree shows it before -reset
