@@ -14,6 +14,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::IsSupersetOf;
 using testing::Not;
 
 namespace {
@@ -786,6 +787,60 @@ TEST(Reset, RefusesBeforeClearingSettingsThatTheControllerCannotTake)
             EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
         }
     }
+}
+
+/// A boot volume that names a logical drive by its number is judged before the clearing by the logical drives that the
+/// script builds: one beyond them is refused with the blank twin's error, one among them is set.
+TEST(Reset, JudgesTheBootVolumeByTheLogicalDrivesThatTheScriptBuilds)
+{
+    const std::string mirror = " / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1";
+    for (const char* target : {"2", "0"}) {
+        SCOPED_TRACE(target);
+        const std::string statements = kConfigure + "BootVolumePrimary= " + target + mirror;
+        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({controllerWith()})).apply(script(statements));
+        EXPECT_THAT(outcome.errorCodes(), Contains(3002)) << outcome;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
+
+    CommandRunner tool(serverOf({controllerWith(kInUse)}));
+    const Outcome outcome = tool.apply(
+        script(kConfigure + "BootVolumePrimary= 2" + mirror + " / Size= 1000 / LogicalDrive= 2 / RAID= 1"), {"-reset"});
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_THAT(dataOn(tool), ElementsAre("", "")) << outcome;
+}
+
+/// Under Method= Auto, -reset clears only the first controller, but a later one applies its settings after that: a
+/// setting that it refuses is refused before the clearing, with the error of the blank twin, and one that it takes is
+/// applied after it.
+TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
+{
+    const auto blankTwin = [] {
+        json second = controllerWith();
+        second["slot"] = 2;
+        return serverOf({controllerWith(), second});
+    };
+    const std::string statements = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / ";
+
+    const std::string refused = statements + "ParallelSurfaceScanCount= 99";
+    CommandRunner tool(twoControllersInUse());
+    const Outcome outcome = tool.apply(script(refused), {"-reset"});
+    const Outcome onTwin = CommandRunner(blankTwin()).apply(script(refused));
+    EXPECT_THAT(outcome.errorCodes(), Contains(2890)) << outcome;
+    EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+    EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+    EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+    EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
+
+    CommandRunner taking(twoControllersInUse());
+    const Outcome taken = taking.apply(script(statements + "ParallelSurfaceScanCount= 2"), {"-reset"});
+    EXPECT_EQ(taken.status, 0) << taken;
+    EXPECT_THAT(dataOn(taking, 0), Not(Contains("first"))) << taken;
+    EXPECT_THAT(dataOn(taking, 1), IsSupersetOf({"first", "second"})) << taken;
 }
 
 /// What the tree shows before the clearing of what turns on the logical drives is not held against a script: the

@@ -112,6 +112,16 @@ std::string resolveLogicalDriveUniqueId(const Core::DevicePtr& controller, const
     return drive ? drive->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) : "";
 }
 
+bool mayNameLogicalDrive(const std::string& reference, std::size_t count)
+{
+    if (reference.size() == kUniqueIdLength)
+        return true;
+    if (!isNumber(reference))
+        return false;
+    const long long number = parseInteger(reference);
+    return number >= 1 && static_cast<unsigned long long>(number) <= count;
+}
+
 std::string getLogicalDriveNumberText(const Core::DevicePtr& controller, const std::string& uniqueId)
 {
     if (uniqueId.size() == kUniqueIdLength)

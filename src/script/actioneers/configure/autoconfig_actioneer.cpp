@@ -8,7 +8,10 @@
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/support/capabilities/lookups.h"
+#include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
+
+#include <algorithm>
 
 using namespace Interface::Vocabulary;
 
@@ -25,19 +28,29 @@ constexpr Step kAutoConfigure = {OPERATION_WRITE_AUTO_CONFIGURE_STORAGE,
 
 void CAutoconfigActioneer::run()
 {
-    // The clearing cannot be taken back, so statements that the controller would refuse after it must not get so far.
-    if (m_reset && !m_workPairs.empty() && !checkTakesWhenCleared(m_workPairs.front()))
+    // The clearing cannot be taken back, so statements that a controller would refuse after it must not get so far.
+    if (m_reset && !checkTakesWhenCleared())
         return;
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
 }
 
-/// The trial reports what the run would report of the block's statements, and is taken back where there is none. The
-/// automatic configuration makes logical drives of the drives that the clearing frees, and none that caches on SSDs.
-bool CAutoconfigActioneer::checkTakesWhenCleared(const workPair& block)
+/// The trial reports what the run would report of the blocks' statements, and is taken back where there is none. Every
+/// block is judged, for a later controller that refuses its settings does so after the first one is cleared. The
+/// automatic configuration makes logical drives of the drives that the clearing frees, and none that caches on SSDs; a
+/// controller that is not cleared keeps what it holds and gains logical drives where it has free drives or space.
+bool CAutoconfigActioneer::checkTakesWhenCleared()
 {
     CError::Trial trial(m_error);
-    const RebuiltController rebuilt{.hasLogicalDrives = ClearedController(block.device()).newArrayRefusal().empty()};
-    const bool takes = judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
+    const bool takes = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
+        const Core::DevicePtr& controller = block.device();
+        const RebuiltController rebuilt =
+            clearsOnReset(block)
+                ? RebuiltController{.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty()}
+                : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) ||
+                                                        controller->HasOperation(kAutoConfigure.operation),
+                                    .cachesOnSsd = cachesOnSsd(*controller)};
+        return judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
+    });
     if (!takes)
         trial.keep();
     return takes;

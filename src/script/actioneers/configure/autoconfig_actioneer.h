@@ -14,8 +14,9 @@ protected:
     bool clearsOnReset(const workPair& pair) const override;
 
 private:
-    /// Whether the block's statements build on the controller as -reset leaves it; reports as the run would where not.
-    bool checkTakesWhenCleared(const workPair& block);
+    /// Whether the blocks' statements build on the controllers as -reset leaves them; reports as the run would where
+    /// not.
+    bool checkTakesWhenCleared();
     bool configureController(const workPair& block);
     bool autoConfigureController(const Core::DevicePtr& controller);
     bool autoConfigure(const Core::DevicePtr& controller, bool assignSpares);

@@ -34,7 +34,9 @@ public:
     /// What its settings are judged by, once the script has built on it so far.
     RebuiltController rebuilt() const
     {
-        return {.hasLogicalDrives = m_logicalDriveCount != 0, .cachesOnSsd = m_hasCachingArray};
+        return {.hasLogicalDrives = m_logicalDriveCount != 0,
+                .cachesOnSsd = m_hasCachingArray,
+                .logicalDriveCount = m_logicalDriveCount};
     }
     std::size_t arrayCount() const { return m_arrays.size(); }
     /// The array that an ARRAY statement names, or nothing.

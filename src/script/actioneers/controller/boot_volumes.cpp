@@ -50,16 +50,22 @@ bool setBootVolume(Core::Device& controller, const std::string& uniqueId, bool p
 } // namespace
 
 bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandType& statement, std::string& detail,
-                             const Core::FilterReturn* judged)
+                             const Core::FilterReturn* judged, std::optional<std::size_t> logicalDrives)
 {
     const bool primary = statement.m_type == CommandType::BOOT_VOLUME_PRIMARY;
     const std::string quoted = "\"" + statement.m_text + "\"";
     if (judged) {
         const std::string reason = judged->GetUnavailableReason();
         const std::string unknown = unknownOperation(" to " + quoted);
-        if (!*judged)
+        if (!*judged) {
             detail = wordReason(refusalWording(unknown), reasonOrNone(reason));
-        return judged->IsAvailable();
+            return false;
+        }
+        if (statement.m_text == OptionWord::kNone || !logicalDrives ||
+            mayNameLogicalDrive(statement.m_text, *logicalDrives))
+            return true;
+        detail = ", Unable to set the " + roleName(primary) + ", Invalid target " + quoted;
+        return false;
     }
     const std::string target = statement.m_text == OptionWord::kNone
                                    ? std::string(kNoBootVolume)

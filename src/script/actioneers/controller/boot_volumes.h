@@ -4,6 +4,8 @@
 
 #include "core/fwd.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 class CError;
@@ -11,10 +13,11 @@ struct CommandType;
 
 /// For a BOOTVOLUMEPRIMARY or BOOTVOLUMESECONDARY statement, whose value is "NONE", the number of a logical drive or
 /// its unique identifier. Reports nothing: on false `detail` says why. Where `judged` is given, the operation is judged
-/// by it in place of the tree, as a trial before a change judges it, and nothing is sent; the logical drive is not
-/// judged, as the script may build it.
+/// by it in place of the tree, as a trial before a change judges it, and nothing is sent; the logical drive is judged
+/// by `logicalDrives`, the number of those that the controller will hold, where that is known.
 [[nodiscard]] bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandType& statement,
-                                           std::string& detail, const Core::FilterReturn* judged = nullptr);
+                                           std::string& detail, const Core::FilterReturn* judged = nullptr,
+                                           std::optional<std::size_t> logicalDrives = std::nullopt);
 
 /// False after one error.
 [[nodiscard]] bool setLogicalDriveBootVolume(const Core::DevicePtr& logicalDrive, bool primary, CError& errors);

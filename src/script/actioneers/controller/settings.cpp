@@ -166,7 +166,8 @@ bool ControllerSettings::applyStatement(const CommandType& statement)
     case BOOT_VOLUME_PRIMARY:
     case BOOT_VOLUME_SECONDARY:
         if (const std::optional<Core::FilterReturn> judged = judgement(OPERATION_WRITE_SET_BOOT_VOLUME))
-            return setControllerBootVolume(m_controller, statement, m_failureDetail, &*judged);
+            return setControllerBootVolume(m_controller, statement, m_failureDetail, &*judged,
+                                           m_rebuilt->logicalDriveCount);
         if (checkRefusalReadable(m_controller, OPERATION_WRITE_SET_BOOT_VOLUME, m_errors))
             return setControllerBootVolume(m_controller, statement, m_failureDetail);
         m_isReported = true;
@@ -238,11 +239,7 @@ bool ControllerSettings::setSplitCacheSize(const CommandType& statement)
 /// SSD caching keeps its tables in the controller's cache.
 bool ControllerSettings::mayDivideCache()
 {
-    const bool cachesOnSsd = m_rebuilt
-                                 ? m_rebuilt->cachesOnSsd
-                                 : m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) != 0 ||
-                                       m_controller->GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) != 0;
-    if (!cachesOnSsd)
+    if (!(m_rebuilt ? m_rebuilt->cachesOnSsd : cachesOnSsd(*m_controller)))
         return true;
     m_errors.addWarning(CError::ParameterNotModifiable, ", QEL Brantel is enabled on this controller.");
     return false;
@@ -418,6 +415,12 @@ bool hasControllerSettings(const Section& block)
     return std::ranges::any_of(controllerSettings(),
                                [&](const ControllerSetting& setting) { return block.has(setting.kind); }) ||
            std::ranges::any_of(kOtherSettings, [&](CommandType::eCommand kind) { return block.has(kind); });
+}
+
+bool cachesOnSsd(const Core::Device& controller)
+{
+    return controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) != 0 ||
+           controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT) != 0;
 }
 
 bool applyControllerSettings(const Section& block, CError& errors)

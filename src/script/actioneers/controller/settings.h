@@ -4,6 +4,9 @@
 
 #include "script/actioneers/sections.h"
 
+#include <cstddef>
+#include <optional>
+
 bool hasControllerSettings(const Section& block);
 
 /// Applies the settings, mostly in script order, up to the first that fails; then flushes the cache, even after a
@@ -16,6 +19,8 @@ bool hasControllerSettings(const Section& block);
 struct RebuiltController {
     bool hasLogicalDrives = false;
     bool cachesOnSsd = false;
+    /// How many logical drives it will hold, where that is known.
+    std::optional<std::size_t> logicalDriveCount;
 };
 
 /// Judges the settings as applyControllerSettings applies them, on the controller as the tree shows it before -reset
@@ -24,6 +29,9 @@ struct RebuiltController {
 /// the boot volumes name, those that use the cache) and the port modes are left to the apply. False after an error that
 /// ends the run, or that it goes on after.
 [[nodiscard]] bool judgeControllerSettings(const Section& block, const RebuiltController& rebuilt, CError& errors);
+
+/// Whether the controller, as the tree shows it, caches on SSDs.
+bool cachesOnSsd(const Core::Device& controller);
 
 /// Judges the spare activation mode that the block asks for, which the run sets once the controller is cleared and
 /// again after each array, as judgeControllerSettings judges the settings. False after an error that ends the run.
