@@ -906,6 +906,11 @@ TEST(Reset, JudgesSparesInTheSpareActivationModeThatTheRunSets)
          0},
         {"RAID 0 with roaming spares, the mode kept on", true, "PredictiveSpareActivation= Enable / " + roamingRaid0,
          0},
+        // The first logical drive brings the legacy mode back until the array's section ends.
+        {"RAID 0 after the first logical drive of an array of roaming spares", false,
+         "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / "
+         "LogicalDrive= 1 / RAID= 1 / Size= 1000 / LogicalDrive= 2 / RAID= 0",
+         2842},
         {"a drive that predicts its failure, the mode turned on", false,
          "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:7, 1I:1:8 / LogicalDrive= 1 / RAID= 1", 2829},
         {"a drive that predicts its failure, the mode that the clearing turns off", true,
@@ -933,10 +938,13 @@ TEST(Reset, JudgesSparesInTheSpareActivationModeThatTheRunSets)
         EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
     }
 
-    // A controller without logical drives is not cleared and keeps its mode, so -reset ends there as the configure.
+    // A controller without logical drives is not cleared and keeps its mode until its first logical drive brings the
+    // legacy mode back, so -reset refuses with the configure's error, before anything.
     const std::string statements = script(kConfigure + roamingRaid0);
     const Outcome onBlank = CommandRunner(serverWith("{}", true)).apply(statements, {"-reset"});
-    EXPECT_EQ(onBlank.errors, CommandRunner(serverWith("{}", true)).apply(statements).errors);
+    EXPECT_EQ(withoutChangesMade(onBlank.errors),
+              withoutChangesMade(CommandRunner(serverWith("{}", true)).apply(statements).errors));
+    EXPECT_THAT(onBlank.writes(), IsEmpty()) << onBlank;
 }
 
 /// The clearing frees the drives of the arrays, but leaves a drive that has failed as it is, and a caching array takes

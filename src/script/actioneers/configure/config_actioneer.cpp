@@ -219,8 +219,12 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
                 drive, controller.numberingOf(*array), controller.plannedLayout(*array), m_error);
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked->request)))
                 return false;
+            const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
             controller.planLogicalDrives(*array, *checked, section.firstValue(SSDFENDREL));
+            // The controller's first logical drive brings the legacy spare activation back until the section ends.
+            if (isFirstOnController)
+                controller.setPredictiveSpareRebuild(false);
             return true;
         });
 
