@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/cache/cache_roles.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
@@ -45,10 +46,12 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         const Core::DevicePtr& controller = block.device();
         const RebuiltController rebuilt =
             clearsOnReset(block)
-                ? RebuiltController{.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty()}
+                ? RebuiltController{.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
+                                    .hasCachingLogicalDrives = false}
                 : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) ||
                                                         controller->HasOperation(kAutoConfigure.operation),
-                                    .cachesOnSsd = cachesOnSsd(*controller)};
+                                    .cachesOnSsd = cachesOnSsd(*controller),
+                                    .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller)};
         return judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
     });
     if (!takes)
