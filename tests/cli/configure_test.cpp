@@ -699,6 +699,15 @@ TEST(Reset, JudgesTheCacheSharesOnTheLogicalDrivesThatTheScriptBuilds)
     const Outcome automatic = tool.apply(script(kAutomatic + "ReadCache= 33"), {"-reset"});
     EXPECT_THAT(automatic.errorCodes(), ElementsAre(3000)) << automatic;
     EXPECT_THAT(automatic.writes(), IsEmpty()) << automatic;
+
+    // A share that a controller refuses does not end the run, so a later controller's share is judged too.
+    json second = controllerWith();
+    second["slot"] = 2;
+    CommandRunner two(twoControllersInUse());
+    expectRefusedAsOnTheTwin(two, serverOf({controllerWith(), second}),
+                             "ReadCache= 33 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Controller= Slot 2 / "
+                             "ReadCache= 34 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+                             3000);
 }
 
 /// The capture of arrays that their logical drives fill builds again with -reset on the same server, as on a blank
@@ -906,6 +915,17 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
     EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
     EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
     EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
+
+    // A later controller that holds nothing gains logical drives of its free drives, and its settings with them.
+    json blankSecond = controllerWith();
+    blankSecond["slot"] = 2;
+    CommandRunner beside(serverOf({controllerWith(kInUse), blankSecond}));
+    const std::string share = statements + "ReadCache= 33";
+    const Outcome shareRefused = beside.apply(script(share), {"-reset"});
+    const Outcome shareOnTwin = CommandRunner(blankTwin()).apply(script(share));
+    EXPECT_THAT(shareRefused.errorCodes(), ElementsAre(3000)) << shareRefused;
+    EXPECT_EQ(withoutChangesMade(shareRefused.errors), withoutChangesMade(shareOnTwin.errors));
+    EXPECT_THAT(shareRefused.writes(), IsEmpty()) << shareRefused;
 
     CommandRunner taking(twoControllersInUse());
     const Outcome taken = taking.apply(script(statements + "ParallelSurfaceScanCount= 2"), {"-reset"});

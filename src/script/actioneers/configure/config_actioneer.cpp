@@ -127,12 +127,15 @@ void CConfigActioneer::run()
 bool CConfigActioneer::checkBuildsWhenCleared()
 {
     CError::Trial trial(m_error);
+    const std::size_t earlierErrors = m_error.errorCount();
     std::map<const Controller*, ClearedController> cleared;
-    const bool builds = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
+    const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
         // A later block for the same controller builds on what the earlier ones have made.
         return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second, block);
     });
+    // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
+    const bool builds = allBlocks && m_error.errorCount() == earlierErrors;
     if (!builds && !m_error.hasErrors())
         m_error.addError(CError::CommandFailed); // as the run ends where a step fails without a report
     m_error.setControllerContext("", "");

@@ -473,11 +473,9 @@ bool judgeControllerSettings(const Section& block, const RebuiltController& rebu
     if (!hasControllerSettings(block))
         return true;
 
-    // A share of the cache that the controller does not allow holds up no other setting, but the run fails all the
-    // same.
-    const std::size_t earlierErrors = errors.errorCount();
+    // A share of the cache that the controller does not allow holds up no other setting, nor the run.
     ControllerSettings settings(block, errors, &rebuilt);
-    return applyKeptSettings(settings) && errors.errorCount() == earlierErrors;
+    return applyKeptSettings(settings);
 }
 
 bool applyPortSettings(const Section& block, CError& errors)

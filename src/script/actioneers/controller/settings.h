@@ -32,7 +32,8 @@ struct RebuiltController {
 /// clears it and as `rebuilt` tells what the script leaves on it, and reports what the apply would report; nothing is
 /// sent. Only what turns on the controller alone is judged, and what `rebuilt` tells: what turns on which logical
 /// drives it will hold otherwise (those that the boot volumes name) and the port modes are left to the apply. False
-/// after an error that ends the run, or that it goes on after.
+/// after an error that ends the run; one that the run goes on after, as it goes on after a share of the cache that the
+/// controller does not allow, is reported all the same, so a trial has failed wherever it has reported an error.
 [[nodiscard]] bool judgeControllerSettings(const Section& block, const RebuiltController& rebuilt, CError& errors);
 
 /// Whether the controller, as the tree shows it, caches on SSDs.
