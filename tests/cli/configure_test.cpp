@@ -665,6 +665,8 @@ TEST(Reset, JudgesTheCacheSharesOnTheLogicalDrivesThatTheScriptBuilds)
              "Array= B / Drive= 1I:1:3, 1I:1:4 / LogicalDrive= 2 / RAID= 1 / CachingArray= C / "
              "Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / Size= 19000",
          3002},
+        {"a share after spares that the controller cannot give, which the run goes on after",
+         "ReadCache= 33 / Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:9 / LogicalDrive= 1 / RAID= 1", 3000},
     };
     const std::string builds[] = {
         "ReadCache= 35 / " + mirror,

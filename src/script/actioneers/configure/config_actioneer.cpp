@@ -234,7 +234,9 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     if (!builds)
         return false;
     restoreSpareActivationOn(controller, block);
-    return checkSparesOn(controller, *array, section, *drives);
+    // The array is usable without its spares, so the run goes on after their failure, which fails it all the same.
+    (void)checkSparesOn(controller, *array, section, *drives);
+    return true;
 }
 
 /// As the creation of a cache volume judges it, in its order: the caching array's offer, the logical drive that it
