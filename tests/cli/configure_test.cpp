@@ -630,6 +630,88 @@ TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
     EXPECT_THAT(captureAsRead(tool), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
 }
 
+/// The logical drives of a controller as a run has left them: their levels, sizes and drives.
+json logicalDriveShapes(const CommandRunner& tool)
+{
+    json shapes = json::array();
+    for (const json& drive : tool.machine()["controllers"][0].value("logicalDrives", json::array()))
+        shapes.push_back({drive.value("raid", ""), drive.value("blocks", 0), drive.value("dataDrives", json())});
+    return shapes;
+}
+
+/// The shares of the controller cache turn on the logical drives that it holds: SSD caching keeps none to share, and
+/// only a logical drive that uses the cache lets them be set. -reset judges them on the logical drives that the script
+/// builds, not on those that the clearing removes: what the blank twin refuses is refused before the clearing, with the
+/// twin's error, and what the twin takes is built as there. Before the clearing, logical drive 1 is cached on the SSDs
+/// 6 and 7.
+TEST(Reset, JudgesTheCacheSharesOnTheLogicalDrivesThatTheScriptBuilds)
+{
+    const std::string mirror = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 20000 / ";
+    const std::string cache = "CachingArray= B / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 2 / "
+                              "CachedLogicalDrive= 1 / RAID= 1 / Size= 19000 / ";
+    const std::string onBypassPath =
+        "Array= A / Drive= 1I:1:6, 1I:1:7 / SSDFendrel= Enable / LogicalDrive= 1 / RAID= 1 / ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error;
+    } refusals[] = {
+        {"a share that the range offered beside SSD caches would not judge", "ReadCache= 33 / " + mirror, 3000},
+        {"a share where every logical drive is cached on SSDs", "WriteCache= 50 / " + mirror + cache, 3001},
+        {"a share where every logical drive is on the bypass path", "WriteCache= 50 / " + onBypassPath, 3001},
+        {"a read share where every logical drive is on the bypass path", "ReadCache= 50 / " + onBypassPath, 3001},
+        {"a share beside SSD caching",
+         "WriteCache= 50 / " + mirror +
+             "Array= B / Drive= 1I:1:3, 1I:1:4 / LogicalDrive= 2 / RAID= 1 / CachingArray= C / "
+             "Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / Size= 19000",
+         3002},
+        {"a share after spares that the controller cannot give, which the run goes on after",
+         "ReadCache= 33 / Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:9 / LogicalDrive= 1 / RAID= 1", 3000},
+    };
+    const std::string builds[] = {
+        "ReadCache= 35 / " + mirror,
+        "WriteCache= 50 / " + onBypassPath + "Array= B / Drive= 1I:1:3, 1I:1:4 / LogicalDrive= 2 / RAID= 1",
+    };
+    const std::string blank = serverOf({mixedController()});
+    CommandRunner cached(blank);
+    const Outcome made = cached.apply(script(kConfigure + mirror + cache));
+    ASSERT_TRUE(made.isClean()) << made;
+    const std::string inUse = cached.machineText();
+
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(inUse);
+        expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
+        EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(cached));
+    }
+    for (const std::string& statements : builds) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(inUse);
+        CommandRunner twin(blank);
+        const Outcome outcome = tool.apply(script(kConfigure + statements), {"-reset"});
+        const Outcome onTwin = twin.apply(script(kConfigure + statements));
+
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_TRUE(onTwin.isClean()) << onTwin;
+        EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(twin));
+    }
+
+    // The automatic configuration makes no logical drive that caches on SSDs.
+    CommandRunner tool(inUse);
+    const Outcome automatic = tool.apply(script(kAutomatic + "ReadCache= 33"), {"-reset"});
+    EXPECT_THAT(automatic.errorCodes(), ElementsAre(3000)) << automatic;
+    EXPECT_THAT(automatic.writes(), IsEmpty()) << automatic;
+
+    // A share that a controller refuses does not end the run, so a later controller's share is judged too.
+    json second = controllerWith();
+    second["slot"] = 2;
+    CommandRunner two(twoControllersInUse());
+    expectRefusedAsOnTheTwin(two, serverOf({controllerWith(), second}),
+                             "ReadCache= 33 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Controller= Slot 2 / "
+                             "ReadCache= 34 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+                             3000);
+}
+
 /// The capture of arrays that their logical drives fill builds again with -reset on the same server, as on a blank
 /// twin: what the trial counts as taken by each logical drive is no more than what the controller reports.
 TEST(Reset, BuildsTheCaptureOfArraysThatTheirLogicalDrivesFill)
@@ -835,6 +917,17 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
     EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
     EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
     EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
+
+    // A later controller that holds nothing gains logical drives of its free drives, and its settings with them.
+    json blankSecond = controllerWith();
+    blankSecond["slot"] = 2;
+    CommandRunner beside(serverOf({controllerWith(kInUse), blankSecond}));
+    const std::string share = statements + "ReadCache= 33";
+    const Outcome shareRefused = beside.apply(script(share), {"-reset"});
+    const Outcome shareOnTwin = CommandRunner(blankTwin()).apply(script(share));
+    EXPECT_THAT(shareRefused.errorCodes(), ElementsAre(3000)) << shareRefused;
+    EXPECT_EQ(withoutChangesMade(shareRefused.errors), withoutChangesMade(shareOnTwin.errors));
+    EXPECT_THAT(shareRefused.writes(), IsEmpty()) << shareRefused;
 
     CommandRunner taking(twoControllersInUse());
     const Outcome taken = taking.apply(script(statements + "ParallelSurfaceScanCount= 2"), {"-reset"});

@@ -119,11 +119,19 @@ bool hasCacheableDrive(const ArrayController& controller)
                                [](const auto& drive) { return isCacheableLogicalDrive(*drive); });
 }
 
+Core::FilterReturn requireCacheableDrive(bool hasCacheableDrive)
+{
+    return Core::available().require(
+        hasCacheableDrive, ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+        "No cacheable volumes - ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA && "
+        "!ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN && !ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS");
+}
+
 // Arguments
 
-bool canChangeRatio(const ArrayController& controller)
+bool canChangeRatio(const ArrayController& controller, bool hasCachingLogicalDrives)
 {
-    return controller.IsAttributeFalse(ATTR_NAME_HAS_SPLITCACHE) && !hasCachingLogicalDrives(controller) &&
+    return controller.IsAttributeFalse(ATTR_NAME_HAS_SPLITCACHE) && !hasCachingLogicalDrives &&
            controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT) &&
            (hasBattery(controller) || isOn(kWriteWithoutBattery, controller));
 }
@@ -156,6 +164,18 @@ void addCacheableDrives(Core::Capability& root, const ArrayController& controlle
     }
 }
 
+void addSwitches(Core::Capability& root, const ArrayController& controller)
+{
+    if (canWriteWithoutBattery(controller) && controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT)) {
+        root.addChoices(kWriteWithoutBattery.name, {kWriteWithoutBattery.off, kWriteWithoutBattery.on},
+                        kWriteWithoutBattery.off, currentValue(kWriteWithoutBattery, controller));
+    }
+    if (!Schema::capabilityMask().m_EnablePLIMMasking && controller.HasAttribute(kWaitForRoom.name)) {
+        root.addChoices(kWaitForRoom.name, {kWaitForRoom.on, kWaitForRoom.off}, kWaitForRoom.off,
+                        currentValue(kWaitForRoom, controller));
+    }
+}
+
 // The change
 
 /// Leaves `ratio` empty when the request names none.
@@ -166,10 +186,10 @@ Core::OperationReturn readRatio(const DeviceOperation& request, const ArrayContr
     const char* name = byPercent ? ATTR_NAME_CACHE_RATIO_READ_PERCENT : ATTR_NAME_CACHE_RATIO;
     if (!request.hasArgument(name))
         return Core::success();
-    if (hasCachingLogicalDrives(controller))
-        return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_AVAILABLE_WITH_VXBRANTEL);
-    if (controller.IsAttributeTrue(ATTR_NAME_HAS_SPLITCACHE))
-        return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_SPLIT_CACHE);
+    if (Core::OperationReturn changeable =
+            WriteManageArrayAccelerator::judgeShareChange(controller, hasCachingLogicalDrives(controller));
+        !changeable)
+        return changeable;
 
     const std::string text = request.getArgumentValue(name);
     ratio = byPercent ? parseReadPercent(text) : parseCacheRatio(text);
@@ -275,9 +295,7 @@ Core::FilterReturn WriteManageArrayAccelerator::availability(ArrayController& co
                   "Replace or reconnect the battery")
         .require(checkCacheOperations(controller))
         .require(FilterConfiguredController(), controller)
-        .require(hasCacheableDrive(controller), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
-                 "No cacheable volumes - ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA && "
-                 "!ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN && !ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS");
+        .require(requireCacheableDrive(hasCacheableDrive(controller)));
 }
 
 bool WriteManageArrayAccelerator::refusesForWhatItHolds(const ArrayController& controller)
@@ -298,18 +316,42 @@ Core::FilterReturn WriteManageArrayAccelerator::judgeWhateverItHolds(ArrayContro
 
 void WriteManageArrayAccelerator::describeArguments(ArrayController& controller, Core::Capability& root)
 {
-    if (canChangeRatio(controller))
+    if (canChangeRatio(controller, hasCachingLogicalDrives(controller)))
         addReadPercent(root, controller);
     addCacheableDrives(root, controller);
+    addSwitches(root, controller);
+}
 
-    if (canWriteWithoutBattery(controller) && controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT)) {
-        root.addChoices(kWriteWithoutBattery.name, {kWriteWithoutBattery.off, kWriteWithoutBattery.on},
-                        kWriteWithoutBattery.off, currentValue(kWriteWithoutBattery, controller));
-    }
-    if (!Schema::capabilityMask().m_EnablePLIMMasking && controller.HasAttribute(kWaitForRoom.name)) {
-        root.addChoices(kWaitForRoom.name, {kWaitForRoom.on, kWaitForRoom.off}, kWaitForRoom.off,
-                        currentValue(kWaitForRoom, controller));
-    }
+Core::FilterReturn WriteManageArrayAccelerator::judgeRebuilt(ArrayController& controller, bool cachesOnSsd,
+                                                             bool hasCacheableDrive)
+{
+    // Only SSD caching without a battery can refuse for what the run sets.
+    const bool mayCacheUnprotected = cachesOnSsd && controller.HasAttributeValue(ATTR_NAME_BATTERY_PACK_COUNT, "0");
+    Core::FilterReturn result = checkCacheFitted(controller);
+    if (!result || controller.IsAttributeTrue(ATTR_NAME_CACHE_DISABLED) || mayCacheUnprotected)
+        return result;
+    return result.require(checkCacheOperations(controller)).require(requireCacheableDrive(hasCacheableDrive));
+}
+
+Core::CapabilityPtr WriteManageArrayAccelerator::offerWhenRebuilt(const ArrayController& controller,
+                                                                  bool hasCachingLogicalDrives)
+{
+    auto root = std::make_shared<Core::Capability>();
+    if (canChangeRatio(controller, hasCachingLogicalDrives))
+        addReadPercent(*root, controller);
+    addSwitches(*root, controller);
+    return root;
+}
+
+/// SSD caching keeps its tables in the cache, so its shares stay as they are.
+Core::OperationReturn WriteManageArrayAccelerator::judgeShareChange(const ArrayController& controller,
+                                                                    bool hasCachingLogicalDrives)
+{
+    if (hasCachingLogicalDrives)
+        return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_AVAILABLE_WITH_VXBRANTEL);
+    if (controller.IsAttributeTrue(ATTR_NAME_HAS_SPLITCACHE))
+        return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_SPLIT_CACHE);
+    return Core::success();
 }
 
 Core::OperationReturn WriteManageArrayAccelerator::visit(ArrayController& controller)

@@ -28,6 +28,23 @@ public:
     /// which the tree knows nothing yet (after a clearing, say): available where what decides turns on which logical
     /// drives it holds. `cachesOnSsd` tells whether some of them will cache on SSDs.
     static Core::FilterReturn judgeWhateverItHolds(Schema::ArrayController& controller, bool cachesOnSsd);
+
+    // The controller once it is cleared and holds logical drives again, of which the tree knows nothing yet:
+    // `hasCacheableDrive` tells whether one of them can use the cache, `cachesOnSsd` whether some cache on SSDs and
+    // `hasCachingLogicalDrives` whether some are either end of an SSD cache pair.
+
+    /// The filter's refusal then, down to the logical drives that use the cache; available where what decides is set
+    /// by the run first: the write cache without a battery, which SSD caching without one turns on, or a cache that is
+    /// off, which is judged by a read of why.
+    static Core::FilterReturn judgeRebuilt(Schema::ArrayController& controller, bool cachesOnSsd,
+                                           bool hasCacheableDrive);
+    /// What it offers then: the logical drives that the tree shows are gone, so none of them.
+    static Core::CapabilityPtr offerWhenRebuilt(const Schema::ArrayController& controller,
+                                                bool hasCachingLogicalDrives);
+    /// Why the write refuses a new share of the cache, where `hasCachingLogicalDrives` tells whether the controller
+    /// holds some (the tree's, or those it will hold then); success where it takes one.
+    static Core::OperationReturn judgeShareChange(const Schema::ArrayController& controller,
+                                                  bool hasCachingLogicalDrives);
 };
 
 } // namespace Operations

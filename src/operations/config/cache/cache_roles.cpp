@@ -29,10 +29,15 @@ bool usesIoBypass(const Core::Device& drive)
     return drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS);
 }
 
+bool isCachingLogicalDrive(const Core::Device& drive)
+{
+    return isPrimaryLun(drive) || isCacheLun(drive);
+}
+
 bool hasCachingLogicalDrives(const Core::Device& controller)
 {
     return std::ranges::any_of(findLogicalDrives(controller),
-                               [](const auto& drive) { return isPrimaryLun(*drive) || isCacheLun(*drive); });
+                               [](const auto& drive) { return isCachingLogicalDrive(*drive); });
 }
 
 bool needsNoCacheBoard(const Core::Device& controller)

@@ -17,6 +17,9 @@ bool isCacheVolume(const Core::Device& drive);
 
 bool usesIoBypass(const Core::Device& drive);
 
+/// Either end of an SSD cache pair.
+bool isCachingLogicalDrive(const Core::Device& drive);
+
 /// Some logical drive of the controller is either end of an SSD cache pair.
 bool hasCachingLogicalDrives(const Core::Device& controller);
 

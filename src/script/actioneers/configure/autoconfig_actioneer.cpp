@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/cache/cache_roles.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
@@ -24,6 +25,13 @@ constexpr Step kAutoConfigure = {OPERATION_WRITE_AUTO_CONFIGURE_STORAGE,
                                  {CError::AutoConfigureFailed, {", "}},
                                  {CError::AutoConfigureFailed, {", "}}};
 
+/// By the operation's own rule, for the tree lists no operation that writes before the run has read it again.
+bool offersAutoConfigure(Core::Device& controller)
+{
+    const Core::OperationPtr prototype = prototypeOf(kAutoConfigure.operation);
+    return prototype && prototype->availability(controller).IsAvailable();
+}
+
 } // namespace
 
 void CAutoconfigActioneer::run()
@@ -41,16 +49,20 @@ void CAutoconfigActioneer::run()
 bool CAutoconfigActioneer::checkTakesWhenCleared()
 {
     CError::Trial trial(m_error);
-    const bool takes = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
+    const std::size_t earlierErrors = m_error.errorCount();
+    const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         const Core::DevicePtr& controller = block.device();
         const RebuiltController rebuilt =
             clearsOnReset(block)
-                ? RebuiltController{.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty()}
-                : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) ||
-                                                        controller->HasOperation(kAutoConfigure.operation),
-                                    .cachesOnSsd = cachesOnSsd(*controller)};
+                ? RebuiltController{.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
+                                    .hasCachingLogicalDrives = false}
+                : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || offersAutoConfigure(*controller),
+                                    .cachesOnSsd = cachesOnSsd(*controller),
+                                    .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller)};
         return judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
     });
+    // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
+    const bool takes = allBlocks && m_error.errorCount() == earlierErrors;
     if (!takes)
         trial.keep();
     return takes;

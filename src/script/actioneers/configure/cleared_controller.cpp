@@ -7,6 +7,8 @@
 #include "operations/config/array/create_array.h"
 #include "operations/config/array/drive_rules.h"
 #include "operations/config/array/drive_selection.h"
+#include "operations/config/cache/accelerator_map.h"
+#include "operations/config/cache/cache_roles.h"
 #include "operations/config/cache/ssd/cache_volume_arguments.h"
 #include "operations/config/cache/ssd/cacheable_volumes.h"
 #include "operations/config/cache/ssd/create_caching_logical_drive.h"
@@ -65,6 +67,17 @@ void ClearedController::setPredictiveSpareRebuild(bool isOn)
         m_controller->SetAttribute(ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                    isOn ? ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED
                                         : ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED);
+}
+
+RebuiltController ClearedController::rebuilt() const
+{
+    const auto isCaching = [](const auto& drive) { return Operations::isCachingLogicalDrive(*drive); };
+    const auto isCacheable = [](const auto& drive) { return Operations::isCacheableLogicalDrive(*drive); };
+    return {.hasLogicalDrives = m_logicalDriveCount != 0,
+            .cachesOnSsd = m_hasCachingArray,
+            .logicalDriveCount = m_logicalDriveCount,
+            .hasCachingLogicalDrives = std::ranges::any_of(m_logicalDrives, isCaching),
+            .hasCacheableDrive = std::ranges::any_of(m_logicalDrives, isCacheable)};
 }
 
 std::optional<std::size_t> ClearedController::findArray(const std::string& id) const

@@ -32,12 +32,7 @@ public:
 
     int nextArrayNumber() const { return static_cast<int>(m_arrays.size()); }
     /// What its settings are judged by, once the script has built on it so far.
-    RebuiltController rebuilt() const
-    {
-        return {.hasLogicalDrives = m_logicalDriveCount != 0,
-                .cachesOnSsd = m_hasCachingArray,
-                .logicalDriveCount = m_logicalDriveCount};
-    }
+    RebuiltController rebuilt() const;
     std::size_t arrayCount() const { return m_arrays.size(); }
     /// The array that an ARRAY statement names, or nothing.
     std::optional<std::size_t> findArray(const std::string& id) const;

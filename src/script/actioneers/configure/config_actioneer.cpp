@@ -127,12 +127,15 @@ void CConfigActioneer::run()
 bool CConfigActioneer::checkBuildsWhenCleared()
 {
     CError::Trial trial(m_error);
+    const std::size_t earlierErrors = m_error.errorCount();
     std::map<const Controller*, ClearedController> cleared;
-    const bool builds = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
+    const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
         // A later block for the same controller builds on what the earlier ones have made.
         return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second, block);
     });
+    // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
+    const bool builds = allBlocks && m_error.errorCount() == earlierErrors;
     if (!builds && !m_error.hasErrors())
         m_error.addError(CError::CommandFailed); // as the run ends where a step fails without a report
     m_error.setControllerContext("", "");
@@ -231,7 +234,9 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     if (!builds)
         return false;
     restoreSpareActivationOn(controller, block);
-    return checkSparesOn(controller, *array, section, *drives);
+    // The array is usable without its spares, so the run goes on after their failure, which fails it all the same.
+    (void)checkSparesOn(controller, *array, section, *drives);
+    return true;
 }
 
 /// As the creation of a cache volume judges it, in its order: the caching array's offer, the logical drive that it

@@ -3,6 +3,7 @@
 #include "core/device.h"
 #include "core/device_operation.h"
 #include "interface/vocabulary.h"
+#include "operations/config/cache/array_accelerator.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "script/actioneers/controller/boot_volumes.h"
 #include "script/actioneers/device_lookup.h"
@@ -61,6 +62,7 @@ private:
 
     bool setNoBatteryWriteCache();
     bool setCacheShare(const CommandType& statement);
+    Core::OperationReturn judgeShareWrite() const;
     bool setSplitCacheSize(const CommandType& statement);
     bool mayDivideCache();
     bool setSurfaceScanDelay();
@@ -73,7 +75,9 @@ private:
 
     bool checkRange(const CommandType& statement, CError::errorTypes code);
     bool send(const CommandType& statement) { return send(settingFor(statement.m_type), statement.m_text, statement); }
-    bool send(const ControllerSetting& setting, const std::string& value, const CommandType& statement);
+    /// `judgedWrite` is what a trial knows that the operation itself would return.
+    bool send(const ControllerSetting& setting, const std::string& value, const CommandType& statement,
+              const Core::OperationReturn& judgedWrite = Core::success());
     bool sendOrReport(const CommandType& statement, const char* failure);
 
     /// For an error that says all; any other failure is closed by a general one.
@@ -215,7 +219,17 @@ bool ControllerSettings::setCacheShare(const CommandType& statement)
         judged = CacheJudgement{*verdict, offerOf(kAccelerator).value_or(nullptr)};
     const std::string readShare =
         getCacheRatioValue(m_errors, m_controller, statement.m_text, isRead, judged ? &*judged : nullptr);
-    return m_errors.errorCount() > earlierErrors || send(settingFor(statement.m_type), readShare, statement);
+    return m_errors.errorCount() > earlierErrors ||
+           send(settingFor(statement.m_type), readShare, statement, judgeShareWrite());
+}
+
+/// The write refuses a share where the controller will hold logical drives that cache on SSDs.
+Core::OperationReturn ControllerSettings::judgeShareWrite() const
+{
+    const auto* controller = dynamic_cast<const Schema::ArrayController*>(m_controller.get());
+    if (!m_rebuilt || !m_rebuilt->hasCachingLogicalDrives || !controller)
+        return Core::success();
+    return Operations::WriteManageArrayAccelerator::judgeShareChange(*controller, *m_rebuilt->hasCachingLogicalDrives);
 }
 
 /// A split cache is sized in megabytes, and by WRITECACHE alone.
@@ -325,7 +339,8 @@ bool ControllerSettings::checkRange(const CommandType& statement, CError::errorT
            refuse(code, ", value= " + statement.m_text);
 }
 
-bool ControllerSettings::send(const ControllerSetting& setting, const std::string& value, const CommandType& statement)
+bool ControllerSettings::send(const ControllerSetting& setting, const std::string& value, const CommandType& statement,
+                              const Core::OperationReturn& judgedWrite)
 {
     // A failure's detail goes into the error that closes the block; a refusal for what could not be read has been
     // reported as such.
@@ -337,7 +352,7 @@ bool ControllerSettings::send(const ControllerSetting& setting, const std::strin
     };
     const std::optional<Core::FilterReturn> judged = judgement(setting.operation);
     const bool isSent =
-        judged ? judgeOperation(*judged, setting.argument, value, &statement, report)
+        judged ? judgeOperation(*judged, setting.argument, value, &statement, report, judgedWrite)
                : runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_errors, report);
     m_isReported = m_isReported || (!isSent && isReportedHere);
     return isSent;
@@ -364,7 +379,13 @@ std::optional<Core::FilterReturn> ControllerSettings::judgement(const char* oper
 {
     if (!m_rebuilt)
         return std::nullopt;
-    return judgeWhateverItHolds(*m_controller, operation, m_rebuilt->cachesOnSsd);
+    const Core::FilterReturn verdict = judgeWhateverItHolds(*m_controller, operation, m_rebuilt->cachesOnSsd);
+    // The cache serves only logical drives that can use it, which the trial may know.
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    if (!verdict || operation != std::string_view(kAccelerator) || !m_rebuilt->hasCacheableDrive || !controller)
+        return verdict;
+    return Operations::WriteManageArrayAccelerator::judgeRebuilt(*controller, m_rebuilt->cachesOnSsd,
+                                                                 *m_rebuilt->hasCacheableDrive);
 }
 
 std::optional<std::string> ControllerSettings::refusalOf(const char* operation) const
@@ -383,6 +404,13 @@ std::optional<Core::CapabilityPtr> ControllerSettings::offerOf(const char* opera
 {
     if (!m_rebuilt)
         return getCapabilities(m_controller, operation);
+    // Where the trial knows whether SSD caching will hold the shares, the cache's offer is the rebuilt controller's.
+    const auto* controller = dynamic_cast<const Schema::ArrayController*>(m_controller.get());
+    if (operation == std::string_view(kAccelerator) && m_rebuilt->hasCachingLogicalDrives && controller)
+        return judgement(operation)->IsAvailable()
+                   ? std::optional(Operations::WriteManageArrayAccelerator::offerWhenRebuilt(
+                         *controller, *m_rebuilt->hasCachingLogicalDrives))
+                   : std::nullopt;
     const bool holds = judgement(operation)->IsAvailable() && FilterConfiguredController().Apply(*m_controller) &&
                        (operation != std::string_view(kAccelerator) || !m_rebuilt->cachesOnSsd);
     const Core::OperationPtr prototype = holds ? prototypeOf(operation) : nullptr;
@@ -445,11 +473,9 @@ bool judgeControllerSettings(const Section& block, const RebuiltController& rebu
     if (!hasControllerSettings(block))
         return true;
 
-    // A share of the cache that the controller does not allow holds up no other setting, but the run fails all the
-    // same.
-    const std::size_t earlierErrors = errors.errorCount();
+    // A share of the cache that the controller does not allow holds up no other setting, nor the run.
     ControllerSettings settings(block, errors, &rebuilt);
-    return applyKeptSettings(settings) && errors.errorCount() == earlierErrors;
+    return applyKeptSettings(settings);
 }
 
 bool applyPortSettings(const Section& block, CError& errors)

@@ -21,13 +21,19 @@ struct RebuiltController {
     bool cachesOnSsd = false;
     /// How many logical drives it will hold, where that is known.
     std::optional<std::size_t> logicalDriveCount;
+    /// Whether some of its logical drives will be either end of an SSD cache pair, and whether one will be able to use
+    /// the controller cache (a data logical drive that caches on no SSD and is off the SSD bypass path), where that is
+    /// known.
+    std::optional<bool> hasCachingLogicalDrives;
+    std::optional<bool> hasCacheableDrive;
 };
 
 /// Judges the settings as applyControllerSettings applies them, on the controller as the tree shows it before -reset
 /// clears it and as `rebuilt` tells what the script leaves on it, and reports what the apply would report; nothing is
-/// sent. Only what turns on the controller alone is judged: what turns on which logical drives it will hold (those that
-/// the boot volumes name, those that use the cache) and the port modes are left to the apply. False after an error that
-/// ends the run, or that it goes on after.
+/// sent. Only what turns on the controller alone is judged, and what `rebuilt` tells: what turns on which logical
+/// drives it will hold otherwise (those that the boot volumes name) and the port modes are left to the apply. False
+/// after an error that ends the run; one that the run goes on after, as it goes on after a share of the cache that the
+/// controller does not allow, is reported all the same, so a trial has failed wherever it has reported an error.
 [[nodiscard]] bool judgeControllerSettings(const Section& block, const RebuiltController& rebuilt, CError& errors);
 
 /// Whether the controller, as the tree shows it, caches on SSDs.

@@ -211,11 +211,15 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
 }
 
 bool judgeOperation(const Core::FilterReturn& judged, const std::string& argument, const std::string& value,
-                    const CommandType* statement, const DetailReport& report)
+                    const CommandType* statement, const DetailReport& report, const Core::OperationReturn& write)
 {
-    if (judged)
-        return true;
-    const std::string reason = judged.GetUnavailableReason();
-    report(notAvailable(commandText(argument, value, statement), reasonOrNone(reason)));
-    return false;
+    const std::string command = commandText(argument, value, statement);
+    if (!judged) {
+        const std::string reason = judged.GetUnavailableReason();
+        report(notAvailable(command, reasonOrNone(reason)));
+        return false;
+    }
+    if (!write)
+        report(getFailedStatementText(write, command, statement));
+    return write.IsSuccess();
 }

@@ -3,6 +3,7 @@
 // Performing one write operation on behalf of a script, and saying why it could not be done.
 
 #include "core/device_operation.h"
+#include "core/operation_return.h"
 #include "script/errors/error_collector.h"
 
 #include <functional>
@@ -107,7 +108,9 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
                                 CError& errors, const DetailReport& report);
 
 /// Reports, as runOperation reports an operation that the device does not offer, the refusal of an operation that is
-/// judged otherwise than by the tree, as a trial before a change judges it; nothing is sent. True where it is not
-/// refused.
+/// judged otherwise than by the tree, as a trial before a change judges it; nothing is sent. Where it is not refused,
+/// `write` is what the trial knows the operation itself would return, reported as runOperation reports a failure. True
+/// where neither refuses.
 [[nodiscard]] bool judgeOperation(const Core::FilterReturn& judged, const std::string& argument,
-                                  const std::string& value, const CommandType* statement, const DetailReport& report);
+                                  const std::string& value, const CommandType* statement, const DetailReport& report,
+                                  const Core::OperationReturn& write = Core::success());
