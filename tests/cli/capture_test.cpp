@@ -741,6 +741,41 @@ TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
     }
 }
 
+// On the SSD bypass path, a logical drive takes an SSD cache only with the controller cache on, which the cache leaves
+// on: one cached there without it, as where the controller cache was turned off by other means, is no state that a
+// script builds.
+TEST_F(Capture, ALogicalDriveCachedOnTheBypassPathWithoutTheControllerCacheIsAStateThatNoScriptBuilds)
+{
+    nlohmann::json controller = controllerWith();
+    for (const int ssd : {5, 6, 7})
+        controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+    const std::string blank = serverOf({controller});
+    CommandRunner made(blank);
+    ASSERT_TRUE(made.apply(script(kConfigure + "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / RAID= 0 / Size= 102000 / "
+                                               "Caching= Enabled / CachingArray= B / Drive= 1I:1:7, 1I:1:8 / "
+                                               "CachingLogicalDrive= 2 / CachedLogicalDrive= 1 / Size= 20400"))
+                    .isClean());
+    nlohmann::json cached = made.machine();
+    cached["controllers"][0]["cache"]["disabledFor"].push_back(1);
+    CommandRunner tool(cached.dump());
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const std::string capture = captureOfWhatNoScriptBuilds(
+            tool, blank, fileName,
+            "a logical drive is cached on the SSD bypass path without the controller cache, and no script builds it "
+            "again",
+            2885);
+        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 1\n"));
+        const bool isXml = fileName.ends_with(".xml");
+        EXPECT_TRUE(shows(capture, (isXml ? "\t\t<LogicalDrive ID=\"1\">" : "LogicalDrive= 1") + std::string(" / ") +
+                                       commentIn(fileName, "Warning: This logical drive is cached on the SSD bypass "
+                                                           "path without the controller cache, which no script "
+                                                           "makes.")));
+        EXPECT_THAT(capture, Not(HasSubstr(isXml ? "<Caching>" : "\nCaching=")));
+    }
+}
+
 // A logical drive smaller than any that a script can make, as other software may leave one, is no state that a script
 // builds: the capture says so at it and ends with an error. One of the least size builds again (the round trip).
 TEST_F(Capture, ALogicalDriveSmallerThanAnyThatAScriptMakesIsAStateThatNoScriptBuilds)

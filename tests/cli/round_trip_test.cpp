@@ -622,6 +622,51 @@ TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
         expectTheTwinBuildsIt(original.machineText(), blank, fileName);
 }
 
+/// -reset with each form of the capture on the server that it was taken from builds the same again.
+void expectResetBuildsIt(const std::string& machine)
+{
+    for (const char* fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        CommandRunner tool(machine);
+        const std::string capture = tool.capture(fileName);
+        tool.write(fileName, capture);
+        const Outcome rebuilt = tool.run({"-i", fileName, "-reset"});
+        ASSERT_EQ(rebuilt.status, 0) << rebuilt;
+        EXPECT_EQ(shapeOf(tool.capture(fileName)).text, shapeOf(capture).text);
+    }
+}
+
+// A blank controller puts a new logical drive of SSDs on the bypass path, where it takes an SSD cache only with the
+// controller cache on. Once cached, such a drive reads as on the path alone, and one off the path, beside a caching
+// array, reads as any other; the capture still builds each of them again.
+TEST(RoundTrip, LogicalDrivesOfSsdsBesideSsdCachingBuildTheSameOnABlankTwin)
+{
+    nlohmann::json controller = controllerWith();
+    for (int ssd = 4; ssd < 8; ++ssd)
+        controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+    const std::string blank = serverOf({controller});
+    const std::string cache = "CachingArray= C / Drive= 1I:1:7, 1I:1:8 / CachingLogicalDrive= 3 / RAID= 0 / "
+                              "Size= 20400 / CachedLogicalDrive= ";
+    const std::string disks = "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / Size= 102000 / ";
+    const std::string ssds = "Array= B / Drive= 1I:1:5 / ";
+    const std::string ssd = "LogicalDrive= 2 / RAID= 0 / Size= 102000 / ";
+    const std::string rows[] = {
+        disks + ssds + ssd + "Caching= Enabled / " + cache + "2",
+        disks + ssds + "SSDFendrel= Disable / " + ssd + "Caching= Disabled / " + cache + "2",
+        disks + ssds + "SSDFendrel= Disable / " + ssd + "Caching= Disabled / " + cache + "1",
+        disks + ssds + "SSDFendrel= Enable / " + ssd + "Caching= Enabled / " + cache + "1",
+    };
+    for (const std::string& statements : rows) {
+        SCOPED_TRACE(statements);
+        CommandRunner original(blank);
+        const Outcome built = original.apply(script(kConfigure + statements));
+        ASSERT_TRUE(built.isClean()) << built;
+        for (const char* fileName : {"capture.ini", "capture.xml"})
+            expectTheTwinBuildsIt(original.machineText(), blank, fileName);
+        expectResetBuildsIt(original.machineText());
+    }
+}
+
 class SeededRoundTrip : public testing::TestWithParam<unsigned> {};
 
 // The seed's first bit picks the form of the script, and its fourth whether the write that the seed picks fails or

@@ -103,6 +103,18 @@ void writeCachingNoneWarning(const ScriptWriter& script, const LogicalDrive& dri
     script.comment({advice + "CachedLogicalDrive=.", " " + advice + "a CachedLogicalDrive element. "});
 }
 
+void writeCachedWithoutControllerCacheWarning(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (!drive.isCachedWithoutControllerCache())
+        return;
+    script.comment("Warning: This logical drive is cached on the SSD bypass path without the controller cache, which "
+                   "no script makes.");
+    script.comment(PerForm{
+        .ini = "No script builds such a logical drive: give it Caching= Enabled, or its array SSDFendrel= Disable.",
+        .xml = " No script builds such a logical drive: give it a Caching element of Enabled, or its array an "
+               "SSDFendrel element of Disable. "});
+}
+
 void writeBelowLeastSizeWarning(const ScriptWriter& script, const LogicalDrive& drive)
 {
     if (drive.m_leastSize.empty())
@@ -168,6 +180,7 @@ void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& dr
     writeNumberingNote(body, drive, keyword);
     writeCachingNoneWarning(body, drive);
     writeBelowLeastSizeWarning(body, drive);
+    writeCachedWithoutControllerCacheWarning(body, drive);
     writeCachedDrive(body, drive);
     writeXmlNotes(body, drive);
     writeLayout(body, drive);

@@ -38,6 +38,9 @@ constexpr Field<LogicalDrive> kControllerFields[] = {
     {&LogicalDrive::m_ssdCachingVersion, ATTR_NAME_SSD_CACHING_VERSION},
 };
 
+/// The display text of the controller cache of a logical drive that has it on.
+constexpr char kControllerCacheOn[] = "Enabled";
+
 /// In MiB, cut to whole ones. The least size that a logical drive may have is no whole number of them, so a logical
 /// drive of that size is written as the next, which a script may ask for and which builds it again.
 std::uint64_t sizeThatBuilds(std::uint64_t blocks, std::uint64_t leastBlocks)
@@ -71,12 +74,31 @@ bool LogicalDrive::isCaching() const
     return m_type == ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE;
 }
 
+namespace {
+
+/// Served by an SSD cache, a logical drive reads as on the bypass path alone where it is on it, whatever its controller
+/// cache.
+bool isCachedOnBypassPath(const LogicalDrive& drive)
+{
+    return drive.m_isCached && drive.m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS;
+}
+
+} // namespace
+
+bool LogicalDrive::isCachedWithoutControllerCache() const
+{
+    return isCachedOnBypassPath(*this) && m_arrayAccelerator != kControllerCacheOn;
+}
+
 std::string LogicalDrive::cachingWord() const
 {
     if (m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE)
         return "Enabled";
     if (m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED)
         return "Disabled";
+    // What made it cacheable there: a blank controller caches no logical drive on the path without it.
+    if (isCachedOnBypassPath(*this))
+        return m_arrayAccelerator == kControllerCacheOn ? m_arrayAccelerator : "";
 
     const bool mayUseControllerCache = m_accelerator.empty()
                                            ? m_cacheBoard == "True"
