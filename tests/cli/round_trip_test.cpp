@@ -348,8 +348,8 @@ private:
         const std::vector<FreeDrive> members(drives.begin(), drives.begin() + count);
         drives.erase(drives.begin(), drives.begin() + count);
         array.statements.push_back({"Drive", joined(members)});
-        // An SSD array takes the bypass path unless it says otherwise; beside SSD caching the choice is not written.
-        if (isSolidStateArray && !m_withCaching && m_dice.chance(60))
+        // An SSD array takes the bypass path unless it says otherwise.
+        if (isSolidStateArray && m_dice.chance(60))
             array.statements.push_back({"SSDFendrel", m_dice.pick(kSwitches)});
         const bool redundant = std::string_view(level.raid) != "0";
         if (redundant && m_dice.chance(50)) {
@@ -605,23 +605,6 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     }
 }
 
-// The least size of a logical drive, four cylinders of 32 sectors or two of 63, is no whole number of megabytes.
-TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
-{
-    const std::string blank = example("blank.json");
-    CommandRunner original(blank);
-    const Outcome built = original.apply(script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / "
-                                                             "LogicalDrive= 1 / RAID= 5 / Size= 16 / Sectors= 32 / "
-                                                             "LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"));
-    ASSERT_TRUE(built.isClean()) << built;
-    const std::string capture = original.capture();
-    ASSERT_THAT(capture, testing::HasSubstr("; SizeBlocks= 32640\n"));
-    ASSERT_THAT(capture, testing::HasSubstr("; SizeBlocks= 32130\n"));
-
-    for (const char* fileName : {"capture.ini", "capture.xml"})
-        expectTheTwinBuildsIt(original.machineText(), blank, fileName);
-}
-
 /// -reset with each form of the capture on the server that it was taken from builds the same again.
 void expectResetBuildsIt(const std::string& machine)
 {
@@ -634,6 +617,44 @@ void expectResetBuildsIt(const std::string& machine)
         ASSERT_EQ(rebuilt.status, 0) << rebuilt;
         EXPECT_EQ(shapeOf(tool.capture(fileName)).text, shapeOf(capture).text);
     }
+}
+
+// The least size of a logical drive, four cylinders of 32 sectors or two of 63, is no whole number of megabytes.
+TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
+{
+    const std::string blank = example("blank.json");
+    CommandRunner original(blank);
+    const Outcome built = original.apply(script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / "
+                                                             "LogicalDrive= 1 / RAID= 5 / Size= 16 / Sectors= 32 / "
+                                                             "LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"));
+    ASSERT_TRUE(built.isClean()) << built;
+    const std::string capture = original.capture();
+    ASSERT_THAT(capture, testing::HasSubstr("SizeBlocks= 32640\n"));
+    ASSERT_THAT(capture, testing::HasSubstr("SizeBlocks= 32130\n"));
+
+    for (const char* fileName : {"capture.ini", "capture.xml"})
+        expectTheTwinBuildsIt(original.machineText(), blank, fileName);
+}
+
+// Where an array holds no more than the least size, as on drives that small, the next whole megabyte does not fit.
+TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameWhereItsArrayHoldsNoMore)
+{
+    nlohmann::json controller = controllerWith();
+    for (const int small : {0, 1})
+        controller["drives"][small]["blocks"] = 40000;
+    const std::string blank = serverOf({controller});
+    CommandRunner original(blank);
+    const Outcome built = original.apply(script(kConfigure + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / "
+                                                             "Array= B / Drive= 1I:1:2 / LogicalDrive= 2 / RAID= 0 / "
+                                                             "Sectors= 63"));
+    ASSERT_TRUE(built.isClean()) << built;
+    const std::string capture = original.capture();
+    ASSERT_THAT(capture, testing::HasSubstr("32640\n"));
+    ASSERT_THAT(capture, testing::HasSubstr("32130\n"));
+
+    for (const char* fileName : {"capture.ini", "capture.xml"})
+        expectTheTwinBuildsIt(original.machineText(), blank, fileName);
+    expectResetBuildsIt(original.machineText());
 }
 
 // A blank controller puts a new logical drive of SSDs on the bypass path, where it takes an SSD cache only with the

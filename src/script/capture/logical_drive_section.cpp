@@ -138,8 +138,12 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
     const std::string sizeBlocks = "SizeBlocks= " + drive.m_sizeBlocks;
     script.statement({.ini = "RAID", .xml = "Raid"}, drive.m_raid);
     script.statementUnlessEmpty("NumberOfParityGroups", drive.m_parityGroups);
-    script.statement("Size", drive.m_size);
-    script.comment({sizeBlocks, sizeBlocks + " "});
+    if (drive.m_isSizeInBlocks) {
+        script.statement("SizeBlocks", drive.m_sizeBlocks);
+    } else {
+        script.statement("Size", drive.m_size);
+        script.comment({sizeBlocks, sizeBlocks + " "});
+    }
     if (drive.isCaching())
         return;
 

@@ -7,8 +7,6 @@
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
 
-#include <algorithm>
-
 using namespace Interface::Vocabulary;
 using enum FieldForm;
 
@@ -41,14 +39,6 @@ constexpr Field<LogicalDrive> kControllerFields[] = {
 /// The display text of the controller cache of a logical drive that has it on.
 constexpr char kControllerCacheOn[] = "Enabled";
 
-/// In MiB, cut to whole ones. The least size that a logical drive may have is no whole number of them, so a logical
-/// drive of that size is written as the next, which a script may ask for and which builds it again.
-std::uint64_t sizeThatBuilds(std::uint64_t blocks, std::uint64_t leastBlocks)
-{
-    const std::uint64_t size = blocks / kBlocksPerMebibyte;
-    return blocks >= leastBlocks ? std::max(size, leastMebibytesHolding(leastBlocks)) : size;
-}
-
 } // namespace
 
 LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
@@ -59,10 +49,14 @@ LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
     const std::uint64_t blocks = device->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
     const std::uint64_t leastBlocks =
         Operations::minLogicalDriveBlocks(device->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS));
-    m_size = std::to_string(sizeThatBuilds(blocks, leastBlocks));
+    m_size = std::to_string(blocks / kBlocksPerMebibyte);
     // A size that could not be read says nothing of what builds the logical drive.
     if (!isCaching() && device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS) && blocks < leastBlocks)
         m_leastSize = std::to_string(leastMebibytesHolding(leastBlocks));
+    // The least size is no whole number of MiB: cut, it is less than a script may ask for, and the next whole one
+    // does not fit where the array holds no more than the least size.
+    m_isSizeInBlocks =
+        !isCaching() && blocks >= leastBlocks && blocks / kBlocksPerMebibyte * kBlocksPerMebibyte < leastBlocks;
     m_sizeBlocks = std::to_string(blocks);
     m_stripeSize = std::to_string(device->GetNumber(ATTR_NAME_STRIPE_SIZE) / kBlocksPerKibibyte);
     m_raid = getRaidLevelText(device->GetValueFor(ATTR_NAME_RAID));

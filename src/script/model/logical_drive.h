@@ -43,6 +43,8 @@ struct LogicalDrive {
     std::string m_raid;
     std::string m_parityGroups;
     std::string m_size; ///< In whole MiB.
+    /// Whether no whole number of MiB gives its size, so that a script asks for it in blocks.
+    bool m_isSizeInBlocks = false;
     std::string m_sizeBlocks;
     std::string m_sectors;
     std::string m_stripeSize; ///< In KiB.
