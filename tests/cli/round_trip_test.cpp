@@ -619,42 +619,32 @@ void expectResetBuildsIt(const std::string& machine)
     }
 }
 
-// The least size of a logical drive, four cylinders of 32 sectors or two of 63, is no whole number of megabytes.
+// The least size of a logical drive, four cylinders of 32 sectors or two of 63, is no whole number of megabytes; and
+// where an array holds no more than that, as on drives that small, the next whole megabyte does not fit.
 TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
 {
-    const std::string blank = example("blank.json");
-    CommandRunner original(blank);
-    const Outcome built = original.apply(script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / "
-                                                             "LogicalDrive= 1 / RAID= 5 / Size= 16 / Sectors= 32 / "
-                                                             "LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"));
-    ASSERT_TRUE(built.isClean()) << built;
-    const std::string capture = original.capture();
-    ASSERT_THAT(capture, testing::HasSubstr("SizeBlocks= 32640\n"));
-    ASSERT_THAT(capture, testing::HasSubstr("SizeBlocks= 32130\n"));
+    nlohmann::json small = controllerWith();
+    for (const int drive : {0, 1})
+        small["drives"][drive]["blocks"] = 40000;
+    const std::pair<std::string, std::string> cases[] = {
+        {example("blank.json"), "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 16 / "
+                                "Sectors= 32 / LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"},
+        {serverOf({small}), "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / Array= B / Drive= 1I:1:2 / "
+                            "LogicalDrive= 2 / RAID= 0 / Sectors= 63"},
+    };
+    for (const auto& [blank, statements] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner original(blank);
+        const Outcome built = original.apply(script(kConfigure + statements));
+        ASSERT_TRUE(built.isClean()) << built;
+        const std::string capture = original.capture();
+        ASSERT_THAT(capture, testing::HasSubstr("SizeBlocks= 32640\n"));
+        ASSERT_THAT(capture, testing::HasSubstr("SizeBlocks= 32130\n"));
 
-    for (const char* fileName : {"capture.ini", "capture.xml"})
-        expectTheTwinBuildsIt(original.machineText(), blank, fileName);
-}
-
-// Where an array holds no more than the least size, as on drives that small, the next whole megabyte does not fit.
-TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameWhereItsArrayHoldsNoMore)
-{
-    nlohmann::json controller = controllerWith();
-    for (const int small : {0, 1})
-        controller["drives"][small]["blocks"] = 40000;
-    const std::string blank = serverOf({controller});
-    CommandRunner original(blank);
-    const Outcome built = original.apply(script(kConfigure + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / "
-                                                             "Array= B / Drive= 1I:1:2 / LogicalDrive= 2 / RAID= 0 / "
-                                                             "Sectors= 63"));
-    ASSERT_TRUE(built.isClean()) << built;
-    const std::string capture = original.capture();
-    ASSERT_THAT(capture, testing::HasSubstr("32640\n"));
-    ASSERT_THAT(capture, testing::HasSubstr("32130\n"));
-
-    for (const char* fileName : {"capture.ini", "capture.xml"})
-        expectTheTwinBuildsIt(original.machineText(), blank, fileName);
-    expectResetBuildsIt(original.machineText());
+        for (const char* fileName : {"capture.ini", "capture.xml"})
+            expectTheTwinBuildsIt(original.machineText(), blank, fileName);
+        expectResetBuildsIt(original.machineText());
+    }
 }
 
 // A blank controller puts a new logical drive of SSDs on the bypass path, where it takes an SSD cache only with the
