@@ -95,8 +95,8 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                                         controller.m_locationText + ", Logical Drive: " + drive.m_id);
                 if (drive.isCachedWithoutControllerCache())
                     errors.addError(CError::CommandFailed,
-                                    ", a logical drive is cached on the SSD bypass path without the controller cache, "
-                                    "and no script builds it again. Controller: " +
+                                    ", SSDs cache a logical drive while its controller cache is off, and no script "
+                                    "builds it again. Controller: " +
                                         controller.m_locationText + ", Logical Drive: " + drive.m_id);
                 const std::string otherwise = whyABlankMakesItOtherwise(drive);
                 if (otherwise.empty() || isNumberingReported)

@@ -107,12 +107,10 @@ void writeCachedWithoutControllerCacheWarning(const ScriptWriter& script, const 
 {
     if (!drive.isCachedWithoutControllerCache())
         return;
-    script.comment("Warning: This logical drive is cached on the SSD bypass path without the controller cache, which "
-                   "no script makes.");
-    script.comment(PerForm{
-        .ini = "No script builds such a logical drive: give it Caching= Enabled, or its array SSDFendrel= Disable.",
-        .xml = " No script builds such a logical drive: give it a Caching element of Enabled, or its array an "
-               "SSDFendrel element of Disable. "});
+    script.comment("Warning: SSDs cache this logical drive while its controller cache is off, as where other software "
+                   "turned it off.");
+    script.comment(PerForm{.ini = "No script builds such a logical drive: give it Caching= Enabled.",
+                           .xml = " No script builds such a logical drive: give it a Caching element of Enabled. "});
 }
 
 void writeBelowLeastSizeWarning(const ScriptWriter& script, const LogicalDrive& drive)

@@ -81,7 +81,7 @@ bool isCachedOnBypassPath(const LogicalDrive& drive)
 
 bool LogicalDrive::isCachedWithoutControllerCache() const
 {
-    return isCachedOnBypassPath(*this) && m_arrayAccelerator != kControllerCacheOn;
+    return m_isCached && !isCaching() && m_arrayAccelerator != kControllerCacheOn;
 }
 
 std::string LogicalDrive::cachingWord() const

@@ -17,8 +17,9 @@ struct LogicalDrive {
     /// A caching logical drive that serves none, as where its making stopped part of the way. No script builds one.
     bool isCachingNone() const { return isCaching() && m_cachedDrive.empty(); }
 
-    /// A logical drive that an SSD cache serves on the SSD bypass path without the controller cache. A script gives
-    /// such a drive a cache only with the controller cache on, which the cache leaves on: no script builds one.
+    /// A logical drive that an SSD cache serves while its controller cache is off. Making the cache turns the
+    /// controller cache of the drive on, and on the SSD bypass path only a drive that has it takes the cache: no script
+    /// builds one.
     bool isCachedWithoutControllerCache() const;
 
     /// Of a data logical drive smaller than any that a script can make, as one that other software made, the least size
