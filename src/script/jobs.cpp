@@ -93,6 +93,11 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                                     ", a logical drive is smaller than any that a script can make, and no script "
                                     "builds it again. Controller: " +
                                         controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                if (drive.isCachedWithoutControllerCache())
+                    errors.addError(CError::CommandFailed,
+                                    ", SSDs cache a logical drive while its controller cache is off, and no script "
+                                    "builds it again. Controller: " +
+                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
                 const std::string otherwise = whyABlankMakesItOtherwise(drive);
                 if (otherwise.empty() || isNumberingReported)
                     continue;

@@ -741,6 +741,53 @@ TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
     }
 }
 
+// Making an SSD cache turns the controller cache of the logical drive that it serves on, and on the SSD bypass path
+// only a logical drive that has it takes the cache: one cached with its controller cache off, as where other software
+// turned it off, is no state that a script builds. Off the path, a twin builds it with the controller cache on.
+TEST_F(Capture, ALogicalDriveCachedWithItsControllerCacheOffIsAStateThatNoScriptBuilds)
+{
+    nlohmann::json controller = controllerWith();
+    for (const int ssd : {5, 6, 7})
+        controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+    const std::string blank = serverOf({controller});
+    const std::string cache = "CachingArray= B / Drive= 1I:1:7, 1I:1:8 / CachingLogicalDrive= 2 / "
+                              "CachedLogicalDrive= 1 / Size= 20400";
+    const std::pair<std::string, int> cases[] = {
+        {"Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / RAID= 0 / Size= 102000 / Caching= Enabled / " + cache, 2885},
+        {"Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / Size= 102000 / Caching= Disabled / " + cache, 0},
+    };
+    for (const auto& [statements, twinError] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner made(blank);
+        ASSERT_TRUE(made.apply(script(kConfigure + statements)).isClean());
+        nlohmann::json cached = made.machine();
+        cached["controllers"][0]["cache"]["disabledFor"].push_back(1);
+        CommandRunner tool(cached.dump());
+
+        for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(fileName);
+            const std::string why =
+                "SSDs cache a logical drive while its controller cache is off, and no script builds it again";
+            std::string capture;
+            if (twinError != 0) {
+                capture = captureOfWhatNoScriptBuilds(tool, blank, fileName, why, twinError);
+            } else {
+                const Outcome captured = tool.run({"-c", fileName});
+                EXPECT_EQ(captured.status, statusOf(3002)) << captured;
+                EXPECT_THAT(captured.errors, HasSubstr(why)) << captured;
+                capture = tool.read(fileName);
+            }
+            EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 1\n"));
+            const bool isXml = fileName.ends_with(".xml");
+            EXPECT_TRUE(shows(capture, (isXml ? "\t\t<LogicalDrive ID=\"1\">" : "LogicalDrive= 1") +
+                                           std::string(" / ") +
+                                           commentIn(fileName, "Warning: SSDs cache this logical drive while its "
+                                                               "controller cache is off, as where other software "
+                                                               "turned it off.")));
+        }
+    }
+}
+
 // A logical drive smaller than any that a script can make, as other software may leave one, is no state that a script
 // builds: the capture says so at it and ends with an error. One of the least size builds again (the round trip).
 TEST_F(Capture, ALogicalDriveSmallerThanAnyThatAScriptMakesIsAStateThatNoScriptBuilds)

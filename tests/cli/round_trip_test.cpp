@@ -348,8 +348,8 @@ private:
         const std::vector<FreeDrive> members(drives.begin(), drives.begin() + count);
         drives.erase(drives.begin(), drives.begin() + count);
         array.statements.push_back({"Drive", joined(members)});
-        // An SSD array takes the bypass path unless it says otherwise; beside SSD caching the choice is not written.
-        if (isSolidStateArray && !m_withCaching && m_dice.chance(60))
+        // An SSD array takes the bypass path unless it says otherwise.
+        if (isSolidStateArray && m_dice.chance(60))
             array.statements.push_back({"SSDFendrel", m_dice.pick(kSwitches)});
         const bool redundant = std::string_view(level.raid) != "0";
         if (redundant && m_dice.chance(50)) {
@@ -605,21 +605,77 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     }
 }
 
-// The least size of a logical drive, four cylinders of 32 sectors or two of 63, is no whole number of megabytes.
+/// -reset with each form of the capture on the server that it was taken from builds the same again.
+void expectResetBuildsIt(const std::string& machine)
+{
+    for (const char* fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        CommandRunner tool(machine);
+        const std::string capture = tool.capture(fileName);
+        tool.write(fileName, capture);
+        const Outcome rebuilt = tool.run({"-i", fileName, "-reset"});
+        ASSERT_EQ(rebuilt.status, 0) << rebuilt;
+        EXPECT_EQ(shapeOf(tool.capture(fileName)).text, shapeOf(capture).text);
+    }
+}
+
+// The least size of a logical drive, four cylinders of 32 sectors or two of 63, is no whole number of megabytes; and
+// where an array holds no more than that, as on drives that small, the next whole megabyte does not fit.
 TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
 {
-    const std::string blank = example("blank.json");
-    CommandRunner original(blank);
-    const Outcome built = original.apply(script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / "
-                                                             "LogicalDrive= 1 / RAID= 5 / Size= 16 / Sectors= 32 / "
-                                                             "LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"));
-    ASSERT_TRUE(built.isClean()) << built;
-    const std::string capture = original.capture();
-    ASSERT_THAT(capture, testing::HasSubstr("; SizeBlocks= 32640\n"));
-    ASSERT_THAT(capture, testing::HasSubstr("; SizeBlocks= 32130\n"));
+    nlohmann::json small = controllerWith();
+    for (const int drive : {0, 1})
+        small["drives"][drive]["blocks"] = 40000;
+    const std::pair<std::string, std::string> cases[] = {
+        {example("blank.json"), "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 16 / "
+                                "Sectors= 32 / LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"},
+        {serverOf({small}), "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / Array= B / Drive= 1I:1:2 / "
+                            "LogicalDrive= 2 / RAID= 0 / Sectors= 63"},
+    };
+    for (const auto& [blank, statements] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner original(blank);
+        const Outcome built = original.apply(script(kConfigure + statements));
+        ASSERT_TRUE(built.isClean()) << built;
+        const std::string capture = original.capture();
+        ASSERT_THAT(capture, testing::HasSubstr("SizeBlocks= 32640\n"));
+        ASSERT_THAT(capture, testing::HasSubstr("SizeBlocks= 32130\n"));
 
-    for (const char* fileName : {"capture.ini", "capture.xml"})
-        expectTheTwinBuildsIt(original.machineText(), blank, fileName);
+        for (const char* fileName : {"capture.ini", "capture.xml"})
+            expectTheTwinBuildsIt(original.machineText(), blank, fileName);
+        expectResetBuildsIt(original.machineText());
+    }
+}
+
+// A blank controller puts a new logical drive of SSDs on the bypass path, where it takes an SSD cache only with the
+// controller cache on. Once cached, such a drive reads as on the path alone, and one off the path, beside a caching
+// array, reads as any other; the capture still builds each of them again.
+TEST(RoundTrip, LogicalDrivesOfSsdsBesideSsdCachingBuildTheSameOnABlankTwin)
+{
+    nlohmann::json controller = controllerWith();
+    for (int ssd = 4; ssd < 8; ++ssd)
+        controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+    const std::string blank = serverOf({controller});
+    const std::string cache = "CachingArray= C / Drive= 1I:1:7, 1I:1:8 / CachingLogicalDrive= 3 / RAID= 0 / "
+                              "Size= 20400 / CachedLogicalDrive= ";
+    const std::string disks = "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / Size= 102000 / ";
+    const std::string ssds = "Array= B / Drive= 1I:1:5 / ";
+    const std::string ssd = "LogicalDrive= 2 / RAID= 0 / Size= 102000 / ";
+    const std::string rows[] = {
+        disks + ssds + ssd + "Caching= Enabled / " + cache + "2",
+        disks + ssds + "SSDFendrel= Disable / " + ssd + "Caching= Disabled / " + cache + "2",
+        disks + ssds + "SSDFendrel= Disable / " + ssd + "Caching= Disabled / " + cache + "1",
+        disks + ssds + "SSDFendrel= Enable / " + ssd + "Caching= Enabled / " + cache + "1",
+    };
+    for (const std::string& statements : rows) {
+        SCOPED_TRACE(statements);
+        CommandRunner original(blank);
+        const Outcome built = original.apply(script(kConfigure + statements));
+        ASSERT_TRUE(built.isClean()) << built;
+        for (const char* fileName : {"capture.ini", "capture.xml"})
+            expectTheTwinBuildsIt(original.machineText(), blank, fileName);
+        expectResetBuildsIt(original.machineText());
+    }
 }
 
 class SeededRoundTrip : public testing::TestWithParam<unsigned> {};

@@ -233,7 +233,7 @@ TEST(CaptureSections, BothFormsKeepTheCachingOfACachedVolumeAndItsCache)
     EXPECT_THAT(
         ini(controller),
         AllOf(HasSubstr("Specifications (This drive is hidden from the OS)\nLogicalDrive= 1\n"),
-              HasSubstr("Caching= Enabled\n"), Not(HasSubstr("SSDFendrel= ")),
+              HasSubstr("Caching= Enabled\n"), HasSubstr("SSDFendrel= Enable\n"),
               EndsWith("GBytes\n\n; Caching Logical Drive Specifications\nCachingLogicalDrive= 2\n"
                        "CachedLogicalDrive= 1\nCacheWritePolicy= \nRAID= \nSize= 2047\n; SizeBlocks= 4194303\n")));
     EXPECT_THAT(xml(controller), AllOf(HasSubstr("\t\t\t<Caching>Enabled</Caching>\n"),

@@ -10,10 +10,12 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-/// Empty where there is no choice to record: SSD caching rules the bypass out, and hard drives never have it.
+/// Empty where there is no choice to record: a caching array and hard drives never have the bypass path. A data array
+/// of SSDs has its choice recorded also beside a caching array: a blank controller puts a new one on the path, and
+/// there a logical drive takes an SSD cache only with the controller cache, and keeps no Caching= Disabled.
 std::string_view ioBypassWord(const Array& array)
 {
-    if (array.m_cachingPresent)
+    if (array.isCaching())
         return "";
     if (array.m_accelerationMode == ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH)
         return "Enable";

@@ -103,6 +103,16 @@ void writeCachingNoneWarning(const ScriptWriter& script, const LogicalDrive& dri
     script.comment({advice + "CachedLogicalDrive=.", " " + advice + "a CachedLogicalDrive element. "});
 }
 
+void writeCachedWithoutControllerCacheWarning(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (!drive.isCachedWithoutControllerCache())
+        return;
+    script.comment("Warning: SSDs cache this logical drive while its controller cache is off, as where other software "
+                   "turned it off.");
+    script.comment(PerForm{.ini = "No script builds such a logical drive: give it Caching= Enabled.",
+                           .xml = " No script builds such a logical drive: give it a Caching element of Enabled. "});
+}
+
 void writeBelowLeastSizeWarning(const ScriptWriter& script, const LogicalDrive& drive)
 {
     if (drive.m_leastSize.empty())
@@ -126,8 +136,12 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
     const std::string sizeBlocks = "SizeBlocks= " + drive.m_sizeBlocks;
     script.statement({.ini = "RAID", .xml = "Raid"}, drive.m_raid);
     script.statementUnlessEmpty("NumberOfParityGroups", drive.m_parityGroups);
-    script.statement("Size", drive.m_size);
-    script.comment({sizeBlocks, sizeBlocks + " "});
+    if (drive.m_isSizeInBlocks) {
+        script.statement("SizeBlocks", drive.m_sizeBlocks);
+    } else {
+        script.statement("Size", drive.m_size);
+        script.comment({sizeBlocks, sizeBlocks + " "});
+    }
     if (drive.isCaching())
         return;
 
@@ -168,6 +182,7 @@ void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& dr
     writeNumberingNote(body, drive, keyword);
     writeCachingNoneWarning(body, drive);
     writeBelowLeastSizeWarning(body, drive);
+    writeCachedWithoutControllerCacheWarning(body, drive);
     writeCachedDrive(body, drive);
     writeXmlNotes(body, drive);
     writeLayout(body, drive);

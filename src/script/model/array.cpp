@@ -26,13 +26,6 @@ constexpr Field<Array> kFields[] = {
     {&Array::m_accelerationMode, ATTR_NAME_ACCELERATION_MODE},
 };
 
-bool controllerHasCachingArray(const Core::DevicePtr& array)
-{
-    const Core::DevicePtr controller = Core::findAncestor(array, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-    return Core::findDescendant(controller, ATTR_VALUE_TYPE_ARRAY,
-                                {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}}) != nullptr;
-}
-
 /// No script word stands for a name with a suffix, and the plain ones do not cover the logical interfaces.
 bool isSelectedByShortName(const Core::DevicePtr& drive)
 {
@@ -54,7 +47,6 @@ Array::Array(const Core::DevicePtr& device)
 {
     readFields(*this, device, kFields);
     m_isStateRead = isStateRead(device);
-    m_cachingPresent = isCaching() || controllerHasCachingArray(device);
     m_isDriveTypeSelectable =
         !m_driveType.empty() &&
         std::ranges::all_of(Core::findAssociated(device, ASSOCIATION_DATA_DRIVE), isSelectedByShortName);

@@ -24,7 +24,6 @@ struct Array {
     std::string m_freeBlocks;
     std::string m_spareRebuildMode;
     std::string m_accelerationMode;
-    bool m_cachingPresent = false; ///< This or another array of the controller is a caching array.
 
     std::string m_driveType;              ///< "SASSSD"; empty when the interface has no short name.
     std::string m_driveTypeText;          ///< The same for a reader.

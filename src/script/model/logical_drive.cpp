@@ -7,8 +7,6 @@
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
 
-#include <algorithm>
-
 using namespace Interface::Vocabulary;
 using enum FieldForm;
 
@@ -38,13 +36,8 @@ constexpr Field<LogicalDrive> kControllerFields[] = {
     {&LogicalDrive::m_ssdCachingVersion, ATTR_NAME_SSD_CACHING_VERSION},
 };
 
-/// In MiB, cut to whole ones. The least size that a logical drive may have is no whole number of them, so a logical
-/// drive of that size is written as the next, which a script may ask for and which builds it again.
-std::uint64_t sizeThatBuilds(std::uint64_t blocks, std::uint64_t leastBlocks)
-{
-    const std::uint64_t size = blocks / kBlocksPerMebibyte;
-    return blocks >= leastBlocks ? std::max(size, leastMebibytesHolding(leastBlocks)) : size;
-}
+/// The display text of the controller cache of a logical drive that has it on.
+constexpr char kControllerCacheOn[] = "Enabled";
 
 } // namespace
 
@@ -56,10 +49,14 @@ LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
     const std::uint64_t blocks = device->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
     const std::uint64_t leastBlocks =
         Operations::minLogicalDriveBlocks(device->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS));
-    m_size = std::to_string(sizeThatBuilds(blocks, leastBlocks));
+    m_size = std::to_string(blocks / kBlocksPerMebibyte);
     // A size that could not be read says nothing of what builds the logical drive.
     if (!isCaching() && device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS) && blocks < leastBlocks)
         m_leastSize = std::to_string(leastMebibytesHolding(leastBlocks));
+    // The least size is no whole number of MiB: cut, it is less than a script may ask for, and the next whole one
+    // does not fit where the array holds no more than the least size.
+    m_isSizeInBlocks =
+        !isCaching() && blocks >= leastBlocks && blocks / kBlocksPerMebibyte * kBlocksPerMebibyte < leastBlocks;
     m_sizeBlocks = std::to_string(blocks);
     m_stripeSize = std::to_string(device->GetNumber(ATTR_NAME_STRIPE_SIZE) / kBlocksPerKibibyte);
     m_raid = getRaidLevelText(device->GetValueFor(ATTR_NAME_RAID));
@@ -71,12 +68,31 @@ bool LogicalDrive::isCaching() const
     return m_type == ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE;
 }
 
+namespace {
+
+/// Served by an SSD cache, a logical drive reads as on the bypass path alone where it is on it, whatever its controller
+/// cache.
+bool isCachedOnBypassPath(const LogicalDrive& drive)
+{
+    return drive.m_isCached && drive.m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS;
+}
+
+} // namespace
+
+bool LogicalDrive::isCachedWithoutControllerCache() const
+{
+    return m_isCached && !isCaching() && m_arrayAccelerator != kControllerCacheOn;
+}
+
 std::string LogicalDrive::cachingWord() const
 {
     if (m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE)
         return "Enabled";
     if (m_accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED)
         return "Disabled";
+    // What made it cacheable there: a blank controller caches no logical drive on the path without it.
+    if (isCachedOnBypassPath(*this))
+        return m_arrayAccelerator == kControllerCacheOn ? m_arrayAccelerator : "";
 
     const bool mayUseControllerCache = m_accelerator.empty()
                                            ? m_cacheBoard == "True"

@@ -17,6 +17,11 @@ struct LogicalDrive {
     /// A caching logical drive that serves none, as where its making stopped part of the way. No script builds one.
     bool isCachingNone() const { return isCaching() && m_cachedDrive.empty(); }
 
+    /// A logical drive that an SSD cache serves while its controller cache is off. Making the cache turns the
+    /// controller cache of the drive on, and on the SSD bypass path only a drive that has it takes the cache: no script
+    /// builds one.
+    bool isCachedWithoutControllerCache() const;
+
     /// Of a data logical drive smaller than any that a script can make, as one that other software made, the least size
     /// in MiB that a script may ask for; else empty. No script builds such a logical drive.
     std::string m_leastSize;
@@ -39,6 +44,8 @@ struct LogicalDrive {
     std::string m_raid;
     std::string m_parityGroups;
     std::string m_size; ///< In whole MiB.
+    /// Whether no whole number of MiB gives its size, so that a script asks for it in blocks.
+    bool m_isSizeInBlocks = false;
     std::string m_sizeBlocks;
     std::string m_sectors;
     std::string m_stripeSize; ///< In KiB.
