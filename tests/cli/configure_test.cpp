@@ -470,6 +470,16 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
         {"a controller in HBA mode",
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 3 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
          2829},
+        // The twin warns of the options that the creation of each earlier logical drive does not offer: rapid parity
+        // initialisation for a mirror, the SSDs' provisioning for disks and for any but an array's first.
+        {"options that earlier logical drives are not offered",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1000 / RPI= Enable / SSDOPO= Enable / "
+         "Array= B / Drive= 1I:1:9 / LogicalDrive= 2",
+         2829},
+        {"the provisioning of the SSDs for a later logical drive of their array",
+         second + "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Size= 1000 / SSDOPO= Enable / LogicalDrive= 2 / "
+                  "Size= 1000 / SSDOPO= Enable / Array= B / Drive= 1I:1:9 / LogicalDrive= 3",
+         2829},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json limited = controllerWith(logicalDrives);
