@@ -470,6 +470,16 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
         {"a controller in HBA mode",
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 3 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
          2829},
+        // The twin warns of the options that the creation of each earlier logical drive does not offer: rapid parity
+        // initialisation for a mirror, the SSDs' provisioning for disks and for any but an array's first.
+        {"options that earlier logical drives are not offered",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1000 / RPI= Enable / SSDOPO= Enable / "
+         "Array= B / Drive= 1I:1:9 / LogicalDrive= 2",
+         2829},
+        {"the provisioning of the SSDs for a later logical drive of their array",
+         second + "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Size= 1000 / SSDOPO= Enable / LogicalDrive= 2 / "
+                  "Size= 1000 / SSDOPO= Enable / Array= B / Drive= 1I:1:9 / LogicalDrive= 3",
+         2829},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json limited = controllerWith(logicalDrives);
@@ -743,7 +753,8 @@ TEST(Reset, BuildsTheCaptureOfArraysThatTheirLogicalDrivesFill)
 /// A spare is given once its array is made, so the spares that the cleared controller cannot give are refused before
 /// the clearing too, with the error of the blank twin; and a count of them takes the drives that it takes there, so
 /// that a later array that names one is refused so. The controller in slot 1 has eight drives alike; that in slot 2
-/// has SSDs for a caching array and disks that grow smaller; that in slot 3 has no roaming spares.
+/// has SSDs for a caching array and disks that grow smaller; that in slot 3 has no roaming spares. No error leads into
+/// nothing: where the spare operation's list comes out empty, the error ends at its name.
 TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
 {
     const std::string second = "Array= A / Drive= 1I:1:8 / LogicalDrive= 1 / Controller= Slot 2 / ";
@@ -752,6 +763,7 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
         const char* name;
         std::string statements;
         int error;
+        int failedDrive = -1; ///< Of slot 1, on both servers.
     } cases[] = {
         {"a count of spares that takes a drive that a later array names",
          "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1 / LogicalDrive= 1 / RAID= 1 / Array= B / Drive= 1I:1:3 / "
@@ -769,6 +781,8 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
          "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1 / LogicalDrive= 1 / RAID= 0", 2877},
         {"a spare that the controller does not have",
          "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:9 / LogicalDrive= 1 / RAID= 1", 2833},
+        {"a spare that has failed",
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:8 / LogicalDrive= 1 / RAID= 1", 2833, 7},
         {"a spare that an earlier array takes",
          "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Array= B / Drive= 1I:1:3, 1I:1:4 / "
          "OnlineSpare= 1I:1:1 / LogicalDrive= 2 / RAID= 1",
@@ -795,23 +809,28 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
         {"AutoReplace without spares there",
          third + "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / LogicalDrive= 1 / RAID= 1", 2833},
     };
-    const auto serverWith = [](const char* logicalDrives) {
+    const auto serverWith = [](const char* logicalDrives, int failedDrive) {
+        json first = controllerWith(logicalDrives);
+        if (failedDrive >= 0)
+            first["drives"][failedDrive]["failed"] = true;
         json withSsds = mixedController(logicalDrives);
         withSsds["slot"] = 2;
         json withoutRoaming = controllerWith(logicalDrives);
         withoutRoaming["slot"] = 3;
         withoutRoaming["features"]["roamingSpares"] = false;
-        return serverOf({controllerWith(logicalDrives), withSsds, withoutRoaming});
+        return serverOf({first, withSsds, withoutRoaming});
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        CommandRunner tool(serverWith(kInUse));
+        CommandRunner tool(serverWith(kInUse, row.failedDrive));
         const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
-        const Outcome onTwin = CommandRunner(serverWith("{}")).apply(script(kConfigure + row.statements));
+        const Outcome onTwin =
+            CommandRunner(serverWith("{}", row.failedDrive)).apply(script(kConfigure + row.statements));
 
         EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
         EXPECT_THAT(outcome.errorCodes(), Contains(row.error)) << outcome;
         EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(onTwin.errors, Not(testing::ContainsRegex("[:,=] *(\\.|\t)"))) << onTwin;
         EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
         for (int controller = 0; controller < 3; ++controller)
             EXPECT_THAT(dataOn(tool, controller), ElementsAre("first", "second"));

@@ -463,7 +463,8 @@ std::vector<Refusal> arrayRefusals()
     const json deadBattery = busyController(R"({"cache": {"failedBatteries": 1}})");
     return {
         {"Array= C", {3030}, ": C"},
-        {"ArrayR0= 1I:1:6", {3030}, "Reconfigure: "},
+        // The section names no array, and the error ends at its message.
+        {"ArrayR0= 1I:1:6", {3030}, "Reconfigure"},
         {kExpandA + "Array= C", {3030}, ": C"},
         {"Array= A / " + kDrivesOfA, {2889}, "invalid."},
         {"Array= A / Drive= 1I:1:1, 1I:1:6", {2889}, "invalid."},

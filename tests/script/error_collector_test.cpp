@@ -28,36 +28,48 @@ TEST(ErrorCollector, WritesEntriesInOrderWithTheContextOfTheirTime)
 }
 
 // The sentence that closes the last error follows its detail as a sentence of its own, however long the detail is, and
-// comes before the context. The error before it and the warning after it stay as they were.
+// comes before the context. The error before it and the warning after it stay as they were. A detail of marks alone
+// says nothing, closed or not.
 TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
 {
     const std::string longDetail = ", " + std::string(9000, 'x');
     const struct {
         const char* form;
         std::string detail;
-        std::string closed; ///< The detail and what follows it.
+        std::string open;   ///< The detail as the line shows it.
+        std::string closed; ///< The same, and what follows it.
     } kCases[] = {
-        {"no detail", "", ". Made."},
-        {"a full stop", ", Volume: 3.", ", Volume: 3. Made."},
-        {"a label without its value", " Error = ", " Error =. Made."},
-        {"a cut", longDetail, longDetail.substr(0, 8191) + ". Made."},
+        {"no detail", "", "", ". Made."},
+        {"a full stop", ", Volume: 3.", ", Volume: 3.", ", Volume: 3. Made."},
+        {"a label without its value", " Error = ", " Error = ", " Error =. Made."},
+        {"a colon before an empty reason", ": ", "", ". Made."},
+        {"a comma before an empty list", ", ", "", ". Made."},
+        {"a blank before an empty list", " ", "", ". Made."},
+        {"a colon before an empty reason and its full stop", ":  .", ".", ". Made."},
+        {"a doubled full stop", ", Volume: 3..", ", Volume: 3.", ", Volume: 3. Made."},
+        {"a blank after the full stop", ", Volume: 3. ", ", Volume: 3. ", ", Volume: 3. Made."},
+        {"a cut", longDetail, longDetail.substr(0, 8191), longDetail.substr(0, 8191) + ". Made."},
     };
     for (const auto& row : kCases) {
-        SCOPED_TRACE(row.form);
-        const Testing::TemporaryDirectory directory;
-        {
-            CError errors(directory.path("error.ini"));
-            errors.addError(CError::InvalidAction);
-            errors.setControllerContext("SLOT 1", "Q603");
-            errors.addError(CError::CannotCreateLogicalDrive, row.detail);
-            errors.addWarning(CError::UsingRepeat);
-            errors.closeLastError("Made.");
+        for (const bool isClosed : {false, true}) {
+            SCOPED_TRACE(std::string(row.form) + (isClosed ? ", closed" : ""));
+            const Testing::TemporaryDirectory directory;
+            {
+                CError errors(directory.path("error.ini"));
+                errors.addError(CError::InvalidAction);
+                errors.setControllerContext("SLOT 1", "Q603");
+                errors.addError(CError::CannotCreateLogicalDrive, row.detail);
+                errors.addWarning(CError::UsingRepeat);
+                if (isClosed)
+                    errors.closeLastError("Made.");
+            }
+            EXPECT_EQ(directory.read("error.ini"), "ERROR: (2817) Invalid Action\n"
+                                                   "ERROR: (2838) Cannot create Logical Drive" +
+                                                       (isClosed ? row.closed : row.open) +
+                                                       "\tController: Q603, SLOT 1\n"
+                                                       "Warning: (4004) Using Repeat function\tController: Q603, "
+                                                       "SLOT 1\n");
         }
-        EXPECT_EQ(directory.read("error.ini"), "ERROR: (2817) Invalid Action\n"
-                                               "ERROR: (2838) Cannot create Logical Drive" +
-                                                   row.closed +
-                                                   "\tController: Q603, SLOT 1\n"
-                                                   "Warning: (4004) Using Repeat function\tController: Q603, SLOT 1\n");
     }
 }
 

@@ -22,6 +22,18 @@ std::string_view messageOf(CError::errorTypes code)
     }
 }
 
+/// A detail of marks alone, as a mark before a reason or a list that came out empty leaves it, says nothing: the
+/// message stands alone, with the full stop where there was one, so that no colon or comma leads into nothing. Nor
+/// does a detail end with two full stops.
+std::string withoutEmptyDetail(std::string_view detail)
+{
+    if (detail.find_first_not_of(" :,=.") == std::string_view::npos)
+        return detail.find('.') == std::string_view::npos ? "" : ".";
+    if (detail.ends_with(".."))
+        detail.remove_suffix(detail.size() - detail.find_last_not_of('.') - 2);
+    return std::string(detail);
+}
+
 /// Ends the sentence in which a detail ends, and the blank after it.
 void endSentence(std::string& line)
 {
@@ -118,7 +130,7 @@ std::string CError::formatLine(const errorInstance& entry)
     std::string line = entry.isError ? "ERROR" : "Warning";
     line += ": (" + std::to_string(entry.code) + ") ";
     line += entry.message;
-    line += entry.detail.substr(0, kLongestDetail);
+    line += withoutEmptyDetail(std::string_view(entry.detail).substr(0, kLongestDetail));
     if (!entry.closingSentence.empty()) {
         endSentence(line);
         line += entry.closingSentence;

@@ -218,8 +218,9 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     const bool builds =
         drives && std::ranges::all_of(*drives, [&](const Section& drive) {
-            const std::optional<CheckedSection> checked = checkLogicalDriveSection(
-                drive, controller.numberingOf(*array), controller.plannedLayout(*array), m_error);
+            const std::optional<CheckedSection> checked =
+                checkLogicalDriveSection(drive, controller.numberingOf(*array), controller.plannedLayout(*array),
+                                         section.firstValue(SSDFENDREL), m_error);
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked->request)))
                 return false;
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;

@@ -8,6 +8,7 @@
 #include "operations/config/logical_drive/sizing.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
+#include "schema/controller/array_controller.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/steps/array_steps.h"
@@ -93,6 +94,69 @@ bool offersCacheBesideBypass(const Core::DevicePtr& array)
 {
     return findCapability(getCapabilities(array, OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION),
                           ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED) != nullptr;
+}
+
+/// What the creation offers on an array of the options that a request may ask for.
+struct OfferedOptions {
+    bool cache = false;             ///< The controller cache for the new logical drive.
+    bool acceleratorChoice = false; ///< A choice between the controller cache and the SSD bypass path.
+    /// Null where it is not known, and its warning is not judged.
+    std::optional<bool> rapidParity = false;
+    std::optional<bool> optimization = false;
+
+    static OfferedOptions of(const Core::CapabilityPtr& offered, const Core::Device& controller,
+                             const std::string& raid)
+    {
+        return {.cache = findCapability(offered, ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED) !=
+                         nullptr,
+                .acceleratorChoice = findCapability(offered, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
+                                                    ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE) != nullptr,
+                .rapidParity = findCapability(findCapability(offered, ATTR_NAME_RAID, raid),
+                                              ATTR_NAME_PARITY_INITIALIZATION_METHOD,
+                                              ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID) != nullptr,
+                .optimization = controller.IsAttributeTrue(ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_SUPPORTED) &&
+                                findCapability(offered, ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED,
+                                               ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE)};
+    }
+};
+
+/// The warnings of the options that a request asks for and the creation sends without, as it gives them before it
+/// sends the request. `takesCacheBesideBypass` tells whether the cache is given to a logical drive on the SSD bypass
+/// path that the offer leaves out; where that is not known, the cache's warning is not judged.
+void warnOfOptionsNotOffered(const LogicalDriveRequest& request, const OfferedOptions& offered,
+                             std::optional<bool> takesCacheBesideBypass, CError& errors)
+{
+    const auto warn = [&](CError::errorTypes code) { errors.addWarning(code, ", Logical Drive = " + request.number); };
+    const std::string& accelerator = request.accelerator;
+    if (takesCacheBesideBypass) {
+        if (accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS && !offered.acceleratorChoice)
+            errors.addWarning(CError::CannotSetCacheModule,
+                              ", SSD Fendrel is not supported on Logical Drive = " + request.number);
+        else if (!accelerator.empty() && !offered.cache && !*takesCacheBesideBypass && !offered.acceleratorChoice &&
+                 request.acceleration.empty())
+            warn(CError::CannotSetCacheModule);
+    }
+    if (!request.parityInitialization.empty() && offered.rapidParity == false)
+        warn(CError::RapidParityNotAvailable);
+    if (!request.overprovisioning.empty() && offered.optimization == false)
+        warn(CError::OverProvisioningNotSupported);
+}
+
+/// What the creation will offer on an array that is planned outside the tree, as far as the offer made there tells it:
+/// the planned array shows neither the logical drives that it holds by then nor the abilities of its drives. Rapid
+/// parity initialisation, where the controller does not have the enhanced kind, and the optimisation of the SSDs'
+/// provisioning are offered for the first logical drive of an array alone.
+OfferedOptions plannedOptions(const Core::CapabilityPtr& offered, const Core::Device& controller,
+                              const std::string& raid, bool holdsLogicalDrives)
+{
+    OfferedOptions options = OfferedOptions::of(offered, controller, raid);
+    const bool dependsOnArray = controller.IsAttributeTrue(ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED) &&
+                                !controller.IsAttributeTrue(ATTR_NAME_ENHANCED_RPI_SUPPORTED);
+    if (dependsOnArray)
+        options.rapidParity = holdsLogicalDrives ? std::optional(false) : std::nullopt;
+    if (holdsLogicalDrives)
+        options.optimization = false;
+    return options;
 }
 
 std::string mebibytes(std::uint64_t blocks)
@@ -221,9 +285,9 @@ private:
     void addLayoutArguments();
     /// False, after a report, where the array could not be read again: its free space would be taken for none.
     bool addOptions();
-    void addAccelerator(const Core::CapabilityPtr& offered);
-    void addOption(const char* argument, const std::string& value, bool isOffered, CError::errorTypes warning);
-    void warn(CError::errorTypes code) { m_errors.addWarning(code, ", Logical Drive = " + m_request.number); }
+    /// Whether the cache is given beside the SSD bypass path, which the offer leaves out.
+    bool addAccelerator(const OfferedOptions& offered);
+    void addOption(const char* argument, const std::string& value, bool isOffered);
     bool addPlaintext();
 
     bool perform();
@@ -331,20 +395,12 @@ bool Creation::addOptions()
 {
     if (!reread(m_array, m_errors) || !checkTransformingStateSeen(m_array, m_errors))
         return false;
-    const Core::CapabilityPtr offered = getCapabilities(m_array, m_operation);
-    addAccelerator(offered);
-
-    const bool offersRapidParity =
-        findCapability(findCapability(offered, ATTR_NAME_RAID, m_request.raid), ATTR_NAME_PARITY_INITIALIZATION_METHOD,
-                       ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID) != nullptr;
-    addOption(ATTR_NAME_PARITY_INITIALIZATION_METHOD, m_request.parityInitialization, offersRapidParity,
-              CError::RapidParityNotAvailable);
-
-    const bool offersOptimization = m_controller->IsAttributeTrue(ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_SUPPORTED) &&
-                                    findCapability(offered, ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED,
-                                                   ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE);
-    addOption(ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED, m_request.overprovisioning, offersOptimization,
-              CError::OverProvisioningNotSupported);
+    const OfferedOptions offered =
+        OfferedOptions::of(getCapabilities(m_array, m_operation), *m_controller, m_request.raid);
+    const bool takesCacheBesideBypass = addAccelerator(offered);
+    addOption(ATTR_NAME_PARITY_INITIALIZATION_METHOD, m_request.parityInitialization, *offered.rapidParity);
+    addOption(ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED, m_request.overprovisioning, *offered.optimization);
+    warnOfOptionsNotOffered(m_request, offered, takesCacheBesideBypass, m_errors);
     return true;
 }
 
@@ -352,42 +408,28 @@ bool Creation::addOptions()
 ///
 /// An array on the SSD bypass path offers no cache to its new logical drives, and once such a drive is made without
 /// it, the cache cannot be given to it: a Caching statement for it is passed to the creation, which alone can.
-void Creation::addAccelerator(const Core::CapabilityPtr& offered)
+bool Creation::addAccelerator(const OfferedOptions& offered)
 {
     const std::string& accelerator = m_request.accelerator;
-    const bool offersCache =
-        findCapability(offered, ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED) != nullptr;
-    const bool offersChoice = findCapability(offered, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
-                                             ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE) != nullptr;
-    const bool takesCacheBesideBypass = !offersCache && !accelerator.empty() && offersCacheBesideBypass(m_array);
+    const bool takesCacheBesideBypass = !offered.cache && !accelerator.empty() && offersCacheBesideBypass(m_array);
     // An array that its section asked off the bypass path, and that is still on it here, lost the cache that its new
     // logical drive would have been given: the mode is set again after the creation, the cache is not.
-    const bool missesCacheOffBypass = !offersCache && accelerator.empty() &&
+    const bool missesCacheOffBypass = !offered.cache && accelerator.empty() &&
                                       m_request.acceleration == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT &&
                                       offersCacheBesideBypass(m_array);
-    m_asksForCache = (offersCache || takesCacheBesideBypass || missesCacheOffBypass) &&
+    m_asksForCache = (offered.cache || takesCacheBesideBypass || missesCacheOffBypass) &&
                      accelerator != ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
-    if (offersCache || takesCacheBesideBypass)
+    if (offered.cache || takesCacheBesideBypass)
         m_arguments.push_back({ATTR_NAME_ARRAY_ACCELERATOR, accelerator});
-    else if (offersChoice)
+    else if (offered.acceleratorChoice)
         m_arguments.push_back({ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, asLogicalDriveAccelerator(accelerator)});
-
-    if (accelerator == ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS && !offersChoice)
-        m_errors.addWarning(CError::CannotSetCacheModule,
-                            ", SSD Fendrel is not supported on Logical Drive = " + m_request.number);
-    else if (!accelerator.empty() && !offersCache && !takesCacheBesideBypass && !offersChoice &&
-             m_request.acceleration.empty())
-        warn(CError::CannotSetCacheModule);
+    return takesCacheBesideBypass;
 }
 
-void Creation::addOption(const char* argument, const std::string& value, bool isOffered, CError::errorTypes warning)
+void Creation::addOption(const char* argument, const std::string& value, bool isOffered)
 {
-    if (value.empty())
-        return;
-    if (isOffered)
+    if (!value.empty() && isOffered)
         m_arguments.push_back({argument, value});
-    else
-        warn(warning);
 }
 
 bool Creation::addPlaintext()
@@ -460,7 +502,8 @@ void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::st
 }
 
 std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& controller,
-                                                     LogicalDriveRequest request, CError& errors)
+                                                     LogicalDriveRequest request, CError& errors,
+                                                     bool holdsLogicalDrives)
 {
     const auto offered = std::make_shared<Core::Capability>();
     Operations::describeCreationArguments(planned, controller, *offered);
@@ -471,6 +514,11 @@ std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Sch
     const std::optional<std::uint64_t> blocks = settleSize(request, limits, errors);
     if (!blocks)
         return std::nullopt;
+    // Only an array on the SSD bypass path gives its logical drives the cache beside it, and the planned array does not
+    // show the mode that the section sets on it before its logical drives.
+    const bool knowsBypass = request.acceleration.empty() && !planned.IsAcceleratedIOPath();
+    warnOfOptionsNotOffered(request, plannedOptions(offered, controller, request.raid, holdsLogicalDrives),
+                            knowsBypass ? std::optional(false) : std::nullopt, errors);
 
     // The settled values are those that the offer holds, and so numbers that fit.
     const Operations::VolumePlan plan{

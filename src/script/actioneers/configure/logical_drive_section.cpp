@@ -199,11 +199,13 @@ LogicalDriveNumbering LogicalDriveNumbering::of(const Core::DevicePtr& array)
 }
 
 std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
-                                                       Schema::Array* planned, CError& errors)
+                                                       Schema::Array* planned, const std::string& acceleration,
+                                                       CError& errors)
 {
     std::optional<LogicalDriveRequest> request = readRequest(section, numbering, errors);
     if (!request)
         return std::nullopt;
+    request->acceleration = acceleration;
     if (request->number == OptionWord::kNext) {
         TextList numbers;
         for (int number = numbering.controllerCount + 1; number <= numbering.controllerCount + request->count; ++number)
@@ -230,7 +232,8 @@ std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, c
         reportLogicalDriveRefused(*request, &reason, errors);
         return std::nullopt;
     }
-    std::optional<PlacedVolumes> placed = checkLogicalDriveLayout(*planned, *controller, *request, errors);
+    std::optional<PlacedVolumes> placed =
+        checkLogicalDriveLayout(*planned, *controller, *request, errors, !numbering.arrayNumbers.empty());
     if (!placed)
         return std::nullopt;
     checked.blocks = placed->blocks;

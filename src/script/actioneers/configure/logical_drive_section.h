@@ -36,7 +36,9 @@ struct CheckedSection {
 /// The checks of configureLogicalDrives for a controller that the tree does not show as it will be when the section
 /// runs: the section's statements and numbering, and, as the creation asks them of the tree, the controller's limit
 /// and the logical drive that a cache is for; then, where `planned` is the array as it will be, outside the tree, the
-/// room, layout and size of a data logical drive (null: they are not judged). Nothing after a report.
+/// room, layout and size of a data logical drive (null: they are not judged), with the warnings of its options.
+/// `acceleration` is that of configureLogicalDrives. Nothing after a report.
 [[nodiscard]] std::optional<CheckedSection> checkLogicalDriveSection(const Section& section,
                                                                      const LogicalDriveNumbering& numbering,
-                                                                     Schema::Array* planned, CError& errors);
+                                                                     Schema::Array* planned,
+                                                                     const std::string& acceleration, CError& errors);
