@@ -587,6 +587,24 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
          mirror + "Array= B / Drive= 1I:1:8 / SSDFendrel= Enable / LogicalDrive= 2 / RAID= 0 / Size= 50000 / " +
              secondCaching + "CachedLogicalDrive= 2",
          2885},
+        // Each cache volume has the room of the caching array that those made before it leave.
+        {"a second cache larger than the room that the first leaves",
+         twoArrays + secondCaching +
+             "CachedLogicalDrive= 1 / RAID= 1 / Size= 60000 / CachingLogicalDrive= 4 / "
+             "CachedLogicalDrive= 2 / RAID= 1 / Size= 60000",
+         2843},
+        {"a second cache where the first has taken all the room",
+         twoArrays + secondCaching +
+             "CachedLogicalDrive= 1 / RAID= 1 / Size= MAX / CachingLogicalDrive= 4 / "
+             "CachedLogicalDrive= 2",
+         2885},
+        {"repeated caches larger together than their drives",
+         mirror + caching + "CachedLogicalDrive= 1 / RAID= 1 / Size= 60000 / Repeat= 2", 2843},
+        {"a cache behind repeated ones that leave it too little room",
+         twoArrays + secondCaching +
+             "CachedLogicalDrive= 1 / RAID= 0 / Size= 70000 / Repeat= 2 / "
+             "CachingLogicalDrive= 5 / CachedLogicalDrive= 2 / RAID= 0 / Size= 70000",
+         2843},
     };
     const std::string inUse = serverOf({mixedController(kInUse)});
     const std::string blank = serverOf({mixedController()});
@@ -720,6 +738,65 @@ TEST(Reset, JudgesTheCacheSharesOnTheLogicalDrivesThatTheScriptBuilds)
                              "ReadCache= 33 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Controller= Slot 2 / "
                              "ReadCache= 34 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
                              3000);
+}
+
+/// A cache volume holds caching memory besides its room on the caching array, so each is judged on what those made
+/// before it leave of both, as the controller reports them: what the blank twin refuses, -reset refuses before the
+/// clearing; what it builds, -reset builds, and builds again from its capture. Drives 6 and 7 are SSDs of 500 GiB.
+TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
+{
+    const auto serverWith = [](const char* logicalDrives) {
+        json controller = mixedController(logicalDrives);
+        for (int index = 5; index < 7; ++index)
+            controller["drives"][index]["blocks"] = 1048578048;
+        return serverOf({controller});
+    };
+    const std::string cached = "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 0 / Size= 500000 / "
+                               "LogicalDrive= 2 / RAID= 0 / Size= 500000 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / "
+                               "CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / ";
+    // A cache of 400 GiB leaves 412 MiB of the 512 MiB of caching memory, enough for a cache of 412 GiB.
+    const std::string afterLargeCache =
+        cached + "RAID= 0 / Size= 409600 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / Size= ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error; ///< 0 where it builds.
+    } cases[] = {
+        {"a cache larger than the memory that the one before it leaves", afterLargeCache + "421889", 2843},
+        {"a cache as large as the memory that the one before it leaves", afterLargeCache + "421888", 0},
+        {"caches that fill the caching array between them",
+         cached + "RAID= 1 / Size= 300000 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 1 / Size= MAX", 0},
+        {"repeated caches that fill the caching array",
+         cached + "RAID= 1 / Size= 100000 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / "
+                  "Size= MAX / Repeat= 3",
+         0},
+    };
+    // Its status, and its statements without the comments, which name the volumes' identifiers.
+    const auto captured = [](CommandRunner& runner) {
+        static const std::regex kComment("(^|\n);[^\n]*");
+        runner.remove("state.ini");
+        const int status = runner.run({"-c", "state.ini"}).status;
+        return std::pair(status, std::regex_replace(runner.read("state.ini"), kComment, ""));
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(serverWith(kInUse));
+        if (row.error != 0) {
+            expectRefusedAsOnTheTwin(tool, serverWith("{}"), row.statements, row.error);
+            EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+            continue;
+        }
+        CommandRunner twin(serverWith("{}"));
+        ASSERT_TRUE(twin.apply(script(kConfigure + row.statements)).isClean());
+        const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        const auto state = captured(tool);
+        EXPECT_EQ(state, captured(twin));
+        // A creation of repeated caches pairs only the last, and no script builds the others.
+        if (state.first == 0) {
+            EXPECT_TRUE(tool.apply(tool.read("state.ini"), {"-reset"}).isClean());
+        }
+    }
 }
 
 /// The capture of arrays that their logical drives fill builds again with -reset on the same server, as on a blank

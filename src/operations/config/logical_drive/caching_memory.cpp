@@ -75,6 +75,17 @@ CachingMemory CachingMemory::afterClearing(const Core::Device& device)
     return memory;
 }
 
+CachingMemory CachingMemory::withCacheVolume(std::uint64_t blocks, CachingAlgorithm algorithm,
+                                             std::uint32_t lineBlocks) const
+{
+    CachingMemory left = *this;
+    const std::uint64_t lines = lineBlocks != 0 ? blocks / lineBlocks : 0;
+    const std::uint64_t held = saturatingProduct(lines, infoOf(algorithm).bytesPerCacheLine);
+    left.m_cachingMemoryAvailable -=
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(held, m_cachingMemoryAvailable));
+    return left;
+}
+
 void CachingMemory::loadCachingInfo(const Core::Device& controller)
 {
     for (const auto& record : kAlgorithmRecords) {

@@ -13,6 +13,7 @@
 #include "operations/config/cache/ssd/cacheable_volumes.h"
 #include "operations/config/cache/ssd/create_caching_logical_drive.h"
 #include "operations/config/clearing/clear_configuration.h"
+#include "operations/config/logical_drive/creation/cache_pairing.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/logical_drive.h"
@@ -285,6 +286,20 @@ void ClearedController::planCachingArray(const Core::DeviceList& drives)
         return;
     Operations::ReadArrayInfo::describePlanned(*planned, ssds);
     m_plannedCachingArray = std::move(planned);
+    m_cachingDrives = ssds;
+}
+
+/// A creation of several cache volumes pairs the last of them.
+void ClearedController::addCacheVolumes(const CheckedSection& section)
+{
+    if (!m_plannedCachingArray || !section.blocks || section.volumes.empty()) {
+        m_isCachingRoomKnown = false;
+        return;
+    }
+    m_cacheVolumes.insert(m_cacheVolumes.end(), section.volumes.begin(), section.volumes.end());
+    Operations::ReadArrayInfo::describePlanned(*m_plannedCachingArray, m_cachingDrives, m_cacheVolumes);
+    m_cachingMemory = m_cachingMemory.withCacheVolume(*section.blocks, Operations::usualCachingAlgorithm(*m_controller),
+                                                      Operations::kDefaultCacheLineBlocks);
 }
 
 /// A cache volume is paired with the logical drive that it caches. A logical drive of an array that its creation puts
@@ -315,7 +330,7 @@ void ClearedController::planLogicalDrives(std::size_t array, const CheckedSectio
     }
     if (!request.isCaching)
         return;
-    m_hasCacheVolume = true;
+    addCacheVolumes(section);
     const int cached = parseInteger(request.cachedDrive);
     if (cached >= 1 && static_cast<std::size_t>(cached) <= m_logicalDrives.size())
         m_logicalDrives[cached - 1]->SetAttribute(ATTR_NAME_CACHING_ASSOCIATION,

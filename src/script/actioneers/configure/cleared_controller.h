@@ -96,9 +96,10 @@ public:
     Core::FilterReturn cachedDriveRefusal(int number) const;
     /// What the creation of a cache volume offers on that logical drive; null where the caching array is not planned.
     Core::CapabilityPtr cachingOffer(const Schema::LogicalDrive& cached) const;
-    /// Whether the offer's sizes are those of the caching array as planned: its room is what the controller reports
-    /// once it has made a cache volume on it.
-    bool knowsCachingRoom() const { return !m_hasCacheVolume; }
+    /// The caching array as the cache volumes that the script has made so far leave it, in its room and in the caching
+    /// memory that the offer reckons with; null where it is not planned, or where the trial does not know what an
+    /// earlier cache volume takes.
+    const Schema::Array* cachingRoom() const { return m_isCachingRoomKnown ? m_plannedCachingArray.get() : nullptr; }
 
 private:
     Core::DevicePtr m_controller;
@@ -133,7 +134,12 @@ private:
     /// What the caches may take once the clearing has freed what those of the tree hold.
     Operations::CachingMemory m_cachingMemory;
     std::shared_ptr<Schema::Array> m_plannedCachingArray;
-    bool m_hasCacheVolume = false;
+    Operations::PhysicalDrives m_cachingDrives;
+    /// Where the cache volumes that the script makes lie on the caching array.
+    std::vector<Operations::VolumeExtent> m_cacheVolumes;
+    bool m_isCachingRoomKnown = true;
+    /// A cache volume takes its room of the caching array, and the one that is paired its caching memory.
+    void addCacheVolumes(const CheckedSection& section);
     /// The logical drives that the script makes, by number counted from 0, and whether the trial knows the size of
     /// each.
     std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;

@@ -218,10 +218,10 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     const bool builds =
         drives && std::ranges::all_of(*drives, [&](const Section& drive) {
-            const std::optional<CheckedSection> checked =
+            std::optional<CheckedSection> checked =
                 checkLogicalDriveSection(drive, controller.numberingOf(*array), controller.plannedLayout(*array),
                                          section.firstValue(SSDFENDREL), m_error);
-            if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked->request)))
+            if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked.value())))
                 return false;
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
@@ -241,11 +241,12 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
 }
 
 /// As the creation of a cache volume judges it, in its order: the caching array's offer, the logical drive that it
-/// caches, then the level and size that the creation offers on that logical drive as the script makes it. What the
-/// trial does not know of that logical drive, or of a caching array that holds a cache volume already, is left to the
-/// run.
-bool CConfigActioneer::checkCachingOn(const ClearedController& controller, const LogicalDriveRequest& request)
+/// caches, then the level and size that the creation offers on that logical drive as the script makes it, on the
+/// caching array and in the caching memory as the cache volumes before it leave them; where they lie goes to
+/// `section`. What the trial does not know of that logical drive, or of an earlier cache volume, is left to the run.
+bool CConfigActioneer::checkCachingOn(const ClearedController& controller, CheckedSection& section)
 {
+    const LogicalDriveRequest& request = section.request;
     if (const Core::FilterReturn creation = controller.cacheVolumeRefusal(); !creation) {
         const std::string reason = creation.GetUnavailableReason();
         reportLogicalDriveRefused(request, &reason, m_error);
@@ -257,15 +258,21 @@ bool CConfigActioneer::checkCachingOn(const ClearedController& controller, const
         reportLogicalDriveRefused(request, nullptr, m_error);
         return false;
     }
-    const std::shared_ptr<Schema::LogicalDrive> cached =
-        request.count == 1 ? controller.plannedLogicalDrive(number) : nullptr;
-    if (!cached)
+    const std::shared_ptr<Schema::LogicalDrive> cached = controller.plannedLogicalDrive(number);
+    const Core::CapabilityPtr offered = cached ? controller.cachingOffer(*cached) : nullptr;
+    if (!offered)
         return true;
     // Of a logical drive whose size it does not know, the trial judges the level alone.
-    const Core::CapabilityPtr offered = controller.cachingOffer(*cached);
-    return !offered ||
-           checkCachingLogicalDriveLayout(offered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request,
-                                          controller.knowsCachingRoom() && controller.knowsSizeOf(number), m_error);
+    const Schema::Array* caching = controller.knowsSizeOf(number) ? controller.cachingRoom() : nullptr;
+    std::optional<PlacedVolumes> placed;
+    if (!checkCachingLogicalDriveLayout(offered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request, caching,
+                                        *controller.device(), placed, m_error))
+        return false;
+    if (placed) {
+        section.blocks = placed->blocks;
+        section.volumes = std::move(placed->extents);
+    }
+    return true;
 }
 
 /// As the run gives a new array its spares, or another rebuild mode, once it has made its logical drives: the

@@ -4,7 +4,7 @@
 #include "script/actioneers/actioneer.h"
 
 class ClearedController;
-struct LogicalDriveRequest;
+struct CheckedSection;
 
 /// Action= Configure with Method= Custom: builds the arrays and logical drives that the script describes, in its
 /// order. The first step that fails ends the run; what has been built by then stays.
@@ -19,7 +19,7 @@ private:
     bool checkBuildsWhenCleared();
     bool checkBuildsOn(ClearedController& controller, const workPair& block);
     bool checkArrayBuildsOn(ClearedController& controller, const workPair& block, const Section& section);
-    bool checkCachingOn(const ClearedController& controller, const LogicalDriveRequest& request);
+    bool checkCachingOn(const ClearedController& controller, CheckedSection& section);
     bool checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
                        const Sections& logicalDrives);
     static void restoreSpareActivationOn(ClearedController& controller, const workPair& block);

@@ -4,6 +4,7 @@
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/creation/capabilities.h"
+#include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/logical_drive/creation/request.h"
 #include "operations/config/logical_drive/sizing.h"
 #include "schema/array/array.h"
@@ -493,6 +494,36 @@ bool Creation::accelerate(const std::string& driveNumber)
     return true;
 }
 
+Operations::RaidLayout settledLayout(const Schema::Array& array, const LogicalDriveRequest& request)
+{
+    return {.level = request.raid,
+            .driveCount = static_cast<std::uint16_t>(array.GetDataDriveMap().count()),
+            .parityGroups = static_cast<std::uint8_t>(parseSize(request.parityGroups))};
+}
+
+/// Where the creation puts the logical drives of a request whose layout and size are settled, behind those of the
+/// array; nothing after the report of a creation that stops before the last.
+std::optional<PlacedVolumes> placeSettled(const Schema::Array& array, const Operations::RaidLayout& layout,
+                                          std::uint16_t stripeSize, std::uint64_t blocks,
+                                          const LogicalDriveRequest& request, CError& errors)
+{
+    const Operations::VolumePlan plan{.layout = layout,
+                                      .stripeSize = stripeSize,
+                                      .sectorsPerTrack = static_cast<std::uint8_t>(parseSize(request.sectors)),
+                                      .blocksPerVolume = Operations::CreationRequest::blocksOfEachVolume(
+                                          blocks, request.count, sizeIsPerVolume(request)),
+                                      .volumeCount = request.count};
+    std::optional<std::vector<Operations::VolumeExtent>> extents = Operations::placeVolumes(array, plan);
+    if (!extents) {
+        const Core::OperationReturn stopped =
+            Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
+        errors.addError(creationFailureCode(request), getFailureReasonText({", ", "", volumeOf(request)}, stopped));
+        return std::nullopt;
+    }
+    return PlacedVolumes{.blocks = Operations::statedVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack),
+                         .extents = std::move(*extents)};
+}
+
 } // namespace
 
 void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::string* reason, CError& errors)
@@ -521,34 +552,30 @@ std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Sch
                             knowsBypass ? std::optional(false) : std::nullopt, errors);
 
     // The settled values are those that the offer holds, and so numbers that fit.
-    const Operations::VolumePlan plan{
-        .layout = {.level = request.raid,
-                   .driveCount = static_cast<std::uint16_t>(planned.GetDataDriveMap().count()),
-                   .parityGroups = static_cast<std::uint8_t>(parseSize(request.parityGroups))},
-        .stripeSize = static_cast<std::uint16_t>(parseSize(request.stripeBlocks)),
-        .sectorsPerTrack = static_cast<std::uint8_t>(parseSize(request.sectors)),
-        .blocksPerVolume =
-            Operations::CreationRequest::blocksOfEachVolume(*blocks, request.count, sizeIsPerVolume(request)),
-        .volumeCount = request.count};
-    std::optional<std::vector<Operations::VolumeExtent>> extents = Operations::placeVolumes(planned, plan);
-    if (!extents) {
-        const Core::OperationReturn stopped =
-            Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
-        errors.addError(creationFailureCode(request), getFailureReasonText({", ", "", volumeOf(request)}, stopped));
-        return std::nullopt;
-    }
-    return PlacedVolumes{.blocks = Operations::statedVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack),
-                         .extents = std::move(*extents)};
+    return placeSettled(planned, settledLayout(planned, request),
+                        static_cast<std::uint16_t>(parseSize(request.stripeBlocks)), *blocks, request, errors);
 }
 
 bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
-                                    LogicalDriveRequest request, bool judgesSize, CError& errors)
+                                    LogicalDriveRequest request, const Schema::Array* caching,
+                                    const Core::Device& controller, std::optional<PlacedVolumes>& placed,
+                                    CError& errors)
 {
     SizeLimits limits;
     settleCacheLayout(offered, cachedBlocks, request, limits);
-    if (!judgesSize && offersLevel(limits))
+    if (!caching && offersLevel(limits))
         return true;
-    return settleSize(request, limits, errors).has_value();
+    const std::optional<std::uint64_t> blocks = settleSize(request, limits, errors);
+    if (!blocks || !caching)
+        return blocks.has_value();
+
+    // Where the strip of a level is the controller's own choice, so is where the volumes lie.
+    const Operations::RaidLayout layout = settledLayout(*caching, request);
+    const std::optional<std::uint16_t> stripe = Operations::cacheStripeSize(layout, controller);
+    if (!stripe)
+        return true;
+    placed = placeSettled(*caching, layout, *stripe, *blocks, request, errors);
+    return placed.has_value();
 }
 
 bool createLogicalDrive(const Core::DevicePtr& array, const LogicalDriveRequest& request, CError& errors)

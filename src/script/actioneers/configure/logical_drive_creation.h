@@ -54,11 +54,14 @@ struct PlacedVolumes {
                                                                    LogicalDriveRequest request, CError& errors,
                                                                    bool holdsLogicalDrives = false);
 
-/// The tests of createLogicalDrive of a cache volume's level and, where `judgesSize`, its size, against `offered`: what
-/// its creation offers on the logical drive that it caches, of `cachedBlocks`. False after the report that
-/// createLogicalDrive would give.
+/// The tests of createLogicalDrive of a cache volume's level against `offered`, what its creation offers on the logical
+/// drive that it caches, of `cachedBlocks`; and, where `caching` is the caching array as the creation will find it
+/// (null: its room is not known), of their size. Where the size is judged and the level's strip is the creation's own,
+/// `placed` says where they will lie on the caching array. False after the report that createLogicalDrive would give.
 [[nodiscard]] bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
-                                                  LogicalDriveRequest request, bool judgesSize, CError& errors);
+                                                  LogicalDriveRequest request, const Schema::Array* caching,
+                                                  const Core::Device& controller, std::optional<PlacedVolumes>& placed,
+                                                  CError& errors);
 
 /// The report of createLogicalDrive where the array takes no new logical drive for `reason`, or where the logical
 /// drive that a cache is for is not there (null).

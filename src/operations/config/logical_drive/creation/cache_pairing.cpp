@@ -14,7 +14,6 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-constexpr std::uint32_t kDefaultLineBlocks = 128;
 constexpr std::uint8_t kWarmDepth = 3;
 
 /// The code of the argument's value, into `field`. A value without one names the argument in `result`, and leaves the
@@ -85,16 +84,20 @@ Schema::LogicalDrive* findCacheablePrimary(const Core::Device& controller, std::
     return drive.get();
 }
 
+CachingAlgorithm usualCachingAlgorithm(const Core::Device& controller)
+{
+    return controller.HasAttributeValue(ATTR_NAME_SSD_CACHING_VERSION, "1") ? CachingAlgorithm::Hashing
+                                                                            : CachingAlgorithm::Hashing2;
+}
+
 LU_CACHE_CREATE cacheSettingsFrom(const Core::AttributeSource& arguments, const Core::Device& controller,
                                   Core::OperationReturn& result)
 {
-    const CachingAlgorithm usual = controller.HasAttributeValue(ATTR_NAME_SSD_CACHING_VERSION, "1")
-                                       ? CachingAlgorithm::Hashing
-                                       : CachingAlgorithm::Hashing2;
+    const CachingAlgorithm usual = usualCachingAlgorithm(controller);
     LU_CACHE_CREATE settings{};
     settings.bCachingAlgorithm = static_cast<std::uint8_t>(usual);
     settings.bWritePolicy = Schema::kWriteThrough;
-    settings.dwCacheLineSizeBlocks = kDefaultLineBlocks;
+    settings.dwCacheLineSizeBlocks = kDefaultCacheLineBlocks;
     settings.bWarmDepth = kWarmDepth;
 
     // Every argument is checked, so that the result names the last bad one.

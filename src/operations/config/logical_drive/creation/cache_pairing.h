@@ -4,12 +4,19 @@
 
 #include "commands/payloads/cache.h"
 #include "core/operation_return.h"
+#include "operations/config/logical_drive/caching_memory.h"
 #include "schema/visitors.h"
 
 namespace Operations {
 
 /// The data volume with that unique identifier, unless it is cached already. Null otherwise.
 Schema::LogicalDrive* findCacheablePrimary(const Core::Device& controller, std::string_view uniqueId);
+
+/// The cache line of a new cache volume where the arguments name none, in blocks.
+inline constexpr std::uint32_t kDefaultCacheLineBlocks = 128;
+
+/// The algorithm of a new cache volume where the arguments name none.
+CachingAlgorithm usualCachingAlgorithm(const Core::Device& controller);
 
 /// The settings that the arguments of a creation ask for. An argument out of the controller's range, or a cache volume
 /// size out of it, makes `result` an invalid argument that names it: the last one, in the order of the fields, when

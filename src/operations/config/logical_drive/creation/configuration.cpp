@@ -35,13 +35,10 @@ std::uint16_t raid5CacheStripeSize(const RaidLayout& layout, const Core::Device&
 /// A cache volume of a level without a rule keeps what the controller proposes.
 void applyStripeSize(LOGICAL_DRIVE_CONFIG& config, const CreationRequest& request, const Core::Device& controller)
 {
-    const std::string& level = request.layout.level;
     if (!request.isCache())
         config.wDistribution = request.stripeSize;
-    else if (level == ATTR_VALUE_RAID_5)
-        config.wDistribution = raid5CacheStripeSize(request.layout, controller);
-    else if (!request.layout.hasParity() && level != ATTR_VALUE_RAID_10ADM)
-        config.wDistribution = kCacheStripeSize;
+    else if (const std::optional<std::uint16_t> stripe = cacheStripeSize(request.layout, controller))
+        config.wDistribution = *stripe;
 }
 
 void applyParityLayout(LOGICAL_DRIVE_CONFIG& config, const CreationRequest& request)
@@ -108,6 +105,15 @@ bool applyDataOffset(Configuration& configuration, const Schema::Array& array)
 }
 
 } // namespace
+
+std::optional<std::uint16_t> cacheStripeSize(const RaidLayout& layout, const Core::Device& controller)
+{
+    if (layout.level == ATTR_VALUE_RAID_5)
+        return raid5CacheStripeSize(layout, controller);
+    if (!layout.hasParity() && layout.level != ATTR_VALUE_RAID_10ADM)
+        return kCacheStripeSize;
+    return std::nullopt;
+}
 
 bool assignsSpares(const Core::Device& controller, std::string_view raidLevel)
 {
