@@ -3,10 +3,12 @@
 // one that ends with 0, or with the error of a faultless capture that says why, is the faultless capture to the byte.
 // And a read that failed is never written as a state of the controller.
 
+#include "common/text.h"
 #include "tests/cli/apply_fixture.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -28,7 +30,14 @@ struct Server {
     std::string example;                  ///< The machine file in examples/.
     std::vector<std::string> preparation; ///< Applied in turn, faultless, before the captures.
     const char* controllerChanges = "{}"; ///< Made to the controller that the preparation leaves.
+    const char* machineChanges = "{}";    ///< Made to the example's controller before the preparation.
 };
+
+/// Disks alone, on both ports: each port's drives stand in a cage of their own, which the controller reads apart.
+constexpr char kDisksInTwoCages[] = R"({"drives": [
+    {"port": "1I", "box": 1, "bay": 1, "blocks": 1172123568}, {"port": "1I", "box": 1, "bay": 2, "blocks": 1172123568},
+    {"port": "2I", "box": 1, "bay": 1, "blocks": 1172123568}, {"port": "2I", "box": 1, "bay": 2, "blocks": 1172123568},
+    {"port": "2I", "box": 1, "bay": 3, "blocks": 1172123568}, {"port": "2I", "box": 1, "bay": 4, "blocks": 1172123568}]})";
 
 void PrintTo(const Server& server, std::ostream* stream)
 {
@@ -52,6 +61,13 @@ std::vector<Server> servers()
          "blank.json",
          {kTwoVolumes},
          R"({"mixedMode": true, "ports": [{"name": "1I", "mode": 2}, {"name": "2I", "mode": 2}]})"},
+        // An array and its spare in both cages: a failed read of either leaves some of their drives unread.
+        {"ArrayInTwoCages",
+         "blank.json",
+         {kConfigure + "Array= A / Drive= 1I:1:1, 2I:1:1, 2I:1:2 / OnlineSpare= 1I:1:2 / LogicalDrive= 1 / RAID= 5 / "
+                       "Size= 200000"},
+         "{}",
+         kDisksInTwoCages},
     };
 }
 
@@ -80,22 +96,34 @@ std::optional<std::string> stateIn(const std::string& capture)
     return found.str();
 }
 
-/// What a capture tells of the controller's arrays and abilities: each array, each array's spares, and whether the
-/// controller has the SSD bypass path. In both forms, a fact per line: "array A", "A spares 2I:1:5".
+/// The drives of a list in the order of their names, which tells nothing of the controller.
+std::string sortedDrives(const std::string& list)
+{
+    std::vector<std::string> drives = Common::split(list, ", ");
+    std::ranges::sort(drives);
+    return Common::join(drives, ", ");
+}
+
+/// What a capture tells of the controller's arrays and abilities: each array, each array's drives and spares, and
+/// whether the controller has the SSD bypass path. In both forms, a fact per line: "array A", "A spares 2I:1:5".
 std::vector<std::string> factsIn(const std::string& capture)
 {
     static const std::regex array(R"re(^\s*(?:Caching)?Array= (\w+)|^\s*<(?:Caching)?Array ID="(\w+)")re");
+    static const std::regex drives(R"(^\s*Drive= (.*)|^\s*<Drive>(.*)</Drive>)");
     static const std::regex spares(R"(^\s*OnlineSpare= (.*)|^\s*<OnlineSpare>(.*)</OnlineSpare>)");
     std::vector<std::string> facts;
     std::string label;
     std::istringstream lines(capture);
     for (std::string line; std::getline(lines, line);) {
         std::smatch found;
+        const auto value = [&found] { return sortedDrives(found[1].matched ? found[1].str() : found[2].str()); };
         if (std::regex_search(line, found, array)) {
             label = found[1].matched ? found[1].str() : found[2].str();
             facts.push_back("array " + label);
+        } else if (std::regex_search(line, found, drives)) {
+            facts.push_back(label + " drives " + value());
         } else if (std::regex_search(line, found, spares)) {
-            facts.push_back(label + " spares " + (found[1].matched ? found[1].str() : found[2].str()));
+            facts.push_back(label + " spares " + value());
         } else if (line.find("SSDFendrel") == 2 && line.starts_with("; ")) {
             facts.push_back(line.substr(2));
         }
@@ -107,7 +135,9 @@ class CaptureFaultSweep : public testing::TestWithParam<std::tuple<Server, const
 protected:
     CaptureFaultSweep()
     {
-        m_tool.setMachine(example(server().example));
+        json example = json::parse(Testing::example(server().example));
+        example["controllers"][0].merge_patch(json::parse(server().machineChanges));
+        m_tool.setMachine(example.dump());
         for (const std::string& preparation : server().preparation) {
             const Outcome prepared = m_tool.apply(script(preparation));
             EXPECT_TRUE(prepared.isClean()) << prepared;

@@ -64,8 +64,13 @@ void writeDriveSetWarning(const ScriptWriter& script, const Array& array)
         script.comment("Logical drive " + id + " stands on " + Common::join(drives, ", "));
 }
 
+/// A list that misses some of the array's drives would build it on the others.
 void writeDataDrives(const ScriptWriter& script, const Array& array)
 {
+    if (!array.m_areDataDrivesRead) {
+        script.comment("Drive could not be read");
+        return;
+    }
     if (array.m_dataDriveIds.empty())
         return;
     script.comment(Common::join(array.m_dataDriveDetails, script.isXml() ? "," : ", "));
@@ -76,7 +81,7 @@ void writeDataDrives(const ScriptWriter& script, const Array& array)
 void writeSpares(const ScriptWriter& script, const Array& array)
 {
     // An array has data drives: where the reading lost them, it lost its spares with them.
-    if (array.m_dataDriveIds.empty()) {
+    if (array.m_dataDriveIds.empty() || !array.m_areSparesRead) {
         script.comment("OnlineSpare could not be read");
         return;
     }

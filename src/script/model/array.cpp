@@ -55,6 +55,10 @@ Array::Array(const Core::DevicePtr& device)
         m_logicalDrives.emplace_back(logicalDrive);
 
     const auto array = std::dynamic_pointer_cast<Schema::Array>(device);
+    if (array) {
+        m_areDataDrivesRead = m_dataDriveIds.size() >= array->GetDataDriveMap().drives().size();
+        m_areSparesRead = m_spareDriveIds.size() >= array->GetSpareDriveMap().drives().size();
+    }
     m_hasOneDriveSet = !array || array->HasOneDriveSet();
     if (!m_hasOneDriveSet) {
         for (const LogicalDrive& logicalDrive : m_logicalDrives)

@@ -33,6 +33,10 @@ struct Array {
     TextList m_dataDriveIds;
     TextList m_dataDriveDetails;
     TextList m_spareDriveIds;
+    /// Whether every data drive and every spare that the array names was found. A drive that is gone stands as an
+    /// unknown one; one that a failed read of its part of the controller missed is not there at all.
+    bool m_areDataDrivesRead = true;
+    bool m_areSparesRead = true;
     TextList m_authenticationComments;
 
     std::vector<LogicalDrive> m_logicalDrives;
