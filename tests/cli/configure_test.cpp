@@ -531,6 +531,9 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 400000 / Array= B / Drive= 1I:1:2, 1I:1:3 / "
         "LogicalDrive= 2 / RAID= 1 / Size= 1000 / Array= A / LogicalDrive= 3 / Size= MAX / Array= B / "
         "LogicalDrive= 4 / RAID= 0",
+        // The spares of a logical drive of the default level are judged by the level that its creation settles on.
+        "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:3 / LogicalDrive= 1 / Array= B / Drive= 1I:1:4, 1I:1:5, "
+        "1I:1:6 / OnlineSpare= 1 / LogicalDrive= 2",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);
@@ -871,6 +874,12 @@ TEST(Reset, RefusesBeforeClearingSparesThatTheClearedControllerCannotGive)
          2877},
         {"a named spare of another kind of drive",
          second + "Array= A / Drive= 1I:1:3, 1I:1:4 / OnlineSpare= 1I:1:6 / LogicalDrive= 1 / RAID= 1", 2833},
+        {"a named spare of another kind of drive, of a logical drive of the default level",
+         second + "Array= A / Drive= 1I:1:3, 1I:1:4 / OnlineSpare= 1I:1:6 / LogicalDrive= 1", 2833},
+        {"a named spare refused before a later array that fails, as the run reports it and goes on",
+         second + "Array= A / Drive= 1I:1:3, 1I:1:4 / OnlineSpare= 1I:1:6 / LogicalDrive= 1 / RAID= 1 / Array= B / "
+                  "Drive= 1I:1:9 / LogicalDrive= 2",
+         2829},
         {"a named spare smaller than the drives of its array",
          second + "Array= A / Drive= 1I:1:2, 1I:1:3 / OnlineSpare= 1I:1:4 / LogicalDrive= 1 / RAID= 1", 2833},
         {"a count of spares that takes a drive smaller than those of its array",

@@ -216,6 +216,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     }
 
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
+    std::vector<std::string> levels; // of the sections, as their creation settles them where it is judged
     const bool builds =
         drives && std::ranges::all_of(*drives, [&](const Section& drive) {
             std::optional<CheckedSection> checked =
@@ -223,6 +224,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
                                          section.firstValue(SSDFENDREL), m_error);
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked.value())))
                 return false;
+            levels.push_back(checked->request.raid);
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
             controller.planLogicalDrives(*array, *checked, section.firstValue(SSDFENDREL));
@@ -236,7 +238,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
         return false;
     restoreSpareActivationOn(controller, block);
     // The array is usable without its spares, so the run goes on after their failure, which fails it all the same.
-    (void)checkSparesOn(controller, *array, section, *drives);
+    (void)checkSparesOn(controller, *array, section, levels);
     return true;
 }
 
@@ -281,7 +283,7 @@ bool CConfigActioneer::checkCachingOn(const ClearedController& controller, Check
 /// view cannot tell what the spare operation will judge from, it judges nothing and takes only the drives named one by
 /// one.
 bool CConfigActioneer::checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
-                                     const Sections& logicalDrives)
+                                     const std::vector<std::string>& levels)
 {
     const std::string spares = section.lastValue(ONLINE_SPARE);
     const std::string mode = section.lastValue(ONLINE_SPARE_MODE);
@@ -292,7 +294,7 @@ bool CConfigActioneer::checkSparesOn(ClearedController& controller, std::size_t 
     if (!asksForSpares(spares) && !changesMode)
         return true;
 
-    const std::optional<Operations::PlannedArray> planned = planArray(controller, array, section, logicalDrives);
+    const std::optional<Operations::PlannedArray> planned = planArray(controller, array, section, levels);
     if (!planned || !device) {
         if (asksForSpares(spares) && !isNumber(spares) && spares != kAllDrives && spares != OptionWord::kYes) {
             const DriveChoice choice = selectPhysicalDrives(
@@ -333,11 +335,12 @@ void CConfigActioneer::restoreSpareActivationOn(ClearedController& controller, c
         controller.setPredictiveSpareRebuild(isPredictiveActivation(statement));
 }
 
-/// What the spare operation judges a new array by: whether it is a caching array, and the RAID levels of its logical
-/// drives, where the script names them or one drive leaves no other than RAID 0.
+/// What the spare operation judges a new array by: whether it is a caching array, and the RAID levels of the logical
+/// drives of its sections, where the script names them, their creation settles them or one drive leaves no other than
+/// RAID 0.
 std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const ClearedController& controller,
                                                                     std::size_t array, const Section& section,
-                                                                    const Sections& logicalDrives)
+                                                                    const std::vector<std::string>& levels)
 {
     // A caching array takes no spares, whatever it holds.
     if (section.has(CACHING_ARRAY)) {
@@ -347,10 +350,9 @@ std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const Cleare
     }
 
     const bool isOneDrive = controller.dataDriveCount(array) == 1;
-    bool hasRaid0Drive = isOneDrive && !logicalDrives.empty();
+    bool hasRaid0Drive = isOneDrive && !levels.empty();
     bool hasFaultTolerantDrive = false;
-    for (const Section& drive : logicalDrives) {
-        const std::string raid = drive.lastValue(RAID);
+    for (const std::string& raid : levels) {
         if (raid.empty() && !isOneDrive)
             return std::nullopt;
         hasRaid0Drive |= raid == ATTR_VALUE_RAID_0;

@@ -3,6 +3,9 @@
 #include "operations/config/spares/spare_candidates.h"
 #include "script/actioneers/actioneer.h"
 
+#include <string>
+#include <vector>
+
 class ClearedController;
 struct CheckedSection;
 
@@ -21,10 +24,11 @@ private:
     bool checkArrayBuildsOn(ClearedController& controller, const workPair& block, const Section& section);
     bool checkCachingOn(const ClearedController& controller, CheckedSection& section);
     bool checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
-                       const Sections& logicalDrives);
+                       const std::vector<std::string>& levels);
     static void restoreSpareActivationOn(ClearedController& controller, const workPair& block);
     static std::optional<Operations::PlannedArray> planArray(const ClearedController& controller, std::size_t array,
-                                                             const Section& section, const Sections& logicalDrives);
+                                                             const Section& section,
+                                                             const std::vector<std::string>& levels);
     bool configureController(const workPair& block);
     bool resetOnce(const workPair& block, bool& isLoggedIn);
     bool configureArrays(const workPair& block);

@@ -521,7 +521,8 @@ std::optional<PlacedVolumes> placeSettled(const Schema::Array& array, const Oper
         return std::nullopt;
     }
     return PlacedVolumes{.blocks = Operations::statedVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack),
-                         .extents = std::move(*extents)};
+                         .extents = std::move(*extents),
+                         .raid = request.raid};
 }
 
 } // namespace

@@ -43,6 +43,7 @@ struct LogicalDriveRequest {
 struct PlacedVolumes {
     std::uint64_t blocks = 0;                      ///< The size of each, as the controller will report it.
     std::vector<Operations::VolumeExtent> extents; ///< Where they lie, in the order of their making.
+    std::string raid;                              ///< Their level, the default where the request names none.
 };
 
 /// The tests of createLogicalDrive of a data logical drive's layout and size on an array that is planned outside the

@@ -236,6 +236,7 @@ std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, c
         checkLogicalDriveLayout(*planned, *controller, *request, errors, !numbering.arrayNumbers.empty());
     if (!placed)
         return std::nullopt;
+    checked.request.raid = placed->raid;
     checked.blocks = placed->blocks;
     checked.volumes = std::move(placed->extents);
     return checked;

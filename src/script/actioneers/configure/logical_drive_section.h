@@ -25,7 +25,8 @@ struct LogicalDriveNumbering {
 
 /// A logical drive section that checkLogicalDriveSection has found sound.
 struct CheckedSection {
-    /// As the section asks: `count` logical drives, a caching one for `cachedDrive`.
+    /// As the section asks: `count` logical drives, a caching one for `cachedDrive`; where their layout was judged, of
+    /// the level that the creation settles on.
     LogicalDriveRequest request;
     /// The size of each, as the controller will report it, where their layout was judged.
     std::optional<std::uint64_t> blocks;
