@@ -14,13 +14,17 @@ constexpr ControllerModeArgument kMode{ATTR_NAME_HBA_MODE, ATTR_VALUE_HBA_MODE_E
 
 Core::FilterReturn WriteSetHBAMode::availability(Schema::ArrayController& controller) const
 {
+    return judgeControllerWithoutLogicalDrives(controller).require(checkHasNoLogicalDrives(controller));
+}
+
+Core::FilterReturn WriteSetHBAMode::judgeControllerWithoutLogicalDrives(Schema::ArrayController& controller)
+{
     return Core::available()
         .refuseIf(controller.IsAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED),
                   ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED, "The controller is reporting it supports Mixed mode\n",
                   "Use the WriteSetPortMode operation.")
         .require(checkFirmwareHasHbaMode(controller))
-        .require(checkNotEncrypting(controller))
-        .require(checkHasNoLogicalDrives(controller));
+        .require(checkNotEncrypting(controller));
 }
 
 void WriteSetHBAMode::describeArguments(Schema::ArrayController& controller, Core::Capability& root)

@@ -77,6 +77,11 @@ public:
     /// it is gone. Where the controller cannot switch, nothing changes it.
     void setPredictiveSpareRebuild(bool isOn);
 
+    /// Whether the run has set the controller to HBA mode, which it will be in from its next start: it then takes no
+    /// logical drive.
+    void setHbaModeNext(bool isNext) { m_isHbaModeNext = isNext; }
+    bool isHbaModeNext() const { return m_isHbaModeNext; }
+
     /// Lays the caching array out as its creation would, of its drives. Nothing is sent.
     void planCachingArray(const Core::DeviceList& drives);
     /// Takes on what the trial has found of the logical drives that addLogicalDrives has just added to the array for
@@ -144,6 +149,7 @@ private:
     /// each.
     std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;
     std::vector<bool> m_isSizeKnown;
+    bool m_isHbaModeNext = false;
     /// The controller's predictive spare rebuild as it was read.
     std::optional<std::string> m_readSpareActivation;
 };

@@ -146,6 +146,14 @@ bool CConfigActioneer::checkBuildsWhenCleared()
 
 bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPair& block)
 {
+    // A later block finds the logical drives of the earlier ones, which the view does not tell apart, so its own
+    // preparation is left to the run.
+    if (!controller.rebuilt().hasLogicalDrives) {
+        bool setsHbaMode = false;
+        if (!judgePreparationWhenCleared(block, *m_command, setsHbaMode, m_error))
+            return false;
+        controller.setHbaModeNext(setsHbaMode);
+    }
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.
     if (!judgeSpareActivation(block, m_error))
         return false;
@@ -168,6 +176,10 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
                               m_error, &controller.unassigned());
         if (!drives)
             return false;
+        if (controller.isHbaModeNext() && !drives->empty()) {
+            m_error.addError(CError::CannotCreateRaid0Array);
+            return false;
+        }
         // Each drive is an array of its own, and the creation takes none of them where it cannot take them all.
         if (!std::ranges::all_of(
                 *drives, [&](const Core::DevicePtr& drive) { return controller.takesForNewArray({drive}, false); })) {
@@ -218,6 +230,8 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     const bool builds =
         drives && std::ranges::all_of(*drives, [&](const Section& drive) {
+            if (controller.isHbaModeNext())
+                return refuseInHbaMode(controller, *array, drive);
             std::optional<CheckedSection> checked =
                 checkLogicalDriveSection(drive, controller.numberingOf(*array), controller.plannedLayout(*array),
                                          section.firstValue(SSDFENDREL), m_error);
@@ -238,6 +252,15 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     // The array is usable without its spares, so the run goes on after their failure, which fails it all the same.
     (void)checkSparesOn(controller, *array, section, *drives);
     return true;
+}
+
+/// A controller that is to be in HBA mode makes no logical drive: its creation lists no reason.
+bool CConfigActioneer::refuseInHbaMode(const ClearedController& controller, std::size_t array, const Section& section)
+{
+    if (const std::optional<LogicalDriveRequest> request =
+            checkLogicalDriveRequest(section, controller.numberingOf(array), m_error))
+        reportLogicalDriveRefused(*request, nullptr, m_error);
+    return false;
 }
 
 /// As the creation of a cache volume judges it, in its order: the caching array's offer, the logical drive that it

@@ -2,6 +2,8 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/encryption/drives/rekey.h"
+#include "operations/encryption/setup/foreign_key.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/step.h"
@@ -35,6 +37,8 @@ public:
     {}
 
     bool apply();
+    /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
+    bool judgeWithoutLogicalDrives();
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -56,6 +60,7 @@ private:
     bool changeModes();
     bool manageKeys();
     bool send(const KeyCommand& command);
+    std::function<void(const std::string&)> reporter(const KeyCommand& command);
     bool setKeyCache();
 
     const Section& m_block;
@@ -201,12 +206,36 @@ bool EncryptionStatements::manageKeys()
 bool EncryptionStatements::send(const KeyCommand& command)
 {
     const CommandType* statement = m_block.findStatement(command.kind);
-    const auto report = [&](const std::string& detail) {
+    return !statement || runOperation(m_controller, command.operation, command.argument, statement->m_text, statement,
+                                      m_errors, reporter(command));
+}
+
+bool EncryptionStatements::judgeWithoutLogicalDrives()
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    if (!controller)
+        return true;
+    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER)) {
+        const Core::FilterReturn judged =
+            Operations::WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(*controller);
+        if (!judged) {
+            reportRekeyRefused(judged, m_errors);
+            return false;
+        }
+    }
+    const CommandType* statement = m_block.findStatement(kImport.kind);
+    return !statement ||
+           judgeOperation(
+               Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(*controller),
+               kImport.argument, statement->m_text, statement, reporter(kImport));
+}
+
+std::function<void(const std::string&)> EncryptionStatements::reporter(const KeyCommand& command)
+{
+    return [this, &command](const std::string& detail) {
         m_errors.addError(CError::InvalidCommand,
                           std::string(". The ") + command.name + " command has failed. " + detail);
     };
-    return !statement || runOperation(m_controller, command.operation, command.argument, statement->m_text, statement,
-                                      m_errors, report);
 }
 
 bool EncryptionStatements::setKeyCache()
@@ -228,6 +257,11 @@ bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLogged
 {
     const std::size_t earlierErrors = errors.errorCount();
     return EncryptionStatements(block, isSetUp, isLoggedIn, errors).apply() && errors.errorCount() == earlierErrors;
+}
+
+bool judgeEncryptionWithoutLogicalDrives(const Section& block, CError& errors)
+{
+    return !block.has(CONTROLLER) || EncryptionStatements(block, true, true, errors).judgeWithoutLogicalDrives();
 }
 
 bool logIn(const Section& block, CError& errors)

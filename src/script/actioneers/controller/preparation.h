@@ -18,6 +18,19 @@ class Command;
 /// then says so. False after an error.
 [[nodiscard]] bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors);
 
+/// Whether resetForBlock makes the block's login before it clears.
+bool logsInBeforeClearing(const Section& block);
+
+/// Judges the block's preparation step as it would find the controller once -reset has cleared it, of what the tree
+/// tells before the clearing, and reports what the step would report; nothing is sent. Judged are the encryption
+/// statements that need logical drives (where the block's login is not made before the clearing, for resetForBlock
+/// then judges them after it), and the HBA mode and the firmware flash, whose failures the run goes on after but which
+/// leave the script undone. Where the block's encryption statements change what the HBA mode or the flash turn on,
+/// only a missing firmware file is judged. `setsHbaMode` says that the controller will be in HBA mode from the step
+/// on. False where the step would fail.
+[[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, bool& setsHbaMode,
+                                               CError& errors);
+
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
 /// False after an error that ends the run.
 [[nodiscard]] bool restoreRightPhys(const Section& block, CError& errors);
