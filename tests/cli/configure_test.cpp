@@ -480,6 +480,12 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          second + "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Size= 1000 / SSDOPO= Enable / LogicalDrive= 2 / "
                   "Size= 1000 / SSDOPO= Enable / Array= B / Drive= 1I:1:9 / LogicalDrive= 3",
          2829},
+        // The controller section comes first, and what it sets holds for the arrays after it.
+        {"a logical drive on a controller that its section sets to HBA mode",
+         "HbaMode= Yes / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 2838},
+        {"one-drive arrays on a controller that its section sets to HBA mode", "HbaMode= Yes / ArrayR0= 1I:1:1", 3105},
+        {"a firmware file that is not there, which the run would report after building all",
+         "Firmware= no-such-image.bin / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 3032},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json limited = controllerWith(logicalDrives);
@@ -531,13 +537,22 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
         "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 400000 / Array= B / Drive= 1I:1:2, 1I:1:3 / "
         "LogicalDrive= 2 / RAID= 1 / Size= 1000 / Array= A / LogicalDrive= 3 / Size= MAX / Array= B / "
         "LogicalDrive= 4 / RAID= 0",
+        // The cleared controller takes the HBA mode, and leaving it off makes nothing impossible; the flash is
+        // judged by the file that it names.
+        "HbaMode= Yes",
+        "HbaMode= No / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+        "Firmware= fw.bin / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);
         CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        tool.write("fw.bin", std::string(40000, 'F'));
         const Outcome outcome = tool.apply(script(kConfigure + statements), {"-reset"});
 
-        EXPECT_TRUE(outcome.isClean()) << outcome;
+        // What a flash says of the reboot that it needs is all.
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), IsEmpty()) << outcome;
+        EXPECT_THAT(outcome.warningCodes(), testing::Each(4005)) << outcome;
         EXPECT_THAT(dataOn(tool), Not(Contains("first")));
     }
 }
