@@ -77,6 +77,11 @@ public:
     /// it is gone. Where the controller cannot switch, nothing changes it.
     void setPredictiveSpareRebuild(bool isOn);
 
+    /// The controller's encryption as the encryption steps of the blocks so far leave it, which a PLAINTEXT statement
+    /// is judged by; nothing where the view cannot tell.
+    const std::optional<PlaintextState>& plaintextState() const { return m_plaintextState; }
+    void setPlaintextState(std::optional<PlaintextState> state) { m_plaintextState = state; }
+
     /// Whether the run has set the controller to HBA mode, which it will be in from its next start: it then takes no
     /// logical drive.
     void setHbaModeNext(bool isNext) { m_isHbaModeNext = isNext; }
@@ -150,6 +155,7 @@ private:
     std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;
     std::vector<bool> m_isSizeKnown;
     bool m_isHbaModeNext = false;
+    std::optional<PlaintextState> m_plaintextState;
     /// The controller's predictive spare rebuild as it was read.
     std::optional<std::string> m_readSpareActivation;
 };

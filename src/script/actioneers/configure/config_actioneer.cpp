@@ -113,6 +113,26 @@ void requestPredictiveActivation(const Section& block)
                                   {{ATTR_NAME_SPARE_MODE, statement->m_text}});
 }
 
+/// The controller's encryption once the block's encryption step has run, of what it was before: a login that the block
+/// makes succeeds or ends the run first, and so does a mode that it sets. A return to the factory state, an express
+/// set-up and a first set-up leave what the view cannot tell.
+std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::optional<PlaintextState> state)
+{
+    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    if (!state || !block.has(CONTROLLER) || !isSetUp)
+        return !block.has(ENCRYPTION) && !block.has(ENCRYPTION_ONE_BUTTON) ? state : std::nullopt;
+    if (block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
+        return std::nullopt;
+
+    state->isLoggedIn |= block.has(ENCRYPTION_USER);
+    if (block.has(ENCRYPTION))
+        state->isEnabled = block.firstValue(ENCRYPTION) == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
+    if (block.has(ENCRYPTION_ALLOW_PLAINTEXT))
+        state->allowsPlaintext =
+            block.firstValue(ENCRYPTION_ALLOW_PLAINTEXT) == ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE;
+    return state;
+}
+
 } // namespace
 
 void CConfigActioneer::run()
@@ -154,6 +174,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
             return false;
         controller.setHbaModeNext(setsHbaMode);
     }
+    controller.setPlaintextState(plaintextStateAfter(block, controller.plaintextState()));
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.
     if (!judgeSpareActivation(block, m_error))
         return false;
@@ -236,6 +257,9 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
                 checkLogicalDriveSection(drive, controller.numberingOf(*array), controller.plannedLayout(*array),
                                          section.firstValue(SSDFENDREL), m_error);
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked.value())))
+                return false;
+            if (const std::optional<PlaintextState>& state = controller.plaintextState();
+                state && !checkPlaintext(*state, checked->request, m_error))
                 return false;
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
