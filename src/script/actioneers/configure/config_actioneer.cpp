@@ -125,8 +125,7 @@ std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::opt
         return std::nullopt;
 
     state->isLoggedIn |= block.has(ENCRYPTION_USER);
-    if (block.has(ENCRYPTION))
-        state->isEnabled = block.firstValue(ENCRYPTION) == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
+    state->isEnabled = encryptsAfter(block, state->isEnabled).value_or(false);
     if (block.has(ENCRYPTION_ALLOW_PLAINTEXT))
         state->allowsPlaintext =
             block.firstValue(ENCRYPTION_ALLOW_PLAINTEXT) == ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE;

@@ -140,16 +140,30 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, bo
     }
 
     // Both judge the encryption state, which the block's own encryption statements may change before them.
-    const bool changesEncryption = block.has(ENCRYPTION) || block.has(ENCRYPTION_ZEROIZE) ||
-                                   block.has(ENCRYPTION_ONE_BUTTON) || block.has(FIRMWARE_LOCK);
     auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
-    if (const CommandType* hbaMode = block.findStatement(HBA_MODE); hbaMode && controller && !changesEncryption) {
-        if (!judgeHbaMode(Operations::WriteSetHBAMode::judgeControllerWithoutLogicalDrives(*controller), errors))
+    const std::optional<bool> isEncrypting =
+        encryptsAfter(block, block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED));
+    if (const CommandType* hbaMode = block.findStatement(HBA_MODE); hbaMode && controller && isEncrypting) {
+        if (!judgeHbaMode(Operations::WriteSetHBAMode::judgeControllerWithoutLogicalDrives(*controller, *isEncrypting),
+                          errors))
             return false;
         setsHbaMode = hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
     }
+    const bool mayBeUnlocked = block.has(FIRMWARE_LOCK) || !isEncrypting.has_value();
     const CommandType* firmware = block.findStatement(FLASH_FIRMWARE);
-    return !firmware || judgeFirmwareFlash(block.device(), *firmware, changesEncryption, errors);
+    return !firmware || judgeFirmwareFlash(block.device(), *firmware, mayBeUnlocked, errors);
+}
+
+std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting)
+{
+    if (!block.has(CONTROLLER))
+        return wasEncrypting;
+    if (block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
+        return std::nullopt;
+    // A first set-up or a change: either is made, or the step fails and the run ends with it.
+    if (block.has(ENCRYPTION))
+        return block.firstValue(ENCRYPTION) == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
+    return wasEncrypting;
 }
 
 bool restoreRightPhys(const Section& block, CError& errors)

@@ -4,6 +4,8 @@
 
 #include "script/actioneers/sections.h"
 
+#include <optional>
+
 class Command;
 
 /// Clears what the block asks to have cleared, brings encryption into the state that it describes, and then sets the
@@ -18,6 +20,10 @@ class Command;
 /// then says so. False after an error.
 [[nodiscard]] bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors);
 
+/// Whether the controller encrypts once the block's encryption step has run, where it did as `wasEncrypting` says
+/// before; nothing where the tree and the block do not tell (a return to the factory state, an express set-up).
+std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting);
+
 /// Whether resetForBlock makes the block's login before it clears.
 bool logsInBeforeClearing(const Section& block);
 
@@ -25,9 +31,9 @@ bool logsInBeforeClearing(const Section& block);
 /// tells before the clearing, and reports what the step would report; nothing is sent. Judged are the encryption
 /// statements that need logical drives (where the block's login is not made before the clearing, for resetForBlock
 /// then judges them after it), and the HBA mode and the firmware flash, whose failures the run goes on after but which
-/// leave the script undone. Where the block's encryption statements change what the HBA mode or the flash turn on,
-/// only a missing firmware file is judged. `setsHbaMode` says that the controller will be in HBA mode from the step
-/// on. False where the step would fail.
+/// leave the script undone. What the block's encryption statements change of what these turn on is judged as they
+/// leave it; where that cannot be told, the HBA mode is left to the run and the flash is judged by its file alone.
+/// `setsHbaMode` says that the controller will be in HBA mode from the step on. False where the step would fail.
 [[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, bool& setsHbaMode,
                                                CError& errors);
 
