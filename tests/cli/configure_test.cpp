@@ -364,13 +364,6 @@ TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
     EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:6 / Array= B / Drive= 1I:1:1"));
 }
 
-/// The errors of a run, without what they say of the changes that it made.
-std::string withoutChangesMade(const std::string& errors)
-{
-    static const std::regex kChangesMade(R"(\.? Changes made by this run: [^\t\n]*|\. ?(?=\t|\n))");
-    return std::regex_replace(errors, kChangesMade, "");
-}
-
 /// A -reset of the statements on the tool's server ends as their apply to the blank twin ends, with that error, and
 /// before anything is written.
 void expectRefusedAsOnTheTwin(CommandRunner& tool, const std::string& blank, const std::string& statements, int error)

@@ -616,7 +616,7 @@ TEST(EncryptionStatements, ResetTriesTheLoginBeforeItClears)
 /// The clearing of -reset leaves the controller without a logical drive, so a rekey of its encrypted volumes or a
 /// master key import for the volumes that wait for it cannot follow: -reset refuses them before it clears, with the
 /// error and text that the same statements give on a blank twin, and sends no more than the login that they need. A
-/// plaintext logical drive is judged by the login and the modes that the block leaves.
+/// plaintext logical drive, and the HBA mode, are judged by the login and the modes that the block leaves.
 TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesThatItClears)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -637,6 +637,8 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesTh
         {automatic + "EncryptionImportForeignMasterKey= MasterKey-02", 3001, {}},
         {configure + plaintext, 3049, {}},
         {configure + login + plaintext, 3061, {}, R"("mixedVolumes": false)"},
+        // Encryption is off once the block has turned it off, and so the controller takes the HBA mode.
+        {configure + login + "Encryption= Disable / HbaMode= Yes" + newArray, 2838, {}},
     };
     for (const auto& [statements, error, sent, encryption] : cases) {
         SCOPED_TRACE(statements);
@@ -649,7 +651,8 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesTh
 
         EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
         EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
-        EXPECT_EQ(outcome.errors, onTwin.errors);
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
         EXPECT_EQ(requests(outcome), sent) << outcome;
         EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
         EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
