@@ -477,6 +477,8 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
         {"a logical drive on a controller that its section sets to HBA mode",
          "HbaMode= Yes / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 2838},
         {"one-drive arrays on a controller that its section sets to HBA mode", "HbaMode= Yes / ArrayR0= 1I:1:1", 3105},
+        {"a first encryption set-up that lacks its values, before an HBA mode that needs encryption off",
+         "Encryption= Disable / HbaMode= Yes / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 3051},
         {"a firmware file that is not there, which the run would report after building all",
          "Firmware= no-such-image.bin / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 3032},
     };

@@ -48,6 +48,8 @@ private:
     bool returnToFactory();
     bool setUpExpress();
     bool setUp();
+    EncryptionSettings initialSettings() const;
+    bool checkInitialSettings(const EncryptionSettings& settings);
     bool logIn();
     bool setRecovery();
     bool setPassword(CommandType::eCommand kind, const char* role);
@@ -115,26 +117,37 @@ bool EncryptionStatements::setUp()
     if (m_isSetUp || !m_block.has(ENCRYPTION))
         return true;
 
-    const EncryptionSettings settings = {
-        .enabled = m_block.firstValue(ENCRYPTION),
-        .password = m_block.firstValue(ENCRYPTION_CRYPTO_PASSWORD_SET),
-        .mixedVolumes = m_block.firstValue(ENCRYPTION_ALLOW_PLAINTEXT),
-        .standalone = m_block.firstValue(ENCRYPTION_KEY_MANAGER_MODE),
-        .masterKey = m_block.firstValue(ENCRYPTION_MASTER_KEY_NAME),
-    };
-    if (settings.password.empty() || settings.mixedVolumes.empty() || settings.standalone.empty() ||
-        settings.masterKey.empty()) {
-        return refuse(CError::EncryptionNotAvailable,
-                      ", Encryption is not configured, you must initially specify: Encryption, "
-                      "EncryptionCryptoPasswordSet, AllowPlaintext, EncryptionKeyManager, EncryptionMasterKey, and "
-                      "AcceptEULA.");
-    }
+    const EncryptionSettings settings = initialSettings();
+    if (!checkInitialSettings(settings))
+        return false;
     if (!setEncryptionMode(m_controller, settings, m_errors) || !rediscover(m_controller, m_errors))
         return false;
 
     const bool hasPassword = setUserPassword();
     return m_block.has(ENCRYPTION_RECOVERY_QUESTION_SET) || m_block.has(ENCRYPTION_RECOVERY_ANSWER_SET) ? setRecovery()
                                                                                                         : hasPassword;
+}
+
+EncryptionSettings EncryptionStatements::initialSettings() const
+{
+    return {
+        .enabled = m_block.firstValue(ENCRYPTION),
+        .password = m_block.firstValue(ENCRYPTION_CRYPTO_PASSWORD_SET),
+        .mixedVolumes = m_block.firstValue(ENCRYPTION_ALLOW_PLAINTEXT),
+        .standalone = m_block.firstValue(ENCRYPTION_KEY_MANAGER_MODE),
+        .masterKey = m_block.firstValue(ENCRYPTION_MASTER_KEY_NAME),
+    };
+}
+
+bool EncryptionStatements::checkInitialSettings(const EncryptionSettings& settings)
+{
+    if (!settings.password.empty() && !settings.mixedVolumes.empty() && !settings.standalone.empty() &&
+        !settings.masterKey.empty())
+        return true;
+    return refuse(CError::EncryptionNotAvailable,
+                  ", Encryption is not configured, you must initially specify: Encryption, "
+                  "EncryptionCryptoPasswordSet, AllowPlaintext, EncryptionKeyManager, EncryptionMasterKey, and "
+                  "AcceptEULA.");
 }
 
 bool EncryptionStatements::logIn()
@@ -212,6 +225,11 @@ bool EncryptionStatements::send(const KeyCommand& command)
 
 bool EncryptionStatements::judgeWithoutLogicalDrives()
 {
+    // A first set-up that lacks a value fails before anything is sent.
+    const bool setsUp = !(m_isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) && !m_block.has(ENCRYPTION_ONE_BUTTON) &&
+                        m_block.has(ENCRYPTION);
+    if (setsUp && !checkInitialSettings(initialSettings()))
+        return false;
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
     if (!controller)
         return true;
@@ -261,7 +279,8 @@ bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLogged
 
 bool judgeEncryptionWithoutLogicalDrives(const Section& block, CError& errors)
 {
-    return !block.has(CONTROLLER) || EncryptionStatements(block, true, true, errors).judgeWithoutLogicalDrives();
+    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    return !block.has(CONTROLLER) || EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives();
 }
 
 bool logIn(const Section& block, CError& errors)
