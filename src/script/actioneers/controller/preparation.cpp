@@ -139,19 +139,21 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, bo
             return false;
     }
 
-    // Both judge the encryption state, which the block's own encryption statements may change before them.
+    // Both judge the encryption state, which the block's own encryption statements may change before them. The run
+    // reports their failures and goes on, and so does the trial, whose errors refuse the -reset all the same.
     auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
     const std::optional<bool> isEncrypting =
         encryptsAfter(block, block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED));
     if (const CommandType* hbaMode = block.findStatement(HBA_MODE); hbaMode && controller && isEncrypting) {
-        if (!judgeHbaMode(Operations::WriteSetHBAMode::judgeControllerWithoutLogicalDrives(*controller, *isEncrypting),
-                          errors))
-            return false;
-        setsHbaMode = hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
+        setsHbaMode =
+            judgeHbaMode(Operations::WriteSetHBAMode::judgeControllerWithoutLogicalDrives(*controller, *isEncrypting),
+                         errors) &&
+            hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
     }
     const bool mayBeUnlocked = block.has(FIRMWARE_LOCK) || !isEncrypting.has_value();
-    const CommandType* firmware = block.findStatement(FLASH_FIRMWARE);
-    return !firmware || judgeFirmwareFlash(block.device(), *firmware, mayBeUnlocked, errors);
+    if (const CommandType* firmware = block.findStatement(FLASH_FIRMWARE))
+        (void)judgeFirmwareFlash(block.device(), *firmware, mayBeUnlocked, errors); // reported, and goes on
+    return true;
 }
 
 std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting)
