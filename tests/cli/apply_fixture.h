@@ -154,4 +154,11 @@ inline int firstWrite(const Outcome& outcome, unsigned opcode)
     return 0;
 }
 
+/// The errors of a run, without what they say of the changes that it made.
+inline std::string withoutChangesMade(const std::string& errors)
+{
+    static const std::regex kChangesMade(R"(\.? Changes made by this run: [^\t\n]*|\. ?(?=\t|\n))");
+    return std::regex_replace(errors, kChangesMade, "");
+}
+
 } // namespace Testing

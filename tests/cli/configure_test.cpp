@@ -364,13 +364,6 @@ TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
     EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:6 / Array= B / Drive= 1I:1:1"));
 }
 
-/// The errors of a run, without what they say of the changes that it made.
-std::string withoutChangesMade(const std::string& errors)
-{
-    static const std::regex kChangesMade(R"(\.? Changes made by this run: [^\t\n]*|\. ?(?=\t|\n))");
-    return std::regex_replace(errors, kChangesMade, "");
-}
-
 /// A -reset of the statements on the tool's server ends as their apply to the blank twin ends, with that error, and
 /// before anything is written.
 void expectRefusedAsOnTheTwin(CommandRunner& tool, const std::string& blank, const std::string& statements, int error)
@@ -480,6 +473,14 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          second + "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Size= 1000 / SSDOPO= Enable / LogicalDrive= 2 / "
                   "Size= 1000 / SSDOPO= Enable / Array= B / Drive= 1I:1:9 / LogicalDrive= 3",
          2829},
+        // The controller section comes first, and what it sets holds for the arrays after it.
+        {"a logical drive on a controller that its section sets to HBA mode",
+         "HbaMode= Yes / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 2838},
+        {"one-drive arrays on a controller that its section sets to HBA mode", "HbaMode= Yes / ArrayR0= 1I:1:1", 3105},
+        {"a first encryption set-up that lacks its values, before an HBA mode that needs encryption off",
+         "Encryption= Disable / HbaMode= Yes / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 3051},
+        {"a firmware file that is not there, which the run would report after building all",
+         "Firmware= no-such-image.bin / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 3032},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json limited = controllerWith(logicalDrives);
@@ -534,13 +535,22 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
         // The spares of a logical drive of the default level are judged by the level that its creation settles on.
         "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:3 / LogicalDrive= 1 / Array= B / Drive= 1I:1:4, 1I:1:5, "
         "1I:1:6 / OnlineSpare= 1 / LogicalDrive= 2",
+        // The cleared controller takes the HBA mode, and leaving it off makes nothing impossible; the flash is
+        // judged by the file that it names.
+        "HbaMode= Yes",
+        "HbaMode= No / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+        "Firmware= fw.bin / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);
         CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        tool.write("fw.bin", std::string(40000, 'F'));
         const Outcome outcome = tool.apply(script(kConfigure + statements), {"-reset"});
 
-        EXPECT_TRUE(outcome.isClean()) << outcome;
+        // What a flash says of the reboot that it needs is all.
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), IsEmpty()) << outcome;
+        EXPECT_THAT(outcome.warningCodes(), testing::Each(4005)) << outcome;
         EXPECT_THAT(dataOn(tool), Not(Contains("first")));
     }
 }

@@ -613,6 +613,52 @@ TEST(EncryptionStatements, ResetTriesTheLoginBeforeItClears)
     }
 }
 
+/// The clearing of -reset leaves the controller without a logical drive, so a rekey of its encrypted volumes or a
+/// master key import for the volumes that wait for it cannot follow: -reset refuses them before it clears, with the
+/// error and text that the same statements give on a blank twin, and sends no more than the login that they need. A
+/// plaintext logical drive, and the HBA mode, are judged by the login and the modes that the block leaves.
+TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesThatItClears)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string plaintext = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / PlainText= Yes";
+    const struct {
+        std::string statements;
+        int error;
+        std::vector<unsigned> sent;
+        const char* encryption = "";
+    } cases[] = {
+        {configure + login + "EncryptionRekeyController= Yes" + newArray, 3051, {0x14}},
+        {configure + "EncryptionRekeyController= Yes" + newArray, 3051, {}},
+        {configure + login + "EncryptionImportForeignMasterKey= MasterKey-02" + newArray, 3001, {0x14}},
+        {automatic + login + "EncryptionRekeyController= Yes", 3051, {0x14}},
+        {automatic + "EncryptionImportForeignMasterKey= MasterKey-02", 3001, {}},
+        {configure + plaintext, 3049, {}},
+        {configure + login + plaintext, 3061, {}, R"("mixedVolumes": false)"},
+        // Encryption is off once the block has turned it off, and so the controller takes the HBA mode.
+        {configure + login + "Encryption= Disable / HbaMode= Yes" + newArray, 2838, {}},
+    };
+    for (const auto& [statements, error, sent, encryption] : cases) {
+        SCOPED_TRACE(statements);
+        json blank = json::parse(setUpServer(encryption));
+        blank["controllers"][0]["logicalDrives"] = json::array();
+        CommandRunner tool(setUpServer(encryption));
+        const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(blank.dump()).apply(script(statements));
+
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+    }
+}
+
 /// A master key name is written as a secret is: the refusal gives the rule, and not the name.
 TEST(EncryptionStatements, AMasterKeyNameOfTheWrongLengthIsRefusedWithTheLengthItMustHave)
 {

@@ -40,8 +40,12 @@ Core::FilterReturn checkFirmwareHasHbaMode(const Core::Device& controller)
 
 Core::FilterReturn checkNotEncrypting(const Core::Device& controller)
 {
-    return Core::available().refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
-                                      ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
+    return checkNotEncrypting(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED));
+}
+
+Core::FilterReturn checkNotEncrypting(bool isEncrypting)
+{
+    return Core::available().refuseIf(isEncrypting, ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
                                       "Encryption is enabled on the controller", "Disable Encryption");
 }
 

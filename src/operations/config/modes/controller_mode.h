@@ -9,6 +9,7 @@ namespace Operations {
 
 Core::FilterReturn checkFirmwareHasHbaMode(const Core::Device& controller);
 Core::FilterReturn checkNotEncrypting(const Core::Device& controller);
+Core::FilterReturn checkNotEncrypting(bool isEncrypting);
 Core::FilterReturn checkHasNoLogicalDrives(const Core::Device& controller);
 
 /// An operation's words for the two modes.

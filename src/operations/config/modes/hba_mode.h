@@ -11,6 +11,10 @@ class WriteSetHBAMode final
     : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_HBA_MODE, Schema::ArrayController> {
 public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    /// Its availability once the controller holds no logical drive, as the clearing of its configuration leaves it, and
+    /// encrypts or not.
+    static Core::FilterReturn judgeControllerWithoutLogicalDrives(Schema::ArrayController& controller,
+                                                                  bool isEncrypting);
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 };

@@ -68,13 +68,18 @@ Core::Devices<Schema::LogicalDrive> findEncryptedDrives(Core::Device& device)
         device, {{ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON}});
 }
 
+Core::FilterReturn noEncryptedVolumes()
+{
+    return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES,
+                             "No encrypted volumes exist on the controller");
+}
+
 /// For a controller or an array.
 Core::FilterReturn filterRekeyAllBelow(Core::Device& device)
 {
     const auto drives = findEncryptedDrives(device);
     if (drives.empty())
-        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES,
-                                 "No encrypted volumes exist on the controller");
+        return noEncryptedVolumes();
     for (const auto& drive : drives) {
         if (Core::FilterReturn status = filterRekeyLogicalDrive(*drive); !status)
             return status;
@@ -90,6 +95,15 @@ Core::FilterReturn filterRekeyTarget(Core::Device& device)
     return device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) ? filterRekeyLogicalDrive(device) : filterRekeyAllBelow(device);
 }
 
+Core::FilterReturn checkControllerOf(Core::Device& controller)
+{
+    Core::FilterReturn status = FilterEncryptionStatus().Apply(controller);
+    return status
+        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED, "Encryption is not enabled on the controller")
+        .require(FilterEncryptionCheckControllerOneButtonMode(), controller);
+}
+
 } // namespace
 
 Core::FilterReturn WriteSetEncryptionRekey::availability(Core::Device& device) const
@@ -98,14 +112,15 @@ Core::FilterReturn WriteSetEncryptionRekey::availability(Core::Device& device) c
     if (!controller || device.IsType(ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN))
         return notApplicable();
 
-    Core::FilterReturn status = FilterEncryptionStatus().Apply(*controller);
-    status
-        .require(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
-                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED, "Encryption is not enabled on the controller")
-        .require(FilterEncryptionCheckControllerOneButtonMode(), *controller);
-    if (!status)
+    if (Core::FilterReturn status = checkControllerOf(*controller); !status)
         return status;
     return filterRekeyTarget(device).require(FilterEncryptionCheckControllerLockout(), *controller);
+}
+
+Core::FilterReturn WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(Core::Device& controller)
+{
+    Core::FilterReturn status = checkControllerOf(controller);
+    return status ? noEncryptedVolumes() : status;
 }
 
 void WriteSetEncryptionRekey::describeArguments(Core::Device& device, Core::Capability& root)

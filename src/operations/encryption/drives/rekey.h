@@ -16,6 +16,9 @@ class WriteSetEncryptionRekey final
                                   Schema::Array, Schema::LogicalDrive, Schema::PhysicalDrive> {
 public:
     Core::FilterReturn availability(Core::Device& device) const override;
+    /// Its availability on the controller once it holds no logical drive, as the clearing of its configuration leaves
+    /// it: never, for want of an encrypted volume, unless it is refused before for the controller's own state.
+    static Core::FilterReturn judgeControllerWithoutLogicalDrives(Core::Device& controller);
     void describeArguments(Core::Device& device, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
     Core::OperationReturn visit(Schema::Array& array) override;

@@ -16,10 +16,10 @@ using namespace Interface::Vocabulary;
 namespace Operations {
 namespace {
 
-Core::FilterReturn checkWaitingVolumes(Core::Device& controller)
+Core::FilterReturn checkWaitingVolumes(const Core::DeviceList& logicalDrives)
 {
     Core::DeviceList waiting;
-    for (const Core::DevicePtr& drive : findLogicalDrives(controller)) {
+    for (const Core::DevicePtr& drive : logicalDrives) {
         if (drive->IsAttributeTrue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT))
             waiting.push_back(drive);
     }
@@ -32,17 +32,28 @@ Core::FilterReturn checkWaitingVolumes(Core::Device& controller)
                  "Only logical drives using volatile keys are needing a foreign master key");
 }
 
-} // namespace
-
-Core::FilterReturn WriteSetEncryptionForeignLocalKeyImport::availability(Schema::ArrayController& controller) const
+Core::FilterReturn judgeImport(Schema::ArrayController& controller, const Core::DeviceList& logicalDrives)
 {
     return checkManualEncryption(controller)
         .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE)
         .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_MODE_IS_NOT_LOCAL)
-        .require(checkWaitingVolumes(controller))
+        .require(checkWaitingVolumes(logicalDrives))
         .require(FilterEncryptionCheckPrivilege(RoleCapability::ImportKEK), controller)
         .require(FilterEncryptionCheckControllerLockout(), controller);
+}
+
+} // namespace
+
+Core::FilterReturn WriteSetEncryptionForeignLocalKeyImport::availability(Schema::ArrayController& controller) const
+{
+    return judgeImport(controller, findLogicalDrives(controller));
+}
+
+Core::FilterReturn
+WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(Schema::ArrayController& controller)
+{
+    return judgeImport(controller, {});
 }
 
 void WriteSetEncryptionForeignLocalKeyImport::describeArguments(Schema::ArrayController&, Core::Capability& root)

@@ -12,6 +12,9 @@ class WriteSetEncryptionForeignLocalKeyImport final
                                   Schema::ArrayController> {
 public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    /// Its availability on the controller once it holds no logical drive, as the clearing of its configuration leaves
+    /// it: never, for no volume waits for a key, unless it is refused before for the controller's own state.
+    static Core::FilterReturn judgeControllerWithoutLogicalDrives(Schema::ArrayController& controller);
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 };

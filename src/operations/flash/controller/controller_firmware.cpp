@@ -36,6 +36,11 @@ void freeCollectedBuffer(Schema::ArrayController& controller)
 
 Core::FilterReturn WriteFlashArrayControllerFirmware::availability(Schema::ArrayController& controller) const
 {
+    return judgeController(controller);
+}
+
+Core::FilterReturn WriteFlashArrayControllerFirmware::judgeController(const Schema::ArrayController& controller)
+{
     // The controller's status plays no part: new firmware may be the cure for it.
     return Core::available().refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_FW_LOCKED),
                                       ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_FW_LOCKED);

@@ -13,6 +13,8 @@ class WriteFlashArrayControllerFirmware final
                                   Schema::ArrayController> {
 public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    /// Its availability, which the tree judges whether or not the controller lists the operation yet.
+    static Core::FilterReturn judgeController(const Schema::ArrayController& controller);
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 

@@ -59,7 +59,10 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                 : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || offersAutoConfigure(*controller),
                                     .cachesOnSsd = cachesOnSsd(*controller),
                                     .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller)};
-        return judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
+        // What the automatic configuration makes of a controller that is to be in HBA mode is left to the run.
+        bool setsHbaMode = false;
+        return (!clearsOnReset(block) || judgePreparationWhenCleared(block, *m_command, setsHbaMode, m_error)) &&
+               judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
     const bool takes = allBlocks && m_error.errorCount() == earlierErrors;

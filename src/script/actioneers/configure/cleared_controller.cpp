@@ -39,7 +39,8 @@ bool isFreedByClearing(const Core::Device& drive)
 } // namespace
 
 ClearedController::ClearedController(const Core::DevicePtr& controller)
-    : m_controller(controller), m_cachingMemory(Operations::CachingMemory::afterClearing(*controller))
+    : m_controller(controller), m_cachingMemory(Operations::CachingMemory::afterClearing(*controller)),
+      m_plaintextState(PlaintextState::of(*controller))
 {
     m_drives = Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
     for (const Core::DevicePtr& drive : m_drives) {

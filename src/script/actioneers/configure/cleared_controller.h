@@ -77,6 +77,16 @@ public:
     /// it is gone. Where the controller cannot switch, nothing changes it.
     void setPredictiveSpareRebuild(bool isOn);
 
+    /// The controller's encryption as the encryption steps of the blocks so far leave it, which a PLAINTEXT statement
+    /// is judged by; nothing where the view cannot tell.
+    const std::optional<PlaintextState>& plaintextState() const { return m_plaintextState; }
+    void setPlaintextState(std::optional<PlaintextState> state) { m_plaintextState = state; }
+
+    /// Whether the run has set the controller to HBA mode, which it will be in from its next start: it then takes no
+    /// logical drive.
+    void setHbaModeNext(bool isNext) { m_isHbaModeNext = isNext; }
+    bool isHbaModeNext() const { return m_isHbaModeNext; }
+
     /// Lays the caching array out as its creation would, of its drives. Nothing is sent.
     void planCachingArray(const Core::DeviceList& drives);
     /// Takes on what the trial has found of the logical drives that addLogicalDrives has just added to the array for
@@ -144,6 +154,8 @@ private:
     /// each.
     std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;
     std::vector<bool> m_isSizeKnown;
+    bool m_isHbaModeNext = false;
+    std::optional<PlaintextState> m_plaintextState;
     /// The controller's predictive spare rebuild as it was read.
     std::optional<std::string> m_readSpareActivation;
 };

@@ -113,6 +113,25 @@ void requestPredictiveActivation(const Section& block)
                                   {{ATTR_NAME_SPARE_MODE, statement->m_text}});
 }
 
+/// The controller's encryption once the block's encryption step has run, of what it was before: a login that the block
+/// makes succeeds or ends the run first, and so does a mode that it sets. A return to the factory state, an express
+/// set-up and a first set-up leave what the view cannot tell.
+std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::optional<PlaintextState> state)
+{
+    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    if (!state || !block.has(CONTROLLER) || !isSetUp)
+        return !block.has(ENCRYPTION) && !block.has(ENCRYPTION_ONE_BUTTON) ? state : std::nullopt;
+    if (block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
+        return std::nullopt;
+
+    state->isLoggedIn |= block.has(ENCRYPTION_USER);
+    state->isEnabled = encryptsAfter(block, state->isEnabled).value_or(false);
+    if (block.has(ENCRYPTION_ALLOW_PLAINTEXT))
+        state->allowsPlaintext =
+            block.firstValue(ENCRYPTION_ALLOW_PLAINTEXT) == ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE;
+    return state;
+}
+
 } // namespace
 
 void CConfigActioneer::run()
@@ -146,6 +165,15 @@ bool CConfigActioneer::checkBuildsWhenCleared()
 
 bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPair& block)
 {
+    // A later block finds the logical drives of the earlier ones, which the view does not tell apart, so its own
+    // preparation is left to the run.
+    if (!controller.rebuilt().hasLogicalDrives) {
+        bool setsHbaMode = false;
+        if (!judgePreparationWhenCleared(block, *m_command, setsHbaMode, m_error))
+            return false;
+        controller.setHbaModeNext(setsHbaMode);
+    }
+    controller.setPlaintextState(plaintextStateAfter(block, controller.plaintextState()));
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.
     if (!judgeSpareActivation(block, m_error))
         return false;
@@ -168,6 +196,10 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
                               m_error, &controller.unassigned());
         if (!drives)
             return false;
+        if (controller.isHbaModeNext() && !drives->empty()) {
+            m_error.addError(CError::CannotCreateRaid0Array);
+            return false;
+        }
         // Each drive is an array of its own, and the creation takes none of them where it cannot take them all.
         if (!std::ranges::all_of(
                 *drives, [&](const Core::DevicePtr& drive) { return controller.takesForNewArray({drive}, false); })) {
@@ -219,10 +251,15 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     std::vector<std::string> levels; // of the sections, as their creation settles them where it is judged
     const bool builds =
         drives && std::ranges::all_of(*drives, [&](const Section& drive) {
+            if (controller.isHbaModeNext())
+                return refuseInHbaMode(controller, *array, drive);
             std::optional<CheckedSection> checked =
                 checkLogicalDriveSection(drive, controller.numberingOf(*array), controller.plannedLayout(*array),
                                          section.firstValue(SSDFENDREL), m_error);
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked.value())))
+                return false;
+            if (const std::optional<PlaintextState>& state = controller.plaintextState();
+                state && !checkPlaintext(*state, checked->request, m_error))
                 return false;
             levels.push_back(checked->request.raid);
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
@@ -240,6 +277,15 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     // The array is usable without its spares, so the run goes on after their failure, which fails it all the same.
     (void)checkSparesOn(controller, *array, section, levels);
     return true;
+}
+
+/// A controller that is to be in HBA mode makes no logical drive: its creation lists no reason.
+bool CConfigActioneer::refuseInHbaMode(const ClearedController& controller, std::size_t array, const Section& section)
+{
+    if (const std::optional<LogicalDriveRequest> request =
+            checkLogicalDriveRequest(section, controller.numberingOf(array), m_error))
+        reportLogicalDriveRefused(*request, nullptr, m_error);
+    return false;
 }
 
 /// As the creation of a cache volume judges it, in its order: the caching array's offer, the logical drive that it

@@ -22,6 +22,7 @@ private:
     bool checkBuildsWhenCleared();
     bool checkBuildsOn(ClearedController& controller, const workPair& block);
     bool checkArrayBuildsOn(ClearedController& controller, const workPair& block, const Section& section);
+    bool refuseInHbaMode(const ClearedController& controller, std::size_t array, const Section& section);
     bool checkCachingOn(const ClearedController& controller, CheckedSection& section);
     bool checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
                        const std::vector<std::string>& levels);

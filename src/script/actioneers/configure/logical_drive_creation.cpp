@@ -42,21 +42,27 @@ struct Refusal {
 };
 
 /// Asked for either value of the PLAINTEXT statement.
-std::optional<Refusal> plaintextRefusal(const Core::Device& controller, const std::string& plaintext)
+std::optional<Refusal> plaintextRefusal(const PlaintextState& controller, const std::string& plaintext)
 {
-    if (controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE))
+    if (controller.isExpress)
         return Refusal{CError::PlaintextNotAllowed, ". Controller is in Express Local Encryption mode."};
-    if (!controller.HasAnyAttributeValue(ATTR_NAME_ENCRYPTION_LOGIN_STATUS, {ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO,
-                                                                             ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER}))
+    if (!controller.isLoggedIn)
         return Refusal{CError::EncryptionLoginFailed, ". Login is required to create plaintext volumes."};
-    if (!controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED))
+    if (!controller.isSupported)
         return Refusal{CError::EncryptionNotSupported, "."};
-    if (!controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED))
+    if (!controller.isEnabled)
         return Refusal{CError::EncryptionDisabled, "."};
-    if (!controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED) &&
-        plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE)
+    if (!controller.allowsPlaintext && plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE)
         return Refusal{CError::PlaintextNotAllowed, "."};
     return std::nullopt;
+}
+
+bool reportPlaintextRefused(const PlaintextState& controller, const std::string& plaintext, CError& errors)
+{
+    const std::optional<Refusal> refusal = plaintextRefusal(controller, plaintext);
+    if (refusal)
+        errors.addError(refusal->code, refusal->detail);
+    return refusal.has_value();
 }
 
 /// The script's word, for a controller on which the cache is one of several ways to accelerate a logical drive.
@@ -437,10 +443,8 @@ bool Creation::addPlaintext()
 {
     if (m_request.plaintext.empty())
         return true;
-    if (const std::optional<Refusal> refusal = plaintextRefusal(*m_controller, m_request.plaintext)) {
-        m_errors.addError(refusal->code, refusal->detail);
+    if (reportPlaintextRefused(PlaintextState::of(*m_controller), m_request.plaintext, m_errors))
         return false;
-    }
     m_arguments.push_back({ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME, m_request.plaintext});
     return true;
 }
@@ -526,6 +530,22 @@ std::optional<PlacedVolumes> placeSettled(const Schema::Array& array, const Oper
 }
 
 } // namespace
+
+PlaintextState PlaintextState::of(const Core::Device& controller)
+{
+    return {.isExpress = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
+            .isLoggedIn = controller.HasAnyAttributeValue(
+                ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
+                {ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO, ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER}),
+            .isSupported = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED),
+            .isEnabled = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
+            .allowsPlaintext = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED)};
+}
+
+bool checkPlaintext(const PlaintextState& controller, const LogicalDriveRequest& request, CError& errors)
+{
+    return request.plaintext.empty() || !reportPlaintextRefused(controller, request.plaintext, errors);
+}
 
 void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::string* reason, CError& errors)
 {

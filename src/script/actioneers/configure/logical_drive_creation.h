@@ -64,6 +64,22 @@ struct PlacedVolumes {
                                                   const Core::Device& controller, std::optional<PlacedVolumes>& placed,
                                                   CError& errors);
 
+/// What the creation of a logical drive judges a PLAINTEXT statement by: the controller's encryption.
+struct PlaintextState {
+    bool isExpress = false;
+    bool isLoggedIn = false;
+    bool isSupported = false;
+    bool isEnabled = false;
+    bool allowsPlaintext = false;
+
+    /// As the tree shows the controller.
+    static PlaintextState of(const Core::Device& controller);
+};
+
+/// The test of createLogicalDrive of the request's PLAINTEXT statement, on a controller in that state. False after the
+/// report that createLogicalDrive would give.
+[[nodiscard]] bool checkPlaintext(const PlaintextState& controller, const LogicalDriveRequest& request, CError& errors);
+
 /// The report of createLogicalDrive where the array takes no new logical drive for `reason`, or where the logical
 /// drive that a cache is for is not there (null).
 void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::string* reason, CError& errors);

@@ -198,20 +198,27 @@ LogicalDriveNumbering LogicalDriveNumbering::of(const Core::DevicePtr& array)
     return numbering;
 }
 
-std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
-                                                       Schema::Array* planned, const std::string& acceleration,
-                                                       CError& errors)
+std::optional<LogicalDriveRequest> checkLogicalDriveRequest(const Section& section,
+                                                            const LogicalDriveNumbering& numbering, CError& errors)
 {
     std::optional<LogicalDriveRequest> request = readRequest(section, numbering, errors);
-    if (!request)
-        return std::nullopt;
-    request->acceleration = acceleration;
-    if (request->number == OptionWord::kNext) {
+    if (request && request->number == OptionWord::kNext) {
         TextList numbers;
         for (int number = numbering.controllerCount + 1; number <= numbering.controllerCount + request->count; ++number)
             numbers.push_back(std::to_string(number));
         request->number = Common::join(numbers, ", ");
     }
+    return request;
+}
+
+std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
+                                                       Schema::Array* planned, const std::string& acceleration,
+                                                       CError& errors)
+{
+    std::optional<LogicalDriveRequest> request = checkLogicalDriveRequest(section, numbering, errors);
+    if (!request)
+        return std::nullopt;
+    request->acceleration = acceleration;
 
     auto* controller = dynamic_cast<Schema::ArrayController*>(section.device().get());
     if (const std::string refusal{controller ? logicalDriveCountRefusal(*controller, numbering.controllerCount) : ""};

@@ -34,6 +34,11 @@ struct CheckedSection {
     std::vector<Operations::VolumeExtent> volumes;
 };
 
+/// The section's statements and numbering, as checkLogicalDriveSection checks them first; NEXT is replaced by the
+/// numbers that the logical drives will have. Nothing after a report.
+[[nodiscard]] std::optional<LogicalDriveRequest>
+checkLogicalDriveRequest(const Section& section, const LogicalDriveNumbering& numbering, CError& errors);
+
 /// The checks of configureLogicalDrives for a controller that the tree does not show as it will be when the section
 /// runs: the section's statements and numbering, and, as the creation asks them of the tree, the controller's limit
 /// and the logical drive that a cache is for; then, where `planned` is the array as it will be, outside the tree, the

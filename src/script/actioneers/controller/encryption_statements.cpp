@@ -2,6 +2,8 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/encryption/drives/rekey.h"
+#include "operations/encryption/setup/foreign_key.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/step.h"
@@ -35,6 +37,8 @@ public:
     {}
 
     bool apply();
+    /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
+    bool judgeWithoutLogicalDrives();
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -44,6 +48,8 @@ private:
     bool returnToFactory();
     bool setUpExpress();
     bool setUp();
+    EncryptionSettings initialSettings() const;
+    bool checkInitialSettings(const EncryptionSettings& settings);
     bool logIn();
     bool setRecovery();
     bool setPassword(CommandType::eCommand kind, const char* role);
@@ -56,6 +62,7 @@ private:
     bool changeModes();
     bool manageKeys();
     bool send(const KeyCommand& command);
+    std::function<void(const std::string&)> reporter(const KeyCommand& command);
     bool setKeyCache();
 
     const Section& m_block;
@@ -110,26 +117,37 @@ bool EncryptionStatements::setUp()
     if (m_isSetUp || !m_block.has(ENCRYPTION))
         return true;
 
-    const EncryptionSettings settings = {
-        .enabled = m_block.firstValue(ENCRYPTION),
-        .password = m_block.firstValue(ENCRYPTION_CRYPTO_PASSWORD_SET),
-        .mixedVolumes = m_block.firstValue(ENCRYPTION_ALLOW_PLAINTEXT),
-        .standalone = m_block.firstValue(ENCRYPTION_KEY_MANAGER_MODE),
-        .masterKey = m_block.firstValue(ENCRYPTION_MASTER_KEY_NAME),
-    };
-    if (settings.password.empty() || settings.mixedVolumes.empty() || settings.standalone.empty() ||
-        settings.masterKey.empty()) {
-        return refuse(CError::EncryptionNotAvailable,
-                      ", Encryption is not configured, you must initially specify: Encryption, "
-                      "EncryptionCryptoPasswordSet, AllowPlaintext, EncryptionKeyManager, EncryptionMasterKey, and "
-                      "AcceptEULA.");
-    }
+    const EncryptionSettings settings = initialSettings();
+    if (!checkInitialSettings(settings))
+        return false;
     if (!setEncryptionMode(m_controller, settings, m_errors) || !rediscover(m_controller, m_errors))
         return false;
 
     const bool hasPassword = setUserPassword();
     return m_block.has(ENCRYPTION_RECOVERY_QUESTION_SET) || m_block.has(ENCRYPTION_RECOVERY_ANSWER_SET) ? setRecovery()
                                                                                                         : hasPassword;
+}
+
+EncryptionSettings EncryptionStatements::initialSettings() const
+{
+    return {
+        .enabled = m_block.firstValue(ENCRYPTION),
+        .password = m_block.firstValue(ENCRYPTION_CRYPTO_PASSWORD_SET),
+        .mixedVolumes = m_block.firstValue(ENCRYPTION_ALLOW_PLAINTEXT),
+        .standalone = m_block.firstValue(ENCRYPTION_KEY_MANAGER_MODE),
+        .masterKey = m_block.firstValue(ENCRYPTION_MASTER_KEY_NAME),
+    };
+}
+
+bool EncryptionStatements::checkInitialSettings(const EncryptionSettings& settings)
+{
+    if (!settings.password.empty() && !settings.mixedVolumes.empty() && !settings.standalone.empty() &&
+        !settings.masterKey.empty())
+        return true;
+    return refuse(CError::EncryptionNotAvailable,
+                  ", Encryption is not configured, you must initially specify: Encryption, "
+                  "EncryptionCryptoPasswordSet, AllowPlaintext, EncryptionKeyManager, EncryptionMasterKey, and "
+                  "AcceptEULA.");
 }
 
 bool EncryptionStatements::logIn()
@@ -201,12 +219,41 @@ bool EncryptionStatements::manageKeys()
 bool EncryptionStatements::send(const KeyCommand& command)
 {
     const CommandType* statement = m_block.findStatement(command.kind);
-    const auto report = [&](const std::string& detail) {
+    return !statement || runOperation(m_controller, command.operation, command.argument, statement->m_text, statement,
+                                      m_errors, reporter(command));
+}
+
+bool EncryptionStatements::judgeWithoutLogicalDrives()
+{
+    // A first set-up that lacks a value fails before anything is sent.
+    const bool setsUp = !(m_isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) && !m_block.has(ENCRYPTION_ONE_BUTTON) &&
+                        m_block.has(ENCRYPTION);
+    if (setsUp && !checkInitialSettings(initialSettings()))
+        return false;
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    if (!controller)
+        return true;
+    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER)) {
+        const Core::FilterReturn judged =
+            Operations::WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(*controller);
+        if (!judged) {
+            reportRekeyRefused(judged, m_errors);
+            return false;
+        }
+    }
+    const CommandType* statement = m_block.findStatement(kImport.kind);
+    return !statement ||
+           judgeOperation(
+               Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(*controller),
+               kImport.argument, statement->m_text, statement, reporter(kImport));
+}
+
+std::function<void(const std::string&)> EncryptionStatements::reporter(const KeyCommand& command)
+{
+    return [this, &command](const std::string& detail) {
         m_errors.addError(CError::InvalidCommand,
                           std::string(". The ") + command.name + " command has failed. " + detail);
     };
-    return !statement || runOperation(m_controller, command.operation, command.argument, statement->m_text, statement,
-                                      m_errors, report);
 }
 
 bool EncryptionStatements::setKeyCache()
@@ -228,6 +275,12 @@ bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLogged
 {
     const std::size_t earlierErrors = errors.errorCount();
     return EncryptionStatements(block, isSetUp, isLoggedIn, errors).apply() && errors.errorCount() == earlierErrors;
+}
+
+bool judgeEncryptionWithoutLogicalDrives(const Section& block, CError& errors)
+{
+    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    return !block.has(CONTROLLER) || EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives();
 }
 
 bool logIn(const Section& block, CError& errors)

@@ -13,3 +13,10 @@
 /// The block's login, where it has ENCRYPTIONUSER, and a rediscovery after it. False after an error: no password, or
 /// one that the controller does not take.
 [[nodiscard]] bool logIn(const Section& block, CError& errors);
+
+/// Judges the block's statements that act on the controller's logical drives, a rekey and a master key import, as its
+/// encryption step would find the controller once -reset has cleared it: without any logical drive, which refuses
+/// both; and before them a first set-up that lacks a value. Reports as the step would; nothing is sent. The other
+/// statements before them in the step are taken to succeed.
+/// False where the step would fail.
+[[nodiscard]] bool judgeEncryptionWithoutLogicalDrives(const Section& block, CError& errors);

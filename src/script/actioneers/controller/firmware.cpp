@@ -2,10 +2,13 @@
 
 #include "common/text.h"
 #include "interface/vocabulary.h"
+#include "operations/flash/controller/controller_firmware.h"
 #include "script/errors/error_collector.h"
 #include "script/language/statement.h"
 #include "script/support/steps/step.h"
 #include "script/support/texts.h"
+
+#include <optional>
 
 using namespace Interface::Vocabulary;
 
@@ -26,20 +29,45 @@ std::string unquoted(const std::string& name)
     return isQuoted ? name.substr(1, name.size() - 2) : name;
 }
 
-} // namespace
-
-bool flashFirmware(const Core::DevicePtr& controller, const CommandType& statement, CError& errors)
+/// The name of the image file, or nothing after a report where there is no such file.
+std::optional<std::string> findImageFile(const CommandType& statement, CError& errors)
 {
     const std::string value = Trim(statement.m_text);
     const std::string fileName = unquoted(value);
-    if (!fileExists(fileName)) {
-        // A file name is free text, and what follows a secret keyword in it may be the secret of a mistyped line.
-        const std::size_t opening = fileName.size() == value.size() ? 0 : 1;
-        errors.addError(CError::InvalidFirmwareFile, " Filename = \"" + statement.shown(fileName, opening) + "\" ");
-        errors.addError(CError::FirmwareUpdateFailed);
+    if (fileExists(fileName))
+        return fileName;
+
+    // A file name is free text, and what follows a secret keyword in it may be the secret of a mistyped line.
+    const std::size_t opening = fileName.size() == value.size() ? 0 : 1;
+    errors.addError(CError::InvalidFirmwareFile, " Filename = \"" + statement.shown(fileName, opening) + "\" ");
+    errors.addError(CError::FirmwareUpdateFailed);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool judgeFirmwareFlash(const Core::DevicePtr& controller, const CommandType& statement, bool mayBeUnlocked,
+                        CError& errors)
+{
+    if (!findImageFile(statement, errors))
         return false;
-    }
-    if (!kFlash.run(controller, {{ATTR_NAME_FIRMWARE_FILE_NAME, fileName}}, errors))
+    const auto* device = dynamic_cast<const Schema::ArrayController*>(controller.get());
+    if (mayBeUnlocked || !device)
+        return true;
+    const Core::FilterReturn judged = Operations::WriteFlashArrayControllerFirmware::judgeController(*device);
+    if (judged)
+        return true;
+    const std::string reason = judged.GetUnavailableReason();
+    kFlash.reportUnavailable(reasonOrNone(reason), errors);
+    return false;
+}
+
+bool flashFirmware(const Core::DevicePtr& controller, const CommandType& statement, CError& errors)
+{
+    const std::optional<std::string> fileName = findImageFile(statement, errors);
+    if (!fileName)
+        return false;
+    if (!kFlash.run(controller, {{ATTR_NAME_FIRMWARE_FILE_NAME, *fileName}}, errors))
         return false;
 
     errors.addWarning(CError::RebootRequired);

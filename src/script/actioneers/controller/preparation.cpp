@@ -2,6 +2,8 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/modes/hba_mode.h"
+#include "schema/controller/array_controller.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/controller/firmware.h"
@@ -103,19 +105,67 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
            applyModes(block, errors);
 }
 
-bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors)
+bool logsInBeforeClearing(const Section& block)
 {
     // Only a controller that is set up is logged in to, and the login comes after the clearing of drives, the return to
     // the factory state and the express set-up that the block may ask for, each of which could end the run before it.
     // A clearing of the configuration finds nothing left to clear.
-    const bool logsInFirst = block.has(CONTROLLER) && block.has(ENCRYPTION_USER) &&
-                             block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET) &&
-                             !block.has(CLEAR_DRIVE_CONFIG) && !block.has(ENCRYPTION_ZEROIZE) &&
-                             !block.has(ENCRYPTION_ONE_BUTTON);
+    return block.has(CONTROLLER) && block.has(ENCRYPTION_USER) &&
+           block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET) &&
+           !block.has(CLEAR_DRIVE_CONFIG) && !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
+}
+
+bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors)
+{
+    const bool logsInFirst = logsInBeforeClearing(block);
     isLoggedIn = logsInFirst;
-    if (logsInFirst)
+    if (!logsInFirst)
+        return resetConfiguration(block.device(), errors);
+    // What the login lets the block do is judged once it is made, as the run would find it after the clearing.
+    warnOfRekey(block, script, errors);
+    return logIn(block, errors) && judgeEncryptionWithoutLogicalDrives(block, errors) &&
+           resetConfiguration(block.device(), errors);
+}
+
+bool judgePreparationWhenCleared(const Section& block, const Command& script, bool& setsHbaMode, CError& errors)
+{
+    setsHbaMode = false;
+    if (!block.has(CONTROLLER))
+        return true;
+    // The login that resetForBlock makes first comes before what it lets the block do, and so it judges that itself.
+    if (!logsInBeforeClearing(block)) {
         warnOfRekey(block, script, errors);
-    return (!logsInFirst || logIn(block, errors)) && resetConfiguration(block.device(), errors);
+        if (!judgeEncryptionWithoutLogicalDrives(block, errors))
+            return false;
+    }
+
+    // Both judge the encryption state, which the block's own encryption statements may change before them. The run
+    // reports their failures and goes on, and so does the trial, whose errors refuse the -reset all the same.
+    auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
+    const std::optional<bool> isEncrypting =
+        encryptsAfter(block, block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED));
+    if (const CommandType* hbaMode = block.findStatement(HBA_MODE); hbaMode && controller && isEncrypting) {
+        setsHbaMode =
+            judgeHbaMode(Operations::WriteSetHBAMode::judgeControllerWithoutLogicalDrives(*controller, *isEncrypting),
+                         errors) &&
+            hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
+    }
+    const bool mayBeUnlocked = block.has(FIRMWARE_LOCK) || !isEncrypting.has_value();
+    if (const CommandType* firmware = block.findStatement(FLASH_FIRMWARE))
+        (void)judgeFirmwareFlash(block.device(), *firmware, mayBeUnlocked, errors); // reported, and goes on
+    return true;
+}
+
+std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting)
+{
+    if (!block.has(CONTROLLER))
+        return wasEncrypting;
+    if (block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
+        return std::nullopt;
+    // A first set-up or a change: either is made, or the step fails and the run ends with it.
+    if (block.has(ENCRYPTION))
+        return block.firstValue(ENCRYPTION) == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
+    return wasEncrypting;
 }
 
 bool restoreRightPhys(const Section& block, CError& errors)

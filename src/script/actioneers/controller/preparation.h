@@ -4,6 +4,8 @@
 
 #include "script/actioneers/sections.h"
 
+#include <optional>
+
 class Command;
 
 /// Clears what the block asks to have cleared, brings encryption into the state that it describes, and then sets the
@@ -17,6 +19,25 @@ class Command;
 /// made before, so that a password that the controller does not take ends the run with nothing lost; `isLoggedIn`
 /// then says so. False after an error.
 [[nodiscard]] bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors);
+
+/// Whether the controller encrypts once the block's encryption step has run, where it did as `wasEncrypting` says
+/// before; nothing where the tree and the block do not tell (a return to the factory state, an express set-up).
+std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting);
+
+/// Whether resetForBlock makes the block's login before it clears.
+bool logsInBeforeClearing(const Section& block);
+
+/// Judges the block's preparation step as it would find the controller once -reset has cleared it, of what the tree
+/// tells before the clearing, and reports what the step would report; nothing is sent. Judged are the encryption
+/// statements that need logical drives (where the block's login is not made before the clearing, for resetForBlock
+/// then judges them after it), and the HBA mode and the firmware flash, whose failures the run goes on after but which
+/// leave the script undone. What the block's encryption statements change of what these turn on is judged as they
+/// leave it; where that cannot be told, the HBA mode is left to the run and the flash is judged by its file alone.
+/// `setsHbaMode` says that the controller will be in HBA mode from the step on. The HBA mode and the flash are
+/// reported as the run reports them, and the trial goes on after them as the run does; false where the step would end
+/// the run.
+[[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, bool& setsHbaMode,
+                                               CError& errors);
 
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
 /// False after an error that ends the run.

@@ -284,6 +284,12 @@ bool rekey(const DevicePtr& device, CError& errors)
     return kRekey.run(device, {}, errors);
 }
 
+void reportRekeyRefused(const Core::FilterReturn& judged, CError& errors)
+{
+    const std::string reason = judged.GetUnavailableReason();
+    kRekey.reportUnavailable(reasonOrNone(reason), errors);
+}
+
 bool cryptoErase(const DevicePtr& logicalDrive, CError& errors)
 {
     return kCryptoErase.run(logicalDrive, {}, errors);

@@ -65,6 +65,15 @@ bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, C
     return kSetHbaMode.run(controller, {{ATTR_NAME_HBA_MODE, hbaModeRequest(enabled)}}, errors);
 }
 
+bool judgeHbaMode(const Core::FilterReturn& judged, CError& errors)
+{
+    if (judged)
+        return true;
+    const std::string reason = judged.GetUnavailableReason();
+    kSetHbaMode.reportUnavailable(reasonOrNone(reason), errors);
+    return false;
+}
+
 bool setPortMode(const Core::DevicePtr& port, const std::string& mode, CError& errors)
 {
     return kSetPortMode.run(port, {{ATTR_NAME_PORT_MODE, mode}}, errors);

@@ -18,6 +18,8 @@ struct CommandType;
                                 const Core::FilterReturn* judged = nullptr);
 
 [[nodiscard]] bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, CError& errors);
+/// Reports a refusal of the HBA mode as setHbaMode reports it. Whether `judged` takes it.
+[[nodiscard]] bool judgeHbaMode(const Core::FilterReturn& judged, CError& errors);
 [[nodiscard]] bool setPortMode(const Core::DevicePtr& port, const std::string& mode, CError& errors);
 
 /// An empty text leaves its setting alone. Without `parallelCount` the count that the tree shows is sent, to stay: the
