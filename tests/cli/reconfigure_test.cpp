@@ -213,6 +213,15 @@ std::vector<Change> changes()
          VolumeData{{1, "second"}}},
 
         {"CacheWritePolicy", cache + "CacheWritePolicy= WriteBack", "CacheWritePolicy= writeback", cachingController()},
+        // No logical drive of the controller can choose its cache, so it offers no way to change one; the cache of the
+        // cached logical drive stays on.
+        {"CachingOffOnACachedVolume",
+         kFirst + "Caching= Disable",
+         "LogicalDrive= 1 / Caching= Enabled / CachingArray= B",
+         cachingController(),
+         {4006}},
+        {"CachingOffWithoutCache", kFirst + "Caching= Disable", "LogicalDrive= 1",
+         busyController(R"({"cache": {"present": false}})")},
         {"CacheKeepsItsLayout",
          cache + "RAID= 0 / NPG= 2 / Size= 9 / SizeBlocks= 9 / Sectors= 63 / StripSize= 8 / Caching= Enable / "
                  "CachedLogicalDrive= 2",

@@ -62,7 +62,10 @@ bool applyArrayAccelerator(const Core::DevicePtr& controller, const Core::Device
 {
     const bool turnsOff = accelerator == ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
     const bool isOffered = controller->HasOperation(kManageAccelerator.operation);
-    if (!isOffered && turnsOff)
+    // A controller that lets no caller choose a cache leaves a logical drive without one as asked, but not one whose
+    // cache is on, as where an SSD cache serves every logical drive.
+    if (!isOffered && turnsOff &&
+        !logicalDrive->HasAttributeValue(ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED))
         return true;
 
     const std::string number = logicalDrive->GetValueFor(ATTR_NAME_DRIVE_NUMBER);
