@@ -659,6 +659,85 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesTh
     }
 }
 
+/// The clearing of -reset leaves the controller's encryption as it is, so a statement that the controller refuses as it
+/// stands, or that its own checks refuse, fails after the clearing as on a blank twin: -reset refuses it before it
+/// clears, with the twin's error and text. Where an earlier statement would be sent first, what the later ones find
+/// turns on it, and they are left to the run; so a first set-up still lets the block lock the firmware.
+TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsItStands)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string setUp = "Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / AllowPlaintext= Yes / "
+                              "EncryptionKeyManager= Local / ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    json awaiting = json::parse(configured);
+    awaiting["controllers"][0]["logicalDrives"][0]["encryption"]["awaitsKey"] = true;
+    const std::string awaitingKey = awaiting.dump();
+    const struct {
+        const std::string& server;
+        std::string statements;
+        int error;
+        std::vector<unsigned> sent;
+    } cases[] = {
+        {factory, configure + "EncryptionLocalKeyCacheEnable= Yes" + newArray, 3051, {}},
+        {factory, automatic + "ControllerPasswordMode= Suspend", 3051, {}},
+        {configured, configure + "FirmwareLock= Lock" + newArray, 3051, {}},
+        {configured, configure + login + "EncryptionRescanKeys= Yes" + newArray, 3001, {0x14}},
+        {configured, configure + login + "EncryptionRecoveryQuestion= Pet?" + newArray, 3068, {0x14}},
+        {configured, configure + "ExpressLocalEncryption= Enable" + newArray, 3065, {}},
+        {factory, configure + setUp + "EncryptionMasterKey= MasterKey-01" + newArray, 3066, {}},
+        {factory, configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= Key-0001" + newArray, 3104, {}},
+        {factory,
+         configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= MasterKey-01 / FirmwareLock= Lock" + newArray,
+         0,
+         {}},
+        // A later block for the controller finds what the earlier one has set up.
+        {factory,
+         configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= MasterKey-01 / Controller= First / " +
+             "FirmwareLock= Lock" + newArray,
+         0,
+         {}},
+        // A new master key would orphan the volume that waits for its key, which the clearing removes.
+        {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
+    };
+    for (const auto& [server, statements, error, sent] : cases) {
+        SCOPED_TRACE(statements);
+        json blank = json::parse(server);
+        blank["controllers"][0]["logicalDrives"] = json::array();
+        CommandRunner tool(server);
+        const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        CommandRunner twin(blank.dump());
+        const Outcome onTwin = twin.apply(script(statements));
+
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        if (error == 0) {
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+            // Identifiers, signatures and what the drives hold count what the controller has made and written before.
+            const auto shapes = [](const CommandRunner& runner) {
+                json shape = json::array();
+                const json machine = runner.machine();
+                for (const json& drive : machine["controllers"][0]["logicalDrives"])
+                    shape.push_back({drive["number"], drive["raid"], drive["dataDrives"], drive["blocks"],
+                                     drive.value("encryption", json::object())});
+                return shape;
+            };
+            EXPECT_EQ(shapes(tool), shapes(twin));
+            continue;
+        }
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+    }
+}
+
 /// A master key name is written as a secret is: the refusal gives the rule, and not the name.
 TEST(EncryptionStatements, AMasterKeyNameOfTheWrongLengthIsRefusedWithTheLengthItMustHave)
 {
