@@ -688,6 +688,7 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
         {configured, configure + login + "EncryptionRescanKeys= Yes" + newArray, 3001, {0x14}},
         {configured, configure + login + "EncryptionRecoveryQuestion= Pet?" + newArray, 3068, {0x14}},
         {configured, configure + "ExpressLocalEncryption= Enable" + newArray, 3065, {}},
+        {factory, configure + "ExpressLocalEncryption= Enable" + newArray, 3066, {}},
         {factory, configure + setUp + "EncryptionMasterKey= MasterKey-01" + newArray, 3066, {}},
         {factory, configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= Key-0001" + newArray, 3104, {}},
         {factory,

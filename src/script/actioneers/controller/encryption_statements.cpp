@@ -6,6 +6,7 @@
 #include "operations/encryption/setup/foreign_key.h"
 #include "operations/encryption/shared/controller_checks.h"
 #include "script/actioneers/rediscovery.h"
+#include "script/language/keyword_table.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/step.h"
 
@@ -40,8 +41,8 @@ public:
     bool apply();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives();
-    /// Rehearses apply on the controller as the tree shows it, up to the first statement that would be sent: what comes
-    /// before holds for the controller once it is cleared.
+    /// Rehearses apply on the controller as it stands, up to the first statement that would be sent: what comes before
+    /// holds for the controller once it is cleared.
     bool rehearse();
 
 private:
@@ -132,8 +133,11 @@ bool EncryptionStatements::setUpExpress()
 {
     if (m_isSetUp)
         return refuse(CError::CannotChangeEncryptionMode, ". Encryption is already enabled.");
-    return carryOut(ENCRYPTION_ONE_BUTTON,
-                    [&](auto& value) { return !endsRehearsal() && oneButtonSetup(m_controller, value, m_errors); });
+    // Encoding takes the logical drives that the clearing removes.
+    return carryOut(ENCRYPTION_ONE_BUTTON, [&](auto& value) {
+        return !(value == OptionWord::kEnableAndEncode && endsRehearsal()) &&
+               oneButtonSetup(m_controller, value, m_errors);
+    });
 }
 
 bool EncryptionStatements::setUp()
@@ -277,7 +281,7 @@ bool EncryptionStatements::judgeWithoutLogicalDrives()
 bool EncryptionStatements::rehearse()
 {
     const std::size_t earlierErrors = m_errors.errorCount();
-    Rehearsal rehearsal(m_errors, &Operations::isRefusedForControllerState);
+    Rehearsal rehearsal(&Operations::isRefusedForControllerState);
     (void)apply(); // what it reports says whether it fails
     return m_errors.errorCount() == earlierErrors;
 }

@@ -18,7 +18,8 @@
 /// would, and sends nothing. The clearing leaves the controller's encryption state as the tree shows it, so the
 /// statements are judged by the tree in the step's order, with its own checks, up to the first that would be sent:
 /// from there what each finds turns on what the earlier ones did, and the rest is left to the run. Refusals that turn
-/// on the logical drives, and the return to the factory state and the express set-up, are also left to the run.
+/// on the logical drives, the return to the factory state and an express set-up that encodes are also left to the
+/// run.
 /// Then the statements that act on the controller's logical drives, a rekey and a master key import: a controller
 /// without any refuses both; and before them a first set-up that lacks a value. The other statements before them are
 /// taken to succeed. `isLoggedIn` says that the block's login has been made already; `isFirstBlock`, that no earlier

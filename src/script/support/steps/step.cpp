@@ -98,8 +98,7 @@ struct ActiveRehearsal {
 
 } // namespace
 
-Rehearsal::Rehearsal(const CError& errors, ReasonTest holds)
-    : m_errors(errors), m_earlierErrors(errors.errorCount()), m_holds(holds)
+Rehearsal::Rehearsal(ReasonTest holds) : m_holds(holds)
 {
     Core::processState<ActiveRehearsal>().current = this;
 }
@@ -112,11 +111,6 @@ Rehearsal::~Rehearsal()
 Rehearsal* Rehearsal::current()
 {
     return Core::processState<ActiveRehearsal>().current;
-}
-
-bool Rehearsal::isOver() const
-{
-    return m_isOver || m_errors.errorCount() != m_earlierErrors;
 }
 
 std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device, std::string_view operationName)

@@ -85,14 +85,14 @@ private:
 /// Judges a chain of steps before anything is sent, each as it would be run on the device as it stands: the operation's
 /// own availability is asked, not the tree, whose write operations may not have been filtered yet. A step whose
 /// operation is refused reports that as the run would, where `holds` says that the reason holds for the device that
-/// the trial means; a step that would send, a refusal whose reason does not hold, and any error end the trial. From
-/// there every step stops without a report, for what it would find is not known, and the rest is left to the run.
-/// While none is alive, steps run as ever. One at a time.
+/// the trial means, and the chain goes on as the run's would, for nothing has changed. A step that would send, and a
+/// refusal whose reason does not hold, end the trial: from there every step stops without a report, for what it would
+/// find is not known, and the rest is left to the run. While none is alive, steps run as ever. One at a time.
 class Rehearsal {
 public:
     using ReasonTest = bool (*)(std::string_view reason);
 
-    Rehearsal(const CError& errors, ReasonTest holds);
+    explicit Rehearsal(ReasonTest holds);
     ~Rehearsal();
     Rehearsal(const Rehearsal&) = delete;
     Rehearsal& operator=(const Rehearsal&) = delete;
@@ -103,14 +103,12 @@ public:
     /// Leaves the rest of the chain to the run.
     void end() { m_isOver = true; }
     /// Whether the trial has ended, and a step must stop here without a report.
-    bool isOver() const;
+    bool isOver() const { return m_isOver; }
     /// The availability of the controller operation on the device, to be reported as the run would; nothing where the
     /// trial has ended or ends here, and for any other device.
     std::optional<Core::FilterReturn> judge(const Core::DevicePtr& device, std::string_view operationName);
 
 private:
-    const CError& m_errors;
-    std::size_t m_earlierErrors;
     ReasonTest m_holds;
     bool m_isOver = false;
 };
