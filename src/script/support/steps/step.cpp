@@ -96,6 +96,17 @@ struct ActiveRehearsal {
     Rehearsal* current = nullptr;
 };
 
+/// What the tree says of the operation where it lists it, for the operation's own rule may ask the controller; else
+/// that rule.
+Core::FilterReturn verdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
+{
+    if (device->HasOperation(prototype.name()))
+        return Core::available();
+    if (const auto refusal = device->GetUnavailableOperation(prototype.name()))
+        return Core::unavailable(refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON));
+    return prototype.availability(*device);
+}
+
 } // namespace
 
 Rehearsal::Rehearsal(ReasonTest holds) : m_holds(holds)
@@ -120,7 +131,7 @@ std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device
         end();
         return std::nullopt;
     }
-    Core::FilterReturn judged = prototype->availability(*device);
+    Core::FilterReturn judged = verdictOf(device, *prototype);
     if (!judged && !m_holds(judged.GetUnavailableReason())) {
         end();
         return std::nullopt;
