@@ -613,6 +613,44 @@ TEST(EncryptionStatements, ResetTriesTheLoginBeforeItClears)
     }
 }
 
+/// -reset of `statements` on `server` against the same statements on its blank twin. Where the twin builds (`error`
+/// 0), -reset builds the same logical drives; where it refuses, -reset refuses before it clears with the same error
+/// and text, sends only `sent` and keeps every logical drive.
+void expectResetAsOnTheTwin(const std::string& server, const std::string& statements, int error,
+                            const std::vector<unsigned>& sent)
+{
+    json blank = json::parse(server);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    CommandRunner tool(server);
+    const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
+    const Outcome outcome = tool.apply(script(statements), {"-reset"});
+    CommandRunner twin(blank.dump());
+    const Outcome onTwin = twin.apply(script(statements));
+
+    EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+    EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+    if (error == 0) {
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        // Identifiers, signatures and what the drives hold count what the controller has made and written before.
+        const auto shapes = [](const CommandRunner& runner) {
+            json shape = json::array();
+            const json machine = runner.machine();
+            for (const json& drive : machine["controllers"][0]["logicalDrives"])
+                shape.push_back({drive["number"], drive["raid"], drive["dataDrives"], drive["blocks"],
+                                 drive.value("encryption", json::object())});
+            return shape;
+        };
+        EXPECT_EQ(shapes(tool), shapes(twin));
+        return;
+    }
+    EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+    EXPECT_EQ(requests(outcome), sent) << outcome;
+    EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
+    EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+}
+
 /// The clearing of -reset leaves the controller without a logical drive, so a rekey of its encrypted volumes or a
 /// master key import for the volumes that wait for it cannot follow: -reset refuses them before it clears, with the
 /// error and text that the same statements give on a blank twin, and sends no more than the login that they need. A
@@ -642,20 +680,7 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesTh
     };
     for (const auto& [statements, error, sent, encryption] : cases) {
         SCOPED_TRACE(statements);
-        json blank = json::parse(setUpServer(encryption));
-        blank["controllers"][0]["logicalDrives"] = json::array();
-        CommandRunner tool(setUpServer(encryption));
-        const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
-        const Outcome outcome = tool.apply(script(statements), {"-reset"});
-        const Outcome onTwin = CommandRunner(blank.dump()).apply(script(statements));
-
-        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
-        EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
-        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
-        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
-        EXPECT_EQ(requests(outcome), sent) << outcome;
-        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
-        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+        expectResetAsOnTheTwin(setUpServer(encryption), statements, error, sent);
     }
 }
 
@@ -706,36 +731,7 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
     };
     for (const auto& [server, statements, error, sent] : cases) {
         SCOPED_TRACE(statements);
-        json blank = json::parse(server);
-        blank["controllers"][0]["logicalDrives"] = json::array();
-        CommandRunner tool(server);
-        const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
-        const Outcome outcome = tool.apply(script(statements), {"-reset"});
-        CommandRunner twin(blank.dump());
-        const Outcome onTwin = twin.apply(script(statements));
-
-        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
-        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
-        if (error == 0) {
-            EXPECT_TRUE(outcome.isClean()) << outcome;
-            // Identifiers, signatures and what the drives hold count what the controller has made and written before.
-            const auto shapes = [](const CommandRunner& runner) {
-                json shape = json::array();
-                const json machine = runner.machine();
-                for (const json& drive : machine["controllers"][0]["logicalDrives"])
-                    shape.push_back({drive["number"], drive["raid"], drive["dataDrives"], drive["blocks"],
-                                     drive.value("encryption", json::object())});
-                return shape;
-            };
-            EXPECT_EQ(shapes(tool), shapes(twin));
-            continue;
-        }
-        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
-        EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
-        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
-        EXPECT_EQ(requests(outcome), sent) << outcome;
-        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
-        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+        expectResetAsOnTheTwin(server, statements, error, sent);
     }
 }
 
