@@ -613,6 +613,44 @@ TEST(EncryptionStatements, ResetTriesTheLoginBeforeItClears)
     }
 }
 
+/// -reset of `statements` on `server` against the same statements on its blank twin. Where the twin builds (`error`
+/// 0), -reset builds the same logical drives; where it refuses, -reset refuses before it clears with the same error
+/// and text, sends only `sent` and keeps every logical drive.
+void expectResetAsOnTheTwin(const std::string& server, const std::string& statements, int error,
+                            const std::vector<unsigned>& sent)
+{
+    json blank = json::parse(server);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    CommandRunner tool(server);
+    const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
+    const Outcome outcome = tool.apply(script(statements), {"-reset"});
+    CommandRunner twin(blank.dump());
+    const Outcome onTwin = twin.apply(script(statements));
+
+    EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+    EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+    if (error == 0) {
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        // Identifiers, signatures and what the drives hold count what the controller has made and written before.
+        const auto shapes = [](const CommandRunner& runner) {
+            json shape = json::array();
+            const json machine = runner.machine();
+            for (const json& drive : machine["controllers"][0]["logicalDrives"])
+                shape.push_back({drive["number"], drive["raid"], drive["dataDrives"], drive["blocks"],
+                                 drive.value("encryption", json::object())});
+            return shape;
+        };
+        EXPECT_EQ(shapes(tool), shapes(twin));
+        return;
+    }
+    EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+    EXPECT_EQ(requests(outcome), sent) << outcome;
+    EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
+    EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+}
+
 /// The clearing of -reset leaves the controller without a logical drive, so a rekey of its encrypted volumes or a
 /// master key import for the volumes that wait for it cannot follow: -reset refuses them before it clears, with the
 /// error and text that the same statements give on a blank twin, and sends no more than the login that they need. A
@@ -642,20 +680,58 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesTh
     };
     for (const auto& [statements, error, sent, encryption] : cases) {
         SCOPED_TRACE(statements);
-        json blank = json::parse(setUpServer(encryption));
-        blank["controllers"][0]["logicalDrives"] = json::array();
-        CommandRunner tool(setUpServer(encryption));
-        const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
-        const Outcome outcome = tool.apply(script(statements), {"-reset"});
-        const Outcome onTwin = CommandRunner(blank.dump()).apply(script(statements));
+        expectResetAsOnTheTwin(setUpServer(encryption), statements, error, sent);
+    }
+}
 
-        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
-        EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
-        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
-        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
-        EXPECT_EQ(requests(outcome), sent) << outcome;
-        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
-        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+/// The clearing of -reset leaves the controller's encryption as it is, so a statement that the controller refuses as it
+/// stands, or that its own checks refuse, fails after the clearing as on a blank twin: -reset refuses it before it
+/// clears, with the twin's error and text. Where an earlier statement would be sent first, what the later ones find
+/// turns on it, and they are left to the run; so a first set-up still lets the block lock the firmware.
+TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsItStands)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string setUp = "Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / AllowPlaintext= Yes / "
+                              "EncryptionKeyManager= Local / ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    json awaiting = json::parse(configured);
+    awaiting["controllers"][0]["logicalDrives"][0]["encryption"]["awaitsKey"] = true;
+    const std::string awaitingKey = awaiting.dump();
+    const struct {
+        const std::string& server;
+        std::string statements;
+        int error;
+        std::vector<unsigned> sent;
+    } cases[] = {
+        {factory, configure + "EncryptionLocalKeyCacheEnable= Yes" + newArray, 3051, {}},
+        {factory, automatic + "ControllerPasswordMode= Suspend", 3051, {}},
+        {configured, configure + "FirmwareLock= Lock" + newArray, 3051, {}},
+        {configured, configure + login + "EncryptionRescanKeys= Yes" + newArray, 3001, {0x14}},
+        {configured, configure + login + "EncryptionRecoveryQuestion= Pet?" + newArray, 3068, {0x14}},
+        {configured, configure + "ExpressLocalEncryption= Enable" + newArray, 3065, {}},
+        {factory, configure + "ExpressLocalEncryption= Enable" + newArray, 3066, {}},
+        {factory, configure + setUp + "EncryptionMasterKey= MasterKey-01" + newArray, 3066, {}},
+        {factory, configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= Key-0001" + newArray, 3104, {}},
+        {factory,
+         configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= MasterKey-01 / FirmwareLock= Lock" + newArray,
+         0,
+         {}},
+        // A later block for the controller finds what the earlier one has set up.
+        {factory,
+         configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= MasterKey-01 / Controller= First / " +
+             "FirmwareLock= Lock" + newArray,
+         0,
+         {}},
+        // A new master key would orphan the volume that waits for its key, which the clearing removes.
+        {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
+    };
+    for (const auto& [server, statements, error, sent] : cases) {
+        SCOPED_TRACE(statements);
+        expectResetAsOnTheTwin(server, statements, error, sent);
     }
 }
 

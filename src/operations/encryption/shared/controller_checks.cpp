@@ -7,6 +7,8 @@
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 
 namespace Operations {
@@ -43,6 +45,28 @@ Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, 
         return status;
     return status.require(encryption.isLoginValid(), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT)
         .require(FilterEncryptionCheckPrivilege(privilege), controller);
+}
+
+bool isRefusedForControllerState(std::string_view reason)
+{
+    // What the controller's encryption filters and the runs of checks above give from its own attributes. Not the
+    // one-button mode, which the return to the factory state also gives for the volumes that it would destroy.
+    static constexpr std::string_view kOwnStateReasons[] = {
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_SUPPORTED,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_SELFTEST_FAILED,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_BOOT_PASSWORD_SET,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_MODE_IS_NOT_LOCAL,
+        ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE,
+        ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED,
+        ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+        ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE,
+    };
+    return std::ranges::find(kOwnStateReasons, reason) != std::end(kOwnStateReasons);
 }
 
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller)

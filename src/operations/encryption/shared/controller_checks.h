@@ -7,6 +7,8 @@
 #include "operations/encryption/roles.h"
 #include "schema/visitors.h"
 
+#include <string_view>
+
 namespace Operations {
 
 /// Not in one-button mode; then FilterEncryptionStatus.
@@ -19,6 +21,11 @@ Core::FilterReturn checkLoggedIn(Core::Device& device, RoleCapability privilege 
 /// refusals over passwords and logins have no comment.
 Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, RoleCapability privilege,
                                            std::string_view commentWhenDisabled = {});
+
+/// Whether a refusal of a controller's encryption operation for `reason` comes from the controller's own encryption
+/// state (its support, passwords, login, rights, key manager and boot password), and so stands whatever logical drives
+/// it holds. The reasons of the operations that act on logical drives are not among them.
+bool isRefusedForControllerState(std::string_view reason);
 
 /// Whether the logical drives allow a return to the factory state, which destroys their keys.
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller);

@@ -61,7 +61,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                     .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller)};
         // What the automatic configuration makes of a controller that is to be in HBA mode is left to the run.
         bool setsHbaMode = false;
-        return (!clearsOnReset(block) || judgePreparationWhenCleared(block, *m_command, setsHbaMode, m_error)) &&
+        return (!clearsOnReset(block) || judgePreparationWhenCleared(block, *m_command, true, setsHbaMode, m_error)) &&
                judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.

@@ -169,7 +169,8 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPa
     // preparation is left to the run.
     if (!controller.rebuilt().hasLogicalDrives) {
         bool setsHbaMode = false;
-        if (!judgePreparationWhenCleared(block, *m_command, setsHbaMode, m_error))
+        const bool isFirstBlock = &block == &*std::ranges::find(m_workPairs, block.controller, &workPair::controller);
+        if (!judgePreparationWhenCleared(block, *m_command, isFirstBlock, setsHbaMode, m_error))
             return false;
         controller.setHbaModeNext(setsHbaMode);
     }

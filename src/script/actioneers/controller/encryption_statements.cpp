@@ -4,7 +4,9 @@
 #include "interface/vocabulary.h"
 #include "operations/encryption/drives/rekey.h"
 #include "operations/encryption/setup/foreign_key.h"
+#include "operations/encryption/shared/controller_checks.h"
 #include "script/actioneers/rediscovery.h"
+#include "script/language/keyword_table.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/step.h"
 
@@ -39,11 +41,19 @@ public:
     bool apply();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives();
+    /// Rehearses apply on the controller as it stands, up to the first statement that would be sent: what comes before
+    /// holds for the controller once it is cleared.
+    bool rehearse();
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
     bool carryOut(CommandType::eCommand kind, const std::function<bool(const std::string&)>& step);
     bool refuse(CError::errorTypes code, const char* detail);
+    /// Rediscovers the controller, but for a rehearsal, which has sent nothing.
+    bool reread();
+    /// Whether a rehearsal leaves the rest to the run here, before a statement whose availability turns on what the
+    /// clearing removes or whose outcome the tree cannot tell.
+    static bool endsRehearsal();
 
     bool returnToFactory();
     bool setUpExpress();
@@ -89,26 +99,45 @@ bool EncryptionStatements::apply()
 
 bool EncryptionStatements::carryOut(CommandType::eCommand kind, const std::function<bool(const std::string&)>& step)
 {
-    return !m_block.has(kind) || (step(m_block.firstValue(kind)) && rediscover(m_controller, m_errors));
+    return !m_block.has(kind) || (step(m_block.firstValue(kind)) && reread());
 }
 
 bool EncryptionStatements::refuse(CError::errorTypes code, const char* detail)
 {
-    m_errors.addError(code, detail);
+    if (const Rehearsal* rehearsal = Rehearsal::current(); !rehearsal || !rehearsal->isOver())
+        m_errors.addError(code, detail);
     return false;
+}
+
+bool EncryptionStatements::reread()
+{
+    return Rehearsal::current() || rediscover(m_controller, m_errors);
+}
+
+bool EncryptionStatements::endsRehearsal()
+{
+    Rehearsal* rehearsal = Rehearsal::current();
+    if (rehearsal)
+        rehearsal->end();
+    return rehearsal;
 }
 
 bool EncryptionStatements::returnToFactory()
 {
     m_isSetUp &= !m_block.has(ENCRYPTION_ZEROIZE);
-    return carryOut(ENCRYPTION_ZEROIZE, [&](auto& key) { return returnToFactoryMode(m_controller, key, m_errors); });
+    return carryOut(ENCRYPTION_ZEROIZE,
+                    [&](auto& key) { return !endsRehearsal() && returnToFactoryMode(m_controller, key, m_errors); });
 }
 
 bool EncryptionStatements::setUpExpress()
 {
     if (m_isSetUp)
         return refuse(CError::CannotChangeEncryptionMode, ". Encryption is already enabled.");
-    return carryOut(ENCRYPTION_ONE_BUTTON, [&](auto& value) { return oneButtonSetup(m_controller, value, m_errors); });
+    // Encoding takes the logical drives that the clearing removes.
+    return carryOut(ENCRYPTION_ONE_BUTTON, [&](auto& value) {
+        return !(value == OptionWord::kEnableAndEncode && endsRehearsal()) &&
+               oneButtonSetup(m_controller, value, m_errors);
+    });
 }
 
 bool EncryptionStatements::setUp()
@@ -120,7 +149,7 @@ bool EncryptionStatements::setUp()
     const EncryptionSettings settings = initialSettings();
     if (!checkInitialSettings(settings))
         return false;
-    if (!setEncryptionMode(m_controller, settings, m_errors) || !rediscover(m_controller, m_errors))
+    if (!setEncryptionMode(m_controller, settings, m_errors) || !reread())
         return false;
 
     const bool hasPassword = setUserPassword();
@@ -212,8 +241,9 @@ bool EncryptionStatements::manageKeys()
     return (m_isInitial || carryOut(ENCRYPTION_MASTER_KEY_NAME, setMasterKey)) &&
            carryOut(FIRMWARE_LOCK, [&](auto& action) { return setFirmwareLock(m_controller, action, m_errors); }) &&
            carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); }) &&
-           carryOut(ENCRYPTION_REKEY_CONTROLLER, [&](auto&) { return rekey(m_controller, m_errors); }) &&
-           send(kRescan) && carryOut(kImport.kind, [&](auto&) { return send(kImport); });
+           carryOut(ENCRYPTION_REKEY_CONTROLLER,
+                    [&](auto&) { return !endsRehearsal() && rekey(m_controller, m_errors); }) &&
+           send(kRescan) && carryOut(kImport.kind, [&](auto&) { return !endsRehearsal() && send(kImport); });
 }
 
 bool EncryptionStatements::send(const KeyCommand& command)
@@ -248,6 +278,14 @@ bool EncryptionStatements::judgeWithoutLogicalDrives()
                kImport.argument, statement->m_text, statement, reporter(kImport));
 }
 
+bool EncryptionStatements::rehearse()
+{
+    const std::size_t earlierErrors = m_errors.errorCount();
+    Rehearsal rehearsal(&Operations::isRefusedForControllerState);
+    (void)apply(); // what it reports says whether it fails
+    return m_errors.errorCount() == earlierErrors;
+}
+
 std::function<void(const std::string&)> EncryptionStatements::reporter(const KeyCommand& command)
 {
     return [this, &command](const std::string& detail) {
@@ -277,10 +315,15 @@ bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLogged
     return EncryptionStatements(block, isSetUp, isLoggedIn, errors).apply() && errors.errorCount() == earlierErrors;
 }
 
-bool judgeEncryptionWithoutLogicalDrives(const Section& block, CError& errors)
+bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, bool isFirstBlock, CError& errors)
 {
+    if (!block.has(CONTROLLER))
+        return true;
     const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
-    return !block.has(CONTROLLER) || EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives();
+    // The acceptance that the block gives, as the run takes it before the step.
+    setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
+    return (!isFirstBlock || EncryptionStatements(block, isSetUp, isLoggedIn, errors).rehearse()) &&
+           EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives();
 }
 
 bool logIn(const Section& block, CError& errors)

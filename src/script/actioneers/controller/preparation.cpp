@@ -123,11 +123,12 @@ bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn
         return resetConfiguration(block.device(), errors);
     // What the login lets the block do is judged once it is made, as the run would find it after the clearing.
     warnOfRekey(block, script, errors);
-    return logIn(block, errors) && judgeEncryptionWithoutLogicalDrives(block, errors) &&
+    return logIn(block, errors) && judgeEncryptionWithoutLogicalDrives(block, true, true, errors) &&
            resetConfiguration(block.device(), errors);
 }
 
-bool judgePreparationWhenCleared(const Section& block, const Command& script, bool& setsHbaMode, CError& errors)
+bool judgePreparationWhenCleared(const Section& block, const Command& script, bool isFirstBlock, bool& setsHbaMode,
+                                 CError& errors)
 {
     setsHbaMode = false;
     if (!block.has(CONTROLLER))
@@ -135,7 +136,7 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, bo
     // The login that resetForBlock makes first comes before what it lets the block do, and so it judges that itself.
     if (!logsInBeforeClearing(block)) {
         warnOfRekey(block, script, errors);
-        if (!judgeEncryptionWithoutLogicalDrives(block, errors))
+        if (!judgeEncryptionWithoutLogicalDrives(block, false, isFirstBlock, errors))
             return false;
     }
 

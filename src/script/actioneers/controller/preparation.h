@@ -33,11 +33,12 @@ bool logsInBeforeClearing(const Section& block);
 /// then judges them after it), and the HBA mode and the firmware flash, whose failures the run goes on after but which
 /// leave the script undone. What the block's encryption statements change of what these turn on is judged as they
 /// leave it; where that cannot be told, the HBA mode is left to the run and the flash is judged by its file alone.
-/// `setsHbaMode` says that the controller will be in HBA mode from the step on. The HBA mode and the flash are
-/// reported as the run reports them, and the trial goes on after them as the run does; false where the step would end
-/// the run.
-[[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, bool& setsHbaMode,
-                                               CError& errors);
+/// The other encryption statements are judged as the controller stands where `isFirstBlock` says that no earlier block
+/// acts on it. `setsHbaMode` says that the controller will be in HBA mode from the step on. The HBA mode and the flash
+/// are reported as the run reports them, and the trial goes on after them as the run does; false where the step would
+/// end the run.
+[[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, bool isFirstBlock,
+                                               bool& setsHbaMode, CError& errors);
 
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
 /// False after an error that ends the run.

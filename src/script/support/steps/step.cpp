@@ -3,8 +3,10 @@
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "core/operation.h"
+#include "core/process_state.h"
 #include "interface/vocabulary.h"
 #include "script/language/statement.h"
+#include "script/support/controller_settings.h"
 #include "script/support/seen_sources.h"
 
 using namespace Interface::Vocabulary;
@@ -90,7 +92,52 @@ bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationNa
     return array && !isStateRead(array);
 }
 
+struct ActiveRehearsal {
+    Rehearsal* current = nullptr;
+};
+
+/// What the tree says of the operation where it lists it, for the operation's own rule may ask the controller; else
+/// that rule.
+Core::FilterReturn verdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
+{
+    if (device->HasOperation(prototype.name()))
+        return Core::available();
+    if (const auto refusal = device->GetUnavailableOperation(prototype.name()))
+        return Core::unavailable(refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON));
+    return prototype.availability(*device);
+}
+
 } // namespace
+
+Rehearsal::Rehearsal(ReasonTest holds) : m_holds(holds)
+{
+    Core::processState<ActiveRehearsal>().current = this;
+}
+
+Rehearsal::~Rehearsal()
+{
+    Core::processState<ActiveRehearsal>().current = nullptr;
+}
+
+Rehearsal* Rehearsal::current()
+{
+    return Core::processState<ActiveRehearsal>().current;
+}
+
+std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device, std::string_view operationName)
+{
+    const Core::OperationPtr prototype = prototypeOf(operationName);
+    if (isOver() || !device || !device->IsType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER) || !prototype) {
+        end();
+        return std::nullopt;
+    }
+    Core::FilterReturn judged = verdictOf(device, *prototype);
+    if (!judged && !m_holds(judged.GetUnavailableReason())) {
+        end();
+        return std::nullopt;
+    }
+    return judged;
+}
 
 std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device,
                                      std::string_view operationName)
@@ -117,12 +164,24 @@ std::string getFailureReasonText(const Wording& wording, const Core::OperationRe
 
 bool Step::checkAvailable(const Core::DevicePtr& device, CError& errors, const Core::DevicePtr& reasonSource) const
 {
+    if (Rehearsal* rehearsal = Rehearsal::current())
+        return rehearse(*rehearsal, device, errors);
     if (device && device->HasOperation(operation))
         return true;
     const Core::DevicePtr& refusing = reasonSource ? reasonSource : device;
     if (!checkReadable(refusing, errors))
         return false;
     record(unavailable.code, getUnavailableReasonText(unavailable.wording, refusing, operation), errors);
+    return false;
+}
+
+bool Step::rehearse(Rehearsal& rehearsal, const Core::DevicePtr& device, CError& errors) const
+{
+    const std::optional<Core::FilterReturn> judged = rehearsal.judge(device, operation);
+    if (!judged || *judged)
+        return judged.has_value();
+    const std::string reason = judged->GetUnavailableReason();
+    reportUnavailable(reasonOrNone(reason), errors);
     return false;
 }
 
@@ -143,6 +202,10 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
 {
     if (!checkAvailable(device, errors))
         return false;
+    if (Rehearsal* rehearsal = Rehearsal::current()) {
+        rehearsal->end(); // here it would send
+        return false;
+    }
 
     const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
     if (!result) {
@@ -187,6 +250,14 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
         return false;
 
     const std::string command = commandText(argument, value, statement);
+    if (Rehearsal* rehearsal = Rehearsal::current()) {
+        const std::optional<Core::FilterReturn> judged = rehearsal->judge(device, operationName);
+        if (judged && *judged)
+            rehearsal->end(); // here it would send
+        else if (judged)
+            (void)judgeOperation(*judged, argument, value, statement, report); // reports the refusal
+        return false;
+    }
     if (!device->HasOperation(operationName)) {
         if (checkRefusalReadable(device, operationName, errors)) {
             const auto refusal = device->GetUnavailableOperation(operationName);

@@ -7,6 +7,7 @@
 #include "script/errors/error_collector.h"
 
 #include <functional>
+#include <optional>
 
 struct CommandType;
 
@@ -40,6 +41,8 @@ inline const std::string* reasonOrNone(const std::string& reason)
     return reason.empty() ? nullptr : &reason;
 }
 std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result);
+
+class Rehearsal;
 
 /// An operation, with the reports for its being unavailable and for its failing. A step never reenumerates.
 struct Step {
@@ -75,7 +78,39 @@ struct Step {
     [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const;
 
 private:
+    bool rehearse(Rehearsal& rehearsal, const Core::DevicePtr& device, CError& errors) const;
     void record(CError::errorTypes code, std::string detail, CError& errors) const;
+};
+
+/// Judges a chain of steps before anything is sent, each as it would be run on the device as it stands: the operation's
+/// own availability is asked, not the tree, whose write operations may not have been filtered yet. A step whose
+/// operation is refused reports that as the run would, where `holds` says that the reason holds for the device that
+/// the trial means, and the chain goes on as the run's would, for nothing has changed. A step that would send, and a
+/// refusal whose reason does not hold, end the trial: from there every step stops without a report, for what it would
+/// find is not known, and the rest is left to the run. While none is alive, steps run as ever. One at a time.
+class Rehearsal {
+public:
+    using ReasonTest = bool (*)(std::string_view reason);
+
+    explicit Rehearsal(ReasonTest holds);
+    ~Rehearsal();
+    Rehearsal(const Rehearsal&) = delete;
+    Rehearsal& operator=(const Rehearsal&) = delete;
+
+    /// The one alive, or null.
+    static Rehearsal* current();
+
+    /// Leaves the rest of the chain to the run.
+    void end() { m_isOver = true; }
+    /// Whether the trial has ended, and a step must stop here without a report.
+    bool isOver() const { return m_isOver; }
+    /// The availability of the controller operation on the device, to be reported as the run would; nothing where the
+    /// trial has ended or ends here, and for any other device.
+    std::optional<Core::FilterReturn> judge(const Core::DevicePtr& device, std::string_view operationName);
+
+private:
+    ReasonTest m_holds;
+    bool m_isOver = false;
 };
 
 /// Whether the operation failed because a command that it sent to a device failed.
