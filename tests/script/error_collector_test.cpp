@@ -46,7 +46,7 @@ TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
         {"a comma before an empty list", ", ", "", ". Made."},
         {"a blank before an empty list", " ", "", ". Made."},
         {"a colon before an empty reason and its full stop", ":  .", ".", ". Made."},
-        {"a doubled full stop", ", Volume: 3..", ", Volume: 3.", ", Volume: 3. Made."},
+        {"a name that ends in full stops", ", File: x..", ", File: x..", ", File: x.. Made."},
         {"a blank after the full stop", ", Volume: 3. ", ", Volume: 3. ", ", Volume: 3. Made."},
         {"a cut", longDetail, longDetail.substr(0, 8191), longDetail.substr(0, 8191) + ". Made."},
     };

@@ -23,14 +23,12 @@ std::string_view messageOf(CError::errorTypes code)
 }
 
 /// A detail of marks alone, as a mark before a reason or a list that came out empty leaves it, says nothing: the
-/// message stands alone, with the full stop where there was one, so that no colon or comma leads into nothing. Nor
-/// does a detail end with two full stops.
+/// message stands alone, with the full stop where there was one, so that no colon or comma leads into nothing. A
+/// detail with words stays as it is: it may end in a name, such as a file's, whose full stops are its own.
 std::string withoutEmptyDetail(std::string_view detail)
 {
     if (detail.find_first_not_of(" :,=.") == std::string_view::npos)
         return detail.find('.') == std::string_view::npos ? "" : ".";
-    if (detail.ends_with(".."))
-        detail.remove_suffix(detail.size() - detail.find_last_not_of('.') - 2);
     return std::string(detail);
 }
 
