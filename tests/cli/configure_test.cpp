@@ -1044,6 +1044,34 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
     EXPECT_EQ(withoutChangesMade(shareRefused.errors), withoutChangesMade(shareOnTwin.errors));
     EXPECT_THAT(shareRefused.writes(), IsEmpty()) << shareRefused;
 
+    // A later controller that keeps what it holds and has nothing free to gain shares the cache only where its one
+    // logical drive is off the SSD bypass path.
+    json ssds = controllerWith("{}", 2);
+    ssds["slot"] = 2;
+    for (json& drive : ssds["drives"])
+        drive["interface"] = "SASSSD";
+    for (const bool onBypassPath : {true, false}) {
+        SCOPED_TRACE(onBypassPath ? "on the bypass path" : "off the bypass path");
+        CommandRunner twin(serverOf({controllerWith(), ssds}));
+        const Outcome made = twin.apply(script(std::string("Action= Configure / Method= Custom / Controller= Slot 2 / "
+                                                           "Array= A / Drive= 1I:1:1, 1I:1:2 / SSDFendrel= ") +
+                                               (onBypassPath ? "Enable" : "Disable") + " / LogicalDrive= 1 / RAID= 1"));
+        ASSERT_TRUE(made.isClean()) << made;
+        json inUse = twin.machine();
+        inUse["controllers"][0] = controllerWith(kInUse);
+        CommandRunner kept(inUse.dump());
+        const std::string writeShare = statements + "WriteCache= 50";
+        const Outcome keptOutcome = kept.apply(script(writeShare), {"-reset"});
+        const Outcome twinOutcome = twin.apply(script(writeShare));
+        EXPECT_EQ(twinOutcome.errorCodes(), onBypassPath ? std::vector<int>{3001} : std::vector<int>{}) << twinOutcome;
+        EXPECT_EQ(keptOutcome.status, twinOutcome.status) << keptOutcome;
+        EXPECT_EQ(withoutChangesMade(keptOutcome.errors), withoutChangesMade(twinOutcome.errors));
+        if (onBypassPath) {
+            EXPECT_THAT(keptOutcome.writes(), IsEmpty()) << keptOutcome;
+            EXPECT_THAT(dataOn(kept, 0), ElementsAre("first", "second"));
+        }
+    }
+
     CommandRunner taking(twoControllersInUse());
     const Outcome taken = taking.apply(script(statements + "ParallelSurfaceScanCount= 2"), {"-reset"});
     EXPECT_EQ(taken.status, 0) << taken;

@@ -8,6 +8,8 @@
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 
+#include <algorithm>
+
 namespace Operations {
 
 using namespace Interface::Vocabulary;
@@ -37,6 +39,12 @@ bool isCacheableLogicalDrive(const Core::Device& drive)
                ATTR_NAME_LOGICAL_DRIVE_TYPE,
                {ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA, ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY}) &&
            !isPrimaryLun(drive) && !usesIoBypass(drive);
+}
+
+bool hasCacheableLogicalDrive(const Core::Device& controller)
+{
+    return std::ranges::any_of(findLogicalDrives(controller),
+                               [](const auto& drive) { return isCacheableLogicalDrive(*drive); });
 }
 
 void addEnabledAcceleratorBits(const Core::Device& controller, DriveMap& accelerated, Accelerated which)

@@ -17,6 +17,9 @@ bool hasMapNumber(const Core::Device& drive);
 /// Whether a caller may choose if the drive has the accelerator. For the others it follows from their role.
 bool isCacheableLogicalDrive(const Core::Device& drive);
 
+/// Some logical drive of the controller can use its cache.
+bool hasCacheableLogicalDrive(const Core::Device& controller);
+
 enum class Accelerated { NotByChoice, All };
 
 /// Adds the drives that the tree shows with the accelerator: all, or only those that are not cacheable.

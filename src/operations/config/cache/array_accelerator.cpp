@@ -113,12 +113,6 @@ bool cachesOnSsdUnprotected(const ArrayController& controller)
            usesSsdCaching(controller);
 }
 
-bool hasCacheableDrive(const ArrayController& controller)
-{
-    return std::ranges::any_of(findLogicalDrives(controller),
-                               [](const auto& drive) { return isCacheableLogicalDrive(*drive); });
-}
-
 Core::FilterReturn requireCacheableDrive(bool hasCacheableDrive)
 {
     return Core::available().require(
@@ -295,14 +289,14 @@ Core::FilterReturn WriteManageArrayAccelerator::availability(ArrayController& co
                   "Replace or reconnect the battery")
         .require(checkCacheOperations(controller))
         .require(FilterConfiguredController(), controller)
-        .require(requireCacheableDrive(hasCacheableDrive(controller)));
+        .require(requireCacheableDrive(hasCacheableLogicalDrive(controller)));
 }
 
 bool WriteManageArrayAccelerator::refusesForWhatItHolds(const ArrayController& controller)
 {
     return (!controller.IsAttributeTrue(ATTR_NAME_CACHE_BOARD_PRESENT) && !needsNoCacheBoard(controller)) ||
            cachesOnSsdUnprotected(controller) || controller.IsAttributeFalse(ATTR_NAME_CACHE_OPERATIONS_SUPPORTED) ||
-           !hasCacheableDrive(controller);
+           !hasCacheableLogicalDrive(controller);
 }
 
 Core::FilterReturn WriteManageArrayAccelerator::judgeWhateverItHolds(ArrayController& controller, bool cachesOnSsd)

@@ -2,7 +2,9 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/cache/accelerator_map.h"
 #include "operations/config/cache/cache_roles.h"
+#include "schema/controller/array_controller.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
@@ -13,6 +15,7 @@
 #include "script/support/device_attributes.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace Interface::Vocabulary;
 
@@ -30,6 +33,18 @@ bool offersAutoConfigure(Core::Device& controller)
 {
     const Core::OperationPtr prototype = prototypeOf(kAutoConfigure.operation);
     return prototype && prototype->availability(controller).IsAvailable();
+}
+
+/// Whether a controller that is not cleared will hold a logical drive that can use the cache, where that is known: it
+/// keeps those that it holds, and it gains others only where the automatic configuration takes it.
+std::optional<bool> keepsCacheableDrive(const Core::Device& controller, bool gainsLogicalDrives)
+{
+    if (Operations::hasCacheableLogicalDrive(controller))
+        return true;
+    const std::optional<std::uint16_t> shown = Schema::shownLogicalDrives(controller);
+    if (gainsLogicalDrives || !shown || *shown != findLogicalDrives(controller).size())
+        return std::nullopt;
+    return false;
 }
 
 } // namespace
@@ -52,13 +67,15 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
     const std::size_t earlierErrors = m_error.errorCount();
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         const Core::DevicePtr& controller = block.device();
+        const bool gains = !clearsOnReset(block) && offersAutoConfigure(*controller);
         const RebuiltController rebuilt =
             clearsOnReset(block)
                 ? RebuiltController{.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
                                     .hasCachingLogicalDrives = false}
-                : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || offersAutoConfigure(*controller),
+                : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
                                     .cachesOnSsd = cachesOnSsd(*controller),
-                                    .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller)};
+                                    .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
+                                    .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         // What the automatic configuration makes of a controller that is to be in HBA mode is left to the run.
         bool setsHbaMode = false;
         return (!clearsOnReset(block) || judgePreparationWhenCleared(block, *m_command, true, setsHbaMode, m_error)) &&
