@@ -169,6 +169,7 @@ std::vector<Build> builds()
 
         {"CacheOfDefaultSize", mixed, cache + "RAID= 1",
          "CachingArray= B / CachingLogicalDrive= 2 / CachedLogicalDrive= 1 / CacheWritePolicy= writeback / RAID= 1"},
+        {"CacheRepeatedOnce", mixed, cache + "RAID= 1 / Repeat= 1", "CachingLogicalDrive= 2 / CachedLogicalDrive= 1"},
         {"CacheInBlocks", mixed, cache + "SizeBlocks= 40800000",
          "CachingLogicalDrive= 2 / CacheWritePolicy= writethrough / RAID= 0 / ; SizeBlocks= 40800000"},
 
@@ -611,13 +612,9 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
              "CachedLogicalDrive= 1 / RAID= 1 / Size= MAX / CachingLogicalDrive= 4 / "
              "CachedLogicalDrive= 2",
          2885},
-        {"repeated caches larger together than their drives",
-         mirror + caching + "CachedLogicalDrive= 1 / RAID= 1 / Size= 60000 / Repeat= 2", 2843},
-        {"a cache behind repeated ones that leave it too little room",
-         twoArrays + secondCaching +
-             "CachedLogicalDrive= 1 / RAID= 0 / Size= 70000 / Repeat= 2 / "
-             "CachingLogicalDrive= 5 / CachedLogicalDrive= 2 / RAID= 0 / Size= 70000",
-         2843},
+        // A creation of several cache volumes pairs only the last with the logical drive.
+        {"repeated caches, all but the last of which would cache nothing",
+         mirror + caching + "CachedLogicalDrive= 1 / RAID= 1 / Size= 20000 / Repeat= 2", 2885},
     };
     const std::string inUse = serverOf({mixedController(kInUse)});
     const std::string blank = serverOf({mixedController()});
@@ -779,9 +776,9 @@ TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
         {"a cache as large as the memory that the one before it leaves", afterLargeCache + "421888", 0},
         {"caches that fill the caching array between them",
          cached + "RAID= 1 / Size= 300000 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 1 / Size= MAX", 0},
-        {"repeated caches that fill the caching array",
+        {"a cache repeated once that fills the caching array",
          cached + "RAID= 1 / Size= 100000 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / "
-                  "Size= MAX / Repeat= 3",
+                  "Size= MAX / Repeat= 1",
          0},
     };
     // Its status, and its statements without the comments, which name the volumes' identifiers.
@@ -805,10 +802,8 @@ TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
         EXPECT_TRUE(outcome.isClean()) << outcome;
         const auto state = captured(tool);
         EXPECT_EQ(state, captured(twin));
-        // A creation of repeated caches pairs only the last, and no script builds the others.
-        if (state.first == 0) {
-            EXPECT_TRUE(tool.apply(tool.read("state.ini"), {"-reset"}).isClean());
-        }
+        EXPECT_EQ(state.first, 0);
+        EXPECT_TRUE(tool.apply(tool.read("state.ini"), {"-reset"}).isClean());
     }
 }
 

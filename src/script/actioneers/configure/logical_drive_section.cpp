@@ -127,6 +127,18 @@ bool checkOneSize(const LogicalDriveRequest& request, CError& errors)
     return false;
 }
 
+/// A cache volume caches one logical drive, and a creation of several pairs only the last of them with it: the others
+/// would cache nothing, and no script could name them again.
+bool checkOneCache(const LogicalDriveRequest& request, CError& errors)
+{
+    if (request.count <= 1)
+        return true;
+    errors.addError(CError::CannotCreateCachingLogicalDrive,
+                    ", When using \"Repeat=\", all caching logical drives but the last would cache no logical drive: "
+                    "give each its own section.");
+    return false;
+}
+
 bool checkNumber(const std::string& number, const LogicalDriveNumbering& numbering, CError& errors)
 {
     if (number.empty())
@@ -156,6 +168,7 @@ std::optional<LogicalDriveRequest> readRequest(const Section& section, const Log
                        return readStatement(*statement, request, errors);
                    });
     isSound &= !request.isCaching || settleWritePolicy(request, errors);
+    isSound &= !request.isCaching || checkOneCache(request, errors);
     isSound &= checkOneSize(request, errors);
     isSound &= checkNumber(request.number, numbering, errors);
     return isSound ? std::optional(std::move(request)) : std::nullopt;
