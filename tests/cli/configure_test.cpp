@@ -1074,6 +1074,22 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
     EXPECT_THAT(dataOn(taking, 1), IsSupersetOf({"first", "second"})) << taken;
 }
 
+/// A controller that its section sets to HBA mode makes no logical drive of the drives that the clearing frees, so
+/// Method= Auto is refused before the clearing with the blank twin's error.
+TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode)
+{
+    const std::string statements = "Action= Configure / Method= Auto / Controller= First / HbaMode= Yes";
+    CommandRunner tool(serverOf({controllerWith(kInUse)}));
+    const Outcome outcome = tool.apply(script(statements), {"-reset"});
+    const Outcome onTwin = CommandRunner(serverOf({controllerWith()})).apply(script(statements));
+
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3009)) << outcome;
+    EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+    EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+    EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+    EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+}
+
 /// What the tree shows before the clearing of what turns on the logical drives is not held against a script: the
 /// settings that the rebuilt controller takes, or only warns of, are applied after the clearing as before, also where
 /// the controller held no logical drive to be offered them by.

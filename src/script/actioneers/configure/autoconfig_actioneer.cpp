@@ -76,16 +76,25 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                     .cachesOnSsd = cachesOnSsd(*controller),
                                     .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                     .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
-        // What the automatic configuration makes of a controller that is to be in HBA mode is left to the run.
         bool setsHbaMode = false;
         return (!clearsOnReset(block) || judgePreparationWhenCleared(block, *m_command, true, setsHbaMode, m_error)) &&
-               judgeSpareActivation(block, m_error) && judgeControllerSettings(block, rebuilt, m_error);
+               judgeSpareActivation(block, m_error) && (!setsHbaMode || refuseInHbaMode()) &&
+               judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
     const bool takes = allBlocks && m_error.errorCount() == earlierErrors;
     if (!takes)
         trial.keep();
     return takes;
+}
+
+/// The automatic configuration refuses a controller in HBA mode before it looks for drives or space, so whatever the
+/// clearing frees.
+bool CAutoconfigActioneer::refuseInHbaMode()
+{
+    const std::string reason = ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
+    kAutoConfigure.reportUnavailable(reasonOrNone(reason), m_error);
+    return false;
 }
 
 bool CAutoconfigActioneer::clearsOnReset(const workPair& pair) const

@@ -17,6 +17,8 @@ private:
     /// Whether the blocks' statements build on the controllers as -reset leaves them; reports as the run would where
     /// not.
     bool checkTakesWhenCleared();
+    /// For a controller that its section sets to HBA mode: reports as the run would, and gives false.
+    bool refuseInHbaMode();
     bool configureController(const workPair& block);
     bool autoConfigureController(const Core::DevicePtr& controller);
     bool autoConfigure(const Core::DevicePtr& controller, bool assignSpares);
