@@ -176,6 +176,13 @@ void writeEncryption(const ScriptWriter& script, const LogicalDrive& drive)
 
 void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& drive)
 {
+    // A logical drive that holds data and one that caches another are built by other statements: where its kind could
+    // not be read, none stands for it.
+    if (!drive.isKindRead()) {
+        script.verbatim({.ini = "\n; Logical Drive Specifications\n"});
+        script.comment("Logical Drive " + drive.m_id + " could not be read");
+        return;
+    }
     const char* keyword = drive.isCaching() ? "CachingLogicalDrive" : "LogicalDrive";
     script.verbatim({.ini = drive.isCaching() ? cachingIniTitle(drive) : dataIniTitle(drive)});
     const ScriptWriter body = script.openSection(keyword, drive.m_id);

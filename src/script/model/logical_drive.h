@@ -11,6 +11,9 @@ struct LogicalDrive {
     /// Whether it is the SSD cache of another logical drive.
     bool isCaching() const;
 
+    /// Whether the read that tells whether it holds data or caches another answered. Without it, neither is known.
+    bool isKindRead() const { return !m_type.empty(); }
+
     /// What its Caching statement says; empty when it has none.
     std::string cachingWord() const;
 
