@@ -117,9 +117,10 @@ std::string sortedDrives(const std::string& list)
 }
 
 /// What a capture tells of the controllers, their arrays and abilities: each controller, each array and logical drive
-/// with its kind, each array's drives and spares, and whether the controller has the SSD bypass path. In both forms, a
-/// fact per line, each but the first of a controller after its name: "controller SLOT 1", "SLOT 1: array A",
-/// "SLOT 1: array C caching", "SLOT 1: C CachingLogicalDrive 3", "SLOT 1: A spares 2I:1:5".
+/// with its kind, each array's drives and spares, each logical drive's controller cache, and whether the controller has
+/// the SSD bypass path. In both forms, a fact per line, each but the first of a controller after its name:
+/// "controller SLOT 1", "SLOT 1: array A", "SLOT 1: array C caching", "SLOT 1: C CachingLogicalDrive 3",
+/// "SLOT 1: A spares 2I:1:5", "SLOT 1: logical drive 1 Caching Enabled".
 std::vector<std::string> factsIn(const std::string& capture)
 {
     static const std::regex controller(R"re(Controller Specifications (.+?) _|^<Controller ID="(.*)">)re");
@@ -128,9 +129,11 @@ std::vector<std::string> factsIn(const std::string& capture)
         R"re(^\s*((?:Caching)?LogicalDrive)= (\d+)|^\s*<((?:Caching)?LogicalDrive) ID="(\d+)")re");
     static const std::regex drives(R"(^\s*Drive= (.*)|^\s*<Drive>(.*)</Drive>)");
     static const std::regex spares(R"(^\s*OnlineSpare= (.*)|^\s*<OnlineSpare>(.*)</OnlineSpare>)");
+    static const std::regex caching(R"(^\s*Caching= (.*)|^\s*<Caching>(.*)</Caching>)");
     std::vector<std::string> facts;
     std::string at;
     std::string label;
+    std::string logical;
     std::istringstream lines(capture);
     for (std::string line; std::getline(lines, line);) {
         std::smatch found;
@@ -146,7 +149,10 @@ std::vector<std::string> factsIn(const std::string& capture)
             label = part(2, 4);
             facts.push_back(at + "array " + label + (found[isIni ? 1 : 3].matched ? " caching" : ""));
         } else if (std::regex_search(line, found, logicalDrive)) {
-            facts.push_back(at + label + " " + part(1, 3) + " " + part(2, 4));
+            logical = part(2, 4);
+            facts.push_back(at + label + " " + part(1, 3) + " " + logical);
+        } else if (std::regex_search(line, found, caching)) {
+            facts.push_back(at + "logical drive " + logical + " Caching " + part(1, 2));
         } else if (std::regex_search(line, found, drives)) {
             facts.push_back(at + label + " drives " + sortedDrives(part(1, 2)));
         } else if (std::regex_search(line, found, spares)) {

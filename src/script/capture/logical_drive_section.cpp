@@ -147,7 +147,10 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
 
     script.statement("Sectors", drive.m_sectors);
     script.statement({.ini = "StripSize", .xml = "StripeSize"}, drive.m_stripeSize);
-    script.statementUnlessEmpty("Caching", drive.cachingWord());
+    if (drive.m_isCachingRead)
+        script.statementUnlessEmpty("Caching", drive.cachingWord());
+    else
+        script.comment("Caching could not be read");
 }
 
 void writeUniqueId(const ScriptWriter& script, const LogicalDrive& drive)

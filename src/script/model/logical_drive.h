@@ -55,6 +55,8 @@ struct LogicalDrive {
     std::string m_stripeTooLarge;
 
     // Acceleration
+    /// Whether its own reads answered, which tell whether its controller cache is on.
+    bool m_isCachingRead = true;
     std::string m_accelerator;
     std::string m_arrayAccelerator; ///< "Enabled" or "Disabled".
     std::string m_cacheBoard;       ///< "True" when the controller has one.
