@@ -78,14 +78,15 @@ void ControllerList::discover()
     for (Controller& controller : m_controllers) {
         const bool leavesGap = leftUnread(controller.m_device, results);
         if (leavesGap && m_options.capture) {
-            controller.forgetWhatAGapHides();
+            controller.forgetWhatAGapHides(results);
             controller.m_arraysUnlisted = leftArraysUnlisted(controller.m_device, results);
         }
         if (leavesGap || (m_options.capture && leftOutOfCapture(controller.m_device, results)))
             m_unreadControllers.push_back(controller.m_device.get());
     }
-    m_isComplete = m_unreadControllers.empty() &&
-                   std::ranges::none_of(results, [this](const auto& result) { return missesControllers(result); });
+    m_missesControllers =
+        std::ranges::any_of(results, [this](const auto& result) { return missesControllers(result); });
+    m_isComplete = m_unreadControllers.empty() && !m_missesControllers;
 }
 
 bool ControllerList::missesControllers(const Core::OperationReturn& result) const
@@ -156,7 +157,7 @@ void ControllerList::write()
     if (!m_file)
         return;
     const CaptureForm form = hasXmlExtension(m_options.fileName) ? CaptureForm::Xml : CaptureForm::Ini;
-    if (!writeAndClose(std::move(m_file), captureText(m_controllers, form)))
+    if (!writeAndClose(std::move(m_file), captureText(m_controllers, form, m_missesControllers)))
         reportFileFailure();
 }
 

@@ -66,5 +66,6 @@ private:
     std::vector<Controller> m_controllers;
     bool m_failed = false;
     bool m_isComplete = true;
+    bool m_missesControllers = false; ///< A controller that did not answer was left out of the list.
     std::vector<const Core::Device*> m_unreadControllers;
 };

@@ -31,7 +31,16 @@ struct Server {
     std::vector<std::string> preparation; ///< Applied in turn, faultless, before the captures.
     const char* controllerChanges = "{}"; ///< Made to the controller that the preparation leaves.
     const char* machineChanges = "{}";    ///< Made to the example's controller before the preparation.
+    bool hasSecondController = false;     ///< A twin of the example's controller in slot 2, kept blank.
 };
+
+/// Two data arrays on the disks and the SSD cache of each of their logical drives: a failed read of one logical drive
+/// leaves the kind of a data array untold, and of one of the caching logical drives.
+const std::string kSsdCaching =
+    kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 200000 / "
+                 "Array= B / Drive= 2I:1:3, 2I:1:4 / LogicalDrive= 2 / RAID= 1 / Size= 200000 / "
+                 "CachingArray= C / Drive= 1I:1:1, 1I:1:2 / CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / "
+                 "RAID= 1 / Size= 20400 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / Size= 20400";
 
 /// Disks alone, on both ports: each port's drives stand in a cage of their own, which the controller reads apart.
 constexpr char kDisksInTwoCages[] = R"({"drives": [
@@ -68,6 +77,9 @@ std::vector<Server> servers()
                        "Size= 200000"},
          "{}",
          kDisksInTwoCages},
+        {"SsdCaching", "blank.json", {kSsdCaching}},
+        // One that does not answer is left out of the capture, which must say that it is.
+        {"TwoControllers", "blank.json", {kTwoVolumes}, "{}", "{}", true},
     };
 }
 
@@ -104,28 +116,49 @@ std::string sortedDrives(const std::string& list)
     return Common::join(drives, ", ");
 }
 
-/// What a capture tells of the controller's arrays and abilities: each array, each array's drives and spares, and
-/// whether the controller has the SSD bypass path. In both forms, a fact per line: "array A", "A spares 2I:1:5".
+/// What a capture tells of the controllers, their arrays and abilities: each controller, each array and logical drive
+/// with its kind, each array's drives and spares, each logical drive's controller cache, and whether the controller has
+/// the SSD bypass path. In both forms, a fact per line, each but the first of a controller after its name:
+/// "controller SLOT 1", "SLOT 1: array A", "SLOT 1: array C caching", "SLOT 1: C CachingLogicalDrive 3",
+/// "SLOT 1: A spares 2I:1:5", "SLOT 1: logical drive 1 Caching Enabled".
 std::vector<std::string> factsIn(const std::string& capture)
 {
-    static const std::regex array(R"re(^\s*(?:Caching)?Array= (\w+)|^\s*<(?:Caching)?Array ID="(\w+)")re");
+    static const std::regex controller(R"re(Controller Specifications (.+?) _|^<Controller ID="(.*)">)re");
+    static const std::regex array(R"re(^\s*(Caching)?Array= (\w+)|^\s*<(Caching)?Array ID="(\w+)")re");
+    static const std::regex logicalDrive(
+        R"re(^\s*((?:Caching)?LogicalDrive)= (\d+)|^\s*<((?:Caching)?LogicalDrive) ID="(\d+)")re");
     static const std::regex drives(R"(^\s*Drive= (.*)|^\s*<Drive>(.*)</Drive>)");
     static const std::regex spares(R"(^\s*OnlineSpare= (.*)|^\s*<OnlineSpare>(.*)</OnlineSpare>)");
+    static const std::regex caching(R"(^\s*Caching= (.*)|^\s*<Caching>(.*)</Caching>)");
     std::vector<std::string> facts;
+    std::string at;
     std::string label;
+    std::string logical;
     std::istringstream lines(capture);
     for (std::string line; std::getline(lines, line);) {
         std::smatch found;
-        const auto value = [&found] { return sortedDrives(found[1].matched ? found[1].str() : found[2].str()); };
-        if (std::regex_search(line, found, array)) {
-            label = found[1].matched ? found[1].str() : found[2].str();
-            facts.push_back("array " + label);
+        // Of the expressions of both forms, the part that matched.
+        const auto part = [&found](int ini, int xml) {
+            return found[ini].matched ? found[ini].str() : found[xml].str();
+        };
+        if (std::regex_search(line, found, controller)) {
+            at = part(1, 2) + ": ";
+            facts.push_back("controller " + part(1, 2));
+        } else if (std::regex_search(line, found, array)) {
+            const bool isIni = found[2].matched;
+            label = part(2, 4);
+            facts.push_back(at + "array " + label + (found[isIni ? 1 : 3].matched ? " caching" : ""));
+        } else if (std::regex_search(line, found, logicalDrive)) {
+            logical = part(2, 4);
+            facts.push_back(at + label + " " + part(1, 3) + " " + logical);
+        } else if (std::regex_search(line, found, caching)) {
+            facts.push_back(at + "logical drive " + logical + " Caching " + part(1, 2));
         } else if (std::regex_search(line, found, drives)) {
-            facts.push_back(label + " drives " + value());
+            facts.push_back(at + label + " drives " + sortedDrives(part(1, 2)));
         } else if (std::regex_search(line, found, spares)) {
-            facts.push_back(label + " spares " + value());
+            facts.push_back(at + label + " spares " + sortedDrives(part(1, 2)));
         } else if (line.find("SSDFendrel") == 2 && line.starts_with("; ")) {
-            facts.push_back(line.substr(2));
+            facts.push_back(at + line.substr(2));
         }
     }
     return facts;
@@ -137,6 +170,11 @@ protected:
     {
         json example = json::parse(Testing::example(server().example));
         example["controllers"][0].merge_patch(json::parse(server().machineChanges));
+        if (server().hasSecondController) {
+            json twin = example["controllers"][0];
+            twin["slot"] = 2;
+            example["controllers"].push_back(twin);
+        }
         m_tool.setMachine(example.dump());
         for (const std::string& preparation : server().preparation) {
             const Outcome prepared = m_tool.apply(script(preparation));
@@ -171,7 +209,7 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
     const std::optional<std::string> state = stateIn(whole);
     const std::vector<std::string> faultlessFacts = factsIn(whole);
     const bool arraysLeftOutForAState = state && std::ranges::none_of(faultlessFacts, [](const std::string& fact) {
-                                            return fact.starts_with("array ");
+                                            return fact.find(": array ") != std::string::npos;
                                         });
 
     for (const LoggedCommand& command : faultless.commands) {
@@ -206,11 +244,25 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
         if (told.size() < faultlessFacts.size() && !captured.empty()) {
             EXPECT_THAT(captured, testing::HasSubstr("could not be read")) << captured;
         }
-        const bool losesAnArray = std::ranges::any_of(faultlessFacts, [&](const std::string& fact) {
-            return fact.starts_with("array ") && std::ranges::find(told, fact) == told.end();
-        });
-        if (losesAnArray && !captured.empty()) {
-            EXPECT_THAT(captured, testing::HasSubstr("its arrays could not be read")) << captured;
+        // A controller, an array or a logical drive that the capture leaves out, it says that it could not read.
+        for (const std::string& fact : faultlessFacts) {
+            if (captured.empty() || std::ranges::find(told, fact) != told.end())
+                continue;
+            const std::vector<std::string> where = Common::split(fact, ": ");
+            const bool isControllerTold =
+                where.size() == 2 && std::ranges::find(told, "controller " + where[0]) != told.end();
+            const std::vector<std::string> words = Common::split(where.back(), " ");
+            if (!isControllerTold) {
+                EXPECT_THAT(captured, testing::HasSubstr("A controller could not be read")) << captured;
+            } else if (words[0] == "array") {
+                EXPECT_THAT(captured,
+                            ContainsRegex("its arrays could not be read|Array " + words[1] + " could not be read"))
+                    << captured;
+            } else if (words[1].ends_with("LogicalDrive")) {
+                EXPECT_THAT(captured, ContainsRegex("its arrays could not be read|Logical Drive " + words[2] +
+                                                    " could not be read"))
+                    << captured;
+            }
         }
     }
 }

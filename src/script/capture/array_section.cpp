@@ -91,10 +91,24 @@ void writeSpares(const ScriptWriter& script, const Array& array)
     script.statement("OnlineSpare", hasSpares ? Common::join(array.m_spareDriveIds, ", ") : "No");
 }
 
+/// Whether an array holds data or caches others decides what a script builds of it, and none builds the other kind
+/// well: where it could not be read, no statement stands for the array.
+void writeUnreadArray(const ScriptWriter& script, const Array& array)
+{
+    script.verbatim({.ini = "\n; Array Specifications\n"});
+    script.comment("Array " + array.m_label + " could not be read");
+    for (const LogicalDrive& drive : array.m_logicalDrives)
+        writeLogicalDriveSection(script, drive);
+}
+
 } // namespace
 
 void writeArraySection(const ScriptWriter& script, const Array& array)
 {
+    if (!array.isKindRead()) {
+        writeUnreadArray(script, array);
+        return;
+    }
     const char* keyword = array.isCaching() ? "CachingArray" : "Array";
     script.verbatim({.ini = array.isCaching() ? "\n; Caching Array Specifications\n" : "\n; Array Specifications\n"});
     const ScriptWriter body = script.openSection(keyword, array.m_label);

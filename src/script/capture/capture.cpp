@@ -34,15 +34,24 @@ const std::string& referenceTo(const Controller& controller, std::span<const Con
                                                                   : controller.m_locationText;
 }
 
+/// Nothing tells the slot of a controller whose identity could not be read, so it stands after those that it does.
+void writeMissedControllers(const ScriptWriter& script)
+{
+    script.verbatim({.ini = "\n"});
+    script.comment("Warning: A controller could not be read, and this capture holds nothing of it.");
+}
+
 } // namespace
 
-std::string captureText(std::span<const Controller> controllers, CaptureForm form)
+std::string captureText(std::span<const Controller> controllers, CaptureForm form, bool missesControllers)
 {
     std::string text;
     const ScriptWriter script(text, form);
     writeHeader(script);
     for (const Controller& controller : controllers)
         writeControllerSection(script, controller, referenceTo(controller, controllers));
+    if (missesControllers)
+        writeMissedControllers(script);
     script.closeSection("Config.document");
     return text;
 }

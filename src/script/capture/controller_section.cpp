@@ -392,7 +392,9 @@ bool leavesArraysOut(const Controller& controller)
 
 bool leavesUnreadOut(const Controller& controller)
 {
-    const auto isUnread = [](const Array& array) { return !array.m_isStateRead; };
+    const auto isUnread = [](const Array& array) {
+        return !array.m_isStateRead || !std::ranges::all_of(array.m_logicalDrives, &LogicalDrive::isKindRead);
+    };
     return leavesArraysOut(controller) ||
            (isConfigurable(controller) &&
             (!controller.m_unreadSettings.empty() || std::ranges::any_of(controller.m_arrays, isUnread)));

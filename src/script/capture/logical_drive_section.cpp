@@ -147,7 +147,10 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
 
     script.statement("Sectors", drive.m_sectors);
     script.statement({.ini = "StripSize", .xml = "StripeSize"}, drive.m_stripeSize);
-    script.statementUnlessEmpty("Caching", drive.cachingWord());
+    if (drive.m_isCachingRead)
+        script.statementUnlessEmpty("Caching", drive.cachingWord());
+    else
+        script.comment("Caching could not be read");
 }
 
 void writeUniqueId(const ScriptWriter& script, const LogicalDrive& drive)
@@ -176,6 +179,13 @@ void writeEncryption(const ScriptWriter& script, const LogicalDrive& drive)
 
 void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& drive)
 {
+    // A logical drive that holds data and one that caches another are built by other statements: where its kind could
+    // not be read, none stands for it.
+    if (!drive.isKindRead()) {
+        script.verbatim({.ini = "\n; Logical Drive Specifications\n"});
+        script.comment("Logical Drive " + drive.m_id + " could not be read");
+        return;
+    }
     const char* keyword = drive.isCaching() ? "CachingLogicalDrive" : "LogicalDrive";
     script.verbatim({.ini = drive.isCaching() ? cachingIniTitle(drive) : dataIniTitle(drive)});
     const ScriptWriter body = script.openSection(keyword, drive.m_id);

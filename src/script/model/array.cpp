@@ -68,7 +68,15 @@ Array::Array(const Core::DevicePtr& device)
 
 bool Array::isCaching() const
 {
-    return m_arrayType == ATTR_VALUE_ARRAY_TYPE_CACHE;
+    // The reading takes an array whose logical drives it could not all tell for one that holds data.
+    if (std::ranges::all_of(m_logicalDrives, &LogicalDrive::isKindRead))
+        return m_arrayType == ATTR_VALUE_ARRAY_TYPE_CACHE;
+    return std::ranges::any_of(m_logicalDrives, &LogicalDrive::isCaching);
+}
+
+bool Array::isKindRead() const
+{
+    return m_logicalDrives.empty() || std::ranges::any_of(m_logicalDrives, &LogicalDrive::isKindRead);
 }
 
 double Array::freeGibibytes() const

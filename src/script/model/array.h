@@ -9,8 +9,12 @@
 struct Array {
     explicit Array(const Core::DevicePtr& device);
 
-    /// Whether its logical drives are the SSD caches of others.
+    /// Whether its logical drives are the SSD caches of others. An array holds logical drives of one kind, so those
+    /// whose kind was read tell it where the others could not be read.
     bool isCaching() const;
+
+    /// Whether any of its logical drives, or its having none, tells its kind.
+    bool isKindRead() const;
 
     double freeGibibytes() const;
 

@@ -8,6 +8,7 @@
 #include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
+#include "script/support/seen_sources.h"
 
 #include <algorithm>
 
@@ -226,12 +227,14 @@ void Controller::numberAsBlankWould()
     }
 }
 
-void Controller::forgetWhatAGapHides()
+void Controller::forgetWhatAGapHides(const Core::ResultList& results)
 {
     for (Array& array : m_arrays) {
         array.m_isStateRead = false;
-        for (LogicalDrive& drive : array.m_logicalDrives)
+        for (LogicalDrive& drive : array.m_logicalDrives) {
             drive.m_numberOnBlank.clear();
+            drive.m_isCachingRead = !leftLogicalDriveUnread(drive.m_device, results);
+        }
     }
 }
 

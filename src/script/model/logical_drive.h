@@ -11,6 +11,9 @@ struct LogicalDrive {
     /// Whether it is the SSD cache of another logical drive.
     bool isCaching() const;
 
+    /// Whether the read that tells whether it holds data or caches another answered. Without it, neither is known.
+    bool isKindRead() const { return !m_type.empty(); }
+
     /// What its Caching statement says; empty when it has none.
     std::string cachingWord() const;
 
@@ -52,6 +55,8 @@ struct LogicalDrive {
     std::string m_stripeTooLarge;
 
     // Acceleration
+    /// Whether its own reads answered, which tell whether its controller cache is on.
+    bool m_isCachingRead = true;
     std::string m_accelerator;
     std::string m_arrayAccelerator; ///< "Enabled" or "Disabled".
     std::string m_cacheBoard;       ///< "True" when the controller has one.

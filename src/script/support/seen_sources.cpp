@@ -76,6 +76,15 @@ bool leftArraysUnlisted(const Core::DevicePtr& controller, const Core::ResultLis
         results, [&](const auto& result) { return failedFor(controller, result, OPERATION_DISCOVER_ARRAYS); });
 }
 
+bool leftLogicalDriveUnread(const Core::DevicePtr& logicalDrive, const Core::ResultList& results)
+{
+    const std::string id = logicalDrive->GetValueFor(ATTR_NAME_UNIQUE_ID);
+    return std::ranges::any_of(results, [&](const Core::OperationReturn& result) {
+        return !result && result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_READ_LOGICAL_DRIVE_INFO) &&
+               result.HasAttributeValue(ATTR_NAME_UNIQUE_ID, id);
+    });
+}
+
 bool isStateRead(const Core::DevicePtr& array)
 {
     // Its status would be taken for a failure, and its zero free space for a full array.

@@ -38,6 +38,10 @@ bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& resul
 /// failed for its ports, or for the enclosures in whose order it lists the drives.
 bool leftOutOfCapture(const Core::DevicePtr& controller, const Core::ResultList& results);
 
+/// Whether the reading failed for the logical drive's own reads, whose parts that did not answer it takes for a cache
+/// that is off, as well as for a configuration that is not there.
+bool leftLogicalDriveUnread(const Core::DevicePtr& logicalDrive, const Core::ResultList& results);
+
 /// Whether the reading failed for the scan that lists the controller's arrays, so that the tree shows none of them,
 /// whatever the controller holds.
 bool leftArraysUnlisted(const Core::DevicePtr& controller, const Core::ResultList& results);
