@@ -4,6 +4,7 @@
 #include "tests/cli/apply_fixture.h"
 
 #include <csignal>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -500,6 +501,24 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
         expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
         EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
         EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
+    }
+}
+
+/// The flash reads its image file before it sends any of it, so a file that holds no image (an empty one, a directory)
+/// fails the flash as a missing one does, once the run has built all: -reset refuses it before it clears, with the
+/// flash's own error.
+TEST(Reset, RefusesBeforeClearingAFirmwareFileThatHoldsNoImage)
+{
+    const std::string blank = serverOf({controllerWith()});
+    for (const bool isDirectory : {false, true}) {
+        SCOPED_TRACE(isDirectory ? "a directory" : "an empty file");
+        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        const std::string image = isDirectory ? tool.path("images") : tool.write("empty.bin", "");
+        if (isDirectory)
+            std::filesystem::create_directory(image);
+        expectRefusedAsOnTheTwin(tool, blank, "Firmware= " + image + " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+                                 3032);
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
     }
 }
 

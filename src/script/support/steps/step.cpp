@@ -214,11 +214,15 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
     }
 
     const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
-    if (!result) {
-        const CError::CommandFailing wording(errors, isFailedCommand(result));
-        record(failed.code, getFailureReasonText(failed.wording, result), errors);
-    }
+    if (!result)
+        reportFailed(result, errors);
     return result.IsSuccess();
+}
+
+void Step::reportFailed(const Core::OperationReturn& result, CError& errors) const
+{
+    const CError::CommandFailing wording(errors, isFailedCommand(result));
+    record(failed.code, getFailureReasonText(failed.wording, result), errors);
 }
 
 void Step::record(CError::errorTypes code, std::string detail, CError& errors) const
