@@ -726,6 +726,17 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
              "FirmwareLock= Lock" + newArray,
          0,
          {}},
+        // A later block finds the encryption as the earlier ones leave it: as it stands where they send nothing, and
+        // set up after a set-up, where turning it off is no first set-up.
+        {configured,
+         configure + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / FirmwareLock= Lock",
+         3051,
+         {}},
+        {factory,
+         configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= MasterKey-01 / Controller= First / " +
+             "Encryption= Disable" + newArray,
+         0,
+         {}},
         // A new master key would orphan the volume that waits for its key, which the clearing removes.
         {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
     };
