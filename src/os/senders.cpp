@@ -10,6 +10,10 @@
 #include "os/transport/scsi_dispatch.h"
 #include "os/transport/zciss.h"
 
+#include "core/process_state.h"
+
+#include <utility>
+
 namespace Core::SysMod {
 namespace {
 
@@ -33,10 +37,39 @@ bool sendBMICCdb(const OpenDevice& controller, SCSIRequest& carrier)
     }
 }
 
+struct Holds {
+    SendHold* innermost = nullptr;
+};
+
 } // namespace
+
+SendHold::SendHold() : m_outer(std::exchange(processState<Holds>().innermost, this)) {}
+
+SendHold::~SendHold()
+{
+    processState<Holds>().innermost = m_outer;
+    if (m_outer && m_heldBack)
+        m_outer->m_heldBack = true;
+}
+
+bool isSendHeld()
+{
+    return processState<Holds>().innermost != nullptr;
+}
+
+/// True, once it has noted the command, where a hold is alive.
+bool holdsBack()
+{
+    SendHold* hold = processState<Holds>().innermost;
+    if (hold)
+        hold->m_heldBack = true;
+    return hold != nullptr;
+}
 
 bool sendBMICCommand(const DeviceDescriptor& controller, BMICRequest& request)
 {
+    if (holdsBack())
+        return false;
     const OpenDevice open(controller);
     traceBmicRequest(request);
 
@@ -58,12 +91,16 @@ bool sendBMICCommand(const DeviceDescriptor& controller, BMICRequest& request)
 
 bool sendSCSICommand(const DeviceDescriptor& device, SCSIRequest& request)
 {
+    if (holdsBack())
+        return false;
     const OpenDevice open(device);
     return sendSCSIRequest(open.node, open.fields, request);
 }
 
 bool sendSMPCommand(const DeviceDescriptor& device, SMPRequest& request)
 {
+    if (holdsBack())
+        return false;
     const OpenDevice open(device);
     request.lowLevelStatus = open.node.lastError();
     if (!open.node.isOpen() || open.fields.route() != Route::Aacraid)
@@ -76,18 +113,24 @@ bool sendSMPCommand(const DeviceDescriptor& device, SMPRequest& request)
 
 bool sendATACommand(const DeviceDescriptor& drive, ATARequest& request)
 {
+    if (holdsBack())
+        return false;
     const OpenDevice open(drive);
     return sendATARequest(open.node, open.fields, request);
 }
 
 bool sendLogicalIO(const DeviceDescriptor& logicalDrive, LogicalIORequest& request)
 {
+    if (holdsBack())
+        return false;
     const OpenDevice open(logicalDrive);
     return transferLogicalBlocks(open.node, open.fields, request);
 }
 
 bool sendCSMICommand(const DeviceDescriptor& drive, bool pause)
 {
+    if (holdsBack())
+        return false;
     const OpenDevice open(drive);
     const std::string& address = open.fields.address;
     if (addressForm(address) != AddressForm::Csmi || addressBody(address).find(':') == std::string_view::npos)
@@ -97,6 +140,8 @@ bool sendCSMICommand(const DeviceDescriptor& drive, bool pause)
 
 bool sendNVMeCommand(const DeviceDescriptor& device, NVMeRequest& request)
 {
+    if (holdsBack())
+        return false;
     const OpenDevice open(device);
     if (!open.node.isOpen())
         return false;
@@ -108,6 +153,8 @@ bool sendNVMeCommand(const DeviceDescriptor& device, NVMeRequest& request)
 
 bool rescanDevice(const DeviceDescriptor& device)
 {
+    if (holdsBack())
+        return false;
     const OpenDevice open(device);
     return open.node.requestRescan(open.fields.route());
 }

@@ -32,4 +32,27 @@ using namespace Interface::SysMod::Command;
 /// Asks the driver to look for new and vanished disks. Only the CISS route can confirm that; false is no failure.
 bool rescanDevice(const DeviceDescriptor& device);
 
+/// While one is alive, nothing reaches a device: every sender above fails at once without opening a node, and the hold
+/// notes that something was to be sent. Answers that the command cache holds are still given. For a judgment that
+/// must send nothing, and that must know whether what it judged rests on a command that was not sent.
+class SendHold {
+public:
+    SendHold();
+    ~SendHold();
+    SendHold(const SendHold&) = delete;
+    SendHold& operator=(const SendHold&) = delete;
+
+    /// Whether a command was held back while this hold was alive.
+    bool heldBack() const { return m_heldBack; }
+
+private:
+    SendHold* m_outer;
+    bool m_heldBack = false;
+
+    friend bool holdsBack();
+};
+
+/// Whether a hold is alive; a write under it leaves the command cache alone, for nothing is written.
+bool isSendHeld();
+
 } // namespace Core::SysMod

@@ -4,6 +4,7 @@
 #include "tests/cli/apply_fixture.h"
 
 #include <csignal>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -482,6 +483,11 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          "Encryption= Disable / HbaMode= Yes / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 3051},
         {"a firmware file that is not there, which the run would report after building all",
          "Firmware= no-such-image.bin / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 3032},
+        // A later block for the controller finds the logical drives that the earlier ones make.
+        {"an HBA mode in a later block, which the logical drives of the earlier ones are in the way of",
+         "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 1 / HbaMode= Yes", 3002},
+        {"a firmware file that is not there, in a later block",
+         "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 1 / Firmware= no-such-image.bin", 3032},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json limited = controllerWith(logicalDrives);
@@ -500,6 +506,24 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
         expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
         EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
         EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
+    }
+}
+
+/// The flash reads its image file before it sends any of it, so a file that holds no image (an empty one, a directory)
+/// fails the flash as a missing one does, once the run has built all: -reset refuses it before it clears, with the
+/// flash's own error.
+TEST(Reset, RefusesBeforeClearingAFirmwareFileThatHoldsNoImage)
+{
+    const std::string blank = serverOf({controllerWith()});
+    for (const bool isDirectory : {false, true}) {
+        SCOPED_TRACE(isDirectory ? "a directory" : "an empty file");
+        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        const std::string image = isDirectory ? tool.path("images") : tool.write("empty.bin", "");
+        if (isDirectory)
+            std::filesystem::create_directory(image);
+        expectRefusedAsOnTheTwin(tool, blank, "Firmware= " + image + " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+                                 3032);
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
     }
 }
 
@@ -1075,19 +1099,53 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
 }
 
 /// A controller that its section sets to HBA mode makes no logical drive of the drives that the clearing frees, so
-/// Method= Auto is refused before the clearing with the blank twin's error.
+/// Method= Auto is refused before the clearing with the blank twin's error. A later controller, which is not cleared,
+/// is judged as it stands: it keeps its logical drives, which are in the way of the HBA mode, and a blank one makes
+/// none once it is set; its flash as the first one's.
 TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode)
 {
-    const std::string statements = "Action= Configure / Method= Auto / Controller= First / HbaMode= Yes";
-    CommandRunner tool(serverOf({controllerWith(kInUse)}));
-    const Outcome outcome = tool.apply(script(statements), {"-reset"});
-    const Outcome onTwin = CommandRunner(serverOf({controllerWith()})).apply(script(statements));
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
+    const struct {
+        const char* name;
+        const char* secondLogicalDrives; // null for a server of one controller
+        std::string statements;
+        std::vector<int> errors;
+    } cases[] = {
+        {"the cleared controller", nullptr, automatic + "HbaMode= Yes", {3009}},
+        {"a later block for the cleared controller, which finds what the automatic configuration has made",
+         nullptr,
+         automatic + "Controller= Slot 1 / HbaMode= Yes",
+         {3002}},
+        {"a later controller that keeps its logical drives",
+         kInUse,
+         automatic + "Controller= Slot 2 / HbaMode= Yes",
+         {3002}},
+        {"a later blank controller", "{}", automatic + "Controller= Slot 2 / HbaMode= Yes", {3009}},
+        {"a later controller's flash of a file that is not there",
+         kInUse,
+         automatic + "Controller= Slot 2 / Firmware= no-such-image.bin",
+         {3031, 3032}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto serverWith = [&](const char* firstLogicalDrives) {
+            std::vector<json> controllers = {controllerWith(firstLogicalDrives)};
+            if (row.secondLogicalDrives) {
+                controllers.push_back(controllerWith(row.secondLogicalDrives));
+                controllers.back()["slot"] = 2;
+            }
+            return serverOf(controllers);
+        };
+        CommandRunner tool(serverWith(kInUse));
+        const Outcome outcome = tool.apply(script(row.statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverWith("{}")).apply(script(row.statements));
 
-    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3009)) << outcome;
-    EXPECT_EQ(outcome.status, onTwin.status) << outcome;
-    EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
-    EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
-    EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+        EXPECT_EQ(outcome.errorCodes(), row.errors) << outcome;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
 }
 
 /// What the tree shows before the clearing of what turns on the logical drives is not held against a script: the

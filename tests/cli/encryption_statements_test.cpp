@@ -726,12 +726,56 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
              "FirmwareLock= Lock" + newArray,
          0,
          {}},
+        // A later block finds the encryption as the earlier ones leave it: as it stands where they send nothing, and
+        // set up after a set-up, where turning it off is no first set-up.
+        {configured,
+         configure + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / FirmwareLock= Lock",
+         3051,
+         {}},
+        {factory,
+         configure + "AcceptEULA= Yes / " + setUp + "EncryptionMasterKey= MasterKey-01 / Controller= First / " +
+             "Encryption= Disable" + newArray,
+         0,
+         {}},
         // A new master key would orphan the volume that waits for its key, which the clearing removes.
         {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
     };
     for (const auto& [server, statements, error, sent] : cases) {
         SCOPED_TRACE(statements);
         expectResetAsOnTheTwin(server, statements, error, sent);
+    }
+}
+
+/// The commands of a run up to its first write, without their numbers.
+std::vector<std::string> beforeTheFirstWrite(const Outcome& outcome)
+{
+    std::vector<std::string> lines;
+    for (const LoggedCommand& command : outcome.commands) {
+        if (command.isWrite)
+            break;
+        lines.push_back(command.line.substr(command.line.find(' ') + 1));
+    }
+    return lines;
+}
+
+/// -reset judges the block before it clears without asking the controller more than the run asks there: where the
+/// rule of a statement would read the controller (the rights of a role where nobody is logged in), the statement is
+/// left to the run, and the commands before the clearing are those of the same script without it.
+TEST(EncryptionStatements, ResetAsksNothingBeforeClearingThatTheRunDoesNotAskThere)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string newArray = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    for (const std::string& statement :
+         {"EncryptionUserPasswordSet= Us3r!passw1 / "s,
+          "EncryptionUserPasswordSet= Us3r!passw1 / EncryptionLocalKeyCacheEnable= Yes / "s}) {
+        SCOPED_TRACE(statement);
+        CommandRunner without(factoryServer());
+        const Outcome plain = without.apply(script(configure + newArray), {"-reset"});
+        ASSERT_TRUE(plain.isClean()) << plain;
+        CommandRunner tool(factoryServer());
+        const Outcome outcome = tool.apply(script(configure + statement + newArray), {"-reset"});
+        EXPECT_EQ(beforeTheFirstWrite(outcome), beforeTheFirstWrite(plain));
+        EXPECT_FALSE(outcome.writes().empty()) << outcome;
     }
 }
 

@@ -90,7 +90,8 @@ template <typename Protocol, typename Request>
 bool sendThroughCache(const DeviceDescriptor& device, Request& request, bool bypass, bool noUpdate)
 {
     if (request.direction != Direction::In) {
-        invalidateDeviceCache(device);
+        if (!isSendHeld())
+            invalidateDeviceCache(device);
         return Protocol::send(device, request);
     }
     if (!bypass && replay<Protocol>(device, request))

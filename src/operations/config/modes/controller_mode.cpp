@@ -49,10 +49,18 @@ Core::FilterReturn checkNotEncrypting(bool isEncrypting)
                                       "Encryption is enabled on the controller", "Disable Encryption");
 }
 
+bool showsLogicalDrives(const Core::Device& controller)
+{
+    return Schema::shownLogicalDrives(controller).value_or(0) != 0;
+}
+
 Core::FilterReturn checkHasNoLogicalDrives(const Core::Device& controller)
 {
-    // Only the logical drives that the controller shows are in the way: one in HBA mode shows none.
-    const bool hasNone = Schema::shownLogicalDrives(controller).value_or(0) == 0;
+    return checkHasNoLogicalDrives(!showsLogicalDrives(controller));
+}
+
+Core::FilterReturn checkHasNoLogicalDrives(bool hasNone)
+{
     return Core::available().require(hasNone, ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES,
                                      "There are existing logical volumes on the controller",
                                      "Delete all arrays and volumes prior to switching to HBA mode");

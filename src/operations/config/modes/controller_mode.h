@@ -11,6 +11,9 @@ Core::FilterReturn checkFirmwareHasHbaMode(const Core::Device& controller);
 Core::FilterReturn checkNotEncrypting(const Core::Device& controller);
 Core::FilterReturn checkNotEncrypting(bool isEncrypting);
 Core::FilterReturn checkHasNoLogicalDrives(const Core::Device& controller);
+Core::FilterReturn checkHasNoLogicalDrives(bool hasNone);
+/// Only the logical drives that the controller shows are in the way of a mode change: one in HBA mode shows none.
+bool showsLogicalDrives(const Core::Device& controller);
 
 /// An operation's words for the two modes.
 struct ControllerModeArgument {

@@ -14,19 +14,20 @@ constexpr ControllerModeArgument kMode{ATTR_NAME_HBA_MODE, ATTR_VALUE_HBA_MODE_E
 
 Core::FilterReturn WriteSetHBAMode::availability(Schema::ArrayController& controller) const
 {
-    return judgeControllerWithoutLogicalDrives(controller, controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED))
-        .require(checkHasNoLogicalDrives(controller));
+    return judgeController(controller, controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
+                           showsLogicalDrives(controller));
 }
 
-Core::FilterReturn WriteSetHBAMode::judgeControllerWithoutLogicalDrives(Schema::ArrayController& controller,
-                                                                        bool isEncrypting)
+Core::FilterReturn WriteSetHBAMode::judgeController(Schema::ArrayController& controller, bool isEncrypting,
+                                                    bool holdsLogicalDrives)
 {
     return Core::available()
         .refuseIf(controller.IsAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED),
                   ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED, "The controller is reporting it supports Mixed mode\n",
                   "Use the WriteSetPortMode operation.")
         .require(checkFirmwareHasHbaMode(controller))
-        .require(checkNotEncrypting(isEncrypting));
+        .require(checkNotEncrypting(isEncrypting))
+        .require(checkHasNoLogicalDrives(!holdsLogicalDrives));
 }
 
 void WriteSetHBAMode::describeArguments(Schema::ArrayController& controller, Core::Capability& root)

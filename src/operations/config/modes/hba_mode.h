@@ -11,10 +11,10 @@ class WriteSetHBAMode final
     : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_SET_HBA_MODE, Schema::ArrayController> {
 public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
-    /// Its availability once the controller holds no logical drive, as the clearing of its configuration leaves it, and
-    /// encrypts or not.
-    static Core::FilterReturn judgeControllerWithoutLogicalDrives(Schema::ArrayController& controller,
-                                                                  bool isEncrypting);
+    /// Its availability once the controller encrypts or not, and holds logical drives or not: after the clearing of
+    /// its configuration, say, or once a script has made some.
+    static Core::FilterReturn judgeController(Schema::ArrayController& controller, bool isEncrypting,
+                                              bool holdsLogicalDrives);
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 };

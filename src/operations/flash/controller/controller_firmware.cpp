@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t kSegmentSize = 16384;
 constexpr std::size_t kMaxSegments = 0xFFFF;
+constexpr std::size_t kMaxImageBytes = kMaxSegments * kSegmentSize;
 
 constexpr std::uint32_t kFlashWithWemba = 2;
 constexpr std::uint32_t kPlainFlashTimeoutSeconds = 60;
@@ -46,6 +47,12 @@ Core::FilterReturn WriteFlashArrayControllerFirmware::judgeController(const Sche
                                       ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_FW_LOCKED);
 }
 
+Core::OperationReturn WriteFlashArrayControllerFirmware::judgeImageFile(const std::string& fileName)
+{
+    Common::Bytes image;
+    return readFirmwareImage(fileName, kMaxImageBytes, image);
+}
+
 void WriteFlashArrayControllerFirmware::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
 {
     describeImageFile(root);
@@ -59,7 +66,7 @@ void WriteFlashArrayControllerFirmware::describeArguments(Schema::ArrayControlle
 Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayController& controller)
 {
     FirmwareImage image;
-    Core::OperationReturn result = image.load(*this, kMaxSegments * kSegmentSize);
+    Core::OperationReturn result = image.load(*this, kMaxImageBytes);
     if (!result || image.bytes().empty())
         return result;
 

@@ -15,6 +15,9 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     /// Its availability, which the tree judges whether or not the controller lists the operation yet.
     static Core::FilterReturn judgeController(const Schema::ArrayController& controller);
+    /// Whether the file holds an image that the flash takes, as it reads the file before it sends anything: the
+    /// failure that the flash would return, or a success. The file is only read.
+    static Core::OperationReturn judgeImageFile(const std::string& fileName);
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 

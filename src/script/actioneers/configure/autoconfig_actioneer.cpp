@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/config/cache/accelerator_map.h"
 #include "operations/config/cache/cache_roles.h"
+#include "operations/config/modes/controller_mode.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/controller/preparation.h"
@@ -15,6 +16,7 @@
 #include "script/support/device_attributes.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 using namespace Interface::Vocabulary;
@@ -65,6 +67,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
 {
     CError::Trial trial(m_error);
     const std::size_t earlierErrors = m_error.errorCount();
+    std::map<const Controller*, PreparationSoFar> prepared;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         const Core::DevicePtr& controller = block.device();
         const bool gains = !clearsOnReset(block) && offersAutoConfigure(*controller);
@@ -76,8 +79,14 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                     .cachesOnSsd = cachesOnSsd(*controller),
                                     .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                     .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
+        // A controller that is not cleared keeps its logical drives, and a later block finds those that the
+        // automatic configuration has made.
+        PreparationSoFar& soFar = prepared[block.controller];
+        soFar.isCleared = clearsOnReset(block);
+        soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
+                                                      : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
         bool setsHbaMode = false;
-        return (!clearsOnReset(block) || judgePreparationWhenCleared(block, *m_command, true, setsHbaMode, m_error)) &&
+        return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
                judgeSpareActivation(block, m_error) && (!setsHbaMode || refuseInHbaMode()) &&
                judgeControllerSettings(block, rebuilt, m_error);
     });

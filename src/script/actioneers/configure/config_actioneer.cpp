@@ -148,10 +148,12 @@ bool CConfigActioneer::checkBuildsWhenCleared()
     CError::Trial trial(m_error);
     const std::size_t earlierErrors = m_error.errorCount();
     std::map<const Controller*, ClearedController> cleared;
+    std::map<const Controller*, PreparationSoFar> prepared;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
         // A later block for the same controller builds on what the earlier ones have made.
-        return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second, block);
+        return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second,
+                             prepared[block.controller], block);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
     const bool builds = allBlocks && m_error.errorCount() == earlierErrors;
@@ -163,17 +165,15 @@ bool CConfigActioneer::checkBuildsWhenCleared()
     return builds;
 }
 
-bool CConfigActioneer::checkBuildsOn(ClearedController& controller, const workPair& block)
+bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationSoFar& prepared, const workPair& block)
 {
-    // A later block finds the logical drives of the earlier ones, which the view does not tell apart, so its own
-    // preparation is left to the run.
-    if (!controller.rebuilt().hasLogicalDrives) {
-        bool setsHbaMode = false;
-        const bool isFirstBlock = &block == &*std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-        if (!judgePreparationWhenCleared(block, *m_command, isFirstBlock, setsHbaMode, m_error))
-            return false;
+    // A later block finds the logical drives of the earlier ones.
+    prepared.holdsLogicalDrives = controller.rebuilt().hasLogicalDrives;
+    bool setsHbaMode = false;
+    if (!judgePreparationWhenCleared(block, *m_command, prepared, setsHbaMode, m_error))
+        return false;
+    if (block.has(HBA_MODE))
         controller.setHbaModeNext(setsHbaMode);
-    }
     controller.setPlaintextState(plaintextStateAfter(block, controller.plaintextState()));
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.
     if (!judgeSpareActivation(block, m_error))

@@ -7,6 +7,7 @@
 #include <vector>
 
 class ClearedController;
+struct PreparationSoFar;
 struct CheckedSection;
 
 /// Action= Configure with Method= Custom: builds the arrays and logical drives that the script describes, in its
@@ -20,7 +21,7 @@ public:
 private:
     /// Whether every block builds on its controller as -reset leaves it; reports as the configure would where not.
     bool checkBuildsWhenCleared();
-    bool checkBuildsOn(ClearedController& controller, const workPair& block);
+    bool checkBuildsOn(ClearedController& controller, PreparationSoFar& prepared, const workPair& block);
     bool checkArrayBuildsOn(ClearedController& controller, const workPair& block, const Section& section);
     bool refuseInHbaMode(const ClearedController& controller, std::size_t array, const Section& section);
     bool checkCachingOn(const ClearedController& controller, CheckedSection& section);

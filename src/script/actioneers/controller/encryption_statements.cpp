@@ -40,10 +40,10 @@ public:
 
     bool apply();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
-    bool judgeWithoutLogicalDrives();
+    bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
     /// Rehearses apply on the controller as it stands, up to the first statement that would be sent: what comes before
-    /// holds for the controller once it is cleared.
-    bool rehearse();
+    /// holds for the controller once it is cleared. `sendsNothing` says that none would be.
+    bool rehearse(bool& sendsNothing);
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -253,15 +253,15 @@ bool EncryptionStatements::send(const KeyCommand& command)
                                       m_errors, reporter(command));
 }
 
-bool EncryptionStatements::judgeWithoutLogicalDrives()
+bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFar)
 {
     // A first set-up that lacks a value fails before anything is sent.
-    const bool setsUp = !(m_isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) && !m_block.has(ENCRYPTION_ONE_BUTTON) &&
-                        m_block.has(ENCRYPTION);
+    const bool setsUp = soFar.isSetUp && !(*soFar.isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) &&
+                        !m_block.has(ENCRYPTION_ONE_BUTTON) && m_block.has(ENCRYPTION);
     if (setsUp && !checkInitialSettings(initialSettings()))
         return false;
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
-    if (!controller)
+    if (!controller || soFar.holdsLogicalDrives)
         return true;
     if (m_block.has(ENCRYPTION_REKEY_CONTROLLER)) {
         const Core::FilterReturn judged =
@@ -278,11 +278,12 @@ bool EncryptionStatements::judgeWithoutLogicalDrives()
                kImport.argument, statement->m_text, statement, reporter(kImport));
 }
 
-bool EncryptionStatements::rehearse()
+bool EncryptionStatements::rehearse(bool& sendsNothing)
 {
     const std::size_t earlierErrors = m_errors.errorCount();
     Rehearsal rehearsal(&Operations::isRefusedForControllerState);
     (void)apply(); // what it reports says whether it fails
+    sendsNothing = !rehearsal.isOver();
     return m_errors.errorCount() == earlierErrors;
 }
 
@@ -315,15 +316,26 @@ bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLogged
     return EncryptionStatements(block, isSetUp, isLoggedIn, errors).apply() && errors.errorCount() == earlierErrors;
 }
 
-bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, bool isFirstBlock, CError& errors)
+bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
 {
     if (!block.has(CONTROLLER))
         return true;
     const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
     // The acceptance that the block gives, as the run takes it before the step.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
-    return (!isFirstBlock || EncryptionStatements(block, isSetUp, isLoggedIn, errors).rehearse()) &&
-           EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives();
+    bool sendsNothing = false;
+    if (soFar.isAsItStands && !EncryptionStatements(block, isSetUp, isLoggedIn, errors).rehearse(sendsNothing))
+        return false;
+    if (!EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
+        return false;
+
+    // A step that fails ends the run, so a later block finds what this one has set up or taken back.
+    soFar.isAsItStands &= sendsNothing;
+    if (block.has(ENCRYPTION_ONE_BUTTON) || block.has(ENCRYPTION))
+        soFar.isSetUp = true;
+    else if (block.has(ENCRYPTION_ZEROIZE))
+        soFar.isSetUp = false;
+    return true;
 }
 
 bool logIn(const Section& block, CError& errors)

@@ -2,6 +2,8 @@
 
 #include "script/actioneers/sections.h"
 
+#include <optional>
+
 /// Carries out the encryption statements of a controller block, in a fixed order: return to the factory state, first
 /// set-up, login, passwords, modes, keys. `isSetUp` says whether the controller has a crypto officer; without one the
 /// statements that change a set-up are passed over.
@@ -14,16 +16,26 @@
 /// one that the controller does not take.
 [[nodiscard]] bool logIn(const Section& block, CError& errors);
 
-/// Judges the block's encryption step as it would find the controller once -reset has cleared it; reports as the step
-/// would, and sends nothing. The clearing leaves the controller's encryption state as the tree shows it, so the
+/// What the blocks for a controller before one leave of its encryption, as the trial of -reset follows them.
+struct EncryptionSoFar {
+    /// As the tree shows it: no earlier block's encryption step sends anything.
+    bool isAsItStands = true;
+    /// Whether the controller has a crypto officer; nothing where the earlier blocks do not tell.
+    std::optional<bool> isSetUp;
+    /// Whether earlier blocks make logical drives, which a rekey and a master key import may act on.
+    bool holdsLogicalDrives = false;
+};
+
+/// Judges the block's encryption step as it would find the controller once -reset has cleared it and the blocks before
+/// have run, as `soFar` tells, and takes the block into `soFar`; reports as the step would, and sends nothing. The
+/// clearing leaves the controller's encryption state as the tree shows it, so while no block has changed it the
 /// statements are judged by the tree in the step's order, with its own checks, up to the first that would be sent:
 /// from there what each finds turns on what the earlier ones did, and the rest is left to the run. Refusals that turn
 /// on the logical drives, the return to the factory state and an express set-up that encodes are also left to the
 /// run.
 /// Then the statements that act on the controller's logical drives, a rekey and a master key import: a controller
-/// without any refuses both; and before them a first set-up that lacks a value. The other statements before them are
-/// taken to succeed. `isLoggedIn` says that the block's login has been made already; `isFirstBlock`, that no earlier
-/// block acts on the controller: after one, its encryption state is not known, and only the latter are judged.
-/// False where the step would fail.
-[[nodiscard]] bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, bool isFirstBlock,
+/// without any refuses both, and where earlier blocks make some they are left to the run; and before them a first
+/// set-up that lacks a value, where it is known to be one. The other statements before them are taken to succeed.
+/// `isLoggedIn` says that the block's login has been made already. False where the step would fail.
+[[nodiscard]] bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar,
                                                        CError& errors);

@@ -49,17 +49,26 @@ std::optional<std::string> findImageFile(const CommandType& statement, CError& e
 bool judgeFirmwareFlash(const Core::DevicePtr& controller, const CommandType& statement, bool mayBeUnlocked,
                         CError& errors)
 {
-    if (!findImageFile(statement, errors))
+    using Operations::WriteFlashArrayControllerFirmware;
+    const std::optional<std::string> fileName = findImageFile(statement, errors);
+    if (!fileName)
         return false;
     const auto* device = dynamic_cast<const Schema::ArrayController*>(controller.get());
-    if (mayBeUnlocked || !device)
+    if (!device)
         return true;
-    const Core::FilterReturn judged = Operations::WriteFlashArrayControllerFirmware::judgeController(*device);
-    if (judged)
-        return true;
-    const std::string reason = judged.GetUnavailableReason();
-    kFlash.reportUnavailable(reasonOrNone(reason), errors);
-    return false;
+    if (!mayBeUnlocked) {
+        const Core::FilterReturn judged = WriteFlashArrayControllerFirmware::judgeController(*device);
+        if (!judged) {
+            const std::string reason = judged.GetUnavailableReason();
+            kFlash.reportUnavailable(reasonOrNone(reason), errors);
+            return false;
+        }
+    }
+    // Once the controller takes the flash, the flash reads the image before it sends any of it.
+    const Core::OperationReturn image = WriteFlashArrayControllerFirmware::judgeImageFile(*fileName);
+    if (!image)
+        kFlash.reportFailed(image, errors);
+    return image.IsSuccess();
 }
 
 bool flashFirmware(const Core::DevicePtr& controller, const CommandType& statement, CError& errors)

@@ -15,6 +15,8 @@
 #include "script/support/steps/setting_steps.h"
 #include "script/support/steps/step.h"
 
+#include <utility>
+
 using namespace Interface::Vocabulary;
 
 namespace {
@@ -123,35 +125,48 @@ bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn
         return resetConfiguration(block.device(), errors);
     // What the login lets the block do is judged once it is made, as the run would find it after the clearing.
     warnOfRekey(block, script, errors);
-    return logIn(block, errors) && judgeEncryptionWithoutLogicalDrives(block, true, true, errors) &&
+    EncryptionSoFar cleared = {.isSetUp =
+                                   block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
+    return logIn(block, errors) && judgeEncryptionWithoutLogicalDrives(block, true, cleared, errors) &&
            resetConfiguration(block.device(), errors);
 }
 
-bool judgePreparationWhenCleared(const Section& block, const Command& script, bool isFirstBlock, bool& setsHbaMode,
-                                 CError& errors)
+bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,
+                                 bool& setsHbaMode, CError& errors)
 {
     setsHbaMode = false;
     if (!block.has(CONTROLLER))
         return true;
-    // The login that resetForBlock makes first comes before what it lets the block do, and so it judges that itself.
-    if (!logsInBeforeClearing(block)) {
+    const bool isFirstBlock = std::exchange(soFar.isFirstBlock, false);
+    if (isFirstBlock) {
+        soFar.encryption.isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+        soFar.isEncrypting = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
+    }
+    soFar.encryption.holdsLogicalDrives = soFar.holdsLogicalDrives;
+    // A controller that is not cleared keeps its logical drives, on which its encryption statements may turn, and they
+    // are left to the run. The login that resetForBlock makes first comes before what it lets the block do, and so it
+    // judges that itself. Either way what the block leaves of the encryption is not known here.
+    if (!soFar.isCleared || (isFirstBlock && logsInBeforeClearing(block))) {
+        soFar.encryption.isAsItStands = false;
+    } else {
         warnOfRekey(block, script, errors);
-        if (!judgeEncryptionWithoutLogicalDrives(block, false, isFirstBlock, errors))
+        if (!judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors))
             return false;
     }
 
     // Both judge the encryption state, which the block's own encryption statements may change before them. The run
     // reports their failures and goes on, and so does the trial, whose errors refuse the -reset all the same.
     auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
-    const std::optional<bool> isEncrypting =
-        encryptsAfter(block, block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED));
+    soFar.isEncrypting = soFar.isEncrypting ? encryptsAfter(block, *soFar.isEncrypting) : std::nullopt;
+    const std::optional<bool>& isEncrypting = soFar.isEncrypting;
     if (const CommandType* hbaMode = block.findStatement(HBA_MODE); hbaMode && controller && isEncrypting) {
-        setsHbaMode =
-            judgeHbaMode(Operations::WriteSetHBAMode::judgeControllerWithoutLogicalDrives(*controller, *isEncrypting),
-                         errors) &&
-            hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
+        setsHbaMode = judgeHbaMode(Operations::WriteSetHBAMode::judgeController(*controller, *isEncrypting,
+                                                                                soFar.holdsLogicalDrives),
+                                   errors) &&
+                      hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
     }
-    const bool mayBeUnlocked = block.has(FIRMWARE_LOCK) || !isEncrypting.has_value();
+    soFar.locksFirmware |= block.has(FIRMWARE_LOCK);
+    const bool mayBeUnlocked = soFar.locksFirmware || !isEncrypting.has_value();
     if (const CommandType* firmware = block.findStatement(FLASH_FIRMWARE))
         (void)judgeFirmwareFlash(block.device(), *firmware, mayBeUnlocked, errors); // reported, and goes on
     return true;

@@ -2,6 +2,7 @@
 
 // The controller statements that must take effect before any array is touched.
 
+#include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/sections.h"
 
 #include <optional>
@@ -27,17 +28,31 @@ std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting);
 /// Whether resetForBlock makes the block's login before it clears.
 bool logsInBeforeClearing(const Section& block);
 
-/// Judges the block's preparation step as it would find the controller once -reset has cleared it, of what the tree
-/// tells before the clearing, and reports what the step would report; nothing is sent. Judged are the encryption
-/// statements that need logical drives (where the block's login is not made before the clearing, for resetForBlock
-/// then judges them after it), and the HBA mode and the firmware flash, whose failures the run goes on after but which
-/// leave the script undone. What the block's encryption statements change of what these turn on is judged as they
-/// leave it; where that cannot be told, the HBA mode is left to the run and the flash is judged by its file alone.
-/// The other encryption statements are judged as the controller stands where `isFirstBlock` says that no earlier block
-/// acts on it. `setsHbaMode` says that the controller will be in HBA mode from the step on. The HBA mode and the flash
-/// are reported as the run reports them, and the trial goes on after them as the run does; false where the step would
-/// end the run.
-[[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, bool isFirstBlock,
+/// What the blocks for a controller before one leave of it, as the trial of -reset follows them. A block that no
+/// earlier one precedes takes the rest from the tree.
+struct PreparationSoFar {
+    /// Whether -reset clears the controller; one that it does not clear keeps what it holds.
+    bool isCleared = true;
+    /// Whether it holds logical drives: those that it keeps, or that earlier blocks make. Set for each block.
+    bool holdsLogicalDrives = false;
+    bool isFirstBlock = true;
+    EncryptionSoFar encryption;
+    /// Whether the controller encrypts; nothing where the blocks do not tell.
+    std::optional<bool> isEncrypting;
+    /// Whether a block has locked or unlocked the firmware.
+    bool locksFirmware = false;
+};
+
+/// Judges the block's preparation step as it would find the controller once -reset has cleared it (where it does) and
+/// the blocks before have run, of what the tree and `soFar` tell, takes the block into `soFar`, and reports what the
+/// step would report; nothing is sent. Judged are, on a cleared controller, the encryption statements (where the
+/// first block's login is not made before the clearing, for resetForBlock then judges them after it), and on any the
+/// HBA mode and the firmware flash, whose failures the run goes on after but which leave the script undone. What the
+/// blocks' encryption statements change of what these turn on is judged as they leave it; where that cannot be told,
+/// the HBA mode is left to the run and the flash is judged by its file alone. `setsHbaMode` says that the controller
+/// will be in HBA mode from the step on. The HBA mode and the flash are reported as the run reports them, and the trial
+/// goes on after them as the run does; false where the step would end the run.
+[[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,
                                                bool& setsHbaMode, CError& errors);
 
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.

@@ -5,6 +5,7 @@
 #include "core/operation.h"
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
+#include "os/senders.h"
 #include "script/language/statement.h"
 #include "script/support/controller_settings.h"
 #include "script/support/seen_sources.h"
@@ -97,14 +98,19 @@ struct ActiveRehearsal {
 };
 
 /// What the tree says of the operation where it lists it, for the operation's own rule may ask the controller; else
-/// that rule.
-Core::FilterReturn verdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
+/// that rule, where it can tell without sending: the trial sends nothing that the run would not send at this point, so
+/// a rule that would ask the controller is held back and its answer is not known.
+std::optional<Core::FilterReturn> verdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
 {
     if (device->HasOperation(prototype.name()))
         return Core::available();
     if (const auto refusal = device->GetUnavailableOperation(prototype.name()))
         return Core::unavailable(refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON));
-    return prototype.availability(*device);
+    const Core::SysMod::SendHold hold;
+    Core::FilterReturn judged = prototype.availability(*device);
+    if (hold.heldBack())
+        return std::nullopt;
+    return judged;
 }
 
 } // namespace
@@ -131,8 +137,8 @@ std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device
         end();
         return std::nullopt;
     }
-    Core::FilterReturn judged = verdictOf(device, *prototype);
-    if (!judged && !m_holds(judged.GetUnavailableReason())) {
+    std::optional<Core::FilterReturn> judged = verdictOf(device, *prototype);
+    if (!judged || (!*judged && !m_holds(judged->GetUnavailableReason()))) {
         end();
         return std::nullopt;
     }
@@ -208,11 +214,15 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
     }
 
     const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
-    if (!result) {
-        const CError::CommandFailing wording(errors, isFailedCommand(result));
-        record(failed.code, getFailureReasonText(failed.wording, result), errors);
-    }
+    if (!result)
+        reportFailed(result, errors);
     return result.IsSuccess();
+}
+
+void Step::reportFailed(const Core::OperationReturn& result, CError& errors) const
+{
+    const CError::CommandFailing wording(errors, isFailedCommand(result));
+    record(failed.code, getFailureReasonText(failed.wording, result), errors);
 }
 
 void Step::record(CError::errorTypes code, std::string detail, CError& errors) const

@@ -74,6 +74,9 @@ struct Step {
     /// device lists no reason.
     void reportUnavailable(const std::string* reason, CError& errors) const;
 
+    /// Reports the operation's failure `result`, as run reports it.
+    void reportFailed(const Core::OperationReturn& result, CError& errors) const;
+
     /// Performs the operation if it is available. False after exactly one report.
     [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const;
 
