@@ -982,6 +982,13 @@ TEST(Reset, RefusesBeforeClearingSettingsThatTheControllerCannotTake)
          "PredictiveSpareActivation= Enable", 3107},
         {"a boot volume where the controller sets none", R"({"features": {"bootVolume": false}})",
          "BootVolumePrimary= 1", 3002},
+        // The warnings of the modes that the controller lacks stand before the error, as on the twin.
+        {"modes that the controller lacks, then a share that it refuses",
+         R"({"features": {"rightPhys": false, "powerModes": false}})",
+         "RightPhys= Enable / PowerMode= MinPower / ReadCache= 33", 3000},
+        {"a spare activation mode and modes that the controller lacks",
+         R"({"features": {"laterFlags": false, "rightPhys": false, "powerModes": false}})",
+         "PredictiveSpareActivation= Enable / RightPhys= Enable / PowerMode= MinPower", 3107},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

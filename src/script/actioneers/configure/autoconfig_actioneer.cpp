@@ -87,7 +87,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
         bool setsHbaMode = false;
         return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
-               judgeSpareActivation(block, m_error) && (!setsHbaMode || refuseInHbaMode()) &&
+               judgeModesWhenCleared(block, m_error) && (!setsHbaMode || refuseInHbaMode()) &&
                judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
