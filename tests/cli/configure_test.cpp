@@ -1103,6 +1103,23 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
     EXPECT_EQ(taken.status, 0) << taken;
     EXPECT_THAT(dataOn(taking, 0), Not(Contains("first"))) << taken;
     EXPECT_THAT(dataOn(taking, 1), IsSupersetOf({"first", "second"})) << taken;
+
+    // A later block of the controller that is cleared finds it as the automatic configuration has rebuilt it, without
+    // the SSD caching that it held, which would keep the cache from being shared.
+    CommandRunner cached(serverOf({mixedController()}));
+    ASSERT_TRUE(cached
+                    .apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / CachingArray= B / "
+                                               "Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 2 / "
+                                               "CachedLogicalDrive= 1 / RAID= 1"))
+                    .isClean());
+    const std::string sameController =
+        "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 1 / WriteCache= 50";
+    const Outcome rebuilt = cached.apply(script(sameController), {"-reset"});
+    const Outcome rebuiltOnTwin = CommandRunner(serverOf({mixedController()})).apply(script(sameController));
+    EXPECT_TRUE(rebuiltOnTwin.isClean()) << rebuiltOnTwin;
+    EXPECT_EQ(rebuilt.status, rebuiltOnTwin.status) << rebuilt;
+    EXPECT_EQ(rebuilt.errors, rebuiltOnTwin.errors);
+    EXPECT_TRUE(shows(cached.capture(), "ReadCache= 50 / WriteCache= 50")) << cached.capture();
 }
 
 /// A controller that its section sets to HBA mode makes no logical drive of the drives that the clearing frees, so
