@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/info/drive/read_physical_drive_info.h"
 #include "schema/array/array.h"
 #include "script/model/drive_listings.h"
 #include "script/model/field.h"
@@ -27,12 +28,13 @@ constexpr Field<Array> kFields[] = {
     {&Array::m_accelerationMode, ATTR_NAME_ACCELERATION_MODE},
 };
 
-/// A drive whose interface was not read, as one that is gone, is of no kind.
+/// A drive that was not identified, as one that is gone or did not answer, is of no kind.
 bool mixesInterfaces(const Core::DeviceList& drives)
 {
     std::set<std::string> interfaces;
     for (const Core::DevicePtr& drive : drives) {
-        if (std::string interface = drive->GetValueFor(ATTR_NAME_INTERFACE); !interface.empty())
+        if (std::string interface = drive->GetValueFor(ATTR_NAME_INTERFACE);
+            Operations::isIdentified(*drive) && !interface.empty())
             interfaces.insert(std::move(interface));
     }
     return interfaces.size() > 1;
