@@ -77,11 +77,14 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
         // An apply of the capture fails at the first logical drive that a blank controller makes otherwise.
         bool isNumberingReported = false;
         for (const Array& array : controller.m_arrays) {
+            const auto reportArray = [&](const std::string& why) {
+                errors.addError(CError::CommandFailed, ", " + why + ", and no script builds it again. Controller: " +
+                                                           controller.m_locationText + ", Array: " + array.m_label);
+            };
             if (!array.m_hasOneDriveSet)
-                errors.addError(CError::CommandFailed,
-                                ", the logical drives of an array stand on different drives, and no script builds it "
-                                "again. Controller: " +
-                                    controller.m_locationText + ", Array: " + array.m_label);
+                reportArray("the logical drives of an array stand on different drives");
+            if (array.m_mixesInterfaces)
+                reportArray("the drives of an array are of more than one kind");
             for (const LogicalDrive& drive : array.m_logicalDrives) {
                 if (drive.isCachingNone())
                     errors.addError(CError::CommandFailed,

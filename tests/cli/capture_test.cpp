@@ -813,6 +813,37 @@ TEST_F(Capture, ALogicalDriveSmallerThanAnyThatAScriptMakesIsAStateThatNoScriptB
     }
 }
 
+// An array of drives of more than one kind, as other software may leave one, is no state that a script builds: a drive
+// list takes drives of one kind only. The capture says so at it and ends with an error.
+TEST_F(Capture, AnArrayOfDrivesOfMoreThanOneKindIsAStateThatNoScriptBuilds)
+{
+    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})");
+    controller["drives"][1]["interface"] = "SATA";
+    CommandRunner tool(serverOf({controller}));
+    controller.erase("logicalDrives");
+    const std::string blank = serverOf({controller});
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const std::string capture = captureOfWhatNoScriptBuilds(
+            tool, blank, fileName, "the drives of an array are of more than one kind, and no script builds it again",
+            2829);
+        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Array: A\n"));
+        EXPECT_THAT(capture,
+                    HasSubstr("Warning: The drives of this array are of more than one kind, as where other software "
+                              "made it."));
+    }
+
+    // Drives of one kind, one of which has failed, are of one kind still.
+    nlohmann::json gone = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})");
+    gone["drives"][1]["failed"] = true;
+    CommandRunner withFailed(serverOf({gone}));
+    const Outcome captured = withFailed.run({"-c", "capture.ini"});
+    EXPECT_THAT(captured.errors, Not(HasSubstr("more than one kind"))) << captured;
+}
+
 // A blank controller numbers the logical drives of a script in file order, and refuses other numbers. A capture of
 // logical drives numbered otherwise, as where one was deleted, does not build them again: it ends with an error, and
 // says at each what a blank controller numbers it and how to build it there. Numbers come from one controller, and from

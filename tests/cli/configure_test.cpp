@@ -982,6 +982,13 @@ TEST(Reset, RefusesBeforeClearingSettingsThatTheControllerCannotTake)
          "PredictiveSpareActivation= Enable", 3107},
         {"a boot volume where the controller sets none", R"({"features": {"bootVolume": false}})",
          "BootVolumePrimary= 1", 3002},
+        // The warnings of the modes that the controller lacks stand before the error, as on the twin.
+        {"modes that the controller lacks, then a share that it refuses",
+         R"({"features": {"rightPhys": false, "powerModes": false}})",
+         "RightPhys= Enable / PowerMode= MinPower / ReadCache= 33", 3000},
+        {"a spare activation mode and modes that the controller lacks",
+         R"({"features": {"laterFlags": false, "rightPhys": false, "powerModes": false}})",
+         "PredictiveSpareActivation= Enable / RightPhys= Enable / PowerMode= MinPower", 3107},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -1096,6 +1103,23 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
     EXPECT_EQ(taken.status, 0) << taken;
     EXPECT_THAT(dataOn(taking, 0), Not(Contains("first"))) << taken;
     EXPECT_THAT(dataOn(taking, 1), IsSupersetOf({"first", "second"})) << taken;
+
+    // A later block of the controller that is cleared finds it as the automatic configuration has rebuilt it, without
+    // the SSD caching that it held, which would keep the cache from being shared.
+    CommandRunner cached(serverOf({mixedController()}));
+    ASSERT_TRUE(cached
+                    .apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / CachingArray= B / "
+                                               "Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 2 / "
+                                               "CachedLogicalDrive= 1 / RAID= 1"))
+                    .isClean());
+    const std::string sameController =
+        "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 1 / WriteCache= 50";
+    const Outcome rebuilt = cached.apply(script(sameController), {"-reset"});
+    const Outcome rebuiltOnTwin = CommandRunner(serverOf({mixedController()})).apply(script(sameController));
+    EXPECT_TRUE(rebuiltOnTwin.isClean()) << rebuiltOnTwin;
+    EXPECT_EQ(rebuilt.status, rebuiltOnTwin.status) << rebuilt;
+    EXPECT_EQ(rebuilt.errors, rebuiltOnTwin.errors);
+    EXPECT_TRUE(shows(cached.capture(), "ReadCache= 50 / WriteCache= 50")) << cached.capture();
 }
 
 /// A controller that its section sets to HBA mode makes no logical drive of the drives that the clearing frees, so

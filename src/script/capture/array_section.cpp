@@ -64,6 +64,15 @@ void writeDriveSetWarning(const ScriptWriter& script, const Array& array)
         script.comment("Logical drive " + id + " stands on " + Common::join(drives, ", "));
 }
 
+/// A drive list takes drives of one interface only, as where the array is made.
+void writeInterfaceWarning(const ScriptWriter& script, const Array& array)
+{
+    if (!array.m_mixesInterfaces)
+        return;
+    script.comment("Warning: The drives of this array are of more than one kind, as where other software made it.");
+    script.comment("No script builds such an array: give it drives of one kind.");
+}
+
 /// A list that misses some of the array's drives would build it on the others.
 void writeDataDrives(const ScriptWriter& script, const Array& array)
 {
@@ -117,6 +126,7 @@ void writeArraySection(const ScriptWriter& script, const Array& array)
     else if (array.m_status != "OK")
         body.comment("Array Status is " + array.m_status);
     writeDriveSetWarning(body, array);
+    writeInterfaceWarning(body, array);
 
     if (script.isXml()) {
         writeSummaryStatements(body.outer(), array);

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/info/drive/read_physical_drive_info.h"
 #include "schema/array/array.h"
 #include "script/model/drive_listings.h"
 #include "script/model/field.h"
@@ -11,6 +12,7 @@
 #include "script/support/seen_sources.h"
 
 #include <algorithm>
+#include <set>
 
 using namespace Interface::Vocabulary;
 
@@ -25,6 +27,18 @@ constexpr Field<Array> kFields[] = {
     {&Array::m_spareRebuildMode, ATTR_NAME_SPARE_REBUILD_MODE},
     {&Array::m_accelerationMode, ATTR_NAME_ACCELERATION_MODE},
 };
+
+/// A drive that was not identified, as one that is gone or did not answer, is of no kind.
+bool mixesInterfaces(const Core::DeviceList& drives)
+{
+    std::set<std::string> interfaces;
+    for (const Core::DevicePtr& drive : drives) {
+        if (std::string interface = drive->GetValueFor(ATTR_NAME_INTERFACE);
+            Operations::isIdentified(*drive) && !interface.empty())
+            interfaces.insert(std::move(interface));
+    }
+    return interfaces.size() > 1;
+}
 
 /// No script word stands for a name with a suffix, and the plain ones do not cover the logical interfaces.
 bool isSelectedByShortName(const Core::DevicePtr& drive)
@@ -47,9 +61,9 @@ Array::Array(const Core::DevicePtr& device)
 {
     readFields(*this, device, kFields);
     m_isStateRead = isStateRead(device);
-    m_isDriveTypeSelectable =
-        !m_driveType.empty() &&
-        std::ranges::all_of(Core::findAssociated(device, ASSOCIATION_DATA_DRIVE), isSelectedByShortName);
+    const Core::DeviceList dataDrives = Core::findAssociated(device, ASSOCIATION_DATA_DRIVE);
+    m_isDriveTypeSelectable = !m_driveType.empty() && std::ranges::all_of(dataDrives, isSelectedByShortName);
+    m_mixesInterfaces = mixesInterfaces(dataDrives);
 
     for (const Core::DevicePtr& logicalDrive : Core::findChildren(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE))
         m_logicalDrives.emplace_back(logicalDrive);

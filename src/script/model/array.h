@@ -32,6 +32,8 @@ struct Array {
     std::string m_driveType;              ///< "SASSSD"; empty when the interface has no short name.
     std::string m_driveTypeText;          ///< The same for a reader.
     bool m_isDriveTypeSelectable = false; ///< A DriveType statement with that name selects these drives.
+    /// Whether its data drives are of more than one interface, which no drive list takes together.
+    bool m_mixesInterfaces = false;
 
     std::string m_driveList; ///< The data drives, joined by commas.
     TextList m_dataDriveIds;

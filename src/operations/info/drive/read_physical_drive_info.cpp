@@ -96,7 +96,12 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
 bool hasUnidentifiedDrive(const Core::Device& controller)
 {
     return std::ranges::any_of(findPhysicalDrives(controller),
-                               [](const Core::DevicePtr& drive) { return !drive->HasAttribute(ATTR_NAME_STAMPED); });
+                               [](const Core::DevicePtr& drive) { return !isIdentified(*drive); });
+}
+
+bool isIdentified(const Core::Device& drive)
+{
+    return drive.HasAttribute(ATTR_NAME_STAMPED);
 }
 
 } // namespace Operations

@@ -21,4 +21,7 @@ public:
 /// says whether the drive is stamped.
 bool hasUnidentifiedDrive(const Core::Device& controller);
 
+/// Whether the drive was identified, so that its interface and its place are its own.
+bool isIdentified(const Core::Device& drive);
+
 } // namespace Operations

@@ -87,7 +87,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
         bool setsHbaMode = false;
         return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
-               judgeSpareActivation(block, m_error) && (!setsHbaMode || refuseInHbaMode()) &&
+               judgeModesWhenCleared(block, m_error) && (!setsHbaMode || refuseInHbaMode()) &&
                judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
@@ -106,7 +106,13 @@ bool CAutoconfigActioneer::refuseInHbaMode()
     return false;
 }
 
+/// A later block for the first controller finds it as the first block has rebuilt it.
 bool CAutoconfigActioneer::clearsOnReset(const workPair& pair) const
+{
+    return m_reset && pair.controller == m_workPairs.front().controller;
+}
+
+bool CAutoconfigActioneer::resetsAt(const workPair& pair) const
 {
     return m_reset && &pair == &m_workPairs.front();
 }
@@ -115,7 +121,7 @@ bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
     bool isLoggedIn = false;
-    if (clearsOnReset(block) && !resetForBlock(block, *m_command, isLoggedIn, m_error))
+    if (resetsAt(block) && !resetForBlock(block, *m_command, isLoggedIn, m_error))
         return false;
     if (!configureEncryption(block, *m_command, m_error, isLoggedIn) || !rediscover(controller, m_error))
         return false;

@@ -19,6 +19,8 @@ private:
     bool checkTakesWhenCleared();
     /// For a controller that its section sets to HBA mode: reports as the run would, and gives false.
     bool refuseInHbaMode();
+    /// Whether the run clears the controller at this block, which is the first.
+    bool resetsAt(const workPair& pair) const;
     bool configureController(const workPair& block);
     bool autoConfigureController(const Core::DevicePtr& controller);
     bool autoConfigure(const Core::DevicePtr& controller, bool assignSpares);

@@ -176,7 +176,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
         controller.setHbaModeNext(setsHbaMode);
     controller.setPlaintextState(plaintextStateAfter(block, controller.plaintextState()));
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.
-    if (!judgeSpareActivation(block, m_error))
+    if (!judgeModesWhenCleared(block, m_error))
         return false;
     const std::optional<Sections> sections = getArraySections(block, m_error);
     if (!sections || !checkRaid0Sections(*sections, m_error))

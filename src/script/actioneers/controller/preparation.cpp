@@ -7,6 +7,7 @@
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/controller/firmware.h"
+#include "script/actioneers/controller/settings.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/script.h"
@@ -37,22 +38,29 @@ constexpr OptionalMode kRightPhys = {RIGHT_PHYS, "RIGHTPHYS", ATTR_NAME_ENABLE_D
 constexpr OptionalMode kPowerMode = {POWER_MODE, "PowerMode", ATTR_NAME_POWER_MODE_SUPPORTED,
                                      OPERATION_WRITE_SET_POWER_MODE, ATTR_NAME_POWER_MODE};
 
+void warnOfMode(const OptionalMode& mode, const CommandType& statement, const char* what, CError& errors)
+{
+    errors.addLineWarning(CError::InvalidCommand, statement.m_line, std::string(". The ") + mode.name + what);
+}
+
+/// The statement of the mode where the block has one that the controller does not support, which it warns of.
+const CommandType* findUnsupportedMode(const OptionalMode& mode, const Section& block, CError& errors)
+{
+    const CommandType* statement = block.findStatement(mode.kind);
+    if (!statement || block.device()->IsAttributeTrue(mode.supportFlag))
+        return nullptr;
+    warnOfMode(mode, *statement, " command is not supported.", errors);
+    return statement;
+}
+
 /// Whether the controller has been changed.
 bool applyMode(const OptionalMode& mode, const Section& block, CError& errors)
 {
     const CommandType* statement = block.findStatement(mode.kind);
-    if (!statement)
+    if (!statement || findUnsupportedMode(mode, block, errors))
         return false;
-
-    const auto warn = [&](const char* what) {
-        errors.addLineWarning(CError::InvalidCommand, statement->m_line, std::string(". The ") + mode.name + what);
-    };
-    if (!block.device()->IsAttributeTrue(mode.supportFlag)) {
-        warn(" command is not supported.");
-        return false;
-    }
     return runOperation(block.device(), mode.operation, mode.argument, statement->m_text, statement, errors,
-                        [&](const std::string&) { warn(" command has failed."); });
+                        [&](const std::string&) { warnOfMode(mode, *statement, " command has failed.", errors); });
 }
 
 bool clear(const Section& block, CError& errors)
@@ -170,6 +178,17 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     if (const CommandType* firmware = block.findStatement(FLASH_FIRMWARE))
         (void)judgeFirmwareFlash(block.device(), *firmware, mayBeUnlocked, errors); // reported, and goes on
     return true;
+}
+
+bool judgeModesWhenCleared(const Section& block, CError& errors)
+{
+    const bool takesSpareActivation = judgeSpareActivation(block, errors);
+    // Whether the controller has these modes at all does not turn on what it holds; whether a write of one fails does.
+    if (block.has(CONTROLLER)) {
+        (void)findUnsupportedMode(kRightPhys, block, errors);
+        (void)findUnsupportedMode(kPowerMode, block, errors);
+    }
+    return takesSpareActivation;
 }
 
 std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting)

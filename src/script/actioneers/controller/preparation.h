@@ -55,6 +55,12 @@ struct PreparationSoFar {
 [[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,
                                                bool& setsHbaMode, CError& errors);
 
+/// Judges the modes that the block's preparation step sets once the encryption is done, as it would find the controller
+/// once -reset has cleared it: the spare activation mode, reported as the run reports it (the result, false where the
+/// run would end), and then the RIGHTPHYS and POWERMODE that the controller does not support, warned of as the run
+/// warns.
+[[nodiscard]] bool judgeModesWhenCleared(const Section& block, CError& errors);
+
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
 /// False after an error that ends the run.
 [[nodiscard]] bool restoreRightPhys(const Section& block, CError& errors);
