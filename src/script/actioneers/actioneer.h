@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/sections.h"
 
 #include <functional>
@@ -40,6 +41,13 @@ protected:
 
     /// Whether -reset clears the controller of this block before the script builds on it.
     virtual bool clearsOnReset(const workPair& pair) const;
+
+    /// Where -reset would clear a controller whose arrays were not looked for, and which may well have some, reports so
+    /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.
+    bool checkClearsNothingUnseen();
+
+    /// What the procedure does with array sections.
+    virtual ArraySections arraySections() const { return ArraySections::Change; }
 
     CError& m_error;
     bool m_reset = false;
