@@ -1,6 +1,7 @@
 #include "script/actioneers/actioneer.h"
 
 #include "common/text.h"
+#include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/left_undone.h"
 #include "script/actioneers/rediscovery.h"
@@ -126,6 +127,25 @@ void CActioneer::matchControllers()
 bool CActioneer::clearsOnReset(const workPair&) const
 {
     return m_reset;
+}
+
+bool CActioneer::judgeBeforeClearing(Context context, const std::function<bool()>& trial)
+{
+    const workPair& first = m_workPairs.front();
+    if (!logsInBeforeClearing(first))
+        return trial();
+    {
+        CError::Trial refusal(m_error); // taken back: the login's report comes first
+        if (trial())
+            return true;
+    }
+    // As the run comes to the login: the rediscovery before the block, then the login.
+    if (context == Context::Controller)
+        m_error.setControllerContext(first.controller->m_locationText, first.controller->m_name);
+    const bool isLoggedIn =
+        rediscover(first.device(), m_error) && checkSeenNow(first) && logInBeforeClearing(first, *m_command, m_error);
+    m_error.setControllerContext("", "");
+    return isLoggedIn && trial();
 }
 
 bool CActioneer::checkClearsNothingUnseen()

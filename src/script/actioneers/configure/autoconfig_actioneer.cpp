@@ -54,7 +54,8 @@ std::optional<bool> keepsCacheableDrive(const Core::Device& controller, bool gai
 void CAutoconfigActioneer::run()
 {
     // The clearing cannot be taken back, so statements that a controller would refuse after it must not get so far.
-    if (m_reset && (!checkTakesWhenCleared() || !checkClearsNothingUnseen()))
+    if (m_reset && (!judgeBeforeClearing(Context::None, [this] { return checkTakesWhenCleared(); }) ||
+                    !checkClearsNothingUnseen()))
         return;
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
 }
