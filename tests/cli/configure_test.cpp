@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <ranges>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1187,9 +1186,9 @@ TEST(Reset, RefusesAsABlankControllerWhereHbaModeKeepsTheArraysUnread)
         if (row.failsARead) {
             // The last sense of the configuration, in the reading that the refusal judges from.
             const Outcome clean = CommandRunner(serverOf({pending})).apply(script(row.statements), options);
-            const auto sense =
-                std::ranges::find(clean.commands | std::views::reverse, kSenseConfiguration, &LoggedCommand::opcode);
-            ASSERT_NE(sense, std::ranges::rend(clean.commands));
+            const auto sense = std::ranges::find(clean.commands.rbegin(), clean.commands.rend(), kSenseConfiguration,
+                                                 &LoggedCommand::opcode);
+            ASSERT_NE(sense, clean.commands.rend());
             tool.failingCommand(sense->number);
         }
         const Outcome outcome = tool.apply(script(row.statements), options);
