@@ -1172,6 +1172,64 @@ TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode
     }
 }
 
+/// HBA mode, running or pending, keeps a controller's arrays unread, and refuses a new array and the automatic
+/// configuration whatever the controller holds. A script whose first array is a new one is refused so, plain or with
+/// -reset, with the error of a blank controller in that mode, before anything is sent. Where it names an array past
+/// those that the tree shows, where only the clear would act, or where a read failed, nobody can tell what it would act
+/// on, and the run says that the configuration could not be read.
+TEST(Reset, RefusesAsABlankControllerWhereHbaModeKeepsTheArraysUnread)
+{
+    constexpr char kPending[] = R"({"pendingModeFlags": 8})";
+    const std::string custom = "Action= Configure / Method= Custom / Controller= Slot 1 / ";
+    const std::string array = "Array= A / Drive= 1I:1:6, 1I:1:7 / LogicalDrive= 1 / RAID= 1";
+    const struct {
+        const char* name;
+        std::string statements;
+        bool isReset;
+        int error;
+        bool failsARead = false;
+    } cases[] = {
+        {"a new array", custom + array, true, 2829},
+        {"a new array, plain", custom + array, false, 2829},
+        {"a new array after the settings", custom + "RebuildPriority= Low / " + array, true, 2829},
+        {"one-drive arrays", custom + "ArrayR0= 1I:1:6, 1I:1:7", true, 3105},
+        {"the automatic configuration", "Action= Configure / Method= Auto / Controller= Slot 1", true, 3009},
+        {"an array past those shown", custom + "Array= C / Drive= 1I:1:6 / LogicalDrive= 3", true, 3002},
+        {"a later array past those shown",
+         custom + "Array= B / Drive= 1I:1:6 / LogicalDrive= 3 / Array= A / Drive= 1I:1:7 / LogicalDrive= 4", true,
+         3002},
+        {"the clear alone", custom + "RebuildPriority= Low", true, 3002},
+        {"a configuration read that failed", custom + array, true, 3002, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Arguments options = row.isReset ? Arguments{"-reset"} : Arguments{};
+        json pending = controllerWith(kInUse);
+        pending.merge_patch(json::parse(kPending));
+        CommandRunner tool(serverOf({pending}));
+        if (row.failsARead) {
+            // The last sense of the configuration, in the reading that the refusal judges from.
+            const Outcome clean = CommandRunner(serverOf({pending})).apply(script(row.statements), options);
+            const auto sense = std::ranges::find(clean.commands.rbegin(), clean.commands.rend(), kSenseConfiguration,
+                                                 &LoggedCommand::opcode);
+            ASSERT_NE(sense, clean.commands.rend());
+            tool.failingCommand(sense->number);
+        }
+        const Outcome outcome = tool.apply(script(row.statements), options);
+
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(row.error)) << outcome;
+        EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+        if (row.error == 3002)
+            continue;
+        json twin = controllerWith();
+        twin.merge_patch(json::parse(kPending));
+        const Outcome onTwin = CommandRunner(serverOf({twin})).apply(script(row.statements));
+        EXPECT_EQ(outcome.errors, onTwin.errors);
+    }
+}
+
 /// What the tree shows before the clearing of what turns on the logical drives is not held against a script: the
 /// settings that the rebuilt controller takes, or only warns of, are applied after the clearing as before, also where
 /// the controller held no logical drive to be offered them by.

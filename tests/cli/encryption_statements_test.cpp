@@ -674,9 +674,10 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesTh
         {automatic + login + "EncryptionRekeyController= Yes", 3051, {0x14}},
         {automatic + "EncryptionImportForeignMasterKey= MasterKey-02", 3001, {}},
         {configure + plaintext, 3049, {}},
-        {configure + login + plaintext, 3061, {}, R"("mixedVolumes": false)"},
+        // The login comes first in the run, and so it does before the refusal.
+        {configure + login + plaintext, 3061, {0x14}, R"("mixedVolumes": false)"},
         // Encryption is off once the block has turned it off, and so the controller takes the HBA mode.
-        {configure + login + "Encryption= Disable / HbaMode= Yes" + newArray, 2838, {}},
+        {configure + login + "Encryption= Disable / HbaMode= Yes" + newArray, 2838, {0x14}},
     };
     for (const auto& [statements, error, sent, encryption] : cases) {
         SCOPED_TRACE(statements);
@@ -694,6 +695,7 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
     const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
     const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
     const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string badArray = " / Array= A / Drive= 1I:1:99 / LogicalDrive= 1";
     const std::string setUp = "Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / AllowPlaintext= Yes / "
                               "EncryptionKeyManager= Local / ";
     const std::string factory = factoryServer();
@@ -739,6 +741,10 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
          {}},
         // A new master key would orphan the volume that waits for its key, which the clearing removes.
         {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
+        // The login and what it lets the block do come before the arrays, whose refusal follows them.
+        {configured, configure + login + "EncryptionRescanKeys= Yes" + badArray, 3001, {0x14}},
+        {configured, configure + "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1" + badArray, 3049, {0x14}},
+        {configured, configure + login + "AllowPlaintext= Yes" + badArray, 2829, {0x14}},
     };
     for (const auto& [server, statements, error, sent] : cases) {
         SCOPED_TRACE(statements);

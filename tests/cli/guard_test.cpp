@@ -125,12 +125,15 @@ constexpr char kHbaMode[] = R"({"hbaMode": true})";
 constexpr char kNewerSoftware[] = "newer";
 
 /// Each state that keeps the controller's arrays unread hides what every guard judges from: the logical drives, and
-/// their encryption. Only Force is not a guard, and clears where the controller lets it.
+/// their encryption. Only Force is not a guard, and clears where the controller lets it. The state refuses a new array
+/// too, whatever the controller holds, so a configure's first array section that asks for one (ArrayR0= takes no
+/// letter) is refused for it, as on a blank controller; one that names a letter past those shown judges from the tree.
 Row hidingRow(const char* state, const char* change, const Cell& force)
 {
     Row row = {state, change, {}};
     std::ranges::fill(row.cells, kUnread);
     row.cells[1] = force;
+    row.cells[kColumnCount - 1] = {{3105}};
     return row;
 }
 

@@ -474,6 +474,8 @@ std::vector<Refusal> arrayRefusals()
         {"Array= C", {3030}, ": C"},
         // The section names no array, and the error ends at its message.
         {"ArrayR0= 1I:1:6", {3030}, "Reconfigure"},
+        // What the script named stands as it was typed, marks and all.
+        {"Array= .", {3030}, "Reconfigure: ."},
         {kExpandA + "Array= C", {3030}, ": C"},
         {"Array= A / " + kDrivesOfA, {2889}, "invalid."},
         {"Array= A / Drive= 1I:1:1, 1I:1:6", {2889}, "invalid."},

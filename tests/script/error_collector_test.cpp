@@ -29,7 +29,7 @@ TEST(ErrorCollector, WritesEntriesInOrderWithTheContextOfTheirTime)
 
 // The sentence that closes the last error follows its detail as a sentence of its own, however long the detail is, and
 // comes before the context. The error before it and the warning after it stay as they were. A detail of marks alone
-// says nothing, closed or not.
+// says nothing, closed or not, unless they are a value that the script gave, which comes right after a blank.
 TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
 {
     const std::string longDetail = ", " + std::string(9000, 'x');
@@ -47,6 +47,8 @@ TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
         {"a blank before an empty list", " ", "", ". Made."},
         {"a colon before an empty reason and its full stop", ":  .", ".", ". Made."},
         {"a name that ends in full stops", ", File: x..", ", File: x..", ", File: x.. Made."},
+        {"a value of marks alone", ": .", ": .", ": . Made."},
+        {"a value of marks alone after a comma", ", :", ", :", ", :. Made."},
         {"a blank after the full stop", ", Volume: 3. ", ", Volume: 3. ", ", Volume: 3. Made."},
         {"a cut", longDetail, longDetail.substr(0, 8191), longDetail.substr(0, 8191) + ". Made."},
     };

@@ -1,6 +1,7 @@
 #include "script/actioneers/actioneer.h"
 
 #include "common/text.h"
+#include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/left_undone.h"
 #include "script/actioneers/rediscovery.h"
@@ -114,8 +115,11 @@ void CActioneer::matchControllers()
         if (pair.controller->needsUpdatedSoftware())
             m_error.addError(CError::ConfiguredByNewerSoftware, location);
         // A later, whole reading keeps the array letters of this one, so they may name other arrays than the script's.
-        // Nor may a guard judge from, or -reset clear, arrays that nobody has seen.
-        if (!m_controllerList->isComplete(*pair.controller) || wouldActUnseen(pair))
+        // Nor may a guard judge from, or -reset clear, arrays that nobody has seen. -reset is a configure's, whose
+        // trial judges the script before anything is sent: the clear is asked of after it (checkClearsNothingUnseen),
+        // so that where the state that keeps the arrays unread refuses the script, the refusal is the controller's.
+        const bool isClearAskedLater = m_reset && !guardsSomethingUnseen(pair, arraySections());
+        if (!m_controllerList->isComplete(*pair.controller) || (wouldActUnseen(pair) && !isClearAskedLater))
             reportUnseen(m_error, location);
     }
 }
@@ -125,12 +129,41 @@ bool CActioneer::clearsOnReset(const workPair&) const
     return m_reset;
 }
 
+bool CActioneer::judgeBeforeClearing(Context context, const std::function<bool()>& trial)
+{
+    const workPair& first = m_workPairs.front();
+    if (!logsInBeforeClearing(first))
+        return trial();
+    {
+        CError::Trial refusal(m_error); // taken back: the login's report comes first
+        if (trial())
+            return true;
+    }
+    // As the run comes to the login: the rediscovery before the block, then the login.
+    if (context == Context::Controller)
+        m_error.setControllerContext(first.controller->m_locationText, first.controller->m_name);
+    const bool isLoggedIn =
+        rediscover(first.device(), m_error) && checkSeenNow(first) && logInBeforeClearing(first, *m_command, m_error);
+    m_error.setControllerContext("", "");
+    return isLoggedIn && trial();
+}
+
+bool CActioneer::checkClearsNothingUnseen()
+{
+    const auto unseen =
+        std::ranges::find_if(m_workPairs, [this](const workPair& pair) { return wouldActUnseen(pair); });
+    if (unseen == m_workPairs.end())
+        return true;
+    reportUnseen(m_error, " Controller: \"" + unseen->controller->m_locationText + "\"");
+    return false;
+}
+
 bool CActioneer::checkSeenNow(const workPair& pair)
 {
     if (!wouldActUnseen(pair))
         return true;
-    if (guardsSomethingUnseen(pair))
-        reportUnseenGuard(pair, m_error);
+    if (guardsSomethingUnseen(pair, arraySections()))
+        reportUnseenGuard(pair, arraySections(), m_error);
     else
         reportUnseen(m_error);
     return false;
@@ -142,7 +175,7 @@ bool CActioneer::wouldActUnseen(const workPair& pair) const
     if (pair.controller->needsUpdatedSoftware())
         return false;
     return (clearsOnReset(pair) && !wasSeen(pair.device(), GuardedSource::LogicalDrives)) ||
-           guardsSomethingUnseen(pair);
+           guardsSomethingUnseen(pair, arraySections());
 }
 
 void CActioneer::matchAllControllers()

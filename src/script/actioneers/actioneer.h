@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/sections.h"
 
 #include <functional>
@@ -40,6 +41,19 @@ protected:
 
     /// Whether -reset clears the controller of this block before the script builds on it.
     virtual bool clearsOnReset(const workPair& pair) const;
+
+    /// Runs the trial of -reset, which judges the script on the cleared controllers before anything is sent and
+    /// reports where it does not build. Where the run's first block logs in before the clearing, the run would make
+    /// that login and judge what it lets the block do before anything that the trial refuses: on a refusal, the login
+    /// is made and judged first, and where that fails, its report is the refusal; the trial's follows it otherwise.
+    bool judgeBeforeClearing(Context context, const std::function<bool()>& trial);
+
+    /// Where -reset would clear a controller whose arrays were not looked for, and which may well have some, reports so
+    /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.
+    bool checkClearsNothingUnseen();
+
+    /// What the procedure does with array sections.
+    virtual ArraySections arraySections() const { return ArraySections::Change; }
 
     CError& m_error;
     bool m_reset = false;

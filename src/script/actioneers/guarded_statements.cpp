@@ -5,6 +5,8 @@
 #include "interface/vocabulary.h"
 #include "script/actioneers/sections.h"
 #include "script/language/keyword_table.h"
+#include "script/support/device_attributes.h"
+#include "script/support/numbers.h"
 #include "script/support/seen_sources.h"
 
 #include <algorithm>
@@ -22,6 +24,8 @@ struct Guard {
     CommandType::eCommand kind;
     GuardedSource source;
     Judges judges;
+    /// It opens an array section.
+    bool opensArray = false;
 };
 
 bool always(const CommandType&, const Core::Device&)
@@ -47,9 +51,9 @@ bool changesSetUp(const CommandType&, const Core::Device& controller)
 constexpr Guard kGuards[] = {
     {CLEAR_CONFIG, GuardedSource::LogicalDrives, unlessForced},
     // An array section names arrays and logical drives, or takes drives that no array holds.
-    {ARRAY, GuardedSource::LogicalDrives, always},
-    {ARRAYR0, GuardedSource::LogicalDrives, always},
-    {CACHING_ARRAY, GuardedSource::LogicalDrives, always},
+    {ARRAY, GuardedSource::LogicalDrives, always, true},
+    {ARRAYR0, GuardedSource::LogicalDrives, always, true},
+    {CACHING_ARRAY, GuardedSource::LogicalDrives, always, true},
     // The spare mode does not change while an array is transforming, whichever array it is: its own filter asks that
     // of the reading before it is sent, and refuses where it could not be read, so here it needs the arrays shown.
     {PREDICTIVE_SPARE_ACTIVATION, GuardedSource::LogicalDrives, always},
@@ -60,31 +64,56 @@ constexpr Guard kGuards[] = {
     {ENCRYPTION_REKEY_CONTROLLER, GuardedSource::LogicalDrives, always},
 };
 
+bool opensArray(const CommandType* statement)
+{
+    const auto* guard = std::ranges::find(kGuards, statement->m_type, &Guard::kind);
+    return guard != std::end(kGuards) && guard->opensArray;
+}
+
+/// Whether the block's array sections make nothing: the controller refuses every new array for the state that kept
+/// its arrays unread, and the first section asks for a new one (the tree shows none to name), so that its own step
+/// refuses it for that state and the run ends there, before any later section.
+bool makesNoArray(const Section& block, ArraySections arrays)
+{
+    const Core::DevicePtr controller = findController(block.device());
+    if (arrays != ArraySections::Make || !controller || !refusesNewArraysAsItKeepsItsArrays(controller))
+        return false;
+    const auto first = std::ranges::find_if(block.statements, opensArray);
+    if (first == block.statements.end() || (*first)->m_type == ARRAYR0)
+        return true;
+    const std::string& id = (*first)->m_text;
+    return id == OptionWord::kNext || arrayIdToIndex(id) == getNextArrayNumber(controller);
+}
+
 /// The guard of the statement where, on the controller of `scope`, it judges from its source; null otherwise. Without a
 /// controller, every guard judges.
-const Guard* findJudgingGuard(const CommandType& statement, const Core::DevicePtr& scope)
+const Guard* findJudgingGuard(const CommandType& statement, const Core::DevicePtr& scope, bool makesNoArray)
 {
     const auto* guard = std::ranges::find(kGuards, statement.m_type, &Guard::kind);
     if (guard == std::end(kGuards))
         return nullptr;
     const Core::DevicePtr controller = findController(scope);
-    return !controller || guard->judges(statement, *controller) ? guard : nullptr;
+    if (!controller)
+        return guard;
+    return guard->judges(statement, *controller) && !(guard->opensArray && makesNoArray) ? guard : nullptr;
 }
 
 } // namespace
 
-bool guardsSomethingUnseen(const Section& block)
+bool guardsSomethingUnseen(const Section& block, ArraySections arrays)
 {
+    const bool noArray = makesNoArray(block, arrays);
     return std::ranges::any_of(block.statements, [&](const CommandType* statement) {
-        const Guard* guard = findJudgingGuard(*statement, block.device());
+        const Guard* guard = findJudgingGuard(*statement, block.device(), noArray);
         return guard && !wasSeen(block.device(), guard->source);
     });
 }
 
-void reportUnseenGuard(const Section& block, CError& errors)
+void reportUnseenGuard(const Section& block, ArraySections arrays, CError& errors)
 {
+    const bool noArray = makesNoArray(block, arrays);
     for (const CommandType* statement : block.statements) {
-        const Guard* guard = findJudgingGuard(*statement, block.device());
+        const Guard* guard = findJudgingGuard(*statement, block.device(), noArray);
         if (guard && !checkSeen(block.device(), guard->source, errors))
             return;
     }

@@ -24,12 +24,20 @@ std::string_view messageOf(CError::errorTypes code)
 
 /// A detail of marks alone, as a mark before a reason or a list that came out empty leaves it, says nothing: the
 /// message stands alone, with the full stop where there was one, so that no colon or comma leads into nothing. A
-/// detail with words stays as it is: it may end in a name, such as a file's, whose full stops are its own.
+/// detail with words stays as it is: it may end in a name, such as a file's, whose full stops are its own. So does a
+/// value that the script gave, whatever it holds: the reader trims it, so in a detail it begins with a mark right
+/// after the blank that follows the message's own (": ."), where a text that came out empty leaves only blanks.
 std::string withoutEmptyDetail(std::string_view detail)
 {
-    if (detail.find_first_not_of(" :,=.") == std::string_view::npos)
-        return detail.find('.') == std::string_view::npos ? "" : ".";
-    return std::string(detail);
+    constexpr std::string_view kMarks = ":,=.";
+    if (detail.find_first_not_of(" :,=.") != std::string_view::npos)
+        return std::string(detail);
+    const std::size_t blank = detail.find(' ');
+    const bool quotesAValue = blank != std::string_view::npos && blank + 1 < detail.size() &&
+                              kMarks.find(detail[blank + 1]) != std::string_view::npos;
+    if (quotesAValue)
+        return std::string(detail);
+    return detail.find('.') == std::string_view::npos ? "" : ".";
 }
 
 /// Ends the sentence in which a detail ends, and the blank after it.

@@ -5,6 +5,7 @@
 #include "core/operation_return.h"
 #include "interface/vocabulary.h"
 #include "operations/info/drive/read_physical_drive_info.h"
+#include "operations/registry/filters/creation_filters.h"
 #include "operations/registry/filters/transformation_filters.h"
 #include "script/errors/error_collector.h"
 #include "script/support/device_attributes.h"
@@ -89,6 +90,12 @@ bool isStateRead(const Core::DevicePtr& array)
 {
     // Its status would be taken for a failure, and its zero free space for a full array.
     return !hasUnansweredDrive(array) && isTransformingKnown(*array);
+}
+
+bool refusesNewArraysAsItKeepsItsArrays(const Core::DevicePtr& controller)
+{
+    const std::string reason = arraysKeptBackReason(controller);
+    return !reason.empty() && judgeNewArrayState(*controller).GetUnavailableReason() == reason;
 }
 
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source)

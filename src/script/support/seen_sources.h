@@ -51,6 +51,11 @@ bool leftArraysUnlisted(const Core::DevicePtr& controller, const Core::ResultLis
 /// sensed for it. Either leaves the other arrays of the controller changeable (see GuardedSource).
 bool isStateRead(const Core::DevicePtr& array);
 
+/// Whether the controller takes no new array for the very state that kept its arrays from being looked for (HBA mode,
+/// running or pending, or its status): the tree then shows no array for a script to name, and one that it makes is
+/// refused for that state, whatever the controller holds. A read that failed keeps no arrays back so.
+bool refusesNewArraysAsItKeepsItsArrays(const Core::DevicePtr& controller);
+
 /// Whether the tree, as the latest discovery left it, shows all of `source` below `scope`: a controller, or an array
 /// or logical drive of one. A null scope, or one without a controller, shows nothing.
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source);

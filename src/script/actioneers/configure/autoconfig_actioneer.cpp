@@ -54,7 +54,8 @@ std::optional<bool> keepsCacheableDrive(const Core::Device& controller, bool gai
 void CAutoconfigActioneer::run()
 {
     // The clearing cannot be taken back, so statements that a controller would refuse after it must not get so far.
-    if (m_reset && !checkTakesWhenCleared())
+    if (m_reset && (!judgeBeforeClearing(Context::None, [this] { return checkTakesWhenCleared(); }) ||
+                    !checkClearsNothingUnseen()))
         return;
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
 }
@@ -86,8 +87,11 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
         bool setsHbaMode = false;
+        // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode.
+        const bool isInHbaMode = clearsOnReset(block) && arraysKeptBackReason(controller) ==
+                                                             ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
         return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
-               judgeModesWhenCleared(block, m_error) && (!setsHbaMode || refuseInHbaMode()) &&
+               judgeModesWhenCleared(block, m_error) && (!(setsHbaMode || isInHbaMode) || refuseInHbaMode()) &&
                judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.

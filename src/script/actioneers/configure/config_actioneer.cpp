@@ -137,7 +137,8 @@ std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::opt
 void CConfigActioneer::run()
 {
     // The clearing cannot be taken back, so a script that cannot be built after it must not get so far.
-    if (m_reset && !checkBuildsWhenCleared())
+    if (m_reset && (!judgeBeforeClearing(Context::Controller, [this] { return checkBuildsWhenCleared(); }) ||
+                    !checkClearsNothingUnseen()))
         return;
     forEachController(Context::Controller, [this](const workPair& block) { return configureController(block); });
 }

@@ -19,6 +19,8 @@ public:
     void run() override;
 
 private:
+    ArraySections arraySections() const override { return ArraySections::Make; }
+
     /// Whether every block builds on its controller as -reset leaves it; reports as the configure would where not.
     bool checkBuildsWhenCleared();
     bool checkBuildsOn(ClearedController& controller, PreparationSoFar& prepared, const workPair& block);

@@ -131,12 +131,16 @@ bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn
     isLoggedIn = logsInFirst;
     if (!logsInFirst)
         return resetConfiguration(block.device(), errors);
+    return logInBeforeClearing(block, script, errors) && resetConfiguration(block.device(), errors);
+}
+
+bool logInBeforeClearing(const Section& block, const Command& script, CError& errors)
+{
     // What the login lets the block do is judged once it is made, as the run would find it after the clearing.
     warnOfRekey(block, script, errors);
     EncryptionSoFar cleared = {.isSetUp =
                                    block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
-    return logIn(block, errors) && judgeEncryptionWithoutLogicalDrives(block, true, cleared, errors) &&
-           resetConfiguration(block.device(), errors);
+    return logIn(block, errors) && judgeEncryptionWithoutLogicalDrives(block, true, cleared, errors);
 }
 
 bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,

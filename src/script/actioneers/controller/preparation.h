@@ -28,6 +28,10 @@ std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting);
 /// Whether resetForBlock makes the block's login before it clears.
 bool logsInBeforeClearing(const Section& block);
 
+/// The part of resetForBlock before the clearing, where the block logs in before it: the login, and the judgement of
+/// what it lets the block do. False after an error.
+[[nodiscard]] bool logInBeforeClearing(const Section& block, const Command& script, CError& errors);
+
 /// What the blocks for a controller before one leave of it, as the trial of -reset follows them. A block that no
 /// earlier one precedes takes the rest from the tree.
 struct PreparationSoFar {
