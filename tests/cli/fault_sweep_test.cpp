@@ -778,7 +778,8 @@ std::optional<std::vector<LeftUndone>> onlyWorkLeftUndone(const Outcome& outcome
 }
 
 /// The controller without what the work left undone would have written, in the simulated server's terms: block 0 of
-/// a new logical drive, the controller's parameters, background activity and cache, the drives' spares. The warnings
+/// a new logical drive, the controller's parameters, background activity and cache, the drives' spares, a cache that
+/// was to go. The warnings
 /// do not say on which controller, so it is taken from each.
 json withoutWorkOn(json controller, const std::vector<LeftUndone>& undone)
 {
@@ -812,6 +813,16 @@ json withoutWorkOn(json controller, const std::vector<LeftUndone>& undone)
         case UndonePart::BackgroundActivity:
             controller.erase("background");
             break;
+        case UndonePart::DeletedContents: // The deleted drive's blocks are not in the machine file.
+            break;
+        case UndonePart::CacheLeft: {
+            json& volumes = controller["logicalDrives"];
+            const auto cache = std::ranges::find_if(
+                volumes, [&](const json& volume) { return volume.value("number", 0) == part.driveNumber + 1; });
+            if (cache != volumes.end())
+                volumes.erase(cache);
+            break;
+        }
         }
     }
     return controller;

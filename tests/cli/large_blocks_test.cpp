@@ -5,6 +5,8 @@
 
 using namespace Testing;
 using nlohmann::json;
+using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace {
 
@@ -141,7 +143,8 @@ TEST(LargeBlocks, ARenumberedVolumeKeepsItsBlocks)
     EXPECT_EQ(renumbered["contents"], partitionedContents());
 }
 
-/// One bad block, or one transient error, must not make a volume impossible to delete.
+/// One bad block, or one transient error, must not make a volume impossible to delete; the run says that its old
+/// partitions may show.
 TEST(LargeBlocks, ADeletionWhoseMarkFailsStillRemovesTheVolume)
 {
     const std::string deletion = script(kReconfigure + "Array= A / LogicalDrive= 1 / Size= 0");
@@ -160,7 +163,15 @@ TEST(LargeBlocks, ADeletionWhoseMarkFailsStillRemovesTheVolume)
         SCOPED_TRACE(step.line);
         tool.setMachine(before);
         const Outcome outcome = tool.failingCommand(step.number).apply(deletion);
-        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        if (step.number == steps.front().number) {
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+        } else {
+            EXPECT_THAT(outcome.warningCodes(), ElementsAre(3002)) << outcome;
+            EXPECT_THAT(outcome.errors, HasSubstr("Logical Drive = 1: it was deleted, and its partitions were not "
+                                                  "hidden"))
+                << outcome;
+        }
         EXPECT_TRUE(volumeWithData(tool.machine(), "first").is_null());
         EXPECT_EQ(volumeWithData(tool.machine(), "second")["contents"], partitionedContents());
     }

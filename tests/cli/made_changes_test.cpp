@@ -539,6 +539,15 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
          "could not be read. Changes made by this run: the configuration of the controller was cleared; logical "
          "drive 1 was created.",
          [](const CommandRunner& tool) { return volumes(tool).size() == 1; }},
+        // Each setting is a change of its own, and all are told in the same words, once.
+        {"a setting after settings", example("configured.json"),
+         kReconfigure + "RebuildPriority= Low / ExpandPriority= Low / MNPDelay= 30", "write bmic 0x63",
+         "write bmic 0x62", 3002,
+         "MNPDELAY= 30\", line 6. Changes made by this run: the settings of the controller were "
+         "changed.",
+         [](const CommandRunner& tool) {
+             return tool.machine()["controllers"][0]["parameters"].value("expandPriority", -1) == 0;
+         }},
         // Each volume of one creation is written in turn.
         {"second volume of a creation", configuredServer(),
          kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= Next / Repeat= 2 / RAID= 0 / Size= 1000",

@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Testing;
@@ -31,19 +32,25 @@ constexpr unsigned kWriteBlock = 0x30;
 constexpr unsigned kSenseParameters = 0x64;
 constexpr unsigned kSetParameters = 0x63;
 constexpr unsigned kSetCacheConfiguration = 0xC0;
+constexpr unsigned kReadHostBlock = 0x88;
+constexpr unsigned kWriteHostBlock = 0x8A;
 
-/// A BMIC command of a run, by its direction and opcode.
+/// A command of a run, by its direction and opcode: a BMIC one, or one of the protocol named.
 struct Command {
     bool isWrite;
     unsigned opcode;
+    std::string_view protocol = "bmic";
 
     bool operator()(const LoggedCommand& command) const
     {
-        return command.protocol == "bmic" && command.isWrite == isWrite && command.opcode == opcode;
+        return command.protocol == protocol && command.isWrite == isWrite && command.opcode == opcode;
     }
 };
 
 constexpr Command kWritesConfiguration = {true, kSetConfiguration};
+/// What a deletion sends to hide the old partitions: a block that the host reads, and writes back marked.
+constexpr Command kReadsHostBlock = {false, kReadHostBlock, "scsi"};
+constexpr Command kMarksHostBlock = {true, kWriteHostBlock, "scsi"};
 
 /// Which command of the run without a fault fails: its number, or 0 without one.
 using Pick = std::function<int(const Outcome&)>;
@@ -116,9 +123,38 @@ std::string bootVolumeServer()
 const std::string kDeleteBootVolume =
     "Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= B / LogicalDrive= 2 / Size= 0";
 
+/// examples/configured.json, its logical drive 2 partitioned: a boot record, and partition headers at blocks 1 and 3.
+std::string partitionedServer()
+{
+    Json machine = Json::parse(example("configured.json"));
+    machine["controllers"][0]["logicalDrives"][1]["contents"] = {
+        {"0", std::string(1020, '0') + "55AA"}, {"1", gptHeader(3)}, {"3", gptHeader(1)}};
+    return machine.dump();
+}
+
+/// Logical drive 1, and logical drive 2 on an SSD, its cache.
+std::string cachedServer()
+{
+    Json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 10240},
+        {"number": 2, "dataDrives": [6], "sizeMiB": 20400, "ssdCache": {"primary": 1}}]})");
+    controller["drives"][6]["interface"] = "SASSSD";
+    return serverOf({controller});
+}
+
 bool isDeleted(const Json& controller)
 {
     return controller["logicalDrives"].size() == 2;
+}
+
+bool isClear(const Json& controller)
+{
+    return controller.value("logicalDrives", Json::array()).empty();
+}
+
+bool keepsOnlyTheCache(const Json& controller)
+{
+    return controller["logicalDrives"].size() == 1 && controller["logicalDrives"][0]["number"] == 2;
 }
 
 /// Whether the cache of the controller's first logical drive is on.
@@ -175,6 +211,33 @@ const Case kCases[] = {
     {"a new logical drive of one controller of two", serverOf({controllerWith(), controllerWith(R"({"slot": 2})")}),
      kAutomatic, firstAfter(kWritesConfiguration, {true, kWriteBlock}),
      "Logical Drive = 1: its disk signature was not written.\tController: Korvane Q603, SLOT 1"},
+    // The run reads block 0 for its undo record first, and then to mark it.
+    {"a deleted logical drive's boot record not read", partitionedServer(), kDeleteBootVolume,
+     firstFollowedBy(kReadsHostBlock, kReadsHostBlock, kMarksHostBlock),
+     "Logical Drive = 2: it was deleted, and its partitions were not hidden, so a logical drive made in its place may "
+     "show them.",
+     isDeleted},
+    {"a deleted logical drive's boot record not marked", partitionedServer(), kDeleteBootVolume,
+     firstAfter(std::nullopt, kMarksHostBlock),
+     "Logical Drive = 2: it was deleted, and its partitions were not hidden, so a logical drive made in its place may "
+     "show them.",
+     isDeleted},
+    {"a deleted logical drive's other partition header not marked", partitionedServer(), kDeleteBootVolume,
+     lastBetween(kMarksHostBlock, kWritesConfiguration, kMarksHostBlock),
+     "Logical Drive = 2: it was deleted, and its partitions were not hidden, so a logical drive made in its place may "
+     "show them.",
+     isDeleted},
+    {"a clear, a logical drive's partition header not marked", partitionedServer(),
+     kConfigure + "ClearConfigurationWithDataLoss= Yes", firstAfter(kMarksHostBlock, kMarksHostBlock),
+     "Logical Drive = 2: it was deleted, and its partitions were not hidden, so a logical drive made in its place may "
+     "show them.",
+     isClear},
+    {"a deleted logical drive's cache not deleted", cachedServer(),
+     "Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / LogicalDrive= 1 / Size= 0",
+     firstAfter(Command{true, kSetCacheConfiguration}, kWritesConfiguration),
+     "Logical Drive = 2: this caching logical drive was not deleted with the logical drive that it cached; it caches "
+     "nothing, and Size= 0 deletes it.",
+     keepsOnlyTheCache},
     {"a clear, the cache defaults not written", example("configured.json"),
      kConfigure + "ClearConfigurationWithDataLoss= Yes", firstAfter(std::nullopt, {true, kSetCacheConfiguration}),
      "the array accelerator settings were not set back to their defaults."},

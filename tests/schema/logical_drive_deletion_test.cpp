@@ -444,7 +444,9 @@ TEST_F(Signatures, ADisabledBootSignatureCanBeRestored)
     partition(0);
     const Sim::BlockStore before = contents(0);
     EXPECT_TRUE(drive(0).HasBootSignature());
-    EXPECT_TRUE(drive(0).DisableBootSignature());
+    const LogicalDrive::DisabledBlocks disabled = drive(0).DisableBootSignature();
+    EXPECT_THAT(disabled.blocks, ElementsAre(0U));
+    EXPECT_TRUE(disabled.isWhole);
     EXPECT_FALSE(drive(0).HasBootSignature());
     drive(0).RestoreBootSignature();
     EXPECT_EQ(contents(0), before);
@@ -455,8 +457,12 @@ TEST_F(Signatures, ABlockSizeTooSmallForThemTouchesNothing)
     partition(0);
     drive(0).SetAttribute(ATTR_NAME_BLOCK_SIZE, "256");
     EXPECT_FALSE(drive(0).HasBootSignature());
-    EXPECT_FALSE(drive(0).DisableBootSignature());
-    EXPECT_THAT(drive(0).DisableGPTHeaders(), IsEmpty());
+    const LogicalDrive::DisabledBlocks bootRecord = drive(0).DisableBootSignature();
+    const LogicalDrive::DisabledBlocks gptHeaders = drive(0).DisableGPTHeaders();
+    EXPECT_THAT(bootRecord.blocks, IsEmpty());
+    EXPECT_THAT(gptHeaders.blocks, IsEmpty());
+    // Nothing that a host could recognise fits in such a block, so nothing is left to hide.
+    EXPECT_TRUE(bootRecord.isWhole && gptHeaders.isWhole);
     EXPECT_THAT(commands(), IsEmpty());
 }
 

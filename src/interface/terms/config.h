@@ -415,6 +415,12 @@ TERM(ATTR_NAME_OPERATION_UNCHANGED_LOGICAL_DRIVES);
 /// Of a deletion: the numbers of the deleted logical drives that the controller's boot volume settings may still name,
 /// since reading or writing them failed, separated by commas.
 TERM(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT);
+/// Of a deletion: the numbers of the deleted logical drives whose boot record or partition headers the host may still
+/// recognise on a logical drive made in their place, since reading or marking them failed, separated by commas.
+TERM(ATTR_NAME_OPERATION_CONTENTS_LEFT);
+/// Of a deletion: the numbers of the caching logical drives that stay on their caching array, though the logical drive
+/// that they cached was deleted, since deleting them failed, separated by commas.
+TERM(ATTR_NAME_OPERATION_CACHES_LEFT);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK);

@@ -24,13 +24,20 @@ void noteLeftUndone(LeftUndone undone)
         parts.push_back(undone);
 }
 
-void noteBootVolumesLeft(const Core::OperationReturn& deletion)
+void noteWhatADeletionLeft(const Core::OperationReturn& deletion)
 {
-    using Interface::Vocabulary::ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT;
-    if (!deletion.HasAttribute(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT))
-        return;
-    for (const std::string& number : Common::split(deletion.GetValueFor(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT), ","))
-        noteLeftUndone({UndonePart::DeletedBootVolume, static_cast<std::uint16_t>(std::stoul(number))});
+    using namespace Interface::Vocabulary;
+    constexpr std::pair<const char*, UndonePart> kLists[] = {
+        {ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT, UndonePart::DeletedBootVolume},
+        {ATTR_NAME_OPERATION_CONTENTS_LEFT, UndonePart::DeletedContents},
+        {ATTR_NAME_OPERATION_CACHES_LEFT, UndonePart::CacheLeft},
+    };
+    for (const auto& [name, part] : kLists) {
+        if (!deletion.HasAttribute(name))
+            continue;
+        for (const std::string& number : Common::split(deletion.GetValueFor(name), ","))
+            noteLeftUndone({part, static_cast<std::uint16_t>(std::stoul(number))});
+    }
 }
 
 std::vector<LeftUndone> takeLeftUndone()

@@ -24,8 +24,11 @@ enum class UndonePart : std::uint8_t {
     CacheSettings,      ///< The array accelerator settings were not returned to their defaults.
     BackgroundActivity, ///< The controller's background activity was not resumed after a firmware flash.
     DeletedBootVolume,  ///< A deleted logical drive may still be named as a boot volume.
+    /// The boot record or partition headers of a deleted logical drive may still show on one made in its place.
+    DeletedContents,
+    CacheLeft, ///< A caching logical drive stays, though the logical drive that it cached was deleted.
 };
-inline constexpr UndonePart kLastUndonePart = UndonePart::DeletedBootVolume;
+inline constexpr UndonePart kLastUndonePart = UndonePart::CacheLeft;
 
 struct LeftUndone {
     UndonePart part;
@@ -37,8 +40,9 @@ struct LeftUndone {
 
 void noteLeftUndone(LeftUndone undone);
 
-/// Notes each logical drive that a deletion's result names as one that the boot volume settings may still name.
-void noteBootVolumesLeft(const Core::OperationReturn& deletion);
+/// Notes what a deletion's result names as left undone: deleted logical drives that the boot volume settings may
+/// still name or whose old contents may still show, and caches that stay without the logical drive that they cached.
+void noteWhatADeletionLeft(const Core::OperationReturn& deletion);
 
 /// All that was noted since the last call, oldest first; nothing is left noted.
 std::vector<LeftUndone> takeLeftUndone();

@@ -158,8 +158,9 @@ public:
     static std::uint32_t PackedTime(std::uint16_t tag);
 
     // Marks on the host's view of the drive (logical_drive_marks.cpp). Blocks are those of the drive's own size. None
-    // of them reports a failure: a block that cannot be read is left as it is, and a write is not checked, for a mark
-    // that did not take must not keep a drive from being deleted.
+    // of them fails: a block that cannot be read is left as it is, and a write that reports a failure is passed over,
+    // for a mark that did not take must not keep a drive from being deleted. The disabling routines say whether every
+    // mark took, so that a deletion can tell where the old contents may still show.
 
     /// Gives a new drive, whose master boot record has no disk signature, that of its configuration (`dwSignature`).
     /// The drive is usable without one. False where the block could not be read or written; true where it carries a
@@ -171,16 +172,24 @@ public:
     /// failure is among them: the write may have happened all the same.
     using MarkedBlocks = std::vector<std::uint64_t>;
 
+    /// What a routine that disables signatures did.
+    struct DisabledBlocks {
+        MarkedBlocks blocks;
+        /// Every block that it was to look at was read, and every write of a mark was reported done: the host sees
+        /// none of the signatures that it disables.
+        bool isWhole = true;
+    };
+
     /// False when block 0 cannot be read.
     bool HasBootSignature();
 
-    /// Whether there was a boot signature to disable.
-    bool DisableBootSignature();
+    /// Block 0, where it had a boot signature to disable.
+    DisabledBlocks DisableBootSignature();
     /// Whether the boot signature is back: its block carries it still, since the mark never reached the drive, or
     /// carried the disabled one and the write that puts it back was reported done.
     bool RestoreBootSignature();
     /// The primary header, and the alternate one to which it points, if that lies on the drive.
-    MarkedBlocks DisableGPTHeaders();
+    DisabledBlocks DisableGPTHeaders();
     /// Whether every header is back, as RestoreBootSignature.
     bool RestoreGPTHeaders(const MarkedBlocks& headers);
 

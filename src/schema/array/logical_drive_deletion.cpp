@@ -19,7 +19,9 @@
 #include <array>
 #include <list>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Interface::Vocabulary;
@@ -30,6 +32,13 @@ namespace {
 using DrivePtr = std::shared_ptr<LogicalDrive>;
 using Drives = std::list<DrivePtr>;
 using ControllerParameters = Common::copy_ptr<CONTROLLER_PARAMETERS>;
+
+/// What a deletion that went on left undone, by the numbers of the logical drives concerned.
+struct LeftBehind {
+    std::vector<std::uint16_t> bootVolumes; ///< Deleted drives that the boot settings may still name.
+    std::vector<std::uint16_t> contents;    ///< Deleted drives whose old contents the host may still recognise.
+    std::vector<std::uint16_t> caches;      ///< Caches that stay, though the drive that they cached was deleted.
+};
 
 bool isCacheArray(const std::shared_ptr<Array>& array)
 {
@@ -89,14 +98,16 @@ bool putCachedDrivesFirst(Drives& drives, Array& cacheArray)
 
 // Caches
 
-void deleteCacheOf(LogicalDrive& drive)
+/// A cache that stays behind holds up nothing, but caches nothing either, and takes room on its array: it is told.
+void deleteCacheOf(LogicalDrive& drive, LeftBehind& left)
 {
     const std::string number = drive.GetValueFor(ATTR_NAME_CACHE_LUN);
-    if (const auto cache = Core::descendant<LogicalDrive>(findController(drive), {{ATTR_NAME_DRIVE_NUMBER, number}}))
-        static_cast<void>(cache->DeleteLogicalDriveConfiguration()); // A cache that stays behind holds up nothing.
+    const auto cache = Core::descendant<LogicalDrive>(findController(drive), {{ATTR_NAME_DRIVE_NUMBER, number}});
+    if (cache && !cache->DeleteLogicalDriveConfiguration())
+        left.caches.push_back(cache->GetDriveNumber());
 }
 
-Core::OperationReturn removeCaches(const Drives& drives, bool forced)
+Core::OperationReturn removeCaches(const Drives& drives, bool forced, LeftBehind& left)
 {
     for (const DrivePtr& drive : drives) {
         if (drive->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_NOT_CONFIGURED))
@@ -105,7 +116,7 @@ Core::OperationReturn removeCaches(const Drives& drives, bool forced)
         if (!result.IsSuccess() && !forced)
             return result; // The cache may hold the only copy of some data.
         if (isCached(*drive))
-            deleteCacheOf(*drive);
+            deleteCacheOf(*drive, left);
     }
     return Core::success();
 }
@@ -161,16 +172,16 @@ BootSettingsRemoval removeFromBootSettings(LogicalDrive& drive)
 
 // The deletion itself
 
-/// A drive that survives must still mount and boot, so a failure takes back what was changed for it. A deleted drive
-/// that the boot settings may still name is added to `bootVolumesLeft`.
-Core::OperationReturn deleteDrive(const DrivePtr& drive, std::vector<std::uint16_t>& bootVolumesLeft)
+/// A drive that survives must still mount and boot, so a failure takes back what was changed for it. What the
+/// deletion of a drive left undone is added to `left`.
+Core::OperationReturn deleteDrive(const DrivePtr& drive, LeftBehind& left)
 {
     bool isNoLongerBootVolume = false;
     Core::OperationReturn result = deleteWithSignaturesDisabled({&drive, 1}, [&] {
         const BootSettingsRemoval removal = removeFromBootSettings(*drive);
         Core::OperationReturn deleted = drive->DeleteLogicalDriveConfiguration();
         if (deleted && removal.mayStillName)
-            bootVolumesLeft.push_back(drive->GetDriveNumber());
+            left.bootVolumes.push_back(drive->GetDriveNumber());
         else if (!deleted && removal.former && !sendControllerParameters(*drive, *removal.former))
             isNoLongerBootVolume = removal.isWritten;
         return deleted;
@@ -178,44 +189,42 @@ Core::OperationReturn deleteDrive(const DrivePtr& drive, std::vector<std::uint16
     // Told apart from the deletion, which did not happen: its marks are off again, and only the setting stays changed.
     if (isNoLongerBootVolume)
         Core::changesOfThisRun().noteChangeLeft(*findController(*drive), OPERATION_WRITE_SET_BOOT_VOLUME);
+    if (result.HasAttribute(ATTR_NAME_OPERATION_CONTENTS_LEFT))
+        left.contents.push_back(drive->GetDriveNumber());
     return result;
 }
 
-Core::OperationReturn deleteDrives(const Drives& drives, bool forced, bool skipCaching,
-                                   std::vector<std::uint16_t>& bootVolumesLeft)
+Core::OperationReturn deleteDrives(const Drives& drives, bool forced, bool skipCaching, LeftBehind& left)
 {
-    Core::OperationReturn result = skipCaching ? Core::success() : removeCaches(drives, forced);
+    Core::OperationReturn result = skipCaching ? Core::success() : removeCaches(drives, forced, left);
     for (const DrivePtr& drive : drives) {
         if (result.IsSuccess())
-            result = deleteDrive(drive, bootVolumesLeft);
+            result = deleteDrive(drive, left);
     }
     return result;
 }
 
-Core::OperationReturn deleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching,
-                                          std::vector<std::uint16_t>& bootVolumesLeft);
+Core::OperationReturn deleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching, LeftBehind& left);
 
 /// The cache arrays go first, which leaves the drives of the other arrays without caches.
-Core::OperationReturn deleteArrayByArray(Core::Devices<Array> arrays, bool forced,
-                                         std::vector<std::uint16_t>& bootVolumesLeft)
+Core::OperationReturn deleteArrayByArray(Core::Devices<Array> arrays, bool forced, LeftBehind& left)
 {
     std::stable_partition(arrays.begin(), arrays.end(), isCacheArray);
     Core::OperationReturn result;
     for (const auto& array : arrays) {
         if (result.IsSuccess())
-            result = deleteLogicalDrives(*array, forced, !isCacheArray(array), bootVolumesLeft);
+            result = deleteLogicalDrives(*array, forced, !isCacheArray(array), left);
     }
     return result;
 }
 
-Core::OperationReturn deleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching,
-                                          std::vector<std::uint16_t>& bootVolumesLeft)
+Core::OperationReturn deleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching, LeftBehind& left)
 {
     const auto arrays = Core::descendants<Array>(device);
     const bool isArray = device.IsType(Array::kType);
     const bool holdsCaches = std::ranges::any_of(arrays, isCacheArray);
     if (holdsCaches && !isArray)
-        return deleteArrayByArray(arrays, forced, bootVolumesLeft);
+        return deleteArrayByArray(arrays, forced, left);
 
     Drives drives = drivesFromTheBack(device);
     if (isArray && !holdsCaches && !skipCaching) {
@@ -224,7 +233,7 @@ Core::OperationReturn deleteLogicalDrives(Core::Device& device, bool forced, boo
             return Core::failure();
     }
 
-    Core::OperationReturn result = deleteDrives(drives, forced, skipCaching, bootVolumesLeft);
+    Core::OperationReturn result = deleteDrives(drives, forced, skipCaching, left);
     rescanBusAfterWrite(device);
     return result;
 }
@@ -269,15 +278,21 @@ Core::OperationReturn LogicalDrive::DeleteLogicalDriveConfiguration(BMICDevice& 
 
 Core::OperationReturn LogicalDrive::DeleteLogicalDrives(Core::Device& device, bool forced, bool skipCaching)
 {
-    std::vector<std::uint16_t> bootVolumesLeft;
-    Core::OperationReturn result = deleteLogicalDrives(device, forced, skipCaching, bootVolumesLeft);
-    if (bootVolumesLeft.empty())
-        return result;
-    std::vector<std::string> numbers;
-    numbers.reserve(bootVolumesLeft.size());
-    for (const std::uint16_t number : bootVolumesLeft)
-        numbers.push_back(std::to_string(number));
-    return std::move(result).with(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT, Common::join(numbers, ","));
+    LeftBehind left;
+    Core::OperationReturn result = deleteLogicalDrives(device, forced, skipCaching, left);
+    const auto listed = [&](std::string_view name, std::span<const std::uint16_t> drives) {
+        if (drives.empty())
+            return;
+        std::vector<std::string> numbers;
+        numbers.reserve(drives.size());
+        for (const std::uint16_t number : drives)
+            numbers.push_back(std::to_string(number));
+        result = std::move(result).with(name, Common::join(numbers, ","));
+    };
+    listed(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT, left.bootVolumes);
+    listed(ATTR_NAME_OPERATION_CONTENTS_LEFT, left.contents);
+    listed(ATTR_NAME_OPERATION_CACHES_LEFT, left.caches);
+    return result;
 }
 
 } // namespace Schema

@@ -55,12 +55,6 @@ bool carries(Common::ByteView block, const Signature& signature)
     return block.rawText(signature.offset, signature.bytes.size()) == signature.bytes;
 }
 
-/// A block whose signature was overwritten, and whether its write was reported done.
-struct Replaced {
-    Common::Bytes block;
-    bool isWritten;
-};
-
 /// Writes `block` back with `to` in place of its signature; whether the write was reported done.
 bool writeSignature(LogicalDrive& drive, std::uint64_t address, Common::Bytes& block, const Signature& to)
 {
@@ -69,15 +63,23 @@ bool writeSignature(LogicalDrive& drive, std::uint64_t address, Common::Bytes& b
     return LogicalIOCommand(Access::Write, block, address, drive.GetBlockSize()).execute(drive);
 }
 
-/// Overwrites `from` with `to` in the block, if the host can read it and it carries `from`.
-std::optional<Replaced> replaceSignature(LogicalDrive& drive, std::uint64_t address, const Signature& from,
-                                         const Signature& to)
+/// Overwrites `from` with `to` in the block, if the host can read it and it carries `from`, and gives the block. A
+/// block that cannot be read leaves `disabled` not whole, and so does a write that reports a failure.
+std::optional<Common::Bytes> replaceSignature(LogicalDrive& drive, std::uint64_t address, const Signature& from,
+                                              const Signature& to, LogicalDrive::DisabledBlocks& disabled)
 {
+    // Nothing that a host recognises fits in a smaller block.
+    if (drive.GetBlockSize() < kSmallestBlock)
+        return std::nullopt;
     auto block = readBlock(drive, address);
+    if (!block)
+        disabled.isWhole = false;
     if (!block || !carries(*block, from))
         return std::nullopt;
     const bool isWritten = writeSignature(drive, address, *block, to);
-    return Replaced{std::move(*block), isWritten};
+    disabled.blocks.push_back(address);
+    disabled.isWhole &= isWritten;
+    return block;
 }
 
 /// Whether the block carries `original` again. A mark whose write failed never reached the drive and leaves nothing
@@ -129,9 +131,11 @@ bool LogicalDrive::HasBootSignature()
 // A write that reports a failure may yet have happened, so a block counts as marked whether or not its write was
 // reported done.
 
-bool LogicalDrive::DisableBootSignature()
+LogicalDrive::DisabledBlocks LogicalDrive::DisableBootSignature()
 {
-    return replaceSignature(*this, kMasterBootRecord, kBootSignature, kDisabledBootSignature).has_value();
+    DisabledBlocks disabled;
+    static_cast<void>(replaceSignature(*this, kMasterBootRecord, kBootSignature, kDisabledBootSignature, disabled));
+    return disabled;
 }
 
 bool LogicalDrive::RestoreBootSignature()
@@ -139,20 +143,19 @@ bool LogicalDrive::RestoreBootSignature()
     return takeOffMark(*this, kMasterBootRecord, kDisabledBootSignature, kBootSignature);
 }
 
-LogicalDrive::MarkedBlocks LogicalDrive::DisableGPTHeaders()
+LogicalDrive::DisabledBlocks LogicalDrive::DisableGPTHeaders()
 {
-    const auto primary = replaceSignature(*this, kPrimaryGPTHeader, kGPTSignature, kDisabledGPTSignature);
+    DisabledBlocks disabled;
+    const auto primary = replaceSignature(*this, kPrimaryGPTHeader, kGPTSignature, kDisabledGPTSignature, disabled);
     if (!primary)
-        return {};
-    MarkedBlocks marked{kPrimaryGPTHeader};
+        return disabled;
 
     // The address comes from the disk: one past the drive's end belongs to a larger drive that was here before, and
     // the block there is none of this drive's.
-    const std::uint64_t alternate = Common::ByteView(primary->block).le64(kAlternateHeaderOffset);
-    if (alternate != 0 && liesOnDrive(*this, alternate) &&
-        replaceSignature(*this, alternate, kGPTSignature, kDisabledGPTSignature))
-        marked.push_back(alternate);
-    return marked;
+    const std::uint64_t alternate = Common::ByteView(*primary).le64(kAlternateHeaderOffset);
+    if (alternate != 0 && liesOnDrive(*this, alternate))
+        static_cast<void>(replaceSignature(*this, alternate, kGPTSignature, kDisabledGPTSignature, disabled));
+    return disabled;
 }
 
 bool LogicalDrive::RestoreGPTHeaders(const MarkedBlocks& headers)

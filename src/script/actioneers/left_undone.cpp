@@ -26,6 +26,12 @@ constexpr Warning kWarnings[] = {
     {UndonePart::CacheSettings, ", the array accelerator settings were not set back to their defaults."},
     {UndonePart::BackgroundActivity, ", the background activity was not resumed after the firmware flash."},
     {UndonePart::DeletedBootVolume, ": it was deleted, and the boot volume settings may still name it.", true},
+    {UndonePart::DeletedContents,
+     ": it was deleted, and its partitions were not hidden, so a logical drive made in its place may show them.", true},
+    {UndonePart::CacheLeft,
+     ": this caching logical drive was not deleted with the logical drive that it cached; it caches nothing, and "
+     "Size= 0 deletes it.",
+     true},
 };
 static_assert(std::size(kWarnings) == static_cast<std::size_t>(Operations::kLastUndonePart) + 1, "one for each part");
 

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <span>
+#include <utility>
 
 using namespace Interface::Vocabulary;
 
@@ -306,11 +308,16 @@ std::string describeChangesOfThisRun()
     const bool namesControllers =
         !ancestors.empty() && Core::descendants<Schema::ArrayController>(*ancestors.back()).size() > 1;
     std::vector<std::string> described;
+    // A change told once says all that the same words would say again, such as one setting after another.
+    std::set<std::pair<std::string, std::string>> told;
     std::string lastController;
     for (const Core::MadeChange& change : changes) {
         const std::string controller = namesControllers ? controllerOf(change) : "";
+        std::string words = describe(change);
+        if (!told.emplace(controller, words).second)
+            continue;
         const bool isAnother = !controller.empty() && controller != std::exchange(lastController, controller);
-        described.push_back((isAnother ? controller + ": " : "") + describe(change));
+        described.push_back((isAnother ? controller + ": " : "") + std::move(words));
     }
     return "Changes made by this run: " + Common::join(described, "; ") + ".";
 }

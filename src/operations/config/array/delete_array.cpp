@@ -33,7 +33,7 @@ Core::OperationReturn WriteDeleteArray::visit(Schema::Array& array)
         result = applyControllerSettingOperations(*controller, /*rewritePredictiveSpares=*/true);
     if (result)
         result = Schema::LogicalDrive::DeleteLogicalDrives(array, /*forced=*/true);
-    noteBootVolumesLeft(result);
+    noteWhatADeletionLeft(result);
     if (result)
         array.SetChanged(true);
     return result;

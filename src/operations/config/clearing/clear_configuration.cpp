@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "operations/config/clearing/clear_metadata.h"
+#include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/controller_defaults.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/settings/parameter_block.h"
@@ -43,6 +44,13 @@ Core::OperationReturn forgetConfiguration(Schema::ArrayController& controller)
     return result;
 }
 
+/// What the deletion of every volume left undone, but for the boot settings, which the clearing forgets itself.
+void noteWhatTheClearingLeft(Core::OperationReturn deletion)
+{
+    deletion.RemoveAttribute(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT);
+    noteWhatADeletionLeft(deletion);
+}
+
 /// The controller forgets its boot volumes in the same step as the volumes themselves: one cut short in between would
 /// name a boot volume that is gone. A failure to forget them leaves the volumes gone all the same, and their marks.
 Core::OperationReturn clearAtOnce(Schema::ArrayController& controller, const LogicalDrives& drives)
@@ -54,6 +62,7 @@ Core::OperationReturn clearAtOnce(Schema::ArrayController& controller, const Log
             forgotten = forgetConfiguration(controller);
         return result;
     });
+    noteWhatTheClearingLeft(cleared);
     return cleared ? Core::afterChange(forgotten) : cleared;
 }
 
@@ -61,6 +70,7 @@ Core::OperationReturn clearAtOnce(Schema::ArrayController& controller, const Log
 Core::OperationReturn clearOneByOne(Schema::ArrayController& controller)
 {
     Core::OperationReturn result = LogicalDrive::DeleteLogicalDrives(controller, /*forced=*/true);
+    noteWhatTheClearingLeft(result);
     return result ? Core::afterChange(forgetConfiguration(controller)) : result;
 }
 

@@ -73,7 +73,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(LogicalDrive& drive)
         result = applyControllerSettingOperations(*controller, /*rewritePredictiveSpares=*/true);
     if (result)
         result = LogicalDrive::DeleteLogicalDrives(drive, forced);
-    noteBootVolumesLeft(result);
+    noteWhatADeletionLeft(result);
     if (!result)
         return result;
 
