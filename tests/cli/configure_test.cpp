@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::IsSupersetOf;
 using testing::Not;
+using testing::SizeIs;
 
 namespace {
 
@@ -1145,6 +1147,45 @@ TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode
         EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
         EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
         EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
+}
+
+/// The automatic configuration makes an array of the largest free drive and the others of its interface, each with one
+/// logical drive, until no free drive is left: a boot volume beyond those that it makes of the drives that the clearing
+/// frees is refused before the clearing with the blank twin's error, and the last that it makes is set.
+TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfigurationMakes)
+{
+    const struct {
+        const char* name;
+        std::function<json(const char*)> controller;
+        int made;
+    } cases[] = {
+        // Eight alike drives: one array, its largest drive the spare.
+        {"alike", [](const char* changes) { return controllerWith(changes); }, 1},
+        // The SATA drive alone, then the four SAS drives and the three SSDs, without a spare: of the largest
+        // drive's interface only one drive is free.
+        {"mixed", [](const char* changes) { return mixedController(changes); }, 3},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string beyond = "Action= Configure / Method= Auto / Controller= First / BootVolumeSecondary= " +
+                                   std::to_string(row.made + 1);
+        CommandRunner tool(serverOf({row.controller(kInUse)}));
+        const Outcome outcome = tool.apply(script(beyond), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({row.controller("{}")})).apply(script(beyond));
+        EXPECT_THAT(onTwin.errorCodes(), ElementsAre(3002)) << onTwin;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+
+        CommandRunner building(serverOf({row.controller(kInUse)}));
+        const Outcome built =
+            building.apply(script("Action= Configure / Method= Auto / Controller= First / BootVolumePrimary= " +
+                                  std::to_string(row.made)),
+                           {"-reset"});
+        EXPECT_EQ(built.status, 0) << built;
+        EXPECT_THAT(dataOn(building), SizeIs(row.made)) << built;
     }
 }
 
