@@ -692,6 +692,24 @@ TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
     const Outcome outcome = tool.apply(cached, {"-reset"});
     EXPECT_TRUE(outcome.isClean()) << outcome;
     EXPECT_THAT(captureAsRead(tool), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
+
+    // A RAID 6 cache keeps the strip that the controller proposes for a new logical drive, on a blank controller as
+    // after the clearing.
+    json ssds = controllerWith();
+    for (int index = 4; index < 8; ++index)
+        ssds["drives"][index]["interface"] = "SASSSD";
+    CommandRunner raid6(serverOf({ssds}));
+    const std::string raid6Cache =
+        script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 20000 / "
+                            "CachingArray= B / Drive= 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8 / "
+                            "CachingLogicalDrive= 2 / CachedLogicalDrive= 1 / RAID= 6 / Size= 19000");
+    for (const bool reset : {false, true}) {
+        const Outcome made = reset ? raid6.apply(raid6Cache, {"-reset"}) : raid6.apply(raid6Cache);
+        EXPECT_TRUE(made.isClean()) << made;
+        const json drives = raid6.machine()["controllers"][0].value("logicalDrives", json::array());
+        ASSERT_EQ(drives.size(), 2U) << made;
+        EXPECT_EQ(drives[1].value("raid", ""), "6");
+    }
 }
 
 /// The logical drives of a controller as a run has left them: their levels, sizes and drives.
