@@ -799,10 +799,11 @@ TEST(Reset, JudgesTheCacheSharesOnTheLogicalDrivesThatTheScriptBuilds)
 /// clearing; what it builds, -reset builds, and builds again from its capture. Drives 6 and 7 are SSDs of 500 GiB.
 TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
 {
-    const auto serverWith = [](const char* logicalDrives) {
+    const auto serverWith = [](const char* logicalDrives, int headerBytes) {
         json controller = mixedController(logicalDrives);
         for (int index = 5; index < 7; ++index)
             controller["drives"][index]["blocks"] = 1048578048;
+        controller["ssdCacheHeaderBytes"] = headerBytes;
         return serverOf({controller});
     };
     const std::string cached = "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 0 / Size= 500000 / "
@@ -811,13 +812,20 @@ TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
     // A cache of 400 GiB leaves 412 MiB of the 512 MiB of caching memory, enough for a cache of 412 GiB.
     const std::string afterLargeCache =
         cached + "RAID= 0 / Size= 409600 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / Size= ";
+    // A controller that holds a header of 32 KiB of the memory for each cache leaves 32 MiB less.
+    constexpr int kHeaderBytes = 32768;
     const struct {
         const char* name;
         std::string statements;
         int error; ///< 0 where it builds.
+        int headerBytes = 0;
     } cases[] = {
         {"a cache larger than the memory that the one before it leaves", afterLargeCache + "421889", 2843},
         {"a cache as large as the memory that the one before it leaves", afterLargeCache + "421888", 0},
+        {"a cache larger than the memory that the one before it and its header leave", afterLargeCache + "421857", 2843,
+         kHeaderBytes},
+        {"a cache as large as the memory that the one before it and its header leave", afterLargeCache + "421856", 0,
+         kHeaderBytes},
         {"caches that fill the caching array between them",
          cached + "RAID= 1 / Size= 300000 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 1 / Size= MAX", 0},
         {"a cache repeated once that fills the caching array",
@@ -834,13 +842,13 @@ TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        CommandRunner tool(serverWith(kInUse));
+        CommandRunner tool(serverWith(kInUse, row.headerBytes));
         if (row.error != 0) {
-            expectRefusedAsOnTheTwin(tool, serverWith("{}"), row.statements, row.error);
+            expectRefusedAsOnTheTwin(tool, serverWith("{}", row.headerBytes), row.statements, row.error);
             EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
             continue;
         }
-        CommandRunner twin(serverWith("{}"));
+        CommandRunner twin(serverWith("{}", row.headerBytes));
         ASSERT_TRUE(twin.apply(script(kConfigure + row.statements)).isClean());
         const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
         EXPECT_TRUE(outcome.isClean()) << outcome;
