@@ -1213,6 +1213,32 @@ TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfig
         EXPECT_EQ(built.status, 0) << built;
         EXPECT_THAT(dataOn(building), SizeIs(row.made)) << built;
     }
+
+    // A later controller keeps what it holds, and where it has nothing free it gains nothing: its boot volume is
+    // judged by its own logical drives before the first controller is cleared.
+    json full = controllerWith("{}", 2);
+    full["slot"] = 2;
+    CommandRunner filling(serverOf({full}));
+    ASSERT_TRUE(filling
+                    .apply(script("Action= Configure / Method= Custom / Controller= Slot 2 / Array= A / "
+                                  "Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= MAX"))
+                    .isClean());
+    full = filling.machine()["controllers"][0];
+    for (const int target : {3, 1}) {
+        SCOPED_TRACE(target);
+        const std::string both =
+            "Action= Configure / Method= Auto / Controller= All / BootVolumePrimary= " + std::to_string(target);
+        CommandRunner tool(serverOf({mixedController(kInUse), full}));
+        const Outcome outcome = tool.apply(script(both), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({mixedController(), full})).apply(script(both));
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        if (target == 3) {
+            EXPECT_THAT(onTwin.errorCodes(), ElementsAre(3002)) << onTwin;
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+            EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+        }
+    }
 }
 
 /// What the tree shows before the clearing of what turns on the logical drives is not held against a script: the

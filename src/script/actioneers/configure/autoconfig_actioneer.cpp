@@ -55,6 +55,19 @@ std::optional<bool> keepsCacheableDrive(const Core::Device& controller, bool gai
     return false;
 }
 
+/// How many logical drives a controller holds that the automatic configuration adds none to, where all are read and
+/// they are numbered from 1 without a gap, as a boot volume names them.
+std::optional<std::size_t> keptLogicalDriveCount(const Core::Device& controller)
+{
+    const Core::DeviceList drives = findLogicalDrives(controller);
+    const std::optional<std::uint16_t> shown = Schema::shownLogicalDrives(controller);
+    const bool isNumberedInTurn = std::ranges::all_of(
+        drives, [&](const Core::DevicePtr& drive) { return drive->GetNumber(ATTR_NAME_DRIVE_NUMBER) < drives.size(); });
+    if (!shown || *shown != drives.size() || !isNumberedInTurn)
+        return std::nullopt;
+    return drives.size();
+}
+
 /// The level that the creation gives the array's logical drive, which asks for `asked`; nothing where it offers none.
 std::optional<std::string> automaticLevelOf(Schema::Array& planned, Schema::ArrayController& controller,
                                             const std::string& asked)
@@ -147,6 +160,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                 ? rebuiltWhenCleared(controller)
                 : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
                                     .cachesOnSsd = cachesOnSsd(*controller),
+                                    .logicalDriveCount = gains ? std::nullopt : keptLogicalDriveCount(*controller),
                                     .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                     .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         // A controller that is not cleared keeps its logical drives, and a later block finds those that the
