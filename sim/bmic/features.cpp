@@ -139,6 +139,7 @@ void Limits::describe(Keys& keys)
     keys("maxStripBlocks", maxStripBlocks);
     keys("maxFullStripeMiB", maxFullStripeMiB);
     keys("ssdCachingVersion", ssdCachingVersion);
+    keys("ssdCacheHeaderBytes", ssdCacheHeaderBytes);
 }
 
 unsigned maxDrivesPerArray(const Controller& controller)

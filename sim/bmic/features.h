@@ -75,6 +75,8 @@ struct Limits {
     std::uint16_t maxStripBlocks = 2048;
     unsigned maxFullStripeMiB = 32;
     std::uint8_t ssdCachingVersion = 2;
+    /// The caching memory that each SSD cache holds besides its cache lines.
+    std::uint16_t ssdCacheHeaderBytes = 0;
 
     void describe(Keys& keys);
 };

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::IsSupersetOf;
 using testing::Not;
+using testing::SizeIs;
 
 namespace {
 
@@ -690,6 +692,24 @@ TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
     const Outcome outcome = tool.apply(cached, {"-reset"});
     EXPECT_TRUE(outcome.isClean()) << outcome;
     EXPECT_THAT(captureAsRead(tool), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
+
+    // A RAID 6 cache keeps the strip that the controller proposes for a new logical drive, on a blank controller as
+    // after the clearing.
+    json ssds = controllerWith();
+    for (int index = 4; index < 8; ++index)
+        ssds["drives"][index]["interface"] = "SASSSD";
+    CommandRunner raid6(serverOf({ssds}));
+    const std::string raid6Cache =
+        script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 20000 / "
+                            "CachingArray= B / Drive= 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8 / "
+                            "CachingLogicalDrive= 2 / CachedLogicalDrive= 1 / RAID= 6 / Size= 19000");
+    for (const bool reset : {false, true}) {
+        const Outcome made = reset ? raid6.apply(raid6Cache, {"-reset"}) : raid6.apply(raid6Cache);
+        EXPECT_TRUE(made.isClean()) << made;
+        const json drives = raid6.machine()["controllers"][0].value("logicalDrives", json::array());
+        ASSERT_EQ(drives.size(), 2U) << made;
+        EXPECT_EQ(drives[1].value("raid", ""), "6");
+    }
 }
 
 /// The logical drives of a controller as a run has left them: their levels, sizes and drives.
@@ -779,10 +799,11 @@ TEST(Reset, JudgesTheCacheSharesOnTheLogicalDrivesThatTheScriptBuilds)
 /// clearing; what it builds, -reset builds, and builds again from its capture. Drives 6 and 7 are SSDs of 500 GiB.
 TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
 {
-    const auto serverWith = [](const char* logicalDrives) {
+    const auto serverWith = [](const char* logicalDrives, int headerBytes) {
         json controller = mixedController(logicalDrives);
         for (int index = 5; index < 7; ++index)
             controller["drives"][index]["blocks"] = 1048578048;
+        controller["ssdCacheHeaderBytes"] = headerBytes;
         return serverOf({controller});
     };
     const std::string cached = "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 0 / Size= 500000 / "
@@ -791,13 +812,20 @@ TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
     // A cache of 400 GiB leaves 412 MiB of the 512 MiB of caching memory, enough for a cache of 412 GiB.
     const std::string afterLargeCache =
         cached + "RAID= 0 / Size= 409600 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / Size= ";
+    // A controller that holds a header of 32 KiB of the memory for each cache leaves 32 MiB less.
+    constexpr int kHeaderBytes = 32768;
     const struct {
         const char* name;
         std::string statements;
         int error; ///< 0 where it builds.
+        int headerBytes = 0;
     } cases[] = {
         {"a cache larger than the memory that the one before it leaves", afterLargeCache + "421889", 2843},
         {"a cache as large as the memory that the one before it leaves", afterLargeCache + "421888", 0},
+        {"a cache larger than the memory that the one before it and its header leave", afterLargeCache + "421857", 2843,
+         kHeaderBytes},
+        {"a cache as large as the memory that the one before it and its header leave", afterLargeCache + "421856", 0,
+         kHeaderBytes},
         {"caches that fill the caching array between them",
          cached + "RAID= 1 / Size= 300000 / CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 1 / Size= MAX", 0},
         {"a cache repeated once that fills the caching array",
@@ -814,13 +842,13 @@ TEST(Reset, JudgesEachCacheOnWhatTheCachesBeforeItLeave)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        CommandRunner tool(serverWith(kInUse));
+        CommandRunner tool(serverWith(kInUse, row.headerBytes));
         if (row.error != 0) {
-            expectRefusedAsOnTheTwin(tool, serverWith("{}"), row.statements, row.error);
+            expectRefusedAsOnTheTwin(tool, serverWith("{}", row.headerBytes), row.statements, row.error);
             EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
             continue;
         }
-        CommandRunner twin(serverWith("{}"));
+        CommandRunner twin(serverWith("{}", row.headerBytes));
         ASSERT_TRUE(twin.apply(script(kConfigure + row.statements)).isClean());
         const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
         EXPECT_TRUE(outcome.isClean()) << outcome;
@@ -1227,6 +1255,71 @@ TEST(Reset, RefusesAsABlankControllerWhereHbaModeKeepsTheArraysUnread)
         twin.merge_patch(json::parse(kPending));
         const Outcome onTwin = CommandRunner(serverOf({twin})).apply(script(row.statements));
         EXPECT_EQ(outcome.errors, onTwin.errors);
+    }
+}
+
+/// The automatic configuration makes an array of the largest free drive and the others of its interface, each with one
+/// logical drive, until no free drive is left: a boot volume beyond those that it makes of the drives that the clearing
+/// frees is refused before the clearing with the blank twin's error, and the last that it makes is set.
+TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfigurationMakes)
+{
+    const struct {
+        const char* name;
+        std::function<json(const char*)> controller;
+        int made;
+    } cases[] = {
+        // Eight alike drives: one array, its largest drive the spare.
+        {"alike", [](const char* changes) { return controllerWith(changes); }, 1},
+        // The SATA drive alone, then the four SAS drives and the three SSDs, without a spare: of the largest
+        // drive's interface only one drive is free.
+        {"mixed", [](const char* changes) { return mixedController(changes); }, 3},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string beyond = "Action= Configure / Method= Auto / Controller= First / BootVolumeSecondary= " +
+                                   std::to_string(row.made + 1);
+        CommandRunner tool(serverOf({row.controller(kInUse)}));
+        const Outcome outcome = tool.apply(script(beyond), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({row.controller("{}")})).apply(script(beyond));
+        EXPECT_THAT(onTwin.errorCodes(), ElementsAre(3002)) << onTwin;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+
+        CommandRunner building(serverOf({row.controller(kInUse)}));
+        const Outcome built =
+            building.apply(script("Action= Configure / Method= Auto / Controller= First / BootVolumePrimary= " +
+                                  std::to_string(row.made)),
+                           {"-reset"});
+        EXPECT_EQ(built.status, 0) << built;
+        EXPECT_THAT(dataOn(building), SizeIs(row.made)) << built;
+    }
+
+    // A later controller keeps what it holds, and where it has nothing free it gains nothing: its boot volume is
+    // judged by its own logical drives before the first controller is cleared.
+    json full = controllerWith("{}", 2);
+    full["slot"] = 2;
+    CommandRunner filling(serverOf({full}));
+    ASSERT_TRUE(filling
+                    .apply(script("Action= Configure / Method= Custom / Controller= Slot 2 / Array= A / "
+                                  "Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= MAX"))
+                    .isClean());
+    full = filling.machine()["controllers"][0];
+    for (const int target : {3, 1}) {
+        SCOPED_TRACE(target);
+        const std::string both =
+            "Action= Configure / Method= Auto / Controller= All / BootVolumePrimary= " + std::to_string(target);
+        CommandRunner tool(serverOf({mixedController(kInUse), full}));
+        const Outcome outcome = tool.apply(script(both), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({mixedController(), full})).apply(script(both));
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        if (target == 3) {
+            EXPECT_THAT(onTwin.errorCodes(), ElementsAre(3002)) << onTwin;
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+            EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+        }
     }
 }
 

@@ -214,6 +214,11 @@ Outcome answerConfiguration(BmicRequest& request, const LogicalDrive* drive)
         *answer = encodeConfiguration(*drive);
         answer->wPhysicalDrives = std::ranges::count_if(controller.devices, &Device::isDisk);
         AmendConfiguration::run(controller, *drive, *answer);
+    } else {
+        // A number that holds no logical drive reads as a template of one, with the strip that the controller proposes
+        // for a new one, which the creation of a volume whose strip is not its own to choose keeps.
+        answer->wDistribution =
+            std::min<unsigned>(LogicalDrive().stripBlocks, controller.state<Limits>().maxStripBlocks);
     }
     answer->dwFixedStructureLength = kFixedLength;
     answer->wMaximumPhysicalDevicesSupported = controller.maxPhysicalDrives;

@@ -93,10 +93,11 @@ Outcome senseStatistics(BmicRequest& request)
 
 std::uint32_t usedMemory(const Controller& controller)
 {
+    const std::uint16_t header = controller.state<Limits>().ssdCacheHeaderBytes;
     std::uint64_t bytes = 0;
     for (const LogicalDrive& drive : controller.logicalDrives) {
         if (const auto& cache = drive.state<SsdCache>(); cache.primary && cache.lineBlocks != 0)
-            bytes += drive.blocks * drive.sectorsPerBlock() / cache.lineBlocks * kBytesPerLine;
+            bytes += header + drive.blocks * drive.sectorsPerBlock() / cache.lineBlocks * kBytesPerLine;
     }
     return std::min<std::uint64_t>(bytes, kCachingMemoryBytes);
 }
@@ -111,6 +112,8 @@ Outcome senseMemory(BmicRequest& request)
     info.bAlgo0Type = 1;
     info.bAlgo1Type = 2;
     info.bAlgo0BytesPerCacheLine = info.bAlgo1BytesPerCacheLine = kBytesPerLine;
+    info.wAlgo0FixedHeaderSizeBytes = info.wAlgo1FixedHeaderSizeBytes =
+        request.controller.state<Limits>().ssdCacheHeaderBytes;
     info.bAlgo0DataVolumesPerCacheVolume = info.bAlgo1DataVolumesPerCacheVolume = 1;
     info.bAlgo0MaxCacheVolumeSizeBits = info.bAlgo1MaxCacheVolumeSizeBits = 31;
     info.bAlgo0MaxDataVolumeSizeBits = info.bAlgo1MaxDataVolumeSizeBits = 40;

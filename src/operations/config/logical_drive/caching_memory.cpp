@@ -80,9 +80,11 @@ CachingMemory CachingMemory::withCacheVolume(std::uint64_t blocks, CachingAlgori
 {
     CachingMemory left = *this;
     const std::uint64_t lines = lineBlocks != 0 ? blocks / lineBlocks : 0;
-    const std::uint64_t held = saturatingProduct(lines, infoOf(algorithm).bytesPerCacheLine);
-    left.m_cachingMemoryAvailable -=
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(held, m_cachingMemoryAvailable));
+    const CachingAlgorithmInfo& info = infoOf(algorithm);
+    const std::uint64_t available = m_cachingMemoryAvailable;
+    const std::uint64_t held =
+        std::min(saturatingProduct(lines, info.bytesPerCacheLine), available) + info.fixedHeaderBytes;
+    left.m_cachingMemoryAvailable -= static_cast<std::uint32_t>(std::min(held, available));
     return left;
 }
 

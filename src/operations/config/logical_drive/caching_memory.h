@@ -25,8 +25,8 @@ public:
     static CachingMemory afterClearing(const Core::Device& device);
 
     /// As the controller leaves it once it has paired a cache volume of that size, in blocks, with lines of that many
-    /// blocks: each line holds its bytes of the memory. A controller may hold more besides, so this is the most that
-    /// can be left.
+    /// blocks: the cache holds the fixed header of its algorithm, which the units of a new one leave out, and each
+    /// line its bytes. A controller may hold more besides, so this is the most that can be left.
     CachingMemory withCacheVolume(std::uint64_t blocks, CachingAlgorithm algorithm, std::uint32_t lineBlocks) const;
 
     /// At most 512. It is also the largest cache line, in blocks.

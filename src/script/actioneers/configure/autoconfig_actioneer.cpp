@@ -2,10 +2,16 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/array/automatic/configure_unassigned_drives.h"
+#include "operations/config/array/automatic/steps.h"
 #include "operations/config/cache/accelerator_map.h"
 #include "operations/config/cache/cache_roles.h"
+#include "operations/config/logical_drive/creation/capabilities.h"
+#include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/modes/controller_mode.h"
+#include "operations/registry/filters/creation_filters.h"
 #include "schema/controller/array_controller.h"
+#include "schema/drive/physical_drive.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
@@ -49,6 +55,84 @@ std::optional<bool> keepsCacheableDrive(const Core::Device& controller, bool gai
     return false;
 }
 
+/// How many logical drives a controller holds that the automatic configuration adds none to, where all are read and
+/// they are numbered from 1 without a gap, as a boot volume names them.
+std::optional<std::size_t> keptLogicalDriveCount(const Core::Device& controller)
+{
+    const Core::DeviceList drives = findLogicalDrives(controller);
+    const std::optional<std::uint16_t> shown = Schema::shownLogicalDrives(controller);
+    const bool isNumberedInTurn = std::ranges::all_of(
+        drives, [&](const Core::DevicePtr& drive) { return drive->GetNumber(ATTR_NAME_DRIVE_NUMBER) < drives.size(); });
+    if (!shown || *shown != drives.size() || !isNumberedInTurn)
+        return std::nullopt;
+    return drives.size();
+}
+
+/// The level that the creation gives the array's logical drive, which asks for `asked`; nothing where it offers none.
+std::optional<std::string> automaticLevelOf(Schema::Array& planned, Schema::ArrayController& controller,
+                                            const std::string& asked)
+{
+    const auto offered = std::make_shared<Core::Capability>();
+    Operations::describeCreationArguments(planned, controller, *offered);
+    const Core::CapabilityPtr level = Operations::levelOrDefault(offered->findClass(ATTR_NAME_RAID), asked);
+    return level ? std::optional(level->value()) : std::nullopt;
+}
+
+/// How many logical drives the automatic configuration makes of the drives that the clearing frees, by its own plan of
+/// the arrays, where that is known. Each array gets one logical drive of the largest size, which leaves no room for
+/// another where the controller takes logical drives of any size, and then its spare where that level takes spares; a
+/// spare that it does not take is left for the next array.
+std::optional<std::size_t> automaticLogicalDriveCount(const Core::DevicePtr& device)
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
+    ClearedController view(device);
+    if (!controller || !controller->IsLargeLogicalDriveSupported())
+        return std::nullopt;
+    if (!view.newArrayRefusal().empty())
+        return 0;
+
+    const auto candidates = [&] {
+        Core::DeviceList fit = view.unassigned();
+        fit.remove_if([&](const Core::DevicePtr& drive) {
+            return !Operations::isFitToJoin(*drive, *controller) || !isHealthyForNewArray(*drive, *controller);
+        });
+        return Core::ofClass<Schema::PhysicalDrive>(fit);
+    };
+    // As the run counts the free drives of the cleared controller.
+    const bool assignSpare =
+        selectPhysicalDrives(device, kAllDrives, {.unassigned = &view.unassigned()}).drives.size() >=
+        kFewestDrivesForSpare;
+    const std::vector<std::string> offered = Operations::automaticRaidLevels(
+        *controller, Operations::planNextAutomaticArray(*controller, candidates(), true).dataDrives.size());
+    const std::string asked = offered.empty() ? ATTR_VALUE_RAID_0 : offered.back();
+
+    std::size_t made = 0;
+    while (view.newArrayRefusal().empty()) {
+        const Operations::AutomaticArray next =
+            Operations::planNextAutomaticArray(*controller, candidates(), assignSpare);
+        const Core::DeviceList drives(next.dataDrives.begin(), next.dataDrives.end());
+        const std::size_t array = view.addArray(drives);
+        view.planLayout(array, drives, "");
+        Schema::Array* planned = view.plannedLayout(array);
+        const std::optional<std::string> level =
+            planned ? automaticLevelOf(*planned, *controller, asked) : std::nullopt;
+        if (!level)
+            return std::nullopt;
+        view.addLogicalDrives(array, 1);
+        ++made;
+        if (next.spare && Operations::assignsSpares(*controller, *level))
+            view.takeDrives({next.spare});
+    }
+    return made;
+}
+
+RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller)
+{
+    return {.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
+            .logicalDriveCount = automaticLogicalDriveCount(controller),
+            .hasCachingLogicalDrives = false};
+}
+
 } // namespace
 
 void CAutoconfigActioneer::run()
@@ -74,10 +158,10 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         const bool gains = !clearsOnReset(block) && offersAutoConfigure(*controller);
         const RebuiltController rebuilt =
             clearsOnReset(block)
-                ? RebuiltController{.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
-                                    .hasCachingLogicalDrives = false}
+                ? rebuiltWhenCleared(controller)
                 : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
                                     .cachesOnSsd = cachesOnSsd(*controller),
+                                    .logicalDriveCount = gains ? std::nullopt : keptLogicalDriveCount(*controller),
                                     .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                     .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         // A controller that is not cleared keeps its logical drives, and a later block finds those that the

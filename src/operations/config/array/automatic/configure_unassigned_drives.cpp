@@ -17,35 +17,6 @@ namespace {
 
 constexpr std::size_t kMostDrivesWithoutSpare = 3;
 
-struct PlannedArray {
-    PhysicalDrives dataDrives;
-    Core::DevicePtr spare;
-};
-
-/// Of the largest drive that array creation counts and the others of its interface, the larger ones first. A drive
-/// whose size is not known would leave the new array no room.
-PlannedArray planNextArray(const Core::Device& controller, bool assignSpare)
-{
-    PlannedArray planned{collectUnassignedDrives(controller), nullptr};
-    PhysicalDrives& drives = planned.dataDrives;
-    std::erase_if(drives, [&](const auto& drive) { return !isUsableForNewArray(*drive, controller); });
-    if (drives.empty())
-        return planned;
-
-    std::stable_sort(drives.begin(), drives.end(), [](const auto& left, const auto& right) {
-        return left->GetNumber(ATTR_NAME_TOTAL_BLOCKS) > right->GetNumber(ATTR_NAME_TOTAL_BLOCKS);
-    });
-    const std::string interface = drives.front()->GetValueFor(ATTR_NAME_INTERFACE);
-    std::erase_if(drives, [&](const auto& drive) { return drive->GetValueFor(ATTR_NAME_INTERFACE) != interface; });
-
-    if (assignSpare && drives.size() > kMostDrivesWithoutSpare) {
-        planned.spare = drives.front();
-        drives.erase(drives.begin());
-    }
-    drives.resize(std::min<std::size_t>(drives.size(), maxDrivesPerArray(controller)));
-    return planned;
-}
-
 bool canBeBuilt(RaidLayout layout)
 {
     while (!layout.isValid() && layout.hasParityGroups() && layout.parityGroups < UINT8_MAX)
@@ -58,7 +29,7 @@ Core::DeviceOperation::Argument naming(const Core::Device& drive)
     return {ATTR_NAME_UNIQUE_ID, drive.GetValueFor(ATTR_NAME_UNIQUE_ID)};
 }
 
-Core::OperationReturn build(Schema::ArrayController& controller, const PlannedArray& planned,
+Core::OperationReturn build(Schema::ArrayController& controller, const AutomaticArray& planned,
                             const std::string& raidLevel)
 {
     Core::DeviceOperation::ArgumentList drives;
@@ -83,7 +54,49 @@ Core::OperationReturn build(Schema::ArrayController& controller, const PlannedAr
     return result;
 }
 
+/// Those that the tree shows unassigned and fit for a new array.
+PhysicalDrives candidatesOf(const Core::Device& controller)
+{
+    PhysicalDrives drives = collectUnassignedDrives(controller);
+    std::erase_if(drives, [&](const auto& drive) { return !isUsableForNewArray(*drive, controller); });
+    return drives;
+}
+
 } // namespace
+
+AutomaticArray planNextAutomaticArray(const Core::Device& controller, PhysicalDrives candidates, bool assignSpare)
+{
+    AutomaticArray planned{std::move(candidates), nullptr};
+    PhysicalDrives& drives = planned.dataDrives;
+    if (drives.empty())
+        return planned;
+
+    // A drive whose size is not known would leave the new array no room.
+    std::stable_sort(drives.begin(), drives.end(), [](const auto& left, const auto& right) {
+        return left->GetNumber(ATTR_NAME_TOTAL_BLOCKS) > right->GetNumber(ATTR_NAME_TOTAL_BLOCKS);
+    });
+    const std::string interface = drives.front()->GetValueFor(ATTR_NAME_INTERFACE);
+    std::erase_if(drives, [&](const auto& drive) { return drive->GetValueFor(ATTR_NAME_INTERFACE) != interface; });
+
+    if (assignSpare && drives.size() > kMostDrivesWithoutSpare) {
+        planned.spare = drives.front();
+        drives.erase(drives.begin());
+    }
+    drives.resize(std::min<std::size_t>(drives.size(), maxDrivesPerArray(controller)));
+    return planned;
+}
+
+std::vector<std::string> automaticRaidLevels(Core::Device& controller, std::uint16_t driveCount)
+{
+    std::vector<std::string> levels;
+    if (const auto supported = supportedRaidLevels(controller)) {
+        for (const std::string& level : supported->instanceValues()) {
+            if (canBeBuilt({level, driveCount}))
+                levels.push_back(level);
+        }
+    }
+    return levels;
+}
 
 Core::FilterReturn WriteConfigureUnassignedPhysicalDrive::availability(Schema::ArrayController& controller) const
 {
@@ -93,16 +106,14 @@ Core::FilterReturn WriteConfigureUnassignedPhysicalDrive::availability(Schema::A
 void WriteConfigureUnassignedPhysicalDrive::describeArguments(Schema::ArrayController& controller,
                                                               Core::Capability& root)
 {
-    const auto supported = supportedRaidLevels(controller);
-    if (!supported)
+    if (!supportedRaidLevels(controller))
         return;
 
-    const std::uint16_t driveCount = planNextArray(controller, /*assignSpare=*/true).dataDrives.size();
+    const std::uint16_t driveCount =
+        planNextAutomaticArray(controller, candidatesOf(controller), /*assignSpare=*/true).dataDrives.size();
     Core::Capability& levels = root.addClass(ATTR_NAME_RAID);
-    for (const std::string& level : supported->instanceValues()) {
-        if (canBeBuilt({level, driveCount}))
-            levels.addInstance(level);
-    }
+    for (const std::string& level : automaticRaidLevels(controller, driveCount))
+        levels.addInstance(level);
     levels.defaultToLastInstance();
 }
 
@@ -113,7 +124,8 @@ Core::OperationReturn WriteConfigureUnassignedPhysicalDrive::visit(Schema::Array
 
     Core::OperationReturn result;
     while (result && FilterCreateArray().Apply(controller))
-        result = build(controller, planNextArray(controller, assignSpare), raidLevel);
+        result =
+            build(controller, planNextAutomaticArray(controller, candidatesOf(controller), assignSpare), raidLevel);
     return result;
 }
 

@@ -43,13 +43,17 @@ Core::CapabilityPtr creatableRaidLevels(Schema::Array& array)
     return creation ? creation->capability(array)->findClass(ATTR_NAME_RAID) : nullptr;
 }
 
+Core::CapabilityPtr levelOrDefault(const Core::CapabilityPtr& levels, std::string_view raidLevel)
+{
+    if (!levels)
+        return nullptr;
+    const Core::CapabilityPtr wanted = levels->findInstance(raidLevel);
+    return wanted ? wanted : levels->defaultInstance();
+}
+
 std::optional<Core::OperationReturn> createLargestLogicalDrive(Schema::Array& array, std::string_view raidLevel)
 {
-    const Core::CapabilityPtr levels = creatableRaidLevels(array);
-    if (!levels)
-        return std::nullopt;
-    const Core::CapabilityPtr wanted = levels->findInstance(raidLevel);
-    const Core::CapabilityPtr level = wanted ? wanted : levels->defaultInstance();
+    const Core::CapabilityPtr level = levelOrDefault(creatableRaidLevels(array), raidLevel);
     if (!level)
         return std::nullopt;
 

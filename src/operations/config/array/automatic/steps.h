@@ -22,6 +22,10 @@ Core::OperationReturn performAndReenumerate(Core::Device& device, std::string_vi
 /// The class ATTR_NAME_RAID of a logical drive's creation; null when the array offers none.
 Core::CapabilityPtr creatableRaidLevels(Schema::Array& array);
 
+/// Of the class ATTR_NAME_RAID of a creation, the level that a logical drive asking for `raidLevel` gets: that one
+/// where it is offered, and else the default. Null where there is neither.
+Core::CapabilityPtr levelOrDefault(const Core::CapabilityPtr& levels, std::string_view raidLevel);
+
 /// Creates a logical drive with the defaults of that level, or of the default level if it is not offered, and
 /// reenumerates the controller. Nothing when the array offers no creation.
 std::optional<Core::OperationReturn> createLargestLogicalDrive(Schema::Array& array, std::string_view raidLevel);
