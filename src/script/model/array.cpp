@@ -65,6 +65,13 @@ bool hasStatusOfTheRebuild(const Core::Device& drive)
     });
 }
 
+/// Whether the drive's own status tells if a script takes it: one that could not be identified is a failed read, which
+/// the capture reports as one.
+bool isJudged(const Core::Device& drive)
+{
+    return Operations::isIdentified(drive) && !hasStatusOfTheRebuild(drive);
+}
+
 /// A script makes an array only of drives that its controller takes for a new one, and takes a spare only where its
 /// status is OK and the spare operation takes it for the array.
 TextList refusedDriveIds(const Core::DevicePtr& device)
@@ -76,11 +83,11 @@ TextList refusedDriveIds(const Core::DevicePtr& device)
     };
     TextList ids;
     for (const Core::DevicePtr& drive : Core::findAssociated(device, ASSOCIATION_DATA_DRIVE)) {
-        if (!hasStatusOfTheRebuild(*drive) && (!controller || !isHealthyForNewArray(*drive, *controller)))
+        if (isJudged(*drive) && (!controller || !isHealthyForNewArray(*drive, *controller)))
             ids.push_back(getPhysicalDriveId(drive));
     }
     for (const Core::DevicePtr& drive : Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE)) {
-        if (!hasStatusOfTheRebuild(*drive) && !isSpareTaken(*drive))
+        if (isJudged(*drive) && !isSpareTaken(*drive))
             ids.push_back(getPhysicalDriveId(drive));
     }
     return ids;
