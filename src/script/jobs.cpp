@@ -85,6 +85,8 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                 reportArray("the logical drives of an array stand on different drives");
             if (array.m_mixesInterfaces)
                 reportArray("the drives of an array are of more than one kind");
+            if (!array.m_refusedDriveIds.empty())
+                reportArray("an array names a drive that a script does not take for it");
             for (const LogicalDrive& drive : array.m_logicalDrives) {
                 if (drive.isCachingNone())
                     errors.addError(CError::CommandFailed,

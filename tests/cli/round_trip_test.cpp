@@ -620,17 +620,29 @@ void expectResetBuildsIt(const std::string& machine)
 }
 
 // The least size of a logical drive, four cylinders of 32 sectors or two of 63, is no whole number of megabytes; and
-// where an array holds no more than that, as on drives that small, the next whole megabyte does not fit.
+// where an array holds no more than that, as on drives that small, the next whole megabyte does not fit. On drives of
+// 4 KiB blocks the controller cuts two cylinders of 63 sectors to whole blocks, and asked for the least size again,
+// makes that again.
 TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
 {
     nlohmann::json small = controllerWith();
-    for (const int drive : {0, 1})
+    nlohmann::json smallOfLargeBlocks = controllerWith();
+    for (const int drive : {0, 1}) {
         small["drives"][drive]["blocks"] = 40000;
+        smallOfLargeBlocks["drives"][drive].update({{"blockSize", 4096}, {"blocks", 5000}, {"reservedBlocks", 256}});
+    }
+    nlohmann::json largeBlocks = controllerWith("{}", 3);
+    for (nlohmann::json& drive : largeBlocks["drives"])
+        drive.update({{"blockSize", 4096}, {"blocks", 131072000}, {"reservedBlocks", 256}});
+    const std::string leastOfEach = "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / Array= B / Drive= 1I:1:2 / "
+                                    "LogicalDrive= 2 / RAID= 0 / Sectors= 63";
     const std::pair<std::string, std::string> cases[] = {
         {example("blank.json"), "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 16 / "
                                 "Sectors= 32 / LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"},
-        {serverOf({small}), "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / RAID= 0 / Array= B / Drive= 1I:1:2 / "
-                            "LogicalDrive= 2 / RAID= 0 / Sectors= 63"},
+        {serverOf({small}), leastOfEach},
+        {serverOf({smallOfLargeBlocks}), leastOfEach},
+        {serverOf({largeBlocks}), "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 16 / "
+                                  "Sectors= 32 / LogicalDrive= 2 / RAID= 5 / Size= 16 / Sectors= 63"},
     };
     for (const auto& [blank, statements] : cases) {
         SCOPED_TRACE(statements);
@@ -644,6 +656,87 @@ TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
         for (const char* fileName : {"capture.ini", "capture.xml"})
             expectTheTwinBuildsIt(original.machineText(), blank, fileName);
         expectResetBuildsIt(original.machineText());
+    }
+}
+
+// A script takes a spare only where its status is OK and the spare operation takes it for the array (of the array's
+// kind, large enough), and makes an array only of drives that its controller takes for a new one: one that predicts
+// its failure only where the controller does not replace such drives. A capture of an array that names any other ends
+// with an error and says so at the array, whether its logical drives are rebuilt or not; a drive that no array names,
+// and one that a script takes, change nothing. A drive that is gone stands as an unknown one. Array A stands on
+// 1I:1:1 to 1I:1:3 with the spare 1I:1:4, array B on 1I:1:5 and 1I:1:6.
+TEST(RoundTrip, AnArrayWithADriveThatAScriptRefusesIsAStateThatNoScriptBuilds)
+{
+    const nlohmann::json rebuilding = {
+        {"status", 5}, {"progress", {{"blocksLeft", 1000}, {"replacementDrives", {3}}, {"activeSpares", {{"3", 0}}}}}};
+    const nlohmann::json kGone = nullptr;
+    const struct {
+        const char* name;
+        int drive;
+        nlohmann::json change; ///< Null: the drive is gone.
+        bool replacesFailingDrives;
+        bool isRebuilding;
+        std::string refusedArray; ///< Empty where the capture builds the same.
+    } cases[] = {
+        {"a failed spare", 3, {{"failed", true}}, false, false, "A"},
+        {"a spare that predicts its failure", 3, {{"predictiveFailure", true}}, false, false, "A"},
+        {"a spare of another kind", 3, {{"interface", "SATA"}}, false, false, "A"},
+        {"a spare too small", 3, {{"blocks", 20480000}}, false, false, "A"},
+        {"a failed data drive", 0, {{"failed", true}}, false, false, "A"},
+        {"a failed data drive that the spare is rebuilding", 0, {{"failed", true}}, false, true, "A"},
+        {"a data drive that is gone", 1, kGone, false, false, "A"},
+        {"a data drive that predicts its failure where such drives are replaced",
+         4,
+         {{"predictiveFailure", true}},
+         true,
+         false,
+         "B"},
+        {"a data drive that predicts its failure", 4, {{"predictiveFailure", true}}, false, false, ""},
+        {"a failed drive that no array names", 7, {{"failed", true}}, false, false, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "spareDrives": [3], "sizeMiB": 102000},
+            {"number": 2, "raid": "1", "dataDrives": [4, 5], "sizeMiB": 10200}]})");
+        if (row.change.is_null()) {
+            for (int number = 0; number < static_cast<int>(controller["drives"].size()); ++number)
+                controller["drives"][number]["number"] = number;
+            controller["drives"].erase(row.drive);
+        } else {
+            controller["drives"][row.drive].update(row.change);
+        }
+        if (row.replacesFailingDrives)
+            controller["parameters"]["driveConfigurationFlags"] = 128;
+        if (row.isRebuilding)
+            controller["logicalDrives"][0].update(rebuilding);
+        const std::string machine = serverOf({controller});
+        controller.erase("logicalDrives");
+        const std::string blank = serverOf({controller});
+
+        for (const char* fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(fileName);
+            CommandRunner tool(machine);
+            const Outcome captured = tool.run({"-c", fileName});
+            if (!row.refusedArray.empty()) {
+                const std::string drive =
+                    row.change.is_null() ? "Unknown:Unknown:Unknown" : "1I:1:" + std::to_string(row.drive + 1);
+                EXPECT_EQ(captured.status, statusOf(3002)) << captured;
+                EXPECT_THAT(tool.read("error.ini"),
+                            testing::HasSubstr("(3002) Command Failed, an array names a drive that a script does not "
+                                               "take for it, and no script builds it again. Controller: SLOT 1, "
+                                               "Array: " +
+                                               row.refusedArray + "\n"));
+                EXPECT_THAT(tool.read(fileName),
+                            testing::HasSubstr("Warning: A script does not take every drive of this array for it (" +
+                                               drive + ")"));
+            } else {
+                EXPECT_EQ(captured.status, 0) << captured;
+            }
+            expectTheTwinBuildsIt(machine, blank, fileName);
+        }
+        if (row.refusedArray.empty())
+            expectResetBuildsIt(machine);
     }
 }
 

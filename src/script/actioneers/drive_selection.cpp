@@ -29,11 +29,6 @@ constexpr Equivalence kEquivalences[] = {
     {ATTR_VALUE_INTERFACE_SATA_SMR_DM, ATTR_VALUE_INTERFACE_SATA, true},
 };
 
-bool isHealthy(const Core::Device& drive)
-{
-    return drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK);
-}
-
 bool isUnassigned(const Core::Device& drive)
 {
     return drive.HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
@@ -238,6 +233,11 @@ std::string getDriveInterface(const Core::DevicePtr& controller, const std::stri
     const Core::DevicePtr drive =
         findPhysicalDrive(controller, splitString(driveId, ":"), /*unassignedOnly=*/false, problem);
     return drive ? drive->GetValueFor(ATTR_NAME_INTERFACE) : "";
+}
+
+bool isHealthy(const Core::Device& drive)
+{
+    return drive.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK);
 }
 
 std::string getArrayDriveInterface(const Core::DevicePtr& array)

@@ -56,6 +56,9 @@ Core::DevicePtr findPhysicalDrive(const Core::DevicePtr& controller, const TextL
 /// Empty when the identifier names no drive.
 std::string getDriveInterface(const Core::DevicePtr& controller, const std::string& driveId);
 
+/// Whether a selection that asks for drives whose status is OK takes it, as a spare's does.
+bool isHealthy(const Core::Device& drive);
+
 /// That of the first data drive; empty without one.
 std::string getArrayDriveInterface(const Core::DevicePtr& array);
 

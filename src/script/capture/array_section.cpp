@@ -73,6 +73,17 @@ void writeInterfaceWarning(const ScriptWriter& script, const Array& array)
     script.comment("No script builds such an array: give it drives of one kind.");
 }
 
+/// A script refuses such drives, so the capture names them as they are and says what builds the array.
+void writeRefusedDriveWarning(const ScriptWriter& script, const Array& array)
+{
+    if (array.m_refusedDriveIds.empty())
+        return;
+    script.comment("Warning: A script does not take every drive of this array for it (" +
+                   Common::join(array.m_refusedDriveIds, ", ") +
+                   "), as a drive that is not OK, or a spare of another kind or too small.");
+    script.comment("No script builds such an array while it is so: replace the drive, or name another in its place.");
+}
+
 /// A list that misses some of the array's drives would build it on the others.
 void writeDataDrives(const ScriptWriter& script, const Array& array)
 {
@@ -127,6 +138,7 @@ void writeArraySection(const ScriptWriter& script, const Array& array)
         body.comment("Array Status is " + array.m_status);
     writeDriveSetWarning(body, array);
     writeInterfaceWarning(body, array);
+    writeRefusedDriveWarning(body, array);
 
     if (script.isXml()) {
         writeSummaryStatements(body.outer(), array);

@@ -137,7 +137,7 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
     script.statement({.ini = "RAID", .xml = "Raid"}, drive.m_raid);
     script.statementUnlessEmpty("NumberOfParityGroups", drive.m_parityGroups);
     if (drive.m_isSizeInBlocks) {
-        script.statement("SizeBlocks", drive.m_sizeBlocks);
+        script.statement("SizeBlocks", drive.m_sizeBlocksAsked);
     } else {
         script.statement("Size", drive.m_size);
         script.comment({sizeBlocks, sizeBlocks + " "});

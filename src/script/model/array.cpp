@@ -4,8 +4,11 @@
 #include "common/numbers.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/spares/spare_candidates.h"
 #include "operations/info/drive/read_physical_drive_info.h"
+#include "operations/registry/filters/creation_filters.h"
 #include "schema/array/array.h"
+#include "script/actioneers/drive_selection.h"
 #include "script/model/drive_listings.h"
 #include "script/model/field.h"
 #include "script/support/drive_references.h"
@@ -48,6 +51,48 @@ bool isSelectedByShortName(const Core::DevicePtr& drive)
                                         {ATTR_VALUE_INTERFACE_SAS_LOGICAL, ATTR_VALUE_INTERFACE_SATA_LOGICAL});
 }
 
+/// A rebuild of its array gives a drive these in place of its own status, which it has again without the array.
+constexpr std::string_view kStatusesOfTheRebuild[] = {
+    ATTR_VALUE_STATUS_REBUILDING,
+    ATTR_VALUE_STATUS_REBUILD_WAIT,
+    ATTR_VALUE_STATUS_TRANSIENT_DATA_DRIVE,
+};
+
+bool hasStatusOfTheRebuild(const Core::Device& drive)
+{
+    return std::ranges::any_of(kStatusesOfTheRebuild, [&](std::string_view status) {
+        return drive.HasAttributeValue(ATTR_NAME_STATUS, status);
+    });
+}
+
+/// Whether the drive's own status tells if a script takes it: one that could not be identified is a failed read, which
+/// the capture reports as one.
+bool isJudged(const Core::Device& drive)
+{
+    return Operations::isIdentified(drive) && !hasStatusOfTheRebuild(drive);
+}
+
+/// A script makes an array only of drives that its controller takes for a new one, and takes a spare only where its
+/// status is OK and the spare operation takes it for the array.
+TextList refusedDriveIds(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr controller = Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    const auto array = std::dynamic_pointer_cast<Schema::Array>(device);
+    const auto isSpareTaken = [&](const Core::Device& drive) {
+        return isHealthy(drive) && array && controller && Operations::checkCanBeSpare(drive, *array, *controller);
+    };
+    TextList ids;
+    for (const Core::DevicePtr& drive : Core::findAssociated(device, ASSOCIATION_DATA_DRIVE)) {
+        if (isJudged(*drive) && (!controller || !isHealthyForNewArray(*drive, *controller)))
+            ids.push_back(getPhysicalDriveId(drive));
+    }
+    for (const Core::DevicePtr& drive : Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE)) {
+        if (isJudged(*drive) && !isSpareTaken(*drive))
+            ids.push_back(getPhysicalDriveId(drive));
+    }
+    return ids;
+}
+
 } // namespace
 
 Array::Array(const Core::DevicePtr& device)
@@ -57,7 +102,7 @@ Array::Array(const Core::DevicePtr& device)
       m_dataDriveIds(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE)),
       m_dataDriveDetails(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE, DriveEntry::WithDetails)),
       m_spareDriveIds(getAssociatedDriveIds(device, ASSOCIATION_SPARE_DRIVE)),
-      m_authenticationComments(getAuthenticationComments(device))
+      m_refusedDriveIds(refusedDriveIds(device)), m_authenticationComments(getAuthenticationComments(device))
 {
     readFields(*this, device, kFields);
     m_isStateRead = isStateRead(device);

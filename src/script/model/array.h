@@ -43,6 +43,9 @@ struct Array {
     /// unknown one; one that a failed read of its part of the controller missed is not there at all.
     bool m_areDataDrivesRead = true;
     bool m_areSparesRead = true;
+    /// Its data drives and spares that a script refuses as they stand, as one that has failed or a spare of another
+    /// kind: no script builds the array again on a server where they are still so.
+    TextList m_refusedDriveIds;
     TextList m_authenticationComments;
 
     std::vector<LogicalDrive> m_logicalDrives;

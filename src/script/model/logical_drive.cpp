@@ -3,14 +3,24 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/sizing.h"
+#include "schema/array/logical_drive.h"
 #include "script/model/field.h"
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
+
+#include <algorithm>
 
 using namespace Interface::Vocabulary;
 using enum FieldForm;
 
 namespace {
+
+/// In bytes; that of the drives' blocks.
+std::uint16_t blockSizeOf(const Core::DevicePtr& device)
+{
+    const auto drive = std::dynamic_pointer_cast<Schema::LogicalDrive>(device);
+    return drive ? drive->GetBlockSize() : kDefaultBlockSize;
+}
 
 constexpr Field<LogicalDrive> kOwnFields[] = {
     {&LogicalDrive::m_type, ATTR_NAME_LOGICAL_DRIVE_TYPE},
@@ -47,17 +57,20 @@ LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
     readFields(*this, Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER), kControllerFields);
 
     const std::uint64_t blocks = device->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
-    const std::uint64_t leastBlocks =
-        Operations::minLogicalDriveBlocks(device->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS));
+    const auto sectors = device->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS);
+    const std::uint64_t leastBlocks = Operations::minLogicalDriveBlocks(sectors);
+    const std::uint64_t leastMade = Operations::leastLogicalDriveBlocksMade(sectors, blockSizeOf(device));
     m_size = std::to_string(blocks / kBlocksPerMebibyte);
     // A size that could not be read says nothing of what builds the logical drive.
-    if (!isCaching() && device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS) && blocks < leastBlocks)
+    if (!isCaching() && device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS) && blocks < leastMade)
         m_leastSize = std::to_string(leastMebibytesHolding(leastBlocks));
     // The least size is no whole number of MiB: cut, it is less than a script may ask for, and the next whole one
-    // does not fit where the array holds no more than the least size.
+    // does not fit where the array holds no more than the least size. Where the drives' blocks cut the least size, a
+    // script asks for the least size to build it.
     m_isSizeInBlocks =
-        !isCaching() && blocks >= leastBlocks && blocks / kBlocksPerMebibyte * kBlocksPerMebibyte < leastBlocks;
+        !isCaching() && blocks >= leastMade && blocks / kBlocksPerMebibyte * kBlocksPerMebibyte < leastBlocks;
     m_sizeBlocks = std::to_string(blocks);
+    m_sizeBlocksAsked = std::to_string(std::max(blocks, leastBlocks));
     m_stripeSize = std::to_string(device->GetNumber(ATTR_NAME_STRIPE_SIZE) / kBlocksPerKibibyte);
     m_raid = getRaidLevelText(device->GetValueFor(ATTR_NAME_RAID));
     m_id = toOneBasedText(device->GetValueFor(ATTR_NAME_DRIVE_NUMBER));

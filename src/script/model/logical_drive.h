@@ -50,6 +50,7 @@ struct LogicalDrive {
     /// Whether no whole number of MiB gives its size, so that a script asks for it in blocks.
     bool m_isSizeInBlocks = false;
     std::string m_sizeBlocks;
+    std::string m_sizeBlocksAsked; ///< What a SizeBlocks statement asks for to build it again.
     std::string m_sectors;
     std::string m_stripeSize; ///< In KiB.
     std::string m_stripeTooLarge;

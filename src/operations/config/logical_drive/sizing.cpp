@@ -10,6 +10,7 @@
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace Operations {
@@ -47,6 +48,13 @@ std::uint64_t minLogicalDriveBlocks(std::uint8_t sectorsPerTrack)
 {
     return sectorsPerTrack == kLargeSectorsPerTrack ? 2 * blocksInCylinder(kLargeSectorsPerTrack)
                                                     : 4 * blocksInCylinder(kDefaultSectorsPerTrack);
+}
+
+std::uint64_t leastLogicalDriveBlocksMade(std::uint8_t sectorsPerTrack, std::uint16_t blockSize)
+{
+    const std::uint64_t least = minLogicalDriveBlocks(sectorsPerTrack);
+    const std::uint64_t sectorsPerBlock = std::max<std::uint64_t>(blockSize / kBytesPerBlock, 1);
+    return least - least % sectorsPerBlock;
 }
 
 std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const RaidLayout& layout, const Geometry& geometry)

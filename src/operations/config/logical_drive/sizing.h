@@ -29,6 +29,10 @@ std::uint16_t blockSizeOf(const Schema::Array& array);
 
 std::uint64_t minLogicalDriveBlocks(std::uint8_t sectorsPerTrack);
 
+/// The least size as a creation leaves it on drives of `blockSize` bytes: the controller keeps whole blocks of them,
+/// and the least size with 63 sectors is none of 4 KiB.
+std::uint64_t leastLogicalDriveBlocksMade(std::uint8_t sectorsPerTrack, std::uint16_t blockSize);
+
 /// What the free space of the array gives. 0 for a layout that is not valid, or without a stripe size.
 std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const RaidLayout& layout, const Geometry& geometry);
 
