@@ -116,7 +116,7 @@ TEST(LargeBlockSizes, AVolumeWithoutABlockSizeHasThatOfItsDrives)
         json mirror = {{"number", 1}, {"raid", "1"}, {"dataDrives", {0, 1}}};
         mirror.update(size);
         json leftOut = controllerOf(kBlockSize);
-        leftOut["logicalDrives"] = {mirror};
+        leftOut["logicalDrives"] = json::array({mirror});
         json given = leftOut;
         given["logicalDrives"][0]["blockSize"] = kBlockSize;
 
