@@ -567,6 +567,12 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
         "HbaMode= Yes",
         "HbaMode= No / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
         "Firmware= fw.bin / Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+        // A later block's own clearing removes the logical drives of the earlier ones before its HBA mode, and no
+        // block after it finds them.
+        "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Controller= Slot 1 / ClearConfigurationWithDataLoss= Yes / "
+        "HbaMode= Yes",
+        "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Controller= Slot 1 / ClearConfigurationWithDataLoss= Yes / "
+        "Controller= Slot 1 / HbaMode= Yes",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);
@@ -1168,6 +1174,10 @@ TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode
          nullptr,
          automatic + "Controller= Slot 1 / HbaMode= Yes",
          {3002}},
+        {"a later block for the cleared controller that clears what the automatic configuration has made",
+         nullptr,
+         automatic + "Controller= Slot 1 / ClearConfigurationWithDataLoss= Yes / HbaMode= Yes",
+         {3009}},
         {"a later controller that keeps its logical drives",
          kInUse,
          automatic + "Controller= Slot 2 / HbaMode= Yes",

@@ -168,8 +168,10 @@ bool CConfigActioneer::checkBuildsWhenCleared()
 
 bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationSoFar& prepared, const workPair& block)
 {
-    // A later block finds the logical drives of the earlier ones.
-    prepared.holdsLogicalDrives = controller.rebuilt().hasLogicalDrives;
+    // A later block finds the logical drives that the earlier ones make.
+    const std::size_t made = controller.rebuilt().logicalDriveCount.value_or(0);
+    prepared.holdsLogicalDrives = prepared.holdsLogicalDrives || made > prepared.logicalDrivesMade;
+    prepared.logicalDrivesMade = made;
     bool setsHbaMode = false;
     if (!judgePreparationWhenCleared(block, *m_command, prepared, setsHbaMode, m_error))
         return false;

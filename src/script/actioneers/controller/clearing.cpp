@@ -29,10 +29,15 @@ bool clearDrive(const Core::DevicePtr& drive, CError& errors)
 
 } // namespace
 
+bool clearsConfiguration(const std::string& value)
+{
+    return value == OptionWord::kYes || value == ATTR_NAME_CLEAR_CONFIGURATION_FORCED;
+}
+
 bool clearConfiguration(const Core::DevicePtr& controller, const std::string& value, CError& errors)
 {
     constexpr const char* kOperation = OPERATION_WRITE_CLEAR_CONFIGURATION;
-    if (value != OptionWord::kYes && value != ATTR_NAME_CLEAR_CONFIGURATION_FORCED)
+    if (!clearsConfiguration(value))
         return true;
 
     // A controller without logical drives has nothing to clear. The clear's filter also refuses one whose drives have

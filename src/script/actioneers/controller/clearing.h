@@ -8,9 +8,12 @@
 
 class CError;
 
-/// `value` is "YES", which spares a controller with a volume in use, or ATTR_NAME_CLEAR_CONFIGURATION_FORCED, which
-/// does not. Any other value, or a controller without logical drives, leaves nothing to do. Rediscovers the controller.
-/// False after an error: the old configuration may still be there.
+/// Whether a clearing of the configuration with that value clears: "YES", which spares a controller with a volume in
+/// use, and ATTR_NAME_CLEAR_CONFIGURATION_FORCED, which does not. Any other value leaves the configuration alone.
+bool clearsConfiguration(const std::string& value);
+
+/// Clears where `value` says so (see clearsConfiguration); a controller without logical drives leaves nothing to do.
+/// Rediscovers the controller. False after an error: the old configuration may still be there.
 [[nodiscard]] bool clearConfiguration(const Core::DevicePtr& controller, const std::string& value, CError& errors);
 
 /// The clearing that -reset makes: forced. The actioneer has refused it already where the controller's logical drives

@@ -154,6 +154,9 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
         soFar.encryption.isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
         soFar.isEncrypting = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
     }
+    // The block's own clearing comes first: it leaves no logical drive, or it ends the run.
+    if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
+        soFar.holdsLogicalDrives = false;
     soFar.encryption.holdsLogicalDrives = soFar.holdsLogicalDrives;
     // A controller that is not cleared keeps its logical drives, on which its encryption statements may turn, and they
     // are left to the run. The login that resetForBlock makes first comes before what it lets the block do, and so it

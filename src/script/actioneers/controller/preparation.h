@@ -5,6 +5,7 @@
 #include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/sections.h"
 
+#include <cstddef>
 #include <optional>
 
 class Command;
@@ -37,8 +38,11 @@ bool logsInBeforeClearing(const Section& block);
 struct PreparationSoFar {
     /// Whether -reset clears the controller; one that it does not clear keeps what it holds.
     bool isCleared = true;
-    /// Whether it holds logical drives: those that it keeps, or that earlier blocks make. Set for each block.
+    /// Whether it holds logical drives: those that it keeps, or that earlier blocks make, as far as no block has
+    /// cleared them since.
     bool holdsLogicalDrives = false;
+    /// How many the blocks before the last one had made, of a controller that the trial builds on section by section.
+    std::size_t logicalDrivesMade = 0;
     bool isFirstBlock = true;
     EncryptionSoFar encryption;
     /// Whether the controller encrypts; nothing where the blocks do not tell.
