@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <utility>
 
 using namespace Testing;
@@ -651,6 +652,22 @@ void expectResetAsOnTheTwin(const std::string& server, const std::string& statem
     EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
 }
 
+/// A -reset on the server, judged against the same script on its blank twin by expectResetAsOnTheTwin.
+struct ResetCase {
+    const std::string& server;
+    std::string statements;
+    int error;
+    std::vector<unsigned> sent;
+};
+
+void expectEachResetAsOnTheTwin(std::span<const ResetCase> cases)
+{
+    for (const auto& [server, statements, error, sent] : cases) {
+        SCOPED_TRACE(statements);
+        expectResetAsOnTheTwin(server, statements, error, sent);
+    }
+}
+
 /// The clearing of -reset leaves the controller without a logical drive, so a rekey of its encrypted volumes or a
 /// master key import for the volumes that wait for it cannot follow: -reset refuses them before it clears, with the
 /// error and text that the same statements give on a blank twin, and sends no more than the login that they need. A
@@ -662,6 +679,7 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesTh
     const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
     const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
     const std::string plaintext = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / PlainText= Yes";
+    const std::string wrongLogin = "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / ";
     const struct {
         std::string statements;
         int error;
@@ -687,8 +705,8 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatNeedsTheLogicalDrivesTh
 
 /// The clearing of -reset leaves the controller's encryption as it is, so a statement that the controller refuses as it
 /// stands, or that its own checks refuse, fails after the clearing as on a blank twin: -reset refuses it before it
-/// clears, with the twin's error and text. Where an earlier statement would be sent first, what the later ones find
-/// turns on it, and they are left to the run; so a first set-up still lets the block lock the firmware.
+/// clears, with the twin's error and text. Where an earlier statement would be sent first, whether the later ones are
+/// offered turns on it, and that is left to the run; so a first set-up still lets the block lock the firmware.
 TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsItStands)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -703,12 +721,7 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
     json awaiting = json::parse(configured);
     awaiting["controllers"][0]["logicalDrives"][0]["encryption"]["awaitsKey"] = true;
     const std::string awaitingKey = awaiting.dump();
-    const struct {
-        const std::string& server;
-        std::string statements;
-        int error;
-        std::vector<unsigned> sent;
-    } cases[] = {
+    const ResetCase cases[] = {
         {factory, configure + "EncryptionLocalKeyCacheEnable= Yes" + newArray, 3051, {}},
         {factory, automatic + "ControllerPasswordMode= Suspend", 3051, {}},
         {configured, configure + "FirmwareLock= Lock" + newArray, 3051, {}},
@@ -746,10 +759,88 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
         {configured, configure + "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1" + badArray, 3049, {0x14}},
         {configured, configure + login + "AllowPlaintext= Yes" + badArray, 2829, {0x14}},
     };
-    for (const auto& [server, statements, error, sent] : cases) {
-        SCOPED_TRACE(statements);
-        expectResetAsOnTheTwin(server, statements, error, sent);
-    }
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// A logical drive's EncryptionVolatileKeys= goes to the logical drive once it is made, which takes the controller's
+/// encryption unless it is plaintext; where the block's encryption step sends nothing, the controller is as it stands,
+/// so -reset refuses before it clears what the run would then refuse, with the twin's error and text. Where the block
+/// logs in or sets encryption up first, what the logical drive finds turns on that, and only the refusals for
+/// encryption being off and for a plaintext logical drive are judged; the rest is left to the run.
+TEST(EncryptionStatements, ResetJudgesTheVolatileKeysOfALogicalDriveAsTheControllerWillMakeIt)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string volatileKeys = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / EncryptionVolatileKeys= Yes";
+    const std::string plaintext = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / PlainText= Yes";
+    const std::string wrongLogin = "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / ";
+    const std::string setUp =
+        "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+        "AllowPlaintext= Yes / EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01 / ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    json disabled = json::parse(configured);
+    disabled["controllers"][0]["encryption"]["enabled"] = false;
+    const std::string notEncrypting = disabled.dump();
+    const ResetCase cases[] = {
+        {factory, configure + volatileKeys, 3001, {}},
+        {notEncrypting, configure + volatileKeys, 3001, {}},
+        {configured, configure + volatileKeys, 3001, {}},
+        {configured, configure + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / EncryptionVolatileKeys= No", 3001, {}},
+        // Refused on the second logical drive of the array, after the first is judged to build.
+        {notEncrypting,
+         configure + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 100 / LogicalDrive= 2 / " +
+             "EncryptionVolatileKeys= Yes",
+         3001,
+         {}},
+        // Where the block turns encryption off, or leaves it off, the logical drive is refused whatever else it does;
+        // after the block's login, which comes first.
+        {notEncrypting, configure + login + volatileKeys, 3001, {0x14}},
+        {notEncrypting, configure + wrongLogin + volatileKeys, 3049, {0x14}},
+        {configured, configure + login + "Encryption= Disable / " + volatileKeys, 3001, {0x14}},
+        {configured,
+         configure + login + "EncryptionCryptoPasswordSet= N3w!Passw0rd / Encryption= Disable / " + volatileKeys,
+         3001,
+         {0x14}},
+        // A plaintext logical drive takes no volatile keys, whoever is logged in.
+        {configured, configure + login + plaintext + " / EncryptionVolatileKeys= Yes", 3001, {0x14}},
+        {configured, configure + login + volatileKeys, 0, {}},
+        {factory, configure + setUp + volatileKeys, 0, {}},
+        // A later block finds the controller as the earlier one's set-up leaves it, not as it stands.
+        {factory,
+         configure + setUp + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / Array= B / " +
+             "Drive= 1I:1:1 / LogicalDrive= 2 / EncryptionVolatileKeys= Yes",
+         0,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// Past a statement that would be sent, what the later ones find turns on it, but what they check of their own values
+/// holds whatever it did: where the run would fail there after the clearing, -reset refuses before it.
+TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldBeSent)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string setUp =
+        "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+        "AllowPlaintext= Yes / EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01 / ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const std::string newPassword = "EncryptionCryptoPasswordSet= N3w!Passw0rd / ";
+    const ResetCase cases[] = {
+        {configured, configure + login + newPassword + "EncryptionMasterKey= Short1" + newArray, 3104, {0x14}},
+        {factory, configure + setUp + "EncryptionRecoveryQuestion= Pet?" + newArray, 3068, {}},
+        {configured, configure + login + newPassword + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {}},
+        {factory,
+         configure + setUp +
+             "EncryptionRecoveryQuestion= Name of my first pet / EncryptionRecoveryAnswer= Rexington the first dog" +
+             newArray,
+         0,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
 }
 
 /// The commands of a run up to its first write, without their numbers.

@@ -35,11 +35,29 @@ Core::DeviceList findCandidates(Core::Device& array)
     return candidates;
 }
 
+/// What the operation asks of the controller, before it looks at the drive.
+Core::FilterReturn checkController(Core::Device& controller)
+{
+    return Core::available()
+        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
+                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED)
+        .require(FilterEncryptionCheckControllerOneButtonMode(), controller)
+        .require(FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn(), controller)
+        .require(FilterEncryptionCheckPrivilege(RoleCapability::ManageVolatileKeys), controller)
+        .require(FilterControllerStatus(), controller)
+        .require(FilterEncryptionCheckControllerLockout(), controller);
+}
+
+Core::FilterReturn checkLogicalDrive(Core::Device& drive)
+{
+    return Core::available().require(FilterIsNotBackupSet(), drive).require(checkVolatileKeyApplicable(drive));
+}
+
 Core::FilterReturn checkTarget(Core::Device& device)
 {
     Core::FilterReturn result;
     if (device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE))
-        result.require(FilterIsNotBackupSet(), device).require(checkVolatileKeyApplicable(device));
+        result.require(checkLogicalDrive(device));
     else
         result.require(!findCandidates(device).empty(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
                        "No logical drives are candidates for this command");
@@ -65,20 +83,23 @@ Core::FilterReturn WriteSetEncryptionDriveOptions::availability(Core::Device& de
     const Core::DevicePtr controller = findController(device);
     if (!controller)
         return notApplicable();
-    Core::FilterReturn result =
-        Core::available()
-            .require(controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
-                     ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED)
-            .require(FilterEncryptionCheckControllerOneButtonMode(), *controller)
-            .require(FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn(), *controller)
-            .require(FilterEncryptionCheckPrivilege(RoleCapability::ManageVolatileKeys), *controller)
-            .require(FilterControllerStatus(), *controller)
-            .require(FilterEncryptionCheckControllerLockout(), *controller);
+    Core::FilterReturn result = checkController(*controller);
     if (!result)
         return result;
     if (device.IsType(ATTR_VALUE_TYPE_PHYSICAL_DRIVE))
         return checkPhysicalDrive(device, *controller);
     return result.require(checkTarget(device));
+}
+
+Core::FilterReturn WriteSetEncryptionDriveOptions::judgeNewLogicalDrive(Core::Device& controller, Core::Device& planned)
+{
+    // The array of a logical drive that the run is to make holds only those that it makes, each with its key.
+    return checkController(controller).require(checkLogicalDrive(planned));
+}
+
+Core::FilterReturn WriteSetEncryptionDriveOptions::judgeNewLogicalDriveItself(Core::Device& planned)
+{
+    return checkLogicalDrive(planned);
 }
 
 void WriteSetEncryptionDriveOptions::describeArguments(Core::Device& device, Core::Capability& root)

@@ -16,6 +16,11 @@ class WriteSetEncryptionDriveOptions final
                                   Schema::LogicalDrive, Schema::Array, Schema::PhysicalDrive> {
 public:
     Core::FilterReturn availability(Core::Device& device) const override;
+    /// The availability on a logical drive that the controller has not made yet, of which `planned` shows what its
+    /// reading will show once it is made, on the controller as it stands.
+    static Core::FilterReturn judgeNewLogicalDrive(Core::Device& controller, Core::Device& planned);
+    /// What that asks of the logical drive itself, whatever the controller's state.
+    static Core::FilterReturn judgeNewLogicalDriveItself(Core::Device& planned);
     void describeArguments(Core::Device& device, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::LogicalDrive& drive) override;
     Core::OperationReturn visit(Schema::Array& array) override;

@@ -20,6 +20,7 @@
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
+#include "script/actioneers/controller/preparation.h"
 #include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 
@@ -357,6 +358,43 @@ std::shared_ptr<Schema::LogicalDrive> ClearedController::plannedLogicalDrive(int
         return nullptr;
     const std::size_t index = number - 1;
     return m_isSizeKnown[index] ? m_logicalDrives[index] : smallestCacheable(index);
+}
+
+void ClearedController::followEncryptionStep(const PreparationSoFar& prepared)
+{
+    m_isEncryptionAsRead = prepared.encryption.isAsItStands;
+    m_encrypts = prepared.isEncrypting;
+}
+
+std::shared_ptr<Core::Device> ClearedController::encryptionView() const
+{
+    if (m_isEncryptionAsRead)
+        return m_controller;
+    const auto* controller = dynamic_cast<const Schema::ArrayController*>(m_controller.get());
+    if (!controller || m_encrypts != false)
+        return nullptr;
+    auto view = std::make_shared<Schema::ArrayController>(*controller);
+    view->SetAttribute(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
+    return view;
+}
+
+std::shared_ptr<Schema::LogicalDrive> ClearedController::madeLogicalDrive(int number,
+                                                                          const std::string& plaintext) const
+{
+    const std::shared_ptr<Schema::LogicalDrive> planned = plannedLogicalDrive(number);
+    const std::shared_ptr<Core::Device> controller = encryptionView();
+    const bool isPlaintext = plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE;
+    if (!planned || (!controller && !isPlaintext))
+        return nullptr;
+    // A new logical drive is encrypted where the controller encrypts, and then has no key action under way.
+    auto made = std::make_shared<Schema::LogicalDrive>(*planned);
+    const bool isEncrypted = !isPlaintext && controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
+    made->SetAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
+                       isEncrypted ? ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON : ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF);
+    if (isEncrypted)
+        made->SetAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+                           ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
+    return made;
 }
 
 bool ClearedController::knowsSizeOf(int number) const

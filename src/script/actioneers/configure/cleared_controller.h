@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct PreparationSoFar;
+
 /// A controller as the clearing of its configuration leaves it: no array, no logical drive, and every drive that an
 /// array or a spare held unassigned. A configure script is tried on it section by section, with the rules that the
 /// configure applies to the controller itself, and it takes on what each section builds, so that a script that could
@@ -81,6 +83,20 @@ public:
     /// is judged by; nothing where the view cannot tell.
     const std::optional<PlaintextState>& plaintextState() const { return m_plaintextState; }
     void setPlaintextState(std::optional<PlaintextState> state) { m_plaintextState = state; }
+
+    /// Takes on what the encryption steps of the blocks so far leave, as `prepared` follows them: whether encryption is
+    /// on after them, and whether the controller's encryption stays as the tree shows it.
+    void followEncryptionStep(const PreparationSoFar& prepared);
+    /// The controller as the logical drives that the script makes will find it, once the encryption steps of the blocks
+    /// so far have run: as the tree shows it where they send nothing; else, where they leave encryption off, a view in
+    /// which it is off and the rest is as the tree shows it; null where neither is known.
+    std::shared_ptr<Core::Device> encryptionView() const;
+    /// Whether encryptionView is the controller as the tree shows it.
+    bool isEncryptionAsRead() const { return m_isEncryptionAsRead; }
+    /// The logical drive of that number, counted from 1, as a reading shows it once it is made: with the encryption of
+    /// encryptionView, unless `plaintext` asks for none. Null where the script makes none of that number, or its
+    /// encryption is not known.
+    std::shared_ptr<Schema::LogicalDrive> madeLogicalDrive(int number, const std::string& plaintext) const;
 
     /// Whether the run has set the controller to HBA mode, which it will be in from its next start: it then takes no
     /// logical drive.
@@ -155,6 +171,8 @@ private:
     std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;
     std::vector<bool> m_isSizeKnown;
     bool m_isHbaModeNext = false;
+    bool m_isEncryptionAsRead = true;
+    std::optional<bool> m_encrypts;
     std::optional<PlaintextState> m_plaintextState;
     /// The controller's predictive spare rebuild as it was read.
     std::optional<std::string> m_readSpareActivation;

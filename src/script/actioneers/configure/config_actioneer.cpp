@@ -7,6 +7,7 @@
 #include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/manage_spares.h"
+#include "operations/encryption/drives/volatile_options.h"
 #include "schema/array/logical_drive.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
@@ -18,6 +19,7 @@
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/steps/array_steps.h"
+#include "script/actioneers/steps/logical_drive_steps.h"
 #include "script/actioneers/steps/spare_selection.h"
 #include "script/actioneers/steps/spare_steps.h"
 #include "script/language/keyword_table.h"
@@ -177,6 +179,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
         return false;
     if (block.has(HBA_MODE))
         controller.setHbaModeNext(setsHbaMode);
+    controller.followEncryptionStep(prepared);
     controller.setPlaintextState(plaintextStateAfter(block, controller.plaintextState()));
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.
     if (!judgeModesWhenCleared(block, m_error))
@@ -267,8 +270,11 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
                 return false;
             levels.push_back(checked->request.raid);
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
+            const int firstNumber = controller.numberingOf(*array).controllerCount + 1;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
             controller.planLogicalDrives(*array, *checked, section.firstValue(SSDFENDREL));
+            if (!judgeVolatileKeysOn(controller, firstNumber, drive, checked->request))
+                return false;
             // The controller's first logical drive brings the legacy spare activation back until the section ends.
             if (isFirstOnController)
                 controller.setPredictiveSpareRebuild(false);
@@ -281,6 +287,29 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     // The array is usable without its spares, so the run goes on after their failure, which fails it all the same.
     (void)checkSparesOn(controller, *array, section, levels);
     return true;
+}
+
+/// As the run judges the section's volatile keys on the first logical drive that it makes, once made, on the controller
+/// as the blocks so far leave it. Where their encryption steps send something, what is known is whether encryption is
+/// off, and whether the logical drive is plaintext, which its own check refuses whatever else holds; so only those
+/// refusals are judged, and the rest is left to the run.
+bool CConfigActioneer::judgeVolatileKeysOn(const ClearedController& controller, int number, const Section& section,
+                                           const LogicalDriveRequest& request)
+{
+    using Operations::WriteSetEncryptionDriveOptions;
+    const std::shared_ptr<Core::Device> view = controller.encryptionView();
+    const std::shared_ptr<Schema::LogicalDrive> made = controller.madeLogicalDrive(number, request.plaintext);
+    if (!section.has(ENCRYPTION_VOLATILE_KEYS) || !made)
+        return true;
+    Core::FilterReturn judged =
+        view ? WriteSetEncryptionDriveOptions::judgeNewLogicalDrive(*view, *made) : Core::available();
+    if (!controller.isEncryptionAsRead() &&
+        judged.GetUnavailableReason() != ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED)
+        judged = WriteSetEncryptionDriveOptions::judgeNewLogicalDriveItself(*made);
+    if (judged)
+        return true;
+    reportVolatileKeyOptionRefused(section, judged, m_error);
+    return false;
 }
 
 /// A controller that is to be in HBA mode makes no logical drive: its creation lists no reason.

@@ -9,6 +9,7 @@
 class ClearedController;
 struct PreparationSoFar;
 struct CheckedSection;
+struct LogicalDriveRequest;
 
 /// Action= Configure with Method= Custom: builds the arrays and logical drives that the script describes, in its
 /// order. The first step that fails ends the run; what has been built by then stays.
@@ -26,6 +27,8 @@ private:
     bool checkBuildsOn(ClearedController& controller, PreparationSoFar& prepared, const workPair& block);
     bool checkArrayBuildsOn(ClearedController& controller, const workPair& block, const Section& section);
     bool refuseInHbaMode(const ClearedController& controller, std::size_t array, const Section& section);
+    bool judgeVolatileKeysOn(const ClearedController& controller, int number, const Section& section,
+                             const LogicalDriveRequest& request);
     bool checkCachingOn(const ClearedController& controller, CheckedSection& section);
     bool checkSparesOn(ClearedController& controller, std::size_t array, const Section& section,
                        const std::vector<std::string>& levels);

@@ -41,8 +41,9 @@ public:
     bool apply();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
-    /// Rehearses apply on the controller as it stands, up to the first statement that would be sent: what comes before
-    /// holds for the controller once it is cleared. `sendsNothing` says that none would be.
+    /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
+    /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
+    /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send.
     bool rehearse(bool& sendsNothing);
 
 private:
@@ -283,7 +284,7 @@ bool EncryptionStatements::rehearse(bool& sendsNothing)
     const std::size_t earlierErrors = m_errors.errorCount();
     Rehearsal rehearsal(&Operations::isRefusedForControllerState);
     (void)apply(); // what it reports says whether it fails
-    sendsNothing = !rehearsal.isOver();
+    sendsNothing = !rehearsal.isOver() && !rehearsal.hasSent();
     return m_errors.errorCount() == earlierErrors;
 }
 
@@ -348,5 +349,5 @@ bool logIn(const Section& block, CError& errors)
     }
     return encryptionLogin(block.device(), block.firstValue(ENCRYPTION_USER), block.firstValue(ENCRYPTION_PASSWORD),
                            errors) &&
-           rediscover(block.device(), errors);
+           (Rehearsal::current() || rediscover(block.device(), errors));
 }

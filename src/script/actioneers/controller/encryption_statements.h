@@ -30,9 +30,9 @@ struct EncryptionSoFar {
 /// have run, as `soFar` tells, and takes the block into `soFar`; reports as the step would, and sends nothing. The
 /// clearing leaves the controller's encryption state as the tree shows it, so while no block has changed it the
 /// statements are judged by the tree in the step's order, with its own checks, up to the first that would be sent:
-/// from there what each finds turns on what the earlier ones did, and the rest is left to the run. Refusals that turn
-/// on the logical drives, the return to the factory state and an express set-up that encodes are also left to the
-/// run.
+/// from there what each finds turns on what the earlier ones did, and the rest is left to the run but for the checks of
+/// their own values. Refusals that turn on the logical drives, the return to the factory state and an express set-up
+/// that encodes are also left to the run.
 /// Then the statements that act on the controller's logical drives, a rekey and a master key import: a controller
 /// without any refuses both, and where earlier blocks make some they are left to the run; and before them a first
 /// set-up that lacks a value, where it is known to be one. The other statements before them are taken to succeed.

@@ -41,17 +41,20 @@ constexpr KeyStatement kKeyAction = {CommandType::ENCRYPTION_VOLATILE_KEY_ACTION
 constexpr Step kManageAccelerator = {
     OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR, {CError::CommandFailed}, {CError::CommandFailed, {", ", "."}}};
 
+DetailReport reporterOf(const KeyStatement& row, CError& errors)
+{
+    return
+        [&row, &errors](const std::string& detail) { errors.addError(CError::InvalidCommand, row.failure + detail); };
+}
+
 bool applyKeyStatement(const KeyStatement& row, const Section& section, const Core::DevicePtr& logicalDrive,
                        CError& errors)
 {
     const CommandType* statement = section.findStatement(row.kind);
     if (!statement)
         return true;
-
-    const auto report = [&](const std::string& detail) {
-        errors.addError(CError::InvalidCommand, row.failure + detail);
-    };
-    return runOperation(logicalDrive, row.operation, row.argument, statement->m_text, statement, errors, report) &&
+    return runOperation(logicalDrive, row.operation, row.argument, statement->m_text, statement, errors,
+                        reporterOf(row, errors)) &&
            rediscover(section.device(), errors);
 }
 
@@ -106,4 +109,11 @@ bool applyVolatileKeys(const Section& section, const Core::DevicePtr& logicalDri
 bool setVolatileKeyOption(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors)
 {
     return applyKeyStatement(kKeyOption, section, logicalDrive, errors);
+}
+
+void reportVolatileKeyOptionRefused(const Section& section, const Core::FilterReturn& judged, CError& errors)
+{
+    if (const CommandType* statement = section.findStatement(kKeyOption.kind))
+        (void)judgeOperation(judged, kKeyOption.argument, statement->m_text, statement,
+                             reporterOf(kKeyOption, errors)); // reports the refusal
 }

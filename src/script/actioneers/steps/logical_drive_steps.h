@@ -19,3 +19,7 @@ struct Section;
 
 /// Of these, ENCRYPTIONVOLATILEKEYS alone.
 [[nodiscard]] bool setVolatileKeyOption(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors);
+
+/// Reports the refusal of the ENCRYPTIONVOLATILEKEYS statement of a section, judged otherwise than by the tree, as
+/// setVolatileKeyOption would report it; nothing is sent.
+void reportVolatileKeyOptionRefused(const Section& section, const Core::FilterReturn& judged, CError& errors);

@@ -98,10 +98,18 @@ bool checkMasterKey(const std::string& masterKey, CError& errors)
     return false;
 }
 
+/// A rehearsal past a statement that would be sent does not know the range, which the controller gives as it stands.
+bool knowsRanges()
+{
+    const Rehearsal* rehearsal = Rehearsal::current();
+    return !rehearsal || !rehearsal->hasSent();
+}
+
 bool checkPassword(const DevicePtr& controller, const Step& step, const std::string& password, const std::string& label,
                    CError& errors)
 {
-    if (isLengthWithinCapabilityRange(controller, step.operation, ATTR_NAME_NEW_PASSWORD, password.size()))
+    if (!knowsRanges() ||
+        isLengthWithinCapabilityRange(controller, step.operation, ATTR_NAME_NEW_PASSWORD, password.size()))
         return true;
     errors.addError(CError::InvalidPassword, invalidSecret(label));
     return false;
@@ -143,6 +151,8 @@ bool checkRetryValue(const CommandType* statement, const Core::CapabilityPtr& ra
 
 bool checkRetryValues(const DevicePtr& controller, const KeyCacheStatements& statements, CError& errors)
 {
+    if (!knowsRanges())
+        return true;
     const Core::CapabilityPtr enabled =
         findCapability(getCapabilities(controller, kSetKeyCache.operation), ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE,
                        ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE);
@@ -319,7 +329,7 @@ bool setLocalKekCache(const DevicePtr& controller, const KeyCacheStatements& sta
     if (!kSetKeyCache.run(controller, arguments, errors))
         return false;
 
-    if (statements.enable && !rediscover(controller, errors))
+    if (statements.enable && !Rehearsal::current() && !rediscover(controller, errors))
         return false;
     return !statements.authentication || setKeyManagerAuthentication(controller, *statements.authentication, errors);
 }

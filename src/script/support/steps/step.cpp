@@ -137,6 +137,8 @@ std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device
         end();
         return std::nullopt;
     }
+    if (hasSent())
+        return Core::available(); // taken to be offered, for what was sent may have changed it
     std::optional<Core::FilterReturn> judged = verdictOf(device, *prototype);
     if (!judged || (!*judged && !m_holds(judged->GetUnavailableReason()))) {
         end();
@@ -209,8 +211,8 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
     if (!checkAvailable(device, errors))
         return false;
     if (Rehearsal* rehearsal = Rehearsal::current()) {
-        rehearsal->end(); // here it would send
-        return false;
+        rehearsal->passSend(); // here it would send
+        return true;
     }
 
     const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
@@ -262,9 +264,11 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
     const std::string command = commandText(argument, value, statement);
     if (Rehearsal* rehearsal = Rehearsal::current()) {
         const std::optional<Core::FilterReturn> judged = rehearsal->judge(device, operationName);
-        if (judged && *judged)
-            rehearsal->end(); // here it would send
-        else if (judged)
+        if (judged && *judged) {
+            rehearsal->passSend(); // here it would send
+            return true;
+        }
+        if (judged)
             (void)judgeOperation(*judged, argument, value, statement, report); // reports the refusal
         return false;
     }

@@ -88,9 +88,11 @@ private:
 /// Judges a chain of steps before anything is sent, each as it would be run on the device as it stands: the operation's
 /// own availability is asked, not the tree, whose write operations may not have been filtered yet. A step whose
 /// operation is refused reports that as the run would, where `holds` says that the reason holds for the device that
-/// the trial means, and the chain goes on as the run's would, for nothing has changed. A step that would send, and a
-/// refusal whose reason does not hold, end the trial: from there every step stops without a report, for what it would
-/// find is not known, and the rest is left to the run. While none is alive, steps run as ever. One at a time.
+/// the trial means, and the chain goes on as the run's would, for nothing has changed. A refusal whose reason does not
+/// hold ends the trial: from there every step stops without a report, and the rest is left to the run. A step that
+/// would send is taken to succeed, for where it fails the run fails with it; what the later steps find is then not
+/// known, so each is taken to be offered and to succeed, and only the checks of its own values, which hold whatever
+/// was sent, are made and reported. While none is alive, steps run as ever. One at a time.
 class Rehearsal {
 public:
     using ReasonTest = bool (*)(std::string_view reason);
@@ -107,6 +109,10 @@ public:
     void end() { m_isOver = true; }
     /// Whether the trial has ended, and a step must stop here without a report.
     bool isOver() const { return m_isOver; }
+    /// Where a step would send: it is taken to succeed.
+    void passSend() { m_hasSent = true; }
+    /// Whether a step would have sent, so that a check that turns on the device's state must pass without a report.
+    bool hasSent() const { return m_hasSent; }
     /// The availability of the controller operation on the device, to be reported as the run would; nothing where the
     /// trial has ended or ends here, and for any other device.
     std::optional<Core::FilterReturn> judge(const Core::DevicePtr& device, std::string_view operationName);
@@ -114,6 +120,7 @@ public:
 private:
     ReasonTest m_holds;
     bool m_isOver = false;
+    bool m_hasSent = false;
 };
 
 /// Whether the operation failed because a command that it sent to a device failed.
