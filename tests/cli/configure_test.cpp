@@ -1210,6 +1210,33 @@ TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode
     }
 }
 
+/// A blank controller whose HBA mode waits for the next restart hides nothing, and a section that turns the mode off
+/// takes it out of it before the automatic configuration: -reset builds there as the same script does without it.
+TEST(ResetAutomatic, BuildsOnABlankControllerThatItsSectionTakesOutOfAPendingHbaMode)
+{
+    const std::string statements = "Action= Configure / Method= Auto / Controller= Slot 1 / HbaMode= No";
+    json pending = controllerWith();
+    pending.merge_patch(json::parse(R"({"pendingModeFlags": 8})"));
+    CommandRunner tool(serverOf({pending}));
+    CommandRunner plain(serverOf({pending}));
+    const Outcome outcome = tool.apply(script(statements), {"-reset"});
+    const Outcome without = plain.apply(script(statements));
+
+    EXPECT_TRUE(without.isClean()) << without;
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(outcome.writes(), Not(IsEmpty()));
+    // The same logical drives, whose written configuration counts the writes that made it.
+    const auto layout = [](const CommandRunner& runner) {
+        json drives = json::parse(runner.machineText())["controllers"][0]["logicalDrives"];
+        for (json& drive : drives) {
+            drive.erase("config");
+            drive.erase("contents");
+        }
+        return drives;
+    };
+    EXPECT_EQ(layout(tool), layout(plain));
+}
+
 /// HBA mode, running or pending, keeps a controller's arrays unread, and refuses a new array and the automatic
 /// configuration whatever the controller holds. A script whose first array is a new one is refused so, plain or with
 /// -reset, with the error of a blank controller in that mode, before anything is sent. Where it names an array past

@@ -501,6 +501,9 @@ std::vector<Refusal> arrayRefusals()
         {"CachingArray= B / Split= Hidden", {3030}, "Reconfigure", cachingController()},
         {"Array= B / Split= Visible" + destroy, {3038}, ""},
         {"Array= B / Join= C" + destroy, {3040}, " :C"},
+        {"Array= B / Join= :" + destroy, {3040}, " ::"},
+        // A target that the script left empty is not quoted: no colon leads into nothing.
+        {"Array= B / Join=" + destroy, {3040}, "JOIN target"},
         {"Array= C / EncryptionRekeyArray= Yes", {3030}, ": C"},
         {"Array= A / EncryptionRekeyArray= Yes / " + kDrivesOfA + ", 1I:1:6", {3051}, ",  ENCRYPTION DISABLED."},
     };
@@ -552,6 +555,27 @@ TEST_P(Refuses, WithoutWritingAnything)
 
 INSTANTIATE_TEST_SUITE_P(ReconfigureArray, Refuses, testing::ValuesIn(arrayRefusals()));
 INSTANTIATE_TEST_SUITE_P(ReconfigureLogicalDrive, Refuses, testing::ValuesIn(logicalDriveRefusals()));
+
+/// The XML form keeps an array's ID as it was written, blanks and all, and the refusal quotes it so.
+TEST(Reconfigure, QuotesAnArrayOfTheXmlFormAsItWasWritten)
+{
+    CommandRunner tool(serverOf({busyController()}));
+    const Outcome outcome = tool.apply(R"(<?xml version="1.0"?>
+<Config.document>
+<Action>Reconfigure</Action>
+<Method>Custom</Method>
+<Controller ID="SLOT 1">
+<Array ID=" . ">
+<LogicalDrive ID="1"><Size>1000</Size></LogicalDrive>
+</Array>
+</Controller>
+</Config.document>
+)");
+
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3030)) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("Reconfigure:  . \tController: "));
+    EXPECT_THAT(outcome.writes(), IsEmpty());
+}
 
 TEST(Reconfigure, ATransformingArrayTakesNoFurtherChange)
 {

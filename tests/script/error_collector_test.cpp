@@ -29,15 +29,17 @@ TEST(ErrorCollector, WritesEntriesInOrderWithTheContextOfTheirTime)
 
 // The sentence that closes the last error follows its detail as a sentence of its own, however long the detail is, and
 // comes before the context. The error before it and the warning after it stay as they were. A detail of marks alone
-// says nothing, closed or not, unless they are a value that the script gave, which comes right after a blank.
+// says nothing, closed or not; a value that the script gave stands as it was typed, marks, blanks and all, unless it is
+// blank.
 TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
 {
     const std::string longDetail = ", " + std::string(9000, 'x');
     const struct {
         const char* form;
         std::string detail;
-        std::string open;   ///< The detail as the line shows it.
-        std::string closed; ///< The same, and what follows it.
+        std::string open;            ///< The detail as the line shows it.
+        std::string closed;          ///< The same, and what follows it.
+        const char* value = nullptr; ///< Of the script, quoted after the detail.
     } kCases[] = {
         {"no detail", "", "", ". Made."},
         {"a full stop", ", Volume: 3.", ", Volume: 3.", ", Volume: 3. Made."},
@@ -47,8 +49,13 @@ TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
         {"a blank before an empty list", " ", "", ". Made."},
         {"a colon before an empty reason and its full stop", ":  .", ".", ". Made."},
         {"a name that ends in full stops", ", File: x..", ", File: x..", ", File: x.. Made."},
-        {"a value of marks alone", ": .", ": .", ": . Made."},
-        {"a value of marks alone after a comma", ", :", ", :", ", :. Made."},
+        {"marks that lead into nothing", ": .", ".", ". Made."},
+        {"a value of marks alone", ": ", ": .", ": . Made.", "."},
+        {"a value of marks alone after a comma", ", ", ", :", ", :. Made.", ":"},
+        {"a value of marks alone after a blank", " :", " ::", " ::. Made.", ":"},
+        {"a value with blanks around it", ": ", ":  . ", ":  . Made.", " . "},
+        {"an empty value", " :", "", ". Made.", ""},
+        {"a blank value", ": ", "", ". Made.", "  "},
         {"a blank after the full stop", ", Volume: 3. ", ", Volume: 3. ", ", Volume: 3. Made."},
         {"a cut", longDetail, longDetail.substr(0, 8191), longDetail.substr(0, 8191) + ". Made."},
     };
@@ -60,7 +67,10 @@ TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
                 CError errors(directory.path("error.ini"));
                 errors.addError(CError::InvalidAction);
                 errors.setControllerContext("SLOT 1", "Q603");
-                errors.addError(CError::CannotCreateLogicalDrive, row.detail);
+                if (row.value)
+                    errors.addErrorQuoting(CError::CannotCreateLogicalDrive, row.detail, row.value);
+                else
+                    errors.addError(CError::CannotCreateLogicalDrive, row.detail);
                 errors.addWarning(CError::UsingRepeat);
                 if (isClosed)
                     errors.closeLastError("Made.");

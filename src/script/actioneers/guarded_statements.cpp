@@ -81,8 +81,7 @@ bool makesNoArray(const Section& block, ArraySections arrays)
     const auto first = std::ranges::find_if(block.statements, opensArray);
     if (first == block.statements.end() || (*first)->m_type == ARRAYR0)
         return true;
-    const std::string& id = (*first)->m_text;
-    return id == OptionWord::kNext || arrayIdToIndex(id) == getNextArrayNumber(controller);
+    return asksForNewArray((*first)->m_text, getNextArrayNumber(controller));
 }
 
 /// The guard of the statement where, on the controller of `scope`, it judges from its source; null otherwise. Without a

@@ -24,20 +24,13 @@ std::string_view messageOf(CError::errorTypes code)
 
 /// A detail of marks alone, as a mark before a reason or a list that came out empty leaves it, says nothing: the
 /// message stands alone, with the full stop where there was one, so that no colon or comma leads into nothing. A
-/// detail with words stays as it is: it may end in a name, such as a file's, whose full stops are its own. So does a
-/// value that the script gave, whatever it holds: the reader trims it, so in a detail it begins with a mark right
-/// after the blank that follows the message's own (": ."), where a text that came out empty leaves only blanks.
+/// detail with words stays as it is: it may end in a name, such as a file's, whose full stops are its own. So does one
+/// that quotes a value of the script, which only its caller can tell from marks that lead into nothing.
 std::string withoutEmptyDetail(std::string_view detail)
 {
-    constexpr std::string_view kMarks = ":,=.";
-    if (detail.find_first_not_of(" :,=.") != std::string_view::npos)
-        return std::string(detail);
-    const std::size_t blank = detail.find(' ');
-    const bool quotesAValue = blank != std::string_view::npos && blank + 1 < detail.size() &&
-                              kMarks.find(detail[blank + 1]) != std::string_view::npos;
-    if (quotesAValue)
-        return std::string(detail);
-    return detail.find('.') == std::string_view::npos ? "" : ".";
+    if (detail.find_first_not_of(" :,=.") == std::string_view::npos)
+        return detail.find('.') == std::string_view::npos ? "" : ".";
+    return std::string(detail);
 }
 
 /// Ends the sentence in which a detail ends, and the blank after it.
@@ -92,6 +85,12 @@ void CError::addError(errorTypes code, std::string detail)
     m_lastError = code;
 }
 
+void CError::addErrorQuoting(errorTypes code, const std::string& lead, const std::string& value)
+{
+    addError(code, lead + value);
+    m_errors.back().quotesTheScript = value.find_first_not_of(' ') != std::string::npos;
+}
+
 void CError::addWarning(errorTypes code, std::string detail)
 {
     if (!NOWARNINGS)
@@ -136,7 +135,8 @@ std::string CError::formatLine(const errorInstance& entry)
     std::string line = entry.isError ? "ERROR" : "Warning";
     line += ": (" + std::to_string(entry.code) + ") ";
     line += entry.message;
-    line += withoutEmptyDetail(std::string_view(entry.detail).substr(0, kLongestDetail));
+    const std::string_view detail = std::string_view(entry.detail).substr(0, kLongestDetail);
+    line += entry.quotesTheScript ? std::string(detail) : withoutEmptyDetail(detail);
     if (!entry.closingSentence.empty()) {
         endSentence(line);
         line += entry.closingSentence;

@@ -28,7 +28,8 @@ public:
         std::string_view message;
         std::string detail;
         std::string context;
-        std::string closingSentence; ///< After the detail, however long that is.
+        std::string closingSentence;  ///< After the detail, however long that is.
+        bool quotesTheScript = false; ///< The detail ends in a value that the script gave, which stands as typed.
     };
 
     /// While it lives, the entries that are added report a statement whose controller command failed: a code whose
@@ -71,6 +72,9 @@ public:
     void addError(errorTypes code, std::string detail = {});
     void addWarning(errorTypes code, std::string detail = {});
     void addLineWarning(errorTypes code, int line, const std::string& detail = {});
+    /// An error whose detail is `lead` and then a value that the script gave. The value stands as it was typed, even
+    /// one of marks alone, which a detail that came out of marks alone would not; a blank value quotes nothing.
+    void addErrorQuoting(errorTypes code, const std::string& lead, const std::string& value);
 
     /// Ends the detail of the last error with a sentence of its own, such as what the run had changed when it ended.
     /// Without an error, it does nothing.

@@ -108,3 +108,8 @@ int arrayIdToIndex(std::string_view id)
         ordinal = ordinal * kLetters + (letter - 'A' + 1);
     return ordinal - 1;
 }
+
+bool asksForNewArray(std::string_view id, int nextArrayNumber)
+{
+    return id == OptionWord::kNext || arrayIdToIndex(id) == nextArrayNumber;
+}

@@ -51,3 +51,7 @@ bool isUpperCaseWord(std::string_view text);
 
 /// A to Z give 0 to 25, AA to ZZ 26 to 701, and anything else -1.
 int arrayIdToIndex(std::string_view id);
+
+/// Whether an array ID that names none of the controller's arrays asks for a new one: "NEXT", or the letter after
+/// those arrays, which end below `nextArrayNumber`.
+bool asksForNewArray(std::string_view id, int nextArrayNumber);

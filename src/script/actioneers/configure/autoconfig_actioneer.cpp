@@ -171,9 +171,13 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
         bool setsHbaMode = false;
-        // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode.
-        const bool isInHbaMode = clearsOnReset(block) && arraysKeptBackReason(controller) ==
-                                                             ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
+        // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode. A
+        // block that turns the mode off may take it out of it before the automatic configuration, as the run finds.
+        const CommandType* hbaMode = block.findStatement(CommandType::HBA_MODE);
+        const bool turnsHbaModeOff = hbaMode && hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_FALSE;
+        const bool isInHbaMode =
+            clearsOnReset(block) && !turnsHbaModeOff &&
+            arraysKeptBackReason(controller) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
         return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
                judgeModesWhenCleared(block, m_error) && (!(setsHbaMode || isInHbaMode) || refuseInHbaMode()) &&
                judgeControllerSettings(block, rebuilt, m_error);

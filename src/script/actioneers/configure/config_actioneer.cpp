@@ -69,10 +69,9 @@ ArrayChoice chooseArray(const std::string& id, bool exists, const ArrayRequest& 
         return ArrayChoice::None;
     }
 
-    const int index = arrayIdToIndex(id);
-    if (id == OptionWord::kNext || index == nextArrayNumber)
+    if (asksForNewArray(id, nextArrayNumber))
         return ArrayChoice::New;
-    if (index < 0)
+    if (arrayIdToIndex(id) < 0)
         errors.addError(CError::InvalidArray, requestedArray("\"" + id + "\" is invalid."));
     else
         errors.addError(CError::ArrayIdNotNext, requestedArray(id));

@@ -59,7 +59,7 @@ bool join(const Core::DevicePtr& array, const std::string& label, CError& errors
 {
     const Core::DevicePtr other = findArrayByLabel(array->GetParent(), label);
     if (!other)
-        errors.addError(CError::InvalidJoinTarget, " :" + label);
+        errors.addErrorQuoting(CError::InvalidJoinTarget, " :", label);
     return other && joinArray(array, other, errors);
 }
 
@@ -169,7 +169,7 @@ Core::DevicePtr findArrayOf(const Section& section, CError& errors)
     const std::string label = getArrayLabel(section);
     Core::DevicePtr array = findArrayByLabel(section.device(), label);
     if (!array)
-        errors.addError(CError::InvalidReconfigureArray, ": " + label);
+        errors.addErrorQuoting(CError::InvalidReconfigureArray, ": ", label);
     return array;
 }
 
