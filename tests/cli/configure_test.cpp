@@ -588,6 +588,51 @@ TEST(Reset, BuildsWhatTheClearedControllerCanTake)
     }
 }
 
+/// A later block's clearing of the configuration takes away what the blocks before it made, so -reset judges the
+/// sections after it on a blank controller, as its own clearing leaves it: each case ends as on the blank twin, a
+/// refusal before anything is written. A clearing that clears nothing (`No`) keeps them, and one in the first block,
+/// which the controller's logical drives in use would refuse, finds nothing after the clearing of -reset.
+TEST(Reset, JudgesWhatFollowsALaterClearingOnTheControllerAsItLeavesIt)
+{
+    const std::string first = "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Controller= Slot 1 / ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error = 0;
+    } cases[] = {
+        {"an array lettered after those that the clearing takes away",
+         first + "ClearConfigurationWithDataLoss= Yes / Array= B / Drive= 1I:1:2 / LogicalDrive= 2", 2827},
+        {"a logical drive numbered after those that the clearing takes away",
+         first + "ClearConfigurationWithDataLoss= Forced / Array= A / Drive= 1I:1:2 / LogicalDrive= 2", 2836},
+        {"an array of a clearing that clears nothing",
+         first + "ClearConfigurationWithDataLoss= No / Array= A / Drive= 1I:1:2 / LogicalDrive= 1", 2828},
+        {"the first array again, on a drive that the clearing frees",
+         first + "ClearConfigurationWithDataLoss= Yes / Array= A / Drive= 1I:1:1 / LogicalDrive= 1"},
+        {"a clearing in a block between, then the first array again",
+         first + "ClearConfigurationWithDataLoss= Yes / Controller= Slot 1 / Array= A / Drive= 1I:1:2, 1I:1:3 / "
+                 "LogicalDrive= 1 / RAID= 1"},
+        {"a clearing before the first block's arrays",
+         "ClearConfigurationWithDataLoss= Yes / " + first + "Array= B / Drive= 1I:1:2 / LogicalDrive= 2"},
+    };
+    json inUse = controllerWith(kInUse);
+    inUse["logicalDrives"][0]["mounted"] = true;
+    const std::string blank = serverOf({controllerWith()});
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(serverOf({inUse}));
+        if (row.error != 0) {
+            expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
+            EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+            continue;
+        }
+        CommandRunner twin(blank);
+        const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
+        ASSERT_TRUE(twin.apply(script(kConfigure + row.statements)).isClean());
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_EQ(comparable(tool.capture()), comparable(twin.capture()));
+    }
+}
+
 /// A cache volume is made for a logical drive that the script has made, so the cleared controller judges it on the
 /// logical drives as the script makes them: each refusal is the blank twin's, before the clearing. Drives 6 to 8 are
 /// SSDs of 100 GiB.

@@ -44,16 +44,45 @@ ClearedController::ClearedController(const Core::DevicePtr& controller)
       m_plaintextState(PlaintextState::of(*controller))
 {
     m_drives = Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
-    for (const Core::DevicePtr& drive : m_drives) {
-        if (isFreedByClearing(*drive))
-            m_unassigned.push_back(drive);
-    }
     if (controller->HasAttribute(ATTR_NAME_PREDICTIVE_SPARE_REBUILD))
         m_readSpareActivation = controller->GetValueFor(ATTR_NAME_PREDICTIVE_SPARE_REBUILD);
+    forgetConfiguration();
     // A controller without logical drives is not cleared, and keeps its mode. The tree has no write operations yet.
     auto* arrayController = dynamic_cast<Schema::ArrayController*>(controller.get());
     if (arrayController && Operations::WriteClearConfiguration().availability(*arrayController))
         setPredictiveSpareRebuild(false);
+}
+
+void ClearedController::clearConfiguration()
+{
+    // As on the controller itself, a clearing finds nothing to do where the script has made no logical drive.
+    if (m_logicalDriveCount == 0)
+        return;
+    forgetConfiguration();
+    setPredictiveSpareRebuild(false);
+}
+
+void ClearedController::forgetConfiguration()
+{
+    m_unassigned.clear();
+    for (const Core::DevicePtr& drive : m_drives) {
+        if (isFreedByClearing(*drive))
+            m_unassigned.push_back(drive);
+    }
+    m_arrays.clear();
+    m_logicalDriveCount = 0;
+    m_hasCachingArray = false;
+    m_dataDrives.clear();
+    m_spareModes.clear();
+    m_spares.clear();
+    m_plannedArrays.clear();
+    m_cachingMemory = Operations::CachingMemory::afterClearing(*m_controller);
+    m_plannedCachingArray.reset();
+    m_cachingDrives.clear();
+    m_cacheVolumes.clear();
+    m_isCachingRoomKnown = true;
+    m_logicalDrives.clear();
+    m_isSizeKnown.clear();
 }
 
 ClearedController::~ClearedController()

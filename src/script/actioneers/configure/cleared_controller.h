@@ -30,6 +30,11 @@ public:
     ClearedController& operator=(const ClearedController&) = delete;
 
     const Core::DevicePtr& device() const { return m_controller; }
+
+    /// What a clearing of the configuration that a later block asks for leaves: as blank as the clearing of -reset
+    /// leaves it, with what a clearing does not change (the HBA mode to come, the encryption) kept. The predictive
+    /// spare activation goes off with the logical drives; where the script has made none, nothing changes.
+    void clearConfiguration();
     const Core::DeviceList& unassigned() const { return m_unassigned; }
 
     int nextArrayNumber() const { return static_cast<int>(m_arrays.size()); }
@@ -128,6 +133,9 @@ public:
     const Schema::Array* cachingRoom() const { return m_isCachingRoomKnown ? m_plannedCachingArray.get() : nullptr; }
 
 private:
+    /// Takes every array, logical drive and spare away, and gives the drives that they held back.
+    void forgetConfiguration();
+
     Core::DevicePtr m_controller;
     Core::DeviceList m_unassigned;
     /// The numbers of each array's logical drives, as the tree gives them.

@@ -169,10 +169,11 @@ bool CConfigActioneer::checkBuildsWhenCleared()
 
 bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationSoFar& prepared, const workPair& block)
 {
-    // A later block finds the logical drives that the earlier ones make.
-    const std::size_t made = controller.rebuilt().logicalDriveCount.value_or(0);
-    prepared.holdsLogicalDrives = prepared.holdsLogicalDrives || made > prepared.logicalDrivesMade;
-    prepared.logicalDrivesMade = made;
+    // A later block finds the logical drives that the earlier ones make, unless its own clearing, which comes first,
+    // takes them away.
+    if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
+        controller.clearConfiguration();
+    prepared.holdsLogicalDrives = controller.rebuilt().hasLogicalDrives;
     bool setsHbaMode = false;
     if (!judgePreparationWhenCleared(block, *m_command, prepared, setsHbaMode, m_error))
         return false;

@@ -5,7 +5,6 @@
 #include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/sections.h"
 
-#include <cstddef>
 #include <optional>
 
 class Command;
@@ -41,8 +40,6 @@ struct PreparationSoFar {
     /// Whether it holds logical drives: those that it keeps, or that earlier blocks make, as far as no block has
     /// cleared them since.
     bool holdsLogicalDrives = false;
-    /// How many the blocks before the last one had made, of a controller that the trial builds on section by section.
-    std::size_t logicalDrivesMade = 0;
     bool isFirstBlock = true;
     EncryptionSoFar encryption;
     /// Whether the controller encrypts; nothing where the blocks do not tell.
