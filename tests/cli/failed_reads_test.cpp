@@ -857,4 +857,74 @@ TEST(FailedReads, AReadThatNoGuardNeedsFailingAlwaysBlocksNoDeletion)
     EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 2U);
 }
 
+/// The drive maps of the boxes, read before anything is written: the drives of a box whose map failed are listed after
+/// the others.
+std::vector<int> boxMapReadsBeforeTheFirstWrite(const Outcome& outcome)
+{
+    constexpr unsigned kSenseBoxes = 0x65;
+    const std::vector<LoggedCommand> writes = outcome.writes();
+    const int firstWrite = writes.empty() ? kEndless : writes.front().number;
+    return picked(outcome, [&](const LoggedCommand& command) {
+        return command.protocol == "bmic" && !command.isWrite && command.opcode == kSenseBoxes &&
+               command.line.find("length=1600") != std::string::npos && command.number < firstWrite;
+    });
+}
+
+// A choice that takes free drives by their order (a count, "*", one spare, the automatic configuration) would take
+// others, or number them otherwise, where a box's drive map could not be read: it refuses before anything is sent.
+// Drives named one by one are the same drives whichever map failed, and their script builds as on a whole reading.
+// Whichever map failed, a run builds what the whole reading builds or sends nothing.
+TEST(FailedReads, AChoiceOfFreeDrivesByTheirOrderRefusesWhereABoxCouldNotBeRead)
+{
+    struct Choice {
+        const char* name;
+        std::string script;
+        Arguments options = {};
+        std::string server = example("blank.json");
+        bool byOrder = true;
+    };
+    const Choice kChoices[] = {
+        {"Method= Auto", script("Action= Configure / Method= Auto / Controller= Slot 1")},
+        {"ArrayR0= *", script(kConfigure + "ArrayR0= *")},
+        {"ArrayR0= 2", script(kConfigure + "ArrayR0= 2")},
+        {"ArrayR0= * after -reset", script(kConfigure + "ArrayR0= *"), {"-reset"}, example("configured.json")},
+        {"Drive= 3", script(kConfigure + "Array= A / Drive= 3 / LogicalDrive= 1 / RAID= 5")},
+        {"OnlineSpare= Yes",
+         script(kConfigure +
+                "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / OnlineSpare= Yes / LogicalDrive= 1 / RAID= 5")},
+        {"drives named one by one",
+         script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / OnlineSpare= 2I:1:4 / LogicalDrive= 1 / "
+                             "RAID= 5 / ArrayR0= 1I:1:2, 1I:1:1"),
+         {},
+         example("blank.json"),
+         false},
+    };
+    for (const Choice& row : kChoices) {
+        SCOPED_TRACE(row.name);
+        const std::string server = withClockSet(row.server);
+        CommandRunner tool(server);
+        const Outcome whole = tool.apply(row.script, row.options);
+        ASSERT_TRUE(whole.isClean()) << whole;
+        const nlohmann::json done = withoutSignatures(tool.machine());
+
+        const std::vector<int> reads = boxMapReadsBeforeTheFirstWrite(whole);
+        ASSERT_FALSE(reads.empty());
+        int refusals = 0;
+        for (const int number : reads) {
+            tool.setMachine(server);
+            const Outcome outcome = tool.failingCommand(number).apply(row.script, row.options);
+            if (outcome.status == 0) {
+                EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed: " << outcome;
+                continue;
+            }
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed: " << outcome;
+            if (outcome.errorCodes() == std::vector<int>{3002}) {
+                EXPECT_THAT(outcome.errors, HasSubstr("could not be read.")) << "command " << number << " failed";
+                ++refusals;
+            }
+        }
+        EXPECT_EQ(refusals > 0, row.byOrder);
+    }
+}
+
 } // namespace

@@ -175,6 +175,7 @@ bool CActioneer::wouldActUnseen(const workPair& pair) const
     if (pair.controller->needsUpdatedSoftware())
         return false;
     return (clearsOnReset(pair) && !wasSeen(pair.device(), GuardedSource::LogicalDrives)) ||
+           (takesFreeDrivesInOrder() && !wasSeen(pair.device(), GuardedSource::FreeDriveOrder)) ||
            guardsSomethingUnseen(pair, arraySections());
 }
 

@@ -52,6 +52,9 @@ protected:
     /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.
     bool checkClearsNothingUnseen();
 
+    /// Whether the procedure takes free drives by their order, whatever its statements say.
+    virtual bool takesFreeDrivesInOrder() const { return false; }
+
     /// What the procedure does with array sections.
     virtual ArraySections arraySections() const { return ArraySections::Change; }
 

@@ -209,10 +209,15 @@ private:
 
 } // namespace
 
+bool choosesByOrder(std::string_view driveList)
+{
+    return driveList == kAllDrives || isNumber(driveList);
+}
+
 DriveChoice selectPhysicalDrives(const Core::DevicePtr& controller, const std::string& driveList,
                                  const SelectionRules& rules)
 {
-    if (driveList == kAllDrives || isNumber(driveList))
+    if (choosesByOrder(driveList))
         return selectByCount(controller, driveList, rules);
 
     ListSelection selection(controller, rules);

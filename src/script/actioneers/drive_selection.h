@@ -45,6 +45,9 @@ struct DriveChoice {
     TextList unhealthy = {};
 };
 
+/// Whether `driveList` is a count or "*", which take free drives by their order rather than by name.
+bool choosesByOrder(std::string_view driveList);
+
 /// `driveList` is a count or "*", which take the largest drives first, or identifiers separated by commas.
 DriveChoice selectPhysicalDrives(const Core::DevicePtr& controller, const std::string& driveList,
                                  const SelectionRules& rules = {});

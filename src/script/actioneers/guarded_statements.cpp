@@ -3,6 +3,7 @@
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "script/actioneers/drive_selection.h"
 #include "script/actioneers/sections.h"
 #include "script/language/keyword_table.h"
 #include "script/support/device_attributes.h"
@@ -48,6 +49,18 @@ bool changesSetUp(const CommandType&, const Core::Device& controller)
     return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
 }
 
+/// A count or "*" of drives, or of spares, or one spare: which drives it takes turns on the order of the free drives.
+bool takesFreeDrivesInOrder(const CommandType& statement, const Core::Device&)
+{
+    return choosesByOrder(statement.m_text);
+}
+
+bool takesSparesInOrder(const CommandType& statement, const Core::Device& controller)
+{
+    return statement.m_text == OptionWord::kYes || takesFreeDrivesInOrder(statement, controller);
+}
+
+/// A statement may have several guards, which are asked in this order.
 constexpr Guard kGuards[] = {
     {CLEAR_CONFIG, GuardedSource::LogicalDrives, unlessForced},
     // An array section names arrays and logical drives, or takes drives that no array holds.
@@ -62,6 +75,9 @@ constexpr Guard kGuards[] = {
     {ENCRYPTION_ALLOW_PLAINTEXT, GuardedSource::LogicalDrives, changesSetUp},
     {ENCRYPTION_MASTER_KEY_NAME, GuardedSource::LogicalDrives, changesSetUp},
     {ENCRYPTION_REKEY_CONTROLLER, GuardedSource::LogicalDrives, always},
+    {ARRAYR0, GuardedSource::FreeDriveOrder, takesFreeDrivesInOrder, true},
+    {DRIVE, GuardedSource::FreeDriveOrder, takesFreeDrivesInOrder},
+    {ONLINE_SPARE, GuardedSource::FreeDriveOrder, takesSparesInOrder},
 };
 
 bool opensArray(const CommandType* statement)
@@ -84,17 +100,17 @@ bool makesNoArray(const Section& block, ArraySections arrays)
     return asksForNewArray((*first)->m_text, getNextArrayNumber(controller));
 }
 
-/// The guard of the statement where, on the controller of `scope`, it judges from its source; null otherwise. Without a
-/// controller, every guard judges.
-const Guard* findJudgingGuard(const CommandType& statement, const Core::DevicePtr& scope, bool makesNoArray)
+/// Whether the guard, on the controller of `scope`, judges the statement from its source. Without a controller, every
+/// guard of the statement judges. Where the block makes no array, what its array sections take is never judged.
+bool judges(const Guard& guard, const CommandType& statement, const Core::DevicePtr& scope, bool makesNoArray)
 {
-    const auto* guard = std::ranges::find(kGuards, statement.m_type, &Guard::kind);
-    if (guard == std::end(kGuards))
-        return nullptr;
+    if (guard.kind != statement.m_type)
+        return false;
     const Core::DevicePtr controller = findController(scope);
     if (!controller)
-        return guard;
-    return guard->judges(statement, *controller) && !(guard->opensArray && makesNoArray) ? guard : nullptr;
+        return true;
+    const bool takesForArray = guard.opensArray || guard.source == GuardedSource::FreeDriveOrder;
+    return guard.judges(statement, *controller) && !(takesForArray && makesNoArray);
 }
 
 } // namespace
@@ -103,8 +119,9 @@ bool guardsSomethingUnseen(const Section& block, ArraySections arrays)
 {
     const bool noArray = makesNoArray(block, arrays);
     return std::ranges::any_of(block.statements, [&](const CommandType* statement) {
-        const Guard* guard = findJudgingGuard(*statement, block.device(), noArray);
-        return guard && !wasSeen(block.device(), guard->source);
+        return std::ranges::any_of(kGuards, [&](const Guard& guard) {
+            return judges(guard, *statement, block.device(), noArray) && !wasSeen(block.device(), guard.source);
+        });
     });
 }
 
@@ -112,9 +129,10 @@ void reportUnseenGuard(const Section& block, ArraySections arrays, CError& error
 {
     const bool noArray = makesNoArray(block, arrays);
     for (const CommandType* statement : block.statements) {
-        const Guard* guard = findJudgingGuard(*statement, block.device(), noArray);
-        if (guard && !checkSeen(block.device(), guard->source, errors))
-            return;
+        for (const Guard& guard : kGuards) {
+            if (judges(guard, *statement, block.device(), noArray) && !checkSeen(block.device(), guard.source, errors))
+                return;
+        }
     }
     reportUnseen(errors);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The statements whose guards judge from what discovery read: each promises to refuse what is in use, encrypted,
-// waiting for its key, transforming or held by an array, or a change beside an array that is transforming. Force, the
+// waiting for its key, transforming or held by an array, or a change beside an array that is transforming; and a count
+// or "*" of drives or spares, which takes free drives in the order that the boxes' drive maps give. Force, the
 // way through that ClearConfigurationWithDataLoss= offers, judges nothing, and is not guarded. -offline is a way past
 // encrypted volumes only: the encryption statements still judge whether one is being rekeyed or encoded.
 

@@ -64,10 +64,14 @@ bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& resul
            std::ranges::any_of(results, [&](const auto& result) { return leavesGapIn(controller, result); });
 }
 
+bool leftBoxesUnread(const Core::Device& controller)
+{
+    return controller.IsAttributeTrue(ATTR_NAME_ENCLOSURES_PARTLY_READ);
+}
+
 bool leftOutOfCapture(const Core::DevicePtr& controller, const Core::ResultList& results)
 {
-    // It lists the drives in the order of their enclosures.
-    return leftUnread(controller, results) || controller->IsAttributeTrue(ATTR_NAME_ENCLOSURES_PARTLY_READ) ||
+    return leftUnread(controller, results) || leftBoxesUnread(*controller) ||
            std::ranges::any_of(results, [&](const auto& result) { return leavesPortsUnread(controller, result); });
 }
 
@@ -102,6 +106,8 @@ bool wasSeen(const Core::DevicePtr& scope, GuardedSource source)
 {
     // A controller that keeps its arrays unread shows neither its logical drives nor their encryption.
     const Core::DevicePtr controller = findController(scope);
+    if (controller && source == GuardedSource::FreeDriveOrder)
+        return !leftBoxesUnread(*controller);
     if (!controller || hidesItsArrays(controller))
         return false;
     return source != GuardedSource::TransformingState || !findArrayOfUnknownState(scope);

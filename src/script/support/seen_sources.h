@@ -23,6 +23,10 @@ enum class GuardedSource {
     /// arrays at or below the scope (of the array of a logical drive), so that where one array could not be read so,
     /// the others stay changeable.
     TransformingState,
+    /// Which drives of the controller are free and in what order they come: a choice that takes free drives by their
+    /// order (a count, "*", the automatic configuration) judges from every box's drive map, for the drives of a box
+    /// that the reading missed hang on the controller after the others.
+    FreeDriveOrder,
 };
 
 /// Whether the reading that gave `results` left part of the controller's configuration out of the tree, or in it
@@ -33,6 +37,10 @@ enum class GuardedSource {
 /// reading could not sense but kept as the reading before showed it. The results may be those of a reading of more
 /// controllers than this one.
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
+
+/// Whether the reading failed for one of the controller's boxes, so that the drives of that box are listed after the
+/// others: the capture lists the drives in the order of their boxes, and a count of free drives takes them in it.
+bool leftBoxesUnread(const Core::Device& controller);
 
 /// As leftUnread, for a capture, which writes more of the controller than any guard judges from: also where the reading
 /// failed for its ports, or for the enclosures in whose order it lists the drives.
@@ -57,7 +65,8 @@ bool isStateRead(const Core::DevicePtr& array);
 bool refusesNewArraysAsItKeepsItsArrays(const Core::DevicePtr& controller);
 
 /// Whether the tree, as the latest discovery left it, shows all of `source` below `scope`: a controller, or an array
-/// or logical drive of one. A null scope, or one without a controller, shows nothing.
+/// or logical drive of one. A null scope, or one without a controller, shows nothing. The order of the free drives is
+/// asked of the boxes alone: a controller that keeps its arrays unread refuses new ones for its own reason.
 bool wasSeen(const Core::DevicePtr& scope, GuardedSource source);
 
 /// As wasSeen. Where it was not, reports as reportUnseen, and gives false. Without a detail, the transforming state

@@ -12,6 +12,7 @@ public:
 
 protected:
     bool clearsOnReset(const workPair& pair) const override;
+    bool takesFreeDrivesInOrder() const override { return true; }
 
 private:
     /// Whether the blocks' statements build on the controllers as -reset leaves them; reports as the run would where
