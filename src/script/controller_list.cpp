@@ -13,6 +13,7 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Interface::Vocabulary;
 
@@ -84,9 +85,15 @@ void ControllerList::discover()
         if (leavesGap || (m_options.capture && leftOutOfCapture(controller.m_device, results)))
             m_unreadControllers.push_back(controller.m_device.get());
     }
-    m_missesControllers =
-        std::ranges::any_of(results, [this](const auto& result) { return missesControllers(result); });
-    m_isComplete = m_unreadControllers.empty() && !m_missesControllers;
+    for (const Core::OperationReturn& result : results) {
+        if (!missesControllers(result))
+            continue;
+        std::vector<std::string> serialNumbers = result.GetList(ATTR_NAME_SERIAL_NUMBER);
+        if (serialNumbers.empty())
+            serialNumbers.emplace_back();
+        std::ranges::move(serialNumbers, std::back_inserter(m_missedControllers));
+    }
+    m_isComplete = m_unreadControllers.empty() && m_missedControllers.empty();
 }
 
 bool ControllerList::missesControllers(const Core::OperationReturn& result) const
@@ -157,7 +164,7 @@ void ControllerList::write()
     if (!m_file)
         return;
     const CaptureForm form = hasXmlExtension(m_options.fileName) ? CaptureForm::Xml : CaptureForm::Ini;
-    if (!writeAndClose(std::move(m_file), captureText(m_controllers, form, m_missesControllers)))
+    if (!writeAndClose(std::move(m_file), captureText(m_controllers, form, m_missedControllers)))
         reportFileFailure();
 }
 

@@ -66,6 +66,7 @@ private:
     std::vector<Controller> m_controllers;
     bool m_failed = false;
     bool m_isComplete = true;
-    bool m_missesControllers = false; ///< A controller that did not answer was left out of the list.
+    /// The serial numbers of the controllers that did not answer and were left out of the list; empty where unknown.
+    std::vector<std::string> m_missedControllers;
     std::vector<const Core::Device*> m_unreadControllers;
 };

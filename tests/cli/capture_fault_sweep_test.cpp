@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -116,6 +117,13 @@ std::string sortedDrives(const std::string& list)
     return Common::join(drives, ", ");
 }
 
+/// The title of a controller's section, with its name, in both forms.
+const std::regex& controllerTitle()
+{
+    static const std::regex title(R"re(Controller Specifications (.+?) _|^<Controller ID="(.*)">)re");
+    return title;
+}
+
 /// What a capture tells of the controllers, their arrays and abilities: each controller, each array and logical drive
 /// with its kind, each array's drives and spares, each logical drive's controller cache, and whether the controller has
 /// the SSD bypass path. In both forms, a fact per line, each but the first of a controller after its name:
@@ -123,7 +131,6 @@ std::string sortedDrives(const std::string& list)
 /// "SLOT 1: A spares 2I:1:5", "SLOT 1: logical drive 1 Caching Enabled".
 std::vector<std::string> factsIn(const std::string& capture)
 {
-    static const std::regex controller(R"re(Controller Specifications (.+?) _|^<Controller ID="(.*)">)re");
     static const std::regex array(R"re(^\s*(Caching)?Array= (\w+)|^\s*<(Caching)?Array ID="(\w+)")re");
     static const std::regex logicalDrive(
         R"re(^\s*((?:Caching)?LogicalDrive)= (\d+)|^\s*<((?:Caching)?LogicalDrive) ID="(\d+)")re");
@@ -141,7 +148,7 @@ std::vector<std::string> factsIn(const std::string& capture)
         const auto part = [&found](int ini, int xml) {
             return found[ini].matched ? found[ini].str() : found[xml].str();
         };
-        if (std::regex_search(line, found, controller)) {
+        if (std::regex_search(line, found, controllerTitle())) {
             at = part(1, 2) + ": ";
             facts.push_back("controller " + part(1, 2));
         } else if (std::regex_search(line, found, array)) {
@@ -162,6 +169,23 @@ std::vector<std::string> factsIn(const std::string& capture)
         }
     }
     return facts;
+}
+
+/// The serial number of each controller of a capture, by its name: "SLOT 1" gives "SN0001".
+std::map<std::string, std::string> serialNumbersIn(const std::string& capture)
+{
+    static const std::regex serialNumber(R"(^; SerialNumber (.*)|^\s*<!-- SerialNumber (.*) -->)");
+    std::map<std::string, std::string> serialNumbers;
+    std::string at;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (std::regex_search(line, found, controllerTitle()))
+            at = found[1].matched ? found[1].str() : found[2].str();
+        else if (std::regex_search(line, found, serialNumber))
+            serialNumbers[at] = found[1].matched ? found[1].str() : found[2].str();
+    }
+    return serialNumbers;
 }
 
 class CaptureFaultSweep : public testing::TestWithParam<std::tuple<Server, const char*>> {
@@ -208,6 +232,7 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
     const std::string whole = undated(m_tool.read(fileName()));
     const std::optional<std::string> state = stateIn(whole);
     const std::vector<std::string> faultlessFacts = factsIn(whole);
+    const std::map<std::string, std::string> serialNumbers = serialNumbersIn(whole);
     const bool arraysLeftOutForAState = state && std::ranges::none_of(faultlessFacts, [](const std::string& fact) {
                                             return fact.find(": array ") != std::string::npos;
                                         });
@@ -253,7 +278,11 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
                 where.size() == 2 && std::ranges::find(told, "controller " + where[0]) != told.end();
             const std::vector<std::string> words = Common::split(where.back(), " ");
             if (!isControllerTold) {
-                EXPECT_THAT(captured, testing::HasSubstr("A controller could not be read")) << captured;
+                // The driver's listing tells the serial number of one that did not answer.
+                const std::string name = where.size() == 2 ? where[0] : fact.substr(fact.find(' ') + 1);
+                EXPECT_THAT(captured, testing::HasSubstr("The controller of SerialNumber " + serialNumbers.at(name) +
+                                                         " could not be read, and this capture holds nothing of it."))
+                    << captured;
             } else if (words[0] == "array") {
                 EXPECT_THAT(captured,
                             ContainsRegex("its arrays could not be read|Array " + words[1] + " could not be read"))

@@ -34,24 +34,29 @@ const std::string& referenceTo(const Controller& controller, std::span<const Con
                                                                   : controller.m_locationText;
 }
 
-/// Nothing tells the slot of a controller whose identity could not be read, so it stands after those that it does.
-void writeMissedControllers(const ScriptWriter& script)
+/// Nothing tells the slot of a controller whose identity could not be read, so it stands after those that it does; the
+/// driver's listing tells its serial number, where it answered that.
+void writeMissedControllers(const ScriptWriter& script, std::span<const std::string> serialNumbers)
 {
-    script.verbatim({.ini = "\n"});
-    script.comment("Warning: A controller could not be read, and this capture holds nothing of it.");
+    for (const std::string& serialNumber : serialNumbers) {
+        script.verbatim({.ini = "\n"});
+        script.comment(
+            "Warning: " + (serialNumber.empty() ? "A controller" : "The controller of SerialNumber " + serialNumber) +
+            " could not be read, and this capture holds nothing of it.");
+    }
 }
 
 } // namespace
 
-std::string captureText(std::span<const Controller> controllers, CaptureForm form, bool missesControllers)
+std::string captureText(std::span<const Controller> controllers, CaptureForm form,
+                        std::span<const std::string> missedControllers)
 {
     std::string text;
     const ScriptWriter script(text, form);
     writeHeader(script);
     for (const Controller& controller : controllers)
         writeControllerSection(script, controller, referenceTo(controller, controllers));
-    if (missesControllers)
-        writeMissedControllers(script);
+    writeMissedControllers(script, missedControllers);
     script.closeSection("Config.document");
     return text;
 }

@@ -7,9 +7,10 @@
 class Controller;
 
 /// The script that rebuilds the configuration of these controllers, dated now. Other programs read captures too, so
-/// every blank and tab of it is part of the format. `missesControllers`: the discovery left out a controller that did
-/// not answer, which the capture says where a controller of unknown slot would stand.
-std::string captureText(std::span<const Controller> controllers, CaptureForm form, bool missesControllers = false);
+/// every blank and tab of it is part of the format. `missedControllers`: the serial numbers (empty where unknown) of
+/// the controllers that did not answer and were left out, which the capture names where one of unknown slot stands.
+std::string captureText(std::span<const Controller> controllers, CaptureForm form,
+                        std::span<const std::string> missedControllers = {});
 
 /// Whether the section of the controller holds its settings, for an apply to act on, but not the arrays that it may
 /// have, since they were not looked for.

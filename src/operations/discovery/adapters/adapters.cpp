@@ -13,6 +13,8 @@
 #include "schema/controller/failed_array_controller.h"
 #include "schema/controller/host_bus_adapter.h"
 
+#include <vector>
+
 using namespace Interface::Vocabulary;
 using Core::SysMod::DescriptorFields;
 
@@ -117,6 +119,8 @@ void addHostBusAdapter(Core::Device& root, const std::string& descriptor, const 
 Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root)
 {
     Core::OperationReturn result;
+    // The serial number that the driver's listing gave each controller that did not answer, the one thing known of it.
+    std::vector<std::string> unanswered;
     const StorageAdapterIterator adapters;
     for (const std::string& descriptor : adapters.arrayControllers) {
         const DescriptorFields fields = Core::SysMod::splitDescriptor(descriptor);
@@ -125,11 +129,15 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root)
         if (name.empty() || !Core::SysMod::isControllerAllowed(name))
             continue;
 
-        if (fields.state != Core::SysMod::DeviceState::kOk)
+        if (fields.state != Core::SysMod::DeviceState::kOk) {
             addFailedController(root, descriptor, name);
-        else if (const Core::OperationReturn added = addController(root, descriptor, name); result)
-            result = added;
+        } else if (const Core::OperationReturn added = addController(root, descriptor, name); !added) {
+            unanswered.push_back(fields.serialNumber);
+            if (result)
+                result = added;
+        }
     }
+    result.AddList(ATTR_NAME_SERIAL_NUMBER, unanswered);
     return result;
 }
 
