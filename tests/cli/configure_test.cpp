@@ -1378,29 +1378,37 @@ TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfig
         EXPECT_THAT(dataOn(building), SizeIs(row.made)) << built;
     }
 
-    // A later controller keeps what it holds, and where it has nothing free it gains nothing: its boot volume is
-    // judged by its own logical drives before the first controller is cleared.
-    json full = controllerWith("{}", 2);
-    full["slot"] = 2;
-    CommandRunner filling(serverOf({full}));
+    // A later controller keeps what it holds, and where it has nothing free it gains nothing; a blank one gains what
+    // the automatic configuration makes of its free drives, one mirror. Either's boot volume is judged by those before
+    // the first controller is cleared.
+    json blank = controllerWith("{}", 2);
+    blank["slot"] = 2;
+    CommandRunner filling(serverOf({blank}));
     ASSERT_TRUE(filling
                     .apply(script("Action= Configure / Method= Custom / Controller= Slot 2 / Array= A / "
                                   "Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= MAX"))
                     .isClean());
-    full = filling.machine()["controllers"][0];
-    for (const int target : {3, 1}) {
-        SCOPED_TRACE(target);
-        const std::string both =
-            "Action= Configure / Method= Auto / Controller= All / BootVolumePrimary= " + std::to_string(target);
-        CommandRunner tool(serverOf({mixedController(kInUse), full}));
-        const Outcome outcome = tool.apply(script(both), {"-reset"});
-        const Outcome onTwin = CommandRunner(serverOf({mixedController(), full})).apply(script(both));
-        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
-        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
-        if (target == 3) {
-            EXPECT_THAT(onTwin.errorCodes(), ElementsAre(3002)) << onTwin;
-            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
-            EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    const json full = filling.machine()["controllers"][0];
+    const struct {
+        const char* name;
+        const json& later;
+        int beyond;
+    } laters[] = {{"full", full, 3}, {"blank", blank, 2}};
+    for (const auto& later : laters) {
+        for (const int target : {later.beyond, 1}) {
+            SCOPED_TRACE(std::string(later.name) + " " + std::to_string(target));
+            const std::string both =
+                "Action= Configure / Method= Auto / Controller= All / BootVolumePrimary= " + std::to_string(target);
+            CommandRunner tool(serverOf({mixedController(kInUse), later.later}));
+            const Outcome outcome = tool.apply(script(both), {"-reset"});
+            const Outcome onTwin = CommandRunner(serverOf({mixedController(), later.later})).apply(script(both));
+            EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+            EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+            if (target == later.beyond) {
+                EXPECT_THAT(onTwin.errorCodes(), ElementsAre(3002)) << onTwin;
+                EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+                EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+            }
         }
     }
 }

@@ -126,6 +126,16 @@ std::optional<std::size_t> automaticLogicalDriveCount(const Core::DevicePtr& dev
     return made;
 }
 
+/// How many logical drives the automatic configuration leaves on a controller that is not cleared and gains some: that
+/// of a blank one is what it makes of its free drives, as on a cleared one; with arrays, free space may gain more, and
+/// the count is left to the run.
+std::optional<std::size_t> gainedLogicalDriveCount(const Core::DevicePtr& controller)
+{
+    const bool isBlank = Schema::shownLogicalDrives(*controller) == 0 && findArrays(*controller).empty() &&
+                         findLogicalDrives(*controller).empty();
+    return isBlank ? automaticLogicalDriveCount(controller) : std::nullopt;
+}
+
 RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller)
 {
     return {.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
@@ -161,7 +171,8 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                 ? rebuiltWhenCleared(controller)
                 : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
                                     .cachesOnSsd = cachesOnSsd(*controller),
-                                    .logicalDriveCount = gains ? std::nullopt : keptLogicalDriveCount(*controller),
+                                    .logicalDriveCount = gains ? gainedLogicalDriveCount(controller)
+                                                               : keptLogicalDriveCount(*controller),
                                     .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                     .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         // A controller that is not cleared keeps its logical drives, and a later block finds those that the
