@@ -92,4 +92,25 @@ Core::OperationReturn WriteSetEncryptionPasswords::visit(Schema::ArrayController
     return result;
 }
 
+std::optional<Core::OperationReturn> WriteSetEncryptionPasswords::rehearse(Schema::ArrayController& controller) const
+{
+    Encryption encryption(controller);
+    const EncryptionRole myRole =
+        encryption.isRoleLoggedIn(EncryptionRole::User) ? EncryptionRole::User : EncryptionRole::CryptoOfficer;
+    EncryptionRole roleToChange = myRole;
+    if (isArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER))
+        roleToChange = EncryptionRole::User;
+    else if (isArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO))
+        roleToChange = EncryptionRole::CryptoOfficer;
+    else if (hasArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE) || !hasArgument(ATTR_NAME_NEW_PASSWORD))
+        return std::nullopt;
+
+    controller.SetFlag(roleToChange == EncryptionRole::User ? ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET
+                                                            : ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                       true);
+    if (myRole == roleToChange)
+        encryption.assumeLogin(myRole, getArgumentValue(ATTR_NAME_NEW_PASSWORD));
+    return Core::success();
+}
+
 } // namespace Operations
