@@ -58,12 +58,7 @@ struct AssumedOutcomes::Kept {
 
 AssumedOutcomes::AssumedOutcomes() = default;
 
-AssumedOutcomes::~AssumedOutcomes()
-{
-    // The latest first, though each controller is kept once.
-    while (!m_kept.empty())
-        m_kept.pop_back();
-}
+AssumedOutcomes::~AssumedOutcomes() = default;
 
 std::optional<Core::OperationReturn> AssumedOutcomes::rehearse(Schema::ArrayController& controller,
                                                                std::string_view operation, const Arguments& arguments)

@@ -16,7 +16,7 @@
 namespace Operations {
 
 /// Changes the controllers in place, their attributes and the logins that the encryption service holds for them, and
-/// puts each back as it was when this ends.
+/// puts each back as it was when this ends. Nothing may read a controller again while this lives.
 class AssumedOutcomes {
 public:
     AssumedOutcomes();

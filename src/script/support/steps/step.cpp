@@ -98,9 +98,8 @@ struct ActiveRehearsal {
     Rehearsal* current = nullptr;
 };
 
-/// What the tree says of the operation where it lists it, for the operation's own rule may ask the controller; else
-/// that rule, where it can tell without sending: the trial sends nothing that the run would not send at this point, so
-/// a rule that would ask the controller is held back and its answer is not known.
+/// The operation's own rule, where it can tell without sending: the trial sends nothing that the run would not send at
+/// this point, so a rule that would ask the controller is held back and its answer is not known.
 std::optional<Core::FilterReturn> ruleVerdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
 {
     const Core::SysMod::SendHold hold;
@@ -110,6 +109,8 @@ std::optional<Core::FilterReturn> ruleVerdictOf(const Core::DevicePtr& device, c
     return judged;
 }
 
+/// What the tree says of the operation where it lists it, for the operation's own rule may ask the controller; else
+/// that rule.
 std::optional<Core::FilterReturn> verdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
 {
     if (device->HasOperation(prototype.name()))
