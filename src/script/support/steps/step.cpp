@@ -146,8 +146,7 @@ std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device
     }
     if (hasSent()) {
         // The tree lists what the controller offered before; the rule judges it as what was sent leaves it.
-        const std::optional<Core::FilterReturn> judged =
-            m_knowsOutcome ? ruleVerdictOf(device, *prototype) : std::nullopt;
+        std::optional<Core::FilterReturn> judged = m_knowsOutcome ? ruleVerdictOf(device, *prototype) : std::nullopt;
         if (judged && !*judged && m_holdsOnceSent(judged->GetUnavailableReason()))
             return judged;
         return Core::available(); // taken to be offered, for what was sent may have changed it
