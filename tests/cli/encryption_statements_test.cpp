@@ -843,6 +843,50 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
     expectEachResetAsOnTheTwin(cases);
 }
 
+/// What follows a statement that would be sent is judged on the controller as that statement leaves it, by the rules
+/// of the operations themselves: a disabled encryption refuses a boot password, a one-button set-up refuses a login,
+/// and a statement whose operation refuses its values before it asks the controller fails as on the twin. Where the
+/// state so left offers what follows, -reset builds as the twin does.
+TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheStateItLeaves)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string setUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                              "AllowPlaintext= Yes / EncryptionMasterKey= MasterKey-01 / EncryptionKeyManager= ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const std::string unreachable = factoryServer(R"({"keyManagerConnection": 3})");
+    const ResetCase cases[] = {
+        {configured,
+         configure + login + "Encryption= Disable / ControllerPassword= C0ntr0ller!pw" + newArray,
+         3051,
+         {0x14}},
+        {factory,
+         configure + "AcceptEULA= Yes / ExpressLocalEncryption= Enable / " + login + "AllowPlaintext= No" + newArray,
+         3050,
+         {}},
+        {factory,
+         configure + setUp + "Local / EncryptionRecoveryQuestion= Pet? / EncryptionRecoveryAnswer= Rex" + newArray,
+         3068,
+         {}},
+        {unreachable, configure + setUp + "Remote" + newArray, 3065, {}},
+        {factory,
+         configure + setUp + "Local / EncryptionUserPasswordSet= Us3r!Passw0rd / ControllerPassword= C0ntr0ller!pw" +
+             newArray,
+         0,
+         {}},
+        {configured,
+         configure + login +
+             "EncryptionCryptoPasswordSet= N3w!Passw0rd / EncryptionRecoveryQuestion= "
+             "Name of my first pet / EncryptionRecoveryAnswer= Rexington the first dog" +
+             newArray,
+         0,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
 /// The commands of a run up to its first write, without their numbers.
 std::vector<std::string> beforeTheFirstWrite(const Outcome& outcome)
 {

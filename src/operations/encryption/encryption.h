@@ -5,8 +5,10 @@
 #include "operations/encryption/settings.h"
 #include "schema/visitors.h"
 
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ENCRYPTION_ROLE_ATTRIBUTES;
@@ -38,6 +40,23 @@ public:
 
     /// Ends the logins on every controller, without touching their attributes.
     static void forgetAllLogins();
+
+    /// Holds the login that the controller would grant, without asking it, as a successful login does.
+    void assumeLogin(EncryptionRole role, std::string_view password);
+
+    /// The controller's login as it stands when this is made, put back as it was when this ends.
+    class KeptLogin {
+    public:
+        explicit KeptLogin(const Core::Device& controller);
+        ~KeptLogin();
+        KeptLogin(const KeptLogin&) = delete;
+        KeptLogin& operator=(const KeptLogin&) = delete;
+
+    private:
+        struct Entry;
+        std::string m_key;
+        std::unique_ptr<Entry> m_entry; ///< Null where the controller had none.
+    };
 
     /// Whether the controller judged a request that carried a secret (a password, a master key name) and turned it
     /// down, as it does a wrong one. Any other failure of the command says nothing of the secret.

@@ -56,23 +56,10 @@ Core::OperationReturn WriteSetEncryptionPasswords::visit(Schema::ArrayController
     if (!hasArgument(ATTR_NAME_NEW_PASSWORD))
         return Core::missingArgument(ATTR_NAME_NEW_PASSWORD);
     std::string password = getArgumentValue(ATTR_NAME_NEW_PASSWORD);
-    const bool isComplex = Encryption::isPasswordComplex(password);
-
     Encryption encryption(controller);
-    const EncryptionRole myRole =
-        encryption.isRoleLoggedIn(EncryptionRole::User) ? EncryptionRole::User : EncryptionRole::CryptoOfficer;
+    const EncryptionRole myRole = actingRole(encryption);
     EncryptionRole roleToChange = myRole;
-    Core::OperationReturn result;
-    if (!isComplex)
-        result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
-    else if (myRole == EncryptionRole::CryptoOfficer && !hasArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE))
-        result = Core::missingArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE);
-    else if (isArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER))
-        roleToChange = EncryptionRole::User;
-    else if (isArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO))
-        roleToChange = EncryptionRole::CryptoOfficer;
-    else if (hasArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE))
-        result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT);
+    Core::OperationReturn result = checkArguments(password, myRole, roleToChange);
 
     // Only the first password is set without a login: any other change needs one that is still valid, and the right
     // that the filter tested for the logged-in role. The officer's password takes the officer's right, whoever asks.
@@ -88,6 +75,47 @@ Core::OperationReturn WriteSetEncryptionPasswords::visit(Schema::ArrayController
     // The password stands where only the login with it failed: the change was made whole.
     if (result && encryption.setPassword(myRole, roleToChange, password, myRole == roleToChange, result))
         result = Core::afterChange(std::move(result));
+    Common::wipe(password);
+    return result;
+}
+
+EncryptionRole WriteSetEncryptionPasswords::actingRole(const Encryption& encryption)
+{
+    return encryption.isRoleLoggedIn(EncryptionRole::User) ? EncryptionRole::User : EncryptionRole::CryptoOfficer;
+}
+
+Core::OperationReturn WriteSetEncryptionPasswords::checkArguments(const std::string& password, EncryptionRole myRole,
+                                                                  EncryptionRole& roleToChange) const
+{
+    if (!Encryption::isPasswordComplex(password))
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+    if (myRole == EncryptionRole::CryptoOfficer && !hasArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE))
+        return Core::missingArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE);
+    if (isArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER))
+        roleToChange = EncryptionRole::User;
+    else if (isArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO))
+        roleToChange = EncryptionRole::CryptoOfficer;
+    else if (hasArgument(ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE))
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT);
+    return Core::success();
+}
+
+std::optional<Core::OperationReturn> WriteSetEncryptionPasswords::rehearse(Schema::ArrayController& controller) const
+{
+    if (!hasArgument(ATTR_NAME_NEW_PASSWORD))
+        return Core::missingArgument(ATTR_NAME_NEW_PASSWORD);
+    std::string password = getArgumentValue(ATTR_NAME_NEW_PASSWORD);
+    Encryption encryption(controller);
+    const EncryptionRole myRole = actingRole(encryption);
+    EncryptionRole roleToChange = myRole;
+    const Core::OperationReturn result = checkArguments(password, myRole, roleToChange);
+    if (result) {
+        controller.SetFlag(roleToChange == EncryptionRole::User ? ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET
+                                                                : ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                           true);
+        if (myRole == roleToChange)
+            encryption.assumeLogin(myRole, password);
+    }
     Common::wipe(password);
     return result;
 }

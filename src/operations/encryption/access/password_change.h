@@ -2,7 +2,11 @@
 
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "operations/encryption/encryption.h"
 #include "schema/controller/array_controller.h"
+
+#include <optional>
+#include <string>
 
 namespace Operations {
 
@@ -15,6 +19,17 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// What a run with these arguments gives, where that follows from them and the controller as it was read: a
+    /// failure that needs no answer of the controller, or a success that leaves on the controller what a reading of it
+    /// shows then, and the login that the encryption service holds. Nothing, with nothing changed, where it does not.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
+
+private:
+    /// The role on whose authority the password is changed.
+    static EncryptionRole actingRole(const Encryption& encryption);
+    /// What the run refuses before it sends anything; sets the role whose password changes.
+    Core::OperationReturn checkArguments(const std::string& password, EncryptionRole myRole,
+                                         EncryptionRole& roleToChange) const;
 };
 
 } // namespace Operations

@@ -41,24 +41,40 @@ void WriteSetEncryptionRecoveryParams::describeArguments(Schema::ArrayController
     addFreeText(root, ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, kAnswer.shortest, kAnswer.longest);
 }
 
-Core::OperationReturn WriteSetEncryptionRecoveryParams::visit(Schema::ArrayController& controller)
+Core::OperationReturn WriteSetEncryptionRecoveryParams::checkArguments() const
 {
     // The answer is named when both are missing.
     if (!hasArgument(ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER))
         return Core::missingArgument(ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER);
     if (!hasArgument(ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION))
         return Core::missingArgument(ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION);
+    std::string answer = getArgumentValue(ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER);
+    const bool fit = kQuestion.fits(getArgumentValue(ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION)) && kAnswer.fits(answer);
+    Common::wipe(answer);
+    return fit ? Core::success() : Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT);
+}
+
+Core::OperationReturn WriteSetEncryptionRecoveryParams::visit(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result = checkArguments();
+    if (!result)
+        return result;
 
     const std::string question = getArgumentValue(ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION);
     std::string answer = getArgumentValue(ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER);
-    Core::OperationReturn result;
-    if (!kQuestion.fits(question) || !kAnswer.fits(answer))
-        result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT);
-    else
-        result = underValidLogin(controller, [&](Encryption& encryption, Core::OperationReturn& out) {
-            encryption.setRecoveryParams(question, answer, out);
-        });
+    result = underValidLogin(controller, [&](Encryption& encryption, Core::OperationReturn& out) {
+        encryption.setRecoveryParams(question, answer, out);
+    });
     Common::wipe(answer);
+    return result;
+}
+
+std::optional<Core::OperationReturn>
+WriteSetEncryptionRecoveryParams::rehearse(Schema::ArrayController& controller) const
+{
+    Core::OperationReturn result = checkArguments();
+    if (result)
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET, true);
     return result;
 }
 

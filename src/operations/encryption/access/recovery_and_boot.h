@@ -7,6 +7,8 @@
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 
+#include <optional>
+
 namespace Operations {
 
 /// Stores the question, and the answer that later replaces a forgotten crypto officer password.
@@ -17,6 +19,14 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// What a run with these arguments gives, where that follows from them and the controller as it was read: a
+    /// failure that needs no answer of the controller, or a success that leaves on the controller what a reading of it
+    /// shows then, and the login that the encryption service holds. Nothing, with nothing changed, where it does not.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
+
+private:
+    /// What the run refuses before it sends anything.
+    Core::OperationReturn checkArguments() const;
 };
 
 /// Sets the password that the controller asks for at boot before it unlocks its volumes.

@@ -70,4 +70,12 @@ Core::OperationReturn WriteSetEncryptionLogout::visit(Schema::ArrayController& c
     return Core::success();
 }
 
+std::optional<Core::OperationReturn> WriteSetEncryptionLogin::rehearse(Schema::ArrayController& controller) const
+{
+    if (!hasArgument(ATTR_NAME_CURRENT_PASSWORD) || !hasArgument(ATTR_NAME_ENCRYPTION_MYROLE))
+        return std::nullopt;
+    Encryption(controller).assumeLogin(myRole(*this), getArgumentValue(ATTR_NAME_CURRENT_PASSWORD));
+    return Core::success();
+}
+
 } // namespace Operations

@@ -4,6 +4,8 @@
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 
+#include <optional>
+
 namespace Operations {
 
 /// Has the controller verify a role's password, and remembers the login that it grants.
@@ -14,6 +16,10 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// What a run with these arguments gives, where that follows from them and the controller as it was read: a
+    /// failure that needs no answer of the controller, or a success that leaves on the controller what a reading of it
+    /// shows then, and the login that the encryption service holds. Nothing, with nothing changed, where it does not.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
 };
 
 /// Forgets the controller's login, expired or not. The controller is not told: it remembers no login.

@@ -91,6 +91,29 @@ bool hasNoneLeft(const Core::Device& controller, std::string_view attemptsAttrib
 
 } // namespace
 
+void Encryption::assumeLogin(EncryptionRole role, std::string_view password)
+{
+    recordLogin(m_controller, role, password);
+}
+
+struct Encryption::KeptLogin::Entry {
+    Login login;
+};
+
+Encryption::KeptLogin::KeptLogin(const Core::Device& controller) : m_key(controller.GetValueFor(ATTR_NAME_UNIQUE_ID))
+{
+    if (const auto found = logins().find(m_key); found != logins().end())
+        m_entry = std::make_unique<Entry>(Entry{found->second});
+}
+
+Encryption::KeptLogin::~KeptLogin()
+{
+    if (m_entry)
+        logins()[m_key] = m_entry->login;
+    else
+        logins().erase(m_key);
+}
+
 Core::OperationReturn Encryption::login(EncryptionRole role, std::string& password)
 {
     SetControllerEncryptionVerifyPassword verify;

@@ -179,4 +179,45 @@ void WriteSetEncryptionMode::setMasterKey(Encryption& encryption, Schema::ArrayC
     Common::wipe(key);
 }
 
+std::optional<Core::OperationReturn> WriteSetEncryptionMode::rehearse(Schema::ArrayController& controller) const
+{
+    if (isArgument(ATTR_NAME_ENCRYPTION_SETUP_TYPE, ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO))
+        return std::nullopt; // what it encodes turns on the logical drives
+    // The failures of the password and of the key manager, which the controller is not asked about.
+    std::string password = getArgumentValue(ATTR_NAME_NEW_PASSWORD);
+    const bool isComplex = Encryption::isPasswordComplex(password);
+    if (hasArgument(ATTR_NAME_NEW_PASSWORD) && !isComplex) {
+        Common::wipe(password);
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+    }
+    const bool standalone = hasArgument(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED)
+                                ? isArgument(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+                                             ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE)
+                                : controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED);
+    const bool setsKey = !getArgumentValue(ATTR_NAME_KEK_NAME).empty();
+    Core::OperationReturn result;
+    if (setsKey && !standalone)
+        Encryption(controller).checkKeyManagerStatus(result);
+    if (result && hasArgument(ATTR_NAME_NEW_PASSWORD)) {
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET, true);
+        Encryption(controller).assumeLogin(EncryptionRole::CryptoOfficer, password);
+    }
+    Common::wipe(password);
+    if (!result)
+        return result;
+
+    if (hasArgument(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED))
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standalone);
+    if (setsKey)
+        controller.SetFlag(standalone ? ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET : ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET, true);
+    if (hasArgument(ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED))
+        controller.SetFlag(
+            ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+            isArgument(ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE));
+    if (hasArgument(ATTR_NAME_ENCRYPTION_ENABLED))
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_ENABLED,
+                           isArgument(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE));
+    return Core::success();
+}
+
 } // namespace Operations

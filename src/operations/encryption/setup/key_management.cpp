@@ -215,4 +215,16 @@ Core::OperationReturn WriteSetEncryptionModeMixedVols::visit(Schema::ArrayContro
     });
 }
 
+std::optional<Core::OperationReturn> WriteSetEncryptionKEK::rehearse(Schema::ArrayController& controller) const
+{
+    if (!hasArgument(ATTR_NAME_KEK_NAME))
+        return std::nullopt;
+    // The key goes to the way the controller manages its keys now.
+    controller.SetFlag(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED)
+                           ? ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET
+                           : ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET,
+                       true);
+    return Core::success();
+}
+
 } // namespace Operations

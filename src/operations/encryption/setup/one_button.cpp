@@ -226,4 +226,20 @@ Core::OperationReturn WriteSetEncryptionOneButtonSetup::visit(Schema::ArrayContr
     return runAutomaticSetup(controller, *this);
 }
 
+std::optional<Core::OperationReturn>
+WriteSetEncryptionOneButtonSetup::rehearse(Schema::ArrayController& controller) const
+{
+    if (hasArgument(ATTR_NAME_ENCRYPTION_ENCODE_DATA))
+        return std::nullopt; // what it encodes turns on the logical drives
+    for (const char* flag :
+         {ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, ATTR_NAME_ENCRYPTION_ENABLED,
+          ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET,
+          ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET, ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET})
+        controller.SetFlag(flag, true);
+    controller.SetFlag(ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, false);
+    controller.SetFlag(ATTR_NAME_ENCRYPTION_FW_LOCKED, false);
+    (void)Encryption(controller).logout(); // whether anybody was logged in does not matter here
+    return Core::success();
+}
+
 } // namespace Operations

@@ -69,6 +69,12 @@ bool isRefusedForControllerState(std::string_view reason)
     return std::ranges::find(kOwnStateReasons, reason) != std::end(kOwnStateReasons);
 }
 
+bool isRefusedForControllerStateOrMode(std::string_view reason)
+{
+    return isRefusedForControllerState(reason) ||
+           reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE;
+}
+
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller)
 {
     const bool hasEncrypted = hasEncryptedLogicalDrive(controller);

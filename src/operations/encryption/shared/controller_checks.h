@@ -27,6 +27,10 @@ Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, 
 /// it holds. The reasons of the operations that act on logical drives are not among them.
 bool isRefusedForControllerState(std::string_view reason);
 
+/// The same, or for the one-button mode: for an operation other than the return to the factory state, which alone
+/// gives that reason for the logical drives that it would destroy.
+bool isRefusedForControllerStateOrMode(std::string_view reason);
+
 /// Whether the logical drives allow a return to the factory state, which destroys their keys.
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller);
 

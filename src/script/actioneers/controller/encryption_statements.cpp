@@ -282,7 +282,7 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
 bool EncryptionStatements::rehearse(bool& sendsNothing)
 {
     const std::size_t earlierErrors = m_errors.errorCount();
-    Rehearsal rehearsal(&Operations::isRefusedForControllerState);
+    Rehearsal rehearsal(&Operations::isRefusedForControllerState, &Operations::isRefusedForControllerStateOrMode);
     (void)apply(); // what it reports says whether it fails
     sendsNothing = !rehearsal.isOver() && !rehearsal.hasSent();
     return m_errors.errorCount() == earlierErrors;

@@ -6,6 +6,7 @@
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
 #include "os/senders.h"
+#include "schema/controller/array_controller.h"
 #include "script/language/statement.h"
 #include "script/support/controller_settings.h"
 #include "script/support/seen_sources.h"
@@ -97,15 +98,10 @@ struct ActiveRehearsal {
     Rehearsal* current = nullptr;
 };
 
-/// What the tree says of the operation where it lists it, for the operation's own rule may ask the controller; else
-/// that rule, where it can tell without sending: the trial sends nothing that the run would not send at this point, so
-/// a rule that would ask the controller is held back and its answer is not known.
-std::optional<Core::FilterReturn> verdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
+/// The operation's own rule, where it can tell without sending: the trial sends nothing that the run would not send at
+/// this point, so a rule that would ask the controller is held back and its answer is not known.
+std::optional<Core::FilterReturn> ruleVerdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
 {
-    if (device->HasOperation(prototype.name()))
-        return Core::available();
-    if (const auto refusal = device->GetUnavailableOperation(prototype.name()))
-        return Core::unavailable(refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON));
     const Core::SysMod::SendHold hold;
     Core::FilterReturn judged = prototype.availability(*device);
     if (hold.heldBack())
@@ -113,9 +109,20 @@ std::optional<Core::FilterReturn> verdictOf(const Core::DevicePtr& device, const
     return judged;
 }
 
+/// What the tree says of the operation where it lists it, for the operation's own rule may ask the controller; else
+/// that rule.
+std::optional<Core::FilterReturn> verdictOf(const Core::DevicePtr& device, const Core::DeviceOperation& prototype)
+{
+    if (device->HasOperation(prototype.name()))
+        return Core::available();
+    if (const auto refusal = device->GetUnavailableOperation(prototype.name()))
+        return Core::unavailable(refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON));
+    return ruleVerdictOf(device, prototype);
+}
+
 } // namespace
 
-Rehearsal::Rehearsal(ReasonTest holds) : m_holds(holds)
+Rehearsal::Rehearsal(ReasonTest holds, ReasonTest holdsOnceSent) : m_holds(holds), m_holdsOnceSent(holdsOnceSent)
 {
     Core::processState<ActiveRehearsal>().current = this;
 }
@@ -137,14 +144,33 @@ std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device
         end();
         return std::nullopt;
     }
-    if (hasSent())
+    if (hasSent()) {
+        // The tree lists what the controller offered before; the rule judges it as what was sent leaves it.
+        std::optional<Core::FilterReturn> judged = m_knowsOutcome ? ruleVerdictOf(device, *prototype) : std::nullopt;
+        if (judged && !*judged && m_holdsOnceSent(judged->GetUnavailableReason()))
+            return judged;
         return Core::available(); // taken to be offered, for what was sent may have changed it
+    }
     std::optional<Core::FilterReturn> judged = verdictOf(device, *prototype);
     if (!judged || (!*judged && !m_holds(judged->GetUnavailableReason()))) {
         end();
         return std::nullopt;
     }
     return judged;
+}
+
+Core::OperationReturn Rehearsal::passSend(const Core::DevicePtr& device, std::string_view operationName,
+                                          const Step::Arguments& arguments)
+{
+    m_hasSent = true;
+    auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
+    if (!m_knowsOutcome || !controller) {
+        m_knowsOutcome = false;
+        return Core::success();
+    }
+    const std::optional<Core::OperationReturn> outcome = m_outcomes.rehearse(*controller, operationName, arguments);
+    m_knowsOutcome = outcome && outcome->IsSuccess();
+    return outcome.value_or(Core::success());
 }
 
 std::string getUnavailableReasonText(const Wording& wording, const Core::DevicePtr& device,
@@ -211,8 +237,10 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
     if (!checkAvailable(device, errors))
         return false;
     if (Rehearsal* rehearsal = Rehearsal::current()) {
-        rehearsal->passSend(); // here it would send
-        return true;
+        const Core::OperationReturn known = rehearsal->passSend(device, operation, arguments); // here it would send
+        if (!known)
+            reportFailed(known, errors);
+        return known.IsSuccess();
     }
 
     const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
@@ -265,8 +293,12 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
     if (Rehearsal* rehearsal = Rehearsal::current()) {
         const std::optional<Core::FilterReturn> judged = rehearsal->judge(device, operationName);
         if (judged && *judged) {
-            rehearsal->passSend(); // here it would send
-            return true;
+            // Here it would send.
+            const Core::OperationReturn known =
+                rehearsal->passSend(device, operationName, withoutEmpty({{argument, value}}));
+            if (!known)
+                report(getFailedStatementText(known, command, statement));
+            return known.IsSuccess();
         }
         if (judged)
             (void)judgeOperation(*judged, argument, value, statement, report); // reports the refusal

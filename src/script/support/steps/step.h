@@ -4,6 +4,7 @@
 
 #include "core/device_operation.h"
 #include "core/operation_return.h"
+#include "operations/encryption/shared/assumed_outcomes.h"
 #include "script/errors/error_collector.h"
 
 #include <functional>
@@ -90,14 +91,18 @@ private:
 /// operation is refused reports that as the run would, where `holds` says that the reason holds for the device that
 /// the trial means, and the chain goes on as the run's would, for nothing has changed. A refusal whose reason does not
 /// hold ends the trial: from there every step stops without a report, and the rest is left to the run. A step that
-/// would send is taken to succeed, for where it fails the run fails with it; what the later steps find is then not
-/// known, so each is taken to be offered and to succeed, and only the checks of its own values, which hold whatever
-/// was sent, are made and reported. While none is alive, steps run as ever. One at a time.
+/// would send is taken to succeed, for where it fails the run fails with it. Where its operation says what its success
+/// leaves, the later steps are judged by their operations' own rules on the controller as it is taken to be then, and
+/// a refusal whose reason holds is reported; a rule that would have to ask the controller, and any step after one
+/// whose outcome is not known, is taken to be offered and to succeed, and only the checks of its own values, which
+/// hold whatever was sent, are made and reported. The controller is put back as it was read when the trial ends.
+/// While none is alive, steps run as ever. One at a time.
 class Rehearsal {
 public:
     using ReasonTest = bool (*)(std::string_view reason);
 
-    explicit Rehearsal(ReasonTest holds);
+    /// `holdsOnceSent` judges the refusals of the steps after one that would send, which are never the first.
+    Rehearsal(ReasonTest holds, ReasonTest holdsOnceSent);
     ~Rehearsal();
     Rehearsal(const Rehearsal&) = delete;
     Rehearsal& operator=(const Rehearsal&) = delete;
@@ -109,8 +114,11 @@ public:
     void end() { m_isOver = true; }
     /// Whether the trial has ended, and a step must stop here without a report.
     bool isOver() const { return m_isOver; }
-    /// Where a step would send: it is taken to succeed.
-    void passSend() { m_hasSent = true; }
+    /// Where a step would send: it is taken to succeed, leaving the controller as the operation's own rehearsal has
+    /// it, where that tells the outcome; a failure that needs no answer of the controller is returned, to be reported
+    /// as the run reports it.
+    [[nodiscard]] Core::OperationReturn passSend(const Core::DevicePtr& device, std::string_view operationName,
+                                                 const Step::Arguments& arguments);
     /// Whether a step would have sent, so that a check that turns on the device's state must pass without a report.
     bool hasSent() const { return m_hasSent; }
     /// The availability of the controller operation on the device, to be reported as the run would; nothing where the
@@ -119,8 +127,13 @@ public:
 
 private:
     ReasonTest m_holds;
+    ReasonTest m_holdsOnceSent;
     bool m_isOver = false;
     bool m_hasSent = false;
+    /// Whether every step that would have sent left the controller as its operation says, so that the operations'
+    /// own rules can judge what follows from the controller as it is taken to be.
+    bool m_knowsOutcome = true;
+    Operations::AssumedOutcomes m_outcomes;
 };
 
 /// Whether the operation failed because a command that it sent to a device failed.
