@@ -1,5 +1,6 @@
 #include "script/controller_list.h"
 
+#include "common/sync/signals_held_back.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/info/drive/read_physical_drive_info.h"
@@ -53,13 +54,16 @@ ControllerList::ControllerList(Options options, CError& errors) : m_options(std:
     discover();
     Common::sort(m_controllers.begin(), m_controllers.end(), Controller::SortPredicate);
     reportFindings();
+    if (m_failed && m_options.keepsEarlierCapture)
+        m_file = emptiedFile();
 }
 
 void ControllerList::openFile()
 {
-    // A file that is to receive nothing is not emptied either: it may be the very script.
-    const bool willBeWritten = m_options.capture || DODEBUGOUT;
-    m_file.reset(std::fopen(m_options.fileName.c_str(), willBeWritten ? "w" : "a"));
+    // A file that is to receive nothing is not emptied either: it may be the very script. Nor is the capture's own
+    // before its text is whole.
+    const bool isEmptiedNow = (m_options.capture || DODEBUGOUT) && !m_options.keepsEarlierCapture;
+    m_file.reset(std::fopen(m_options.fileName.c_str(), isEmptiedNow ? "w" : "a"));
     if (!m_file)
         reportFileFailure();
 }
@@ -159,12 +163,25 @@ const Controller* ControllerList::find(std::string_view reference) const
     return nullptr;
 }
 
+Common::FileHandle ControllerList::emptiedFile()
+{
+    std::FILE* const file = m_file.release();
+    if (!m_options.keepsEarlierCapture)
+        return Common::FileHandle(file);
+    return Common::FileHandle(std::freopen(m_options.fileName.c_str(), "w", file));
+}
+
 void ControllerList::write()
 {
     if (!m_file)
         return;
     const CaptureForm form = hasXmlExtension(m_options.fileName) ? CaptureForm::Xml : CaptureForm::Ini;
-    if (!writeAndClose(std::move(m_file), captureText(m_controllers, form, m_missedControllers)))
+    const std::string text = captureText(m_controllers, form, m_missedControllers);
+
+    // A signal waits for the whole text: between emptying the file and filling it, it would leave neither capture.
+    const Common::Synchronization::SignalsHeldBack untilWritten;
+    Common::FileHandle file = emptiedFile();
+    if (!file || !writeAndClose(std::move(file), text))
         reportFileFailure();
 }
 

@@ -21,6 +21,9 @@ public:
         bool external = false;       ///< Take no controller: the tool supports no external one.
         bool encryptionOnly = false; ///< Take encrypting controllers only, and merely warn when there is none.
         bool keepGoingWithoutFile = false;
+        /// The file is the user's capture: what it holds stays until the capture replaces it whole, so that a run that
+        /// a signal ends leaves the capture that an earlier run wrote there. One that fails with a report empties it.
+        bool keepsEarlierCapture = false;
         std::string slot; ///< Empty: every slot.
     };
 
@@ -54,6 +57,8 @@ public:
 
 private:
     void openFile();
+    /// The file, emptied where it kept an earlier capture; null when it can no longer be opened.
+    Common::FileHandle emptiedFile();
     void discover();
     bool takes(const Core::Device& controller) const;
     bool missesControllers(const Core::OperationReturn& result) const;

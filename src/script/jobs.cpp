@@ -25,6 +25,7 @@ ControllerList listControllers(const CommandLine& commandLine, const std::string
                            .capture = capture,
                            .external = commandLine.external,
                            .keepGoingWithoutFile = !commandLine.isCapture(),
+                           .keepsEarlierCapture = commandLine.isCapture(),
                            .slot = commandLine.slotFilter},
                           errors);
 }

@@ -310,6 +310,32 @@ TEST_F(Capture, EndsWellOnlyWhenItHoldsAllThatAWholeReadingGives)
     }
 }
 
+TEST_F(Capture, ARunThatASignalEndsLeavesTheEarlierCaptureAsItWas)
+{
+    CommandRunner tool(kPlainServer);
+    for (const std::string file : {"a.ini", "a.xml"}) {
+        const std::string earlier = tool.capture(file);
+        const std::vector<LoggedCommand> commands = tool.run({"-c", file}).commands;
+        ASSERT_FALSE(commands.empty());
+        for (const LoggedCommand& command : {commands.front(), commands[commands.size() / 2], commands.back()}) {
+            for (const int signalNumber : {SIGINT, SIGTERM}) {
+                tool.write(file, earlier);
+                const Outcome ended = tool.interruptedAfter(command.number, signalNumber).run({"-c", file});
+                EXPECT_EQ(ended.status, signalNumber) << file << ", " << command;
+                EXPECT_EQ(tool.read(file), earlier) << file << ", " << command;
+            }
+        }
+        // One that ends replaces it whole.
+        tool.write(file, "an earlier capture of another server, longer than this one would be, and then some\n" +
+                             std::string(earlier.size(), ';'));
+        EXPECT_EQ(tool.capture(file), earlier) << file;
+    }
+    // One that fails with a report empties the file, as it always has.
+    tool.write("b.ini", "an earlier capture");
+    EXPECT_EQ(tool.run({"-c", "b.ini", "-external"}).status, 5);
+    EXPECT_EQ(tool.read("b.ini"), "");
+}
+
 TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
 {
     CommandRunner tool(kPlainServer);
