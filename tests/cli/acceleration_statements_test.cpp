@@ -145,6 +145,42 @@ TEST(AccelerationStatements, ALogicalDriveLeftWithoutTheCacheByAFailedBypassStep
     }
 }
 
+// A reconfigure sets the array's mode after the sections of its logical drives, and the mode sets the cache of them all
+// at once: a logical drive whose section asked for the cache and that the mode leaves without it is named in a warning.
+TEST(AccelerationStatements, AModeThatTakesTheCacheFromALogicalDriveThatAskedForItIsAWarning)
+{
+    CommandRunner tool(withSsds());
+    const Outcome made = tool.apply(
+        script(kConfigure + kSsdArray + "SSDFendrel= Disable / LogicalDrive= 1 / RAID= 1 / " +
+               "Size= 1000 / Caching= Enabled / LogicalDrive= 2 / RAID= 1 / Size= 1000 / " + "Caching= Enabled"));
+    ASSERT_TRUE(made.isClean()) << made;
+    const std::string before = tool.machineText();
+    const struct {
+        std::string statements;
+        std::vector<int> warnings;
+        const char* named;
+        std::vector<std::string> caching;
+    } cases[] = {
+        {"SSDFendrel= Enable / LogicalDrive= 1 / Caching= Enabled", {4006}, "Logical Drive = 1", {"-", "-"}},
+        // Set again off the bypass path, the mode takes the cache from every logical drive of the array.
+        {"SSDFendrel= Disable / LogicalDrive= 2 / Caching= Enabled",
+         {4006},
+         "Logical Drive = 2",
+         {"Caching= Disabled", "Caching= Disabled"}},
+        {"SSDFendrel= Enable / LogicalDrive= 1 / Caching= Disabled", {}, "", {"-", "-"}},
+        {"LogicalDrive= 1 / Caching= Enabled", {}, "", {"Caching= Enabled", "Caching= Enabled"}},
+    };
+    for (const auto& [statements, warnings, named, caching] : cases) {
+        SCOPED_TRACE(statements);
+        tool.setMachine(before);
+        const Outcome outcome = tool.apply(script(kReconfigureA + statements));
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        EXPECT_THAT(outcome.warningCodes(), ElementsAreArray(warnings)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr(named));
+        EXPECT_THAT(cachingLines(tool.capture()), ElementsAreArray(caching));
+    }
+}
+
 TEST(AccelerationStatements, ACacheThatTheBypassPathKeepsOffIsAWarning)
 {
     // The cache of the disks' logical drive can be chosen, so the controller takes the request and passes over the

@@ -496,6 +496,57 @@ TEST(EncryptionStatements, APasswordAloneLogsNobodyIn)
     }
 }
 
+// A value that the encryption step takes only in a first set-up, or a key manager other than the one that the
+// controller keeps, would be passed over and the run end as if it were set: each is refused before anything is sent. A
+// login on a controller without encryption, and the key manager that it has, change nothing and pass.
+TEST(EncryptionStatements, WhatTheStepWouldPassOverIsRefusedBeforeAnythingIsSent)
+{
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string firstSetUp = "AcceptEULA= Yes / AllowPlaintext= Yes / EncryptionKeyManager= Local / ";
+    const struct {
+        const std::string& server;
+        std::string statements;
+        int error;
+        std::vector<unsigned> sent;
+    } cases[] = {
+        {factory, "EncryptionCryptoPasswordSet= N3w!Passw0rd", 3051, {}},
+        {factory, login + "EncryptionMasterKey= MasterKey-01", 3051, {}},
+        {factory,
+         firstSetUp + "EncryptionCryptoPasswordSet= N3w!Passw0rd / EncryptionMasterKey= MasterKey-01",
+         3051,
+         {}},
+        {factory, "AcceptEULA= Yes / ExpressLocalEncryption= Enable / EncryptionKeyManager= Remote", 3054, {}},
+        {configured, login + "EncryptionKeyManager= Remote", 3054, {}},
+        {configured, login + "EncryptionKeyManager= Local", 0, {0x14}},
+        {factory, login, 0, {}},
+    };
+    for (const auto& [server, statements, error, sent] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(server);
+        // The simulated server keeps its secrets as digests once it has run, so what is set is told by the names.
+        const auto setUp = [&] {
+            const json encryption = tool.machine()["controllers"][0].value("encryption", json::object());
+            json names = json::object();
+            for (const auto& [name, value] : encryption.items())
+                names[name] = value.is_boolean() ? value : json(true);
+            return names;
+        };
+        const json before = setUp();
+        const Outcome outcome = tool.apply(script(kHead + statements));
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        EXPECT_EQ(setUp(), before);
+        if (error == 0) {
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
+        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
+    }
+}
+
 /// Of the run's commands, each check of a password, and each read of the roles' rights that a write follows: the one
 /// by which an operation judges whether it may go on.
 std::vector<int> loginCommands(const Outcome& outcome)
@@ -754,6 +805,9 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
          {}},
         // A new master key would orphan the volume that waits for its key, which the clearing removes.
         {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
+        // Part of a first set-up, and a key manager that the controller does not keep, are refused by the step itself.
+        {factory, configure + "EncryptionMasterKey= MasterKey-01" + newArray, 3051, {}},
+        {configured, configure + login + "EncryptionKeyManager= Remote" + newArray, 3054, {0x14}},
         // The login and what it lets the block do come before the arrays, whose refusal follows them.
         {configured, configure + login + "EncryptionRescanKeys= Yes" + badArray, 3001, {0x14}},
         {configured, configure + "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1" + badArray, 3049, {0x14}},

@@ -10,6 +10,8 @@
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/step.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 
 namespace {
@@ -60,7 +62,11 @@ private:
     bool setUpExpress();
     bool setUp();
     EncryptionSettings initialSettings() const;
+    /// Whether the block names any value of a first set-up, each of which the set-up alone takes.
+    bool namesFirstSetUp() const;
     bool checkInitialSettings(const EncryptionSettings& settings);
+    /// The step chooses the key manager by a first set-up alone, so the block may only name the one that `kept` is.
+    bool checkKeyManager(const std::string& kept, const char* refusal);
     bool logIn();
     bool setRecovery();
     bool setPassword(CommandType::eCommand kind, const char* role);
@@ -134,6 +140,9 @@ bool EncryptionStatements::setUpExpress()
 {
     if (m_isSetUp)
         return refuse(CError::CannotChangeEncryptionMode, ". Encryption is already enabled.");
+    if (!checkKeyManager(ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
+                         ". The express set-up takes the local key manager."))
+        return false;
     // Encoding takes the logical drives that the clearing removes.
     return carryOut(ENCRYPTION_ONE_BUTTON, [&](auto& value) {
         return !(value == OptionWord::kEnableAndEncode && endsRehearsal()) &&
@@ -144,7 +153,12 @@ bool EncryptionStatements::setUpExpress()
 bool EncryptionStatements::setUp()
 {
     m_isInitial = !m_isSetUp;
-    if (m_isSetUp || !m_block.has(ENCRYPTION))
+    if (m_isSetUp)
+        return checkKeyManager(m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
+                               ". It is chosen as encryption is set up: to change it, clear encryption and set it up "
+                               "again.");
+    // Without the rest, a value of a first set-up would be passed over, and the run would end as if it were set.
+    if (!namesFirstSetUp())
         return true;
 
     const EncryptionSettings settings = initialSettings();
@@ -169,15 +183,29 @@ EncryptionSettings EncryptionStatements::initialSettings() const
     };
 }
 
+bool EncryptionStatements::namesFirstSetUp() const
+{
+    constexpr CommandType::eCommand kFirstSetUp[] = {ENCRYPTION, ENCRYPTION_CRYPTO_PASSWORD_SET,
+                                                     ENCRYPTION_ALLOW_PLAINTEXT, ENCRYPTION_KEY_MANAGER_MODE,
+                                                     ENCRYPTION_MASTER_KEY_NAME};
+    return std::ranges::any_of(kFirstSetUp, [&](CommandType::eCommand kind) { return m_block.has(kind); });
+}
+
 bool EncryptionStatements::checkInitialSettings(const EncryptionSettings& settings)
 {
-    if (!settings.password.empty() && !settings.mixedVolumes.empty() && !settings.standalone.empty() &&
-        !settings.masterKey.empty())
+    if (!settings.enabled.empty() && !settings.password.empty() && !settings.mixedVolumes.empty() &&
+        !settings.standalone.empty() && !settings.masterKey.empty())
         return true;
     return refuse(CError::EncryptionNotAvailable,
                   ", Encryption is not configured, you must initially specify: Encryption, "
                   "EncryptionCryptoPasswordSet, AllowPlaintext, EncryptionKeyManager, EncryptionMasterKey, and "
                   "AcceptEULA.");
+}
+
+bool EncryptionStatements::checkKeyManager(const std::string& kept, const char* refusal)
+{
+    const CommandType* statement = m_block.findStatement(ENCRYPTION_KEY_MANAGER_MODE);
+    return !statement || statement->m_text == kept || refuse(CError::CannotChangeKeyManagerMode, refusal);
 }
 
 bool EncryptionStatements::logIn()
@@ -258,7 +286,7 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
 {
     // A first set-up that lacks a value fails before anything is sent.
     const bool setsUp = soFar.isSetUp && !(*soFar.isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) &&
-                        !m_block.has(ENCRYPTION_ONE_BUTTON) && m_block.has(ENCRYPTION);
+                        !m_block.has(ENCRYPTION_ONE_BUTTON) && namesFirstSetUp();
     if (setsUp && !checkInitialSettings(initialSettings()))
         return false;
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());

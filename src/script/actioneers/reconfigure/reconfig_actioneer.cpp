@@ -1,5 +1,8 @@
 #include "script/actioneers/reconfigure/reconfig_actioneer.h"
 
+#include "core/device_queries.h"
+#include "interface/vocabulary.h"
+#include "schema/array/logical_drive.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/reconfigure/array_section.h"
@@ -9,12 +12,42 @@
 #include "script/support/numbers.h"
 #include "script/support/steps/setting_steps.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Interface::Vocabulary;
+
 namespace {
 
 template <typename Procedure>
 bool fromLastToFirst(const Sections& sections, Procedure procedure)
 {
     return std::all_of(sections.rbegin(), sections.rend(), procedure);
+}
+
+/// Whether a data logical drive's section asks for the cache; of repeated statements the last one counts.
+bool asksForCache(const Section& section)
+{
+    if (section.has(CommandType::CACHING_LOGICAL_DRIVE))
+        return false;
+    const auto last = std::find_if(section.statements.rbegin(), section.statements.rend(), [](const CommandType* each) {
+        return each->m_type == CommandType::CACHING || each->m_type == CommandType::ARRAY_ACCELERATOR;
+    });
+    return last != section.statements.rend() && (*last)->m_text == ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED;
+}
+
+/// The acceleration of an array sets the cache of all its logical drives at once, after their sections: one whose
+/// section asked for the cache and that is left without it is named, so that the run does not end as if it had it.
+void warnOfCachesTakenAway(const Core::DevicePtr& array, const std::vector<std::string>& identifiers, CError& errors)
+{
+    for (const auto& drive : Core::descendants<Schema::LogicalDrive>(*array)) {
+        const bool wasAsked =
+            std::ranges::find(identifiers, drive->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER)) != identifiers.end();
+        if (wasAsked && drive->HasAttributeValue(ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED))
+            errors.addWarning(CError::CannotSetCacheModule,
+                              ", Logical Drive = " + toOneBasedText(drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER)));
+    }
 }
 
 } // namespace
@@ -40,9 +73,10 @@ bool CReconfigActioneer::applyArraySection(const Section& section)
         return false;
 
     // A step may have replaced the array's device, or removed it; it is missed only if something is left to do.
+    std::vector<std::string> askedForCache; // By the identifiers of the volumes, which a new number does not change.
     const auto applyToArray = [&](const Section& drive) {
         const Core::DevicePtr array = findArrayOf(section, m_error);
-        return array && applyLogicalDriveSection(drive, array);
+        return array && applyLogicalDriveSection(drive, array, askedForCache);
     };
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     if (!drives || !fromLastToFirst(*drives, applyToArray))
@@ -51,14 +85,19 @@ bool CReconfigActioneer::applyArraySection(const Section& section)
     const CommandType* acceleration = section.findStatement(CommandType::SSDFENDREL);
     if (!acceleration)
         return true;
-    const Core::DevicePtr array = findArrayOf(section, m_error);
+    Core::DevicePtr array = findArrayOf(section, m_error);
     if (!array)
         return false;
     applyLogicalDriveAcceleration(array, *acceleration, m_error);
-    return rediscover(section.device(), m_error);
+    if (!rediscover(section.device(), m_error))
+        return false;
+    if (!askedForCache.empty() && (array = findArrayOf(section, m_error)))
+        warnOfCachesTakenAway(array, askedForCache, m_error);
+    return true;
 }
 
-bool CReconfigActioneer::applyLogicalDriveSection(const Section& section, const Core::DevicePtr& array)
+bool CReconfigActioneer::applyLogicalDriveSection(const Section& section, const Core::DevicePtr& array,
+                                                  std::vector<std::string>& askedForCache)
 {
     const std::string id = getLogicalDriveId(section);
     if (id == OptionWord::kNext) {
@@ -67,6 +106,8 @@ bool CReconfigActioneer::applyLogicalDriveSection(const Section& section, const 
     }
 
     const Core::DevicePtr drive = findLogicalDriveOf(array, id, m_error);
+    if (drive && asksForCache(section))
+        askedForCache.push_back(drive->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
     return drive && reconfigureLogicalDrive(section, drive, array, m_error) && rediscover(section.device(), m_error);
 }
 

@@ -2,6 +2,9 @@
 
 #include "script/actioneers/actioneer.h"
 
+#include <string>
+#include <vector>
+
 /// Action= Reconfigure: changes arrays and logical drives that exist, and creates none. Sections are taken from the
 /// last to the first, so that deleting or moving one thing does not shift those still to come. The first step that
 /// fails ends the run; nothing is undone.
@@ -14,7 +17,9 @@ public:
 private:
     bool reconfigureController(const workPair& block);
     bool applyArraySection(const Section& section);
-    bool applyLogicalDriveSection(const Section& section, const Core::DevicePtr& array);
+    /// Notes the volume in `askedForCache` where the section asks for the cache.
+    bool applyLogicalDriveSection(const Section& section, const Core::DevicePtr& array,
+                                  std::vector<std::string>& askedForCache);
 
     /// Counted from 0, or "NEXT".
     static std::string getLogicalDriveId(const Section& section);
