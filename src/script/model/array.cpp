@@ -31,13 +31,13 @@ constexpr Field<Array> kFields[] = {
     {&Array::m_accelerationMode, ATTR_NAME_ACCELERATION_MODE},
 };
 
-/// A drive that was not identified, as one that is gone or did not answer, is of no kind.
+/// A drive that did not answer, or is gone, is of no kind.
 bool mixesInterfaces(const Core::DeviceList& drives)
 {
     std::set<std::string> interfaces;
     for (const Core::DevicePtr& drive : drives) {
         if (std::string interface = drive->GetValueFor(ATTR_NAME_INTERFACE);
-            Operations::isIdentified(*drive) && !interface.empty())
+            Operations::tellsItsInterface(*drive) && !interface.empty())
             interfaces.insert(std::move(interface));
     }
     return interfaces.size() > 1;
@@ -63,6 +63,11 @@ bool hasStatusOfTheRebuild(const Core::Device& drive)
     return std::ranges::any_of(kStatusesOfTheRebuild, [&](std::string_view status) {
         return drive.HasAttributeValue(ATTR_NAME_STATUS, status);
     });
+}
+
+bool isIdentified(const Core::DevicePtr& drive)
+{
+    return Operations::isIdentified(*drive);
 }
 
 /// Whether the drive's own status tells if a script takes it: one that could not be identified is a failed read, which
@@ -115,8 +120,11 @@ Array::Array(const Core::DevicePtr& device)
 
     const auto array = std::dynamic_pointer_cast<Schema::Array>(device);
     if (array) {
-        m_areDataDrivesRead = m_dataDriveIds.size() >= array->GetDataDriveMap().drives().size();
-        m_areSparesRead = m_spareDriveIds.size() >= array->GetSpareDriveMap().drives().size();
+        // A drive whose identify failed is named by a place that is not its own.
+        m_areDataDrivesRead = m_dataDriveIds.size() >= array->GetDataDriveMap().drives().size() &&
+                              std::ranges::all_of(dataDrives, isIdentified);
+        m_areSparesRead = m_spareDriveIds.size() >= array->GetSpareDriveMap().drives().size() &&
+                          std::ranges::all_of(Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE), isIdentified);
     }
     m_hasOneDriveSet = !array || array->HasOneDriveSet();
     if (!m_hasOneDriveSet) {

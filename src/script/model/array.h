@@ -39,8 +39,8 @@ struct Array {
     TextList m_dataDriveIds;
     TextList m_dataDriveDetails;
     TextList m_spareDriveIds;
-    /// Whether every data drive and every spare that the array names was found. A drive that is gone stands as an
-    /// unknown one; one that a failed read of its part of the controller missed is not there at all.
+    /// Whether every data drive and every spare that the array names was found and identified. A drive that is gone
+    /// stands as an unknown one; one that a failed read of its part of the controller missed is not there at all.
     bool m_areDataDrivesRead = true;
     bool m_areSparesRead = true;
     /// Its data drives and spares that a script refuses as they stand, as one that has failed or a spare of another
