@@ -868,6 +868,22 @@ TEST_F(Capture, AnArrayOfDrivesOfMoreThanOneKindIsAStateThatNoScriptBuilds)
     CommandRunner withFailed(serverOf({gone}));
     const Outcome captured = withFailed.run({"-c", "capture.ini"});
     EXPECT_THAT(captured.errors, Not(HasSubstr("more than one kind"))) << captured;
+
+    // And so are they where the first is gone: the controller answers that nothing is there, which tells no kind.
+    nlohmann::json takenOut = gone;
+    takenOut["drives"][1].erase("failed");
+    for (std::size_t number = 0; number < takenOut["drives"].size(); ++number)
+        takenOut["drives"][number]["number"] = number;
+    takenOut["drives"].erase(0);
+    CommandRunner withGone(serverOf({takenOut}));
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        const Outcome goneCaptured = withGone.run({"-c", fileName});
+        EXPECT_THAT(goneCaptured.errors, Not(HasSubstr("more than one kind"))) << goneCaptured;
+        EXPECT_THAT(goneCaptured.errors, HasSubstr("an array names a drive that a script does not take for it"))
+            << goneCaptured;
+        EXPECT_THAT(withGone.read(fileName),
+                    testing::ContainsRegex("Array Drive Type is SAS|<DriveType>SAS</DriveType>"));
+    }
 }
 
 // A blank controller numbers the logical drives of a script in file order, and refuses other numbers. A capture of
