@@ -191,6 +191,32 @@ std::map<std::string, std::string> serialNumbersIn(const std::string& capture)
     return serialNumbers;
 }
 
+/// The settings that a capture writes as statements, each after its controller's name: "SLOT 1: ReadCache= 10". The
+/// XML form's list of unassigned drives is none.
+std::vector<std::string> settingsIn(const std::string& capture)
+{
+    static const std::regex setting(R"(^(\w+)= (.*)$|^\t<(\w+)>(.*)</\w+>$)");
+    static const std::regex sectionAfterSettings(R"(^(Caching)?Array= |^\t<(Caching)?Array |^; PORT |^<!-- PORT )");
+    std::vector<std::string> settings;
+    std::string at;
+    bool isAmongSettings = false;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (std::regex_search(line, found, controllerTitle())) {
+            at = (found[1].matched ? found[1].str() : found[2].str()) + ": ";
+            isAmongSettings = true;
+        } else if (std::regex_search(line, sectionAfterSettings)) {
+            isAmongSettings = false;
+        } else if (isAmongSettings && std::regex_match(line, found, setting)) {
+            const std::string keyword = found[1].matched ? found[1].str() : found[3].str();
+            if (keyword != "Controller" && keyword != "UnassignedDrives")
+                settings.push_back(at + keyword + "= " + (found[1].matched ? found[2].str() : found[4].str()));
+        }
+    }
+    return settings;
+}
+
 class CaptureFaultSweep : public testing::TestWithParam<std::tuple<Server, const char*>> {
 protected:
     CaptureFaultSweep()
@@ -266,6 +292,22 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
         for (const std::string& fact : told) {
             if (!arraysLeftOutForAState) {
                 EXPECT_THAT(faultlessFacts, Contains(fact)) << captured;
+            }
+        }
+        // Nor does it state a setting otherwise, or one that it could not read; one that it leaves out it says it
+        // could not read.
+        const std::vector<std::string> faultlessSettings = settingsIn(whole);
+        for (const std::string& setting : settingsIn(captured))
+            EXPECT_THAT(faultlessSettings, Contains(setting)) << captured;
+        const std::map<std::string, std::string> toldSerialNumbers = serialNumbersIn(captured);
+        if (!captured.empty() &&
+            (told.size() < faultlessFacts.size() || settingsIn(captured).size() < faultlessSettings.size() ||
+             toldSerialNumbers.size() < serialNumbers.size())) {
+            EXPECT_THAT(captured, testing::HasSubstr("could not be read")) << captured;
+        }
+        for (const auto& [name, serialNumber] : serialNumbers) {
+            if (std::ranges::find(told, "controller " + name) != told.end() && !toldSerialNumbers.contains(name)) {
+                EXPECT_THAT(captured, testing::HasSubstr("SerialNumber could not be read")) << captured;
             }
         }
         if (told.size() < faultlessFacts.size() && !captured.empty()) {
