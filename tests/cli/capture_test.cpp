@@ -886,6 +886,34 @@ TEST_F(Capture, AnArrayOfDrivesOfMoreThanOneKindIsAStateThatNoScriptBuilds)
     }
 }
 
+// A script gives spares to an array without a fault-tolerant logical drive only where the controller activates spares
+// predictively, as other software may leave one with it off. The capture says so at it and ends with an error; with it
+// on, the array is one that a script builds.
+TEST_F(Capture, SparesOfAnArrayOfRaid0AloneAreAStateThatNoScriptBuildsWithoutPredictiveActivation)
+{
+    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "0", "dataDrives": [0, 1], "spareDrives": [2], "sizeMiB": 1020}]})");
+    CommandRunner tool(serverOf({controller}));
+    controller.erase("logicalDrives");
+    const std::string blank = serverOf({controller});
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const std::string capture = captureOfWhatNoScriptBuilds(
+            tool, blank, fileName,
+            "an array has spares that a script gives it only with predictive spare activation, and no script builds "
+            "it again",
+            2877);
+        EXPECT_THAT(capture, HasSubstr("Warning: This array has spares though no logical drive of it is fault "
+                                       "tolerant, as where other software made it."));
+    }
+
+    ASSERT_TRUE(tool.apply(script(kConfigure + "PredictiveSpareActivation= Enable")).isClean());
+    const Outcome captured = tool.run({"-c", "capture.ini"});
+    EXPECT_TRUE(captured.isClean()) << captured;
+    EXPECT_THAT(tool.read("capture.ini"), Not(HasSubstr("Warning")));
+}
+
 // A blank controller numbers the logical drives of a script in file order, and refuses other numbers. A capture of
 // logical drives numbered otherwise, as where one was deleted, does not build them again: it ends with an error, and
 // says at each what a blank controller numbers it and how to build it there. Numbers come from one controller, and from

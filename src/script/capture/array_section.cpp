@@ -93,6 +93,16 @@ void writeRefusedDriveWarning(const ScriptWriter& script, const Array& array)
     script.comment("No script builds such an array while it is so: replace the drive, or name another in its place.");
 }
 
+void writeSparesOfNoUseWarning(const ScriptWriter& script, const Array& array)
+{
+    if (!array.m_hasSparesOfNoUse)
+        return;
+    script.comment("Warning: This array has spares though no logical drive of it is fault tolerant, as where other "
+                   "software made it.");
+    script.comment("No script builds such an array while predictive spare activation is off: turn it on, or leave "
+                   "the spares out.");
+}
+
 /// A list that misses some of the array's drives would build it on the others.
 void writeDataDrives(const ScriptWriter& script, const Array& array)
 {
@@ -148,6 +158,7 @@ void writeArraySection(const ScriptWriter& script, const Array& array)
     writeDriveSetWarning(body, array);
     writeInterfaceWarning(body, array);
     writeRefusedDriveWarning(body, array);
+    writeSparesOfNoUseWarning(body, array);
 
     if (script.isXml()) {
         writeSummaryStatements(body.outer(), array);

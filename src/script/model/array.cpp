@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/spares/manage_spares.h"
 #include "operations/config/spares/spare_candidates.h"
 #include "operations/info/drive/read_physical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
@@ -98,6 +99,17 @@ TextList refusedDriveIds(const Core::DevicePtr& device)
     return ids;
 }
 
+/// A refusal whose reason is unknown is that of logical drives that were not all read, which the capture reports.
+bool hasSparesOfNoUse(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr controller = Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    const auto array = std::dynamic_pointer_cast<Schema::Array>(device);
+    if (!array || !controller || Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE).empty())
+        return false;
+    const Core::FilterReturn use = Operations::judgeUseForSpares(*array, *controller);
+    return !use && !use.HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
+}
+
 } // namespace
 
 Array::Array(const Core::DevicePtr& device)
@@ -107,7 +119,8 @@ Array::Array(const Core::DevicePtr& device)
       m_dataDriveIds(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE)),
       m_dataDriveDetails(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE, DriveEntry::WithDetails)),
       m_spareDriveIds(getAssociatedDriveIds(device, ASSOCIATION_SPARE_DRIVE)),
-      m_refusedDriveIds(refusedDriveIds(device)), m_authenticationComments(getAuthenticationComments(device))
+      m_refusedDriveIds(refusedDriveIds(device)), m_hasSparesOfNoUse(hasSparesOfNoUse(device)),
+      m_authenticationComments(getAuthenticationComments(device))
 {
     readFields(*this, device, kFields);
     m_isStateRead = isStateRead(device);

@@ -46,6 +46,9 @@ struct Array {
     /// Its data drives and spares that a script refuses as they stand, as one that has failed or a spare of another
     /// kind: no script builds the array again on a server where they are still so.
     TextList m_refusedDriveIds;
+    /// It has spares, which a script gives an array of RAID 0 alone, or of one drive, only where the controller
+    /// activates spares predictively, and this one does not: no script builds it again on such a controller.
+    bool m_hasSparesOfNoUse = false;
     TextList m_authenticationComments;
 
     std::vector<LogicalDrive> m_logicalDrives;
