@@ -239,7 +239,8 @@ public:
 
     void write(CommandType::eCommand kind, std::string_view keyword, std::string_view value) const
     {
-        if (value.empty())
+        // A read that stopped before the setting leaves it without a value.
+        if (value.empty() && m_controller.m_isReadCut)
             m_script.comment(std::string(keyword) + " could not be read");
         else if (mayRefuseForWhatItHolds(kind))
             m_script.comment(std::string(keyword) + "= " + std::string(value));
