@@ -88,6 +88,8 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                 reportArray("the drives of an array are of more than one kind");
             if (!array.m_refusedDriveIds.empty())
                 reportArray("an array names a drive that a script does not take for it");
+            if (array.m_hasSparesOfNoUse)
+                reportArray("an array has spares that a script gives it only with predictive spare activation");
             for (const LogicalDrive& drive : array.m_logicalDrives) {
                 if (drive.isCachingNone())
                     errors.addError(CError::CommandFailed,

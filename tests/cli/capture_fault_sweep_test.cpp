@@ -125,10 +125,10 @@ const std::regex& controllerTitle()
 }
 
 /// What a capture tells of the controllers, their arrays and abilities: each controller, each array and logical drive
-/// with its kind, each array's drives and spares, each logical drive's controller cache, and whether the controller has
-/// the SSD bypass path. In both forms, a fact per line, each but the first of a controller after its name:
-/// "controller SLOT 1", "SLOT 1: array A", "SLOT 1: array C caching", "SLOT 1: C CachingLogicalDrive 3",
-/// "SLOT 1: A spares 2I:1:5", "SLOT 1: logical drive 1 Caching Enabled".
+/// with its kind, each array's drive type, drives and spares, each logical drive's controller cache, and whether the
+/// controller has the SSD bypass path. In both forms, a fact per line, each but the first of a controller after its
+/// name: "controller SLOT 1", "SLOT 1: array A", "SLOT 1: array C caching", "SLOT 1: C CachingLogicalDrive 3", "SLOT 1:
+/// A drive type SAS", "SLOT 1: A spares 2I:1:5", "SLOT 1: logical drive 1 Caching Enabled".
 std::vector<std::string> factsIn(const std::string& capture)
 {
     static const std::regex array(R"re(^\s*(Caching)?Array= (\w+)|^\s*<(Caching)?Array ID="(\w+)")re");
@@ -137,6 +137,7 @@ std::vector<std::string> factsIn(const std::string& capture)
     static const std::regex drives(R"(^\s*Drive= (.*)|^\s*<Drive>(.*)</Drive>)");
     static const std::regex spares(R"(^\s*OnlineSpare= (.*)|^\s*<OnlineSpare>(.*)</OnlineSpare>)");
     static const std::regex caching(R"(^\s*Caching= (.*)|^\s*<Caching>(.*)</Caching>)");
+    static const std::regex driveType(R"(^; Array Drive Type is (.*)|^\s*<DriveType>(.*)</DriveType>)");
     std::vector<std::string> facts;
     std::string at;
     std::string label;
@@ -160,6 +161,8 @@ std::vector<std::string> factsIn(const std::string& capture)
             facts.push_back(at + label + " " + part(1, 3) + " " + logical);
         } else if (std::regex_search(line, found, caching)) {
             facts.push_back(at + "logical drive " + logical + " Caching " + part(1, 2));
+        } else if (std::regex_search(line, found, driveType)) {
+            facts.push_back(at + label + " drive type " + part(1, 2));
         } else if (std::regex_search(line, found, drives)) {
             facts.push_back(at + label + " drives " + sortedDrives(part(1, 2)));
         } else if (std::regex_search(line, found, spares)) {
@@ -186,6 +189,32 @@ std::map<std::string, std::string> serialNumbersIn(const std::string& capture)
             serialNumbers[at] = found[1].matched ? found[1].str() : found[2].str();
     }
     return serialNumbers;
+}
+
+/// The settings that a capture writes as statements, each after its controller's name: "SLOT 1: ReadCache= 10". The
+/// XML form's list of unassigned drives is none.
+std::vector<std::string> settingsIn(const std::string& capture)
+{
+    static const std::regex setting(R"(^(\w+)= (.*)$|^\t<(\w+)>(.*)</\w+>$)");
+    static const std::regex sectionAfterSettings(R"(^(Caching)?Array= |^\t<(Caching)?Array |^; PORT |^<!-- PORT )");
+    std::vector<std::string> settings;
+    std::string at;
+    bool isAmongSettings = false;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (std::regex_search(line, found, controllerTitle())) {
+            at = (found[1].matched ? found[1].str() : found[2].str()) + ": ";
+            isAmongSettings = true;
+        } else if (std::regex_search(line, sectionAfterSettings)) {
+            isAmongSettings = false;
+        } else if (isAmongSettings && std::regex_match(line, found, setting)) {
+            const std::string keyword = found[1].matched ? found[1].str() : found[3].str();
+            if (keyword != "Controller" && keyword != "UnassignedDrives")
+                settings.push_back(at + keyword + "= " + (found[1].matched ? found[2].str() : found[4].str()));
+        }
+    }
+    return settings;
 }
 
 class CaptureFaultSweep : public testing::TestWithParam<std::tuple<Server, const char*>> {
@@ -261,9 +290,24 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
         // out for the controller's state, one that could not read that state tells the arrays that it did read.
         const std::vector<std::string> told = factsIn(captured);
         for (const std::string& fact : told) {
-            // A drive that could not be identified stands as 0:0.
-            if (!arraysLeftOutForAState && fact.find("0:0") == std::string::npos) {
+            if (!arraysLeftOutForAState) {
                 EXPECT_THAT(faultlessFacts, Contains(fact)) << captured;
+            }
+        }
+        // Nor does it state a setting otherwise, or one that it could not read; one that it leaves out it says it
+        // could not read.
+        const std::vector<std::string> faultlessSettings = settingsIn(whole);
+        for (const std::string& setting : settingsIn(captured))
+            EXPECT_THAT(faultlessSettings, Contains(setting)) << captured;
+        const std::map<std::string, std::string> toldSerialNumbers = serialNumbersIn(captured);
+        if (!captured.empty() &&
+            (told.size() < faultlessFacts.size() || settingsIn(captured).size() < faultlessSettings.size() ||
+             toldSerialNumbers.size() < serialNumbers.size())) {
+            EXPECT_THAT(captured, testing::HasSubstr("could not be read")) << captured;
+        }
+        for (const auto& [name, serialNumber] : serialNumbers) {
+            if (std::ranges::find(told, "controller " + name) != told.end() && !toldSerialNumbers.contains(name)) {
+                EXPECT_THAT(captured, testing::HasSubstr("SerialNumber could not be read")) << captured;
             }
         }
         if (told.size() < faultlessFacts.size() && !captured.empty()) {

@@ -868,6 +868,50 @@ TEST_F(Capture, AnArrayOfDrivesOfMoreThanOneKindIsAStateThatNoScriptBuilds)
     CommandRunner withFailed(serverOf({gone}));
     const Outcome captured = withFailed.run({"-c", "capture.ini"});
     EXPECT_THAT(captured.errors, Not(HasSubstr("more than one kind"))) << captured;
+
+    // And so are they where the first is gone: the controller answers that nothing is there, which tells no kind.
+    nlohmann::json takenOut = gone;
+    takenOut["drives"][1].erase("failed");
+    for (std::size_t number = 0; number < takenOut["drives"].size(); ++number)
+        takenOut["drives"][number]["number"] = number;
+    takenOut["drives"].erase(0);
+    CommandRunner withGone(serverOf({takenOut}));
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        const Outcome goneCaptured = withGone.run({"-c", fileName});
+        EXPECT_THAT(goneCaptured.errors, Not(HasSubstr("more than one kind"))) << goneCaptured;
+        EXPECT_THAT(goneCaptured.errors, HasSubstr("an array names a drive that a script does not take for it"))
+            << goneCaptured;
+        EXPECT_THAT(withGone.read(fileName),
+                    testing::ContainsRegex("Array Drive Type is SAS|<DriveType>SAS</DriveType>"));
+    }
+}
+
+// A script gives spares to an array without a fault-tolerant logical drive only where the controller activates spares
+// predictively, as other software may leave one with it off. The capture says so at it and ends with an error; with it
+// on, the array is one that a script builds.
+TEST_F(Capture, SparesOfAnArrayOfRaid0AloneAreAStateThatNoScriptBuildsWithoutPredictiveActivation)
+{
+    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "0", "dataDrives": [0, 1], "spareDrives": [2], "sizeMiB": 1020}]})");
+    CommandRunner tool(serverOf({controller}));
+    controller.erase("logicalDrives");
+    const std::string blank = serverOf({controller});
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const std::string capture = captureOfWhatNoScriptBuilds(
+            tool, blank, fileName,
+            "an array has spares that a script gives it only with predictive spare activation, and no script builds "
+            "it again",
+            2877);
+        EXPECT_THAT(capture, HasSubstr("Warning: This array has spares though no logical drive of it is fault "
+                                       "tolerant, as where other software made it."));
+    }
+
+    ASSERT_TRUE(tool.apply(script(kConfigure + "PredictiveSpareActivation= Enable")).isClean());
+    const Outcome captured = tool.run({"-c", "capture.ini"});
+    EXPECT_TRUE(captured.isClean()) << captured;
+    EXPECT_THAT(tool.read("capture.ini"), Not(HasSubstr("Warning")));
 }
 
 // A blank controller numbers the logical drives of a script in file order, and refuses other numbers. A capture of

@@ -43,7 +43,8 @@ StandIn addDrive(const StandIn& controller, int bay, const Values& values = {})
          {ATTR_NAME_BAY, std::to_string(bay)},
          {ATTR_NAME_TOTAL_BLOCKS, "585937500"},
          {ATTR_NAME_INTERFACE, ATTR_VALUE_INTERFACE_SAS},
-         {ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE}});
+         {ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE},
+         {ATTR_NAME_STAMPED, ATTR_VALUE_STAMPED_NO}});
     for (const auto& [name, value] : values)
         drive->SetAttribute(name, value);
     return drive;

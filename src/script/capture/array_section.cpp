@@ -25,9 +25,16 @@ std::string_view ioBypassWord(const Array& array)
     return isSolidState && array.m_accelerationMode == ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT ? "Disable" : "";
 }
 
+/// Only a drive that was read tells its interface.
+bool isDriveTypeRead(const Array& array)
+{
+    return !array.m_driveTypeText.empty();
+}
+
 void writeSummaryComments(const ScriptWriter& script, const Array& array)
 {
-    script.comment("Array Drive Type is " + array.m_driveTypeText);
+    script.comment(isDriveTypeRead(array) ? "Array Drive Type is " + array.m_driveTypeText
+                                          : "Array Drive Type could not be read");
     script.comment(array.m_isStateRead ? Common::format("Array Free Space %6.0f GBytes", array.freeGibibytes())
                                        : "Array Free Space could not be read");
     for (const std::string& line : array.m_authenticationComments)
@@ -39,6 +46,8 @@ void writeSummaryStatements(const ScriptWriter& script, const Array& array)
     // A type that does not select the array's own drives would make the script fail.
     if (array.m_isDriveTypeSelectable)
         script.statement("DriveType", array.m_driveType);
+    else if (!isDriveTypeRead(array))
+        script.comment("Array Drive Type could not be read");
     if (array.m_isStateRead)
         script.statement("FreeSpaceKB", std::to_string(parseUInt64(array.m_freeBlocks) / kBlocksPerKibibyte));
     else
@@ -82,6 +91,16 @@ void writeRefusedDriveWarning(const ScriptWriter& script, const Array& array)
                    Common::join(array.m_refusedDriveIds, ", ") +
                    "), as a drive that is not OK, or a spare of another kind or too small.");
     script.comment("No script builds such an array while it is so: replace the drive, or name another in its place.");
+}
+
+void writeSparesOfNoUseWarning(const ScriptWriter& script, const Array& array)
+{
+    if (!array.m_hasSparesOfNoUse)
+        return;
+    script.comment("Warning: This array has spares though no logical drive of it is fault tolerant, as where other "
+                   "software made it.");
+    script.comment("No script builds such an array while predictive spare activation is off: turn it on, or leave "
+                   "the spares out.");
 }
 
 /// A list that misses some of the array's drives would build it on the others.
@@ -139,6 +158,7 @@ void writeArraySection(const ScriptWriter& script, const Array& array)
     writeDriveSetWarning(body, array);
     writeInterfaceWarning(body, array);
     writeRefusedDriveWarning(body, array);
+    writeSparesOfNoUseWarning(body, array);
 
     if (script.isXml()) {
         writeSummaryStatements(body.outer(), array);

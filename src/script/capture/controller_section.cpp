@@ -1,3 +1,4 @@
+#include "common/containers.h"
 #include "common/text.h"
 #include "core/device.h"
 #include "interface/vocabulary.h"
@@ -16,6 +17,7 @@ using enum CommandType::eCommand;
 namespace {
 
 constexpr char kKeyword[] = "Controller";
+constexpr char kHbaModeKeyword[] = "HBAMode";
 constexpr std::size_t kDrivesPerCommentLine = 5;
 
 // Values of the extended surface scan delay that are modes rather than delays.
@@ -108,6 +110,11 @@ constexpr Warning kWarnings[] = {
      {"Warning: The controller status is not OK, so its arrays could not be read.",
       " Warning: The controller status is not OK, so its arrays could not be read. "}},
 
+    {[](const Controller& controller) { return controller.m_isReadCut; },
+     false,
+     {"Warning: A read of the controller failed, so some of its settings could not be read.",
+      " Warning: A read of the controller failed, so some of its settings could not be read. "}},
+
     {lostArraysToAFailedRead,
      false,
      {"Warning: A read of the controller failed, so its arrays could not be read.",
@@ -156,13 +163,15 @@ void writeIdentity(const ScriptWriter& script, const Controller& controller)
                        controller.m_optionRomFirmwareBuild);
     if (!controller.m_serialNumber.empty())
         script.comment(controller.m_serialNumber);
+    else if (controller.m_isReadCut)
+        script.comment("SerialNumber could not be read");
 
     for (const Warning& warning : kWarnings) {
         if (warning.applies(controller))
             script.comment(warning.text);
     }
     // Where it is not known, neither is whether the arrays should have been left out.
-    writeUnread(script, controller, "HBAMode");
+    writeUnread(script, controller, kHbaModeKeyword);
 
     const bool hasIoBypass = controller.m_ioBypassSupported == ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE;
     script.comment({.ini = "DriverName " + controller.m_driverName});
@@ -230,8 +239,10 @@ public:
 
     void write(CommandType::eCommand kind, std::string_view keyword, std::string_view value) const
     {
-        // What it holds is not known where the list of its arrays could not be read.
-        if (!m_controller.m_arraysUnlisted && refusesForWhatItHolds(*m_controller.m_device, kind))
+        // A read that stopped before the setting leaves it without a value.
+        if (value.empty() && m_controller.m_isReadCut)
+            m_script.comment(std::string(keyword) + " could not be read");
+        else if (mayRefuseForWhatItHolds(kind))
             m_script.comment(std::string(keyword) + "= " + std::string(value));
         else
             m_script.statement(keyword, value);
@@ -243,9 +254,27 @@ public:
             write(kind, keyword, value);
     }
 
+    /// Whether a setting stands as a comment though the controller may take it.
+    bool hasCommentedUnjudged() const { return m_hasCommentedUnjudged; }
+
 private:
+    /// Where part of what it holds, or of the controller itself, could not be read, neither is whether it refuses a
+    /// setting for that: a statement would say that it takes it.
+    bool mayRefuseForWhatItHolds(CommandType::eCommand kind) const
+    {
+        // Nor is it where whether HBA mode keeps the arrays from being read could not be read.
+        const bool isHoldingUnknown = m_controller.m_isPartlyRead || m_controller.m_isReadCut ||
+                                      Common::contains(m_controller.m_unreadSettings, kHbaModeKeyword);
+        if (isHoldingUnknown && refusalTurnsOnLogicalDrives(*m_controller.m_device, kind)) {
+            m_hasCommentedUnjudged = true;
+            return true;
+        }
+        return !isHoldingUnknown && refusesForWhatItHolds(*m_controller.m_device, kind);
+    }
+
     const ScriptWriter& m_script;
     const Controller& m_controller;
+    mutable bool m_hasCommentedUnjudged = false;
 };
 
 void writeCacheShares(const SettingLines& lines)
@@ -305,6 +334,9 @@ void writeSettings(const ScriptWriter& script, const Controller& controller)
     lines.writeUnlessEmpty(DPO_ENABLE, "DPOEnable", controller.m_dpoEnable);
     lines.writeUnlessEmpty(ELEV_SORT_ENABLE, "ElevatorSortEnable", controller.m_elevatorSortEnable);
     lines.writeUnlessEmpty(QUEUE_DEPTH, "QueueDepth", controller.m_queueDepth);
+    if (lines.hasCommentedUnjudged())
+        script.comment("Whether the controller takes the cache settings above could not be read, for not all that it "
+                       "holds was read.");
     if (!controller.m_spareActivationMode.empty()) {
         const bool isPredictive = controller.m_spareActivationMode == ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED;
         script.statement("PredictiveSpareActivation", isPredictive ? "Enable" : "Disable");

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/spares/manage_spares.h"
 #include "operations/config/spares/spare_candidates.h"
 #include "operations/info/drive/read_physical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
@@ -31,13 +32,13 @@ constexpr Field<Array> kFields[] = {
     {&Array::m_accelerationMode, ATTR_NAME_ACCELERATION_MODE},
 };
 
-/// A drive that was not identified, as one that is gone or did not answer, is of no kind.
+/// A drive that did not answer, or is gone, is of no kind.
 bool mixesInterfaces(const Core::DeviceList& drives)
 {
     std::set<std::string> interfaces;
     for (const Core::DevicePtr& drive : drives) {
         if (std::string interface = drive->GetValueFor(ATTR_NAME_INTERFACE);
-            Operations::isIdentified(*drive) && !interface.empty())
+            Operations::tellsItsInterface(*drive) && !interface.empty())
             interfaces.insert(std::move(interface));
     }
     return interfaces.size() > 1;
@@ -63,6 +64,11 @@ bool hasStatusOfTheRebuild(const Core::Device& drive)
     return std::ranges::any_of(kStatusesOfTheRebuild, [&](std::string_view status) {
         return drive.HasAttributeValue(ATTR_NAME_STATUS, status);
     });
+}
+
+bool isIdentified(const Core::DevicePtr& drive)
+{
+    return Operations::isIdentified(*drive);
 }
 
 /// Whether the drive's own status tells if a script takes it: one that could not be identified is a failed read, which
@@ -93,6 +99,17 @@ TextList refusedDriveIds(const Core::DevicePtr& device)
     return ids;
 }
 
+/// A refusal whose reason is unknown is that of logical drives that were not all read, which the capture reports.
+bool hasSparesOfNoUse(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr controller = Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    const auto array = std::dynamic_pointer_cast<Schema::Array>(device);
+    if (!array || !controller || Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE).empty())
+        return false;
+    const Core::FilterReturn use = Operations::judgeUseForSpares(*array, *controller);
+    return !use && !use.HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
+}
+
 } // namespace
 
 Array::Array(const Core::DevicePtr& device)
@@ -102,7 +119,8 @@ Array::Array(const Core::DevicePtr& device)
       m_dataDriveIds(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE)),
       m_dataDriveDetails(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE, DriveEntry::WithDetails)),
       m_spareDriveIds(getAssociatedDriveIds(device, ASSOCIATION_SPARE_DRIVE)),
-      m_refusedDriveIds(refusedDriveIds(device)), m_authenticationComments(getAuthenticationComments(device))
+      m_refusedDriveIds(refusedDriveIds(device)), m_hasSparesOfNoUse(hasSparesOfNoUse(device)),
+      m_authenticationComments(getAuthenticationComments(device))
 {
     readFields(*this, device, kFields);
     m_isStateRead = isStateRead(device);
@@ -115,8 +133,11 @@ Array::Array(const Core::DevicePtr& device)
 
     const auto array = std::dynamic_pointer_cast<Schema::Array>(device);
     if (array) {
-        m_areDataDrivesRead = m_dataDriveIds.size() >= array->GetDataDriveMap().drives().size();
-        m_areSparesRead = m_spareDriveIds.size() >= array->GetSpareDriveMap().drives().size();
+        // A drive whose identify failed is named by a place that is not its own.
+        m_areDataDrivesRead = m_dataDriveIds.size() >= array->GetDataDriveMap().drives().size() &&
+                              std::ranges::all_of(dataDrives, isIdentified);
+        m_areSparesRead = m_spareDriveIds.size() >= array->GetSpareDriveMap().drives().size() &&
+                          std::ranges::all_of(Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE), isIdentified);
     }
     m_hasOneDriveSet = !array || array->HasOneDriveSet();
     if (!m_hasOneDriveSet) {

@@ -39,13 +39,16 @@ struct Array {
     TextList m_dataDriveIds;
     TextList m_dataDriveDetails;
     TextList m_spareDriveIds;
-    /// Whether every data drive and every spare that the array names was found. A drive that is gone stands as an
-    /// unknown one; one that a failed read of its part of the controller missed is not there at all.
+    /// Whether every data drive and every spare that the array names was found and identified. A drive that is gone
+    /// stands as an unknown one; one that a failed read of its part of the controller missed is not there at all.
     bool m_areDataDrivesRead = true;
     bool m_areSparesRead = true;
     /// Its data drives and spares that a script refuses as they stand, as one that has failed or a spare of another
     /// kind: no script builds the array again on a server where they are still so.
     TextList m_refusedDriveIds;
+    /// It has spares, which a script gives an array of RAID 0 alone, or of one drive, only where the controller
+    /// activates spares predictively, and this one does not: no script builds it again on such a controller.
+    bool m_hasSparesOfNoUse = false;
     TextList m_authenticationComments;
 
     std::vector<LogicalDrive> m_logicalDrives;

@@ -105,6 +105,7 @@ bool sitsInLaterCabinet(const Controller& lhs, const Controller& rhs)
 Controller::Controller(const Core::DevicePtr& device) : m_device(device)
 {
     readFields(*this, device, kFields);
+    m_isReadCut = m_controllerState == ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR;
     m_ssdCachingNoBatteryWarning = device->IsAttributeTrue(ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING);
 
     if (device->IsType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
@@ -170,7 +171,9 @@ void Controller::readOptionalSettings()
         m_powerModeConfigured = getPowerModeText(device.GetValueFor(ATTR_NAME_POWER_MODE_CONFIGURED));
         m_powerModeWarningReboot = device.GetValueFor(ATTR_NAME_POWER_MODE_WARNING_REBOOT);
     }
-    if (device.IsAttributeTrue(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED))
+    // The setting's text for a value that was not read is "Unknown".
+    const bool isLatencyRead = !m_isReadCut || device.HasAttribute(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING);
+    if (device.IsAttributeTrue(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED) && isLatencyRead)
         m_latency = getLatencySchedulerText(device.GetValueFor(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING));
 
     m_bootVolumePrimary = getLogicalDriveNumberText(m_device, device.GetValueFor(ATTR_NAME_BOOT_VOLUME_PRIMARY));

@@ -4,6 +4,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/array/drive_rules.h"
+#include "operations/info/drive/read_physical_drive_info.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/drive/physical_drive.h"
@@ -36,9 +37,14 @@ std::string troubleWords(const Core::Device& drive)
     return toTitleCase(Common::replaceAll(status.substr(kStatusPrefix.size()), "_", " "));
 }
 
+/// A drive whose identify failed has no place, size or interface of its own, and only looks failed.
+constexpr std::string_view kUnreadDrive = "a drive that could not be read";
+
 std::string driveEntry(const Core::DevicePtr& drive, DriveEntry entry)
 {
     std::string id = getPhysicalDriveId(drive);
+    if (entry == DriveEntry::WithDetails && !Operations::isIdentified(*drive))
+        return std::string(kUnreadDrive);
     if (entry == DriveEntry::WithDetails)
         return id + " (" + getDriveDescription(drive) + ")" + troubleWords(*drive);
 
@@ -51,8 +57,11 @@ std::string driveEntry(const Core::DevicePtr& drive, DriveEntry entry)
 TextList driveEntries(const Core::DeviceList& drives, DriveEntry entry)
 {
     TextList entries;
-    for (const Core::DevicePtr& drive : drives)
-        entries.push_back(driveEntry(drive, entry));
+    for (const Core::DevicePtr& drive : drives) {
+        // The detailed form says that it could not be read; this one would name it by a place that is not its own.
+        if (entry != DriveEntry::WithInterface || Operations::isIdentified(*drive))
+            entries.push_back(driveEntry(drive, entry));
+    }
     return entries;
 }
 
@@ -120,6 +129,8 @@ TextList getArraySpareIds(const Core::DevicePtr& controller, std::string_view ex
 std::string getAssociatedDriveType(const Core::DevicePtr& device, std::string_view association, DriveTypeForm form)
 {
     for (const Core::DevicePtr& drive : Core::findAssociated(device, association)) {
+        if (!Operations::tellsItsInterface(*drive))
+            continue;
         if (const std::string text = interfaceText(drive, form); !text.empty())
             return text + getRecordingSuffix(drive);
     }

@@ -8,7 +8,7 @@
 enum class DriveEntry {
     Identifier,    ///< "1I:1:2"
     WithDetails,   ///< "1I:1:2 (300 GB, SAS)", and right behind it the status unless that is OK.
-    WithInterface, ///< "1I:1:2;SAS"
+    WithInterface, ///< "1I:1:2;SAS"; a drive that could not be identified is left out.
 };
 
 enum class DriveBlocks { Ordinary, Native4K };
@@ -33,6 +33,7 @@ TextList getHbaModeDriveIds(const Core::DevicePtr& controller);
 TextList getArraySpareIds(const Core::DevicePtr& controller, std::string_view exceptArrayLabel);
 
 /// The interface of the first drive that tells one, followed by " SMR" unless that drive is known not to be shingled.
+/// A drive that could not be identified, or is gone, tells none.
 std::string getAssociatedDriveType(const Core::DevicePtr& device, std::string_view association, DriveTypeForm form);
 
 /// A whole comment line for each data drive, and then each spare, whose carrier has failed authentication.

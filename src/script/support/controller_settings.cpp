@@ -97,6 +97,12 @@ bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind)
            refusesBehindPassingState(controller, setting->operation);
 }
 
+bool refusalTurnsOnLogicalDrives(const Core::Device& controller, CommandType::eCommand kind)
+{
+    const ControllerSetting* setting = findControllerSetting(kind);
+    return setting && setting->operation == std::string_view(kAccelerator) && keepsSettings(controller);
+}
+
 Core::OperationPtr prototypeOf(std::string_view operation)
 {
     const Core::OperationRegistry* registry = FindDeviceTypeName(Schema::ArrayController::kType);

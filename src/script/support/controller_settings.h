@@ -30,6 +30,11 @@ bool keepsSettings(const Core::Device& controller);
 /// is applied. A passing state (a status that is not OK, an encryption lock-out, a missing login) is no such refusal.
 bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind);
 
+/// Whether the operation that takes the setting may refuse it for the logical drives that the controller holds (none
+/// that uses the cache, some that cache on SSDs without a battery), so that it cannot be judged where they were not
+/// read. A controller that shows none keeps no settings.
+bool refusalTurnsOnLogicalDrives(const Core::Device& controller, CommandType::eCommand kind);
+
 /// The controller operation of that name that this run offers, before any filter has judged it: for a trial before a
 /// controller is changed, which may come before the tree lists the operations that change it. Null where the run
 /// offers none.

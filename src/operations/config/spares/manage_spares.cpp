@@ -60,6 +60,15 @@ Core::FilterReturn checkHasUseForSpares(Schema::Array& array, const Core::Device
                                 [&] { return static_cast<bool>(FilterConfiguredController().Apply(array)); });
 }
 
+} // namespace
+
+Core::FilterReturn judgeUseForSpares(Schema::Array& array, const Core::Device& controller)
+{
+    return checkHasUseForSpares(array, controller);
+}
+
+namespace {
+
 Core::FilterReturn checkIsHealthy(Schema::Array& array)
 {
     PhysicalDriveMap failedDataDrives = array.GetDataDriveMap();

@@ -18,6 +18,10 @@ public:
     Core::OperationReturn visit(Schema::Array& array) override;
 };
 
+/// Whether spares are of use to the array as it stands, as the operation judges it: not to one of RAID 0 alone, nor of
+/// one drive, unless the controller activates spares predictively.
+Core::FilterReturn judgeUseForSpares(Schema::Array& array, const Core::Device& controller);
+
 /// What the availability of the operation will say of an array once a change has made it as planned.
 Core::FilterReturn judgeSparesOfPlannedArray(const PlannedArray& array, Schema::ArrayController& controller);
 

@@ -104,4 +104,15 @@ bool isIdentified(const Core::Device& drive)
     return drive.HasAttribute(ATTR_NAME_STAMPED);
 }
 
+bool isGone(const Core::Device& drive)
+{
+    return isIdentified(drive) && drive.HasAttributeValue(ATTR_NAME_BOX, ATTR_VALUE_BOX_UNKNOWN) &&
+           drive.HasAttributeValue(ATTR_NAME_BAY, ATTR_VALUE_BAY_UNKNOWN);
+}
+
+bool tellsItsInterface(const Core::Device& drive)
+{
+    return isIdentified(drive) && !isGone(drive);
+}
+
 } // namespace Operations

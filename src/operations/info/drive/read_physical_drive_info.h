@@ -24,4 +24,11 @@ bool hasUnidentifiedDrive(const Core::Device& controller);
 /// Whether the drive was identified, so that its interface and its place are its own.
 bool isIdentified(const Core::Device& drive);
 
+/// Whether the controller answered that nothing stands at the drive's number, as for one taken out of its array: the
+/// drive was identified, but has neither box nor bay, and its interface is that of an empty answer.
+bool isGone(const Core::Device& drive);
+
+/// Whether the drive's interface is one that it told: it was identified and is there.
+bool tellsItsInterface(const Core::Device& drive);
+
 } // namespace Operations
