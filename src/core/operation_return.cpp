@@ -62,6 +62,16 @@ bool OperationReturn::IsChangeMade() const
     return IsAttributeTrue(ATTR_NAME_OPERATION_CHANGE_MADE);
 }
 
+void OperationReturn::SetReadFailed()
+{
+    SetFlag(ATTR_NAME_OPERATION_READ_FAILED, true);
+}
+
+bool OperationReturn::IsReadFailed() const
+{
+    return IsAttributeTrue(ATTR_NAME_OPERATION_READ_FAILED);
+}
+
 OperationReturn OperationReturn::with(std::string_view name, AttributeValue value) &&
 {
     AddAttribute(name, std::move(value));
@@ -72,6 +82,13 @@ OperationReturn afterChange(OperationReturn result)
 {
     if (!result)
         result.SetChangeMade();
+    return result;
+}
+
+OperationReturn readFailure(OperationReturn result)
+{
+    if (!result)
+        result.SetReadFailed();
     return result;
 }
 

@@ -31,6 +31,12 @@ public:
     void SetChangeMade();
     bool IsChangeMade() const;
 
+    /// Of a failure: whether what failed was a read that the operation needed before it could go on (of what it was to
+    /// judge or to build on), so that it says nothing of whether the work itself can be done. Set by the operation
+    /// that knows.
+    void SetReadFailed();
+    bool IsReadFailed() const;
+
     /// Adds a detail to a result on its way out: `return failure(reason).with(name, value);`.
     OperationReturn with(std::string_view name, AttributeValue value) &&;
 
@@ -53,6 +59,9 @@ OperationReturn resultList(ResultList results);
 
 /// A failure of what came after a change that was made, marked as such; a success as it is.
 OperationReturn afterChange(OperationReturn result);
+
+/// A failure of a read that the operation needed, marked as such; a success as it is.
+OperationReturn readFailure(OperationReturn result);
 
 /// Of an operation on several logical drives: the numbers of those that it changed, and of those that it left as they
 /// were. An empty list is left out.

@@ -927,4 +927,116 @@ TEST(FailedReads, AChoiceOfFreeDrivesByTheirOrderRefusesWhereABoxCouldNotBeRead)
     }
 }
 
+/// Every drive map of the first port's box that the run reads, before its first write and after it.
+std::vector<int> firstBoxMapReads(const Outcome& outcome)
+{
+    constexpr char kFirstBoxMap[] = "cdb=26000000000065064000";
+    return picked(outcome, [&](const LoggedCommand& command) {
+        return command.protocol == "bmic" && command.line.find(kFirstBoxMap) != std::string::npos;
+    });
+}
+
+/// examples/blank.json with its ports in mixed mode, its two SSDs disks like the others, and a RAID 5 array of two
+/// logical drives on the first three drives of the second cage: the free drives of both cages are alike.
+std::string mixedPortModesWithTwoVolumes()
+{
+    nlohmann::json blank = nlohmann::json::parse(example("blank.json"));
+    nlohmann::json& controller = blank["controllers"][0];
+    controller.merge_patch(nlohmann::json::parse(
+        R"({"mixedMode": true, "ports": [{"name": "1I", "mode": 2}, {"name": "2I", "mode": 2}]})"));
+    const nlohmann::json disk = controller["drives"].back();
+    for (int index = 0; index < 2; ++index)
+        controller["drives"][index] = {{"port", "1I"}, {"box", 1}, {"bay", index + 1}, {"blocks", disk["blocks"]}};
+    CommandRunner tool(blank.dump());
+    const Outcome made = tool.apply(script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / LogicalDrive= 1 / "
+                                                        "RAID= 5 / Size= 200000 / LogicalDrive= 2 / RAID= 5"));
+    EXPECT_TRUE(made.isClean()) << made;
+    return tool.machineText();
+}
+
+// The run reads the controller again after each change, and a choice by the order of the free drives judges from the
+// latest reading: where that missed a box's drive map, the choice takes other drives. Nor is a read that fails inside
+// a step the step's own refusal. Whichever map fails, before the first write or after it, a run builds what the whole
+// reading builds, or says that the controller could not be read and gives no state's error for it. A box that a later
+// reading finds again has its drives back in their place: where the map that the reading after the clear missed is
+// read again after the encryption step, the automatic configuration builds as on a whole reading.
+TEST(FailedReads, AFailedBoxMapReadIsReportedAsAReadWhereverTheRunReadsIt)
+{
+    struct Run {
+        const char* name;
+        std::string script;
+        std::string server;
+        Arguments options = {};
+        /// The reading after the first write is followed by another before the choice.
+        bool readsAgainBeforeChoosing = false;
+    };
+    const std::string mixedPorts = mixedPortModesWithTwoVolumes();
+    const std::string automatic = script("Action= Configure / Method= Auto / Controller= Slot 1");
+    const Run kRuns[] = {
+        {"ArrayR0= * after -reset", script(kConfigure + "ArrayR0= *"), example("configured.json"), {"-reset"}},
+        {"ArrayR0= * beside arrays", script(kConfigure + "ArrayR0= *"), example("configured.json")},
+        {"Method= Auto after the encryption step", automatic, mixedPorts},
+        {"Method= Auto after -reset", automatic, mixedPorts, {"-reset"}, true},
+        {"Method= Auto beside arrays", automatic, example("configured.json")},
+        {"drives named one by one",
+         script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / OnlineSpare= 2I:1:4 / LogicalDrive= 1 / "
+                             "RAID= 5 / ArrayR0= 1I:1:2, 1I:1:1"),
+         example("blank.json")},
+    };
+    const std::vector<int> kStatesErrors = {2829, 2838, 3009, 3105};
+    for (const Run& row : kRuns) {
+        SCOPED_TRACE(row.name);
+        const std::string server = withClockSet(row.server);
+        CommandRunner tool(server);
+        const Outcome whole = tool.apply(row.script, row.options);
+        ASSERT_TRUE(whole.isClean()) << whole;
+        const nlohmann::json done = withoutSignatures(tool.machine());
+        const int firstWrite = whole.writes().at(0).number;
+        const std::vector<int> maps = firstBoxMapReads(whole);
+        const auto afterFirstWrite = std::ranges::find_if(maps, [&](int map) { return map > firstWrite; });
+        ASSERT_NE(afterFirstWrite, maps.end());
+
+        for (const int number : maps) {
+            tool.setMachine(server);
+            const Outcome outcome = tool.failingCommand(number).apply(row.script, row.options);
+            if (row.readsAgainBeforeChoosing && number == *afterFirstWrite) {
+                EXPECT_EQ(outcome.status, 0) << "command " << number << " failed: " << outcome;
+            }
+            if (outcome.status == 0) {
+                EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed: " << outcome;
+                continue;
+            }
+            EXPECT_THAT(outcome.errors, HasSubstr("could not be read.")) << "command " << number << " failed";
+            for (const int code : kStatesErrors)
+                EXPECT_THAT(outcome.errorCodes(), Not(Contains(code))) << "command " << number << " failed";
+        }
+    }
+}
+
+// The creation of a logical drive reads the number that it will write to and the controller's count of logical
+// drives just before it writes: where either read fails, or one of the reading before it, nothing is written and the
+// run says that a read failed.
+TEST(FailedReads, ACreationWhoseOwnReadsFailSaysThatTheControllerCouldNotBeRead)
+{
+    const std::string creation = script(kConfigure + "Array= C / Drive= 2I:1:6 / LogicalDrive= 4 / RAID= 0");
+    CommandRunner tool(example("configured.json"));
+    const Outcome whole = tool.apply(creation);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const int firstWrite = whole.writes().at(0).number;
+    const std::vector<int> maps = firstBoxMapReads(whole);
+    const auto lastReading =
+        std::ranges::find_if(maps.rbegin(), maps.rend(), [&](int map) { return map < firstWrite; });
+    ASSERT_NE(lastReading, maps.rend());
+
+    for (int number = *lastReading; number < firstWrite; ++number) {
+        tool.setMachine(example("configured.json"));
+        const Outcome outcome = tool.failingCommand(number).apply(creation);
+        if (outcome.status == 0)
+            continue;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed";
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << "command " << number << " failed: " << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read.")) << "command " << number << " failed";
+    }
+}
+
 } // namespace

@@ -285,7 +285,8 @@ int physicalDriveOf(const LoggedCommand& command)
 }
 
 // Drive 2I:1:3 becomes the spare of the first array that the automatic configuration builds. Where a reading between
-// its steps could not identify it, it looked failed, and the array was left without a spare.
+// its steps could not identify it, it looked failed, and the array was left without a spare. The run says that the
+// reading failed.
 TEST(AutomaticConfiguration, PassesOverNoDriveThatCouldNotBeIdentified)
 {
     const std::string server = example("configured.json");
@@ -312,7 +313,9 @@ TEST(AutomaticConfiguration, PassesOverNoDriveThatCouldNotBeIdentified)
             EXPECT_EQ(spareOfTheFirstArray(tool.machine()), Json::array({2}))
                 << "command " << number << ": " << outcome;
         else
-            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3009)) << "command " << number << " failed";
+            EXPECT_THAT(outcome.errors, HasSubstr("(3002) Command Failed, the configuration of the controller could "
+                                                  "not be read."))
+                << "command " << number << " failed";
     }
 }
 

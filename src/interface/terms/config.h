@@ -408,6 +408,10 @@ TERM(ATTR_NAME_OPERATION_FAILURE_REASON);
 TERM(ATTR_NAME_OPERATION_CHANGE_MADE);
 TERM(ATTR_VALUE_OPERATION_CHANGE_MADE_FALSE);
 TERM(ATTR_VALUE_OPERATION_CHANGE_MADE_TRUE);
+/// Of a failure: what failed was a read that the operation needed of the device, not the work that it was asked to do.
+TERM(ATTR_NAME_OPERATION_READ_FAILED);
+TERM(ATTR_VALUE_OPERATION_READ_FAILED_FALSE);
+TERM(ATTR_VALUE_OPERATION_READ_FAILED_TRUE);
 /// Of an operation on several logical drives: the numbers of those that it changed (that took their new layouts, or
 /// were created), and of a failure part of the way also those that it left as they were, separated by commas.
 TERM(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES);

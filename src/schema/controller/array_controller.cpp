@@ -2,9 +2,11 @@
 
 #include "commands/payloads/controller_identity.h"
 #include "interface/vocabulary.h"
+#include "schema/enclosure/storage_enclosure.h"
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 using namespace Interface::Vocabulary;
 
@@ -23,6 +25,15 @@ constexpr std::uint8_t kSplitMirror = 0x10;
 constexpr std::uint8_t kExtendedInformation = 0x20;
 constexpr std::uint8_t kExtendedDriveMap = 0x40;
 constexpr std::uint8_t kLargeLogicalDrive = 0x80;
+
+/// Of an enclosure, the way by which the survey of the ports, which takes them and their boxes in turn, finds it first.
+std::optional<PortBox> firstWayTo(const Core::DevicePtr& device)
+{
+    const auto* enclosure = dynamic_cast<const StorageEnclosure*>(device.get());
+    if (!enclosure || enclosure->GetPortBoxList().empty())
+        return std::nullopt;
+    return enclosure->GetPortBoxList().front();
+}
 
 } // namespace
 
@@ -61,7 +72,15 @@ void ArrayController::MergeFrom(const Core::Device& rediscovered)
 
 bool ArrayController::AddChild(const Core::DevicePtr& child)
 {
-    const auto place = isLogical(child) ? m_children.end() : std::ranges::find_if(m_children, isLogical);
+    auto place = isLogical(child) ? m_children.end() : std::ranges::find_if(m_children, isLogical);
+    // A reading that misses a box leaves its enclosure out, and the next one that finds it adds it again: it stands
+    // where a whole reading puts it, so that the drives come in the order of their boxes again.
+    if (const std::optional<PortBox> own = firstWayTo(child)) {
+        place = std::find_if(m_children.begin(), place, [&](const Core::DevicePtr& other) {
+            const std::optional<PortBox> theirs = firstWayTo(other);
+            return theirs && std::tie(own->port, own->box) < std::tie(theirs->port, theirs->box);
+        });
+    }
     m_children.insert(place, child);
     return true;
 }

@@ -152,3 +152,14 @@ void warnUnseen(CError& errors, const std::string& detail)
 {
     errors.addWarning(CError::CommandFailed, unseenDetail(detail));
 }
+
+bool reportFailedRead(const Core::OperationReturn& result, CError& errors, bool asWarning)
+{
+    if (result || !result.IsReadFailed())
+        return false;
+    if (asWarning)
+        warnUnseen(errors);
+    else
+        reportUnseen(errors);
+    return true;
+}

@@ -38,8 +38,9 @@ enum class GuardedSource {
 /// controllers than this one.
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
 
-/// Whether the reading failed for one of the controller's boxes, so that the drives of that box are listed after the
-/// others: the capture lists the drives in the order of their boxes, and a count of free drives takes them in it.
+/// Whether the latest reading failed for one of the controller's boxes, so that the drives of that box are listed after
+/// the others: the capture lists the drives in the order of their boxes, and a count of free drives takes them in it.
+/// A reading that finds the box again puts them back in their place.
 bool leftBoxesUnread(const Core::Device& controller);
 
 /// As leftUnread, for a capture, which writes more of the controller than any guard judges from: also where the reading
@@ -87,3 +88,7 @@ void reportUnseen(CError& errors, const std::string& detail = {});
 
 /// As reportUnseen, as a warning: for work whose failure the run may pass over.
 void warnUnseen(CError& errors, const std::string& detail = {});
+
+/// Where `result` is the failure of a read that the operation needed, which says nothing of whether its work can be
+/// done, reports it as reportUnseen (as warnUnseen for a warning) in place of the step's own error, and gives true.
+[[nodiscard]] bool reportFailedRead(const Core::OperationReturn& result, CError& errors, bool asWarning = false);

@@ -151,7 +151,8 @@ OperationReturn Creation::prepare()
 {
     OperationReturn result = readFreeConfiguration();
     SenseControllerCommand<IdentifyControllerTrait> identify;
-    executeAndReport(identify, m_array, result);
+    if (!executeAndReport(identify, m_array, result))
+        return Core::readFailure(std::move(result));
     if (!result)
         return result;
 
@@ -174,7 +175,7 @@ OperationReturn Creation::readFreeConfiguration()
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(
         freeLogicalDriveNumbers(m_controller, 1).front());
     if (!executeAndReport(sense, m_array, result))
-        return result;
+        return Core::readFailure(std::move(result));
     if (sense.payload().wAssignedDrives != 0)
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
 

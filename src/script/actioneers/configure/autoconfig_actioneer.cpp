@@ -20,6 +20,7 @@
 #include "script/support/capabilities/lookups.h"
 #include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
+#include "script/support/seen_sources.h"
 
 #include <algorithm>
 #include <map>
@@ -242,6 +243,9 @@ bool CAutoconfigActioneer::autoConfigureController(const Core::DevicePtr& contro
     if (hasNothingLeft)
         return true;
 
+    // It takes the free drives by their order, as the latest reading, after this block's own steps, tells it.
+    if (!checkSeen(controller, GuardedSource::FreeDriveOrder, m_error))
+        return false;
     const std::size_t freeDrives = selectPhysicalDrives(controller, kAllDrives).drives.size();
     return kAutoConfigure.checkAvailable(controller, m_error) &&
            autoConfigure(controller, freeDrives >= kFewestDrivesForSpare) && rediscover(controller, m_error) &&

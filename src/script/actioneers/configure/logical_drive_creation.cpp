@@ -18,6 +18,7 @@
 #include "script/support/capabilities/lookups.h"
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/setting_steps.h"
 #include "script/support/steps/step.h"
 #include "script/switches.h"
@@ -287,7 +288,10 @@ private:
 
     /// False after a report; a new array is dropped again then.
     bool settleLayout();
+    /// Reports the failure and gives false; a new array that holds no logical drive is dropped again.
     bool abandon(CError::errorTypes code, std::string detail);
+    /// As abandon, where the failure has been reported.
+    bool abandon();
 
     void addLayoutArguments();
     /// False, after a report, where the array could not be read again: its free space would be taken for none.
@@ -375,6 +379,11 @@ bool Creation::settleLayout()
 bool Creation::abandon(CError::errorTypes code, std::string detail)
 {
     m_errors.addError(code, std::move(detail));
+    return abandon();
+}
+
+bool Creation::abandon()
+{
     deleteArrayIfEmpty(m_array, m_errors);
     return false;
 }
@@ -454,6 +463,8 @@ bool Creation::perform()
     for (const auto& argument : m_arguments)
         m_operation->addArgument(argument);
     const Core::OperationReturn result = m_array->PerformOperation(m_operation);
+    if (!result && reportFailedRead(result, m_errors))
+        return abandon();
     if (!result)
         return abandon(failureCode(), getFailureReasonText({", ", "", volume()}, result));
 

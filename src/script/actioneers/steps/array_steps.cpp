@@ -9,6 +9,7 @@
 #include "script/actioneers/rediscovery.h"
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 #include "script/switches.h"
 
@@ -40,11 +41,14 @@ bool checkListGiven(const std::string& driveList, CError& errors)
     return false;
 }
 
-/// Nothing after a report under `code`.
+/// Nothing after a report under `code`, or after 3002 where a count or "*" would take free drives in an order that the
+/// latest reading did not tell.
 std::optional<Core::DeviceList> selectUnassigned(const Core::DevicePtr& controller, const std::string& driveList,
                                                  const std::string& driveType, CError::errorTypes code, CError& errors,
                                                  const Core::DeviceList* unassigned)
 {
+    if (choosesByOrder(driveList) && !checkSeen(controller, GuardedSource::FreeDriveOrder, errors))
+        return std::nullopt;
     DriveChoice choice = selectPhysicalDrives(
         controller, driveList, {.driveType = driveType, .unassignedOnly = true, .unassigned = unassigned});
     for (const std::string& problem : choice.problems)
@@ -167,7 +171,9 @@ bool createArrayR0(const Core::DevicePtr& controller, const std::string& driveLi
 
     if (DODEBUGOUT)
         std::puts("Creating ARRAYR0...");
-    if (!Core::performByName(*controller, OPERATION_WRITE_CREATE_ARRAY_AND_RAID0, driveArguments(*drives)))
+    if (const Core::OperationReturn made =
+            Core::performByName(*controller, OPERATION_WRITE_CREATE_ARRAY_AND_RAID0, driveArguments(*drives));
+        !made && !reportFailedRead(made, errors))
         errors.addError(CError::CannotCreateRaid0Array);
 
     // Also after a failure, which leaves the arrays that were made before it.

@@ -6,6 +6,7 @@
 #include "script/model/drive_listings.h"
 #include "script/support/drive_references.h"
 #include "script/support/numbers.h"
+#include "script/support/seen_sources.h"
 
 #include <algorithm>
 
@@ -87,6 +88,9 @@ void warnOfUnhealthy(const DriveChoice& choice, CError& errors)
 std::optional<Core::DeviceList> selectByCount(const SpareTarget& target, const std::string& spareList,
                                               const SparePolicy& policy, CError& errors)
 {
+    // The candidates come in the order of the free drives, which a reading that missed a box's drive map changes.
+    if (!checkSeen(target.controller, GuardedSource::FreeDriveOrder, errors))
+        return std::nullopt;
     const std::size_t most = target.present.size() + policy.candidates.size();
     const std::size_t count = spareList == kOneSpare ? 1 : spareList == kAllDrives ? most : parseSize(spareList);
     const TextList ids = chooseIds(target, count, policy);

@@ -251,6 +251,8 @@ bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError
 
 void Step::reportFailed(const Core::OperationReturn& result, CError& errors) const
 {
+    if (reportFailedRead(result, errors, severity == Severity::Warning))
+        return;
     const CError::CommandFailing wording(errors, isFailedCommand(result));
     record(failed.code, getFailureReasonText(failed.wording, result), errors);
 }

@@ -123,9 +123,13 @@ Core::OperationReturn WriteConfigureUnassignedPhysicalDrive::visit(Schema::Array
     const bool assignSpare = isArgument(ATTR_NAME_ASSIGN_SPARE, ATTR_VALUE_ASSIGN_SPARE_TRUE);
 
     Core::OperationReturn result;
-    while (result && FilterCreateArray().Apply(controller))
+    while (result && FilterCreateArray().Apply(controller)) {
+        // The drives of a box whose map the latest reading missed come after the others, and would be planned so.
+        if (controller.IsAttributeTrue(ATTR_NAME_ENCLOSURES_PARTLY_READ))
+            return Core::readFailure(Core::failure());
         result =
             build(controller, planNextAutomaticArray(controller, candidatesOf(controller), assignSpare), raidLevel);
+    }
     return result;
 }
 

@@ -16,7 +16,10 @@ namespace {
 
 Core::OperationReturn reenumerateAfter(Core::OperationReturn step, const Core::Device& device)
 {
-    return !step || reenumerateController(device) ? std::move(step) : Core::failure();
+    if (!step)
+        return step;
+    Core::OperationReturn reading = reenumerateController(device);
+    return reading ? std::move(step) : reading;
 }
 
 } // namespace
@@ -28,7 +31,7 @@ Core::OperationReturn reenumerateController(const Core::Device& device)
     const bool isRead = controller &&
                         std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess) &&
                         !hasUnidentifiedDrive(*controller);
-    return isRead ? Core::success() : Core::failure();
+    return isRead ? Core::success() : Core::readFailure(Core::failure());
 }
 
 Core::OperationReturn performAndReenumerate(Core::Device& device, std::string_view operation,
