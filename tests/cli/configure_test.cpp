@@ -1413,6 +1413,74 @@ TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfig
     }
 }
 
+/// A later controller is not cleared: it keeps its logical drives, makes arrays of its free drives and gives the free
+/// space of each array that it holds one logical drive more. A boot volume beyond those, or a controller that refuses
+/// the automatic configuration as it stands, as one in HBA mode does, is refused before the first controller is
+/// cleared, with the error of the same script on a server whose first controller is blank; a block that turns off an
+/// HBA mode that only waits for the next restart builds as there.
+TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
+{
+    // Two logical drives whose arrays have free space, and a mirror of the two free drives: five.
+    const std::string twoBlocks = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2";
+    const struct {
+        const char* name;
+        const char* laterChanges;
+        std::string statements;
+        std::vector<int> errors; // empty where it builds
+    } cases[] = {
+        {"the last logical drive that it gains", "{}", twoBlocks + " / BootVolumePrimary= 5", {}},
+        {"one beyond", "{}", twoBlocks + " / BootVolumeSecondary= 6", {3002}},
+        {"in HBA mode", R"({"hbaMode": true})", twoBlocks, {3009}},
+        {"in HBA mode, which its block cannot end before a restart",
+         R"({"hbaMode": true})",
+         twoBlocks + " / HbaMode= No",
+         {3009}},
+        {"in HBA mode from the next restart", R"({"pendingModeFlags": 8})", twoBlocks, {3009}},
+        {"blank, in HBA mode from the next restart",
+         R"({"pendingModeFlags": 8, "logicalDrives": []})",
+         twoBlocks,
+         {3009}},
+        {"blank, its block ends the HBA mode to come",
+         R"({"pendingModeFlags": 8, "logicalDrives": []})",
+         twoBlocks + " / HbaMode= No",
+         {}},
+        {"all controllers, in HBA mode",
+         R"({"hbaMode": true})",
+         "Action= Configure / Method= Auto / Controller= All",
+         {3009}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        json later = controllerWith(kInUse);
+        later["slot"] = 2;
+        later.merge_patch(json::parse(row.laterChanges));
+        CommandRunner tool(serverOf({mixedController(kInUse), later}));
+        CommandRunner twin(serverOf({mixedController(), later}));
+        const Outcome outcome = tool.apply(script(row.statements), {"-reset"});
+        const Outcome onTwin = twin.apply(script(row.statements));
+
+        EXPECT_THAT(onTwin.errorCodes(), row.errors) << onTwin;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        if (row.errors.empty()) {
+            // The same logical drives, whose written configuration counts the writes that made it, and whose host
+            // disks follow those of the first controller.
+            const auto layout = [](const CommandRunner& runner) {
+                json drives = runner.machine()["controllers"][1]["logicalDrives"];
+                for (json& drive : drives) {
+                    for (const char* key : {"config", "contents", "disk"})
+                        drive.erase(key);
+                }
+                return drives;
+            };
+            EXPECT_EQ(layout(tool), layout(twin));
+            continue;
+        }
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+    }
+}
+
 /// What the tree shows before the clearing of what turns on the logical drives is not held against a script: the
 /// settings that the rebuilt controller takes, or only warns of, are applied after the clearing as before, also where
 /// the controller held no logical drive to be offered them by.
