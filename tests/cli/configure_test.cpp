@@ -772,6 +772,35 @@ json logicalDriveShapes(const CommandRunner& tool)
     return shapes;
 }
 
+/// Where a RAID 6 cache lies on the caching array turns on the strip that the controller proposes for it, which is not
+/// known before it is made. A later cache is then judged by what it could at most have, the room and the caching memory
+/// of the RAID 6 cache left out: one larger than the logical drive that it caches is refused before the clearing, with
+/// the blank twin's error, and one that fits is built as there. Drives 5 to 8 are SSDs.
+TEST(Reset, JudgesACacheAfterOneWhoseStripTheControllerChoosesByWhatItCanAtMostHave)
+{
+    json ssds = controllerWith();
+    for (int index = 4; index < 8; ++index)
+        ssds["drives"][index]["interface"] = "SASSSD";
+    const std::string blank = serverOf({ssds});
+    const std::string twoCaches = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 40000 / "
+                                  "LogicalDrive= 2 / RAID= 1 / Size= 20000 / "
+                                  "CachingArray= B / Drive= 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8 / "
+                                  "CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / RAID= 6 / Size= 20000 / "
+                                  "CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / Size= ";
+    CommandRunner made(blank);
+    ASSERT_TRUE(made.apply(script(kConfigure + twoCaches + "19000")).isClean());
+    const std::string inUse = made.machineText();
+
+    CommandRunner refused(inUse);
+    expectRefusedAsOnTheTwin(refused, blank, twoCaches + "20001", 2843);
+    EXPECT_EQ(refused.machine()["controllers"][0]["logicalDrives"], made.machine()["controllers"][0]["logicalDrives"]);
+
+    CommandRunner built(inUse);
+    const Outcome outcome = built.apply(script(kConfigure + twoCaches + "19000"), {"-reset"});
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(logicalDriveShapes(built), SizeIs(4));
+}
+
 /// The shares of the controller cache turn on the logical drives that it holds: SSD caching keeps none to share, and
 /// only a logical drive that uses the cache lets them be set. -reset judges them on the logical drives that the script
 /// builds, not on those that the clearing removes: what the blank twin refuses is refused before the clearing, with the
