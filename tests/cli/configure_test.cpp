@@ -772,6 +772,35 @@ json logicalDriveShapes(const CommandRunner& tool)
     return shapes;
 }
 
+/// Where a RAID 6 cache lies on the caching array turns on the strip that the controller proposes for it, which is not
+/// known before it is made. A later cache is then judged by what it could at most have, the room and the caching memory
+/// of the RAID 6 cache left out: one larger than the logical drive that it caches is refused before the clearing, with
+/// the blank twin's error, and one that fits is built as there. Drives 5 to 8 are SSDs.
+TEST(Reset, JudgesACacheAfterOneWhoseStripTheControllerChoosesByWhatItCanAtMostHave)
+{
+    json ssds = controllerWith();
+    for (int index = 4; index < 8; ++index)
+        ssds["drives"][index]["interface"] = "SASSSD";
+    const std::string blank = serverOf({ssds});
+    const std::string twoCaches = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 40000 / "
+                                  "LogicalDrive= 2 / RAID= 1 / Size= 20000 / "
+                                  "CachingArray= B / Drive= 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8 / "
+                                  "CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / RAID= 6 / Size= 20000 / "
+                                  "CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / Size= ";
+    CommandRunner made(blank);
+    ASSERT_TRUE(made.apply(script(kConfigure + twoCaches + "19000")).isClean());
+    const std::string inUse = made.machineText();
+
+    CommandRunner refused(inUse);
+    expectRefusedAsOnTheTwin(refused, blank, twoCaches + "20001", 2843);
+    EXPECT_EQ(refused.machine()["controllers"][0]["logicalDrives"], made.machine()["controllers"][0]["logicalDrives"]);
+
+    CommandRunner built(inUse);
+    const Outcome outcome = built.apply(script(kConfigure + twoCaches + "19000"), {"-reset"});
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(logicalDriveShapes(built), SizeIs(4));
+}
+
 /// The shares of the controller cache turn on the logical drives that it holds: SSD caching keeps none to share, and
 /// only a logical drive that uses the cache lets them be set. -reset judges them on the logical drives that the script
 /// builds, not on those that the clearing removes: what the blank twin refuses is refused before the clearing, with the
@@ -1410,6 +1439,74 @@ TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfig
                 EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
             }
         }
+    }
+}
+
+/// A later controller is not cleared: it keeps its logical drives, makes arrays of its free drives and gives the free
+/// space of each array that it holds one logical drive more. A boot volume beyond those, or a controller that refuses
+/// the automatic configuration as it stands, as one in HBA mode does, is refused before the first controller is
+/// cleared, with the error of the same script on a server whose first controller is blank; a block that turns off an
+/// HBA mode that only waits for the next restart builds as there.
+TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
+{
+    // Two logical drives whose arrays have free space, and a mirror of the two free drives: five.
+    const std::string twoBlocks = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2";
+    const struct {
+        const char* name;
+        const char* laterChanges;
+        std::string statements;
+        std::vector<int> errors; // empty where it builds
+    } cases[] = {
+        {"the last logical drive that it gains", "{}", twoBlocks + " / BootVolumePrimary= 5", {}},
+        {"one beyond", "{}", twoBlocks + " / BootVolumeSecondary= 6", {3002}},
+        {"in HBA mode", R"({"hbaMode": true})", twoBlocks, {3009}},
+        {"in HBA mode, which its block cannot end before a restart",
+         R"({"hbaMode": true})",
+         twoBlocks + " / HbaMode= No",
+         {3009}},
+        {"in HBA mode from the next restart", R"({"pendingModeFlags": 8})", twoBlocks, {3009}},
+        {"blank, in HBA mode from the next restart",
+         R"({"pendingModeFlags": 8, "logicalDrives": []})",
+         twoBlocks,
+         {3009}},
+        {"blank, its block ends the HBA mode to come",
+         R"({"pendingModeFlags": 8, "logicalDrives": []})",
+         twoBlocks + " / HbaMode= No",
+         {}},
+        {"all controllers, in HBA mode",
+         R"({"hbaMode": true})",
+         "Action= Configure / Method= Auto / Controller= All",
+         {3009}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        json later = controllerWith(kInUse);
+        later["slot"] = 2;
+        later.merge_patch(json::parse(row.laterChanges));
+        CommandRunner tool(serverOf({mixedController(kInUse), later}));
+        CommandRunner twin(serverOf({mixedController(), later}));
+        const Outcome outcome = tool.apply(script(row.statements), {"-reset"});
+        const Outcome onTwin = twin.apply(script(row.statements));
+
+        EXPECT_THAT(onTwin.errorCodes(), row.errors) << onTwin;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        if (row.errors.empty()) {
+            // The same logical drives, whose written configuration counts the writes that made it, and whose host
+            // disks follow those of the first controller.
+            const auto layout = [](const CommandRunner& runner) {
+                json drives = runner.machine()["controllers"][1]["logicalDrives"];
+                for (json& drive : drives) {
+                    for (const char* key : {"config", "contents", "disk"})
+                        drive.erase(key);
+                }
+                return drives;
+            };
+            EXPECT_EQ(layout(tool), layout(twin));
+            continue;
+        }
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
     }
 }
 

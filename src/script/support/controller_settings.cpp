@@ -105,7 +105,12 @@ bool refusalTurnsOnLogicalDrives(const Core::Device& controller, CommandType::eC
 
 Core::OperationPtr prototypeOf(std::string_view operation)
 {
-    const Core::OperationRegistry* registry = FindDeviceTypeName(Schema::ArrayController::kType);
+    return prototypeOf(operation, Schema::ArrayController::kType);
+}
+
+Core::OperationPtr prototypeOf(std::string_view operation, std::string_view deviceType)
+{
+    const Core::OperationRegistry* registry = FindDeviceTypeName(deviceType);
     if (!registry)
         return nullptr;
     const auto found = std::ranges::find(registry->Prototypes(), operation,

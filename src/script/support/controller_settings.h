@@ -39,6 +39,8 @@ bool refusalTurnsOnLogicalDrives(const Core::Device& controller, CommandType::eC
 /// controller is changed, which may come before the tree lists the operations that change it. Null where the run
 /// offers none.
 Core::OperationPtr prototypeOf(std::string_view operation);
+/// The same for an operation of another type of device, as `Schema::Array::kType`.
+Core::OperationPtr prototypeOf(std::string_view operation, std::string_view deviceType);
 
 /// How the operation that takes a setting, the spare activation mode or a boot volume will judge the controller once it
 /// holds logical drives of which the tree knows nothing yet, as after -reset has cleared it and a script has built on

@@ -6,10 +6,12 @@
 #include "operations/config/array/automatic/steps.h"
 #include "operations/config/cache/accelerator_map.h"
 #include "operations/config/cache/cache_roles.h"
+#include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/capabilities.h"
 #include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/modes/controller_mode.h"
 #include "operations/registry/filters/creation_filters.h"
+#include "schema/array/array.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
 #include "script/actioneers/configure/cleared_controller.h"
@@ -79,62 +81,118 @@ std::optional<std::string> automaticLevelOf(Schema::Array& planned, Schema::Arra
     return level ? std::optional(level->value()) : std::nullopt;
 }
 
-/// How many logical drives the automatic configuration makes of the drives that the clearing frees, by its own plan of
+/// How many logical drives the automatic configuration makes of the drives that `view` leaves free, by its own plan of
 /// the arrays, where that is known. Each array gets one logical drive of the largest size, which leaves no room for
 /// another where the controller takes logical drives of any size, and then its spare where that level takes spares; a
 /// spare that it does not take is left for the next array.
-std::optional<std::size_t> automaticLogicalDriveCount(const Core::DevicePtr& device)
+std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::ArrayController& controller)
 {
-    auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
-    ClearedController view(device);
-    if (!controller || !controller->IsLargeLogicalDriveSupported())
-        return std::nullopt;
     if (!view.newArrayRefusal().empty())
         return 0;
 
     const auto candidates = [&] {
         Core::DeviceList fit = view.unassigned();
         fit.remove_if([&](const Core::DevicePtr& drive) {
-            return !Operations::isFitToJoin(*drive, *controller) || !isHealthyForNewArray(*drive, *controller);
+            return !Operations::isFitToJoin(*drive, controller) || !isHealthyForNewArray(*drive, controller);
         });
         return Core::ofClass<Schema::PhysicalDrive>(fit);
     };
-    // As the run counts the free drives of the cleared controller.
+    // As the run counts the free drives of the controller.
     const bool assignSpare =
-        selectPhysicalDrives(device, kAllDrives, {.unassigned = &view.unassigned()}).drives.size() >=
+        selectPhysicalDrives(view.device(), kAllDrives, {.unassigned = &view.unassigned()}).drives.size() >=
         kFewestDrivesForSpare;
     const std::vector<std::string> offered = Operations::automaticRaidLevels(
-        *controller, Operations::planNextAutomaticArray(*controller, candidates(), true).dataDrives.size());
+        controller, Operations::planNextAutomaticArray(controller, candidates(), true).dataDrives.size());
     const std::string asked = offered.empty() ? ATTR_VALUE_RAID_0 : offered.back();
 
     std::size_t made = 0;
     while (view.newArrayRefusal().empty()) {
         const Operations::AutomaticArray next =
-            Operations::planNextAutomaticArray(*controller, candidates(), assignSpare);
+            Operations::planNextAutomaticArray(controller, candidates(), assignSpare);
         const Core::DeviceList drives(next.dataDrives.begin(), next.dataDrives.end());
         const std::size_t array = view.addArray(drives);
         view.planLayout(array, drives, "");
         Schema::Array* planned = view.plannedLayout(array);
-        const std::optional<std::string> level =
-            planned ? automaticLevelOf(*planned, *controller, asked) : std::nullopt;
+        const std::optional<std::string> level = planned ? automaticLevelOf(*planned, controller, asked) : std::nullopt;
         if (!level)
             return std::nullopt;
         view.addLogicalDrives(array, 1);
         ++made;
-        if (next.spare && Operations::assignsSpares(*controller, *level))
+        if (next.spare && Operations::assignsSpares(controller, *level))
             view.takeDrives({next.spare});
     }
     return made;
 }
 
-/// How many logical drives the automatic configuration leaves on a controller that is not cleared and gains some: that
-/// of a blank one is what it makes of its free drives, as on a cleared one; with arrays, free space may gain more, and
-/// the count is left to the run.
-std::optional<std::size_t> gainedLogicalDriveCount(const Core::DevicePtr& controller)
+/// How many logical drives the automatic configuration makes of the drives that the clearing frees, where that is
+/// known.
+std::optional<std::size_t> automaticLogicalDriveCount(const Core::DevicePtr& device)
 {
-    const bool isBlank = Schema::shownLogicalDrives(*controller) == 0 && findArrays(*controller).empty() &&
-                         findLogicalDrives(*controller).empty();
-    return isBlank ? automaticLogicalDriveCount(controller) : std::nullopt;
+    auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
+    ClearedController view(device);
+    if (!controller || !controller->IsLargeLogicalDriveSupported())
+        return std::nullopt;
+    return madeOfFreeDrives(view, *controller);
+}
+
+/// How many logical drives the automatic configuration leaves on a controller that is not cleared and gains some, where
+/// that is known: it keeps those that it holds, makes arrays of its free drives as on a cleared controller, and then
+/// gives each array that it held and whose free space takes a logical drive one of the largest size, which fills that
+/// space where the controller takes logical drives of any size, while the controller takes more.
+std::optional<std::size_t> gainedLogicalDriveCount(const Core::DevicePtr& device)
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
+    const std::optional<std::size_t> kept = keptLogicalDriveCount(*device);
+    const Core::OperationPtr fillsFreeSpace = prototypeOf(OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, Schema::Array::kType);
+    if (!controller || !kept || !fillsFreeSpace || !controller->IsLargeLogicalDriveSupported())
+        return std::nullopt;
+
+    // The controller as it stands: its arrays keep their drives and spares and count toward its limits, and its spare
+    // activation stays as it was read.
+    const bool isPredictive = Operations::rebuildsPredictively(*controller);
+    ClearedController view(device);
+    view.setPredictiveSpareRebuild(isPredictive);
+    const Core::DeviceList arrays = findArrays(*device);
+    for (const Core::DevicePtr& array : arrays)
+        view.addLogicalDrives(view.addArray({}), static_cast<std::uint16_t>(findLogicalDrives(*array).size()));
+    Core::DeviceList inArrays = view.unassigned();
+    inArrays.remove_if([](const Core::DevicePtr& drive) {
+        return drive->HasAttributeValue(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
+    });
+    view.takeDrives(inArrays);
+
+    const std::optional<std::size_t> made = madeOfFreeDrives(view, *controller);
+    if (!made)
+        return std::nullopt;
+    std::size_t count = *kept + *made;
+    for (const Core::DevicePtr& array : arrays) {
+        if (fillsFreeSpace->availability(*array) && logicalDriveCountRefusal(*controller, count).empty())
+            ++count;
+    }
+    return count;
+}
+
+/// Why the automatic configuration refuses a controller that is not cleared, by the operation's own rule, where nothing
+/// that its block does first can lift that. Nothing where it is offered or has nothing to do, where a login may lift
+/// an encryption lockout, where the block turns off an HBA mode that only waits for the next restart, or where the
+/// refusal stands for a reading that failed, which the guards of what was read report. A controller that runs in HBA
+/// mode stays in it until it restarts, whatever the block sets.
+std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsHbaModeOff)
+{
+    const bool isHbaModeLifted =
+        turnsHbaModeOff && !controller.HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
+    const Core::OperationPtr prototype = prototypeOf(kAutoConfigure.operation);
+    if (!prototype)
+        return std::nullopt;
+    const Core::FilterReturn judged = prototype->availability(controller);
+    if (judged)
+        return std::nullopt;
+    const std::string reason = judged.GetUnavailableReason();
+    const bool mayBeLifted = reason == ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE ||
+                             reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT ||
+                             reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN ||
+                             (isHbaModeLifted && reason == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
+    return mayBeLifted ? std::nullopt : std::optional(reason);
 }
 
 RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller)
@@ -190,9 +248,13 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         const bool isInHbaMode =
             clearsOnReset(block) && !turnsHbaModeOff &&
             arraysKeptBackReason(controller) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
+        // A later controller, which is not cleared, may refuse the automatic configuration as it stands, as one in HBA
+        // mode does: the run would fail there after the first one is cleared and rebuilt.
+        const std::optional<std::string> refusal =
+            clearsOnReset(block) ? std::nullopt : standingRefusal(*controller, turnsHbaModeOff);
         return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
                judgeModesWhenCleared(block, m_error) && (!(setsHbaMode || isInHbaMode) || refuseInHbaMode()) &&
-               judgeControllerSettings(block, rebuilt, m_error);
+               (!refusal || refuseAutoConfigure(*refusal)) && judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
     const bool takes = allBlocks && m_error.errorCount() == earlierErrors;
@@ -205,7 +267,11 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
 /// clearing frees.
 bool CAutoconfigActioneer::refuseInHbaMode()
 {
-    const std::string reason = ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
+    return refuseAutoConfigure(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
+}
+
+bool CAutoconfigActioneer::refuseAutoConfigure(const std::string& reason)
+{
     kAutoConfigure.reportUnavailable(reasonOrNone(reason), m_error);
     return false;
 }

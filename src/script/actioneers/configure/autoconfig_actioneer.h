@@ -20,6 +20,9 @@ private:
     bool checkTakesWhenCleared();
     /// For a controller that its section sets to HBA mode: reports as the run would, and gives false.
     bool refuseInHbaMode();
+    /// For a controller that refuses the automatic configuration for `reason`: reports as the run would, and gives
+    /// false.
+    bool refuseAutoConfigure(const std::string& reason);
     /// Whether the run clears the controller at this block, which is the first.
     bool resetsAt(const workPair& pair) const;
     bool configureController(const workPair& block);

@@ -343,11 +343,14 @@ bool CConfigActioneer::checkCachingOn(const ClearedController& controller, Check
     const Core::CapabilityPtr offered = cached ? controller.cachingOffer(*cached) : nullptr;
     if (!offered)
         return true;
-    // Of a logical drive whose size it does not know, the trial judges the level alone.
-    const Schema::Array* caching = controller.knowsSizeOf(number) ? controller.cachingRoom() : nullptr;
+    // Of a logical drive whose size it does not know, the trial judges the level alone. Where it does not know where an
+    // earlier cache volume lies, as one whose strip the controller chooses, the offer leaves out the room and the
+    // caching memory that that one takes, so it holds at most: a size beyond it is refused whatever those are.
+    const bool knowsCachedSize = controller.knowsSizeOf(number);
+    const Schema::Array* caching = knowsCachedSize ? controller.cachingRoom() : nullptr;
     std::optional<PlacedVolumes> placed;
     if (!checkCachingLogicalDriveLayout(offered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request, caching,
-                                        *controller.device(), placed, m_error))
+                                        knowsCachedSize, *controller.device(), placed, m_error))
         return false;
     if (placed) {
         section.blocks = placed->blocks;

@@ -589,13 +589,13 @@ std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Sch
 }
 
 bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
-                                    LogicalDriveRequest request, const Schema::Array* caching,
+                                    LogicalDriveRequest request, const Schema::Array* caching, bool hasSizeAtMost,
                                     const Core::Device& controller, std::optional<PlacedVolumes>& placed,
                                     CError& errors)
 {
     SizeLimits limits;
     settleCacheLayout(offered, cachedBlocks, request, limits);
-    if (!caching && offersLevel(limits))
+    if (!caching && !hasSizeAtMost && offersLevel(limits))
         return true;
     const std::optional<std::uint64_t> blocks = settleSize(request, limits, errors);
     if (!blocks || !caching)

@@ -58,11 +58,13 @@ struct PlacedVolumes {
 /// The tests of createLogicalDrive of a cache volume's level against `offered`, what its creation offers on the logical
 /// drive that it caches, of `cachedBlocks`; and, where `caching` is the caching array as the creation will find it
 /// (null: its room is not known), of their size. Where the size is judged and the level's strip is the creation's own,
-/// `placed` says where they will lie on the caching array. False after the report that createLogicalDrive would give.
+/// `placed` says where they will lie on the caching array. Where the room is not known but `hasSizeAtMost` says that
+/// the offer's size limits hold at most, as where the room and the caching memory of an earlier cache volume are not
+/// counted, a size beyond them is refused all the same. False after the report that createLogicalDrive would give.
 [[nodiscard]] bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
                                                   LogicalDriveRequest request, const Schema::Array* caching,
-                                                  const Core::Device& controller, std::optional<PlacedVolumes>& placed,
-                                                  CError& errors);
+                                                  bool hasSizeAtMost, const Core::Device& controller,
+                                                  std::optional<PlacedVolumes>& placed, CError& errors);
 
 /// What the creation of a logical drive judges a PLAINTEXT statement by: the controller's encryption.
 struct PlaintextState {
