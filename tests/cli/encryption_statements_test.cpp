@@ -870,6 +870,73 @@ TEST(EncryptionStatements, ResetJudgesTheVolatileKeysOfALogicalDriveAsTheControl
     expectEachResetAsOnTheTwin(cases);
 }
 
+/// A logical drive's EncryptionVolatileKeyAction= acts on keys that its EncryptionVolatileKeys= has made volatile, and
+/// on a key server: a new logical drive's keys last unless the section makes them volatile, whatever the blocks have
+/// sent, and where the block's encryption step sends nothing the controller's key manager is as it stands. -reset
+/// refuses before it clears what the run would then refuse, with the twin's error and text.
+TEST(EncryptionStatements, ResetJudgesTheVolatileKeyActionOfALogicalDriveAsTheControllerWillMakeIt)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newDrive = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / ";
+    const std::string configured = setUpServer();
+    const std::string keyServer = setUpServer(R"("standalone": false)");
+    const ResetCase cases[] = {
+        {configured, configure + newDrive + "EncryptionVolatileKeyAction= Backup", 3001, {}},
+        {configured, configure + login + newDrive + "EncryptionVolatileKeyAction= Backup", 3001, {0x14}},
+        {configured,
+         configure + login + newDrive + "EncryptionVolatileKeys= No / EncryptionVolatileKeyAction= Remove",
+         3001,
+         {0x14}},
+        {configured,
+         configure + login + newDrive + "PlainText= Yes / EncryptionVolatileKeyAction= Backup",
+         3001,
+         {0x14}},
+        {keyServer, configure + login + newDrive + "EncryptionVolatileKeyAction= Backup", 3001, {0x14}},
+        // The local key manager refuses the action, as the controller stands where nothing is sent.
+        {configured,
+         configure + newDrive + "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup",
+         3001,
+         {}},
+        {keyServer,
+         configure + login + newDrive + "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup",
+         0,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// A login stands from the block that makes it, or from a first set-up, until a return to the factory state or an
+/// express set-up ends it, and the controller takes no other login meanwhile: -reset refuses before it clears a later
+/// block's login that the run would then refuse (3050), with the twin's error and text.
+TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksLoginStands)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string first = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / ";
+    const std::string second = "Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
+    const std::string setUp =
+        "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+        "AllowPlaintext= Yes / EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01 / ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const ResetCase cases[] = {
+        {configured, configure + login + first + login + second, 3050, {0x14}},
+        {configured, configure + login + "Controller= First / " + login + first + second, 3050, {0x14}},
+        {configured,
+         configure + login + "EncryptionCryptoPasswordSet= N3w!Passw0rd / " + first +
+             "EncryptionUser= Crypto / EncryptionPassword= N3w!Passw0rd / " + second,
+         3050,
+         {0x14}},
+        {factory, configure + setUp + first + login + second, 3050, {}},
+        // Without a password the login fails before the controller is asked.
+        {configured, configure + login + first + "EncryptionUser= Crypto / " + second, 3049, {0x14}},
+        {configured, configure + login + first + second, 0, {}},
+        {factory, configure + setUp + first + second, 0, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
 /// Past a statement that would be sent, what the later ones find turns on it, but what they check of their own values
 /// holds whatever it did: where the run would fail there after the clearing, -reset refuses before it.
 TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldBeSent)

@@ -3,6 +3,7 @@
 #include "core/device.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/drives/rekey.h"
+#include "operations/encryption/logins/login.h"
 #include "operations/encryption/setup/foreign_key.h"
 #include "operations/encryption/shared/controller_checks.h"
 #include "script/actioneers/rediscovery.h"
@@ -337,6 +338,12 @@ bool EncryptionStatements::setKeyCache()
     return setLocalKekCache(m_controller, statements, m_errors);
 }
 
+bool refuseLoginWithoutPassword(CError& errors)
+{
+    errors.addError(CError::EncryptionLoginFailed, ", no password supplied.");
+    return false;
+}
+
 } // namespace
 
 bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors)
@@ -360,21 +367,49 @@ bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, 
 
     // A step that fails ends the run, so a later block finds what this one has set up or taken back.
     soFar.isAsItStands &= sendsNothing;
+    followSetUpAndLogin(block, soFar);
+    return true;
+}
+
+bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors)
+{
+    // The login comes after the return to the factory state and the express set-up, each of which ends the one that
+    // stands, and a controller that is not set up is not logged in to.
+    const bool logsIn = block.has(CONTROLLER) && block.has(ENCRYPTION_USER) && soFar.isSetUp.value_or(false) &&
+                        !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
+    if (!soFar.isLoggedIn || !logsIn)
+        return true;
+    if (!block.has(ENCRYPTION_PASSWORD))
+        return refuseLoginWithoutPassword(errors);
+    reportLoginRefused(Operations::WriteSetEncryptionLogin::judgeWhileLoggedIn(), errors);
+    return false;
+}
+
+void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar)
+{
+    if (!block.has(CONTROLLER))
+        return;
+    const bool wasSetUp = soFar.isSetUp.value_or(false) && !block.has(ENCRYPTION_ZEROIZE);
     if (block.has(ENCRYPTION_ONE_BUTTON) || block.has(ENCRYPTION))
         soFar.isSetUp = true;
     else if (block.has(ENCRYPTION_ZEROIZE))
         soFar.isSetUp = false;
-    return true;
+
+    // A first set-up leaves its crypto officer logged in; an express set-up logs out whoever was logged in.
+    if (block.has(ENCRYPTION_ONE_BUTTON))
+        soFar.isLoggedIn = false;
+    else if (!wasSetUp)
+        soFar.isLoggedIn = block.has(ENCRYPTION);
+    else
+        soFar.isLoggedIn = (soFar.isLoggedIn && !block.has(ENCRYPTION_ZEROIZE)) || block.has(ENCRYPTION_USER);
 }
 
 bool logIn(const Section& block, CError& errors)
 {
     if (!block.has(ENCRYPTION_USER))
         return true;
-    if (!block.has(ENCRYPTION_PASSWORD)) {
-        errors.addError(CError::EncryptionLoginFailed, ", no password supplied.");
-        return false;
-    }
+    if (!block.has(ENCRYPTION_PASSWORD))
+        return refuseLoginWithoutPassword(errors);
     return encryptionLogin(block.device(), block.firstValue(ENCRYPTION_USER), block.firstValue(ENCRYPTION_PASSWORD),
                            errors) &&
            (Rehearsal::current() || rediscover(block.device(), errors));

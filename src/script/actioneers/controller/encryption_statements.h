@@ -24,6 +24,9 @@ struct EncryptionSoFar {
     std::optional<bool> isSetUp;
     /// Whether earlier blocks make logical drives, which a rekey and a master key import may act on.
     bool holdsLogicalDrives = false;
+    /// Whether a login that an earlier block's step made stands: a login or a first set-up makes one, and only a
+    /// return to the factory state or an express set-up ends it.
+    bool isLoggedIn = false;
 };
 
 /// Judges the block's encryption step as it would find the controller once -reset has cleared it and the blocks before
@@ -39,3 +42,11 @@ struct EncryptionSoFar {
 /// `isLoggedIn` says that the block's login has been made already. False where the step would fail.
 [[nodiscard]] bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar,
                                                        CError& errors);
+
+/// Judges the block's login where the blocks before leave one standing, as `soFar` tells: the controller takes no
+/// login while another stands. Reports as the step would, and sends nothing; false where it would fail.
+[[nodiscard]] bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors);
+
+/// Takes into `soFar` what the block's encryption step, which does not fail, leaves of the controller's set-up and of
+/// the login that stands.
+void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar);

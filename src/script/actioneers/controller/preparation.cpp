@@ -161,12 +161,18 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     // A controller that is not cleared keeps its logical drives, on which its encryption statements may turn, and they
     // are left to the run. The login that resetForBlock makes first comes before what it lets the block do, and so it
     // judges that itself. Either way what the block leaves of the encryption is not known here.
-    if (!soFar.isCleared || (isFirstBlock && logsInBeforeClearing(block))) {
-        soFar.encryption.isAsItStands = false;
-    } else {
+    // Only an earlier block of this run leaves a login standing, and that holds whether the controller is cleared or
+    // not.
+    const bool judgesEncryption = soFar.isCleared && !(isFirstBlock && logsInBeforeClearing(block));
+    if (judgesEncryption)
         warnOfRekey(block, script, errors);
-        if (!judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors))
-            return false;
+    if (!judgeLoginAgain(block, soFar.encryption, errors))
+        return false;
+    if (!judgesEncryption) {
+        soFar.encryption.isAsItStands = false;
+        followSetUpAndLogin(block, soFar.encryption);
+    } else if (!judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)) {
+        return false;
     }
 
     // Both judge the encryption state, which the block's own encryption statements may change before them. The run

@@ -245,6 +245,12 @@ bool encryptionLogin(const DevicePtr& controller, const std::string& role, const
                       errors);
 }
 
+void reportLoginRefused(const Core::FilterReturn& judged, CError& errors)
+{
+    const std::string reason = judged.GetUnavailableReason();
+    kLogin.reportUnavailable(reasonOrNone(reason), errors);
+}
+
 bool setEncryptionPasswords(const DevicePtr& controller, const std::string& roleToChange, const std::string& password,
                             CError& errors)
 {

@@ -42,6 +42,8 @@ struct EncryptionSettings {
 
 [[nodiscard]] bool encryptionLogin(const Core::DevicePtr& controller, const std::string& role,
                                    const std::string& password, CError& errors);
+/// Reports a refusal of the login as encryptionLogin reports it.
+void reportLoginRefused(const Core::FilterReturn& judged, CError& errors);
 [[nodiscard]] bool setEncryptionPasswords(const Core::DevicePtr& controller, const std::string& roleToChange,
                                           const std::string& password, CError& errors);
 [[nodiscard]] bool setRecoveryParams(const Core::DevicePtr& controller, const std::string& question,
