@@ -937,6 +937,39 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksL
     expectEachResetAsOnTheTwin(cases);
 }
 
+/// A later block's encryption step finds the logical drives that the earlier blocks make, each encrypted unless it is
+/// plaintext, and each with its key: encryption cannot be turned off while an encrypted one is online, a rekey needs
+/// one, and a master key import needs one that waits for its key. -reset refuses before it clears what the run would
+/// then refuse, with the twin's error and text, and builds what the twin builds.
+TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesThatTheEarlierOnesMake)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string first = login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / ";
+    const std::string plaintext = first + "PlainText= Yes / ";
+    const std::string second = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
+    const std::string configured = setUpServer();
+    const ResetCase cases[] = {
+        {configured, configure + first + "Controller= First / Encryption= Disable" + second, 3065, {0x14}},
+        {configured,
+         configure + plaintext + "Controller= First / EncryptionRekeyController= Yes" + second,
+         3051,
+         {0x14}},
+        {configured,
+         configure + first + "Controller= First / EncryptionImportForeignMasterKey= MasterKey-02" + second,
+         3001,
+         {0x14}},
+        {configured, configure + plaintext + "Controller= First / Encryption= Disable" + second, 0, {}},
+        // A later clearing takes the encrypted logical drive away first.
+        {configured,
+         configure + first + "Controller= First / ClearConfigurationWithDataLoss= Yes / Encryption= Disable / " +
+             "Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+         0,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
 /// Past a statement that would be sent, what the later ones find turns on it, but what they check of their own values
 /// holds whatever it did: where the run would fail there after the clearing, -reset refuses before it.
 TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldBeSent)

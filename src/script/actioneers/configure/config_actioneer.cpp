@@ -175,6 +175,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
     if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
         controller.clearConfiguration();
     prepared.holdsLogicalDrives = controller.rebuilt().hasLogicalDrives;
+    prepared.encryption.holdsEncryptedLogicalDrive = controller.holdsEncryptedLogicalDrive();
     bool setsHbaMode = false;
     if (!judgePreparationWhenCleared(block, *m_command, prepared, setsHbaMode, m_error))
         return false;
@@ -215,6 +216,8 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
             return false;
         }
         controller.addRaid0Arrays(*drives, m_error);
+        if (!drives->empty())
+            controller.noteEncryptionOf("");
         restoreSpareActivationOn(controller, block);
         return true;
     });
@@ -274,6 +277,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
             const int firstNumber = controller.numberingOf(*array).controllerCount + 1;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
             controller.planLogicalDrives(*array, *checked, section.firstValue(SSDFENDREL));
+            controller.noteEncryptionOf(checked->request.plaintext, checked->request.isCaching);
             if (!judgeVolatileKeysOn(controller, firstNumber, drive, checked->request))
                 return false;
             // The controller's first logical drive brings the legacy spare activation back until the section ends.

@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/encryption/drives/rekey.h"
 #include "operations/encryption/logins/login.h"
+#include "operations/encryption/setup/encryption_mode.h"
 #include "operations/encryption/setup/foreign_key.h"
 #include "operations/encryption/shared/controller_checks.h"
 #include "script/actioneers/rediscovery.h"
@@ -44,6 +45,9 @@ public:
     bool apply();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
+    /// Judges a change that turns encryption off on the logical drives that the earlier blocks make; `setsUp` says
+    /// that the block sets encryption up first.
+    bool judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp);
     /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
     /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send.
@@ -291,9 +295,13 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
     if (setsUp && !checkInitialSettings(initialSettings()))
         return false;
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
-    if (!controller || soFar.holdsLogicalDrives)
+    if (!controller)
         return true;
-    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER)) {
+    if (!judgeTurningOff(soFar, setsUp))
+        return false;
+    // Without an encrypted logical drive, a rekey finds nothing to act on.
+    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) &&
+        (!soFar.holdsLogicalDrives || soFar.holdsEncryptedLogicalDrive == false)) {
         const Core::FilterReturn judged =
             Operations::WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(*controller);
         if (!judged) {
@@ -301,11 +309,29 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
             return false;
         }
     }
+    // The logical drives that the run makes on the cleared controller have their keys, so none waits for a foreign one.
     const CommandType* statement = m_block.findStatement(kImport.kind);
     return !statement ||
            judgeOperation(
                Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(*controller),
                kImport.argument, statement->m_text, statement, reporter(kImport));
+}
+
+bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp)
+{
+    // A change, not a first set-up, and made under a valid login: the block's own, or one that stands.
+    const bool isChange = !setsUp && soFar.isSetUp.value_or(false) && !m_block.has(ENCRYPTION_ZEROIZE) &&
+                          !m_block.has(ENCRYPTION_ONE_BUTTON);
+    const bool turnsOff = m_block.firstValue(ENCRYPTION) == ATTR_VALUE_ENCRYPTION_ENABLED_FALSE;
+    if (!isChange || !turnsOff || !(soFar.isLoggedIn || m_block.has(ENCRYPTION_USER)) || !soFar.holdsLogicalDrives ||
+        !soFar.holdsEncryptedLogicalDrive.has_value())
+        return true;
+    const Core::OperationReturn judged =
+        Operations::WriteSetEncryptionMode::judgeDisabling(*soFar.holdsEncryptedLogicalDrive);
+    if (judged)
+        return true;
+    reportEncryptionModeFailed(judged, m_errors);
+    return false;
 }
 
 bool EncryptionStatements::rehearse(bool& sendsNothing)

@@ -24,6 +24,8 @@ struct EncryptionSoFar {
     std::optional<bool> isSetUp;
     /// Whether earlier blocks make logical drives, which a rekey and a master key import may act on.
     bool holdsLogicalDrives = false;
+    /// Whether one of those is encrypted; nothing where that is not known.
+    std::optional<bool> holdsEncryptedLogicalDrive;
     /// Whether a login that an earlier block's step made stands: a login or a first set-up makes one, and only a
     /// return to the factory state or an express set-up ends it.
     bool isLoggedIn = false;
@@ -36,9 +38,11 @@ struct EncryptionSoFar {
 /// from there what each finds turns on what the earlier ones did, and the rest is left to the run but for the checks of
 /// their own values. Refusals that turn on the logical drives, the return to the factory state and an express set-up
 /// that encodes are also left to the run.
-/// Then the statements that act on the controller's logical drives, a rekey and a master key import: a controller
-/// without any refuses both, and where earlier blocks make some they are left to the run; and before them a first
-/// set-up that lacks a value, where it is known to be one. The other statements before them are taken to succeed.
+/// Then the statements that act on the controller's logical drives, as the earlier blocks leave them: a change that
+/// turns encryption off, which fails while an encrypted one is online; a rekey, which a controller without an encrypted
+/// one refuses; and a master key import, which a controller refuses where none waits for its key, as none of those that
+/// the run makes does; and before them a first set-up that lacks a value, where it is known to be one. The other
+/// statements before them are taken to succeed.
 /// `isLoggedIn` says that the block's login has been made already. False where the step would fail.
 [[nodiscard]] bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar,
                                                        CError& errors);

@@ -229,6 +229,11 @@ bool setEncryptionMode(const DevicePtr& controller, const EncryptionSettings& se
     return kSetMode.run(controller, arguments, errors);
 }
 
+void reportEncryptionModeFailed(const Core::OperationReturn& failed, CError& errors)
+{
+    kSetMode.reportFailed(failed, errors);
+}
+
 bool setKeyManagerMode(const DevicePtr& controller, const std::string& standalone, CError& errors)
 {
     return kSetKeyManager.run(controller, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standalone}}, errors);

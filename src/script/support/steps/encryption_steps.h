@@ -33,6 +33,8 @@ struct EncryptionSettings {
 /// An operation that is not available is reported but yields true, so that the later statements are still tried.
 [[nodiscard]] bool setEncryptionMode(const Core::DevicePtr& controller, const EncryptionSettings& settings,
                                      CError& errors);
+/// Reports a failure of a change of the mode as setEncryptionMode reports it.
+void reportEncryptionModeFailed(const Core::OperationReturn& failed, CError& errors);
 [[nodiscard]] bool setKeyManagerMode(const Core::DevicePtr& controller, const std::string& standalone, CError& errors);
 
 /// `masterKey` may be empty.
