@@ -970,6 +970,44 @@ TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesTh
     expectEachResetAsOnTheTwin(cases);
 }
 
+/// An automatic -reset clears the first controller only, and a later one keeps its logical drives and its encryption
+/// as they stand: where the run would then fail there, after the first controller is cleared and rebuilt, -reset
+/// refuses before it clears, with the error and text that the same script gives where the first controller is blank.
+/// Slot 2 has encryption set up.
+TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsItStands)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    json encrypting = json::parse(setUpServer())["controllers"][0];
+    encrypting["slot"] = 2;
+    const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1],
+                                                             "sizeMiB": 1024}]})");
+    const struct {
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"FirmwareLock= Lock", 3051},
+        {"EncryptionLocalKeyCacheEnable= Yes", 3051},
+        {"ExpressLocalEncryption= Enable", 3065},
+        {login + "FirmwareLock= Lock", 0},
+    };
+    for (const auto& [statements, error] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverOf({first, encrypting}));
+        const Outcome outcome = tool.apply(script(automatic + statements), {"-reset"});
+        const Outcome onTwin =
+            CommandRunner(serverOf({controllerWith(), encrypting})).apply(script(automatic + statements));
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_EQ(onTwin.status, statusOf(error)) << onTwin;
+        if (error == 0)
+            continue;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U);
+    }
+}
+
 /// Past a statement that would be sent, what the later ones find turns on it, but what they check of their own values
 /// holds whatever it did: where the run would fail there after the clearing, -reset refuses before it.
 TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldBeSent)

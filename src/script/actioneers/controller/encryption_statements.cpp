@@ -397,6 +397,20 @@ bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, 
     return true;
 }
 
+bool judgeEncryptionAsItStands(const Section& block, EncryptionSoFar& soFar, CError& errors)
+{
+    if (!block.has(CONTROLLER))
+        return true;
+    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
+    bool sendsNothing = false;
+    if (soFar.isAsItStands && !EncryptionStatements(block, isSetUp, false, errors).rehearse(sendsNothing))
+        return false;
+    soFar.isAsItStands &= sendsNothing;
+    followSetUpAndLogin(block, soFar);
+    return true;
+}
+
 bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors)
 {
     // The login comes after the return to the factory state and the express set-up, each of which ends the one that

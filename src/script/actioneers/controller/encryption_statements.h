@@ -47,6 +47,12 @@ struct EncryptionSoFar {
 [[nodiscard]] bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar,
                                                        CError& errors);
 
+/// Judges the block's encryption step on a controller that -reset does not clear, which keeps what the tree shows, as
+/// the blocks before leave it: while none has sent anything, in the step's order up to the first statement that would
+/// be sent, as judgeEncryptionWithoutLogicalDrives does; the rest is left to the run. Takes the block into `soFar`;
+/// reports as the step would, and sends nothing. False where the step would fail.
+[[nodiscard]] bool judgeEncryptionAsItStands(const Section& block, EncryptionSoFar& soFar, CError& errors);
+
 /// Judges the block's login where the blocks before leave one standing, as `soFar` tells: the controller takes no
 /// login while another stands. Reports as the step would, and sends nothing; false where it would fail.
 [[nodiscard]] bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors);

@@ -158,20 +158,20 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
         soFar.holdsLogicalDrives = false;
     soFar.encryption.holdsLogicalDrives = soFar.holdsLogicalDrives;
-    // A controller that is not cleared keeps its logical drives, on which its encryption statements may turn, and they
-    // are left to the run. The login that resetForBlock makes first comes before what it lets the block do, and so it
-    // judges that itself. Either way what the block leaves of the encryption is not known here.
-    // Only an earlier block of this run leaves a login standing, and that holds whether the controller is cleared or
-    // not.
-    const bool judgesEncryption = soFar.isCleared && !(isFirstBlock && logsInBeforeClearing(block));
-    if (judgesEncryption)
+    // A controller that is not cleared keeps its logical drives and its encryption as the tree shows them, and its
+    // statements are judged on those. The login that resetForBlock makes first comes before what it lets the block do,
+    // and so it judges that itself; what the block leaves of the encryption is then not known here. Only an earlier
+    // block of this run leaves a login standing, and that holds whether the controller is cleared or not.
+    const bool isLoggedInFirst = soFar.isCleared && isFirstBlock && logsInBeforeClearing(block);
+    if (!isLoggedInFirst)
         warnOfRekey(block, script, errors);
     if (!judgeLoginAgain(block, soFar.encryption, errors))
         return false;
-    if (!judgesEncryption) {
+    if (isLoggedInFirst) {
         soFar.encryption.isAsItStands = false;
         followSetUpAndLogin(block, soFar.encryption);
-    } else if (!judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)) {
+    } else if (!(soFar.isCleared ? judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)
+                                 : judgeEncryptionAsItStands(block, soFar.encryption, errors))) {
         return false;
     }
 
