@@ -1008,8 +1008,9 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
     }
 }
 
-/// Past a statement that would be sent, what the later ones find turns on it, but what they check of their own values
-/// holds whatever it did: where the run would fail there after the clearing, -reset refuses before it.
+/// Past a statement that would be sent, in its block or an earlier one, what the later ones find turns on it, but what
+/// they check of their own values holds whatever it did: where the run would fail there after the clearing, -reset
+/// refuses before it.
 TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldBeSent)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -1025,6 +1026,17 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
         {configured, configure + login + newPassword + "EncryptionMasterKey= Short1" + newArray, 3104, {0x14}},
         {factory, configure + setUp + "EncryptionRecoveryQuestion= Pet?" + newArray, 3068, {}},
         {configured, configure + login + newPassword + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {}},
+        // A later block after one that would send.
+        {configured,
+         configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionMasterKey= Short1",
+         3104,
+         {0x14}},
+        {factory,
+         configure + setUp + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionRecoveryQuestion= Pet?",
+         3068,
+         {}},
         {factory,
          configure + setUp +
              "EncryptionRecoveryQuestion= Name of my first pet / EncryptionRecoveryAnswer= Rexington the first dog" +

@@ -50,8 +50,9 @@ public:
     bool judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp);
     /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
-    /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send.
-    bool rehearse(bool& sendsNothing);
+    /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
+    /// an earlier block's statement would be sent, so that only those checks are made.
+    bool rehearse(bool& sendsNothing, bool isAfterSent = false);
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -334,10 +335,12 @@ bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool se
     return false;
 }
 
-bool EncryptionStatements::rehearse(bool& sendsNothing)
+bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent)
 {
     const std::size_t earlierErrors = m_errors.errorCount();
     Rehearsal rehearsal(&Operations::isRefusedForControllerState, &Operations::isRefusedForControllerStateOrMode);
+    if (isAfterSent)
+        rehearsal.passEarlierSend();
     (void)apply(); // what it reports says whether it fails
     sendsNothing = !rehearsal.isOver() && !rehearsal.hasSent();
     return m_errors.errorCount() == earlierErrors;
@@ -378,17 +381,25 @@ bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLogged
     return EncryptionStatements(block, isSetUp, isLoggedIn, errors).apply() && errors.errorCount() == earlierErrors;
 }
 
-bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
+namespace {
+
+/// Rehearses the block's step while the controller's encryption is as the tree shows it, and then, on a controller that
+/// -reset clears, judges what acts on its logical drives; takes the block into `soFar`.
+bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, EncryptionSoFar& soFar, CError& errors)
 {
     if (!block.has(CONTROLLER))
         return true;
-    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    // Once an earlier block would send, whether the controller is set up is what the blocks leave, where they tell.
+    const bool isSetUp = soFar.isAsItStands
+                             ? block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)
+                             : soFar.isSetUp.value_or(false);
     // The acceptance that the block gives, as the run takes it before the step.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
     bool sendsNothing = false;
-    if (soFar.isAsItStands && !EncryptionStatements(block, isSetUp, isLoggedIn, errors).rehearse(sendsNothing))
+    if ((soFar.isAsItStands || soFar.isSetUp) &&
+        !EncryptionStatements(block, isSetUp, isLoggedIn, errors).rehearse(sendsNothing, !soFar.isAsItStands))
         return false;
-    if (!EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
+    if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
         return false;
 
     // A step that fails ends the run, so a later block finds what this one has set up or taken back.
@@ -397,18 +408,16 @@ bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, 
     return true;
 }
 
+} // namespace
+
+bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
+{
+    return judgeStep(block, isLoggedIn, true, soFar, errors);
+}
+
 bool judgeEncryptionAsItStands(const Section& block, EncryptionSoFar& soFar, CError& errors)
 {
-    if (!block.has(CONTROLLER))
-        return true;
-    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
-    setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
-    bool sendsNothing = false;
-    if (soFar.isAsItStands && !EncryptionStatements(block, isSetUp, false, errors).rehearse(sendsNothing))
-        return false;
-    soFar.isAsItStands &= sendsNothing;
-    followSetUpAndLogin(block, soFar);
-    return true;
+    return judgeStep(block, false, false, soFar, errors);
 }
 
 bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors)
