@@ -907,8 +907,8 @@ TEST(EncryptionStatements, ResetJudgesTheVolatileKeyActionOfALogicalDriveAsTheCo
 }
 
 /// A login stands from the block that makes it, or from a first set-up, until a return to the factory state or an
-/// express set-up ends it, and the controller takes no other login meanwhile: -reset refuses before it clears a later
-/// block's login that the run would then refuse (3050), with the twin's error and text.
+/// express set-up ends it, and the controller takes no other login meanwhile, nor any in express mode: -reset refuses
+/// before it clears a later block's login that the run would then refuse (3050), with the twin's error and text.
 TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksLoginStands)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -929,6 +929,8 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksL
          3050,
          {0x14}},
         {factory, configure + setUp + first + login + second, 3050, {}},
+        // An express set-up logs out, and leaves the controller in a mode that takes no login.
+        {factory, configure + "AcceptEULA= Yes / ExpressLocalEncryption= Enable / " + first + login + second, 3050, {}},
         // Without a password the login fails before the controller is asked.
         {configured, configure + login + first + "EncryptionUser= Crypto / " + second, 3049, {0x14}},
         {configured, configure + login + first + second, 0, {}},

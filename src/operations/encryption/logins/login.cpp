@@ -31,6 +31,12 @@ Core::FilterReturn WriteSetEncryptionLogin::judgeWhileLoggedIn()
     return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ALREADY_LOGGED_IN);
 }
 
+Core::FilterReturn WriteSetEncryptionLogin::judgeInExpressMode()
+{
+    // The mode is the first thing that availability asks, by checkManualEncryption.
+    return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE);
+}
+
 void WriteSetEncryptionLogin::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
 {
     Core::Capability& roles = root.addClass(ATTR_NAME_ENCRYPTION_MYROLE);

@@ -426,11 +426,14 @@ bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError&
     // stands, and a controller that is not set up is not logged in to.
     const bool logsIn = block.has(CONTROLLER) && block.has(ENCRYPTION_USER) && soFar.isSetUp.value_or(false) &&
                         !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
-    if (!soFar.isLoggedIn || !logsIn)
+    if (!logsIn || !(soFar.isLoggedIn || soFar.isExpress))
         return true;
     if (!block.has(ENCRYPTION_PASSWORD))
         return refuseLoginWithoutPassword(errors);
-    reportLoginRefused(Operations::WriteSetEncryptionLogin::judgeWhileLoggedIn(), errors);
+    using Operations::WriteSetEncryptionLogin;
+    reportLoginRefused(soFar.isExpress ? WriteSetEncryptionLogin::judgeInExpressMode()
+                                       : WriteSetEncryptionLogin::judgeWhileLoggedIn(),
+                       errors);
     return false;
 }
 
@@ -444,6 +447,9 @@ void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar)
     else if (block.has(ENCRYPTION_ZEROIZE))
         soFar.isSetUp = false;
 
+    if (block.has(ENCRYPTION_ZEROIZE))
+        soFar.isExpress = false;
+    soFar.isExpress |= block.has(ENCRYPTION_ONE_BUTTON);
     // A first set-up leaves its crypto officer logged in; an express set-up logs out whoever was logged in.
     if (block.has(ENCRYPTION_ONE_BUTTON))
         soFar.isLoggedIn = false;

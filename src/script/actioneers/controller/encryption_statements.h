@@ -29,6 +29,9 @@ struct EncryptionSoFar {
     /// Whether a login that an earlier block's step made stands: a login or a first set-up makes one, and only a
     /// return to the factory state or an express set-up ends it.
     bool isLoggedIn = false;
+    /// Whether the controller is in express mode, as the tree shows it or an earlier block's express set-up leaves it;
+    /// only a return to the factory state ends it.
+    bool isExpress = false;
 };
 
 /// Judges the block's encryption step as it would find the controller once -reset has cleared it and the blocks before
@@ -52,8 +55,9 @@ struct EncryptionSoFar {
 /// `soFar`; reports as the step would, and sends nothing. False where the step would fail.
 [[nodiscard]] bool judgeEncryptionAsItStands(const Section& block, EncryptionSoFar& soFar, CError& errors);
 
-/// Judges the block's login where the blocks before leave one standing, as `soFar` tells: the controller takes no
-/// login while another stands. Reports as the step would, and sends nothing; false where it would fail.
+/// Judges the block's login where the blocks before leave one standing, or leave the controller in express mode, as
+/// `soFar` tells: the controller takes no login then. Reports as the step would, and sends nothing; false where it
+/// would fail.
 [[nodiscard]] bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors);
 
 /// Takes into `soFar` what the block's encryption step, which does not fail, leaves of the controller's set-up and of

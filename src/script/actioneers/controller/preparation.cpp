@@ -153,6 +153,7 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     if (isFirstBlock) {
         soFar.encryption.isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
         soFar.isEncrypting = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
+        soFar.encryption.isExpress = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
     }
     // The block's own clearing comes first: it leaves no logical drive, or it ends the run.
     if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
@@ -165,7 +166,7 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     const bool isLoggedInFirst = soFar.isCleared && isFirstBlock && logsInBeforeClearing(block);
     if (!isLoggedInFirst)
         warnOfRekey(block, script, errors);
-    if (!judgeLoginAgain(block, soFar.encryption, errors))
+    if (!isFirstBlock && !judgeLoginAgain(block, soFar.encryption, errors))
         return false;
     if (isLoggedInFirst) {
         soFar.encryption.isAsItStands = false;
