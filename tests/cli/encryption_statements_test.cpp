@@ -1039,6 +1039,12 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
              "EncryptionRecoveryQuestion= Pet?",
          3068,
          {}},
+        // The key manager that the earlier block's set-up chose, which the tree does not show yet.
+        {factory,
+         configure + setUp + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionKeyManager= Local / Array= B / Drive= 1I:1:1 / LogicalDrive= 2",
+         0,
+         {}},
         {factory,
          configure + setUp +
              "EncryptionRecoveryQuestion= Name of my first pet / EncryptionRecoveryAnswer= Rexington the first dog" +

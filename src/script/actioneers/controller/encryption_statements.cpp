@@ -97,6 +97,8 @@ private:
     /// The block's passwords, modes and master key are those of a first set-up, and not changes.
     bool m_isInitial = false;
     bool m_isRecoverySent = false;
+    /// The rehearsal follows an earlier block's statement that would be sent.
+    bool m_isAfterSent = false;
 };
 
 bool EncryptionStatements::apply()
@@ -159,8 +161,10 @@ bool EncryptionStatements::setUpExpress()
 bool EncryptionStatements::setUp()
 {
     m_isInitial = !m_isSetUp;
+    // After an earlier block's statement that would be sent, the mode kept is not known: the tree shows it before.
     if (m_isSetUp)
-        return checkKeyManager(m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
+        return m_isAfterSent ||
+               checkKeyManager(m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
                                ". It is chosen as encryption is set up: to change it, clear encryption and set it up "
                                "again.");
     // Without the rest, a value of a first set-up would be passed over, and the run would end as if it were set.
@@ -339,6 +343,7 @@ bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent)
 {
     const std::size_t earlierErrors = m_errors.errorCount();
     Rehearsal rehearsal(&Operations::isRefusedForControllerState, &Operations::isRefusedForControllerStateOrMode);
+    m_isAfterSent = isAfterSent;
     if (isAfterSent)
         rehearsal.passEarlierSend();
     (void)apply(); // what it reports says whether it fails
