@@ -870,8 +870,149 @@ TEST(EncryptionStatements, ResetJudgesTheVolatileKeysOfALogicalDriveAsTheControl
     expectEachResetAsOnTheTwin(cases);
 }
 
-/// Past a statement that would be sent, what the later ones find turns on it, but what they check of their own values
-/// holds whatever it did: where the run would fail there after the clearing, -reset refuses before it.
+/// A logical drive's EncryptionVolatileKeyAction= acts on keys that its EncryptionVolatileKeys= has made volatile, and
+/// on a key server: a new logical drive's keys last unless the section makes them volatile, whatever the blocks have
+/// sent, and where the block's encryption step sends nothing the controller's key manager is as it stands. -reset
+/// refuses before it clears what the run would then refuse, with the twin's error and text.
+TEST(EncryptionStatements, ResetJudgesTheVolatileKeyActionOfALogicalDriveAsTheControllerWillMakeIt)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newDrive = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / ";
+    const std::string configured = setUpServer();
+    const std::string keyServer = setUpServer(R"("standalone": false)");
+    const ResetCase cases[] = {
+        {configured, configure + newDrive + "EncryptionVolatileKeyAction= Backup", 3001, {}},
+        {configured, configure + login + newDrive + "EncryptionVolatileKeyAction= Backup", 3001, {0x14}},
+        {configured,
+         configure + login + newDrive + "EncryptionVolatileKeys= No / EncryptionVolatileKeyAction= Remove",
+         3001,
+         {0x14}},
+        {configured,
+         configure + login + newDrive + "PlainText= Yes / EncryptionVolatileKeyAction= Backup",
+         3001,
+         {0x14}},
+        {keyServer, configure + login + newDrive + "EncryptionVolatileKeyAction= Backup", 3001, {0x14}},
+        // The local key manager refuses the action, as the controller stands where nothing is sent.
+        {configured,
+         configure + newDrive + "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup",
+         3001,
+         {}},
+        {keyServer,
+         configure + login + newDrive + "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup",
+         0,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// A login stands from the block that makes it, or from a first set-up, until a return to the factory state or an
+/// express set-up ends it, and the controller takes no other login meanwhile, nor any in express mode: -reset refuses
+/// before it clears a later block's login that the run would then refuse (3050), with the twin's error and text.
+TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksLoginStands)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string first = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / ";
+    const std::string second = "Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
+    const std::string setUp =
+        "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+        "AllowPlaintext= Yes / EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01 / ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const ResetCase cases[] = {
+        {configured, configure + login + first + login + second, 3050, {0x14}},
+        {configured, configure + login + "Controller= First / " + login + first + second, 3050, {0x14}},
+        {configured,
+         configure + login + "EncryptionCryptoPasswordSet= N3w!Passw0rd / " + first +
+             "EncryptionUser= Crypto / EncryptionPassword= N3w!Passw0rd / " + second,
+         3050,
+         {0x14}},
+        {factory, configure + setUp + first + login + second, 3050, {}},
+        // An express set-up logs out, and leaves the controller in a mode that takes no login.
+        {factory, configure + "AcceptEULA= Yes / ExpressLocalEncryption= Enable / " + first + login + second, 3050, {}},
+        // Without a password the login fails before the controller is asked.
+        {configured, configure + login + first + "EncryptionUser= Crypto / " + second, 3049, {0x14}},
+        {configured, configure + login + first + second, 0, {}},
+        {factory, configure + setUp + first + second, 0, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// A later block's encryption step finds the logical drives that the earlier blocks make, each encrypted unless it is
+/// plaintext, and each with its key: encryption cannot be turned off while an encrypted one is online, a rekey needs
+/// one, and a master key import needs one that waits for its key. -reset refuses before it clears what the run would
+/// then refuse, with the twin's error and text, and builds what the twin builds.
+TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesThatTheEarlierOnesMake)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string first = login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / ";
+    const std::string plaintext = first + "PlainText= Yes / ";
+    const std::string second = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
+    const std::string configured = setUpServer();
+    const ResetCase cases[] = {
+        {configured, configure + first + "Controller= First / Encryption= Disable" + second, 3065, {0x14}},
+        {configured,
+         configure + plaintext + "Controller= First / EncryptionRekeyController= Yes" + second,
+         3051,
+         {0x14}},
+        {configured,
+         configure + first + "Controller= First / EncryptionImportForeignMasterKey= MasterKey-02" + second,
+         3001,
+         {0x14}},
+        {configured, configure + plaintext + "Controller= First / Encryption= Disable" + second, 0, {}},
+        // A later clearing takes the encrypted logical drive away first.
+        {configured,
+         configure + first + "Controller= First / ClearConfigurationWithDataLoss= Yes / Encryption= Disable / " +
+             "Array= A / Drive= 1I:1:1 / LogicalDrive= 1",
+         0,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// An automatic -reset clears the first controller only, and a later one keeps its logical drives and its encryption
+/// as they stand: where the run would then fail there, after the first controller is cleared and rebuilt, -reset
+/// refuses before it clears, with the error and text that the same script gives where the first controller is blank.
+/// Slot 2 has encryption set up.
+TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsItStands)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    json encrypting = json::parse(setUpServer())["controllers"][0];
+    encrypting["slot"] = 2;
+    const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1],
+                                                             "sizeMiB": 1024}]})");
+    const struct {
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"FirmwareLock= Lock", 3051},
+        {"EncryptionLocalKeyCacheEnable= Yes", 3051},
+        {"ExpressLocalEncryption= Enable", 3065},
+        {login + "FirmwareLock= Lock", 0},
+    };
+    for (const auto& [statements, error] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverOf({first, encrypting}));
+        const Outcome outcome = tool.apply(script(automatic + statements), {"-reset"});
+        const Outcome onTwin =
+            CommandRunner(serverOf({controllerWith(), encrypting})).apply(script(automatic + statements));
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_EQ(onTwin.status, statusOf(error)) << onTwin;
+        if (error == 0)
+            continue;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U);
+    }
+}
+
+/// Past a statement that would be sent, in its block or an earlier one, what the later ones find turns on it, but what
+/// they check of their own values holds whatever it did: where the run would fail there after the clearing, -reset
+/// refuses before it.
 TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldBeSent)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -887,6 +1028,23 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
         {configured, configure + login + newPassword + "EncryptionMasterKey= Short1" + newArray, 3104, {0x14}},
         {factory, configure + setUp + "EncryptionRecoveryQuestion= Pet?" + newArray, 3068, {}},
         {configured, configure + login + newPassword + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {}},
+        // A later block after one that would send.
+        {configured,
+         configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionMasterKey= Short1",
+         3104,
+         {0x14}},
+        {factory,
+         configure + setUp + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionRecoveryQuestion= Pet?",
+         3068,
+         {}},
+        // The key manager that the earlier block's set-up chose, which the tree does not show yet.
+        {factory,
+         configure + setUp + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionKeyManager= Local / Array= B / Drive= 1I:1:1 / LogicalDrive= 2",
+         0,
+         {}},
         {factory,
          configure + setUp +
              "EncryptionRecoveryQuestion= Name of my first pet / EncryptionRecoveryAnswer= Rexington the first dog" +

@@ -58,19 +58,27 @@ Core::FilterReturn checkArrayOf(Core::Device& drive)
                   "this volume is already backed up on a key server");
 }
 
-Core::FilterReturn filterVolatileKeyLogicalDrive(Core::Device& drive, Core::Device& controller)
+Core::FilterReturn checkVolatile(Core::Device& drive)
+{
+    return Core::available()
+        .require(drive.IsAttributeTrue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE),
+                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEKs are not volatile")
+        .require(drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+                                         ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP),
+                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEK backup is in progress");
+}
+
+/// `arrayVerdict` is what the drive's array allows of it.
+Core::FilterReturn filterVolatileKeyLogicalDrive(Core::Device& drive, Core::Device& controller,
+                                                 const Core::FilterReturn& arrayVerdict)
 {
     return checkLoggedIn(controller, RoleCapability::ManageVolatileKeys)
         .require(FilterControllerStatus(), controller)
         .require(FilterIsNotBackupSet(), drive)
         .require(FilterEncryptionCheckControllerLockout(), controller)
-        .require(drive.IsAttributeTrue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE),
-                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEKs are not volatile")
-        .require(drive.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
-                                         ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP),
-                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEK backup is in progress")
+        .require(checkVolatile(drive))
         .require(checkHasKeyManager(controller))
-        .require(checkArrayOf(drive))
+        .require(arrayVerdict)
         .require(checkVolatileKeyApplicable(drive));
 }
 
@@ -103,7 +111,24 @@ Core::FilterReturn WriteSetEncryptionVolatileKey::availability(Core::Device& dev
     if (!controller)
         return notApplicable();
     return isPhysical ? filterVolatileKeyPhysicalDrive(device, *controller)
-                      : filterVolatileKeyLogicalDrive(device, *controller);
+                      : filterVolatileKeyLogicalDrive(device, *controller, checkArrayOf(device));
+}
+
+Core::FilterReturn WriteSetEncryptionVolatileKey::judgeNewLogicalDrive(Core::Device& controller, Core::Device& planned)
+{
+    // The array of a logical drive that the run is to make holds only those that it makes, each with its key, and
+    // does not transform.
+    return filterVolatileKeyLogicalDrive(planned, controller, Core::available());
+}
+
+Core::FilterReturn WriteSetEncryptionVolatileKey::judgeNewLogicalDriveItself(Core::Device& planned)
+{
+    return judgeNewLogicalDriveKeys(planned).require(checkVolatileKeyApplicable(planned));
+}
+
+Core::FilterReturn WriteSetEncryptionVolatileKey::judgeNewLogicalDriveKeys(Core::Device& planned)
+{
+    return Core::available().require(FilterIsNotBackupSet(), planned).require(checkVolatile(planned));
 }
 
 void WriteSetEncryptionVolatileKey::describeArguments(Core::Device& device, Core::Capability& root)

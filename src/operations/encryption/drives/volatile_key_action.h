@@ -14,6 +14,13 @@ class WriteSetEncryptionVolatileKey final
                                   Schema::LogicalDrive, Schema::PhysicalDrive> {
 public:
     Core::FilterReturn availability(Core::Device& device) const override;
+    /// The availability on a logical drive that the controller has not made yet, of which `planned` shows what its
+    /// reading will show by then, on the controller as it stands.
+    static Core::FilterReturn judgeNewLogicalDrive(Core::Device& controller, Core::Device& planned);
+    /// What that asks of the logical drive itself, whatever the controller's state.
+    static Core::FilterReturn judgeNewLogicalDriveItself(Core::Device& planned);
+    /// Of that, what does not turn on the logical drive's encryption: whether its keys are volatile.
+    static Core::FilterReturn judgeNewLogicalDriveKeys(Core::Device& planned);
     void describeArguments(Core::Device& device, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::LogicalDrive& drive) override;
     Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;

@@ -16,14 +16,25 @@ Core::FilterReturn WriteSetEncryptionLogin::availability(Schema::ArrayController
     result.refuseIf(controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
                     ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET);
     // Asking whether a login is valid publishes a time-out, so it is asked only of a login that exists.
-    if (result && encryption.isLoggedIn())
-        result.refuseIf(encryption.isLoginValid(), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ALREADY_LOGGED_IN);
+    if (result && encryption.isLoggedIn() && encryption.isLoginValid())
+        result = judgeWhileLoggedIn();
 
     // Whatever was found before: with no attempt left for anybody, nothing else is worth saying.
     if (encryption.isPasswordAttemptsExhausted(EncryptionRole::CryptoOfficer) &&
         encryption.isPasswordAttemptsExhausted(EncryptionRole::User))
         result.SetUnavailableReason(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_ATTEMPTS_EXCEEDED);
     return result;
+}
+
+Core::FilterReturn WriteSetEncryptionLogin::judgeWhileLoggedIn()
+{
+    return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ALREADY_LOGGED_IN);
+}
+
+Core::FilterReturn WriteSetEncryptionLogin::judgeInExpressMode()
+{
+    // The mode is the first thing that availability asks, by checkManualEncryption.
+    return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE);
 }
 
 void WriteSetEncryptionLogin::describeArguments(Schema::ArrayController& controller, Core::Capability& root)

@@ -14,6 +14,11 @@ class WriteSetEncryptionLogin final
                                   Schema::ArrayController> {
 public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    /// The availability on a controller that is set up while a valid login stands, as the login or the first set-up
+    /// that made it leaves the controller.
+    static Core::FilterReturn judgeWhileLoggedIn();
+    /// The availability on the controller once an express set-up has left it in that mode.
+    static Core::FilterReturn judgeInExpressMode();
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
     /// What a run with these arguments gives, where that follows from them and the controller as it was read: a

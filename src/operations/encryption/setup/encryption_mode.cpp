@@ -97,6 +97,13 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
     return setUpManually(controller);
 }
 
+Core::OperationReturn WriteSetEncryptionMode::judgeDisabling(bool hasEncryptedLogicalDrive)
+{
+    if (hasEncryptedLogicalDrive && !Schema::capabilityMask().m_EnableOfflineSupport)
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_OFFLINE);
+    return Core::success();
+}
+
 Core::OperationReturn WriteSetEncryptionMode::setUpManually(Schema::ArrayController& controller)
 {
     Encryption encryption(controller);
@@ -115,8 +122,8 @@ Core::OperationReturn WriteSetEncryptionMode::setUpManually(Schema::ArrayControl
         setPassword(encryption, isFirstSetup, mode.enabled, result);
 
     const bool disables = isArgument(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
-    if (result && disables && hasEncryptedLogicalDrive(controller) && !Schema::capabilityMask().m_EnableOfflineSupport)
-        result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_OFFLINE);
+    if (result && disables)
+        result = judgeDisabling(hasEncryptedLogicalDrive(controller));
 
     if (result)
         setMasterKey(encryption, controller, mode, result);

@@ -22,6 +22,9 @@ public:
     /// failure that needs no answer of the controller, or a success that leaves on the controller what a reading of it
     /// shows then, and the login that the encryption service holds. Nothing, with nothing changed, where it does not.
     std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
+    /// Whether a change that turns encryption off is made, where the controller holds an encrypted logical drive as
+    /// `hasEncryptedLogicalDrive` says: a controller that cannot take them offline refuses it.
+    static Core::OperationReturn judgeDisabling(bool hasEncryptedLogicalDrive);
 
 private:
     Core::OperationReturn setUpManually(Schema::ArrayController& controller);

@@ -71,6 +71,7 @@ void ClearedController::forgetConfiguration()
     }
     m_arrays.clear();
     m_logicalDriveCount = 0;
+    m_holdsEncrypted = false;
     m_hasCachingArray = false;
     m_dataDrives.clear();
     m_spareModes.clear();
@@ -424,6 +425,17 @@ std::shared_ptr<Schema::LogicalDrive> ClearedController::madeLogicalDrive(int nu
         made->SetAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
                            ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
     return made;
+}
+
+void ClearedController::noteEncryptionOf(const std::string& plaintext, bool isCaching)
+{
+    if (m_holdsEncrypted == true || plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE ||
+        m_encrypts == false)
+        return;
+    if (isCaching || !m_encrypts)
+        m_holdsEncrypted.reset();
+    else
+        m_holdsEncrypted = true;
 }
 
 bool ClearedController::knowsSizeOf(int number) const

@@ -102,6 +102,11 @@ public:
     /// encryptionView, unless `plaintext` asks for none. Null where the script makes none of that number, or its
     /// encryption is not known.
     std::shared_ptr<Schema::LogicalDrive> madeLogicalDrive(int number, const std::string& plaintext) const;
+    /// Takes note of logical drives that the script makes, with the PlainText= value `plaintext`: they are encrypted
+    /// where the controller encrypts and they are not plaintext. Nothing is known of a caching logical drive's.
+    void noteEncryptionOf(const std::string& plaintext, bool isCaching = false);
+    /// Whether one of the logical drives that the script makes is encrypted; nothing where that is not known.
+    std::optional<bool> holdsEncryptedLogicalDrive() const { return m_holdsEncrypted; }
 
     /// Whether the run has set the controller to HBA mode, which it will be in from its next start: it then takes no
     /// logical drive.
@@ -182,6 +187,7 @@ private:
     bool m_isEncryptionAsRead = true;
     std::optional<bool> m_encrypts;
     std::optional<PlaintextState> m_plaintextState;
+    std::optional<bool> m_holdsEncrypted = false;
     /// The controller's predictive spare rebuild as it was read.
     std::optional<std::string> m_readSpareActivation;
 };

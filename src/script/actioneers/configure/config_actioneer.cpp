@@ -7,6 +7,7 @@
 #include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/manage_spares.h"
+#include "operations/encryption/drives/volatile_key_action.h"
 #include "operations/encryption/drives/volatile_options.h"
 #include "schema/array/logical_drive.h"
 #include "script/actioneers/configure/cleared_controller.h"
@@ -174,6 +175,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
     if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
         controller.clearConfiguration();
     prepared.holdsLogicalDrives = controller.rebuilt().hasLogicalDrives;
+    prepared.encryption.holdsEncryptedLogicalDrive = controller.holdsEncryptedLogicalDrive();
     bool setsHbaMode = false;
     if (!judgePreparationWhenCleared(block, *m_command, prepared, setsHbaMode, m_error))
         return false;
@@ -214,6 +216,8 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
             return false;
         }
         controller.addRaid0Arrays(*drives, m_error);
+        if (!drives->empty())
+            controller.noteEncryptionOf("");
         restoreSpareActivationOn(controller, block);
         return true;
     });
@@ -273,6 +277,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
             const int firstNumber = controller.numberingOf(*array).controllerCount + 1;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
             controller.planLogicalDrives(*array, *checked, section.firstValue(SSDFENDREL));
+            controller.noteEncryptionOf(checked->request.plaintext, checked->request.isCaching);
             if (!judgeVolatileKeysOn(controller, firstNumber, drive, checked->request))
                 return false;
             // The controller's first logical drive brings the legacy spare activation back until the section ends.
@@ -289,26 +294,58 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     return true;
 }
 
-/// As the run judges the section's volatile keys on the first logical drive that it makes, once made, on the controller
-/// as the blocks so far leave it. Where their encryption steps send something, what is known is whether encryption is
-/// off, and whether the logical drive is plaintext, which its own check refuses whatever else holds; so only those
-/// refusals are judged, and the rest is left to the run.
+/// As the run judges the section's volatile keys, and then their action, on the first logical drive that it makes, once
+/// made, on the controller as the blocks so far leave it. Where their encryption steps send something, what is known is
+/// whether encryption is off, and what the logical drive itself allows (whether it is plaintext, whether its keys are
+/// volatile), which its own checks refuse whatever else holds; so only those refusals are judged, and the rest is left
+/// to the run. Where the logical drive's encryption is not known, whether its keys are volatile still is.
 bool CConfigActioneer::judgeVolatileKeysOn(const ClearedController& controller, int number, const Section& section,
                                            const LogicalDriveRequest& request)
 {
     using Operations::WriteSetEncryptionDriveOptions;
+    using Operations::WriteSetEncryptionVolatileKey;
     const std::shared_ptr<Core::Device> view = controller.encryptionView();
-    const std::shared_ptr<Schema::LogicalDrive> made = controller.madeLogicalDrive(number, request.plaintext);
-    if (!section.has(ENCRYPTION_VOLATILE_KEYS) || !made)
+    const std::shared_ptr<Schema::LogicalDrive> planned = controller.plannedLogicalDrive(number);
+    std::shared_ptr<Schema::LogicalDrive> made = controller.madeLogicalDrive(number, request.plaintext);
+    if (!planned)
         return true;
-    Core::FilterReturn judged =
-        view ? WriteSetEncryptionDriveOptions::judgeNewLogicalDrive(*view, *made) : Core::available();
-    if (!controller.isEncryptionAsRead() &&
-        judged.GetUnavailableReason() != ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED)
-        judged = WriteSetEncryptionDriveOptions::judgeNewLogicalDriveItself(*made);
+    const auto judge = [&](const Core::FilterReturn& onView, const Core::FilterReturn& itself) {
+        return !controller.isEncryptionAsRead() &&
+                       onView.GetUnavailableReason() != ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED
+                   ? itself
+                   : onView;
+    };
+    const CommandType* keys = section.findStatement(ENCRYPTION_VOLATILE_KEYS);
+    if (keys && made) {
+        const Core::FilterReturn judged =
+            judge(view ? WriteSetEncryptionDriveOptions::judgeNewLogicalDrive(*view, *made) : Core::available(),
+                  WriteSetEncryptionDriveOptions::judgeNewLogicalDriveItself(*made));
+        if (!judged) {
+            reportVolatileKeyOptionRefused(section, judged, m_error);
+            return false;
+        }
+    }
+    if (!section.has(ENCRYPTION_VOLATILE_KEY_ACTION))
+        return true;
+
+    const bool isEncryptionKnown = made != nullptr;
+    if (!made) {
+        // Whatever its encryption, a new logical drive has no key action under way.
+        made = std::make_shared<Schema::LogicalDrive>(*planned);
+        made->SetAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+                           ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
+    }
+    if (keys)
+        made->SetFlag(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE,
+                      keys->m_text == ATTR_VALUE_VOLATILE_KEY_TRUE);
+    const Core::FilterReturn judged =
+        !isEncryptionKnown
+            ? WriteSetEncryptionVolatileKey::judgeNewLogicalDriveKeys(*made)
+            : judge(view ? WriteSetEncryptionVolatileKey::judgeNewLogicalDrive(*view, *made) : Core::available(),
+                    WriteSetEncryptionVolatileKey::judgeNewLogicalDriveItself(*made));
     if (judged)
         return true;
-    reportVolatileKeyOptionRefused(section, judged, m_error);
+    reportVolatileKeyActionRefused(section, judged, m_error);
     return false;
 }
 

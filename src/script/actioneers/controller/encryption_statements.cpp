@@ -3,6 +3,8 @@
 #include "core/device.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/drives/rekey.h"
+#include "operations/encryption/logins/login.h"
+#include "operations/encryption/setup/encryption_mode.h"
 #include "operations/encryption/setup/foreign_key.h"
 #include "operations/encryption/shared/controller_checks.h"
 #include "script/actioneers/rediscovery.h"
@@ -43,10 +45,14 @@ public:
     bool apply();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
+    /// Judges a change that turns encryption off on the logical drives that the earlier blocks make; `setsUp` says
+    /// that the block sets encryption up first.
+    bool judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp);
     /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
-    /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send.
-    bool rehearse(bool& sendsNothing);
+    /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
+    /// an earlier block's statement would be sent, so that only those checks are made.
+    bool rehearse(bool& sendsNothing, bool isAfterSent = false);
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -91,6 +97,8 @@ private:
     /// The block's passwords, modes and master key are those of a first set-up, and not changes.
     bool m_isInitial = false;
     bool m_isRecoverySent = false;
+    /// The rehearsal follows an earlier block's statement that would be sent.
+    bool m_isAfterSent = false;
 };
 
 bool EncryptionStatements::apply()
@@ -153,8 +161,10 @@ bool EncryptionStatements::setUpExpress()
 bool EncryptionStatements::setUp()
 {
     m_isInitial = !m_isSetUp;
+    // After an earlier block's statement that would be sent, the mode kept is not known: the tree shows it before.
     if (m_isSetUp)
-        return checkKeyManager(m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
+        return m_isAfterSent ||
+               checkKeyManager(m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
                                ". It is chosen as encryption is set up: to change it, clear encryption and set it up "
                                "again.");
     // Without the rest, a value of a first set-up would be passed over, and the run would end as if it were set.
@@ -290,9 +300,13 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
     if (setsUp && !checkInitialSettings(initialSettings()))
         return false;
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
-    if (!controller || soFar.holdsLogicalDrives)
+    if (!controller)
         return true;
-    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER)) {
+    if (!judgeTurningOff(soFar, setsUp))
+        return false;
+    // Without an encrypted logical drive, a rekey finds nothing to act on.
+    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) &&
+        (!soFar.holdsLogicalDrives || soFar.holdsEncryptedLogicalDrive == false)) {
         const Core::FilterReturn judged =
             Operations::WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(*controller);
         if (!judged) {
@@ -300,6 +314,7 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
             return false;
         }
     }
+    // The logical drives that the run makes on the cleared controller have their keys, so none waits for a foreign one.
     const CommandType* statement = m_block.findStatement(kImport.kind);
     return !statement ||
            judgeOperation(
@@ -307,10 +322,30 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
                kImport.argument, statement->m_text, statement, reporter(kImport));
 }
 
-bool EncryptionStatements::rehearse(bool& sendsNothing)
+bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp)
+{
+    // A change, not a first set-up, and made under a valid login: the block's own, or one that stands.
+    const bool isChange = !setsUp && soFar.isSetUp.value_or(false) && !m_block.has(ENCRYPTION_ZEROIZE) &&
+                          !m_block.has(ENCRYPTION_ONE_BUTTON);
+    const bool turnsOff = m_block.firstValue(ENCRYPTION) == ATTR_VALUE_ENCRYPTION_ENABLED_FALSE;
+    if (!isChange || !turnsOff || !(soFar.isLoggedIn || m_block.has(ENCRYPTION_USER)) || !soFar.holdsLogicalDrives ||
+        !soFar.holdsEncryptedLogicalDrive.has_value())
+        return true;
+    const Core::OperationReturn judged =
+        Operations::WriteSetEncryptionMode::judgeDisabling(*soFar.holdsEncryptedLogicalDrive);
+    if (judged)
+        return true;
+    reportEncryptionModeFailed(judged, m_errors);
+    return false;
+}
+
+bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent)
 {
     const std::size_t earlierErrors = m_errors.errorCount();
     Rehearsal rehearsal(&Operations::isRefusedForControllerState, &Operations::isRefusedForControllerStateOrMode);
+    m_isAfterSent = isAfterSent;
+    if (isAfterSent)
+        rehearsal.passEarlierSend();
     (void)apply(); // what it reports says whether it fails
     sendsNothing = !rehearsal.isOver() && !rehearsal.hasSent();
     return m_errors.errorCount() == earlierErrors;
@@ -337,6 +372,12 @@ bool EncryptionStatements::setKeyCache()
     return setLocalKekCache(m_controller, statements, m_errors);
 }
 
+bool refuseLoginWithoutPassword(CError& errors)
+{
+    errors.addError(CError::EncryptionLoginFailed, ", no password supplied.");
+    return false;
+}
+
 } // namespace
 
 bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors)
@@ -345,36 +386,90 @@ bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLogged
     return EncryptionStatements(block, isSetUp, isLoggedIn, errors).apply() && errors.errorCount() == earlierErrors;
 }
 
-bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
+namespace {
+
+/// Rehearses the block's step while the controller's encryption is as the tree shows it, and then, on a controller that
+/// -reset clears, judges what acts on its logical drives; takes the block into `soFar`.
+bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, EncryptionSoFar& soFar, CError& errors)
 {
     if (!block.has(CONTROLLER))
         return true;
-    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    // Once an earlier block would send, whether the controller is set up is what the blocks leave, where they tell.
+    const bool isSetUp = soFar.isAsItStands
+                             ? block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)
+                             : soFar.isSetUp.value_or(false);
     // The acceptance that the block gives, as the run takes it before the step.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
     bool sendsNothing = false;
-    if (soFar.isAsItStands && !EncryptionStatements(block, isSetUp, isLoggedIn, errors).rehearse(sendsNothing))
+    if ((soFar.isAsItStands || soFar.isSetUp) &&
+        !EncryptionStatements(block, isSetUp, isLoggedIn, errors).rehearse(sendsNothing, !soFar.isAsItStands))
         return false;
-    if (!EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
+    if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
         return false;
 
     // A step that fails ends the run, so a later block finds what this one has set up or taken back.
     soFar.isAsItStands &= sendsNothing;
+    followSetUpAndLogin(block, soFar);
+    return true;
+}
+
+} // namespace
+
+bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
+{
+    return judgeStep(block, isLoggedIn, true, soFar, errors);
+}
+
+bool judgeEncryptionAsItStands(const Section& block, EncryptionSoFar& soFar, CError& errors)
+{
+    return judgeStep(block, false, false, soFar, errors);
+}
+
+bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors)
+{
+    // The login comes after the return to the factory state and the express set-up, each of which ends the one that
+    // stands, and a controller that is not set up is not logged in to.
+    const bool logsIn = block.has(CONTROLLER) && block.has(ENCRYPTION_USER) && soFar.isSetUp.value_or(false) &&
+                        !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
+    if (!logsIn || !(soFar.isLoggedIn || soFar.isExpress))
+        return true;
+    if (!block.has(ENCRYPTION_PASSWORD))
+        return refuseLoginWithoutPassword(errors);
+    using Operations::WriteSetEncryptionLogin;
+    reportLoginRefused(soFar.isExpress ? WriteSetEncryptionLogin::judgeInExpressMode()
+                                       : WriteSetEncryptionLogin::judgeWhileLoggedIn(),
+                       errors);
+    return false;
+}
+
+void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar)
+{
+    if (!block.has(CONTROLLER))
+        return;
+    const bool wasSetUp = soFar.isSetUp.value_or(false) && !block.has(ENCRYPTION_ZEROIZE);
     if (block.has(ENCRYPTION_ONE_BUTTON) || block.has(ENCRYPTION))
         soFar.isSetUp = true;
     else if (block.has(ENCRYPTION_ZEROIZE))
         soFar.isSetUp = false;
-    return true;
+
+    if (block.has(ENCRYPTION_ZEROIZE))
+        soFar.isExpress = false;
+    soFar.isExpress |= block.has(ENCRYPTION_ONE_BUTTON);
+    // A first set-up leaves its crypto officer logged in; an express set-up logs out whoever was logged in.
+    if (block.has(ENCRYPTION_ONE_BUTTON))
+        soFar.isLoggedIn = false;
+    else if (!wasSetUp)
+        soFar.isLoggedIn = block.has(ENCRYPTION);
+    else
+        soFar.isLoggedIn = (soFar.isLoggedIn && !block.has(ENCRYPTION_ZEROIZE)) || block.has(ENCRYPTION_USER);
 }
 
 bool logIn(const Section& block, CError& errors)
 {
     if (!block.has(ENCRYPTION_USER))
         return true;
-    if (!block.has(ENCRYPTION_PASSWORD)) {
-        errors.addError(CError::EncryptionLoginFailed, ", no password supplied.");
-        return false;
-    }
+    if (!block.has(ENCRYPTION_PASSWORD))
+        return refuseLoginWithoutPassword(errors);
     return encryptionLogin(block.device(), block.firstValue(ENCRYPTION_USER), block.firstValue(ENCRYPTION_PASSWORD),
                            errors) &&
            (Rehearsal::current() || rediscover(block.device(), errors));

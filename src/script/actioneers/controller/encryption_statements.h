@@ -24,18 +24,42 @@ struct EncryptionSoFar {
     std::optional<bool> isSetUp;
     /// Whether earlier blocks make logical drives, which a rekey and a master key import may act on.
     bool holdsLogicalDrives = false;
+    /// Whether one of those is encrypted; nothing where that is not known.
+    std::optional<bool> holdsEncryptedLogicalDrive;
+    /// Whether a login that an earlier block's step made stands: a login or a first set-up makes one, and only a
+    /// return to the factory state or an express set-up ends it.
+    bool isLoggedIn = false;
+    /// Whether the controller is in express mode, as the tree shows it or an earlier block's express set-up leaves it;
+    /// only a return to the factory state ends it.
+    bool isExpress = false;
 };
 
 /// Judges the block's encryption step as it would find the controller once -reset has cleared it and the blocks before
 /// have run, as `soFar` tells, and takes the block into `soFar`; reports as the step would, and sends nothing. The
 /// clearing leaves the controller's encryption state as the tree shows it, so while no block has changed it the
 /// statements are judged by the tree in the step's order, with its own checks, up to the first that would be sent:
-/// from there what each finds turns on what the earlier ones did, and the rest is left to the run but for the checks of
-/// their own values. Refusals that turn on the logical drives, the return to the factory state and an express set-up
-/// that encodes are also left to the run.
-/// Then the statements that act on the controller's logical drives, a rekey and a master key import: a controller
-/// without any refuses both, and where earlier blocks make some they are left to the run; and before them a first
-/// set-up that lacks a value, where it is known to be one. The other statements before them are taken to succeed.
-/// `isLoggedIn` says that the block's login has been made already. False where the step would fail.
+/// from there, and in every block after one that would send, what each finds turns on what the earlier ones did, and
+/// the rest is left to the run but for the checks of their own values. Refusals that turn on the logical drives, the
+/// return to the factory state and an express set-up that encodes are also left to the run. Then the statements that
+/// act on the controller's logical drives, as the earlier blocks leave them: a change that turns encryption off, which
+/// fails while an encrypted one is online; a rekey, which a controller without an encrypted one refuses; and a master
+/// key import, which a controller refuses where none waits for its key, as none of those that the run makes does; and
+/// before them a first set-up that lacks a value, where it is known to be one. The other statements before them are
+/// taken to succeed. `isLoggedIn` says that the block's login has been made already. False where the step would fail.
 [[nodiscard]] bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar,
                                                        CError& errors);
+
+/// Judges the block's encryption step on a controller that -reset does not clear, which keeps what the tree shows, as
+/// the blocks before leave it, in the step's order as judgeEncryptionWithoutLogicalDrives does: by the tree up to the
+/// first statement that would be sent, and from there by the checks of their own values alone. Takes the block into
+/// `soFar`; reports as the step would, and sends nothing. False where the step would fail.
+[[nodiscard]] bool judgeEncryptionAsItStands(const Section& block, EncryptionSoFar& soFar, CError& errors);
+
+/// Judges the block's login where the blocks before leave one standing, or leave the controller in express mode, as
+/// `soFar` tells: the controller takes no login then. Reports as the step would, and sends nothing; false where it
+/// would fail.
+[[nodiscard]] bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors);
+
+/// Takes into `soFar` what the block's encryption step, which does not fail, leaves of the controller's set-up and of
+/// the login that stands.
+void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar);

@@ -153,20 +153,27 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     if (isFirstBlock) {
         soFar.encryption.isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
         soFar.isEncrypting = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
+        soFar.encryption.isExpress = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
     }
     // The block's own clearing comes first: it leaves no logical drive, or it ends the run.
     if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
         soFar.holdsLogicalDrives = false;
     soFar.encryption.holdsLogicalDrives = soFar.holdsLogicalDrives;
-    // A controller that is not cleared keeps its logical drives, on which its encryption statements may turn, and they
-    // are left to the run. The login that resetForBlock makes first comes before what it lets the block do, and so it
-    // judges that itself. Either way what the block leaves of the encryption is not known here.
-    if (!soFar.isCleared || (isFirstBlock && logsInBeforeClearing(block))) {
-        soFar.encryption.isAsItStands = false;
-    } else {
+    // A controller that is not cleared keeps its logical drives and its encryption as the tree shows them, and its
+    // statements are judged on those. The login that resetForBlock makes first comes before what it lets the block do,
+    // and so it judges that itself; what the block leaves of the encryption is then not known here. Only an earlier
+    // block of this run leaves a login standing, and that holds whether the controller is cleared or not.
+    const bool isLoggedInFirst = soFar.isCleared && isFirstBlock && logsInBeforeClearing(block);
+    if (!isLoggedInFirst)
         warnOfRekey(block, script, errors);
-        if (!judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors))
-            return false;
+    if (!isFirstBlock && !judgeLoginAgain(block, soFar.encryption, errors))
+        return false;
+    if (isLoggedInFirst) {
+        soFar.encryption.isAsItStands = false;
+        followSetUpAndLogin(block, soFar.encryption);
+    } else if (!(soFar.isCleared ? judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)
+                                 : judgeEncryptionAsItStands(block, soFar.encryption, errors))) {
+        return false;
     }
 
     // Both judge the encryption state, which the block's own encryption statements may change before them. The run

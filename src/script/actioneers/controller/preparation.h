@@ -50,8 +50,9 @@ struct PreparationSoFar {
 
 /// Judges the block's preparation step as it would find the controller once -reset has cleared it (where it does) and
 /// the blocks before have run, of what the tree and `soFar` tell, takes the block into `soFar`, and reports what the
-/// step would report; nothing is sent. Judged are, on a cleared controller, the encryption statements (where the
-/// first block's login is not made before the clearing, for resetForBlock then judges them after it), and on any the
+/// step would report; nothing is sent. Judged are the encryption statements, on a cleared controller as it is left and
+/// on one that is not as it stands (where the first block's login is not made before the clearing, for resetForBlock
+/// then judges them after it), a login while an earlier block's stands, and on any controller the
 /// HBA mode and the firmware flash, whose failures the run goes on after but which leave the script undone. What the
 /// blocks' encryption statements change of what these turn on is judged as they leave it; where that cannot be told,
 /// the HBA mode is left to the run and the flash is judged by its file alone. `setsHbaMode` says that the controller

@@ -58,6 +58,14 @@ bool applyKeyStatement(const KeyStatement& row, const Section& section, const Co
            rediscover(section.device(), errors);
 }
 
+void reportKeyStatementRefused(const KeyStatement& row, const Section& section, const Core::FilterReturn& judged,
+                               CError& errors)
+{
+    if (const CommandType* statement = section.findStatement(row.kind))
+        (void)judgeOperation(judged, row.argument, statement->m_text, statement,
+                             reporterOf(row, errors)); // reports the refusal
+}
+
 } // namespace
 
 bool applyArrayAccelerator(const Core::DevicePtr& controller, const Core::DevicePtr& logicalDrive,
@@ -113,7 +121,10 @@ bool setVolatileKeyOption(const Section& section, const Core::DevicePtr& logical
 
 void reportVolatileKeyOptionRefused(const Section& section, const Core::FilterReturn& judged, CError& errors)
 {
-    if (const CommandType* statement = section.findStatement(kKeyOption.kind))
-        (void)judgeOperation(judged, kKeyOption.argument, statement->m_text, statement,
-                             reporterOf(kKeyOption, errors)); // reports the refusal
+    reportKeyStatementRefused(kKeyOption, section, judged, errors);
+}
+
+void reportVolatileKeyActionRefused(const Section& section, const Core::FilterReturn& judged, CError& errors)
+{
+    reportKeyStatementRefused(kKeyAction, section, judged, errors);
 }

@@ -20,6 +20,7 @@ struct Section;
 /// Of these, ENCRYPTIONVOLATILEKEYS alone.
 [[nodiscard]] bool setVolatileKeyOption(const Section& section, const Core::DevicePtr& logicalDrive, CError& errors);
 
-/// Reports the refusal of the ENCRYPTIONVOLATILEKEYS statement of a section, judged otherwise than by the tree, as
-/// setVolatileKeyOption would report it; nothing is sent.
+/// Report the refusal of the section's ENCRYPTIONVOLATILEKEYS and of its ENCRYPTIONVOLATILEKEYACTION, judged otherwise
+/// than by the tree, as applyVolatileKeys would report them; nothing is sent.
 void reportVolatileKeyOptionRefused(const Section& section, const Core::FilterReturn& judged, CError& errors);
+void reportVolatileKeyActionRefused(const Section& section, const Core::FilterReturn& judged, CError& errors);

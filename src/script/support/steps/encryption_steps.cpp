@@ -229,6 +229,11 @@ bool setEncryptionMode(const DevicePtr& controller, const EncryptionSettings& se
     return kSetMode.run(controller, arguments, errors);
 }
 
+void reportEncryptionModeFailed(const Core::OperationReturn& failed, CError& errors)
+{
+    kSetMode.reportFailed(failed, errors);
+}
+
 bool setKeyManagerMode(const DevicePtr& controller, const std::string& standalone, CError& errors)
 {
     return kSetKeyManager.run(controller, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standalone}}, errors);
@@ -243,6 +248,12 @@ bool encryptionLogin(const DevicePtr& controller, const std::string& role, const
 {
     return kLogin.run(controller, {{ATTR_NAME_ENCRYPTION_MYROLE, role}, {ATTR_NAME_CURRENT_PASSWORD, password}},
                       errors);
+}
+
+void reportLoginRefused(const Core::FilterReturn& judged, CError& errors)
+{
+    const std::string reason = judged.GetUnavailableReason();
+    kLogin.reportUnavailable(reasonOrNone(reason), errors);
 }
 
 bool setEncryptionPasswords(const DevicePtr& controller, const std::string& roleToChange, const std::string& password,

@@ -33,6 +33,8 @@ struct EncryptionSettings {
 /// An operation that is not available is reported but yields true, so that the later statements are still tried.
 [[nodiscard]] bool setEncryptionMode(const Core::DevicePtr& controller, const EncryptionSettings& settings,
                                      CError& errors);
+/// Reports a failure of a change of the mode as setEncryptionMode reports it.
+void reportEncryptionModeFailed(const Core::OperationReturn& failed, CError& errors);
 [[nodiscard]] bool setKeyManagerMode(const Core::DevicePtr& controller, const std::string& standalone, CError& errors);
 
 /// `masterKey` may be empty.
@@ -42,6 +44,8 @@ struct EncryptionSettings {
 
 [[nodiscard]] bool encryptionLogin(const Core::DevicePtr& controller, const std::string& role,
                                    const std::string& password, CError& errors);
+/// Reports a refusal of the login as encryptionLogin reports it.
+void reportLoginRefused(const Core::FilterReturn& judged, CError& errors);
 [[nodiscard]] bool setEncryptionPasswords(const Core::DevicePtr& controller, const std::string& roleToChange,
                                           const std::string& password, CError& errors);
 [[nodiscard]] bool setRecoveryParams(const Core::DevicePtr& controller, const std::string& question,

@@ -119,6 +119,13 @@ public:
     /// as the run reports it.
     [[nodiscard]] Core::OperationReturn passSend(const Core::DevicePtr& device, std::string_view operationName,
                                                  const Step::Arguments& arguments);
+    /// Where an earlier chain for the device would have sent: what it left is not known here, so every step is taken
+    /// to be offered and to succeed, and only the checks of its own values are made.
+    void passEarlierSend()
+    {
+        m_hasSent = true;
+        m_knowsOutcome = false;
+    }
     /// Whether a step would have sent, so that a check that turns on the device's state must pass without a report.
     bool hasSent() const { return m_hasSent; }
     /// The availability of the controller operation on the device, to be reported as the run would; nothing where the
