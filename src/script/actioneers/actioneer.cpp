@@ -14,6 +14,7 @@
 #include "script/switches.h"
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -110,16 +111,20 @@ void CActioneer::matchControllers()
         }
     }
 
+    // A controller that two blocks name is one controller: what keeps it from being changed is said once.
+    std::set<const Controller*> refusedForSoftware;
+    std::set<const Controller*> refusedUnseen;
     for (const workPair& pair : m_workPairs) {
         const std::string location = " Controller: \"" + pair.controller->m_locationText + "\"";
-        if (pair.controller->needsUpdatedSoftware())
+        if (pair.controller->needsUpdatedSoftware() && refusedForSoftware.insert(pair.controller).second)
             m_error.addError(CError::ConfiguredByNewerSoftware, location);
         // A later, whole reading keeps the array letters of this one, so they may name other arrays than the script's.
         // Nor may a guard judge from, or -reset clear, arrays that nobody has seen. -reset is a configure's, whose
         // trial judges the script before anything is sent: the clear is asked of after it (checkClearsNothingUnseen),
         // so that where the state that keeps the arrays unread refuses the script, the refusal is the controller's.
         const bool isClearAskedLater = m_reset && !guardsSomethingUnseen(pair, arraySections());
-        if (!m_controllerList->isComplete(*pair.controller) || (wouldActUnseen(pair) && !isClearAskedLater))
+        if ((!m_controllerList->isComplete(*pair.controller) || (wouldActUnseen(pair) && !isClearAskedLater)) &&
+            refusedUnseen.insert(pair.controller).second)
             reportUnseen(m_error, location);
     }
 }
