@@ -134,23 +134,28 @@ bool CActioneer::clearsOnReset(const workPair&) const
     return m_reset;
 }
 
-bool CActioneer::judgeBeforeClearing(Context context, const std::function<bool()>& trial)
+bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 {
-    const workPair& first = m_workPairs.front();
-    if (!logsInBeforeClearing(first))
+    if (std::ranges::none_of(m_workPairs, [](const workPair& block) { return logsInBeforeClearing(block); }))
         return trial();
     {
-        CError::Trial refusal(m_error); // taken back: the login's report comes first
+        CError::Trial refusal(m_error); // taken back: the logins' reports come where the run makes them
         if (trial())
             return true;
     }
+    m_logsInDuringTrial = true;
+    const bool builds = trial();
+    m_logsInDuringTrial = false;
+    return builds;
+}
+
+bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfController)
+{
+    if (!m_logsInDuringTrial || !isFirstOfController || !logsInBeforeClearing(block))
+        return true;
     // As the run comes to the login: the rediscovery before the block, then the login.
-    if (context == Context::Controller)
-        m_error.setControllerContext(first.controller->m_locationText, first.controller->m_name);
-    const bool isLoggedIn =
-        rediscover(first.device(), m_error) && checkSeenNow(first) && logInBeforeClearing(first, *m_command, m_error);
-    m_error.setControllerContext("", "");
-    return isLoggedIn && trial();
+    return rediscover(block.device(), m_error) && checkSeenNow(block) &&
+           logInBeforeClearing(block, *m_command, m_error);
 }
 
 bool CActioneer::checkClearsNothingUnseen()
