@@ -737,8 +737,9 @@ std::string captureOfWhatNoScriptBuilds(CommandRunner& tool, const std::string& 
     return capture;
 }
 
-// A caching logical drive whose making stopped before it was paired serves no logical drive, and no script builds one:
-// the capture says so at it and ends with an error, and a twin fails on it rather than build something else.
+// A caching logical drive whose making stopped before it was paired, or that a deletion left behind, serves no logical
+// drive, and no script builds one: the capture says so at it and ends with an error, and a twin fails on it rather than
+// build something else.
 TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
 {
     nlohmann::json controller = nlohmann::json::parse(controllerWith(R"({"logicalDrives": [
@@ -762,7 +763,9 @@ TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
         EXPECT_TRUE(shows(capture, (isXml ? "\t\t<CachingLogicalDrive ID=\"2\">" : "CachingLogicalDrive= 2") +
                                        std::string(" / ") +
                                        commentIn(fileName, "Warning: This caching logical drive caches no logical "
-                                                           "drive, as where its making stopped part of the way.")));
+                                                           "drive, as where its making, or a deletion of it or of "
+                                                           "the logical drive that it cached, stopped part of the "
+                                                           "way.")));
         EXPECT_THAT(capture, Not(HasSubstr(isXml ? "<CachedLogicalDrive>" : "\nCachedLogicalDrive=")));
     }
 }

@@ -1809,6 +1809,47 @@ TEST(Matching, AControllerThatWasReadInPartIsLeftAloneAndTheOthersAreNot)
     EXPECT_GT(refused, 0);
 }
 
+// Two blocks that name one controller name it once: what could not be read of it is said once, plain and with -reset.
+TEST(FailedReads, AControllerThatTwoBlocksNameIsSaidOnceToBeUnread)
+{
+    const auto twoBlocks = [](const std::string& array) {
+        return script(kConfigure + array + " / Drive= 2I:1:6 / RAID= 0 / Size= 1000 / Controller= Slot 1 / " +
+                      "ReadCache= 50");
+    };
+    const struct {
+        std::string statements;
+        Arguments options;
+    } runs[] = {
+        {twoBlocks("Array= C / LogicalDrive= 4"), {}},
+        {twoBlocks("Array= A / LogicalDrive= 1"), {"-reset"}},
+    };
+    for (const auto& [statements, options] : runs) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(example("configured.json"));
+        const Outcome sound = tool.apply(statements, options);
+        ASSERT_TRUE(sound.isClean()) << sound;
+        // A failed read of the first reading is made again; one of each logical drive after it refuses the run.
+        constexpr int kLogicalDrives = 3;
+        int refused = 0;
+        for (const LoggedCommand& command : sound.commands) {
+            if (command.isWrite || refused == kLogicalDrives)
+                break;
+            if (command.opcode != kSenseConfiguration)
+                continue;
+            tool.setMachine(example("configured.json"));
+            const Outcome outcome = tool.failingCommand(command.number).apply(statements, options);
+            if (outcome.isClean())
+                continue;
+            SCOPED_TRACE(command.line);
+            ++refused;
+            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
+            EXPECT_THAT(outcome.errors, HasSubstr("the configuration of the controller could not be read.")) << outcome;
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        }
+        EXPECT_GT(refused, 0);
+    }
+}
+
 TEST(Locking, AControllerThatIsLockedElsewhereKeepsAllUntouched)
 {
     json server = json::parse(twoControllersInUse());

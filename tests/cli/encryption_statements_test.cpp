@@ -665,6 +665,15 @@ TEST(EncryptionStatements, ResetTriesTheLoginBeforeItClears)
     }
 }
 
+/// The number of logical drives of each controller of the machine.
+std::vector<std::size_t> logicalDriveCounts(const json& machine)
+{
+    std::vector<std::size_t> counts;
+    for (const json& controller : machine["controllers"])
+        counts.push_back(controller["logicalDrives"].size());
+    return counts;
+}
+
 /// -reset of `statements` on `server` against the same statements on its blank twin. Where the twin builds (`error`
 /// 0), -reset builds the same logical drives; where it refuses, -reset refuses before it clears with the same error
 /// and text, sends only `sent` and keeps every logical drive.
@@ -672,9 +681,10 @@ void expectResetAsOnTheTwin(const std::string& server, const std::string& statem
                             const std::vector<unsigned>& sent)
 {
     json blank = json::parse(server);
-    blank["controllers"][0]["logicalDrives"] = json::array();
+    for (json& controller : blank["controllers"])
+        controller["logicalDrives"] = json::array();
     CommandRunner tool(server);
-    const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
+    const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
     const Outcome outcome = tool.apply(script(statements), {"-reset"});
     CommandRunner twin(blank.dump());
     const Outcome onTwin = twin.apply(script(statements));
@@ -700,7 +710,7 @@ void expectResetAsOnTheTwin(const std::string& server, const std::string& statem
     EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
     EXPECT_EQ(requests(outcome), sent) << outcome;
     EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
-    EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), before);
+    EXPECT_EQ(logicalDriveCounts(tool.machine()), before);
 }
 
 /// A -reset on the server, judged against the same script on its blank twin by expectResetAsOnTheTwin.
@@ -812,6 +822,36 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
         {configured, configure + login + "EncryptionRescanKeys= Yes" + badArray, 3001, {0x14}},
         {configured, configure + "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1" + badArray, 3049, {0x14}},
         {configured, configure + login + "AllowPlaintext= Yes" + badArray, 2829, {0x14}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// The run logs in to a later controller once the earlier ones are rebuilt, before it clears that one: so does a
+/// refusal, whose report then comes from the login and what it lets the block do, as on the twin. A refusal of an
+/// earlier controller comes before the run reaches the login, which is not made.
+TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
+{
+    json later = json::parse(setUpServer())["controllers"][0];
+    later["slot"] = 2;
+    const std::string server =
+        serverOf({controllerWith(R"({"logicalDrives": [{"number": 1, "dataDrives": [0]}]})"), later});
+    const std::string first =
+        "Action= Configure / Method= Custom / Controller= Slot 1 / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
+    const std::string toLater = " / Controller= Slot 2 / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string wrongLogin = "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1 / ";
+    const std::string badArray = " / Array= A / Drive= 1I:1:99 / LogicalDrive= 1";
+    const ResetCase cases[] = {
+        {server, first + toLater + login + "EncryptionRescanKeys= Yes" + badArray, 3001, {0x14}},
+        {server, first + toLater + wrongLogin + "AllowPlaintext= Yes" + badArray, 3049, {0x14}},
+        {server, first + toLater + login + "AllowPlaintext= Yes" + badArray, 2829, {0x14}},
+        {server, automatic + "Controller= Slot 2 / " + wrongLogin + "HbaMode= Yes", 3049, {0x14}},
+        {server,
+         "Action= Configure / Method= Custom / Controller= Slot 1" + badArray + " / Controller= Slot 2 / " +
+             wrongLogin + "AllowPlaintext= Yes" + badArray,
+         2829,
+         {}},
     };
     expectEachResetAsOnTheTwin(cases);
 }

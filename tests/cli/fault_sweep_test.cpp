@@ -815,7 +815,8 @@ json withoutWorkOn(json controller, const std::vector<LeftUndone>& undone)
             break;
         case UndonePart::DeletedContents: // The deleted drive's blocks are not in the machine file.
             break;
-        case UndonePart::CacheLeft: {
+        case UndonePart::CacheLeft:
+        case UndonePart::CacheUnpaired: {
             json& volumes = controller["logicalDrives"];
             const auto cache = std::ranges::find_if(
                 volumes, [&](const json& volume) { return volume.value("number", 0) == part.driveNumber + 1; });

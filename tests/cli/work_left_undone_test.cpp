@@ -277,6 +277,35 @@ INSTANTIATE_TEST_SUITE_P(Steps, WorkLeftUndone, testing::ValuesIn(kCases),
                              return name;
                          });
 
+// Where the deletion of the cached logical drive fails as well as that of its cache, both stay, and the warning says
+// that the cache was not deleted without saying that the logical drive it cached was.
+TEST(WorkLeftUndone, ACacheWhoseCachedLogicalDriveStaysIsNotSaidToBeLeftByItsDeletion)
+{
+    const std::string deletion =
+        "Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / LogicalDrive= 1 / Size= 0";
+    CommandRunner tool(cachedServer());
+    const Outcome whole = tool.apply(script(deletion));
+    ASSERT_TRUE(whole.isClean()) << whole;
+    // After the pairing is undone, the cache's configuration is written, then that of the logical drive it cached.
+    std::vector<int> writes;
+    for (const LoggedCommand& command : whole.commands) {
+        if (kWritesConfiguration(command))
+            writes.push_back(command.number);
+    }
+    ASSERT_EQ(writes.size(), 2U) << whole;
+    const int cache = writes[0];
+    const int cached = writes[1];
+
+    tool.setMachine(cachedServer());
+    const Outcome outcome = tool.failingCommands({cache, cached}).apply(script(deletion));
+    EXPECT_NE(outcome.status, 0) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("Warning: (3002) Command Failed, Logical Drive = 2: this caching logical "
+                                          "drive was not deleted, and no longer caches the logical drive that it "
+                                          "cached, which stays; it caches nothing, and Size= 0 deletes it."))
+        << outcome;
+    EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 2U);
+}
+
 /// The physical drive that a BMIC command addresses: the third byte of its command block.
 int physicalDriveOf(const LoggedCommand& command)
 {

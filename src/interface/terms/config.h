@@ -425,6 +425,9 @@ TERM(ATTR_NAME_OPERATION_CONTENTS_LEFT);
 /// Of a deletion: the numbers of the caching logical drives that stay on their caching array, though the logical drive
 /// that they cached was deleted, since deleting them failed, separated by commas.
 TERM(ATTR_NAME_OPERATION_CACHES_LEFT);
+/// Of a deletion: the numbers of the caching logical drives that stay on their caching array, no longer caching the
+/// logical drive that they cached, which stays too, since deleting both failed, separated by commas.
+TERM(ATTR_NAME_OPERATION_CACHES_UNPAIRED);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
 TERM(ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK);

@@ -31,6 +31,7 @@ void noteWhatADeletionLeft(const Core::OperationReturn& deletion)
         {ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT, UndonePart::DeletedBootVolume},
         {ATTR_NAME_OPERATION_CONTENTS_LEFT, UndonePart::DeletedContents},
         {ATTR_NAME_OPERATION_CACHES_LEFT, UndonePart::CacheLeft},
+        {ATTR_NAME_OPERATION_CACHES_UNPAIRED, UndonePart::CacheUnpaired},
     };
     for (const auto& [name, part] : kLists) {
         if (!deletion.HasAttribute(name))

@@ -27,8 +27,10 @@ enum class UndonePart : std::uint8_t {
     /// The boot record or partition headers of a deleted logical drive may still show on one made in its place.
     DeletedContents,
     CacheLeft, ///< A caching logical drive stays, though the logical drive that it cached was deleted.
+    /// A caching logical drive stays, no longer caching the logical drive that it cached, which stays too.
+    CacheUnpaired,
 };
-inline constexpr UndonePart kLastUndonePart = UndonePart::CacheLeft;
+inline constexpr UndonePart kLastUndonePart = UndonePart::CacheUnpaired;
 
 struct LeftUndone {
     UndonePart part;

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Interface::Vocabulary;
@@ -37,7 +38,9 @@ using ControllerParameters = Common::copy_ptr<CONTROLLER_PARAMETERS>;
 struct LeftBehind {
     std::vector<std::uint16_t> bootVolumes; ///< Deleted drives that the boot settings may still name.
     std::vector<std::uint16_t> contents;    ///< Deleted drives whose old contents the host may still recognise.
-    std::vector<std::uint16_t> caches;      ///< Caches that stay, though the drive that they cached was deleted.
+    /// Caches that stay, though their pairing with the drive that they cached is gone.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> caches; ///< Each cache and the drive that it cached.
+    std::vector<std::uint16_t> deleted;                          ///< The drives that were deleted.
 };
 
 bool isCacheArray(const std::shared_ptr<Array>& array)
@@ -104,7 +107,7 @@ void deleteCacheOf(LogicalDrive& drive, LeftBehind& left)
     const std::string number = drive.GetValueFor(ATTR_NAME_CACHE_LUN);
     const auto cache = Core::descendant<LogicalDrive>(findController(drive), {{ATTR_NAME_DRIVE_NUMBER, number}});
     if (cache && !cache->DeleteLogicalDriveConfiguration())
-        left.caches.push_back(cache->GetDriveNumber());
+        left.caches.emplace_back(cache->GetDriveNumber(), drive.GetDriveNumber());
 }
 
 Core::OperationReturn removeCaches(const Drives& drives, bool forced, LeftBehind& left)
@@ -180,6 +183,8 @@ Core::OperationReturn deleteDrive(const DrivePtr& drive, LeftBehind& left)
     Core::OperationReturn result = deleteWithSignaturesDisabled({&drive, 1}, [&] {
         const BootSettingsRemoval removal = removeFromBootSettings(*drive);
         Core::OperationReturn deleted = drive->DeleteLogicalDriveConfiguration();
+        if (deleted)
+            left.deleted.push_back(drive->GetDriveNumber());
         if (deleted && removal.mayStillName)
             left.bootVolumes.push_back(drive->GetDriveNumber());
         else if (!deleted && removal.former && !sendControllerParameters(*drive, *removal.former))
@@ -291,7 +296,13 @@ Core::OperationReturn LogicalDrive::DeleteLogicalDrives(Core::Device& device, bo
     };
     listed(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT, left.bootVolumes);
     listed(ATTR_NAME_OPERATION_CONTENTS_LEFT, left.contents);
-    listed(ATTR_NAME_OPERATION_CACHES_LEFT, left.caches);
+    // A cached drive whose own deletion failed, or was not reached, stays beside its cache.
+    std::vector<std::uint16_t> ofDeleted;
+    std::vector<std::uint16_t> ofKept;
+    for (const auto& [cache, cached] : left.caches)
+        (std::ranges::find(left.deleted, cached) != left.deleted.end() ? ofDeleted : ofKept).push_back(cache);
+    listed(ATTR_NAME_OPERATION_CACHES_LEFT, ofDeleted);
+    listed(ATTR_NAME_OPERATION_CACHES_UNPAIRED, ofKept);
     return result;
 }
 

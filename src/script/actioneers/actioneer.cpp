@@ -14,6 +14,7 @@
 #include "script/switches.h"
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -110,16 +111,20 @@ void CActioneer::matchControllers()
         }
     }
 
+    // A controller that two blocks name is one controller: what keeps it from being changed is said once.
+    std::set<const Controller*> refusedForSoftware;
+    std::set<const Controller*> refusedUnseen;
     for (const workPair& pair : m_workPairs) {
         const std::string location = " Controller: \"" + pair.controller->m_locationText + "\"";
-        if (pair.controller->needsUpdatedSoftware())
+        if (pair.controller->needsUpdatedSoftware() && refusedForSoftware.insert(pair.controller).second)
             m_error.addError(CError::ConfiguredByNewerSoftware, location);
         // A later, whole reading keeps the array letters of this one, so they may name other arrays than the script's.
         // Nor may a guard judge from, or -reset clear, arrays that nobody has seen. -reset is a configure's, whose
         // trial judges the script before anything is sent: the clear is asked of after it (checkClearsNothingUnseen),
         // so that where the state that keeps the arrays unread refuses the script, the refusal is the controller's.
         const bool isClearAskedLater = m_reset && !guardsSomethingUnseen(pair, arraySections());
-        if (!m_controllerList->isComplete(*pair.controller) || (wouldActUnseen(pair) && !isClearAskedLater))
+        if ((!m_controllerList->isComplete(*pair.controller) || (wouldActUnseen(pair) && !isClearAskedLater)) &&
+            refusedUnseen.insert(pair.controller).second)
             reportUnseen(m_error, location);
     }
 }
@@ -129,23 +134,28 @@ bool CActioneer::clearsOnReset(const workPair&) const
     return m_reset;
 }
 
-bool CActioneer::judgeBeforeClearing(Context context, const std::function<bool()>& trial)
+bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 {
-    const workPair& first = m_workPairs.front();
-    if (!logsInBeforeClearing(first))
+    if (std::ranges::none_of(m_workPairs, [](const workPair& block) { return logsInBeforeClearing(block); }))
         return trial();
     {
-        CError::Trial refusal(m_error); // taken back: the login's report comes first
+        CError::Trial refusal(m_error); // taken back: the logins' reports come where the run makes them
         if (trial())
             return true;
     }
+    m_logsInDuringTrial = true;
+    const bool builds = trial();
+    m_logsInDuringTrial = false;
+    return builds;
+}
+
+bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfController)
+{
+    if (!m_logsInDuringTrial || !isFirstOfController || !logsInBeforeClearing(block))
+        return true;
     // As the run comes to the login: the rediscovery before the block, then the login.
-    if (context == Context::Controller)
-        m_error.setControllerContext(first.controller->m_locationText, first.controller->m_name);
-    const bool isLoggedIn =
-        rediscover(first.device(), m_error) && checkSeenNow(first) && logInBeforeClearing(first, *m_command, m_error);
-    m_error.setControllerContext("", "");
-    return isLoggedIn && trial();
+    return rediscover(block.device(), m_error) && checkSeenNow(block) &&
+           logInBeforeClearing(block, *m_command, m_error);
 }
 
 bool CActioneer::checkClearsNothingUnseen()

@@ -43,10 +43,17 @@ protected:
     virtual bool clearsOnReset(const workPair& pair) const;
 
     /// Runs the trial of -reset, which judges the script on the cleared controllers before anything is sent and
-    /// reports where it does not build. Where the run's first block logs in before the clearing, the run would make
-    /// that login and judge what it lets the block do before anything that the trial refuses: on a refusal, the login
-    /// is made and judged first, and where that fails, its report is the refusal; the trial's follows it otherwise.
-    bool judgeBeforeClearing(Context context, const std::function<bool()>& trial);
+    /// reports where it does not build. Where a controller's first block logs in before its clearing, the run makes
+    /// that login and judges what it lets the block do once the blocks before it are done, before anything of the
+    /// block that the trial refuses: on a refusal, the trial is taken back and run again, making each such login where
+    /// it comes to the block (logInDuringTrial); where a login fails, its report ends the refusal.
+    bool judgeBeforeClearing(const std::function<bool()>& trial);
+
+    /// Called by a trial as it comes to each block, `isFirstOfController` where no earlier block names its controller.
+    /// In the trial that judgeBeforeClearing runs again, makes the login that the run makes before clearing the
+    /// controller, after the rediscovery before the block, and judges what it lets the block do; false where that
+    /// fails, which has been reported. True otherwise.
+    bool logInDuringTrial(const workPair& block, bool isFirstOfController);
 
     /// Where -reset would clear a controller whose arrays were not looked for, and which may well have some, reports so
     /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.
@@ -76,5 +83,8 @@ private:
     /// As wouldActUnseen, after the rediscovery before the block; reports where it would.
     bool checkSeenNow(const workPair& pair);
     void lockControllers();
+
+    /// Set while judgeBeforeClearing runs its trial again, making the logins.
+    bool m_logsInDuringTrial = false;
     void debugDump() const;
 };

@@ -32,6 +32,10 @@ constexpr Warning kWarnings[] = {
      ": this caching logical drive was not deleted with the logical drive that it cached; it caches nothing, and "
      "Size= 0 deletes it.",
      true},
+    {UndonePart::CacheUnpaired,
+     ": this caching logical drive was not deleted, and no longer caches the logical drive that it cached, which "
+     "stays; it caches nothing, and Size= 0 deletes it.",
+     true},
 };
 static_assert(std::size(kWarnings) == static_cast<std::size_t>(Operations::kLastUndonePart) + 1, "one for each part");
 

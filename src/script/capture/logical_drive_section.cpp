@@ -95,8 +95,9 @@ void writeCachingNoneWarning(const ScriptWriter& script, const LogicalDrive& dri
 {
     if (!drive.isCachingNone())
         return;
-    const std::string warning =
-        "Warning: This caching logical drive caches no logical drive, as where its making stopped part of the way.";
+    const std::string warning = "Warning: This caching logical drive caches no logical drive, as where its making, or "
+                                "a deletion of it or of the "
+                                "logical drive that it cached, stopped part of the way.";
     const std::string advice = "No script builds such a logical drive: delete it, or name the logical drive that it is "
                                "to cache with ";
     script.comment(warning);

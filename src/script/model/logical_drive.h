@@ -17,7 +17,8 @@ struct LogicalDrive {
     /// What its Caching statement says; empty when it has none.
     std::string cachingWord() const;
 
-    /// A caching logical drive that serves none, as where its making stopped part of the way. No script builds one.
+    /// A caching logical drive that serves none, as where its making, or a deletion of it or of the drive that it
+    /// cached, stopped part of the way. No script builds one.
     bool isCachingNone() const { return isCaching() && m_cachedDrive.empty(); }
 
     /// A logical drive that an SSD cache serves while its controller cache is off. Making the cache turns the

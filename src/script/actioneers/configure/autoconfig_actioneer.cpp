@@ -207,8 +207,7 @@ RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller)
 void CAutoconfigActioneer::run()
 {
     // The clearing cannot be taken back, so statements that a controller would refuse after it must not get so far.
-    if (m_reset && (!judgeBeforeClearing(Context::None, [this] { return checkTakesWhenCleared(); }) ||
-                    !checkClearsNothingUnseen()))
+    if (m_reset && (!judgeBeforeClearing([this] { return checkTakesWhenCleared(); }) || !checkClearsNothingUnseen()))
         return;
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
 }
@@ -223,6 +222,8 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
     const std::size_t earlierErrors = m_error.errorCount();
     std::map<const Controller*, PreparationSoFar> prepared;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
+        if (!logInDuringTrial(block, !prepared.contains(block.controller)))
+            return false;
         const Core::DevicePtr& controller = block.device();
         const bool gains = !clearsOnReset(block) && offersAutoConfigure(*controller);
         const RebuiltController rebuilt =

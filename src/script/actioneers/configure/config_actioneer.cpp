@@ -139,8 +139,7 @@ std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::opt
 void CConfigActioneer::run()
 {
     // The clearing cannot be taken back, so a script that cannot be built after it must not get so far.
-    if (m_reset && (!judgeBeforeClearing(Context::Controller, [this] { return checkBuildsWhenCleared(); }) ||
-                    !checkClearsNothingUnseen()))
+    if (m_reset && (!judgeBeforeClearing([this] { return checkBuildsWhenCleared(); }) || !checkClearsNothingUnseen()))
         return;
     forEachController(Context::Controller, [this](const workPair& block) { return configureController(block); });
 }
@@ -154,6 +153,8 @@ bool CConfigActioneer::checkBuildsWhenCleared()
     std::map<const Controller*, PreparationSoFar> prepared;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
+        if (!logInDuringTrial(block, !prepared.contains(block.controller)))
+            return false;
         // A later block for the same controller builds on what the earlier ones have made.
         return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second,
                              prepared[block.controller], block);
