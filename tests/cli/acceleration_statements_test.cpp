@@ -156,23 +156,34 @@ TEST(AccelerationStatements, AModeThatTakesTheCacheFromALogicalDriveThatAskedFor
     ASSERT_TRUE(made.isClean()) << made;
     const std::string before = tool.machineText();
     const struct {
+        std::string earlier;
         std::string statements;
         std::vector<int> warnings;
         const char* named;
         std::vector<std::string> caching;
     } cases[] = {
-        {"SSDFendrel= Enable / LogicalDrive= 1 / Caching= Enabled", {4006}, "Logical Drive = 1", {"-", "-"}},
+        {"", "SSDFendrel= Enable / LogicalDrive= 1 / Caching= Enabled", {4006}, "Logical Drive = 1", {"-", "-"}},
         // Set again off the bypass path, the mode takes the cache from every logical drive of the array.
-        {"SSDFendrel= Disable / LogicalDrive= 2 / Caching= Enabled",
+        {"",
+         "SSDFendrel= Disable / LogicalDrive= 2 / Caching= Enabled",
          {4006},
          "Logical Drive = 2",
          {"Caching= Disabled", "Caching= Disabled"}},
-        {"SSDFendrel= Enable / LogicalDrive= 1 / Caching= Disabled", {}, "", {"-", "-"}},
-        {"LogicalDrive= 1 / Caching= Enabled", {}, "", {"Caching= Enabled", "Caching= Enabled"}},
+        {"", "SSDFendrel= Enable / LogicalDrive= 1 / Caching= Disabled", {}, "", {"-", "-"}},
+        {"", "LogicalDrive= 1 / Caching= Enabled", {}, "", {"Caching= Enabled", "Caching= Enabled"}},
+        // On the bypass path the section's own step is refused the cache and says so; the mode takes nothing more.
+        {"SSDFendrel= Enable",
+         "SSDFendrel= Enable / LogicalDrive= 1 / Caching= Enabled",
+         {4006},
+         "Logical Drive = 1",
+         {"-", "-"}},
     };
-    for (const auto& [statements, warnings, named, caching] : cases) {
+    for (const auto& [earlier, statements, warnings, named, caching] : cases) {
         SCOPED_TRACE(statements);
         tool.setMachine(before);
+        if (!earlier.empty()) {
+            ASSERT_EQ(tool.apply(script(kReconfigureA + earlier)).status, 0);
+        }
         const Outcome outcome = tool.apply(script(kReconfigureA + statements));
         EXPECT_EQ(outcome.status, 0) << outcome;
         EXPECT_THAT(outcome.warningCodes(), ElementsAreArray(warnings)) << outcome;

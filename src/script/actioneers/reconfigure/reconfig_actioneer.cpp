@@ -37,8 +37,22 @@ bool asksForCache(const Section& section)
     return last != section.statements.rend() && (*last)->m_text == ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED;
 }
 
+/// Of the volumes that `identifiers` names, those of the array that have the cache. One that its own section's step
+/// could not give the cache was named there already.
+std::vector<std::string> withTheCache(const Core::DevicePtr& array, const std::vector<std::string>& identifiers)
+{
+    std::vector<std::string> cached;
+    for (const auto& drive : Core::descendants<Schema::LogicalDrive>(*array)) {
+        const std::string identifier = drive->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+        if (std::ranges::find(identifiers, identifier) != identifiers.end() &&
+            drive->HasAttributeValue(ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED))
+            cached.push_back(identifier);
+    }
+    return cached;
+}
+
 /// The acceleration of an array sets the cache of all its logical drives at once, after their sections: one whose
-/// section asked for the cache and that is left without it is named, so that the run does not end as if it had it.
+/// section gave it the cache and that is left without it is named, so that the run does not end as if it had it.
 void warnOfCachesTakenAway(const Core::DevicePtr& array, const std::vector<std::string>& identifiers, CError& errors)
 {
     for (const auto& drive : Core::descendants<Schema::LogicalDrive>(*array)) {
@@ -88,11 +102,12 @@ bool CReconfigActioneer::applyArraySection(const Section& section)
     Core::DevicePtr array = findArrayOf(section, m_error);
     if (!array)
         return false;
+    const std::vector<std::string> cached = withTheCache(array, askedForCache);
     applyLogicalDriveAcceleration(array, *acceleration, m_error);
     if (!rediscover(section.device(), m_error))
         return false;
-    if (!askedForCache.empty() && (array = findArrayOf(section, m_error)))
-        warnOfCachesTakenAway(array, askedForCache, m_error);
+    if (!cached.empty() && (array = findArrayOf(section, m_error)))
+        warnOfCachesTakenAway(array, cached, m_error);
     return true;
 }
 
