@@ -1085,6 +1085,28 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
              "EncryptionKeyManager= Local / Array= B / Drive= 1I:1:1 / LogicalDrive= 2",
          0,
          {}},
+        // The other key manager, after the set-up that chose one or a login that keeps the controller's own.
+        {factory,
+         configure + setUp + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionKeyManager= Remote / Array= B / Drive= 1I:1:1 / LogicalDrive= 2",
+         3054,
+         {}},
+        {factory,
+         configure +
+             "AcceptEULA= Yes / ExpressLocalEncryption= Enable / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " +
+             "Controller= First / EncryptionKeyManager= Remote / Array= B / Drive= 1I:1:1 / LogicalDrive= 2",
+         3054,
+         {}},
+        {configured,
+         configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionKeyManager= Remote / Array= B / Drive= 1I:1:1 / LogicalDrive= 2",
+         3054,
+         {0x14}},
+        {configured,
+         configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / " +
+             "EncryptionKeyManager= Local / Array= B / Drive= 1I:1:1 / LogicalDrive= 2",
+         0,
+         {}},
         {factory,
          configure + setUp +
              "EncryptionRecoveryQuestion= Name of my first pet / EncryptionRecoveryAnswer= Rexington the first dog" +

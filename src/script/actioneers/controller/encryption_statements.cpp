@@ -52,7 +52,7 @@ public:
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
     /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
     /// an earlier block's statement would be sent, so that only those checks are made.
-    bool rehearse(bool& sendsNothing, bool isAfterSent = false);
+    bool rehearse(bool& sendsNothing, bool isAfterSent = false, const std::optional<std::string>& keptKeyManager = {});
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -99,6 +99,8 @@ private:
     bool m_isRecoverySent = false;
     /// The rehearsal follows an earlier block's statement that would be sent.
     bool m_isAfterSent = false;
+    /// The key manager mode that the earlier blocks leave, where the rehearsal follows them and it is known.
+    std::optional<std::string> m_keptKeyManager;
 };
 
 bool EncryptionStatements::apply()
@@ -161,10 +163,12 @@ bool EncryptionStatements::setUpExpress()
 bool EncryptionStatements::setUp()
 {
     m_isInitial = !m_isSetUp;
-    // After an earlier block's statement that would be sent, the mode kept is not known: the tree shows it before.
+    // After an earlier block's statement that would be sent, the mode kept is the one that the earlier blocks leave,
+    // where they tell: the tree shows it as it was before.
     if (m_isSetUp)
-        return m_isAfterSent ||
-               checkKeyManager(m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
+        return (m_isAfterSent && !m_keptKeyManager) ||
+               checkKeyManager(m_isAfterSent ? *m_keptKeyManager
+                                             : m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
                                ". It is chosen as encryption is set up: to change it, clear encryption and set it up "
                                "again.");
     // Without the rest, a value of a first set-up would be passed over, and the run would end as if it were set.
@@ -339,11 +343,13 @@ bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool se
     return false;
 }
 
-bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent)
+bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
+                                    const std::optional<std::string>& keptKeyManager)
 {
     const std::size_t earlierErrors = m_errors.errorCount();
     Rehearsal rehearsal(&Operations::isRefusedForControllerState, &Operations::isRefusedForControllerStateOrMode);
     m_isAfterSent = isAfterSent;
+    m_keptKeyManager = keptKeyManager;
     if (isAfterSent)
         rehearsal.passEarlierSend();
     (void)apply(); // what it reports says whether it fails
@@ -401,8 +407,8 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
     // The acceptance that the block gives, as the run takes it before the step.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
     bool sendsNothing = false;
-    if ((soFar.isAsItStands || soFar.isSetUp) &&
-        !EncryptionStatements(block, isSetUp, isLoggedIn, errors).rehearse(sendsNothing, !soFar.isAsItStands))
+    if ((soFar.isAsItStands || soFar.isSetUp) && !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
+                                                      .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager))
         return false;
     if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
         return false;
@@ -455,6 +461,13 @@ void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar)
     if (block.has(ENCRYPTION_ZEROIZE))
         soFar.isExpress = false;
     soFar.isExpress |= block.has(ENCRYPTION_ONE_BUTTON);
+    // An express set-up takes the local key manager, and a first set-up the one that it names.
+    if (block.has(ENCRYPTION_ONE_BUTTON))
+        soFar.keyManager = ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
+    else if (block.has(ENCRYPTION) && !wasSetUp)
+        soFar.keyManager = block.firstValue(ENCRYPTION_KEY_MANAGER_MODE);
+    else if (block.has(ENCRYPTION_ZEROIZE))
+        soFar.keyManager.reset();
     // A first set-up leaves its crypto officer logged in; an express set-up logs out whoever was logged in.
     if (block.has(ENCRYPTION_ONE_BUTTON))
         soFar.isLoggedIn = false;

@@ -3,6 +3,7 @@
 #include "script/actioneers/sections.h"
 
 #include <optional>
+#include <string>
 
 /// Carries out the encryption statements of a controller block, in a fixed order: return to the factory state, first
 /// set-up, login, passwords, modes, keys. `isSetUp` says whether the controller has a crypto officer; without one the
@@ -32,6 +33,9 @@ struct EncryptionSoFar {
     /// Whether the controller is in express mode, as the tree shows it or an earlier block's express set-up leaves it;
     /// only a return to the factory state ends it.
     bool isExpress = false;
+    /// The key manager mode that the controller keeps, as the tree shows it or an earlier block's set-up chooses it;
+    /// nothing where that is not known, or the controller is not set up.
+    std::optional<std::string> keyManager;
 };
 
 /// Judges the block's encryption step as it would find the controller once -reset has cleared it and the blocks before

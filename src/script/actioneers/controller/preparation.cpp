@@ -154,6 +154,8 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
         soFar.encryption.isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
         soFar.isEncrypting = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
         soFar.encryption.isExpress = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
+        if (*soFar.encryption.isSetUp)
+            soFar.encryption.keyManager = block.device()->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED);
     }
     // The block's own clearing comes first: it leaves no logical drive, or it ends the run.
     if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
