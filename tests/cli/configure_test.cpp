@@ -1451,6 +1451,9 @@ TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
 {
     // Two logical drives whose arrays have free space, and a mirror of the two free drives: five.
     const std::string twoBlocks = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2";
+    const std::string logIn = " / EncryptionUser= crypto / EncryptionPassword= Off1cer!pw";
+    const char* keysNotReady = R"({"encryption": {"enabled": true, "standalone": true, "keysNotReady": true,
+                                   "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})";
     const struct {
         const char* name;
         const char* laterChanges;
@@ -1477,6 +1480,14 @@ TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
          R"({"hbaMode": true})",
          "Action= Configure / Method= Auto / Controller= All",
          {3009}},
+        // Encryption that takes no new volume, which a login does not end and turning encryption off does.
+        {"encrypting without new volumes", keysNotReady, twoBlocks, {3009}},
+        {"encrypting without new volumes, its block logs in", keysNotReady, twoBlocks + logIn, {3009}},
+        {"blank, encrypting without new volumes, its block turns encryption off",
+         R"({"logicalDrives": [], "encryption": {"enabled": true, "standalone": true, "keysNotReady": true,
+             "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})",
+         twoBlocks + logIn + " / Encryption= Disable",
+         {}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -1505,7 +1516,10 @@ TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
             EXPECT_EQ(layout(tool), layout(twin));
             continue;
         }
-        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        // Nothing is written but the later controller's login, which the refusal makes as the run would.
+        for (const LoggedCommand& write : outcome.writes())
+            EXPECT_TRUE(row.statements.ends_with(logIn) && write.line.find("slot=2 ") != std::string::npos)
+                << write.line;
         EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
     }
 }

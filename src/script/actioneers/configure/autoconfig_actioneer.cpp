@@ -172,12 +172,29 @@ std::optional<std::size_t> gainedLogicalDriveCount(const Core::DevicePtr& device
     return count;
 }
 
+/// Whether the block may end an encryption lockout of its controller. The lockout stands for encryption that is on
+/// while no key lets new volumes be made, or off on a model that must encrypt: only a statement that turns encryption
+/// on or off, returns it to the factory state or acts on its keys may change that, and a login changes neither.
+bool mayEndEncryptionLockout(const Section& block)
+{
+    using enum CommandType::eCommand;
+    constexpr CommandType::eCommand kMayEndLockout[] = {ENCRYPTION,
+                                                        ENCRYPTION_ZEROIZE,
+                                                        ENCRYPTION_ONE_BUTTON,
+                                                        ENCRYPTION_CRYPTO_PASSWORD_SET,
+                                                        ENCRYPTION_KEY_MANAGER_MODE,
+                                                        ENCRYPTION_MASTER_KEY_NAME,
+                                                        ENCRYPTION_RESCAN_KEYS,
+                                                        ENCRYPTION_IMPORT_FOREIGN_MASTER_KEY};
+    return std::ranges::any_of(kMayEndLockout, [&](CommandType::eCommand kind) { return block.has(kind); });
+}
+
 /// Why the automatic configuration refuses a controller that is not cleared, by the operation's own rule, where nothing
-/// that its block does first can lift that. Nothing where it is offered or has nothing to do, where a login may lift
-/// an encryption lockout, where the block turns off an HBA mode that only waits for the next restart, or where the
-/// refusal stands for a reading that failed, which the guards of what was read report. A controller that runs in HBA
-/// mode stays in it until it restarts, whatever the block sets.
-std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsHbaModeOff)
+/// that its block does first can lift that. Nothing where it is offered or has nothing to do, where the blocks for it
+/// may end an encryption lockout, where the block turns off an HBA mode that only waits for the next restart, or where
+/// the refusal stands for a reading that failed, which the guards of what was read report. A controller that runs in
+/// HBA mode stays in it until it restarts, whatever the block sets.
+std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsHbaModeOff, bool mayEndLockout)
 {
     const bool isHbaModeLifted =
         turnsHbaModeOff && !controller.HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
@@ -189,7 +206,7 @@ std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsH
         return std::nullopt;
     const std::string reason = judged.GetUnavailableReason();
     const bool mayBeLifted = reason == ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE ||
-                             reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT ||
+                             (mayEndLockout && reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT) ||
                              reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN ||
                              (isHbaModeLifted && reason == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
     return mayBeLifted ? std::nullopt : std::optional(reason);
@@ -250,9 +267,11 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
             clearsOnReset(block) && !turnsHbaModeOff &&
             arraysKeptBackReason(controller) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
         // A later controller, which is not cleared, may refuse the automatic configuration as it stands, as one in HBA
-        // mode does: the run would fail there after the first one is cleared and rebuilt.
+        // mode does: the run would fail there after the first one is cleared and rebuilt. An earlier block for it
+        // that sends an encryption statement leaves its encryption to the run.
+        const bool mayEndLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block);
         const std::optional<std::string> refusal =
-            clearsOnReset(block) ? std::nullopt : standingRefusal(*controller, turnsHbaModeOff);
+            clearsOnReset(block) ? std::nullopt : standingRefusal(*controller, turnsHbaModeOff, mayEndLockout);
         return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
                judgeModesWhenCleared(block, m_error) && (!(setsHbaMode || isInHbaMode) || refuseInHbaMode()) &&
                (!refusal || refuseAutoConfigure(*refusal)) && judgeControllerSettings(block, rebuilt, m_error);
