@@ -782,8 +782,19 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
     json awaiting = json::parse(configured);
     awaiting["controllers"][0]["logicalDrives"][0]["encryption"]["awaitsKey"] = true;
     const std::string awaitingKey = awaiting.dump();
+    CommandRunner express(factory);
+    ASSERT_EQ(express.apply(script(configure + "AcceptEULA= Yes / ExpressLocalEncryption= Enable")).status, 0);
+    const std::string oneButton = express.machine().dump();
     const ResetCase cases[] = {
         {factory, configure + "EncryptionLocalKeyCacheEnable= Yes" + newArray, 3051, {}},
+        // The one-button mode keeps every other encryption statement away.
+        {oneButton, configure + "Encryption= Disable" + newArray, 3051, {}},
+        {oneButton, configure + "ControllerPassword= C0ntr0ller!pw" + newArray, 3051, {}},
+        {oneButton,
+         configure + "EncryptionRecoveryQuestion= Name of my first pet / EncryptionRecoveryAnswer= Rexington the dog" +
+             newArray,
+         3068,
+         {}},
         {factory, automatic + "ControllerPasswordMode= Suspend", 3051, {}},
         {configured, configure + "FirmwareLock= Lock" + newArray, 3051, {}},
         {configured, configure + login + "EncryptionRescanKeys= Yes" + newArray, 3001, {0x14}},

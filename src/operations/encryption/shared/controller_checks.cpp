@@ -49,8 +49,7 @@ Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, 
 
 bool isRefusedForControllerState(std::string_view reason)
 {
-    // What the controller's encryption filters and the runs of checks above give from its own attributes. Not the
-    // one-button mode, which the return to the factory state also gives for the volumes that it would destroy.
+    // What the controller's encryption filters and the runs of checks above give from its own attributes.
     static constexpr std::string_view kOwnStateReasons[] = {
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_SUPPORTED,
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_SELFTEST_FAILED,
@@ -60,6 +59,7 @@ bool isRefusedForControllerState(std::string_view reason)
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT,
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_BOOT_PASSWORD_SET,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_MODE_IS_NOT_LOCAL,
         ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE,
         ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED,
@@ -67,12 +67,6 @@ bool isRefusedForControllerState(std::string_view reason)
         ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE,
     };
     return std::ranges::find(kOwnStateReasons, reason) != std::end(kOwnStateReasons);
-}
-
-bool isRefusedForControllerStateOrMode(std::string_view reason)
-{
-    return isRefusedForControllerState(reason) ||
-           reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE;
 }
 
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller)

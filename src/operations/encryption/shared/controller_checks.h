@@ -23,13 +23,11 @@ Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, 
                                            std::string_view commentWhenDisabled = {});
 
 /// Whether a refusal of a controller's encryption operation for `reason` comes from the controller's own encryption
-/// state (its support, passwords, login, rights, key manager and boot password), and so stands whatever logical drives
-/// it holds. The reasons of the operations that act on logical drives are not among them.
+/// state (its support, passwords, login, rights, key manager, boot password and one-button mode), and so stands
+/// whatever logical drives it holds. The reasons of the operations that act on logical drives are not among them; nor
+/// is the return to the factory state asked, which alone gives the one-button mode for the logical drives that it
+/// would destroy.
 bool isRefusedForControllerState(std::string_view reason);
-
-/// The same, or for the one-button mode: for an operation other than the return to the factory state, which alone
-/// gives that reason for the logical drives that it would destroy.
-bool isRefusedForControllerStateOrMode(std::string_view reason);
 
 /// Whether the logical drives allow a return to the factory state, which destroys their keys.
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller);

@@ -347,7 +347,7 @@ bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
                                     const std::optional<std::string>& keptKeyManager)
 {
     const std::size_t earlierErrors = m_errors.errorCount();
-    Rehearsal rehearsal(&Operations::isRefusedForControllerState, &Operations::isRefusedForControllerStateOrMode);
+    Rehearsal rehearsal(&Operations::isRefusedForControllerState);
     m_isAfterSent = isAfterSent;
     m_keptKeyManager = keptKeyManager;
     if (isAfterSent)

@@ -122,7 +122,7 @@ std::optional<Core::FilterReturn> verdictOf(const Core::DevicePtr& device, const
 
 } // namespace
 
-Rehearsal::Rehearsal(ReasonTest holds, ReasonTest holdsOnceSent) : m_holds(holds), m_holdsOnceSent(holdsOnceSent)
+Rehearsal::Rehearsal(ReasonTest holds) : m_holds(holds)
 {
     Core::processState<ActiveRehearsal>().current = this;
 }
@@ -147,7 +147,7 @@ std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device
     if (hasSent()) {
         // The tree lists what the controller offered before; the rule judges it as what was sent leaves it.
         std::optional<Core::FilterReturn> judged = m_knowsOutcome ? ruleVerdictOf(device, *prototype) : std::nullopt;
-        if (judged && !*judged && m_holdsOnceSent(judged->GetUnavailableReason()))
+        if (judged && !*judged && m_holds(judged->GetUnavailableReason()))
             return judged;
         return Core::available(); // taken to be offered, for what was sent may have changed it
     }

@@ -101,8 +101,7 @@ class Rehearsal {
 public:
     using ReasonTest = bool (*)(std::string_view reason);
 
-    /// `holdsOnceSent` judges the refusals of the steps after one that would send, which are never the first.
-    Rehearsal(ReasonTest holds, ReasonTest holdsOnceSent);
+    explicit Rehearsal(ReasonTest holds);
     ~Rehearsal();
     Rehearsal(const Rehearsal&) = delete;
     Rehearsal& operator=(const Rehearsal&) = delete;
@@ -134,7 +133,6 @@ public:
 
 private:
     ReasonTest m_holds;
-    ReasonTest m_holdsOnceSent;
     bool m_isOver = false;
     bool m_hasSent = false;
     /// Whether every step that would have sent left the controller as its operation says, so that the operations'
