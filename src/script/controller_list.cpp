@@ -83,7 +83,7 @@ void ControllerList::discover()
     for (Controller& controller : m_controllers) {
         const bool leavesGap = leftUnread(controller.m_device, results);
         if (leavesGap && m_options.capture) {
-            controller.m_isPartlyRead = true;
+            controller.m_areLogicalDrivesPartlyRead = leftLogicalDrivesUnread(controller.m_device, results);
             controller.forgetWhatAGapHides(results);
             controller.m_arraysUnlisted = leftArraysUnlisted(controller.m_device, results);
         }

@@ -406,6 +406,30 @@ TEST_F(Capture, KeepsTheSettingsThatTheControllerDoesNotTakeAsComments)
         EXPECT_TRUE(shows(capture, lines));
 }
 
+// Whether the controller takes its cache settings turns on its logical drives alone: a drive that could not be read
+// leaves them judged.
+TEST_F(Capture, KeepsTheCacheSettingsAsStatementsWhereOnlyADriveCouldNotBeRead)
+{
+    constexpr unsigned kIdentifyDrive = 0x15;
+    const std::string settings = "Controller= SLOT 1 / ReadCache= 10 / WriteCache= 90 / NoBatteryWriteCache= Disabled";
+    CommandRunner tool(example("configured.json"));
+    const Outcome faultless = tool.run({"-c", "a.ini"});
+    ASSERT_EQ(faultless.status, 0) << faultless;
+    ASSERT_TRUE(shows(tool.read("a.ini"), settings));
+
+    int incomplete = 0;
+    for (const LoggedCommand& command : faultless.commands) {
+        if (command.protocol != "bmic" || command.opcode != kIdentifyDrive)
+            continue;
+        const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
+        const std::string captured = tool.read("a.ini");
+        EXPECT_TRUE(shows(captured, settings)) << command << captured;
+        EXPECT_THAT(captured, Not(HasSubstr("Whether the controller takes"))) << command;
+        incomplete += outcome.status == statusOf(3002);
+    }
+    EXPECT_GT(incomplete, 0);
+}
+
 // Without a cache module the controller reports no cache split, so there is no value to keep in a comment.
 TEST_F(Capture, LeavesOutTheCacheSettingsOfAControllerWithoutACacheModule)
 {

@@ -263,7 +263,7 @@ private:
     bool mayRefuseForWhatItHolds(CommandType::eCommand kind) const
     {
         // Nor is it where whether HBA mode keeps the arrays from being read could not be read.
-        const bool isHoldingUnknown = m_controller.m_isPartlyRead || m_controller.m_isReadCut ||
+        const bool isHoldingUnknown = m_controller.m_areLogicalDrivesPartlyRead || m_controller.m_isReadCut ||
                                       Common::contains(m_controller.m_unreadSettings, kHbaModeKeyword);
         if (isHoldingUnknown && refusalTurnsOnLogicalDrives(*m_controller.m_device, kind)) {
             m_hasCommentedUnjudged = true;

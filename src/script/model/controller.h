@@ -104,8 +104,9 @@ public:
     /// The keywords of the settings that the controller says it has but whose own reads failed, so that their values
     /// are not known.
     TextList m_unreadSettings;
-    /// The reading left part of its configuration out of the tree, so that what the controller holds is not all known.
-    bool m_isPartlyRead = false;
+    /// The reading may have left some of its logical drives out of the tree, or in it unread, so that what the
+    /// controller holds is not all known.
+    bool m_areLogicalDrivesPartlyRead = false;
     /// The reading failed for the list of its arrays, which then misses some of what the controller holds.
     bool m_arraysUnlisted = false;
     /// A read of the controller failed, and it was read no further: what came after, its serial number and settings

@@ -81,6 +81,17 @@ bool leftArraysUnlisted(const Core::DevicePtr& controller, const Core::ResultLis
         results, [&](const auto& result) { return failedFor(controller, result, OPERATION_DISCOVER_ARRAYS); });
 }
 
+bool leftLogicalDrivesUnread(const Core::DevicePtr& controller, const Core::ResultList& results)
+{
+    constexpr std::string_view kHidingLogicalDrives[] = {OPERATION_READ_ARRAY_CONTROLLER_INFO,
+                                                         OPERATION_DISCOVER_ARRAYS, OPERATION_DISCOVER_LOGICAL_DRIVES,
+                                                         OPERATION_READ_LOGICAL_DRIVE_INFO};
+    return std::ranges::any_of(results, [&](const Core::OperationReturn& result) {
+        return std::ranges::any_of(
+            kHidingLogicalDrives, [&](std::string_view operation) { return failedFor(controller, result, operation); });
+    });
+}
+
 bool leftLogicalDriveUnread(const Core::DevicePtr& logicalDrive, const Core::ResultList& results)
 {
     const std::string id = logicalDrive->GetValueFor(ATTR_NAME_UNIQUE_ID);

@@ -51,6 +51,11 @@ bool leftOutOfCapture(const Core::DevicePtr& controller, const Core::ResultList&
 /// that is off, as well as for a configuration that is not there.
 bool leftLogicalDriveUnread(const Core::DevicePtr& logicalDrive, const Core::ResultList& results);
 
+/// Whether the reading may have left some of the controller's logical drives out of the tree, or in it unread: a failed
+/// read of the controller, of the lists of its arrays or logical drives, or of a logical drive. A drive, a box or a
+/// port that could not be read hides none.
+bool leftLogicalDrivesUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
+
 /// Whether the reading failed for the scan that lists the controller's arrays, so that the tree shows none of them,
 /// whatever the controller holds.
 bool leftArraysUnlisted(const Core::DevicePtr& controller, const Core::ResultList& results);
