@@ -840,12 +840,17 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
 /// The run logs in to a later controller once the earlier ones are rebuilt, before it clears that one: so does a
 /// refusal, whose report then comes from the login and what it lets the block do, as on the twin. A refusal of an
 /// earlier controller comes before the run reaches the login, which is not made.
-TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
+/// Slot 1 with a logical drive, and slot 2 set up for encryption, with an encrypted logical drive.
+std::string serverWithALaterSetUp()
 {
     json later = json::parse(setUpServer())["controllers"][0];
     later["slot"] = 2;
-    const std::string server =
-        serverOf({controllerWith(R"({"logicalDrives": [{"number": 1, "dataDrives": [0]}]})"), later});
+    return serverOf({controllerWith(R"({"logicalDrives": [{"number": 1, "dataDrives": [0]}]})"), later});
+}
+
+TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
+{
+    const std::string server = serverWithALaterSetUp();
     const std::string first =
         "Action= Configure / Method= Custom / Controller= Slot 1 / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
     const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
@@ -865,6 +870,31 @@ TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
          {}},
     };
     expectEachResetAsOnTheTwin(cases);
+}
+
+/// The automatic configuration of -reset clears the first controller alone: a later one keeps its logical drives, and
+/// what its login lets the block do is judged on those, as the run finds them. Here the rekey of its encrypted logical
+/// drive is taken, and the HBA mode that follows refuses, as on a twin whose first controller alone is blank.
+TEST(EncryptionStatements, ResetJudgesALaterControllerThatItKeepsAsItStandsAfterTheLogin)
+{
+    const std::string server = serverWithALaterSetUp();
+    json blankFirst = json::parse(server);
+    blankFirst["controllers"][0]["logicalDrives"] = json::array();
+    const std::string statements = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / "
+                                   "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / "
+                                   "EncryptionRekeyController= Yes / HbaMode= Yes";
+    CommandRunner tool(server);
+    const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+    const Outcome outcome = tool.apply(script(statements), {"-reset"});
+    CommandRunner twin(blankFirst.dump());
+    const Outcome onTwin = twin.apply(script(statements));
+
+    ASSERT_THAT(onTwin.errorCodes(), ElementsAre(3002)) << onTwin;
+    EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+    EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+    EXPECT_EQ(requests(outcome), std::vector<unsigned>{0x14}) << outcome;
+    EXPECT_EQ(outcome.writes().size(), 1U) << outcome;
+    EXPECT_EQ(logicalDriveCounts(tool.machine()), before);
 }
 
 /// A logical drive's EncryptionVolatileKeys= goes to the logical drive once it is made, which takes the controller's

@@ -149,13 +149,16 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
     return builds;
 }
 
-bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfController)
+bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfController, PreparationSoFar& soFar)
 {
     if (!m_logsInDuringTrial || !isFirstOfController || !logsInBeforeClearing(block))
         return true;
-    // As the run comes to the login: the rediscovery before the block, then the login.
+    // As the run comes to the login: the rediscovery before the block, then the login. A controller that is not
+    // cleared keeps its logical drives, and what the login lets the block do is judged on those.
+    const bool isCleared = clearsOnReset(block);
+    soFar.isLoggedInByTrial = !isCleared;
     return rediscover(block.device(), m_error) && checkSeenNow(block) &&
-           logInBeforeClearing(block, *m_command, m_error);
+           logInBeforeClearing(block, *m_command, isCleared, m_error);
 }
 
 bool CActioneer::checkClearsNothingUnseen()

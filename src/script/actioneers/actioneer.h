@@ -9,6 +9,7 @@
 class Command;
 class ControllerList;
 class InputFileReader;
+struct PreparationSoFar;
 
 /// Carries out a script: ties its blocks to discovered controllers and locks those. A derived class is one procedure,
 /// made of the steps in the folders beside this file.
@@ -52,8 +53,9 @@ protected:
     /// Called by a trial as it comes to each block, `isFirstOfController` where no earlier block names its controller.
     /// In the trial that judgeBeforeClearing runs again, makes the login that the run makes before clearing the
     /// controller, after the rediscovery before the block, and judges what it lets the block do; false where that
-    /// fails, which has been reported. True otherwise.
-    bool logInDuringTrial(const workPair& block, bool isFirstOfController);
+    /// fails, which has been reported. True otherwise. Takes the login into `soFar`, the trial's record of the
+    /// controller.
+    bool logInDuringTrial(const workPair& block, bool isFirstOfController, PreparationSoFar& soFar);
 
     /// Where -reset would clear a controller whose arrays were not looked for, and which may well have some, reports so
     /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.

@@ -239,7 +239,9 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
     const std::size_t earlierErrors = m_error.errorCount();
     std::map<const Controller*, PreparationSoFar> prepared;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
-        if (!logInDuringTrial(block, !prepared.contains(block.controller)))
+        const bool isFirstOfController = !prepared.contains(block.controller);
+        PreparationSoFar& soFar = prepared[block.controller];
+        if (!logInDuringTrial(block, isFirstOfController, soFar))
             return false;
         const Core::DevicePtr& controller = block.device();
         const bool gains = !clearsOnReset(block) && offersAutoConfigure(*controller);
@@ -254,7 +256,6 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                     .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         // A controller that is not cleared keeps its logical drives, and a later block finds those that the
         // automatic configuration has made.
-        PreparationSoFar& soFar = prepared[block.controller];
         soFar.isCleared = clearsOnReset(block);
         soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;

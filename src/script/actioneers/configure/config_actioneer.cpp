@@ -153,11 +153,12 @@ bool CConfigActioneer::checkBuildsWhenCleared()
     std::map<const Controller*, PreparationSoFar> prepared;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
-        if (!logInDuringTrial(block, !prepared.contains(block.controller)))
+        const bool isFirstOfController = !prepared.contains(block.controller);
+        PreparationSoFar& soFar = prepared[block.controller];
+        if (!logInDuringTrial(block, isFirstOfController, soFar))
             return false;
         // A later block for the same controller builds on what the earlier ones have made.
-        return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second,
-                             prepared[block.controller], block);
+        return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second, soFar, block);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
     const bool builds = allBlocks && m_error.errorCount() == earlierErrors;

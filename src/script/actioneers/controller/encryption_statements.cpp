@@ -426,9 +426,9 @@ bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, 
     return judgeStep(block, isLoggedIn, true, soFar, errors);
 }
 
-bool judgeEncryptionAsItStands(const Section& block, EncryptionSoFar& soFar, CError& errors)
+bool judgeEncryptionAsItStands(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
 {
-    return judgeStep(block, false, false, soFar, errors);
+    return judgeStep(block, isLoggedIn, false, soFar, errors);
 }
 
 bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors)

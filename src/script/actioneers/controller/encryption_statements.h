@@ -56,8 +56,10 @@ struct EncryptionSoFar {
 /// Judges the block's encryption step on a controller that -reset does not clear, which keeps what the tree shows, as
 /// the blocks before leave it, in the step's order as judgeEncryptionWithoutLogicalDrives does: by the tree up to the
 /// first statement that would be sent, and from there by the checks of their own values alone. Takes the block into
-/// `soFar`; reports as the step would, and sends nothing. False where the step would fail.
-[[nodiscard]] bool judgeEncryptionAsItStands(const Section& block, EncryptionSoFar& soFar, CError& errors);
+/// `soFar`; reports as the step would, and sends nothing. `isLoggedIn` says that the block's login has been made
+/// already. False where the step would fail.
+[[nodiscard]] bool judgeEncryptionAsItStands(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar,
+                                             CError& errors);
 
 /// Judges the block's login where the blocks before leave one standing, or leave the controller in express mode, as
 /// `soFar` tells: the controller takes no login then. Reports as the step would, and sends nothing; false where it

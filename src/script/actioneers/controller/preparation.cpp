@@ -131,16 +131,17 @@ bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn
     isLoggedIn = logsInFirst;
     if (!logsInFirst)
         return resetConfiguration(block.device(), errors);
-    return logInBeforeClearing(block, script, errors) && resetConfiguration(block.device(), errors);
+    return logInBeforeClearing(block, script, true, errors) && resetConfiguration(block.device(), errors);
 }
 
-bool logInBeforeClearing(const Section& block, const Command& script, CError& errors)
+bool logInBeforeClearing(const Section& block, const Command& script, bool isCleared, CError& errors)
 {
     // What the login lets the block do is judged once it is made, as the run would find it after the clearing.
     warnOfRekey(block, script, errors);
-    EncryptionSoFar cleared = {.isSetUp =
-                                   block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
-    return logIn(block, errors) && judgeEncryptionWithoutLogicalDrives(block, true, cleared, errors);
+    EncryptionSoFar soFar = {.isSetUp =
+                                 block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
+    return logIn(block, errors) && (isCleared ? judgeEncryptionWithoutLogicalDrives(block, true, soFar, errors)
+                                              : judgeEncryptionAsItStands(block, true, soFar, errors));
 }
 
 bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,
@@ -165,7 +166,8 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     // statements are judged on those. The login that resetForBlock makes first comes before what it lets the block do,
     // and so it judges that itself; what the block leaves of the encryption is then not known here. Only an earlier
     // block of this run leaves a login standing, and that holds whether the controller is cleared or not.
-    const bool isLoggedInFirst = soFar.isCleared && isFirstBlock && logsInBeforeClearing(block);
+    const bool isLoggedInFirst =
+        (soFar.isCleared || soFar.isLoggedInByTrial) && isFirstBlock && logsInBeforeClearing(block);
     if (!isLoggedInFirst)
         warnOfRekey(block, script, errors);
     if (!isFirstBlock && !judgeLoginAgain(block, soFar.encryption, errors))
@@ -174,7 +176,7 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
         soFar.encryption.isAsItStands = false;
         followSetUpAndLogin(block, soFar.encryption);
     } else if (!(soFar.isCleared ? judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)
-                                 : judgeEncryptionAsItStands(block, soFar.encryption, errors))) {
+                                 : judgeEncryptionAsItStands(block, false, soFar.encryption, errors))) {
         return false;
     }
 

@@ -29,8 +29,9 @@ std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting);
 bool logsInBeforeClearing(const Section& block);
 
 /// The part of resetForBlock before the clearing, where the block logs in before it: the login, and the judgement of
-/// what it lets the block do. False after an error.
-[[nodiscard]] bool logInBeforeClearing(const Section& block, const Command& script, CError& errors);
+/// what it lets the block do, on the controller as the clearing leaves it or, where `isCleared` is false, as it stands,
+/// for the run makes the same login first on one that it does not clear. False after an error.
+[[nodiscard]] bool logInBeforeClearing(const Section& block, const Command& script, bool isCleared, CError& errors);
 
 /// What the blocks for a controller before one leave of it, as the trial of -reset follows them. A block that no
 /// earlier one precedes takes the rest from the tree.
@@ -41,6 +42,9 @@ struct PreparationSoFar {
     /// cleared them since.
     bool holdsLogicalDrives = false;
     bool isFirstBlock = true;
+    /// Whether the trial has made the first block's login on a controller that it does not clear, and judged what the
+    /// login lets the block do.
+    bool isLoggedInByTrial = false;
     EncryptionSoFar encryption;
     /// Whether the controller encrypts; nothing where the blocks do not tell.
     std::optional<bool> isEncrypting;
