@@ -1039,4 +1039,76 @@ TEST(FailedReads, ACreationWhoseOwnReadsFailSaysThatTheControllerCouldNotBeRead)
     }
 }
 
+/// The reads of a box's drive map that the survey of the ports takes after the first write: each is followed by the
+/// read of the drives that it found at the box.
+std::vector<std::size_t> surveyedBoxMapsAfterFirstWrite(const Outcome& outcome)
+{
+    const int firstWrite = outcome.writes().at(0).number;
+    std::vector<std::size_t> maps;
+    for (std::size_t index = 0; index + 1 < outcome.commands.size(); ++index) {
+        const LoggedCommand& command = outcome.commands[index];
+        if (command.number > firstWrite && command.protocol == "bmic" && command.opcode == 0x65 &&
+            outcome.commands[index + 1].opcode == 0x15)
+            maps.push_back(index);
+    }
+    return maps;
+}
+
+std::string cdbOf(const LoggedCommand& command)
+{
+    return command.line.substr(command.line.find("cdb="), std::string_view("cdb=").size() + 20);
+}
+
+// A reading after a change that misses a box's drive map reads the controller once more before the free drives are
+// chosen by their order: after -reset's clear and between the arrays of the automatic configuration, one missed map
+// builds what the whole reading builds. Where the reading once more misses it too, the run still says that the
+// controller could not be read.
+TEST(FailedReads, ABoxMapMissedAfterAChangeIsReadAgainBeforeTheFreeDrivesAreChosen)
+{
+    struct Run {
+        const char* name;
+        std::string script;
+        std::string server;
+        Arguments options;
+    };
+    const std::string automatic = script("Action= Configure / Method= Auto / Controller= Slot 1");
+    const Run kRuns[] = {
+        {"Method= Auto between the arrays", automatic, example("blank.json"), {}},
+        {"Method= Auto after -reset", automatic, example("configured.json"), {"-reset"}},
+        {"ArrayR0= * after -reset", script(kConfigure + "ArrayR0= *"), example("configured.json"), {"-reset"}},
+    };
+    for (const Run& row : kRuns) {
+        SCOPED_TRACE(row.name);
+        const std::string server = withClockSet(row.server);
+        CommandRunner tool(server);
+        const Outcome whole = tool.apply(row.script, row.options);
+        ASSERT_TRUE(whole.isClean()) << whole;
+        const nlohmann::json done = withoutSignatures(tool.machine());
+        const std::vector<std::size_t> maps = surveyedBoxMapsAfterFirstWrite(whole);
+        ASSERT_FALSE(maps.empty());
+
+        for (const std::size_t index : maps) {
+            const LoggedCommand& map = whole.commands[index];
+            tool.setMachine(server);
+            const Outcome once = tool.failingCommand(map.number).apply(row.script, row.options);
+            EXPECT_EQ(once.status, 0) << "command " << map.number << " failed: " << once;
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << map.number << " failed: " << once;
+
+            const auto again = std::ranges::find_if(once.commands, [&](const LoggedCommand& command) {
+                return command.number > map.number && cdbOf(command) == cdbOf(map);
+            });
+            ASSERT_NE(again, once.commands.end()) << "command " << map.number << " failed";
+            tool.setMachine(server);
+            const Outcome twice = tool.failingCommands({map.number, again->number}).apply(row.script, row.options);
+            if (twice.status == 0) {
+                EXPECT_EQ(withoutSignatures(tool.machine()), done)
+                    << "commands " << map.number << ", " << again->number;
+                continue;
+            }
+            EXPECT_THAT(twice.errors, HasSubstr("could not be read."))
+                << "commands " << map.number << ", " << again->number;
+        }
+    }
+}
+
 } // namespace

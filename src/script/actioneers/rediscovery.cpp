@@ -69,7 +69,11 @@ bool checkReading(const Core::ResultList& results, const Core::DevicePtr& contro
 bool rediscover(const Core::DevicePtr& controller, CError& errors)
 {
     const ArraysOfLogicalDrives before = arraysOfLogicalDrives(controller);
-    return checkReading(controller->Reenumerate(), controller, before, errors);
+    if (!checkReading(controller->Reenumerate(), controller, before, errors))
+        return false;
+    // A box whose drive map the reading missed leaves its free drives out of their order, which a choice of free drives
+    // by their order refuses: one reading more puts them back where a whole reading finds them.
+    return !leftBoxesUnread(*controller) || checkReading(controller->Reenumerate(), controller, before, errors);
 }
 
 bool reread(const Core::DevicePtr& device, CError& errors)

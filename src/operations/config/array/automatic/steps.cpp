@@ -28,10 +28,15 @@ Core::OperationReturn reenumerateController(const Core::Device& device)
 {
     // A drive that could not be identified looks failed, and would be passed over as a data drive or a spare.
     const auto controller = findControllerOrHBA(device);
-    const bool isRead = controller &&
-                        std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess) &&
-                        !hasUnidentifiedDrive(*controller);
-    return isRead ? Core::success() : Core::readFailure(Core::failure());
+    const auto isRead = [&] {
+        return std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess) &&
+               !hasUnidentifiedDrive(*controller);
+    };
+    // A box whose drive map the reading missed leaves its drives after the others: one reading more puts them back in
+    // their order, which the next array is planned by.
+    const bool isWhole =
+        controller && isRead() && (!controller->IsAttributeTrue(ATTR_NAME_ENCLOSURES_PARTLY_READ) || isRead());
+    return isWhole ? Core::success() : Core::readFailure(Core::failure());
 }
 
 Core::OperationReturn performAndReenumerate(Core::Device& device, std::string_view operation,

@@ -10,8 +10,8 @@
 
 namespace Operations {
 
-/// Reads the controller at or above `device` again. A bare failure, marked as a failed read, if any part of that fails,
-/// or a drive could not be identified.
+/// Reads the controller at or above `device` again, once more where the reading missed a box's drive map. A bare
+/// failure, marked as a failed read, if any part of that fails, or a drive could not be identified.
 Core::OperationReturn reenumerateController(const Core::Device& device);
 
 /// Performs the operation and, if it succeeds, reenumerates the controller. The result of the first to fail, or else
