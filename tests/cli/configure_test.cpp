@@ -349,6 +349,40 @@ TEST(Configure, AFailedSectionEndsTheRunEvenIfTheSpareModeIsThenSet)
     EXPECT_THAT(dataOn(tool, 1), IsEmpty());
 }
 
+/// With predictive spare activation on, an array of roaming spares may hold a RAID 0 logical drive, and then the
+/// controller refuses to change the mode. A statement that names the mode it has asks for no change: the arrays after
+/// such an array, the settings of the block, a reconfigure and the capture on a blank twin all go on. Turning the mode
+/// off is still refused.
+TEST(Configure, TheSpareActivationModeThatTheControllerHasIsNoChange)
+{
+    const std::string roamingRaid0 = "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / "
+                                     "OnlineSpare= 1I:1:3 / LogicalDrive= 1 / RAID= 0 / Size= 1020 / ";
+    const std::string statements = "PredictiveSpareActivation= Enable / RebuildPriority= Low / " + roamingRaid0 +
+                                   "Array= B / Drive= 1I:1:4, 1I:1:5 / LogicalDrive= 2 / RAID= 1 / Size= 1020";
+    CommandRunner tool(serverOf({controllerWith()}));
+    const Outcome built = tool.apply(script(kConfigure + statements));
+    EXPECT_TRUE(built.isClean()) << built;
+    const std::string capture = tool.capture();
+    EXPECT_TRUE(shows(capture, "RebuildPriority= Low / PredictiveSpareActivation= Enable / Array= A / "
+                               "OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:3 / Array= B"))
+        << capture;
+
+    const std::string reconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
+    const Outcome kept =
+        tool.apply(script(reconfigure + "PredictiveSpareActivation= Enable / RebuildPriority= Medium"));
+    EXPECT_TRUE(kept.isClean()) << kept;
+    EXPECT_TRUE(shows(tool.capture(), "RebuildPriority= Medium / PredictiveSpareActivation= Enable"));
+
+    const Outcome turnedOff = tool.apply(script(reconfigure + "PredictiveSpareActivation= Disable"));
+    EXPECT_THAT(turnedOff.errorCodes(), ElementsAre(3107)) << turnedOff;
+    EXPECT_THAT(turnedOff.writes(), IsEmpty()) << turnedOff;
+
+    CommandRunner twin(serverOf({controllerWith()}));
+    const Outcome onTwin = twin.apply(capture);
+    EXPECT_TRUE(onTwin.isClean()) << onTwin;
+    EXPECT_EQ(comparable(twin.capture()), comparable(capture));
+}
+
 TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
 {
     json controller = controllerWith(kInUse);

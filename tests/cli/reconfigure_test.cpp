@@ -464,6 +464,17 @@ TEST(Reconfigure, WritesNothingForWhatIsSoAlready)
                                          "Array= B / OnlineSpare= No"));
     EXPECT_TRUE(outcome.isClean()) << outcome.errors;
     EXPECT_THAT(outcome.writes(), IsEmpty());
+
+    // The mode that an array with spares has, named alone, even while the array transforms.
+    for (const bool isTransforming : {false, true}) {
+        SCOPED_TRACE(isTransforming ? "transforming" : "at rest");
+        CommandRunner other(serverOf({busyController(R"({"slowTransformations": true})")}));
+        if (isTransforming)
+            ASSERT_EQ(other.apply(script(kReconfigure + kExpandA)).status, 0);
+        const Outcome mode = other.apply(script(kReconfigure + "Array= A / OnlineSpareMode= Dedicated"));
+        EXPECT_TRUE(mode.isClean()) << mode;
+        EXPECT_THAT(mode.writes(), IsEmpty()) << mode;
+    }
 }
 
 std::vector<Refusal> arrayRefusals()

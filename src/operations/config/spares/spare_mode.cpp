@@ -73,6 +73,14 @@ Core::FilterReturn WriteSetSpareMode::judgeWhateverItHolds(Schema::ArrayControll
         .require(FilterControllerStatus(), controller);
 }
 
+bool WriteSetSpareMode::hasMode(const Core::Device& controller, std::string_view mode)
+{
+    if (!controller.HasAttribute(ATTR_NAME_PREDICTIVE_SPARE_REBUILD))
+        return false;
+    return mode == (rebuildsPredictively(controller) ? ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD
+                                                     : ATTR_VALUE_SPARE_MODE_LEGACY);
+}
+
 void WriteSetSpareMode::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
 {
     const char* legacy = ATTR_VALUE_SPARE_MODE_LEGACY;

@@ -18,6 +18,10 @@ public:
     /// The filter as it judges the controller once it holds arrays and logical drives of which the tree knows nothing
     /// yet (after a clearing, say): available where what decides turns on them.
     static Core::FilterReturn judgeWhateverItHolds(Schema::ArrayController& controller);
+
+    /// Whether the controller reports that it already uses `mode`, a value of ATTR_NAME_SPARE_MODE: setting that mode
+    /// sends nothing, whatever the filter thinks of a change.
+    static bool hasMode(const Core::Device& controller, std::string_view mode);
 };
 
 } // namespace Operations

@@ -143,7 +143,10 @@ bool reconfigureSpares(const Core::DevicePtr& array, const DriveRequest& request
 {
     const bool changesMode =
         !request.spareMode.empty() && !array->HasAttributeValue(ATTR_NAME_SPARE_REBUILD_MODE, request.spareMode);
-    if (!request.concernsSpares() || (!spareGrowth(array, request.spares) && !changesMode))
+    // A section without a spare list keeps the spares that the array has, and so it asks for nothing where the mode is
+    // the array's too: not even of an array that transforms, or of a controller without a free drive.
+    const bool changesSpares = !request.spares.empty() && spareGrowth(array, request.spares);
+    if (!request.concernsSpares() || (!changesSpares && !changesMode))
         return true;
     // The spare check would take an array that could not be read for one that transforms, and say so.
     return checkTransformingStateSeen(array, errors) && checkEnoughSpares(array, request.spares, errors) &&

@@ -2,6 +2,7 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/spares/spare_mode.h"
 #include "script/language/statement.h"
 #include "script/support/numbers.h"
 #include "script/support/steps/step.h"
@@ -56,6 +57,10 @@ bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statemen
     };
     if (judged)
         return judgeOperation(*judged, ATTR_NAME_SPARE_MODE, statement->m_text, statement, report);
+    // The controller refuses a change of mode while, say, an array of roaming spares holds a RAID 0 logical drive,
+    // which the mode itself allows: the mode that it already has is not a change.
+    if (Operations::WriteSetSpareMode::hasMode(*controller, statement->m_text))
+        return true;
     return runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text, statement,
                         errors, report);
 }
