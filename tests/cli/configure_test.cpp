@@ -1403,9 +1403,10 @@ TEST(Reset, RefusesAsABlankControllerWhereHbaModeKeepsTheArraysUnread)
     }
 }
 
-/// The automatic configuration makes an array of the largest free drive and the others of its interface, each with one
-/// logical drive, until no free drive is left: a boot volume beyond those that it makes of the drives that the clearing
-/// frees is refused before the clearing with the blank twin's error, and the last that it makes is set.
+/// The automatic configuration makes an array of the largest free drive and the others of its interface, each filled
+/// with logical drives of the largest size that the controller takes, until no free drive is left: a boot volume beyond
+/// those that it makes of the drives that the clearing frees is refused before the clearing with the blank twin's
+/// error, and the last that it makes is set.
 TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfigurationMakes)
 {
     const struct {
@@ -1418,6 +1419,14 @@ TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfig
         // The SATA drive alone, then the four SAS drives and the three SSDs, without a spare: of the largest
         // drive's interface only one drive is free.
         {"mixed", [](const char* changes) { return mixedController(changes); }, 3},
+        // A RAID 5 of seven drives holds six drives of 512000 MiB, which takes two logical drives of at most 2 TiB.
+        {"without large logical drives",
+         [](const char* changes) {
+             json controller = controllerWith(changes);
+             controller["features"]["largeLogicalDrives"] = false;
+             return controller;
+         },
+         2},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -1477,15 +1486,18 @@ TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfig
 }
 
 /// A later controller is not cleared: it keeps its logical drives, makes arrays of its free drives and gives the free
-/// space of each array that it holds one logical drive more. A boot volume beyond those, or a controller that refuses
-/// the automatic configuration as it stands, as one in HBA mode does, is refused before the first controller is
-/// cleared, with the error of the same script on a server whose first controller is blank; a block that turns off an
-/// HBA mode that only waits for the next restart builds as there.
+/// space of each array that it holds one logical drive more, each new one with the lowest number that is free. A boot
+/// volume that names none of those, or a controller that refuses the automatic configuration as it stands, as one in
+/// HBA mode does, is refused before the first controller is cleared, with the error of the same script on a server
+/// whose first controller is blank; a block that turns off an HBA mode that only waits for the next restart builds as
+/// there.
 TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
 {
     // Two logical drives whose arrays have free space, and a mirror of the two free drives: five.
     const std::string twoBlocks = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2";
     const std::string logIn = " / EncryptionUser= crypto / EncryptionPassword= Off1cer!pw";
+    const char* gapOfTwo = R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1]},
+                                                {"number": 4, "raid": "1", "dataDrives": [2, 3]}]})";
     const char* keysNotReady = R"({"encryption": {"enabled": true, "standalone": true, "keysNotReady": true,
                                    "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})";
     const struct {
@@ -1496,6 +1508,25 @@ TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
     } cases[] = {
         {"the last logical drive that it gains", "{}", twoBlocks + " / BootVolumePrimary= 5", {}},
         {"one beyond", "{}", twoBlocks + " / BootVolumeSecondary= 6", {3002}},
+        // Free space of less than 2 TiB in either array, which one logical drive fills without large logical drives.
+        {"without large logical drives, the last that it gains",
+         R"({"features": {"largeLogicalDrives": false}})",
+         twoBlocks + " / BootVolumePrimary= 5",
+         {}},
+        {"without large logical drives, one beyond",
+         R"({"features": {"largeLogicalDrives": false}})",
+         twoBlocks + " / BootVolumeSecondary= 6",
+         {3002}},
+        // Logical drives 1 and 4 on full arrays, and a RAID 5 of the free drives with a spare, which takes number 2: a
+        // new logical drive takes the lowest number that is free.
+        {"numbered with a gap, the one above it", gapOfTwo, twoBlocks + " / BootVolumePrimary= 4", {}},
+        {"numbered with a gap, the number that it gains", gapOfTwo, twoBlocks + " / BootVolumePrimary= 2", {}},
+        {"numbered with a gap, one that stays free", gapOfTwo, twoBlocks + " / BootVolumeSecondary= 3", {3002}},
+        {"numbered with a gap, gaining nothing",
+         R"({"logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2, 3]},
+                               {"number": 3, "raid": "5", "dataDrives": [4, 5, 6, 7]}]})",
+         twoBlocks + " / BootVolumePrimary= 2",
+         {3002}},
         {"in HBA mode", R"({"hbaMode": true})", twoBlocks, {3009}},
         {"in HBA mode, which its block cannot end before a restart",
          R"({"hbaMode": true})",

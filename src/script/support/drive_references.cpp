@@ -9,6 +9,7 @@
 #include "script/support/numbers.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Interface::Vocabulary;
 
@@ -112,14 +113,15 @@ std::string resolveLogicalDriveUniqueId(const Core::DevicePtr& controller, const
     return drive ? drive->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) : "";
 }
 
-bool mayNameLogicalDrive(const std::string& reference, std::size_t count)
+bool mayNameLogicalDrive(const std::string& reference, const std::set<std::uint16_t>& numbers)
 {
     if (reference.size() == kUniqueIdLength)
         return true;
     if (!isNumber(reference))
         return false;
     const long long number = parseInteger(reference);
-    return number >= 1 && static_cast<unsigned long long>(number) <= count;
+    return number >= 1 && number <= std::numeric_limits<std::uint16_t>::max() + 1LL &&
+           numbers.contains(static_cast<std::uint16_t>(number - 1));
 }
 
 std::string getLogicalDriveNumberText(const Core::DevicePtr& controller, const std::string& uniqueId)

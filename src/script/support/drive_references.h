@@ -6,6 +6,8 @@
 #include "script/support/texts.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <set>
 
 /// The unique identifier that stands for no logical drive.
 inline constexpr std::string_view kNoBootVolume = "00000000000000000000000000000000";
@@ -30,9 +32,9 @@ bool drivesHaveBoxBayAddress(const Core::DevicePtr& controller, bool tapeDrives 
 /// The unique identifier of the logical drive with that number, counted from 1. Any text of 32 characters is taken for
 /// an identifier, untested. Empty when the reference is neither.
 std::string resolveLogicalDriveUniqueId(const Core::DevicePtr& controller, const std::string& reference);
-/// Whether resolveLogicalDriveUniqueId can resolve the reference on a controller that holds `count` logical drives,
-/// numbered from 1, of which the tree knows nothing yet.
-bool mayNameLogicalDrive(const std::string& reference, std::size_t count);
+/// Whether resolveLogicalDriveUniqueId can resolve the reference on a controller that holds logical drives of these
+/// numbers, counted from 0 as the tree numbers them, of which the tree knows nothing yet.
+bool mayNameLogicalDrive(const std::string& reference, const std::set<std::uint16_t>& numbers);
 
 /// How a capture refers to a boot volume: by its full identifier, else by its number. Empty when none is set.
 std::string getLogicalDriveNumberText(const Core::DevicePtr& controller, const std::string& uniqueId);

@@ -6,19 +6,23 @@
 #include "operations/config/array/automatic/steps.h"
 #include "operations/config/cache/accelerator_map.h"
 #include "operations/config/cache/cache_roles.h"
+#include "operations/config/logical_drive/create_logical_drive.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/capabilities.h"
 #include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/modes/controller_mode.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/array.h"
+#include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
 #include "script/actioneers/configure/cleared_controller.h"
+#include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
+#include "script/language/keyword_table.h"
 #include "script/support/capabilities/lookups.h"
 #include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 using namespace Interface::Vocabulary;
 
@@ -58,17 +63,17 @@ std::optional<bool> keepsCacheableDrive(const Core::Device& controller, bool gai
     return false;
 }
 
-/// How many logical drives a controller holds that the automatic configuration adds none to, where all are read and
-/// they are numbered from 1 without a gap, as a boot volume names them.
-std::optional<std::size_t> keptLogicalDriveCount(const Core::Device& controller)
+/// The numbers of the logical drives that a controller holds, counted from 0, where all are read.
+std::optional<std::set<std::uint16_t>> keptLogicalDriveNumbers(const Core::Device& controller)
 {
     const Core::DeviceList drives = findLogicalDrives(controller);
     const std::optional<std::uint16_t> shown = Schema::shownLogicalDrives(controller);
-    const bool isNumberedInTurn = std::ranges::all_of(
-        drives, [&](const Core::DevicePtr& drive) { return drive->GetNumber(ATTR_NAME_DRIVE_NUMBER) < drives.size(); });
-    if (!shown || *shown != drives.size() || !isNumberedInTurn)
+    if (!shown || *shown != drives.size())
         return std::nullopt;
-    return drives.size();
+    std::set<std::uint16_t> numbers;
+    for (const Core::DevicePtr& drive : drives)
+        numbers.insert(static_cast<std::uint16_t>(drive->GetNumber(ATTR_NAME_DRIVE_NUMBER)));
+    return numbers;
 }
 
 /// The level that the creation gives the array's logical drive, which asks for `asked`; nothing where it offers none.
@@ -81,11 +86,38 @@ std::optional<std::string> automaticLevelOf(Schema::Array& planned, Schema::Arra
     return level ? std::optional(level->value()) : std::nullopt;
 }
 
+/// How many logical drives of the largest size the automatic configuration makes on a planned array, one after the
+/// other while the creation offers a level and the controller takes more. Where the controller takes logical drives of
+/// any size the first fills the array; else each is placed by the creation's own size limits behind the one before.
+std::size_t fillPlannedArray(ClearedController& view, std::size_t array, Schema::ArrayController& controller,
+                             const std::string& asked, CError& errors)
+{
+    if (controller.IsLargeLogicalDriveSupported()) {
+        view.addLogicalDrives(array, 1);
+        return 1;
+    }
+    std::size_t made = 0;
+    for (Schema::Array* planned = view.plannedLayout(array);
+         planned && logicalDriveCountRefusal(controller, view.numberingOf(array).controllerCount).empty();) {
+        const std::optional<std::string> level = automaticLevelOf(*planned, controller, asked);
+        if (!level)
+            break;
+        const CError::Trial unreported(errors);
+        const std::optional<PlacedVolumes> placed = checkLogicalDriveLayout(
+            *planned, controller, {.raid = *level, .size = OptionWord::kLargestSize}, errors, made > 0);
+        if (!placed)
+            break;
+        view.addLogicalDrives(array, 1, placed->extents);
+        ++made;
+    }
+    return made;
+}
+
 /// How many logical drives the automatic configuration makes of the drives that `view` leaves free, by its own plan of
-/// the arrays, where that is known. Each array gets one logical drive of the largest size, which leaves no room for
-/// another where the controller takes logical drives of any size, and then its spare where that level takes spares; a
-/// spare that it does not take is left for the next array.
-std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::ArrayController& controller)
+/// the arrays, where that is known. Each array is filled with logical drives of the largest size, and then gets its
+/// spare where that level takes spares; a spare that it does not take is left for the next array.
+std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::ArrayController& controller,
+                                            CError& errors)
 {
     if (!view.newArrayRefusal().empty())
         return 0;
@@ -114,38 +146,61 @@ std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::Arr
         view.planLayout(array, drives, "");
         Schema::Array* planned = view.plannedLayout(array);
         const std::optional<std::string> level = planned ? automaticLevelOf(*planned, controller, asked) : std::nullopt;
-        if (!level)
+        const std::size_t filled = level ? fillPlannedArray(view, array, controller, asked, errors) : 0;
+        if (filled == 0)
             return std::nullopt;
-        view.addLogicalDrives(array, 1);
-        ++made;
+        made += filled;
         if (next.spare && Operations::assignsSpares(controller, *level))
             view.takeDrives({next.spare});
     }
     return made;
 }
 
-/// How many logical drives the automatic configuration makes of the drives that the clearing frees, where that is
-/// known.
-std::optional<std::size_t> automaticLogicalDriveCount(const Core::DevicePtr& device)
+/// The numbers of the logical drives that the automatic configuration makes of the drives that the clearing frees,
+/// where they are known.
+std::optional<std::set<std::uint16_t>> automaticLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
     ClearedController view(device);
-    if (!controller || !controller->IsLargeLogicalDriveSupported())
+    if (!controller)
         return std::nullopt;
-    return madeOfFreeDrives(view, *controller);
+    const std::optional<std::size_t> made = madeOfFreeDrives(view, *controller, errors);
+    return made ? std::optional(numbersInTurn(*made)) : std::nullopt;
 }
 
-/// How many logical drives the automatic configuration leaves on a controller that is not cleared and gains some, where
-/// that is known: it keeps those that it holds, makes arrays of its free drives as on a cleared controller, and then
-/// gives each array that it held and whose free space takes a logical drive one of the largest size, which fills that
-/// space where the controller takes logical drives of any size, while the controller takes more.
-std::optional<std::size_t> gainedLogicalDriveCount(const Core::DevicePtr& device)
+/// Whether the largest logical drive that the creation offers in the free space of an array that the controller holds
+/// fills that space, at every level that it offers there: so it does where the controller takes logical drives of any
+/// size, and else where the size is not cut to the most that the controller takes. Where it is cut, how many follow it
+/// is left to the run.
+bool isFilledByOne(Schema::Array& array, Schema::ArrayController& controller, CError& errors)
+{
+    if (controller.IsLargeLogicalDriveSupported())
+        return true;
+    const auto offered = std::make_shared<Core::Capability>();
+    Operations::describeCreationArguments(array, controller, *offered);
+    const Core::CapabilityPtr levels = offered->findClass(ATTR_NAME_RAID);
+    return levels && std::ranges::all_of(levels->instanceValues(), [&](const std::string& level) {
+               const CError::Trial unreported(errors);
+               const std::optional<PlacedVolumes> placed = checkLogicalDriveLayout(
+                   array, controller, {.raid = level, .size = OptionWord::kLargestSize}, errors, true);
+               return placed && placed->blocks < Schema::LogicalDrive::MAX_LOGICAL_DRIVE_BOUNDARY;
+           });
+}
+
+/// The numbers of the logical drives that the automatic configuration leaves on a controller that is not cleared and
+/// gains some, where they are known: it keeps those that it holds, makes arrays of its free drives as on a cleared
+/// controller, and then gives each array that it held and whose free space takes a logical drive one of the largest
+/// size, which fills that space where isFilledByOne says so, while the controller takes more. Each new logical drive
+/// takes the lowest number that is free, as the creation numbers it, so the gaps among the numbers of those it keeps
+/// fill first.
+std::optional<std::set<std::uint16_t>> gainedLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
-    const std::optional<std::size_t> kept = keptLogicalDriveCount(*device);
+    std::optional<std::set<std::uint16_t>> numbers = keptLogicalDriveNumbers(*device);
     const Core::OperationPtr fillsFreeSpace = prototypeOf(OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, Schema::Array::kType);
-    if (!controller || !kept || !fillsFreeSpace || !controller->IsLargeLogicalDriveSupported())
+    if (!controller || !numbers || !fillsFreeSpace)
         return std::nullopt;
+    const std::size_t kept = numbers->size();
 
     // The controller as it stands: its arrays keep their drives and spares and count toward its limits, and its spare
     // activation stays as it was read.
@@ -161,15 +216,21 @@ std::optional<std::size_t> gainedLogicalDriveCount(const Core::DevicePtr& device
     });
     view.takeDrives(inArrays);
 
-    const std::optional<std::size_t> made = madeOfFreeDrives(view, *controller);
+    const std::optional<std::size_t> made = madeOfFreeDrives(view, *controller, errors);
     if (!made)
         return std::nullopt;
-    std::size_t count = *kept + *made;
+    std::size_t count = kept + *made;
     for (const Core::DevicePtr& array : arrays) {
-        if (fillsFreeSpace->availability(*array) && logicalDriveCountRefusal(*controller, count).empty())
-            ++count;
+        if (!fillsFreeSpace->availability(*array) || !logicalDriveCountRefusal(*controller, count).empty())
+            continue;
+        auto* held = dynamic_cast<Schema::Array*>(array.get());
+        if (!held || !isFilledByOne(*held, *controller, errors))
+            return std::nullopt;
+        ++count;
     }
-    return count;
+    for (const std::uint16_t number : Operations::freeLogicalDriveNumbers(*device, count - kept))
+        numbers->insert(number);
+    return numbers;
 }
 
 /// Whether the block may end an encryption lockout of its controller. The lockout stands for encryption that is on
@@ -212,10 +273,10 @@ std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsH
     return mayBeLifted ? std::nullopt : std::optional(reason);
 }
 
-RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller)
+RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& errors)
 {
     return {.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
-            .logicalDriveCount = automaticLogicalDriveCount(controller),
+            .logicalDriveNumbers = automaticLogicalDriveNumbers(controller, errors),
             .hasCachingLogicalDrives = false};
 }
 
@@ -247,11 +308,11 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         const bool gains = !clearsOnReset(block) && offersAutoConfigure(*controller);
         const RebuiltController rebuilt =
             clearsOnReset(block)
-                ? rebuiltWhenCleared(controller)
+                ? rebuiltWhenCleared(controller, m_error)
                 : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
                                     .cachesOnSsd = cachesOnSsd(*controller),
-                                    .logicalDriveCount = gains ? gainedLogicalDriveCount(controller)
-                                                               : keptLogicalDriveCount(*controller),
+                                    .logicalDriveNumbers = gains ? gainedLogicalDriveNumbers(controller, m_error)
+                                                                 : keptLogicalDriveNumbers(*controller),
                                     .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                     .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         // A controller that is not cleared keeps its logical drives, and a later block finds those that the

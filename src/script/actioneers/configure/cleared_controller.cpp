@@ -108,7 +108,7 @@ RebuiltController ClearedController::rebuilt() const
     const auto isCacheable = [](const auto& drive) { return Operations::isCacheableLogicalDrive(*drive); };
     return {.hasLogicalDrives = m_logicalDriveCount != 0,
             .cachesOnSsd = m_hasCachingArray,
-            .logicalDriveCount = m_logicalDriveCount,
+            .logicalDriveNumbers = numbersInTurn(m_logicalDriveCount),
             .hasCachingLogicalDrives = std::ranges::any_of(m_logicalDrives, isCaching),
             .hasCacheableDrive = std::ranges::any_of(m_logicalDrives, isCacheable)};
 }

@@ -50,7 +50,8 @@ bool setBootVolume(Core::Device& controller, const std::string& uniqueId, bool p
 } // namespace
 
 bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandType& statement, std::string& detail,
-                             const Core::FilterReturn* judged, std::optional<std::size_t> logicalDrives)
+                             const Core::FilterReturn* judged,
+                             const std::optional<std::set<std::uint16_t>>& logicalDrives)
 {
     const bool primary = statement.m_type == CommandType::BOOT_VOLUME_PRIMARY;
     const std::string quoted = "\"" + statement.m_text + "\"";

@@ -171,7 +171,7 @@ bool ControllerSettings::applyStatement(const CommandType& statement)
     case BOOT_VOLUME_SECONDARY:
         if (const std::optional<Core::FilterReturn> judged = judgement(OPERATION_WRITE_SET_BOOT_VOLUME))
             return setControllerBootVolume(m_controller, statement, m_failureDetail, &*judged,
-                                           m_rebuilt->logicalDriveCount);
+                                           m_rebuilt->logicalDriveNumbers);
         if (checkRefusalReadable(m_controller, OPERATION_WRITE_SET_BOOT_VOLUME, m_errors))
             return setControllerBootVolume(m_controller, statement, m_failureDetail);
         m_isReported = true;
@@ -437,6 +437,14 @@ bool applyPortSection(const Section& section, CError& errors)
 }
 
 } // namespace
+
+std::set<std::uint16_t> numbersInTurn(std::size_t count)
+{
+    std::set<std::uint16_t> numbers;
+    for (std::size_t number = 0; number < count; ++number)
+        numbers.insert(static_cast<std::uint16_t>(number));
+    return numbers;
+}
 
 bool hasControllerSettings(const Section& block)
 {

@@ -5,7 +5,9 @@
 #include "script/actioneers/sections.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <set>
 
 bool hasControllerSettings(const Section& block);
 
@@ -19,14 +21,19 @@ bool hasControllerSettings(const Section& block);
 struct RebuiltController {
     bool hasLogicalDrives = false;
     bool cachesOnSsd = false;
-    /// How many logical drives it will hold, where that is known.
-    std::optional<std::size_t> logicalDriveCount;
+    /// The numbers of the logical drives that it will hold, counted from 0 as the controller numbers them, where they
+    /// are known.
+    std::optional<std::set<std::uint16_t>> logicalDriveNumbers;
     /// Whether some of its logical drives will be either end of an SSD cache pair, and whether one will be able to use
     /// the controller cache (a data logical drive that caches on no SSD and is off the SSD bypass path), where that is
     /// known.
     std::optional<bool> hasCachingLogicalDrives;
     std::optional<bool> hasCacheableDrive;
 };
+
+/// The numbers of `count` logical drives numbered in turn from the first, as a cleared controller numbers those that
+/// are made on it.
+std::set<std::uint16_t> numbersInTurn(std::size_t count);
 
 /// Judges the settings as applyControllerSettings applies them, on the controller as the tree shows it before -reset
 /// clears it and as `rebuilt` tells what the script leaves on it, and reports what the apply would report; nothing is
