@@ -10,6 +10,11 @@
 #include <regex>
 #include <sstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace Testing;
 using testing::AllOf;
 using testing::Contains;
@@ -202,6 +207,80 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
     const Outcome full = tool.run({"-c", "/dev/full"});
     EXPECT_EQ(full.status, 50);
     EXPECT_EQ(full.errors, "ERROR: (2866) Failure opening capture file, File name: /dev/full\n");
+}
+
+TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
+{
+    CommandRunner tool(kPlainServer);
+    const std::string capture = tool.capture("a.ini");
+    const std::string earlier = "; an earlier capture\n";
+    const std::uint64_t growth = capture.size() - earlier.size();
+    struct Case {
+        std::string earlier;
+        std::uint64_t room;
+        bool isReplaced;
+    };
+    const Case cases[] = {
+        {earlier, 0, false},
+        {earlier, growth - 1, false},
+        {earlier, growth, true},
+        // Written over in place, it needs no room, and loses what the earlier one had beyond it.
+        {capture + std::string(100, ';'), 0, true},
+        {"", growth, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::to_string(row.earlier.size()) + " bytes before, room for " + std::to_string(row.room));
+        tool.write("a.ini", row.earlier);
+        const Outcome outcome = tool.withFileRoom(row.room).run({"-c", "a.ini"});
+        EXPECT_EQ(outcome.status, row.isReplaced ? 0 : 50) << outcome;
+        if (!row.isReplaced)
+            EXPECT_EQ(outcome.errors, "ERROR: (2866) Failure opening capture file, File name: a.ini\n");
+        EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier);
+    }
+}
+
+/// Marks a file as taking appends only, where the file system and the test's rights allow, and unmarks it at the end.
+class AppendOnlyFile {
+public:
+    explicit AppendOnlyFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        m_isSet = m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0 && setFlags(m_flags | FS_APPEND_FL);
+    }
+    AppendOnlyFile(const AppendOnlyFile&) = delete;
+    AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+    ~AppendOnlyFile()
+    {
+        if (m_isSet)
+            setFlags(m_flags);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool isSet() const { return m_isSet; }
+
+private:
+    bool setFlags(int flags) const { return ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0; }
+
+    int m_fd;
+    int m_flags = 0;
+    bool m_isSet = false;
+};
+
+TEST_F(Capture, RefusesAFileThatTakesAppendsOnlyBeforeLookingForControllers)
+{
+    CommandRunner tool(kPlainServer);
+    const std::string earlier = "; an earlier capture\n";
+    const AppendOnlyFile file(tool.write("a.ini", earlier));
+    if (!file.isSet())
+        GTEST_SKIP() << "the file system or the rights of this test do not let a file take appends only";
+    // Where no controller is taken, the file that cannot be emptied is reported too.
+    for (const Arguments& arguments : {Arguments{"-c", "a.ini"}, Arguments{"-c", "a.ini", "-external"}}) {
+        const Outcome outcome = tool.run(arguments);
+        EXPECT_EQ(outcome.status, 50) << outcome;
+        EXPECT_EQ(outcome.errors, "ERROR: (2866) Failure opening capture file, File name: a.ini\n");
+        EXPECT_THAT(outcome.commands, IsEmpty());
+        EXPECT_EQ(tool.read("a.ini"), earlier);
+    }
 }
 
 TEST_F(Capture, DoesNotPassForWholeWhenALogicalDriveIsMissing)
