@@ -510,6 +510,49 @@ TEST_F(Capture, KeepsTheCacheSettingsAsStatementsWhereOnlyADriveCouldNotBeRead)
 }
 
 // Without a cache module the controller reports no cache split, so there is no value to keep in a comment.
+// A logical drive more can give the controller one that uses its cache, or SSD caching, and takes neither away: where a
+// logical drive that was read uses the cache, one that was not can make the controller refuse the cache settings only
+// by caching on SSDs without a battery.
+TEST_F(Capture, JudgesTheCacheSettingsByTheLogicalDrivesThatWereRead)
+{
+    struct Case {
+        const char* name;
+        const char* controllerChanges;
+        const char* writeWithoutBattery;
+        bool isJudged;
+    };
+    const Case cases[] = {
+        {"with a battery", R"({})", "Disabled", true},
+        {"writing without a battery, which has none", R"({"cache": {"batteries": 0}})", "Enabled", false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
+        machine["controllers"][0].merge_patch(nlohmann::json::parse(row.controllerChanges));
+        CommandRunner tool(machine.dump());
+        const std::string settings = std::string("Controller= SLOT 1 / ReadCache= 10 / WriteCache= 90 / ") +
+                                     "NoBatteryWriteCache= " + row.writeWithoutBattery;
+        ASSERT_TRUE(tool.apply(script(kConfigure + "NoBatteryWriteCache= " + row.writeWithoutBattery)).isClean());
+        const Outcome faultless = tool.run({"-c", "a.ini"});
+        ASSERT_EQ(faultless.status, 0) << faultless;
+        ASSERT_TRUE(shows(tool.read("a.ini"), settings));
+
+        int logicalDriveUnread = 0;
+        for (const LoggedCommand& command : faultless.commands) {
+            const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
+            const std::string captured = tool.read("a.ini");
+            if (captured.find("; Caching could not be read") == std::string::npos)
+                continue;
+            ASSERT_EQ(outcome.status, statusOf(3002)) << command;
+            ASSERT_THAT(captured, HasSubstr("\nCaching= Enabled\n")) << command;
+            ++logicalDriveUnread;
+            EXPECT_EQ(bool(shows(captured, settings)), row.isJudged) << command << captured;
+            EXPECT_EQ(captured.find("Whether the controller takes") == std::string::npos, row.isJudged) << command;
+        }
+        EXPECT_GT(logicalDriveUnread, 0);
+    }
+}
+
 TEST_F(Capture, LeavesOutTheCacheSettingsOfAControllerWithoutACacheModule)
 {
     nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
