@@ -27,6 +27,7 @@ struct Options {
     unsigned crashingCommand = 0;
     std::optional<std::uint8_t> attentionOpcode; ///< Its first `attentionCount` BMIC commands meet a unit attention.
     unsigned attentionCount = 0;
+    std::optional<std::uint64_t> fileRoom; ///< What the tool's files may grow by, where it is limited.
     std::string machinePath;
     std::vector<const char*> toolArguments;
 };
@@ -84,12 +85,15 @@ Options parseOptions(std::span<char*> arguments)
             options.crashingCommand = Common::toNumber<unsigned>(value);
         else if (name == "--unit-attention" && parseAttention(value, options))
             continue;
+        else if (name == "--file-room" && Common::isDecimal(value))
+            options.fileRoom = Common::toNumber<std::uint64_t>(value);
         else
             break;
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
         giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N]... [--interrupt N [--interrupt-with SIGNAL]] "
-               "[--crash N] [--unit-attention OPCODE:COUNT] MACHINE.json [the tool's options]");
+               "[--crash N] [--unit-attention OPCODE:COUNT] [--file-room BYTES] "
+               "MACHINE.json [the tool's options]");
 
     options.machinePath = arguments[next];
     options.toolArguments = {arguments.front()};
@@ -204,6 +208,8 @@ int main(int argc, char** argv)
         logCommands(server, options.logPath);
     for (Sim::Injection& fault : faultsOf(options))
         server.inject(std::move(fault));
+    if (options.fileRoom)
+        server.limitFileRoom(*options.fileRoom);
 
     // Like a real device, the machine keeps each change at once. That leaves nothing to do in a signal handler. Only
     // the controllers that a change can have reached are formatted anew; the last save formats them all.

@@ -10,6 +10,8 @@
 #include <climits>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace Sim {
 namespace {
 
@@ -275,6 +277,26 @@ Platform::Error Server::writeFile(const std::string& path, std::span<const std::
     const Error error = writeUefiVariable(settings, *variable, bytes);
     noteChange();
     return error;
+}
+
+void Server::limitFileRoom(std::uint64_t bytes)
+{
+    const Lock lock(m_mutex);
+    m_fileRoom = bytes;
+}
+
+Platform::Error Server::reserveFileSpace(int fd, std::uint64_t bytes)
+{
+    const Lock lock(m_mutex);
+    struct stat status {};
+    if (m_fileRoom && ::fstat(fd, &status) == 0) {
+        const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+        const std::uint64_t growth = bytes > size ? bytes - size : 0;
+        if (growth > *m_fileRoom)
+            return ENOSPC;
+        *m_fileRoom -= growth;
+    }
+    return m_linux.reserveFileSpace(fd, bytes);
 }
 
 Platform::Error Server::makeCharacterDevice(const std::string& path, DeviceNumber device)

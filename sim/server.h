@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace Core::SysMod {
@@ -36,6 +37,9 @@ public:
     /// A long run that nobody inspects saves the memory of every command and its data.
     void keepCommands(bool keep);
     void inject(Injection injection);
+    /// Lets the file system of the tool's files (its capture, its error file) give no more than `bytes` of new room
+    /// ahead of a write, as a disk that is nearly full or a quota would: a reservation beyond it fails with ENOSPC.
+    void limitFileRoom(std::uint64_t bytes);
     void clearInjections();
 
     /// The duration of every sleep so far, in microseconds.
@@ -90,6 +94,8 @@ public:
     Error removeFile(const std::string& path) override;
     Result<std::string> readFile(const std::string& path) override;
     Error writeFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    /// On the machine's own file system, as the room that limitFileRoom leaves allows.
+    Error reserveFileSpace(int fd, std::uint64_t bytes) override;
 
     Result<int> openNode(const std::string& path, NodeAccess access) override;
     void closeNode(int fd) override;
@@ -121,6 +127,7 @@ private:
     CommandBus m_bus;
     Kernel m_kernel;
     std::vector<std::uint64_t> m_sleeps;
+    std::optional<std::uint64_t> m_fileRoom; ///< None: as much as the real file system has.
     std::set<std::string> m_semaphoreNames;
     /// Made whole at construction, as a signal handler reads them on its way out.
     std::vector<std::array<char, 2 * NAME_MAX>> m_foreignSemaphores;

@@ -279,6 +279,23 @@ Platform::Error LinuxPlatform::writeFile(const std::string& path, std::span<cons
     return static_cast<std::size_t>(count) == bytes.size() ? file.close() : EIO;
 }
 
+Platform::Error LinuxPlatform::reserveFileSpace(int fd, std::uint64_t bytes)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return errno;
+    if (bytes == 0)
+        return 0;
+    if (bytes > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return EFBIG;
+    if (TEMP_FAILURE_RETRY(::fallocate(fd, 0, 0, static_cast<off_t>(bytes))) == 0)
+        return 0;
+    const Error error = errno;
+    // A file system that ran out part of the way may have lengthened the file by what it did allocate.
+    static_cast<void>(TEMP_FAILURE_RETRY(::ftruncate(fd, status.st_size)));
+    return error;
+}
+
 Platform::Result<int> LinuxPlatform::openNode(const std::string& path, NodeAccess access)
 {
     const int fd = ::open(path.c_str(), O_CLOEXEC | (access == NodeAccess::ReadWrite ? O_RDWR : O_RDONLY | O_NONBLOCK));

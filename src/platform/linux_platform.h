@@ -32,6 +32,7 @@ public:
     Error removeFile(const std::string& path) override;
     Result<std::string> readFile(const std::string& path) override;
     Error writeFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    Error reserveFileSpace(int fd, std::uint64_t bytes) override;
 
     Result<int> openNode(const std::string& path, NodeAccess access) override;
     void closeNode(int fd) override;

@@ -121,6 +121,11 @@ public:
     /// Hands `bytes` to an existing file in one synchronous write, as sysfs and efivarfs require. Never creates it.
     [[nodiscard]] virtual Error writeFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
 
+    /// Gives an open regular file room on its file system for its first `bytes`, so that writing them cannot run out
+    /// of space or quota: it grows to `bytes` where it was shorter, with zeros. Where that fails, it keeps its size and
+    /// text (EOPNOTSUPP where the file system cannot give room ahead of a write).
+    [[nodiscard]] virtual Error reserveFileSpace(int fd, std::uint64_t bytes) = 0;
+
     // Device nodes
 
     enum class NodeAccess { ReadWrite, ReadOnlyNonBlocking };

@@ -1,5 +1,6 @@
 #include "script/controller_list.h"
 
+#include "common/streams/file_text.h"
 #include "common/sync/signals_held_back.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
@@ -14,11 +15,18 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Interface::Vocabulary;
 
 namespace {
+
+/// As a stdio file is created: the process's umask takes from it.
+constexpr mode_t kCreatedMode = 0666;
 
 void writeLibrarySwitches(const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals)
 {
@@ -31,10 +39,18 @@ void writeLibrarySwitches(const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals)
     writeScriptingCapabilityMask(globals.m_root);
 }
 
-bool writeAndClose(Common::FileHandle file, const std::string& text)
+/// Opens the file for writing by its name, creating it, without emptying it or tying the writes to its end: a file
+/// that takes appends only, or no writes, fails here as the capture would fail to replace its text.
+std::FILE* openForReplacement(const std::string& fileName)
 {
-    const bool isWritten = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    return std::fclose(file.release()) == 0 && isWritten;
+    int fd = -1;
+    do
+        fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kCreatedMode);
+    while (fd < 0 && errno == EINTR);
+    std::FILE* const file = fd < 0 ? nullptr : ::fdopen(fd, "w");
+    if (fd >= 0 && !file)
+        ::close(fd);
+    return file;
 }
 
 } // namespace
@@ -54,8 +70,8 @@ ControllerList::ControllerList(Options options, CError& errors) : m_options(std:
     discover();
     Common::sort(m_controllers.begin(), m_controllers.end(), Controller::SortPredicate);
     reportFindings();
-    if (m_failed && m_options.keepsEarlierCapture)
-        m_file = emptiedFile();
+    if (m_failed && m_options.keepsEarlierCapture && m_file)
+        replaceCapture("");
 }
 
 void ControllerList::openFile()
@@ -63,7 +79,10 @@ void ControllerList::openFile()
     // A file that is to receive nothing is not emptied either: it may be the very script. Nor is the capture's own
     // before its text is whole.
     const bool isEmptiedNow = (m_options.capture || DODEBUGOUT) && !m_options.keepsEarlierCapture;
-    m_file.reset(std::fopen(m_options.fileName.c_str(), isEmptiedNow ? "w" : "a"));
+    if (m_options.keepsEarlierCapture)
+        m_file.reset(openForReplacement(m_options.fileName));
+    else
+        m_file.reset(std::fopen(m_options.fileName.c_str(), isEmptiedNow ? "w" : "a"));
     if (!m_file)
         reportFileFailure();
 }
@@ -164,12 +183,11 @@ const Controller* ControllerList::find(std::string_view reference) const
     return nullptr;
 }
 
-Common::FileHandle ControllerList::emptiedFile()
+void ControllerList::replaceCapture(std::string_view text)
 {
-    std::FILE* const file = m_file.release();
-    if (!m_options.keepsEarlierCapture)
-        return Common::FileHandle(file);
-    return Common::FileHandle(std::freopen(m_options.fileName.c_str(), "w", file));
+    m_file.reset();
+    if (Common::replaceFileText(m_options.fileName, text) != 0)
+        reportFileFailure();
 }
 
 void ControllerList::write()
@@ -181,9 +199,7 @@ void ControllerList::write()
 
     // A signal waits for the whole text: between emptying the file and filling it, it would leave neither capture.
     const Common::Synchronization::SignalsHeldBack untilWritten;
-    Common::FileHandle file = emptiedFile();
-    if (!file || !writeAndClose(std::move(file), text))
-        reportFileFailure();
+    replaceCapture(text);
 }
 
 void ControllerList::debugDump() const

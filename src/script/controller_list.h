@@ -57,8 +57,8 @@ public:
 
 private:
     void openFile();
-    /// The file, emptied where it kept an earlier capture; null when it can no longer be opened.
-    Common::FileHandle emptiedFile();
+    /// Closes the file and puts `text` in place of what it holds, reporting a file that does not take it.
+    void replaceCapture(std::string_view text);
     void discover();
     bool takes(const Core::Device& controller) const;
     bool missesControllers(const Core::OperationReturn& result) const;

@@ -10,6 +10,11 @@
 #include <regex>
 #include <sstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace Testing;
 using testing::AllOf;
 using testing::Contains;
@@ -202,6 +207,80 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
     const Outcome full = tool.run({"-c", "/dev/full"});
     EXPECT_EQ(full.status, 50);
     EXPECT_EQ(full.errors, "ERROR: (2866) Failure opening capture file, File name: /dev/full\n");
+}
+
+TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
+{
+    CommandRunner tool(kPlainServer);
+    const std::string capture = tool.capture("a.ini");
+    const std::string earlier = "; an earlier capture\n";
+    const std::uint64_t growth = capture.size() - earlier.size();
+    struct Case {
+        std::string earlier;
+        std::uint64_t room;
+        bool isReplaced;
+    };
+    const Case cases[] = {
+        {earlier, 0, false},
+        {earlier, growth - 1, false},
+        {earlier, growth, true},
+        // Written over in place, it needs no room, and loses what the earlier one had beyond it.
+        {capture + std::string(100, ';'), 0, true},
+        {"", growth, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::to_string(row.earlier.size()) + " bytes before, room for " + std::to_string(row.room));
+        tool.write("a.ini", row.earlier);
+        const Outcome outcome = tool.withFileRoom(row.room).run({"-c", "a.ini"});
+        EXPECT_EQ(outcome.status, row.isReplaced ? 0 : 50) << outcome;
+        if (!row.isReplaced)
+            EXPECT_EQ(outcome.errors, "ERROR: (2866) Failure opening capture file, File name: a.ini\n");
+        EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier);
+    }
+}
+
+/// Marks a file as taking appends only, where the file system and the test's rights allow, and unmarks it at the end.
+class AppendOnlyFile {
+public:
+    explicit AppendOnlyFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        m_isSet = m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0 && setFlags(m_flags | FS_APPEND_FL);
+    }
+    AppendOnlyFile(const AppendOnlyFile&) = delete;
+    AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+    ~AppendOnlyFile()
+    {
+        if (m_isSet)
+            setFlags(m_flags);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool isSet() const { return m_isSet; }
+
+private:
+    bool setFlags(int flags) const { return ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0; }
+
+    int m_fd;
+    int m_flags = 0;
+    bool m_isSet = false;
+};
+
+TEST_F(Capture, RefusesAFileThatTakesAppendsOnlyBeforeLookingForControllers)
+{
+    CommandRunner tool(kPlainServer);
+    const std::string earlier = "; an earlier capture\n";
+    const AppendOnlyFile file(tool.write("a.ini", earlier));
+    if (!file.isSet())
+        GTEST_SKIP() << "the file system or the rights of this test do not let a file take appends only";
+    // Where no controller is taken, the file that cannot be emptied is reported too.
+    for (const Arguments& arguments : {Arguments{"-c", "a.ini"}, Arguments{"-c", "a.ini", "-external"}}) {
+        const Outcome outcome = tool.run(arguments);
+        EXPECT_EQ(outcome.status, 50) << outcome;
+        EXPECT_EQ(outcome.errors, "ERROR: (2866) Failure opening capture file, File name: a.ini\n");
+        EXPECT_THAT(outcome.commands, IsEmpty());
+        EXPECT_EQ(tool.read("a.ini"), earlier);
+    }
 }
 
 TEST_F(Capture, DoesNotPassForWholeWhenALogicalDriveIsMissing)
@@ -431,6 +510,49 @@ TEST_F(Capture, KeepsTheCacheSettingsAsStatementsWhereOnlyADriveCouldNotBeRead)
 }
 
 // Without a cache module the controller reports no cache split, so there is no value to keep in a comment.
+// A logical drive more can give the controller one that uses its cache, or SSD caching, and takes neither away: where a
+// logical drive that was read uses the cache, one that was not can make the controller refuse the cache settings only
+// by caching on SSDs without a battery.
+TEST_F(Capture, JudgesTheCacheSettingsByTheLogicalDrivesThatWereRead)
+{
+    struct Case {
+        const char* name;
+        const char* controllerChanges;
+        const char* writeWithoutBattery;
+        bool isJudged;
+    };
+    const Case cases[] = {
+        {"with a battery", R"({})", "Disabled", true},
+        {"writing without a battery, which has none", R"({"cache": {"batteries": 0}})", "Enabled", false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
+        machine["controllers"][0].merge_patch(nlohmann::json::parse(row.controllerChanges));
+        CommandRunner tool(machine.dump());
+        const std::string settings = std::string("Controller= SLOT 1 / ReadCache= 10 / WriteCache= 90 / ") +
+                                     "NoBatteryWriteCache= " + row.writeWithoutBattery;
+        ASSERT_TRUE(tool.apply(script(kConfigure + "NoBatteryWriteCache= " + row.writeWithoutBattery)).isClean());
+        const Outcome faultless = tool.run({"-c", "a.ini"});
+        ASSERT_EQ(faultless.status, 0) << faultless;
+        ASSERT_TRUE(shows(tool.read("a.ini"), settings));
+
+        int logicalDriveUnread = 0;
+        for (const LoggedCommand& command : faultless.commands) {
+            const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
+            const std::string captured = tool.read("a.ini");
+            if (captured.find("; Caching could not be read") == std::string::npos)
+                continue;
+            ASSERT_EQ(outcome.status, statusOf(3002)) << command;
+            ASSERT_THAT(captured, HasSubstr("\nCaching= Enabled\n")) << command;
+            ++logicalDriveUnread;
+            EXPECT_EQ(bool(shows(captured, settings)), row.isJudged) << command << captured;
+            EXPECT_EQ(captured.find("Whether the controller takes") == std::string::npos, row.isJudged) << command;
+        }
+        EXPECT_GT(logicalDriveUnread, 0);
+    }
+}
+
 TEST_F(Capture, LeavesOutTheCacheSettingsOfAControllerWithoutACacheModule)
 {
     nlohmann::json machine = nlohmann::json::parse(example("configured.json"));

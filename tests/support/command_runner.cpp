@@ -173,6 +173,12 @@ CommandRunner& CommandRunner::failingCommand(int number)
     return *this;
 }
 
+CommandRunner& CommandRunner::withFileRoom(std::uint64_t bytes)
+{
+    m_nextFault = {"--file-room", std::to_string(bytes)};
+    return *this;
+}
+
 CommandRunner& CommandRunner::failingCommands(std::initializer_list<int> numbers)
 {
     m_nextFault.clear();

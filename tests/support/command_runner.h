@@ -77,6 +77,10 @@ public:
     /// Makes each of these device commands fail, in the next run only.
     CommandRunner& failingCommands(std::initializer_list<int> numbers);
 
+    /// Lets the file system give the tool no more than `bytes` of room, together, ahead of its writes, as a disk that
+    /// is nearly full or a quota would, in the next run only.
+    CommandRunner& withFileRoom(std::uint64_t bytes);
+
     /// Makes the first `count` BMIC commands with this opcode meet a unit attention, in the next run only.
     CommandRunner& withUnitAttentions(unsigned opcode, unsigned count);
 

@@ -225,6 +225,19 @@ void writePowerMode(const ScriptWriter& script, const Controller& controller)
     }
 }
 
+/// Those whose own reads did not fail.
+Core::DeviceList logicalDrivesRead(const Controller& controller)
+{
+    Core::DeviceList drives;
+    for (const Array& array : controller.m_arrays) {
+        for (const LogicalDrive& drive : array.m_logicalDrives) {
+            if (drive.m_isCachingRead)
+                drives.push_back(drive.m_device);
+        }
+    }
+    return drives;
+}
+
 /// Writes a setting as a comment where the controller refuses it for what it holds, so that a capture holds no
 /// statement that an apply of it must refuse, and as a statement otherwise. The settings of a controller without
 /// logical drives stay statements: an apply passes over them, and a script that adds logical drives to the capture
@@ -259,12 +272,14 @@ public:
 
 private:
     /// Where part of what it holds, or of the controller itself, could not be read, neither is whether it refuses a
-    /// setting for that: a statement would say that it takes it.
+    /// setting for that, unless the logical drives that were read settle it: a statement would say that it takes it.
     bool mayRefuseForWhatItHolds(CommandType::eCommand kind) const
     {
         // Nor is it where whether HBA mode keeps the arrays from being read could not be read.
-        const bool isHoldingUnknown = m_controller.m_areLogicalDrivesPartlyRead || m_controller.m_isReadCut ||
-                                      Common::contains(m_controller.m_unreadSettings, kHbaModeKeyword);
+        const bool isHoldingUnknown =
+            (m_controller.m_areLogicalDrivesPartlyRead &&
+             !isSettledByLogicalDrivesRead(*m_controller.m_device, kind, logicalDrivesRead(m_controller))) ||
+            m_controller.m_isReadCut || Common::contains(m_controller.m_unreadSettings, kHbaModeKeyword);
         if (isHoldingUnknown && refusalTurnsOnLogicalDrives(*m_controller.m_device, kind)) {
             m_hasCommentedUnjudged = true;
             return true;

@@ -103,6 +103,15 @@ bool refusalTurnsOnLogicalDrives(const Core::Device& controller, CommandType::eC
     return setting && setting->operation == std::string_view(kAccelerator) && keepsSettings(controller);
 }
 
+bool isSettledByLogicalDrivesRead(const Core::Device& controller, CommandType::eCommand kind,
+                                  const Core::DeviceList& readLogicalDrives)
+{
+    if (!refusalTurnsOnLogicalDrives(controller, kind))
+        return true;
+    const auto* arrayController = dynamic_cast<const Schema::ArrayController*>(&controller);
+    return arrayController && Operations::WriteManageArrayAccelerator::isSettledBy(*arrayController, readLogicalDrives);
+}
+
 Core::OperationPtr prototypeOf(std::string_view operation)
 {
     return prototypeOf(operation, Schema::ArrayController::kType);

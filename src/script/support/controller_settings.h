@@ -35,6 +35,12 @@ bool refusesForWhatItHolds(Core::Device& controller, CommandType::eCommand kind)
 /// read. A controller that shows none keeps no settings.
 bool refusalTurnsOnLogicalDrives(const Core::Device& controller, CommandType::eCommand kind);
 
+/// Whether `readLogicalDrives`, those of the controller that were read whole, settle refusesForWhatItHolds for the
+/// setting where the reading may have missed others or left them unread, as it is for a setting whose refusal does not
+/// turn on them.
+bool isSettledByLogicalDrivesRead(const Core::Device& controller, CommandType::eCommand kind,
+                                  const Core::DeviceList& readLogicalDrives);
+
 /// The controller operation of that name that this run offers, before any filter has judged it: for a trial before a
 /// controller is changed, which may come before the tree lists the operations that change it. Null where the run
 /// offers none.

@@ -1,6 +1,8 @@
 #include "operations/info/array/extent_layout.h"
 #include "tests/operations/info/volume_fixture.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 using namespace Testing;
 
@@ -84,6 +86,50 @@ TEST_F(ArrayInfo, AFailedSenseLeavesNoPlaceForANewLogicalDrive)
         fail(bmicForVolume(opcode, 1));
         EXPECT_THAT(perform(array(), OPERATION_READ_ARRAY_INFO), HasStatus(ATTR_VALUE_STATUS_FAILURE));
         expectAttributes(array(), {{ATTR_NAME_NEXT_DATA_OFFSET, ""}, {ATTR_NAME_FREE_BLOCKS, ""}});
+    }
+}
+
+// An array holds logical drives of one type: those that told theirs tell it, and where none did, no type stands for it,
+// so that nothing changes a cache as an array of data. A sense of the first logical drive's configuration fails in
+// turn, until the reading keeps it without its type.
+TEST_F(ArrayInfo, TheLogicalDrivesThatToldTheirTypeTellTheArrays)
+{
+    struct Case {
+        const char* logicalDrives;
+        const char* arrayType;
+    };
+    const Case cases[] = {
+        {R"({"number":1,"dataDrives":[0,1],"sizeMiB":100,"config":{"property":4}})", ""},
+        {R"({"number":1,"dataDrives":[0,1],"sizeMiB":100,"config":{"property":4}},
+            {"number":2,"dataDrives":[0,1],"sizeMiB":100,"offset":204800,"config":{"property":4}})",
+         ATTR_VALUE_ARRAY_TYPE_CACHE},
+        {R"({"number":1,"dataDrives":[0,1],"sizeMiB":100},
+            {"number":2,"dataDrives":[0,1],"sizeMiB":100,"offset":204800})",
+         ATTR_VALUE_ARRAY_TYPE_DATA},
+    };
+    constexpr unsigned kSensesOfAReading = 12;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.logicalDrives);
+        int untold = 0;
+        for (unsigned n = 1; n <= kSensesOfAReading; ++n) {
+            startFailing(row.logicalDrives, bmicForVolume(kSenseConfiguration, 0), n);
+            const auto drives = all<Schema::LogicalDrive>();
+            const bool isKeptUntold = std::ranges::any_of(drives, [](const auto& drive) {
+                return drive->GetDriveNumber() == 0 && !drive->HasAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE);
+            });
+            if (!isKeptUntold)
+                continue;
+            ++untold;
+            expectAttributes(array(), {{ATTR_NAME_ARRAY_TYPE, row.arrayType}});
+            if (std::string_view(row.arrayType).empty()) {
+                // Asked for an array of data, it says that it could not tell, not that it is of another type.
+                EXPECT_THAT(availability(array(), OPERATION_WRITE_MANAGE_SPARE_DRIVE),
+                            IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN));
+                EXPECT_THAT(availability(logicalDrive(0), OPERATION_WRITE_REORDER_LOGICAL_DRIVE),
+                            IsRefused(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN));
+            }
+        }
+        EXPECT_GT(untold, 0);
     }
 }
 

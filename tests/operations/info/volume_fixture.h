@@ -4,6 +4,7 @@
 #include "common/byte_view.h"
 #include "common/format.h"
 #include "interface/vocabulary.h"
+#include "operations/registry/library_start_up.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -29,11 +30,25 @@ public:
     /// Both are JSON: the elements of the list, and further keys of the controller, each followed by a comma.
     void startWith(const std::string& logicalDrives, const std::string& controllerKeys = "")
     {
+        start(machineWith(logicalDrives, controllerKeys));
+    }
+
+    /// As startWith, with the nth command that `filter` takes failing, in the first reading.
+    void startFailing(const std::string& logicalDrives, Sim::CommandFilter filter, unsigned n)
+    {
+        install(machineWith(logicalDrives, ""));
+        fail(std::move(filter), nth(n));
+        EnableAllOperations();
+        reenumerate();
+    }
+
+    static std::string machineWith(const std::string& logicalDrives, const std::string& controllerKeys)
+    {
         std::string drives;
         for (int bay = 1; bay <= 8; ++bay)
             drives += Common::format(R"(%s{"port":"1I","box":1,"bay":%d,"blocks":1000000})", bay > 1 ? "," : "", bay);
-        start(R"({"controllers":[{"slot":1,)" + controllerKeys + R"("drives":[)" + drives + R"(],"logicalDrives":[)" +
-              logicalDrives + "]}]}");
+        return R"({"controllers":[{"slot":1,)" + controllerKeys + R"("drives":[)" + drives + R"(],"logicalDrives":[)" +
+               logicalDrives + "]}]}";
     }
 
     /// Makes the answers carry `value` in a member.

@@ -235,7 +235,9 @@ TEST_F(Filters, ANewLogicalDriveNeedsAHealthyArrayWithRoom)
         FilterCreateLogicalDrive(), Array,
         {
             {{without(Array, ATTR_NAME_STATUS)}, kPasses},
-            {{without(Array, ATTR_NAME_ARRAY_TYPE), notOk},
+            // Its logical drives did not tell whether it holds data.
+            {{without(Array, ATTR_NAME_ARRAY_TYPE), notOk}, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, "could not be read"},
+            {{{Array, ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}, notOk},
              ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE},
             {{notOk, adapterMode}, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK},
             {{adapterMode, initializing}, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE},

@@ -299,6 +299,19 @@ bool WriteManageArrayAccelerator::refusesForWhatItHolds(const ArrayController& c
            !hasCacheableLogicalDrive(controller);
 }
 
+bool WriteManageArrayAccelerator::isSettledBy(const ArrayController& controller,
+                                              const Core::DeviceList& readLogicalDrives)
+{
+    const auto has = [&](auto isOfKind) {
+        return std::ranges::any_of(readLogicalDrives, [&](const Core::DevicePtr& drive) { return isOfKind(*drive); });
+    };
+    const bool mayCacheOnSsdUnprotected =
+        controller.HasAttributeValue(ATTR_NAME_BATTERY_PACK_COUNT, "0") && isOn(kWriteWithoutBattery, controller);
+    const bool isSsdCachingRead =
+        has([](const Core::Device& drive) { return isCacheVolume(drive) || isPrimaryLun(drive); });
+    return has(isCacheableLogicalDrive) && (!mayCacheOnSsdUnprotected || isSsdCachingRead);
+}
+
 Core::FilterReturn WriteManageArrayAccelerator::judgeWhateverItHolds(ArrayController& controller, bool cachesOnSsd)
 {
     // A cache that is off is judged by a read of why, and SSD caching may refuse before the rest.

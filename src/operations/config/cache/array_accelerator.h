@@ -24,6 +24,11 @@ public:
     /// it reports first.
     static bool refusesForWhatItHolds(const Schema::ArrayController& controller);
 
+    /// Whether `readLogicalDrives`, those of the controller whose reads all succeeded, settle refusesForWhatItHolds
+    /// where the reading may have missed others or left them unread: a logical drive more can bring one that uses the
+    /// cache or SSD caching, and takes away neither.
+    static bool isSettledBy(const Schema::ArrayController& controller, const Core::DeviceList& readLogicalDrives);
+
     /// The refusal of the filter that turns on the controller alone, as it stands once it holds logical drives of
     /// which the tree knows nothing yet (after a clearing, say): available where what decides turns on which logical
     /// drives it holds. `cachesOnSsd` tells whether some of them will cache on SSDs.

@@ -4,6 +4,9 @@
 #include "operations/info/array/read_array_info.h"
 #include "operations/info/logical_drive/split_mirror_partner.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Interface::Vocabulary;
 
 namespace Operations {
@@ -42,13 +45,11 @@ struct Claim {
 };
 
 /// The first drive decides. A later one can only make the array a backup or an orphan, or show it to be a broken set.
+/// Each of them tells its type.
 Claim claimOf(const Core::DeviceList& logicalDrives)
 {
     Claim claim;
     for (const Core::DevicePtr& drive : logicalDrives) {
-        if (!drive->HasAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE))
-            return {kData, claim.primarySeen};
-
         const Type type = typeOf(*drive);
         if (drive == logicalDrives.front())
             claim = {type, type == kPrimary};
@@ -81,9 +82,20 @@ void ReadArrayInfo::readArrayType(Schema::Array& array)
     if (array.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, kCache.ofArray))
         return;
 
+    // An array holds logical drives of one type, so those whose reading told theirs tell it. Where none did, its type
+    // is not known, and none is published: the type of data would let a logical drive that caches another be changed
+    // as one that holds data. Whether a set is broken is judged only where every logical drive told.
     const Core::DeviceList logicalDrives = findLogicalDrives(array);
-    Claim claim = claimOf(logicalDrives);
-    if (isBrokenSet(claim, logicalDrives)) {
+    Core::DeviceList told;
+    std::ranges::copy_if(logicalDrives, std::back_inserter(told), [](const Core::DevicePtr& drive) {
+        return drive->HasAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE);
+    });
+    if (told.empty() && !logicalDrives.empty()) {
+        array.RemoveAttribute(ATTR_NAME_ARRAY_TYPE);
+        return;
+    }
+    Claim claim = claimOf(told);
+    if (told.size() == logicalDrives.size() && isBrokenSet(claim, logicalDrives)) {
         claim.type = claim.type == kBackup ? kOrphan : kData;
         for (const Core::DevicePtr& drive : logicalDrives)
             drive->SetAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE, claim.type.ofLogicalDrive);

@@ -19,10 +19,18 @@ Core::FilterReturn wrongType(std::string_view comment)
     return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE, comment);
 }
 
+/// A type that the reading did not tell says nothing of whether the operation suits the device.
+Core::FilterReturn unread(std::string_view comment)
+{
+    return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, comment);
+}
+
 } // namespace
 
 Core::FilterReturn FilterIsDataLogicalDevice::judgeArrayType(std::string_view arrayType, bool cacheArray)
 {
+    if (arrayType.empty())
+        return unread("The logical drives of this array could not be read - ATTR_NAME_ARRAY_TYPE is not published");
     if (cacheArray && arrayType != ATTR_VALUE_ARRAY_TYPE_CACHE)
         return wrongType("This array is not a cache array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_CACHE");
     if (!cacheArray && arrayType != ATTR_VALUE_ARRAY_TYPE_DATA)
@@ -36,6 +44,8 @@ Core::FilterReturn FilterIsDataLogicalDevice::Apply(Core::Device& device) const
         if (Core::FilterReturn type = judgeArrayType(device.GetValueFor(ATTR_NAME_ARRAY_TYPE), m_cacheArray); !type)
             return type;
     }
+    if (device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) && !device.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE))
+        return unread("This logical volume could not be read - ATTR_NAME_LOGICAL_DRIVE_TYPE is not published");
     if (device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) &&
         !device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA))
         return wrongType("This logical volume is not a data volume - (ATTR_NAME_LOGICAL_DRIVE_TYPE) != "
