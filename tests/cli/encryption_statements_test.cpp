@@ -421,6 +421,57 @@ TEST(EncryptionStatements, ClearingNeedsOfflineAndTheRightKey)
     EXPECT_TRUE(keepsSecret(tool, offline, {"Off1cer!pw", "MasterKey-01", "WrongKey-001"}));
 }
 
+/// A clearing of the encryption cannot be taken back, so a first set-up after it that fails by its own values is
+/// refused before it: the controller keeps the encryption that it has.
+TEST(EncryptionStatements, AClearingIsNotSentBeforeASetUpThatItsOwnValuesFail)
+{
+    CommandRunner tool(factoryServer());
+    ASSERT_TRUE(tool.apply(script(kSetUp)).isClean());
+    const std::string before = tool.machineText();
+    const std::string clear = kHead + "EncryptionClearConfig= MasterKey-01 / ";
+    const std::string rest = "AllowPlaintext= No / EncryptionKeyManager= Local / ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"a set-up without all its values",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer", 3051},
+        {"a master key name too short",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer / " + rest +
+             "EncryptionMasterKey= Short",
+         3104},
+        {"the licence not accepted",
+         "Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer / " + rest +
+             "EncryptionMasterKey= MasterKey-02",
+         3066},
+        {"a password that is not complex",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= plainword / " + rest +
+             "EncryptionMasterKey= MasterKey-02",
+         3065},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        tool.setMachine(before);
+        const Outcome refused = tool.apply(script(clear + row.statements), {"-offline"});
+        EXPECT_THAT(refused.errorCodes(), ElementsAre(row.error)) << refused;
+        EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
+        EXPECT_EQ(tool.machine(), json::parse(before));
+    }
+
+    // The whole set-up clears and sets up again, under the new password.
+    tool.setMachine(before);
+    const Outcome whole = tool.apply(script(clear +
+                                            "AcceptEULA= Yes / Encryption= Enable / "
+                                            "EncryptionCryptoPasswordSet= N3w!Off1cer / " +
+                                            rest + "EncryptionMasterKey= MasterKey-02"),
+                                     {"-offline"});
+    EXPECT_TRUE(whole.isClean()) << whole;
+    EXPECT_FALSE(tool.machine()["controllers"][0]["encryption"].contains("mixedVolumes"));
+    const Outcome login = tool.apply(script(kHead + "EncryptionUser= Crypto / EncryptionPassword= N3w!Off1cer"));
+    EXPECT_TRUE(login.isClean()) << login;
+}
+
 /// Set up with a user who may not rekey, and array A with volume 1 encrypted and volume 2 plain.
 std::string setUpServer(const char* more = "")
 {

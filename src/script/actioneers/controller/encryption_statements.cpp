@@ -65,6 +65,7 @@ private:
     static bool endsRehearsal();
 
     bool returnToFactory();
+    bool checkSetUpAfterClearing();
     bool setUpExpress();
     bool setUp();
     EncryptionSettings initialSettings() const;
@@ -142,8 +143,20 @@ bool EncryptionStatements::endsRehearsal()
 bool EncryptionStatements::returnToFactory()
 {
     m_isSetUp &= !m_block.has(ENCRYPTION_ZEROIZE);
-    return carryOut(ENCRYPTION_ZEROIZE,
-                    [&](auto& key) { return !endsRehearsal() && returnToFactoryMode(m_controller, key, m_errors); });
+    return carryOut(ENCRYPTION_ZEROIZE, [&](auto& key) {
+        return checkReturnToFactoryAvailable(m_controller, m_errors) && checkSetUpAfterClearing() && !endsRehearsal() &&
+               returnToFactoryMode(m_controller, key, m_errors);
+    });
+}
+
+/// The clearing cannot be taken back: a first set-up after it that fails by its own values would leave the controller
+/// without the encryption that it had, and none set up again.
+bool EncryptionStatements::checkSetUpAfterClearing()
+{
+    if (m_block.has(ENCRYPTION_ONE_BUTTON) || !namesFirstSetUp())
+        return true;
+    const EncryptionSettings settings = initialSettings();
+    return checkInitialSettings(settings) && checkFirstSetUpValues(m_controller, settings, m_errors);
 }
 
 bool EncryptionStatements::setUpExpress()
