@@ -490,6 +490,15 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 1 / HbaMode= Yes", 3002},
         {"a firmware file that is not there, in a later block",
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 1 / Firmware= no-such-image.bin", 3032},
+        // The twin warns that the bypass mode is refused as the section sets it and as each creation sets it again.
+        {"the SSD bypass mode of an array of disks",
+         "Array= A / Drive= 1I:1:1 / SSDFendrel= Enable / LogicalDrive= 1 / Size= 1000 / LogicalDrive= 2 / "
+         "Array= B / Drive= 1I:1:9 / LogicalDrive= 3",
+         2829},
+        {"the SSD bypass mode of a caching array",
+         second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 1000 / CachingArray= B / Drive= 1I:1:7 / "
+                  "SSDFendrel= Enable / CachingLogicalDrive= 2 / CachedLogicalDrive= 1",
+         2885},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json limited = controllerWith(logicalDrives);

@@ -9,6 +9,7 @@
 #include "operations/config/array/drive_selection.h"
 #include "operations/config/cache/accelerator_map.h"
 #include "operations/config/cache/cache_roles.h"
+#include "operations/config/cache/logical_drive_acceleration.h"
 #include "operations/config/cache/ssd/cache_volume_arguments.h"
 #include "operations/config/cache/ssd/cacheable_volumes.h"
 #include "operations/config/cache/ssd/create_caching_logical_drive.h"
@@ -304,6 +305,18 @@ Schema::Array* ClearedController::plannedLayout(std::size_t array) const
 {
     const auto planned = m_plannedArrays.find(array);
     return planned != m_plannedArrays.end() ? planned->second.array.get() : nullptr;
+}
+
+Core::FilterReturn ClearedController::accelerationRefusal(std::size_t array, bool isCaching) const
+{
+    const auto* controller = dynamic_cast<const Schema::ArrayController*>(m_controller.get());
+    const Schema::Array* planned = isCaching ? m_plannedCachingArray.get() : plannedLayout(array);
+    if (!controller || !planned)
+        return Core::available();
+    const bool holdsCachedDrive = std::ranges::any_of(m_arrays.at(array), [&](const std::string& number) {
+        return Operations::isPrimaryLun(*m_logicalDrives.at(parseInteger(number)));
+    });
+    return Operations::WriteManageLogicalDriveAcceleration::judgePlanned(*controller, *planned, holdsCachedDrive);
 }
 
 void ClearedController::planCachingArray(const Core::DeviceList& drives)

@@ -113,6 +113,10 @@ public:
     void setHbaModeNext(bool isNext) { m_isHbaModeNext = isNext; }
     bool isHbaModeNext() const { return m_isHbaModeNext; }
 
+    /// Why the array does not take the SSD bypass mode that its section sets, as it holds the logical drives that the
+    /// script has put on it; available where it is not laid out.
+    Core::FilterReturn accelerationRefusal(std::size_t array, bool isCaching) const;
+
     /// Lays the caching array out as its creation would, of its drives. Nothing is sent.
     void planCachingArray(const Core::DeviceList& drives);
     /// Takes on what the trial has found of the logical drives that addLogicalDrives has just added to the array for
