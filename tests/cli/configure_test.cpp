@@ -1246,6 +1246,9 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
 TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode)
 {
     const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
+    json pendingPatch = json::parse(kInUse);
+    pendingPatch["pendingModeFlags"] = 8;
+    const std::string inUseInPendingHbaMode = pendingPatch.dump();
     const struct {
         const char* name;
         const char* secondLogicalDrives; // null for a server of one controller
@@ -1266,6 +1269,12 @@ TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode
          automatic + "Controller= Slot 2 / HbaMode= Yes",
          {3002}},
         {"a later blank controller", "{}", automatic + "Controller= Slot 2 / HbaMode= Yes", {3009}},
+        // Its logical drives are in the way of turning the pending mode off, and the run goes on to the automatic
+        // configuration, which the mode refuses.
+        {"a later controller whose logical drives keep it in a pending HBA mode",
+         inUseInPendingHbaMode.c_str(),
+         automatic + "Controller= Slot 2 / HbaMode= No",
+         {3002, 3009}},
         {"a later controller's flash of a file that is not there",
          kInUse,
          automatic + "Controller= Slot 2 / Firmware= no-such-image.bin",

@@ -259,22 +259,25 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         soFar.isCleared = clearsOnReset(block);
         soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
-        bool setsHbaMode = false;
+        // An earlier block for it that sends an encryption statement leaves its encryption to the run.
+        const bool mayEndLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block);
+        HbaModeOutcome hbaMode;
+        if (!judgePreparationWhenCleared(block, *m_command, soFar, hbaMode, m_error))
+            return false;
         // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode. A
-        // block that turns the mode off may take it out of it before the automatic configuration, as the run finds.
-        const CommandType* hbaMode = block.findStatement(CommandType::HBA_MODE);
-        const bool turnsHbaModeOff = hbaMode && hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_FALSE;
+        // block that turns the mode off may take it out of it before the automatic configuration, as the run finds,
+        // unless the controller refuses that: the run reports it and goes on.
+        const CommandType* hbaStatement = block.findStatement(CommandType::HBA_MODE);
+        const bool turnsHbaModeOff =
+            hbaStatement && hbaStatement->m_text == ATTR_VALUE_HBA_MODE_ENABLED_FALSE && !hbaMode.isRefused;
         const bool isInHbaMode =
             clearsOnReset(block) && !turnsHbaModeOff &&
             arraysKeptBackReason(controller) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
         // A later controller, which is not cleared, may refuse the automatic configuration as it stands, as one in HBA
-        // mode does: the run would fail there after the first one is cleared and rebuilt. An earlier block for it
-        // that sends an encryption statement leaves its encryption to the run.
-        const bool mayEndLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block);
+        // mode does: the run would fail there after the first one is cleared and rebuilt.
         const std::optional<std::string> refusal =
             clearsOnReset(block) ? std::nullopt : standingRefusal(*controller, turnsHbaModeOff, mayEndLockout);
-        return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
-               judgeModesWhenCleared(block, m_error) && (!(setsHbaMode || isInHbaMode) || refuseInHbaMode()) &&
+        return judgeModesWhenCleared(block, m_error) && (!(hbaMode.isSet || isInHbaMode) || refuseInHbaMode()) &&
                (!refusal || refuseAutoConfigure(*refusal)) && judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.

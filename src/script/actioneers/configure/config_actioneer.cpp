@@ -178,11 +178,11 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
         controller.clearConfiguration();
     prepared.holdsLogicalDrives = controller.rebuilt().hasLogicalDrives;
     prepared.encryption.holdsEncryptedLogicalDrive = controller.holdsEncryptedLogicalDrive();
-    bool setsHbaMode = false;
-    if (!judgePreparationWhenCleared(block, *m_command, prepared, setsHbaMode, m_error))
+    HbaModeOutcome hbaMode;
+    if (!judgePreparationWhenCleared(block, *m_command, prepared, hbaMode, m_error))
         return false;
     if (block.has(HBA_MODE))
-        controller.setHbaModeNext(setsHbaMode);
+        controller.setHbaModeNext(hbaMode.isSet);
     controller.followEncryptionStep(prepared);
     controller.setPlaintextState(plaintextStateAfter(block, controller.plaintextState()));
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.

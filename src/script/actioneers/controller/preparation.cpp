@@ -145,9 +145,9 @@ bool logInBeforeClearing(const Section& block, const Command& script, bool isCle
 }
 
 bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,
-                                 bool& setsHbaMode, CError& errors)
+                                 HbaModeOutcome& hbaMode, CError& errors)
 {
-    setsHbaMode = false;
+    hbaMode = {};
     if (!block.has(CONTROLLER))
         return true;
     const bool isFirstBlock = std::exchange(soFar.isFirstBlock, false);
@@ -185,11 +185,10 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
     soFar.isEncrypting = soFar.isEncrypting ? encryptsAfter(block, *soFar.isEncrypting) : std::nullopt;
     const std::optional<bool>& isEncrypting = soFar.isEncrypting;
-    if (const CommandType* hbaMode = block.findStatement(HBA_MODE); hbaMode && controller && isEncrypting) {
-        setsHbaMode = judgeHbaMode(Operations::WriteSetHBAMode::judgeController(*controller, *isEncrypting,
-                                                                                soFar.holdsLogicalDrives),
-                                   errors) &&
-                      hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
+    if (const CommandType* statement = block.findStatement(HBA_MODE); statement && controller && isEncrypting) {
+        hbaMode.isRefused = !judgeHbaMode(
+            Operations::WriteSetHBAMode::judgeController(*controller, *isEncrypting, soFar.holdsLogicalDrives), errors);
+        hbaMode.isSet = !hbaMode.isRefused && statement->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
     }
     soFar.locksFirmware |= block.has(FIRMWARE_LOCK);
     const bool mayBeUnlocked = soFar.locksFirmware || !isEncrypting.has_value();
