@@ -1142,6 +1142,45 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
     }
 }
 
+/// A later controller that waits for its boot password refuses the automatic configuration as it stands, but its block
+/// may unlock it first: by the password, or by a return to the factory state that the controller takes. An automatic
+/// -reset then builds as the twin does; where nothing unlocks it, it refuses before it clears.
+TEST(EncryptionStatements, AnAutomaticResetBuildsALaterControllerThatItsBlockUnlocks)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    json locked = json::parse(setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)"))["controllers"][0];
+    locked["slot"] = 2;
+    const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1],
+                                                             "sizeMiB": 1024}]})");
+    const struct {
+        std::string statements;
+        Arguments options;
+        int error;
+    } cases[] = {
+        {"ControllerPasswordUnlock= B00t!pass1", {}, 0},
+        {login + "EncryptionClearConfig= MasterKey-01", {"-offline"}, 0},
+        {login + "FirmwareLock= Lock", {}, 3009},
+    };
+    for (const auto& [statements, options, error] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverOf({first, locked}));
+        Arguments withReset = options;
+        withReset.emplace_back("-reset");
+        const Outcome outcome = tool.apply(script(automatic + statements), withReset);
+        const Outcome onTwin =
+            CommandRunner(serverOf({controllerWith(), locked})).apply(script(automatic + statements), options);
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_EQ(onTwin.status, statusOf(error)) << onTwin;
+        if (error == 0) {
+            EXPECT_FALSE(tool.machine()["controllers"][1].value("encryption", json::object()).value("locked", false));
+            continue;
+        }
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U); // not cleared
+    }
+}
+
 /// Past a statement that would be sent, in its block or an earlier one, what the later ones find turns on it, but what
 /// they check of their own values holds whatever it did: where the run would fail there after the clearing, -reset
 /// refuses before it.
