@@ -1065,6 +1065,13 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksL
         {factory, configure + "AcceptEULA= Yes / ExpressLocalEncryption= Enable / " + first + login + second, 3050, {}},
         // Without a password the login fails before the controller is asked.
         {configured, configure + login + first + "EncryptionUser= Crypto / " + second, 3049, {0x14}},
+        // The step judges the key manager that the block names before its login, which is then not sent.
+        {configured, configure + login + first + login + "EncryptionKeyManager= Remote / " + second, 3054, {0x14}},
+        {configured,
+         configure + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / EncryptionKeyManager= Remote / " +
+             first + second,
+         3054,
+         {}},
         {configured, configure + login + first + second, 0, {}},
         {factory, configure + setUp + first + second, 0, {}},
     };

@@ -140,8 +140,9 @@ bool logInBeforeClearing(const Section& block, const Command& script, bool isCle
     warnOfRekey(block, script, errors);
     EncryptionSoFar soFar = {.isSetUp =
                                  block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
-    return logIn(block, errors) && (isCleared ? judgeEncryptionWithoutLogicalDrives(block, true, soFar, errors)
-                                              : judgeEncryptionAsItStands(block, true, soFar, errors));
+    return judgeBeforeLogin(block, soFar, errors) && logIn(block, errors) &&
+           (isCleared ? judgeEncryptionWithoutLogicalDrives(block, true, soFar, errors)
+                      : judgeEncryptionAsItStands(block, true, soFar, errors));
 }
 
 bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,
@@ -170,7 +171,8 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
         (soFar.isCleared || soFar.isLoggedInByTrial) && isFirstBlock && logsInBeforeClearing(block);
     if (!isLoggedInFirst)
         warnOfRekey(block, script, errors);
-    if (!isFirstBlock && !judgeLoginAgain(block, soFar.encryption, errors))
+    if (!isFirstBlock &&
+        (!judgeBeforeLogin(block, soFar.encryption, errors) || !judgeLoginAgain(block, soFar.encryption, errors)))
         return false;
     if (isLoggedInFirst) {
         soFar.encryption.isAsItStands = false;
