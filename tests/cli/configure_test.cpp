@@ -520,6 +520,35 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
     }
 }
 
+/// Where the controller initialises parity rapidly for the first logical drive of an array alone, whether it offers
+/// that turns on the array's drives too: a -reset refused for a later array warns of it as the twin does, and only
+/// there. Drive 2 cannot have its parity initialised rapidly.
+TEST(Reset, WarnsOfRapidParityAsTheDrivesOfANewArrayOfferIt)
+{
+    const auto serverWith = [](const char* logicalDrives) {
+        json controller = controllerWith(logicalDrives);
+        controller["features"]["enhancedParityInitialization"] = false;
+        controller["drives"][1]["rapidParityCapable"] = false;
+        return serverOf({controller});
+    };
+    const std::string later = " / RPI= Enable / Array= C / Drive= 1I:1:9 / LogicalDrive= 3";
+    const struct {
+        std::string statements;
+        std::vector<int> warnings;
+    } cases[] = {
+        {"Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 1000" + later, {4010}},
+        {"Array= A / Drive= 1I:1:1, 1I:1:3, 1I:1:4 / LogicalDrive= 1 / RAID= 5 / Size= 1000" + later, {}},
+        {"Array= A / Drive= 1I:1:3, 1I:1:4 / LogicalDrive= 1 / RAID= 1 / Size= 1000" + later, {4010}},
+    };
+    const std::string blank = serverWith("{}");
+    for (const auto& [statements, warnings] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverWith(kInUse));
+        expectRefusedAsOnTheTwin(tool, blank, statements, 2827);
+        EXPECT_EQ(CommandRunner(blank).apply(script(kConfigure + statements)).warningCodes(), warnings);
+    }
+}
+
 /// The flash reads its image file before it sends any of it, so a file that holds no image (an empty one, a directory)
 /// fails the flash as a missing one does, once the run has built all: -reset refuses it before it clears, with the
 /// flash's own error.

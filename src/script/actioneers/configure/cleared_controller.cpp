@@ -14,6 +14,7 @@
 #include "operations/config/cache/ssd/cacheable_volumes.h"
 #include "operations/config/cache/ssd/create_caching_logical_drive.h"
 #include "operations/config/clearing/clear_configuration.h"
+#include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/cache_pairing.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
@@ -317,6 +318,15 @@ Core::FilterReturn ClearedController::accelerationRefusal(std::size_t array, boo
         return Operations::isPrimaryLun(*m_logicalDrives.at(parseInteger(number)));
     });
     return Operations::WriteManageLogicalDriveAcceleration::judgePlanned(*controller, *planned, holdsCachedDrive);
+}
+
+std::optional<bool> ClearedController::takesRapidParity(std::size_t array) const
+{
+    const auto planned = m_plannedArrays.find(array);
+    if (planned == m_plannedArrays.end())
+        return std::nullopt;
+    const Operations::PhysicalDrives& drives = planned->second.dataDrives;
+    return Operations::areRapidParityCapable(Core::DeviceList(drives.begin(), drives.end()));
 }
 
 void ClearedController::planCachingArray(const Core::DeviceList& drives)

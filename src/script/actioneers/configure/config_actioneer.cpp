@@ -276,8 +276,9 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
         drives && std::ranges::all_of(*drives, [&](const Section& drive) {
             if (controller.isHbaModeNext())
                 return refuseInHbaMode(controller, *array, drive);
-            std::optional<CheckedSection> checked = checkLogicalDriveSection(
-                drive, controller.numberingOf(*array), controller.plannedLayout(*array), acceleration, m_error);
+            std::optional<CheckedSection> checked =
+                checkLogicalDriveSection(drive, controller.numberingOf(*array), controller.plannedLayout(*array),
+                                         acceleration, m_error, controller.takesRapidParity(*array));
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked.value())))
                 return false;
             if (const std::optional<PlaintextState>& state = controller.plaintextState();
