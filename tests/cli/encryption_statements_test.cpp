@@ -879,7 +879,8 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
         {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
         // Part of a first set-up, and a key manager that the controller does not keep, are refused by the step itself.
         {factory, configure + "EncryptionMasterKey= MasterKey-01" + newArray, 3051, {}},
-        {configured, configure + login + "EncryptionKeyManager= Remote" + newArray, 3054, {0x14}},
+        // The step judges the key manager before the login, which is then not sent.
+        {configured, configure + login + "EncryptionKeyManager= Remote" + newArray, 3054, {}},
         // The login and what it lets the block do come before the arrays, whose refusal follows them.
         {configured, configure + login + "EncryptionRescanKeys= Yes" + badArray, 3001, {0x14}},
         {configured, configure + "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1" + badArray, 3049, {0x14}},
