@@ -524,6 +524,15 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 1 / HbaMode= Yes", 3002},
         {"a firmware file that is not there, in a later block",
          "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / Controller= Slot 1 / Firmware= no-such-image.bin", 3032},
+        // The twin warns that the bypass mode is refused as the section sets it and as each creation sets it again.
+        {"the SSD bypass mode of an array of disks",
+         "Array= A / Drive= 1I:1:1 / SSDFendrel= Enable / LogicalDrive= 1 / Size= 1000 / LogicalDrive= 2 / "
+         "Array= B / Drive= 1I:1:9 / LogicalDrive= 3",
+         2829},
+        {"the SSD bypass mode of a caching array",
+         second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 1000 / CachingArray= B / Drive= 1I:1:7 / "
+                  "SSDFendrel= Enable / CachingLogicalDrive= 2 / CachedLogicalDrive= 1",
+         2885},
     };
     const auto serverWith = [](const char* logicalDrives) {
         json limited = controllerWith(logicalDrives);
@@ -542,6 +551,35 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
         expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
         EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
         EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
+    }
+}
+
+/// Where the controller initialises parity rapidly for the first logical drive of an array alone, whether it offers
+/// that turns on the array's drives too: a -reset refused for a later array warns of it as the twin does, and only
+/// there. Drive 2 cannot have its parity initialised rapidly.
+TEST(Reset, WarnsOfRapidParityAsTheDrivesOfANewArrayOfferIt)
+{
+    const auto serverWith = [](const char* logicalDrives) {
+        json controller = controllerWith(logicalDrives);
+        controller["features"]["enhancedParityInitialization"] = false;
+        controller["drives"][1]["rapidParityCapable"] = false;
+        return serverOf({controller});
+    };
+    const std::string later = " / RPI= Enable / Array= C / Drive= 1I:1:9 / LogicalDrive= 3";
+    const struct {
+        std::string statements;
+        std::vector<int> warnings;
+    } cases[] = {
+        {"Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 1000" + later, {4010}},
+        {"Array= A / Drive= 1I:1:1, 1I:1:3, 1I:1:4 / LogicalDrive= 1 / RAID= 5 / Size= 1000" + later, {}},
+        {"Array= A / Drive= 1I:1:3, 1I:1:4 / LogicalDrive= 1 / RAID= 1 / Size= 1000" + later, {4010}},
+    };
+    const std::string blank = serverWith("{}");
+    for (const auto& [statements, warnings] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverWith(kInUse));
+        expectRefusedAsOnTheTwin(tool, blank, statements, 2827);
+        EXPECT_EQ(CommandRunner(blank).apply(script(kConfigure + statements)).warningCodes(), warnings);
     }
 }
 
@@ -1271,6 +1309,9 @@ TEST(ResetAutomatic, JudgesTheSettingsOfEveryControllerBeforeClearingTheFirst)
 TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode)
 {
     const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
+    json pendingPatch = json::parse(kInUse);
+    pendingPatch["pendingModeFlags"] = 8;
+    const std::string inUseInPendingHbaMode = pendingPatch.dump();
     const struct {
         const char* name;
         const char* secondLogicalDrives; // null for a server of one controller
@@ -1291,6 +1332,12 @@ TEST(ResetAutomatic, RefusesBeforeClearingAControllerThatItsSectionSetsToHbaMode
          automatic + "Controller= Slot 2 / HbaMode= Yes",
          {3002}},
         {"a later blank controller", "{}", automatic + "Controller= Slot 2 / HbaMode= Yes", {3009}},
+        // Its logical drives are in the way of turning the pending mode off, and the run goes on to the automatic
+        // configuration, which the mode refuses.
+        {"a later controller whose logical drives keep it in a pending HBA mode",
+         inUseInPendingHbaMode.c_str(),
+         automatic + "Controller= Slot 2 / HbaMode= No",
+         {3002, 3009}},
         {"a later controller's flash of a file that is not there",
          kInUse,
          automatic + "Controller= Slot 2 / Firmware= no-such-image.bin",

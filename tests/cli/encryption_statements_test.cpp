@@ -421,6 +421,57 @@ TEST(EncryptionStatements, ClearingNeedsOfflineAndTheRightKey)
     EXPECT_TRUE(keepsSecret(tool, offline, {"Off1cer!pw", "MasterKey-01", "WrongKey-001"}));
 }
 
+/// A clearing of the encryption cannot be taken back, so a first set-up after it that fails by its own values is
+/// refused before it: the controller keeps the encryption that it has.
+TEST(EncryptionStatements, AClearingIsNotSentBeforeASetUpThatItsOwnValuesFail)
+{
+    CommandRunner tool(factoryServer());
+    ASSERT_TRUE(tool.apply(script(kSetUp)).isClean());
+    const std::string before = tool.machineText();
+    const std::string clear = kHead + "EncryptionClearConfig= MasterKey-01 / ";
+    const std::string rest = "AllowPlaintext= No / EncryptionKeyManager= Local / ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"a set-up without all its values",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer", 3051},
+        {"a master key name too short",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer / " + rest +
+             "EncryptionMasterKey= Short",
+         3104},
+        {"the licence not accepted",
+         "Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer / " + rest +
+             "EncryptionMasterKey= MasterKey-02",
+         3066},
+        {"a password that is not complex",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= plainword / " + rest +
+             "EncryptionMasterKey= MasterKey-02",
+         3065},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        tool.setMachine(before);
+        const Outcome refused = tool.apply(script(clear + row.statements), {"-offline"});
+        EXPECT_THAT(refused.errorCodes(), ElementsAre(row.error)) << refused;
+        EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
+        EXPECT_EQ(tool.machine(), json::parse(before));
+    }
+
+    // The whole set-up clears and sets up again, under the new password.
+    tool.setMachine(before);
+    const Outcome whole = tool.apply(script(clear +
+                                            "AcceptEULA= Yes / Encryption= Enable / "
+                                            "EncryptionCryptoPasswordSet= N3w!Off1cer / " +
+                                            rest + "EncryptionMasterKey= MasterKey-02"),
+                                     {"-offline"});
+    EXPECT_TRUE(whole.isClean()) << whole;
+    EXPECT_FALSE(tool.machine()["controllers"][0]["encryption"].contains("mixedVolumes"));
+    const Outcome login = tool.apply(script(kHead + "EncryptionUser= Crypto / EncryptionPassword= N3w!Off1cer"));
+    EXPECT_TRUE(login.isClean()) << login;
+}
+
 /// Set up with a user who may not rekey, and array A with volume 1 encrypted and volume 2 plain.
 std::string setUpServer(const char* more = "")
 {
@@ -828,7 +879,8 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
         {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
         // Part of a first set-up, and a key manager that the controller does not keep, are refused by the step itself.
         {factory, configure + "EncryptionMasterKey= MasterKey-01" + newArray, 3051, {}},
-        {configured, configure + login + "EncryptionKeyManager= Remote" + newArray, 3054, {0x14}},
+        // The step judges the key manager before the login, which is then not sent.
+        {configured, configure + login + "EncryptionKeyManager= Remote" + newArray, 3054, {}},
         // The login and what it lets the block do come before the arrays, whose refusal follows them.
         {configured, configure + login + "EncryptionRescanKeys= Yes" + badArray, 3001, {0x14}},
         {configured, configure + "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1" + badArray, 3049, {0x14}},
@@ -1014,6 +1066,13 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksL
         {factory, configure + "AcceptEULA= Yes / ExpressLocalEncryption= Enable / " + first + login + second, 3050, {}},
         // Without a password the login fails before the controller is asked.
         {configured, configure + login + first + "EncryptionUser= Crypto / " + second, 3049, {0x14}},
+        // The step judges the key manager that the block names before its login, which is then not sent.
+        {configured, configure + login + first + login + "EncryptionKeyManager= Remote / " + second, 3054, {0x14}},
+        {configured,
+         configure + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / EncryptionKeyManager= Remote / " +
+             first + second,
+         3054,
+         {}},
         {configured, configure + login + first + second, 0, {}},
         {factory, configure + setUp + first + second, 0, {}},
     };
@@ -1088,6 +1147,45 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
         EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
         EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
         EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U);
+    }
+}
+
+/// A later controller that waits for its boot password refuses the automatic configuration as it stands, but its block
+/// may unlock it first: by the password, or by a return to the factory state that the controller takes. An automatic
+/// -reset then builds as the twin does; where nothing unlocks it, it refuses before it clears.
+TEST(EncryptionStatements, AnAutomaticResetBuildsALaterControllerThatItsBlockUnlocks)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    json locked = json::parse(setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)"))["controllers"][0];
+    locked["slot"] = 2;
+    const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1],
+                                                             "sizeMiB": 1024}]})");
+    const struct {
+        std::string statements;
+        Arguments options;
+        int error;
+    } cases[] = {
+        {"ControllerPasswordUnlock= B00t!pass1", {}, 0},
+        {login + "EncryptionClearConfig= MasterKey-01", {"-offline"}, 0},
+        {login + "FirmwareLock= Lock", {}, 3009},
+    };
+    for (const auto& [statements, options, error] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverOf({first, locked}));
+        Arguments withReset = options;
+        withReset.emplace_back("-reset");
+        const Outcome outcome = tool.apply(script(automatic + statements), withReset);
+        const Outcome onTwin =
+            CommandRunner(serverOf({controllerWith(), locked})).apply(script(automatic + statements), options);
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_EQ(onTwin.status, statusOf(error)) << onTwin;
+        if (error == 0) {
+            EXPECT_FALSE(tool.machine()["controllers"][1].value("encryption", json::object()).value("locked", false));
+            continue;
+        }
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U); // not cleared
     }
 }
 

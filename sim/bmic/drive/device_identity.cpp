@@ -144,7 +144,8 @@ void putDiskCondition(const Controller& controller, const Device& device, PHYSIC
                                (holdsData(controller, device) ? kDataDrive : 0) |
                                (controller.isSpareDrive(device.number) ? kSpareDrive : 0);
     status.dwMiscDriveFlags = kEveryDownloadMode | (condition.holdsMetadata ? kHoldsMetadata : 0U);
-    status.wExtraDeviceFlags = kRapidParityCapable | (device.isSolidState() ? kSolidState | kWearGauge : 0) |
+    status.wExtraDeviceFlags = (condition.rapidParityCapable ? kRapidParityCapable : 0) |
+                               (device.isSolidState() ? kSolidState | kWearGauge : 0) |
                                (condition.wornOut ? kWornOut : 0);
     status.wPowerOnHours = condition.powerOnHours;
     status.wPercentEnduranceUsed = condition.enduranceUsed;
@@ -253,6 +254,7 @@ void DeviceCondition::describe(Keys& keys)
     keys("powerOnHours", powerOnHours);
     keys("enduranceUsed", enduranceUsed);
     keys("wornOut", wornOut);
+    keys("rapidParityCapable", rapidParityCapable);
     keys("powerCycles", powerCycles);
     keys("ratedWorkload", ratedWorkload);
     keys("blocksRead", blocksRead);

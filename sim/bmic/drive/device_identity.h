@@ -16,6 +16,7 @@ struct DeviceCondition {
     std::uint16_t powerOnHours = 0;
     std::uint16_t enduranceUsed = 0; ///< In hundredths of a percent.
     bool wornOut = false;
+    bool rapidParityCapable = true; ///< Whether its parity can be initialised rapidly in an array.
     std::uint32_t powerCycles = 0;
     std::uint16_t ratedWorkload = 0; ///< Terabytes a year; 0 where the drive does not say.
     std::uint64_t blocksRead = 0;    ///< Over the drive's life.

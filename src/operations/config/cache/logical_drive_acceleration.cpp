@@ -91,15 +91,14 @@ private:
 
 } // namespace
 
-Core::FilterReturn WriteManageLogicalDriveAcceleration::availability(Schema::Array& array) const
+namespace {
+
+/// What an array is judged by, whether it is in the tree or planned outside it.
+Core::FilterReturn judgeKindOf(const Core::Device* controller, const Schema::Array& array, bool hasCachedDrive)
 {
-    const Core::DevicePtr controller = findController(array);
     const bool isOfWrongType = array.HasAnyAttributeValue(
         ATTR_NAME_ARRAY_TYPE, {ATTR_VALUE_ARRAY_TYPE_CACHE, ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP,
                                ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN});
-    const bool hasCachedDrive =
-        std::ranges::any_of(findLogicalDrives(array), [](const auto& drive) { return isPrimaryLun(*drive); });
-
     return Core::available()
         .require(controller && controller->IsAttributeTrue(ATTR_NAME_IO_BYPASS_SUPPORTED),
                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "IO Bypass is not supported on the controller",
@@ -111,7 +110,18 @@ Core::FilterReturn WriteManageLogicalDriveAcceleration::availability(Schema::Arr
         .refuseIf(isOfWrongType, ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE,
                   "The array is the wrong type; ATTR_NAME_ARRAY_TYPE cannot be CACHE, SET_BACKUP or SET_BACKUP_ORPHAN")
         .refuseIf(hasCachedDrive, ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE,
-                  "Cannot enable SPRAVEN on a cached primary volume")
+                  "Cannot enable SPRAVEN on a cached primary volume");
+}
+
+} // namespace
+
+Core::FilterReturn WriteManageLogicalDriveAcceleration::availability(Schema::Array& array) const
+{
+    const Core::DevicePtr controller = findController(array);
+    const bool hasCachedDrive =
+        std::ranges::any_of(findLogicalDrives(array), [](const auto& drive) { return isPrimaryLun(*drive); });
+
+    return judgeKindOf(controller.get(), array, hasCachedDrive)
         .refuseIf(array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE),
                   ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE)
         .require(!array.HasAttribute(ATTR_NAME_STATUS) ||
@@ -120,6 +130,13 @@ Core::FilterReturn WriteManageLogicalDriveAcceleration::availability(Schema::Arr
         .require(FilterArrayLDStatus(), array)
         .require(checkNotTransforming(array))
         .require(FilterControllerStatus(), array);
+}
+
+Core::FilterReturn WriteManageLogicalDriveAcceleration::judgePlanned(const Schema::ArrayController& controller,
+                                                                     const Schema::Array& planned,
+                                                                     bool holdsCachedDrive)
+{
+    return judgeKindOf(&controller, planned, holdsCachedDrive);
 }
 
 void WriteManageLogicalDriveAcceleration::describeArguments(Schema::Array& array, Core::Capability& root)

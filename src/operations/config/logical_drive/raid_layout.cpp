@@ -32,6 +32,11 @@ bool RaidLayout::hasParity() const
     return shape && shape->hasParity();
 }
 
+bool RaidLayout::takesRapidParityInitialization() const
+{
+    return hasParity() && level != ATTR_VALUE_RAID_4;
+}
+
 bool RaidLayout::hasParityGroups() const
 {
     const Schema::RaidLevel* shape = Schema::findRaidLevel(level);

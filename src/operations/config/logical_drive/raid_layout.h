@@ -20,6 +20,8 @@ struct RaidLayout {
 
     // False for a text that names no level.
     bool hasParity() const;
+    /// Whether its parity may be initialised rapidly, where the array allows it: RAID 4 keeps the usual way.
+    bool takesRapidParityInitialization() const;
     bool hasParityGroups() const;
     bool isStripeOrTwoWayMirror() const;
 

@@ -45,10 +45,15 @@ constexpr Step kAutoConfigure = {OPERATION_WRITE_AUTO_CONFIGURE_STORAGE,
                                  {CError::AutoConfigureFailed, {", "}}};
 
 /// By the operation's own rule, for the tree lists no operation that writes before the run has read it again.
+bool offers(Core::Device& controller, const char* operation)
+{
+    const Core::OperationPtr prototype = prototypeOf(operation);
+    return prototype && prototype->availability(controller).IsAvailable();
+}
+
 bool offersAutoConfigure(Core::Device& controller)
 {
-    const Core::OperationPtr prototype = prototypeOf(kAutoConfigure.operation);
-    return prototype && prototype->availability(controller).IsAvailable();
+    return offers(controller, kAutoConfigure.operation);
 }
 
 /// Whether a controller that is not cleared will hold a logical drive that can use the cache, where that is known: it
@@ -250,12 +255,30 @@ bool mayEndEncryptionLockout(const Section& block)
     return std::ranges::any_of(kMayEndLockout, [&](CommandType::eCommand kind) { return block.has(kind); });
 }
 
+/// Whether the block may unlock a controller that waits for its boot password: by that password, by removing it, or by
+/// returning the encryption to the factory state, which takes the password with it. The return comes first in the
+/// block, so where the controller as it stands refuses it, the run ends there.
+bool mayUnlockController(const Section& block)
+{
+    using enum CommandType::eCommand;
+    return block.has(BOOT_PASSWORD_UNLOCK) ||
+           block.firstValue(BOOT_PASSWORD_MODE) == ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_REMOVE ||
+           (block.has(ENCRYPTION_ZEROIZE) &&
+            offers(*block.device(), OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE));
+}
+
+/// What the blocks for a controller may lift before its automatic configuration.
+struct Lifts {
+    bool encryptionLockout = false;
+    bool bootPasswordLock = false;
+};
+
 /// Why the automatic configuration refuses a controller that is not cleared, by the operation's own rule, where nothing
 /// that its block does first can lift that. Nothing where it is offered or has nothing to do, where the blocks for it
-/// may end an encryption lockout, where the block turns off an HBA mode that only waits for the next restart, or where
-/// the refusal stands for a reading that failed, which the guards of what was read report. A controller that runs in
-/// HBA mode stays in it until it restarts, whatever the block sets.
-std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsHbaModeOff, bool mayEndLockout)
+/// may end an encryption lockout or unlock it, where the block turns off an HBA mode that only waits for the next
+/// restart, or where the refusal stands for a reading that failed, which the guards of what was read report. A
+/// controller that runs in HBA mode stays in it until it restarts, whatever the block sets.
+std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsHbaModeOff, Lifts lifts)
 {
     const bool isHbaModeLifted =
         turnsHbaModeOff && !controller.HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
@@ -266,10 +289,12 @@ std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsH
     if (judged)
         return std::nullopt;
     const std::string reason = judged.GetUnavailableReason();
-    const bool mayBeLifted = reason == ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE ||
-                             (mayEndLockout && reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT) ||
-                             reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN ||
-                             (isHbaModeLifted && reason == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
+    const bool mayBeLifted =
+        reason == ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE ||
+        (lifts.encryptionLockout && reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT) ||
+        (lifts.bootPasswordLock && reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED) ||
+        reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN ||
+        (isHbaModeLifted && reason == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
     return mayBeLifted ? std::nullopt : std::optional(reason);
 }
 
@@ -320,22 +345,26 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         soFar.isCleared = clearsOnReset(block);
         soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
-        bool setsHbaMode = false;
+        // An earlier block for it that sends an encryption statement leaves its encryption to the run.
+        const Lifts lifts = {.encryptionLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block),
+                             .bootPasswordLock = !soFar.encryption.isAsItStands || mayUnlockController(block)};
+        HbaModeOutcome hbaMode;
+        if (!judgePreparationWhenCleared(block, *m_command, soFar, hbaMode, m_error))
+            return false;
         // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode. A
-        // block that turns the mode off may take it out of it before the automatic configuration, as the run finds.
-        const CommandType* hbaMode = block.findStatement(CommandType::HBA_MODE);
-        const bool turnsHbaModeOff = hbaMode && hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_FALSE;
+        // block that turns the mode off may take it out of it before the automatic configuration, as the run finds,
+        // unless the controller refuses that: the run reports it and goes on.
+        const CommandType* hbaStatement = block.findStatement(CommandType::HBA_MODE);
+        const bool turnsHbaModeOff =
+            hbaStatement && hbaStatement->m_text == ATTR_VALUE_HBA_MODE_ENABLED_FALSE && !hbaMode.isRefused;
         const bool isInHbaMode =
             clearsOnReset(block) && !turnsHbaModeOff &&
             arraysKeptBackReason(controller) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
         // A later controller, which is not cleared, may refuse the automatic configuration as it stands, as one in HBA
-        // mode does: the run would fail there after the first one is cleared and rebuilt. An earlier block for it
-        // that sends an encryption statement leaves its encryption to the run.
-        const bool mayEndLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block);
+        // mode does: the run would fail there after the first one is cleared and rebuilt.
         const std::optional<std::string> refusal =
-            clearsOnReset(block) ? std::nullopt : standingRefusal(*controller, turnsHbaModeOff, mayEndLockout);
-        return judgePreparationWhenCleared(block, *m_command, soFar, setsHbaMode, m_error) &&
-               judgeModesWhenCleared(block, m_error) && (!(setsHbaMode || isInHbaMode) || refuseInHbaMode()) &&
+            clearsOnReset(block) ? std::nullopt : standingRefusal(*controller, turnsHbaModeOff, lifts);
+        return judgeModesWhenCleared(block, m_error) && (!(hbaMode.isSet || isInHbaMode) || refuseInHbaMode()) &&
                (!refusal || refuseAutoConfigure(*refusal)) && judgeControllerSettings(block, rebuilt, m_error);
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.

@@ -9,10 +9,12 @@
 #include "operations/config/array/drive_selection.h"
 #include "operations/config/cache/accelerator_map.h"
 #include "operations/config/cache/cache_roles.h"
+#include "operations/config/cache/logical_drive_acceleration.h"
 #include "operations/config/cache/ssd/cache_volume_arguments.h"
 #include "operations/config/cache/ssd/cacheable_volumes.h"
 #include "operations/config/cache/ssd/create_caching_logical_drive.h"
 #include "operations/config/clearing/clear_configuration.h"
+#include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/cache_pairing.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
@@ -304,6 +306,27 @@ Schema::Array* ClearedController::plannedLayout(std::size_t array) const
 {
     const auto planned = m_plannedArrays.find(array);
     return planned != m_plannedArrays.end() ? planned->second.array.get() : nullptr;
+}
+
+Core::FilterReturn ClearedController::accelerationRefusal(std::size_t array, bool isCaching) const
+{
+    const auto* controller = dynamic_cast<const Schema::ArrayController*>(m_controller.get());
+    const Schema::Array* planned = isCaching ? m_plannedCachingArray.get() : plannedLayout(array);
+    if (!controller || !planned)
+        return Core::available();
+    const bool holdsCachedDrive = std::ranges::any_of(m_arrays.at(array), [&](const std::string& number) {
+        return Operations::isPrimaryLun(*m_logicalDrives.at(parseInteger(number)));
+    });
+    return Operations::WriteManageLogicalDriveAcceleration::judgePlanned(*controller, *planned, holdsCachedDrive);
+}
+
+std::optional<bool> ClearedController::takesRapidParity(std::size_t array) const
+{
+    const auto planned = m_plannedArrays.find(array);
+    if (planned == m_plannedArrays.end())
+        return std::nullopt;
+    const Operations::PhysicalDrives& drives = planned->second.dataDrives;
+    return Operations::areRapidParityCapable(Core::DeviceList(drives.begin(), drives.end()));
 }
 
 void ClearedController::planCachingArray(const Core::DeviceList& drives)

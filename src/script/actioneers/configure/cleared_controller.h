@@ -77,6 +77,8 @@ public:
     /// The array as the creation of its next logical drive will find it, outside the tree; null where it is not laid
     /// out.
     Schema::Array* plannedLayout(std::size_t array) const;
+    /// Whether the data drives of an array that is laid out take rapid parity initialisation; nothing where it is not.
+    std::optional<bool> takesRapidParity(std::size_t array) const;
     /// Whether the controller activates spares predictively, which the run sets anew: the clearing turns it off where
     /// the controller can have it and has something to clear, and the script's spare activation statement sets it
     /// before the arrays are made and after each array section. The rules that the trial asks read it from the
@@ -112,6 +114,10 @@ public:
     /// logical drive.
     void setHbaModeNext(bool isNext) { m_isHbaModeNext = isNext; }
     bool isHbaModeNext() const { return m_isHbaModeNext; }
+
+    /// Why the array does not take the SSD bypass mode that its section sets, as it holds the logical drives that the
+    /// script has put on it; available where it is not laid out.
+    Core::FilterReturn accelerationRefusal(std::size_t array, bool isCaching) const;
 
     /// Lays the caching array out as its creation would, of its drives. Nothing is sent.
     void planCachingArray(const Core::DeviceList& drives);

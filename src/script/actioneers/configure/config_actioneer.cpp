@@ -178,11 +178,11 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
         controller.clearConfiguration();
     prepared.holdsLogicalDrives = controller.rebuilt().hasLogicalDrives;
     prepared.encryption.holdsEncryptedLogicalDrive = controller.holdsEncryptedLogicalDrive();
-    bool setsHbaMode = false;
-    if (!judgePreparationWhenCleared(block, *m_command, prepared, setsHbaMode, m_error))
+    HbaModeOutcome hbaMode;
+    if (!judgePreparationWhenCleared(block, *m_command, prepared, hbaMode, m_error))
         return false;
     if (block.has(HBA_MODE))
-        controller.setHbaModeNext(setsHbaMode);
+        controller.setHbaModeNext(hbaMode.isSet);
     controller.followEncryptionStep(prepared);
     controller.setPlaintextState(plaintextStateAfter(block, controller.plaintextState()));
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.
@@ -260,6 +260,16 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
     }
     }
 
+    // The section sets the mode of the array before its logical drives, and each creation sets it again after its
+    // logical drive, but for the mode without the bypass path; where they cannot, the run warns and goes on.
+    const std::string acceleration = section.firstValue(SSDFENDREL);
+    const auto warnOfAcceleration = [&] {
+        if (const Core::FilterReturn judged = controller.accelerationRefusal(*array, request.isCaching); !judged)
+            reportAccelerationRefused(judged, m_error);
+    };
+    if (section.has(SSDFENDREL))
+        warnOfAcceleration();
+
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     std::vector<std::string> levels; // of the sections, as their creation settles them where it is judged
     const bool builds =
@@ -268,7 +278,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
                 return refuseInHbaMode(controller, *array, drive);
             std::optional<CheckedSection> checked =
                 checkLogicalDriveSection(drive, controller.numberingOf(*array), controller.plannedLayout(*array),
-                                         section.firstValue(SSDFENDREL), m_error);
+                                         acceleration, m_error, controller.takesRapidParity(*array));
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked.value())))
                 return false;
             if (const std::optional<PlaintextState>& state = controller.plaintextState();
@@ -278,8 +288,10 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
             const int firstNumber = controller.numberingOf(*array).controllerCount + 1;
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
-            controller.planLogicalDrives(*array, *checked, section.firstValue(SSDFENDREL));
+            controller.planLogicalDrives(*array, *checked, acceleration);
             controller.noteEncryptionOf(checked->request.plaintext, checked->request.isCaching);
+            if (!acceleration.empty() && acceleration != ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT)
+                warnOfAcceleration();
             if (!judgeVolatileKeysOn(controller, firstNumber, drive, checked->request))
                 return false;
             // The controller's first logical drive brings the legacy spare activation back until the section ends.

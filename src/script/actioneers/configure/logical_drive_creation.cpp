@@ -6,6 +6,7 @@
 #include "operations/config/logical_drive/creation/capabilities.h"
 #include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/logical_drive/creation/request.h"
+#include "operations/config/logical_drive/raid_layout.h"
 #include "operations/config/logical_drive/sizing.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
@@ -151,17 +152,19 @@ void warnOfOptionsNotOffered(const LogicalDriveRequest& request, const OfferedOp
 }
 
 /// What the creation will offer on an array that is planned outside the tree, as far as the offer made there tells it:
-/// the planned array shows neither the logical drives that it holds by then nor the abilities of its drives. Rapid
-/// parity initialisation, where the controller does not have the enhanced kind, and the optimisation of the SSDs'
-/// provisioning are offered for the first logical drive of an array alone.
+/// the planned array shows neither the logical drives that it holds by then nor the abilities of its drives, which
+/// `takesRapidParity` tells where it is known. Rapid parity initialisation, where the controller does not have the
+/// enhanced kind, and the optimisation of the SSDs' provisioning are offered for the first logical drive of an array
+/// alone.
 OfferedOptions plannedOptions(const Core::CapabilityPtr& offered, const Core::Device& controller,
-                              const std::string& raid, bool holdsLogicalDrives)
+                              const std::string& raid, bool holdsLogicalDrives, std::optional<bool> takesRapidParity)
 {
     OfferedOptions options = OfferedOptions::of(offered, controller, raid);
     const bool dependsOnArray = controller.IsAttributeTrue(ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED) &&
                                 !controller.IsAttributeTrue(ATTR_NAME_ENHANCED_RPI_SUPPORTED);
+    const bool levelTakesIt = Operations::RaidLayout{.level = raid}.takesRapidParityInitialization();
     if (dependsOnArray)
-        options.rapidParity = holdsLogicalDrives ? std::optional(false) : std::nullopt;
+        options.rapidParity = holdsLogicalDrives || !levelTakesIt ? std::optional(false) : takesRapidParity;
     if (holdsLogicalDrives)
         options.optimization = false;
     return options;
@@ -566,7 +569,7 @@ void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::st
 
 std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& controller,
                                                      LogicalDriveRequest request, CError& errors,
-                                                     bool holdsLogicalDrives)
+                                                     bool holdsLogicalDrives, std::optional<bool> takesRapidParity)
 {
     const auto offered = std::make_shared<Core::Capability>();
     Operations::describeCreationArguments(planned, controller, *offered);
@@ -580,7 +583,8 @@ std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Sch
     // Only an array on the SSD bypass path gives its logical drives the cache beside it, and the planned array does not
     // show the mode that the section sets on it before its logical drives.
     const bool knowsBypass = request.acceleration.empty() && !planned.IsAcceleratedIOPath();
-    warnOfOptionsNotOffered(request, plannedOptions(offered, controller, request.raid, holdsLogicalDrives),
+    warnOfOptionsNotOffered(request,
+                            plannedOptions(offered, controller, request.raid, holdsLogicalDrives, takesRapidParity),
                             knowsBypass ? std::optional(false) : std::nullopt, errors);
 
     // The settled values are those that the offer holds, and so numbers that fit.

@@ -48,12 +48,12 @@ struct PlacedVolumes {
 
 /// The tests of createLogicalDrive of a data logical drive's layout and size on an array that is planned outside the
 /// tree for `controller`, against what its creation offers there, and the warnings that it gives there of the options
-/// that the offer lacks, where `holdsLogicalDrives` tells whether earlier sections have put logical drives on it.
-/// Nothing after the report that createLogicalDrive would give.
-[[nodiscard]] std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned,
-                                                                   Schema::ArrayController& controller,
-                                                                   LogicalDriveRequest request, CError& errors,
-                                                                   bool holdsLogicalDrives = false);
+/// that the offer lacks, where `holdsLogicalDrives` tells whether earlier sections have put logical drives on it, and
+/// `takesRapidParity` whether its drives take rapid parity initialisation, where that is known. Nothing after the
+/// report that createLogicalDrive would give.
+[[nodiscard]] std::optional<PlacedVolumes>
+checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& controller, LogicalDriveRequest request,
+                        CError& errors, bool holdsLogicalDrives = false, std::optional<bool> takesRapidParity = {});
 
 /// The tests of createLogicalDrive of a cache volume's level against `offered`, what its creation offers on the logical
 /// drive that it caches, of `cachedBlocks`; and, where `caching` is the caching array as the creation will find it

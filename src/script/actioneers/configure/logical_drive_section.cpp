@@ -226,7 +226,7 @@ std::optional<LogicalDriveRequest> checkLogicalDriveRequest(const Section& secti
 
 std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
                                                        Schema::Array* planned, const std::string& acceleration,
-                                                       CError& errors)
+                                                       CError& errors, std::optional<bool> takesRapidParity)
 {
     std::optional<LogicalDriveRequest> request = checkLogicalDriveRequest(section, numbering, errors);
     if (!request)
@@ -252,8 +252,8 @@ std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, c
         reportLogicalDriveRefused(*request, &reason, errors);
         return std::nullopt;
     }
-    std::optional<PlacedVolumes> placed =
-        checkLogicalDriveLayout(*planned, *controller, *request, errors, !numbering.arrayNumbers.empty());
+    std::optional<PlacedVolumes> placed = checkLogicalDriveLayout(*planned, *controller, *request, errors,
+                                                                  !numbering.arrayNumbers.empty(), takesRapidParity);
     if (!placed)
         return std::nullopt;
     checked.request.raid = placed->raid;

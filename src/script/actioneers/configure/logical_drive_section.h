@@ -43,8 +43,8 @@ checkLogicalDriveRequest(const Section& section, const LogicalDriveNumbering& nu
 /// runs: the section's statements and numbering, and, as the creation asks them of the tree, the controller's limit
 /// and the logical drive that a cache is for; then, where `planned` is the array as it will be, outside the tree, the
 /// room, layout and size of a data logical drive (null: they are not judged), with the warnings of its options.
-/// `acceleration` is that of configureLogicalDrives. Nothing after a report.
-[[nodiscard]] std::optional<CheckedSection> checkLogicalDriveSection(const Section& section,
-                                                                     const LogicalDriveNumbering& numbering,
-                                                                     Schema::Array* planned,
-                                                                     const std::string& acceleration, CError& errors);
+/// `acceleration` is that of configureLogicalDrives; `takesRapidParity` says whether the drives of the planned array
+/// take rapid parity initialisation, where that is known. Nothing after a report.
+[[nodiscard]] std::optional<CheckedSection>
+checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering, Schema::Array* planned,
+                         const std::string& acceleration, CError& errors, std::optional<bool> takesRapidParity = {});

@@ -65,6 +65,7 @@ private:
     static bool endsRehearsal();
 
     bool returnToFactory();
+    bool checkSetUpAfterClearing();
     bool setUpExpress();
     bool setUp();
     EncryptionSettings initialSettings() const;
@@ -73,6 +74,16 @@ private:
     bool checkInitialSettings(const EncryptionSettings& settings);
     /// The step chooses the key manager by a first set-up alone, so the block may only name the one that `kept` is.
     bool checkKeyManager(const std::string& kept, const char* refusal);
+
+public:
+    /// As a controller that is set up checks it.
+    bool checkKeptKeyManager(const std::string& kept)
+    {
+        return checkKeyManager(kept, ". It is chosen as encryption is set up: to change it, clear encryption and set "
+                                     "it up again.");
+    }
+
+private:
     bool logIn();
     bool setRecovery();
     bool setPassword(CommandType::eCommand kind, const char* role);
@@ -142,8 +153,20 @@ bool EncryptionStatements::endsRehearsal()
 bool EncryptionStatements::returnToFactory()
 {
     m_isSetUp &= !m_block.has(ENCRYPTION_ZEROIZE);
-    return carryOut(ENCRYPTION_ZEROIZE,
-                    [&](auto& key) { return !endsRehearsal() && returnToFactoryMode(m_controller, key, m_errors); });
+    return carryOut(ENCRYPTION_ZEROIZE, [&](auto& key) {
+        return checkReturnToFactoryAvailable(m_controller, m_errors) && checkSetUpAfterClearing() && !endsRehearsal() &&
+               returnToFactoryMode(m_controller, key, m_errors);
+    });
+}
+
+/// The clearing cannot be taken back: a first set-up after it that fails by its own values would leave the controller
+/// without the encryption that it had, and none set up again.
+bool EncryptionStatements::checkSetUpAfterClearing()
+{
+    if (m_block.has(ENCRYPTION_ONE_BUTTON) || !namesFirstSetUp())
+        return true;
+    const EncryptionSettings settings = initialSettings();
+    return checkInitialSettings(settings) && checkFirstSetUpValues(m_controller, settings, m_errors);
 }
 
 bool EncryptionStatements::setUpExpress()
@@ -167,10 +190,9 @@ bool EncryptionStatements::setUp()
     // where they tell: the tree shows it as it was before.
     if (m_isSetUp)
         return (m_isAfterSent && !m_keptKeyManager) ||
-               checkKeyManager(m_isAfterSent ? *m_keptKeyManager
-                                             : m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
-                               ". It is chosen as encryption is set up: to change it, clear encryption and set it up "
-                               "again.");
+               checkKeptKeyManager(m_isAfterSent
+                                       ? *m_keptKeyManager
+                                       : m_controller->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED));
     // Without the rest, a value of a first set-up would be passed over, and the run would end as if it were set.
     if (!namesFirstSetUp())
         return true;
@@ -446,6 +468,19 @@ bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError&
                                        : WriteSetEncryptionLogin::judgeWhileLoggedIn(),
                        errors);
     return false;
+}
+
+bool judgeBeforeLogin(const Section& block, const EncryptionSoFar& soFar, CError& errors)
+{
+    if (!block.has(CONTROLLER) || block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
+        return true;
+    const bool isSetUp = soFar.isAsItStands
+                             ? block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)
+                             : soFar.isSetUp.value_or(false);
+    const std::optional<std::string> kept =
+        soFar.isAsItStands ? block.device()->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED)
+                           : soFar.keyManager;
+    return !isSetUp || !kept || EncryptionStatements(block, true, false, errors).checkKeptKeyManager(*kept);
 }
 
 void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar)

@@ -66,6 +66,13 @@ struct EncryptionSoFar {
 /// would fail.
 [[nodiscard]] bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors);
 
+/// Judges what the block's encryption step checks before its login, where the controller is set up, the block neither
+/// returns it to the factory state nor sets it up in express mode, and the key manager that the earlier blocks leave
+/// (`soFar`, the tree where they send nothing) is known: that it names no other. Reports as the step would, and sends
+/// nothing; false where it would fail. A login that -reset makes before the clearing, or one that a standing login
+/// refuses, comes after it, as in the run.
+[[nodiscard]] bool judgeBeforeLogin(const Section& block, const EncryptionSoFar& soFar, CError& errors);
+
 /// Takes into `soFar` what the block's encryption step, which does not fail, leaves of the controller's set-up and of
 /// the login that stands.
 void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar);

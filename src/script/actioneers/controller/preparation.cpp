@@ -140,14 +140,15 @@ bool logInBeforeClearing(const Section& block, const Command& script, bool isCle
     warnOfRekey(block, script, errors);
     EncryptionSoFar soFar = {.isSetUp =
                                  block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
-    return logIn(block, errors) && (isCleared ? judgeEncryptionWithoutLogicalDrives(block, true, soFar, errors)
-                                              : judgeEncryptionAsItStands(block, true, soFar, errors));
+    return judgeBeforeLogin(block, soFar, errors) && logIn(block, errors) &&
+           (isCleared ? judgeEncryptionWithoutLogicalDrives(block, true, soFar, errors)
+                      : judgeEncryptionAsItStands(block, true, soFar, errors));
 }
 
 bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,
-                                 bool& setsHbaMode, CError& errors)
+                                 HbaModeOutcome& hbaMode, CError& errors)
 {
-    setsHbaMode = false;
+    hbaMode = {};
     if (!block.has(CONTROLLER))
         return true;
     const bool isFirstBlock = std::exchange(soFar.isFirstBlock, false);
@@ -170,7 +171,8 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
         (soFar.isCleared || soFar.isLoggedInByTrial) && isFirstBlock && logsInBeforeClearing(block);
     if (!isLoggedInFirst)
         warnOfRekey(block, script, errors);
-    if (!isFirstBlock && !judgeLoginAgain(block, soFar.encryption, errors))
+    if (!isFirstBlock &&
+        (!judgeBeforeLogin(block, soFar.encryption, errors) || !judgeLoginAgain(block, soFar.encryption, errors)))
         return false;
     if (isLoggedInFirst) {
         soFar.encryption.isAsItStands = false;
@@ -185,11 +187,10 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
     soFar.isEncrypting = soFar.isEncrypting ? encryptsAfter(block, *soFar.isEncrypting) : std::nullopt;
     const std::optional<bool>& isEncrypting = soFar.isEncrypting;
-    if (const CommandType* hbaMode = block.findStatement(HBA_MODE); hbaMode && controller && isEncrypting) {
-        setsHbaMode = judgeHbaMode(Operations::WriteSetHBAMode::judgeController(*controller, *isEncrypting,
-                                                                                soFar.holdsLogicalDrives),
-                                   errors) &&
-                      hbaMode->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
+    if (const CommandType* statement = block.findStatement(HBA_MODE); statement && controller && isEncrypting) {
+        hbaMode.isRefused = !judgeHbaMode(
+            Operations::WriteSetHBAMode::judgeController(*controller, *isEncrypting, soFar.holdsLogicalDrives), errors);
+        hbaMode.isSet = !hbaMode.isRefused && statement->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
     }
     soFar.locksFirmware |= block.has(FIRMWARE_LOCK);
     const bool mayBeUnlocked = soFar.locksFirmware || !isEncrypting.has_value();

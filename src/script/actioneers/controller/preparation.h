@@ -52,6 +52,14 @@ struct PreparationSoFar {
     bool locksFirmware = false;
 };
 
+/// What the block's HBA mode statement does, as the trial judges it.
+struct HbaModeOutcome {
+    /// The controller will be in HBA mode from the step on.
+    bool isSet = false;
+    /// The controller refuses the statement, and stays in the mode that it is in.
+    bool isRefused = false;
+};
+
 /// Judges the block's preparation step as it would find the controller once -reset has cleared it (where it does) and
 /// the blocks before have run, of what the tree and `soFar` tell, takes the block into `soFar`, and reports what the
 /// step would report; nothing is sent. Judged are the encryption statements, on a cleared controller as it is left and
@@ -59,11 +67,11 @@ struct PreparationSoFar {
 /// then judges them after it), a login while an earlier block's stands, and on any controller the
 /// HBA mode and the firmware flash, whose failures the run goes on after but which leave the script undone. What the
 /// blocks' encryption statements change of what these turn on is judged as they leave it; where that cannot be told,
-/// the HBA mode is left to the run and the flash is judged by its file alone. `setsHbaMode` says that the controller
-/// will be in HBA mode from the step on. The HBA mode and the flash are reported as the run reports them, and the trial
+/// the HBA mode is left to the run and the flash is judged by its file alone. `hbaMode` says what the HBA mode
+/// statement does. The HBA mode and the flash are reported as the run reports them, and the trial
 /// goes on after them as the run does; false where the step would end the run.
 [[nodiscard]] bool judgePreparationWhenCleared(const Section& block, const Command& script, PreparationSoFar& soFar,
-                                               bool& setsHbaMode, CError& errors);
+                                               HbaModeOutcome& hbaMode, CError& errors);
 
 /// Judges the modes that the block's preparation step sets once the encryption is done, as it would find the controller
 /// once -reset has cleared it: the spare activation mode, reported as the run reports it (the result, false where the

@@ -5,6 +5,7 @@
 #include "core/operation.h"
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
+#include "operations/encryption/encryption.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/statement.h"
@@ -206,17 +207,37 @@ bool oneButtonSetup(const DevicePtr& controller, const std::string& value, CErro
     return kOneButtonSetup.run(controller, arguments, errors);
 }
 
-bool setEncryptionMode(const DevicePtr& controller, const EncryptionSettings& settings, CError& errors)
-{
-    if (!kSetMode.checkAvailable(controller, errors))
-        return true;
+namespace {
 
+/// The checks of the mode's own values, as the step makes them before it sends.
+bool checkModeValues(const DevicePtr& controller, const EncryptionSettings& settings, CError& errors)
+{
     const bool keyFits = settings.masterKey.empty() || checkMasterKey(settings.masterKey, errors);
     const bool passwordFits =
         settings.password.empty() || checkPassword(controller, kSetMode, settings.password, "Password ", errors);
     if (!keyFits || !passwordFits)
         return false;
-    if (settings.enabled == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE && !checkLicence(*controller, errors))
+    return settings.enabled != ATTR_VALUE_ENCRYPTION_ENABLED_TRUE || checkLicence(*controller, errors);
+}
+
+} // namespace
+
+bool checkFirstSetUpValues(const DevicePtr& controller, const EncryptionSettings& settings, CError& errors)
+{
+    if (!checkModeValues(controller, settings, errors))
+        return false;
+    // A first set-up is no change of the password, so the operation asks for no login before it judges the new one.
+    if (Encryption::isPasswordComplex(settings.password))
+        return true;
+    kSetMode.reportFailed(Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD), errors);
+    return false;
+}
+
+bool setEncryptionMode(const DevicePtr& controller, const EncryptionSettings& settings, CError& errors)
+{
+    if (!kSetMode.checkAvailable(controller, errors))
+        return true;
+    if (!checkModeValues(controller, settings, errors))
         return false;
 
     const Step::Arguments arguments = withoutEmpty({
@@ -237,6 +258,11 @@ void reportEncryptionModeFailed(const Core::OperationReturn& failed, CError& err
 bool setKeyManagerMode(const DevicePtr& controller, const std::string& standalone, CError& errors)
 {
     return kSetKeyManager.run(controller, {{ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standalone}}, errors);
+}
+
+bool checkReturnToFactoryAvailable(const DevicePtr& controller, CError& errors)
+{
+    return kReturnToFactory.checkAvailable(controller, errors);
 }
 
 bool returnToFactoryMode(const DevicePtr& controller, const std::string& masterKey, CError& errors)

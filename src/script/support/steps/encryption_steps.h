@@ -33,10 +33,17 @@ struct EncryptionSettings {
 /// An operation that is not available is reported but yields true, so that the later statements are still tried.
 [[nodiscard]] bool setEncryptionMode(const Core::DevicePtr& controller, const EncryptionSettings& settings,
                                      CError& errors);
+/// The checks that a first set-up of these settings fails by its own values, whatever the controller's encryption is:
+/// as setEncryptionMode makes them before it sends, and then as the operation judges a new password. False after a
+/// report.
+[[nodiscard]] bool checkFirstSetUpValues(const Core::DevicePtr& controller, const EncryptionSettings& settings,
+                                         CError& errors);
 /// Reports a failure of a change of the mode as setEncryptionMode reports it.
 void reportEncryptionModeFailed(const Core::OperationReturn& failed, CError& errors);
 [[nodiscard]] bool setKeyManagerMode(const Core::DevicePtr& controller, const std::string& standalone, CError& errors);
 
+/// Whether the controller offers the return to the factory state; if not, reports why, as returnToFactoryMode does.
+[[nodiscard]] bool checkReturnToFactoryAvailable(const Core::DevicePtr& controller, CError& errors);
 /// `masterKey` may be empty.
 [[nodiscard]] bool returnToFactoryMode(const Core::DevicePtr& controller, const std::string& masterKey, CError& errors);
 

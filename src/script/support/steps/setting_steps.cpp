@@ -131,3 +131,9 @@ void applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandTy
 {
     accelerate(array, statement.m_text, errors);
 }
+
+void reportAccelerationRefused(const Core::FilterReturn& judged, CError& errors)
+{
+    const std::string reason = judged.GetUnavailableReason();
+    kAccelerate.reportUnavailable(reasonOrNone(reason), errors);
+}

@@ -38,3 +38,5 @@ struct CommandType;
 /// For a new logical drive. Turning off what the array does not have deserves no warning.
 void setLogicalDriveAcceleration(const Core::DevicePtr& array, const std::string& mode, CError& errors);
 void applyLogicalDriveAcceleration(const Core::DevicePtr& array, const CommandType& statement, CError& errors);
+/// Warns that the acceleration is refused for what `judged` says, as the two above warn.
+void reportAccelerationRefused(const Core::FilterReturn& judged, CError& errors);

@@ -10,15 +10,11 @@ namespace Operations {
 
 using namespace Interface::Vocabulary;
 
-namespace {
-
 bool areRapidParityCapable(const Core::DeviceList& drives)
 {
     return std::ranges::all_of(
         drives, [](const Core::DevicePtr& drive) { return drive->IsAttributeTrue(ATTR_NAME_RPI_CAPABLE); });
 }
-
-} // namespace
 
 bool isArrayAcceleratedIoPath(const Schema::Array& array)
 {

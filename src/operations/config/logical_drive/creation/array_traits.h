@@ -14,6 +14,8 @@ bool isOverProvisioningApplicable(const Schema::Array& array, const Core::Device
 
 /// Unless the controller has the enhanced kind: only for the first logical drive, and if every drive is capable.
 bool isRapidParityInitializationSupported(const Schema::Array& array, const Core::Device& controller);
+/// Whether every one of the drives, of an array or its spares, is capable of rapid parity initialisation.
+bool areRapidParityCapable(const Core::DeviceList& drives);
 
 /// The controller encrypts, and tolerates plaintext volumes beside the encrypted ones.
 bool allowsPlaintextVolumes(const Core::Device& controller);

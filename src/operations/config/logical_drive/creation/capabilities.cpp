@@ -83,7 +83,7 @@ void CreationOffer::addSizes(Capability& sectors, std::uint8_t sectorsPerTrack, 
 
 void CreationOffer::addLevelOptions(Capability& level, const RaidLayout& layout) const
 {
-    if (!layout.hasParity() || layout.level == ATTR_VALUE_RAID_4)
+    if (!layout.takesRapidParityInitialization())
         return;
 
     if (isRapidParityInitializationSupported(m_array, m_controller)) {
