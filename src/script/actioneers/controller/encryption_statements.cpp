@@ -35,6 +35,13 @@ constexpr KeyCommand kRescan = {ENCRYPTION_RESCAN_KEYS, "EncryptionRescanKeys",
 constexpr KeyCommand kImport = {ENCRYPTION_IMPORT_FOREIGN_MASTER_KEY, "EncryptionImportForeignMasterKey",
                                 OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT, ATTR_NAME_KEK_NAME};
 
+/// On a controller that -reset does not clear, which keeps its logical drives as the tree shows them, a refusal holds for
+/// them as well as for the controller's own state.
+bool holdsOnAKeptController(std::string_view)
+{
+    return true;
+}
+
 /// Each member is true without its statements, and false after an error.
 class EncryptionStatements {
 public:
@@ -51,8 +58,10 @@ public:
     /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
     /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
-    /// an earlier block's statement would be sent, so that only those checks are made.
-    bool rehearse(bool& sendsNothing, bool isAfterSent = false, const std::optional<std::string>& keptKeyManager = {});
+    /// an earlier block's statement would be sent, so that only those checks are made. `isKept` says that -reset does
+    /// not clear the controller, which keeps its logical drives: what turns on them is judged as the tree shows them.
+    bool rehearse(bool& sendsNothing, bool isAfterSent = false, const std::optional<std::string>& keptKeyManager = {},
+                  bool isKept = false);
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -63,6 +72,9 @@ private:
     /// Whether a rehearsal leaves the rest to the run here, before a statement whose availability turns on what the
     /// clearing removes or whose outcome the tree cannot tell.
     static bool endsRehearsal();
+    /// As endsRehearsal, before a statement whose availability turns on the logical drives, where the controller is
+    /// cleared; one that keeps them is judged on them.
+    bool endsRehearsalWhereCleared() const { return !m_isKept && endsRehearsal(); }
 
     bool returnToFactory();
     bool setUpExpress();
@@ -101,6 +113,8 @@ private:
     bool m_isAfterSent = false;
     /// The key manager mode that the earlier blocks leave, where the rehearsal follows them and it is known.
     std::optional<std::string> m_keptKeyManager;
+    /// The rehearsal is of a controller that -reset does not clear.
+    bool m_isKept = false;
 };
 
 bool EncryptionStatements::apply()
@@ -143,7 +157,7 @@ bool EncryptionStatements::returnToFactory()
 {
     m_isSetUp &= !m_block.has(ENCRYPTION_ZEROIZE);
     return carryOut(ENCRYPTION_ZEROIZE,
-                    [&](auto& key) { return !endsRehearsal() && returnToFactoryMode(m_controller, key, m_errors); });
+                    [&](auto& key) { return !endsRehearsalWhereCleared() && returnToFactoryMode(m_controller, key, m_errors); });
 }
 
 bool EncryptionStatements::setUpExpress()
@@ -285,8 +299,9 @@ bool EncryptionStatements::manageKeys()
            carryOut(FIRMWARE_LOCK, [&](auto& action) { return setFirmwareLock(m_controller, action, m_errors); }) &&
            carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); }) &&
            carryOut(ENCRYPTION_REKEY_CONTROLLER,
-                    [&](auto&) { return !endsRehearsal() && rekey(m_controller, m_errors); }) &&
-           send(kRescan) && carryOut(kImport.kind, [&](auto&) { return !endsRehearsal() && send(kImport); });
+                    [&](auto&) { return !endsRehearsalWhereCleared() && rekey(m_controller, m_errors); }) &&
+           send(kRescan) &&
+           carryOut(kImport.kind, [&](auto&) { return !endsRehearsalWhereCleared() && send(kImport); });
 }
 
 bool EncryptionStatements::send(const KeyCommand& command)
@@ -344,12 +359,13 @@ bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool se
 }
 
 bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
-                                    const std::optional<std::string>& keptKeyManager)
+                                    const std::optional<std::string>& keptKeyManager, bool isKept)
 {
     const std::size_t earlierErrors = m_errors.errorCount();
-    Rehearsal rehearsal(&Operations::isRefusedForControllerState);
+    Rehearsal rehearsal(isKept ? &holdsOnAKeptController : &Operations::isRefusedForControllerState);
     m_isAfterSent = isAfterSent;
     m_keptKeyManager = keptKeyManager;
+    m_isKept = isKept;
     if (isAfterSent)
         rehearsal.passEarlierSend();
     (void)apply(); // what it reports says whether it fails
@@ -408,7 +424,7 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
     bool sendsNothing = false;
     if ((soFar.isAsItStands || soFar.isSetUp) && !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
-                                                      .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager))
+                                                      .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared))
         return false;
     if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
         return false;

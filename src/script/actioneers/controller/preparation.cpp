@@ -172,7 +172,10 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
         warnOfRekey(block, script, errors);
     if (!isFirstBlock && !judgeLoginAgain(block, soFar.encryption, errors))
         return false;
-    if (isLoggedInFirst) {
+    // The run makes that login as it comes to the controller, after the controllers before it are cleared and rebuilt.
+    // Until the trial has made it, what it lets the block do is judged with the login taken to be granted, and a
+    // refusal then has the trial make the login, which gives its own error where the controller does not take it.
+    if (isLoggedInFirst && soFar.isLoginJudged) {
         soFar.encryption.isAsItStands = false;
         followSetUpAndLogin(block, soFar.encryption);
     } else if (!(soFar.isCleared ? judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)
