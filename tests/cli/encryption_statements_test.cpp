@@ -693,6 +693,7 @@ void expectResetAsOnTheTwin(const std::string& server, const std::string& statem
     EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
     if (error == 0) {
         EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_EQ(requests(outcome), requests(onTwin)) << outcome;
         // Identifiers, signatures and what the drives hold count what the controller has made and written before.
         const auto shapes = [](const CommandRunner& runner) {
             json shape = json::array();
@@ -858,6 +859,7 @@ TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
     const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
     const std::string wrongLogin = "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1 / ";
     const std::string badArray = " / Array= A / Drive= 1I:1:99 / LogicalDrive= 1";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
     const ResetCase cases[] = {
         {server, first + toLater + login + "EncryptionRescanKeys= Yes" + badArray, 3001, {0x14}},
         {server, first + toLater + wrongLogin + "AllowPlaintext= Yes" + badArray, 3049, {0x14}},
@@ -868,6 +870,14 @@ TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
              wrongLogin + "AllowPlaintext= Yes" + badArray,
          2829,
          {}},
+        // Where the rest builds, what the later login lets its section do is judged before the first controller is
+        // cleared, and the login is made then only where that refuses.
+        {server, first + toLater + login + "EncryptionMasterKey= Short1" + newArray, 3104, {0x14}},
+        {server, first + toLater + login + "EncryptionImportForeignMasterKey= MasterKey-02" + newArray, 3001, {0x14}},
+        {server, first + toLater + login + "Encryption= Enable" + newArray, 3066, {0x14}},
+        {server, first + toLater + login + "EncryptionKeyManager= Remote" + newArray, 3054, {0x14}},
+        {server, first + toLater + wrongLogin + "EncryptionMasterKey= Short1" + newArray, 3049, {0x14}},
+        {server, first + toLater + login + "EncryptionMasterKey= MasterKey-03" + newArray, 0, {}},
     };
     expectEachResetAsOnTheTwin(cases);
 }
@@ -1068,13 +1078,20 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
     const struct {
         std::string statements;
         int error;
+        std::vector<unsigned> sent = {};
     } cases[] = {
         {"FirmwareLock= Lock", 3051},
         {"EncryptionLocalKeyCacheEnable= Yes", 3051},
         {"ExpressLocalEncryption= Enable", 3065},
         {login + "FirmwareLock= Lock", 0},
+        // What turns on the logical drives that it keeps: a rekey needs a login, a key import a logical drive that
+        // waits for its key, and the return to the factory state one that is not encrypted.
+        {"EncryptionRekeyController= Yes", 3062},
+        {login + "EncryptionImportForeignMasterKey= MasterKey-02", 3001, {0x14}},
+        {"EncryptionClearConfig= Yes", 3051},
+        {login + "EncryptionRekeyController= Yes", 0},
     };
-    for (const auto& [statements, error] : cases) {
+    for (const auto& [statements, error, sent] : cases) {
         SCOPED_TRACE(statements);
         CommandRunner tool(serverOf({first, encrypting}));
         const Outcome outcome = tool.apply(script(automatic + statements), {"-reset"});
@@ -1086,7 +1103,8 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
             continue;
         EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
         EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
-        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
         EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U);
     }
 }

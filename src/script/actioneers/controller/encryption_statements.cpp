@@ -35,8 +35,8 @@ constexpr KeyCommand kRescan = {ENCRYPTION_RESCAN_KEYS, "EncryptionRescanKeys",
 constexpr KeyCommand kImport = {ENCRYPTION_IMPORT_FOREIGN_MASTER_KEY, "EncryptionImportForeignMasterKey",
                                 OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT, ATTR_NAME_KEK_NAME};
 
-/// On a controller that -reset does not clear, which keeps its logical drives as the tree shows them, a refusal holds for
-/// them as well as for the controller's own state.
+/// On a controller that -reset does not clear, which keeps its logical drives as the tree shows them, a refusal holds
+/// for them as well as for the controller's own state.
 bool holdsOnAKeptController(std::string_view)
 {
     return true;
@@ -156,8 +156,9 @@ bool EncryptionStatements::endsRehearsal()
 bool EncryptionStatements::returnToFactory()
 {
     m_isSetUp &= !m_block.has(ENCRYPTION_ZEROIZE);
-    return carryOut(ENCRYPTION_ZEROIZE,
-                    [&](auto& key) { return !endsRehearsalWhereCleared() && returnToFactoryMode(m_controller, key, m_errors); });
+    return carryOut(ENCRYPTION_ZEROIZE, [&](auto& key) {
+        return !endsRehearsalWhereCleared() && returnToFactoryMode(m_controller, key, m_errors);
+    });
 }
 
 bool EncryptionStatements::setUpExpress()
@@ -423,8 +424,9 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
     // The acceptance that the block gives, as the run takes it before the step.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
     bool sendsNothing = false;
-    if ((soFar.isAsItStands || soFar.isSetUp) && !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
-                                                      .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared))
+    if ((soFar.isAsItStands || soFar.isSetUp) &&
+        !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
+             .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared))
         return false;
     if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
         return false;
