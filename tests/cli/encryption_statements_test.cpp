@@ -1085,10 +1085,11 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
         {"ExpressLocalEncryption= Enable", 3065},
         {login + "FirmwareLock= Lock", 0},
         // What turns on the logical drives that it keeps: a rekey needs a login, a key import a logical drive that
-        // waits for its key, and the return to the factory state one that is not encrypted.
+        // waits for its key, and the return to the factory state and turning encryption off one that is not encrypted.
         {"EncryptionRekeyController= Yes", 3062},
         {login + "EncryptionImportForeignMasterKey= MasterKey-02", 3001, {0x14}},
         {"EncryptionClearConfig= Yes", 3051},
+        {login + "Encryption= Disable", 3065, {0x14}},
         {login + "EncryptionRekeyController= Yes", 0},
     };
     for (const auto& [statements, error, sent] : cases) {

@@ -10,6 +10,7 @@
 #include "operations/config/logical_drive/creation/capabilities.h"
 #include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/modes/controller_mode.h"
+#include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/array.h"
 #include "schema/controller/array_controller.h"
@@ -259,6 +260,9 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         soFar.isCleared = clearsOnReset(block);
         soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
+        // The encrypted logical drives that a controller keeps stay so whatever the automatic configuration adds.
+        if (!soFar.isCleared && Operations::hasEncryptedLogicalDrive(*controller))
+            soFar.encryption.holdsEncryptedLogicalDrive = true;
         bool setsHbaMode = false;
         // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode. A
         // block that turns the mode off may take it out of it before the automatic configuration, as the run finds.

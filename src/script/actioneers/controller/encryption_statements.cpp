@@ -52,9 +52,11 @@ public:
     bool apply();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
-    /// Judges a change that turns encryption off on the logical drives that the earlier blocks make; `setsUp` says
-    /// that the block sets encryption up first.
+    /// Judges a change that turns encryption off on the logical drives that the earlier blocks make, or that the
+    /// controller keeps; `setsUp` says that the block sets encryption up first.
     bool judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp);
+    /// Whether the block sets encryption up first, on the controller as the earlier blocks leave it.
+    bool setsUpFirst(const EncryptionSoFar& soFar) const;
     /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
     /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
@@ -315,8 +317,7 @@ bool EncryptionStatements::send(const KeyCommand& command)
 bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFar)
 {
     // A first set-up that lacks a value fails before anything is sent.
-    const bool setsUp = soFar.isSetUp && !(*soFar.isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) &&
-                        !m_block.has(ENCRYPTION_ONE_BUTTON) && namesFirstSetUp();
+    const bool setsUp = setsUpFirst(soFar);
     if (setsUp && !checkInitialSettings(initialSettings()))
         return false;
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
@@ -340,6 +341,12 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
            judgeOperation(
                Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(*controller),
                kImport.argument, statement->m_text, statement, reporter(kImport));
+}
+
+bool EncryptionStatements::setsUpFirst(const EncryptionSoFar& soFar) const
+{
+    return soFar.isSetUp && !(*soFar.isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) &&
+           !m_block.has(ENCRYPTION_ONE_BUTTON) && namesFirstSetUp();
 }
 
 bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp)
@@ -429,6 +436,10 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
              .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared))
         return false;
     if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
+        return false;
+    // One that is not cleared keeps its encrypted logical drives, which the rehearsal does not see a change act on.
+    if (EncryptionStatements kept(block, isSetUp, true, errors);
+        !isCleared && !kept.judgeTurningOff(soFar, kept.setsUpFirst(soFar)))
         return false;
 
     // A step that fails ends the run, so a later block finds what this one has set up or taken back.

@@ -2,7 +2,9 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/modes/controller_mode.h"
 #include "operations/config/modes/hba_mode.h"
+#include "operations/encryption/shared/volume_checks.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
@@ -140,6 +142,12 @@ bool logInBeforeClearing(const Section& block, const Command& script, bool isCle
     warnOfRekey(block, script, errors);
     EncryptionSoFar soFar = {.isSetUp =
                                  block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
+    // One that is not cleared keeps its logical drives, encrypted or not, as the judgement before the login found them.
+    if (!isCleared) {
+        soFar.holdsLogicalDrives = Operations::showsLogicalDrives(*block.device());
+        if (Operations::hasEncryptedLogicalDrive(*block.device()))
+            soFar.holdsEncryptedLogicalDrive = true;
+    }
     return logIn(block, errors) && (isCleared ? judgeEncryptionWithoutLogicalDrives(block, true, soFar, errors)
                                               : judgeEncryptionAsItStands(block, true, soFar, errors));
 }
