@@ -1031,9 +1031,9 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksL
 }
 
 /// A later block's encryption step finds the logical drives that the earlier blocks make, each encrypted unless it is
-/// plaintext, and each with its key: encryption cannot be turned off while an encrypted one is online, a rekey needs
-/// one, and a master key import needs one that waits for its key. -reset refuses before it clears what the run would
-/// then refuse, with the twin's error and text, and builds what the twin builds.
+/// plaintext, and each with its key: encryption cannot be turned off while an encrypted one is online, nor returned to
+/// the factory state, a rekey needs one, and a master key import needs one that waits for its key. -reset refuses
+/// before it clears what the run would then refuse, with the twin's error and text, and builds what the twin builds.
 TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesThatTheEarlierOnesMake)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -1042,6 +1042,7 @@ TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesTh
     const std::string plaintext = first + "PlainText= Yes / ";
     const std::string second = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
     const std::string configured = setUpServer();
+    const std::string factory = factoryServer();
     const ResetCase cases[] = {
         {configured, configure + first + "Controller= First / Encryption= Disable" + second, 3065, {0x14}},
         {configured,
@@ -1053,6 +1054,10 @@ TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesTh
          3001,
          {0x14}},
         {configured, configure + plaintext + "Controller= First / Encryption= Disable" + second, 0, {}},
+        // A return to the factory state destroys the keys of an encrypted logical drive, and needs a crypto officer.
+        {configured, configure + first + "Controller= First / EncryptionClearConfig= Yes" + second, 3051, {0x14}},
+        {configured, configure + plaintext + "Controller= First / EncryptionClearConfig= Yes" + second, 0, {}},
+        {factory, configure + "EncryptionClearConfig= Yes / Array= A / Drive= 1I:1:3 / LogicalDrive= 1", 3051, {}},
         // A later clearing takes the encrypted logical drive away first.
         {configured,
          configure + first + "Controller= First / ClearConfigurationWithDataLoss= Yes / Encryption= Disable / " +

@@ -6,6 +6,7 @@
 #include "operations/encryption/logins/login.h"
 #include "operations/encryption/setup/encryption_mode.h"
 #include "operations/encryption/setup/foreign_key.h"
+#include "operations/encryption/setup/return_to_factory.h"
 #include "operations/encryption/shared/controller_checks.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
@@ -57,6 +58,9 @@ public:
     bool judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp);
     /// Whether the block sets encryption up first, on the controller as the earlier blocks leave it.
     bool setsUpFirst(const EncryptionSoFar& soFar) const;
+    /// Judges a return to the factory state on the controller as the clearing and the earlier blocks leave it: its
+    /// crypto officer, its mode and the logical drives that they make.
+    bool judgeReturnToFactory(Schema::ArrayController& controller, const EncryptionSoFar& soFar);
     /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
     /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
@@ -316,11 +320,13 @@ bool EncryptionStatements::send(const KeyCommand& command)
 
 bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFar)
 {
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    if (controller && !judgeReturnToFactory(*controller, soFar))
+        return false;
     // A first set-up that lacks a value fails before anything is sent.
     const bool setsUp = setsUpFirst(soFar);
     if (setsUp && !checkInitialSettings(initialSettings()))
         return false;
-    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
     if (!controller)
         return true;
     if (!judgeTurningOff(soFar, setsUp))
@@ -341,6 +347,21 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
            judgeOperation(
                Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(*controller),
                kImport.argument, statement->m_text, statement, reporter(kImport));
+}
+
+bool EncryptionStatements::judgeReturnToFactory(Schema::ArrayController& controller, const EncryptionSoFar& soFar)
+{
+    if (!m_block.has(ENCRYPTION_ZEROIZE) || !soFar.isSetUp)
+        return true;
+    // Where whether one of the logical drives is encrypted is not known, only what holds without one is judged.
+    const bool hasEncrypted = soFar.holdsLogicalDrives && soFar.holdsEncryptedLogicalDrive.value_or(false);
+    const Core::FilterReturn judged = Operations::WriteSetEncryptionReturnToFactory::judgeController(
+        controller, *soFar.isSetUp, soFar.isExpress, hasEncrypted);
+    if (judged || (soFar.holdsLogicalDrives && !soFar.holdsEncryptedLogicalDrive.has_value() &&
+                   !Operations::isRefusedForControllerState(judged.GetUnavailableReason())))
+        return true;
+    reportReturnToFactoryRefused(judged, m_errors);
+    return false;
 }
 
 bool EncryptionStatements::setsUpFirst(const EncryptionSoFar& soFar) const

@@ -311,6 +311,12 @@ void reportRekeyRefused(const Core::FilterReturn& judged, CError& errors)
     kRekey.reportUnavailable(reasonOrNone(reason), errors);
 }
 
+void reportReturnToFactoryRefused(const Core::FilterReturn& judged, CError& errors)
+{
+    const std::string reason = judged.GetUnavailableReason();
+    kReturnToFactory.reportUnavailable(reasonOrNone(reason), errors);
+}
+
 bool cryptoErase(const DevicePtr& logicalDrive, CError& errors)
 {
     return kCryptoErase.run(logicalDrive, {}, errors);
