@@ -1032,8 +1032,9 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksL
 
 /// A later block's encryption step finds the logical drives that the earlier blocks make, each encrypted unless it is
 /// plaintext, and each with its key: encryption cannot be turned off while an encrypted one is online, nor returned to
-/// the factory state, a rekey needs one, and a master key import needs one that waits for its key. -reset refuses
-/// before it clears what the run would then refuse, with the twin's error and text, and builds what the twin builds.
+/// the factory state, a rekey needs one and a login, and a master key import needs one that waits for its key. -reset
+/// refuses before it clears what the run would then refuse, with the twin's error and text, and builds what the twin
+/// builds.
 TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesThatTheEarlierOnesMake)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -1054,6 +1055,12 @@ TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesTh
          3001,
          {0x14}},
         {configured, configure + plaintext + "Controller= First / Encryption= Disable" + second, 0, {}},
+        // A rekey of the encrypted one needs a login.
+        {configured,
+         configure + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / EncryptionRekeyController= Yes" +
+             second,
+         3062,
+         {}},
         // A return to the factory state destroys the keys of an encrypted logical drive, and needs a crypto officer.
         {configured, configure + first + "Controller= First / EncryptionClearConfig= Yes" + second, 3051, {0x14}},
         {configured, configure + plaintext + "Controller= First / EncryptionClearConfig= Yes" + second, 0, {}},

@@ -341,6 +341,14 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
             return false;
         }
     }
+    // With one, it needs a login: the block's own, a first set-up's, or one that stands.
+    const bool isLoggedIn = (soFar.isLoggedIn || m_block.has(ENCRYPTION_USER) || setsUp) &&
+                            !m_block.has(ENCRYPTION_ONE_BUTTON) && !m_block.has(ENCRYPTION_ZEROIZE);
+    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) && soFar.holdsLogicalDrives &&
+        soFar.holdsEncryptedLogicalDrive == true && !isLoggedIn) {
+        reportRekeyFailed(Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN), m_errors);
+        return false;
+    }
     // The logical drives that the run makes on the cleared controller have their keys, so none waits for a foreign one.
     const CommandType* statement = m_block.findStatement(kImport.kind);
     return !statement ||
