@@ -1189,10 +1189,10 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
     expectEachResetAsOnTheTwin(cases);
 }
 
-/// What follows a statement that would be sent is judged on the controller as that statement leaves it, by the rules
-/// of the operations themselves: a disabled encryption refuses a boot password, a one-button set-up refuses a login,
-/// and a statement whose operation refuses its values before it asks the controller fails as on the twin. Where the
-/// state so left offers what follows, -reset builds as the twin does.
+/// What follows a statement that would be sent, in its block or a later one, is judged on the controller as that
+/// statement leaves it, by the rules of the operations themselves: a disabled encryption refuses a boot password, a
+/// one-button set-up refuses a login, and a statement whose operation refuses its values before it asks the controller
+/// fails as on the twin. Where the state so left offers what follows, -reset builds as the twin does.
 TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheStateItLeaves)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -1203,6 +1203,8 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
     const std::string factory = factoryServer();
     const std::string configured = setUpServer();
     const std::string unreachable = factoryServer(R"({"keyManagerConnection": 3})");
+    const std::string later = "Controller= First / ";
+    const std::string laterArray = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
     const ResetCase cases[] = {
         {configured,
          configure + login + "Encryption= Disable / ControllerPassword= C0ntr0ller!pw" + newArray,
@@ -1227,6 +1229,29 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
              "EncryptionCryptoPasswordSet= N3w!Passw0rd / EncryptionRecoveryQuestion= "
              "Name of my first pet / EncryptionRecoveryAnswer= Rexington the first dog" +
              newArray,
+         0,
+         {}},
+        // A later block finds the controller as the earlier blocks' statements leave it: a login, encryption turned
+        // off, an express set-up.
+        {configured,
+         configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + later + "EncryptionRescanKeys= Yes" +
+             laterArray,
+         3001,
+         {0x14}},
+        {configured,
+         configure + login + "Encryption= Disable / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + later +
+             "ControllerPassword= C0ntr0ller!pw" + laterArray,
+         3051,
+         {0x14}},
+        {factory,
+         configure +
+             "AcceptEULA= Yes / ExpressLocalEncryption= Enable / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " +
+             later + "EncryptionMasterKey= MasterKey-03" + laterArray,
+         3051,
+         {}},
+        {configured,
+         configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + later +
+             "ControllerPassword= C0ntr0ller!pw / EncryptionUserPasswordSet= Us3r!Passw0rd" + laterArray,
          0,
          {}},
     };

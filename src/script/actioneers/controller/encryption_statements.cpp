@@ -14,6 +14,7 @@
 #include "script/support/steps/step.h"
 
 #include <algorithm>
+#include <span>
 
 using namespace Interface::Vocabulary;
 
@@ -67,7 +68,7 @@ public:
     /// an earlier block's statement would be sent, so that only those checks are made. `isKept` says that -reset does
     /// not clear the controller, which keeps its logical drives: what turns on them is judged as the tree shows them.
     bool rehearse(bool& sendsNothing, bool isAfterSent = false, const std::optional<std::string>& keptKeyManager = {},
-                  bool isKept = false);
+                  bool isKept = false, std::span<const EncryptionSoFar::EarlierStep> earlierSteps = {});
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -396,13 +397,35 @@ bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool se
 }
 
 bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
-                                    const std::optional<std::string>& keptKeyManager, bool isKept)
+                                    const std::optional<std::string>& keptKeyManager, bool isKept,
+                                    std::span<const EncryptionSoFar::EarlierStep> earlierSteps)
 {
-    const std::size_t earlierErrors = m_errors.errorCount();
-    Rehearsal rehearsal(isKept ? &holdsOnAKeptController : &Operations::isRefusedForControllerState);
+    const Rehearsal::ReasonTest holds = isKept ? &holdsOnAKeptController : &Operations::isRefusedForControllerState;
     m_isAfterSent = isAfterSent;
     m_keptKeyManager = keptKeyManager;
     m_isKept = isKept;
+    if (isAfterSent && !earlierSteps.empty()) {
+        // The earlier blocks' steps first, as they were judged and without their reports: what they leave, where
+        // their operations tell it, is what this one finds. Where that is not known, every step is taken to be
+        // offered, as after passEarlierSend; where their rehearsal ended, this one is judged as after passEarlierSend.
+        Rehearsal rehearsal(holds);
+        {
+            CError::Trial silent(m_errors);
+            for (const EncryptionSoFar::EarlierStep& step : earlierSteps) {
+                setAcceptEula(step.block->firstValue(ENCRYPTION_ACCEPT_EULA));
+                (void)EncryptionStatements(*step.block, step.isSetUp, step.isLoggedIn, m_errors).apply();
+            }
+        }
+        setAcceptEula(m_block.firstValue(ENCRYPTION_ACCEPT_EULA));
+        if (!rehearsal.isOver()) {
+            const std::size_t earlierErrors = m_errors.errorCount();
+            (void)apply(); // what it reports says whether it fails
+            sendsNothing = false;
+            return m_errors.errorCount() == earlierErrors;
+        }
+    }
+    const std::size_t earlierErrors = m_errors.errorCount();
+    Rehearsal rehearsal(holds);
     if (isAfterSent)
         rehearsal.passEarlierSend();
     (void)apply(); // what it reports says whether it fails
@@ -460,10 +483,16 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
     // The acceptance that the block gives, as the run takes it before the step.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
     bool sendsNothing = false;
-    if ((soFar.isAsItStands || soFar.isSetUp) &&
-        !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
-             .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared))
+    const bool isRehearsed = soFar.isAsItStands || soFar.isSetUp;
+    const std::span<const EncryptionSoFar::EarlierStep> earlierSteps =
+        soFar.isEachStepKnown ? std::span(soFar.earlierSteps) : std::span<const EncryptionSoFar::EarlierStep>();
+    if (isRehearsed && !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
+                            .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared, earlierSteps))
         return false;
+    if (isRehearsed)
+        soFar.earlierSteps.push_back({&block, isSetUp, isLoggedIn});
+    else
+        soFar.isEachStepKnown = false;
     if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
         return false;
     // One that is not cleared keeps its encrypted logical drives, which the rehearsal does not see a change act on.

@@ -184,6 +184,9 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     // Until the trial has made it, what it lets the block do is judged with the login taken to be granted, and a
     // refusal then has the trial make the login, which gives its own error where the controller does not take it.
     if (isLoggedInFirst && soFar.isLoginJudged) {
+        // The login is made, and the rest of the step was judged after it.
+        soFar.encryption.earlierSteps.push_back(
+            {&block, block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET), true});
         soFar.encryption.isAsItStands = false;
         followSetUpAndLogin(block, soFar.encryption);
     } else if (!(soFar.isCleared ? judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)
