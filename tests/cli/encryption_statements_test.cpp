@@ -1254,6 +1254,13 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
              "ControllerPassword= C0ntr0ller!pw / EncryptionUserPasswordSet= Us3r!Passw0rd" + laterArray,
          0,
          {}},
+        // Through a block between that changes nothing of it.
+        {factory,
+         configure + setUp + "Local / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + later +
+             "EncryptionKeyManager= Local" + laterArray + " / " + later +
+             "EncryptionRescanKeys= Yes / Array= C / Drive= 1I:1:2 / LogicalDrive= 3",
+         3001,
+         {}},
     };
     expectEachResetAsOnTheTwin(cases);
 }

@@ -408,16 +408,24 @@ bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
         // The earlier blocks' steps first, as they were judged and without their reports: what they leave, where
         // their operations tell it, is what this one finds. Where that is not known, every step is taken to be
         // offered, as after passEarlierSend; where their rehearsal ended, this one is judged as after passEarlierSend.
+        // One that reports again, which it did not when it was judged, leaves what follows to the fallback too.
         Rehearsal rehearsal(holds);
+        bool isReplayed = true;
         {
             CError::Trial silent(m_errors);
+            const std::size_t before = m_errors.errorCount();
             for (const EncryptionSoFar::EarlierStep& step : earlierSteps) {
                 setAcceptEula(step.block->firstValue(ENCRYPTION_ACCEPT_EULA));
-                (void)EncryptionStatements(*step.block, step.isSetUp, step.isLoggedIn, m_errors).apply();
+                EncryptionStatements earlier(*step.block, step.isSetUp, step.isLoggedIn, m_errors);
+                earlier.m_isAfterSent = step.isAfterSent;
+                earlier.m_keptKeyManager = step.keptKeyManager;
+                earlier.m_isKept = isKept;
+                (void)earlier.apply();
             }
+            isReplayed = m_errors.errorCount() == before;
         }
         setAcceptEula(m_block.firstValue(ENCRYPTION_ACCEPT_EULA));
-        if (!rehearsal.isOver()) {
+        if (isReplayed && !rehearsal.isOver()) {
             const std::size_t earlierErrors = m_errors.errorCount();
             (void)apply(); // what it reports says whether it fails
             sendsNothing = false;
@@ -490,7 +498,7 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
                             .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared, earlierSteps))
         return false;
     if (isRehearsed)
-        soFar.earlierSteps.push_back({&block, isSetUp, isLoggedIn});
+        soFar.earlierSteps.push_back({&block, isSetUp, isLoggedIn, !soFar.isAsItStands, soFar.keyManager});
     else
         soFar.isEachStepKnown = false;
     if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))

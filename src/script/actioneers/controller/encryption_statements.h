@@ -43,6 +43,10 @@ struct EncryptionSoFar {
         const Section* block;
         bool isSetUp;
         bool isLoggedIn;
+        /// As the step was rehearsed: after an earlier block's statement that would be sent, with the key manager
+        /// that the blocks before it left.
+        bool isAfterSent = false;
+        std::optional<std::string> keptKeyManager;
     };
     std::vector<EarlierStep> earlierSteps;
     bool isEachStepKnown = true;
