@@ -744,6 +744,7 @@ void expectResetAsOnTheTwin(const std::string& server, const std::string& statem
     EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
     if (error == 0) {
         EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_EQ(requests(outcome), requests(onTwin)) << outcome;
         // Identifiers, signatures and what the drives hold count what the controller has made and written before.
         const auto shapes = [](const CommandRunner& runner) {
             json shape = json::array();
@@ -910,6 +911,7 @@ TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
     const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
     const std::string wrongLogin = "EncryptionUser= Crypto / EncryptionPassword= Wrong-pw1 / ";
     const std::string badArray = " / Array= A / Drive= 1I:1:99 / LogicalDrive= 1";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
     const ResetCase cases[] = {
         {server, first + toLater + login + "EncryptionRescanKeys= Yes" + badArray, 3001, {0x14}},
         {server, first + toLater + wrongLogin + "AllowPlaintext= Yes" + badArray, 3049, {0x14}},
@@ -920,6 +922,14 @@ TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
              wrongLogin + "AllowPlaintext= Yes" + badArray,
          2829,
          {}},
+        // Where the rest builds, what the later login lets its section do is judged before the first controller is
+        // cleared, and the login is made then only where that refuses.
+        {server, first + toLater + login + "EncryptionMasterKey= Short1" + newArray, 3104, {0x14}},
+        {server, first + toLater + login + "EncryptionImportForeignMasterKey= MasterKey-02" + newArray, 3001, {0x14}},
+        {server, first + toLater + login + "Encryption= Enable" + newArray, 3066, {0x14}},
+        {server, first + toLater + login + "EncryptionKeyManager= Remote" + newArray, 3054, {}},
+        {server, first + toLater + wrongLogin + "EncryptionMasterKey= Short1" + newArray, 3049, {0x14}},
+        {server, first + toLater + login + "EncryptionMasterKey= MasterKey-03" + newArray, 0, {}},
     };
     expectEachResetAsOnTheTwin(cases);
 }
@@ -1080,9 +1090,10 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingALoginWhileAnEarlierBlocksL
 }
 
 /// A later block's encryption step finds the logical drives that the earlier blocks make, each encrypted unless it is
-/// plaintext, and each with its key: encryption cannot be turned off while an encrypted one is online, a rekey needs
-/// one, and a master key import needs one that waits for its key. -reset refuses before it clears what the run would
-/// then refuse, with the twin's error and text, and builds what the twin builds.
+/// plaintext, and each with its key: encryption cannot be turned off while an encrypted one is online, nor returned to
+/// the factory state, a rekey needs one and a login, and a master key import needs one that waits for its key. -reset
+/// refuses before it clears what the run would then refuse, with the twin's error and text, and builds what the twin
+/// builds.
 TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesThatTheEarlierOnesMake)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -1091,6 +1102,7 @@ TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesTh
     const std::string plaintext = first + "PlainText= Yes / ";
     const std::string second = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
     const std::string configured = setUpServer();
+    const std::string factory = factoryServer();
     const ResetCase cases[] = {
         {configured, configure + first + "Controller= First / Encryption= Disable" + second, 3065, {0x14}},
         {configured,
@@ -1102,6 +1114,16 @@ TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesTh
          3001,
          {0x14}},
         {configured, configure + plaintext + "Controller= First / Encryption= Disable" + second, 0, {}},
+        // A rekey of the encrypted one needs a login.
+        {configured,
+         configure + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / EncryptionRekeyController= Yes" +
+             second,
+         3062,
+         {}},
+        // A return to the factory state destroys the keys of an encrypted logical drive, and needs a crypto officer.
+        {configured, configure + first + "Controller= First / EncryptionClearConfig= Yes" + second, 3051, {0x14}},
+        {configured, configure + plaintext + "Controller= First / EncryptionClearConfig= Yes" + second, 0, {}},
+        {factory, configure + "EncryptionClearConfig= Yes / Array= A / Drive= 1I:1:3 / LogicalDrive= 1", 3051, {}},
         // A later clearing takes the encrypted logical drive away first.
         {configured,
          configure + first + "Controller= First / ClearConfigurationWithDataLoss= Yes / Encryption= Disable / " +
@@ -1127,13 +1149,21 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
     const struct {
         std::string statements;
         int error;
+        std::vector<unsigned> sent = {};
     } cases[] = {
         {"FirmwareLock= Lock", 3051},
         {"EncryptionLocalKeyCacheEnable= Yes", 3051},
         {"ExpressLocalEncryption= Enable", 3065},
         {login + "FirmwareLock= Lock", 0},
+        // What turns on the logical drives that it keeps: a rekey needs a login, a key import a logical drive that
+        // waits for its key, and the return to the factory state and turning encryption off one that is not encrypted.
+        {"EncryptionRekeyController= Yes", 3062},
+        {login + "EncryptionImportForeignMasterKey= MasterKey-02", 3001, {0x14}},
+        {"EncryptionClearConfig= Yes", 3051},
+        {login + "Encryption= Disable", 3065, {0x14}},
+        {login + "EncryptionRekeyController= Yes", 0},
     };
-    for (const auto& [statements, error] : cases) {
+    for (const auto& [statements, error, sent] : cases) {
         SCOPED_TRACE(statements);
         CommandRunner tool(serverOf({first, encrypting}));
         const Outcome outcome = tool.apply(script(automatic + statements), {"-reset"});
@@ -1145,7 +1175,8 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
             continue;
         EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
         EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
-        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
         EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U);
     }
 }
@@ -1256,10 +1287,10 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
     expectEachResetAsOnTheTwin(cases);
 }
 
-/// What follows a statement that would be sent is judged on the controller as that statement leaves it, by the rules
-/// of the operations themselves: a disabled encryption refuses a boot password, a one-button set-up refuses a login,
-/// and a statement whose operation refuses its values before it asks the controller fails as on the twin. Where the
-/// state so left offers what follows, -reset builds as the twin does.
+/// What follows a statement that would be sent, in its block or a later one, is judged on the controller as that
+/// statement leaves it, by the rules of the operations themselves: a disabled encryption refuses a boot password, a
+/// one-button set-up refuses a login, and a statement whose operation refuses its values before it asks the controller
+/// fails as on the twin. Where the state so left offers what follows, -reset builds as the twin does.
 TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheStateItLeaves)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -1270,6 +1301,8 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
     const std::string factory = factoryServer();
     const std::string configured = setUpServer();
     const std::string unreachable = factoryServer(R"({"keyManagerConnection": 3})");
+    const std::string later = "Controller= First / ";
+    const std::string laterArray = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
     const ResetCase cases[] = {
         {configured,
          configure + login + "Encryption= Disable / ControllerPassword= C0ntr0ller!pw" + newArray,
@@ -1295,6 +1328,36 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
              "Name of my first pet / EncryptionRecoveryAnswer= Rexington the first dog" +
              newArray,
          0,
+         {}},
+        // A later block finds the controller as the earlier blocks' statements leave it: a login, encryption turned
+        // off, an express set-up.
+        {configured,
+         configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + later + "EncryptionRescanKeys= Yes" +
+             laterArray,
+         3001,
+         {0x14}},
+        {configured,
+         configure + login + "Encryption= Disable / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + later +
+             "ControllerPassword= C0ntr0ller!pw" + laterArray,
+         3051,
+         {0x14}},
+        {factory,
+         configure +
+             "AcceptEULA= Yes / ExpressLocalEncryption= Enable / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " +
+             later + "EncryptionMasterKey= MasterKey-03" + laterArray,
+         3051,
+         {}},
+        {configured,
+         configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + later +
+             "ControllerPassword= C0ntr0ller!pw / EncryptionUserPasswordSet= Us3r!Passw0rd" + laterArray,
+         0,
+         {}},
+        // Through a block between that changes nothing of it.
+        {factory,
+         configure + setUp + "Local / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + later +
+             "EncryptionKeyManager= Local" + laterArray + " / " + later +
+             "EncryptionRescanKeys= Yes / Array= C / Drive= 1I:1:2 / LogicalDrive= 3",
+         3001,
          {}},
     };
     expectEachResetAsOnTheTwin(cases);

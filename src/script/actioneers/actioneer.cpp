@@ -157,6 +157,7 @@ bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfControlle
     // cleared keeps its logical drives, and what the login lets the block do is judged on those.
     const bool isCleared = clearsOnReset(block);
     soFar.isLoggedInByTrial = !isCleared;
+    soFar.isLoginJudged = true;
     return rediscover(block.device(), m_error) && checkSeenNow(block) &&
            logInBeforeClearing(block, *m_command, isCleared, m_error);
 }

@@ -133,6 +133,13 @@ Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::ArrayController& co
     return ensureEncryptionLogin(*this, controller, &Encryption::rekeyController);
 }
 
+std::optional<Core::OperationReturn> WriteSetEncryptionRekey::rehearse(Schema::ArrayController& controller) const
+{
+    if (hasArgument(ATTR_NAME_ENCRYPTION_PASSWORD) || Encryption(controller).isLoggedIn())
+        return std::nullopt;
+    return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN);
+}
+
 Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::Array& array)
 {
     return ensureEncryptionLogin(*this, array, [&](Encryption& encryption, Core::OperationReturn& result) {

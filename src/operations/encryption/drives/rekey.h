@@ -7,6 +7,8 @@
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
 
+#include <optional>
+
 namespace Operations {
 
 /// Has the controller replace its own key, or that of a drive, or those of the encrypted logical drives of an array.
@@ -21,6 +23,10 @@ public:
     static Core::FilterReturn judgeControllerWithoutLogicalDrives(Core::Device& controller);
     void describeArguments(Core::Device& device, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// What a run on the controller with these arguments gives, where that needs no answer of it: without a password
+    /// of its own, the failure where nobody is logged in. Nothing otherwise, for the rights of the role are the
+    /// controller's to tell.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
     Core::OperationReturn visit(Schema::Array& array) override;
     Core::OperationReturn visit(Schema::LogicalDrive& drive) override;
     Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;

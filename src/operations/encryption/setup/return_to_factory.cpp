@@ -20,6 +20,14 @@ Core::FilterReturn WriteSetEncryptionReturnToFactory::availability(Schema::Array
     return result.require(checkVolumesAllowReturnToFactory(controller));
 }
 
+Core::FilterReturn WriteSetEncryptionReturnToFactory::judgeController(Schema::ArrayController& controller, bool isSetUp,
+                                                                      bool isOneButton, bool hasEncrypted)
+{
+    Core::FilterReturn result = Core::available().require(FilterEncryptionStatus(), controller);
+    result.refuseIf(!isSetUp, ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET);
+    return result.require(checkVolumesAllowReturnToFactory(hasEncrypted, isOneButton));
+}
+
 void WriteSetEncryptionReturnToFactory::describeArguments(Schema::ArrayController& controller, Core::Capability& root)
 {
     if (hasEncryptedLogicalDrive(controller))

@@ -13,6 +13,12 @@ class WriteSetEncryptionReturnToFactory final
                                   Schema::ArrayController> {
 public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
+    /// Its availability where whether the controller holds an encrypted logical drive is `hasEncrypted`, and none of
+    /// its logical drives is having its keys changed: as the clearing of its configuration and the logical drives made
+    /// since leave it. `isSetUp` says whether it has a crypto officer then, and `isOneButton` whether it is in
+    /// one-button mode.
+    static Core::FilterReturn judgeController(Schema::ArrayController& controller, bool isSetUp, bool isOneButton,
+                                              bool hasEncrypted);
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 };

@@ -71,16 +71,20 @@ bool isRefusedForControllerState(std::string_view reason)
 
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller)
 {
-    const bool hasEncrypted = hasEncryptedLogicalDrive(controller);
+    return checkVolumesAllowReturnToFactory(hasEncryptedLogicalDrive(controller),
+                                            controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE))
+        .refuseIf(hasLogicalDriveChangingKeys(controller), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
+}
+
+Core::FilterReturn checkVolumesAllowReturnToFactory(bool hasEncrypted, bool isOneButton)
+{
     return Core::available()
         .refuseIf(hasEncrypted && !Schema::capabilityMask().m_EnableOfflineSupport,
                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE)
-        .refuseIf(hasEncrypted && controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
-                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
+        .refuseIf(hasEncrypted && isOneButton, ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
                   "The controller has been set up in One Button encryption mode with a secret key name and has "
                   "encrypted volumes",
-                  "Clear the configuration")
-        .refuseIf(hasLogicalDriveChangingKeys(controller), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
+                  "Clear the configuration");
 }
 
 } // namespace Operations

@@ -31,5 +31,8 @@ bool isRefusedForControllerState(std::string_view reason);
 
 /// Whether the logical drives allow a return to the factory state, which destroys their keys.
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller);
+/// The same, where whether the controller holds an encrypted logical drive is `hasEncrypted`, whether it is in
+/// one-button mode is `isOneButton`, and none of its logical drives is having its keys changed.
+Core::FilterReturn checkVolumesAllowReturnToFactory(bool hasEncrypted, bool isOneButton);
 
 } // namespace Operations

@@ -11,6 +11,7 @@
 #include "operations/config/logical_drive/creation/capabilities.h"
 #include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/modes/controller_mode.h"
+#include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
@@ -345,6 +346,9 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         soFar.isCleared = clearsOnReset(block);
         soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
                                                       : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
+        // The encrypted logical drives that a controller keeps stay so whatever the automatic configuration adds.
+        if (!soFar.isCleared && Operations::hasEncryptedLogicalDrive(*controller))
+            soFar.encryption.holdsEncryptedLogicalDrive = true;
         // An earlier block for it that sends an encryption statement leaves its encryption to the run.
         const Lifts lifts = {.encryptionLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block),
                              .bootPasswordLock = !soFar.encryption.isAsItStands || mayUnlockController(block)};

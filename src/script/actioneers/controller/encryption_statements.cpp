@@ -6,6 +6,7 @@
 #include "operations/encryption/logins/login.h"
 #include "operations/encryption/setup/encryption_mode.h"
 #include "operations/encryption/setup/foreign_key.h"
+#include "operations/encryption/setup/return_to_factory.h"
 #include "operations/encryption/shared/controller_checks.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
@@ -13,6 +14,7 @@
 #include "script/support/steps/step.h"
 
 #include <algorithm>
+#include <span>
 
 using namespace Interface::Vocabulary;
 
@@ -35,6 +37,13 @@ constexpr KeyCommand kRescan = {ENCRYPTION_RESCAN_KEYS, "EncryptionRescanKeys",
 constexpr KeyCommand kImport = {ENCRYPTION_IMPORT_FOREIGN_MASTER_KEY, "EncryptionImportForeignMasterKey",
                                 OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT, ATTR_NAME_KEK_NAME};
 
+/// On a controller that -reset does not clear, which keeps its logical drives as the tree shows them, a refusal holds
+/// for them as well as for the controller's own state.
+bool holdsOnAKeptController(std::string_view)
+{
+    return true;
+}
+
 /// Each member is true without its statements, and false after an error.
 class EncryptionStatements {
 public:
@@ -45,14 +54,21 @@ public:
     bool apply();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
-    /// Judges a change that turns encryption off on the logical drives that the earlier blocks make; `setsUp` says
-    /// that the block sets encryption up first.
+    /// Judges a change that turns encryption off on the logical drives that the earlier blocks make, or that the
+    /// controller keeps; `setsUp` says that the block sets encryption up first.
     bool judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp);
+    /// Whether the block sets encryption up first, on the controller as the earlier blocks leave it.
+    bool setsUpFirst(const EncryptionSoFar& soFar) const;
+    /// Judges a return to the factory state on the controller as the clearing and the earlier blocks leave it: its
+    /// crypto officer, its mode and the logical drives that they make.
+    bool judgeReturnToFactory(Schema::ArrayController& controller, const EncryptionSoFar& soFar);
     /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
     /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
-    /// an earlier block's statement would be sent, so that only those checks are made.
-    bool rehearse(bool& sendsNothing, bool isAfterSent = false, const std::optional<std::string>& keptKeyManager = {});
+    /// an earlier block's statement would be sent, so that only those checks are made. `isKept` says that -reset does
+    /// not clear the controller, which keeps its logical drives: what turns on them is judged as the tree shows them.
+    bool rehearse(bool& sendsNothing, bool isAfterSent = false, const std::optional<std::string>& keptKeyManager = {},
+                  bool isKept = false, std::span<const EncryptionSoFar::EarlierStep> earlierSteps = {});
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -63,6 +79,9 @@ private:
     /// Whether a rehearsal leaves the rest to the run here, before a statement whose availability turns on what the
     /// clearing removes or whose outcome the tree cannot tell.
     static bool endsRehearsal();
+    /// As endsRehearsal, before a statement whose availability turns on the logical drives, where the controller is
+    /// cleared; one that keeps them is judged on them.
+    bool endsRehearsalWhereCleared() const { return !m_isKept && endsRehearsal(); }
 
     bool returnToFactory();
     bool checkSetUpAfterClearing();
@@ -112,6 +131,8 @@ private:
     bool m_isAfterSent = false;
     /// The key manager mode that the earlier blocks leave, where the rehearsal follows them and it is known.
     std::optional<std::string> m_keptKeyManager;
+    /// The rehearsal is of a controller that -reset does not clear.
+    bool m_isKept = false;
 };
 
 bool EncryptionStatements::apply()
@@ -154,8 +175,8 @@ bool EncryptionStatements::returnToFactory()
 {
     m_isSetUp &= !m_block.has(ENCRYPTION_ZEROIZE);
     return carryOut(ENCRYPTION_ZEROIZE, [&](auto& key) {
-        return checkReturnToFactoryAvailable(m_controller, m_errors) && checkSetUpAfterClearing() && !endsRehearsal() &&
-               returnToFactoryMode(m_controller, key, m_errors);
+        return checkReturnToFactoryAvailable(m_controller, m_errors) && checkSetUpAfterClearing() &&
+               !endsRehearsalWhereCleared() && returnToFactoryMode(m_controller, key, m_errors);
     });
 }
 
@@ -307,8 +328,9 @@ bool EncryptionStatements::manageKeys()
            carryOut(FIRMWARE_LOCK, [&](auto& action) { return setFirmwareLock(m_controller, action, m_errors); }) &&
            carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); }) &&
            carryOut(ENCRYPTION_REKEY_CONTROLLER,
-                    [&](auto&) { return !endsRehearsal() && rekey(m_controller, m_errors); }) &&
-           send(kRescan) && carryOut(kImport.kind, [&](auto&) { return !endsRehearsal() && send(kImport); });
+                    [&](auto&) { return !endsRehearsalWhereCleared() && rekey(m_controller, m_errors); }) &&
+           send(kRescan) &&
+           carryOut(kImport.kind, [&](auto&) { return !endsRehearsalWhereCleared() && send(kImport); });
 }
 
 bool EncryptionStatements::send(const KeyCommand& command)
@@ -320,12 +342,13 @@ bool EncryptionStatements::send(const KeyCommand& command)
 
 bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFar)
 {
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
+    if (controller && !judgeReturnToFactory(*controller, soFar))
+        return false;
     // A first set-up that lacks a value fails before anything is sent.
-    const bool setsUp = soFar.isSetUp && !(*soFar.isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) &&
-                        !m_block.has(ENCRYPTION_ONE_BUTTON) && namesFirstSetUp();
+    const bool setsUp = setsUpFirst(soFar);
     if (setsUp && !checkInitialSettings(initialSettings()))
         return false;
-    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
     if (!controller)
         return true;
     if (!judgeTurningOff(soFar, setsUp))
@@ -340,12 +363,41 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
             return false;
         }
     }
+    // With one, it needs a login: the block's own, a first set-up's, or one that stands.
+    const bool isLoggedIn = (soFar.isLoggedIn || m_block.has(ENCRYPTION_USER) || setsUp) &&
+                            !m_block.has(ENCRYPTION_ONE_BUTTON) && !m_block.has(ENCRYPTION_ZEROIZE);
+    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) && soFar.holdsLogicalDrives &&
+        soFar.holdsEncryptedLogicalDrive == true && !isLoggedIn) {
+        reportRekeyFailed(Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN), m_errors);
+        return false;
+    }
     // The logical drives that the run makes on the cleared controller have their keys, so none waits for a foreign one.
     const CommandType* statement = m_block.findStatement(kImport.kind);
     return !statement ||
            judgeOperation(
                Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(*controller),
                kImport.argument, statement->m_text, statement, reporter(kImport));
+}
+
+bool EncryptionStatements::judgeReturnToFactory(Schema::ArrayController& controller, const EncryptionSoFar& soFar)
+{
+    if (!m_block.has(ENCRYPTION_ZEROIZE) || !soFar.isSetUp)
+        return true;
+    // Where whether one of the logical drives is encrypted is not known, only what holds without one is judged.
+    const bool hasEncrypted = soFar.holdsLogicalDrives && soFar.holdsEncryptedLogicalDrive.value_or(false);
+    const Core::FilterReturn judged = Operations::WriteSetEncryptionReturnToFactory::judgeController(
+        controller, *soFar.isSetUp, soFar.isExpress, hasEncrypted);
+    if (judged || (soFar.holdsLogicalDrives && !soFar.holdsEncryptedLogicalDrive.has_value() &&
+                   !Operations::isRefusedForControllerState(judged.GetUnavailableReason())))
+        return true;
+    reportReturnToFactoryRefused(judged, m_errors);
+    return false;
+}
+
+bool EncryptionStatements::setsUpFirst(const EncryptionSoFar& soFar) const
+{
+    return soFar.isSetUp && !(*soFar.isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) &&
+           !m_block.has(ENCRYPTION_ONE_BUTTON) && namesFirstSetUp();
 }
 
 bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp)
@@ -366,12 +418,43 @@ bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool se
 }
 
 bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
-                                    const std::optional<std::string>& keptKeyManager)
+                                    const std::optional<std::string>& keptKeyManager, bool isKept,
+                                    std::span<const EncryptionSoFar::EarlierStep> earlierSteps)
 {
-    const std::size_t earlierErrors = m_errors.errorCount();
-    Rehearsal rehearsal(&Operations::isRefusedForControllerState);
+    const Rehearsal::ReasonTest holds = isKept ? &holdsOnAKeptController : &Operations::isRefusedForControllerState;
     m_isAfterSent = isAfterSent;
     m_keptKeyManager = keptKeyManager;
+    m_isKept = isKept;
+    if (isAfterSent && !earlierSteps.empty()) {
+        // The earlier blocks' steps first, as they were judged and without their reports: what they leave, where
+        // their operations tell it, is what this one finds. Where that is not known, every step is taken to be
+        // offered, as after passEarlierSend; where their rehearsal ended, this one is judged as after passEarlierSend.
+        // One that reports again, which it did not when it was judged, leaves what follows to the fallback too.
+        Rehearsal rehearsal(holds);
+        bool isReplayed = true;
+        {
+            CError::Trial silent(m_errors);
+            const std::size_t before = m_errors.errorCount();
+            for (const EncryptionSoFar::EarlierStep& step : earlierSteps) {
+                setAcceptEula(step.block->firstValue(ENCRYPTION_ACCEPT_EULA));
+                EncryptionStatements earlier(*step.block, step.isSetUp, step.isLoggedIn, m_errors);
+                earlier.m_isAfterSent = step.isAfterSent;
+                earlier.m_keptKeyManager = step.keptKeyManager;
+                earlier.m_isKept = isKept;
+                (void)earlier.apply();
+            }
+            isReplayed = m_errors.errorCount() == before;
+        }
+        setAcceptEula(m_block.firstValue(ENCRYPTION_ACCEPT_EULA));
+        if (isReplayed && !rehearsal.isOver()) {
+            const std::size_t earlierErrors = m_errors.errorCount();
+            (void)apply(); // what it reports says whether it fails
+            sendsNothing = false;
+            return m_errors.errorCount() == earlierErrors;
+        }
+    }
+    const std::size_t earlierErrors = m_errors.errorCount();
+    Rehearsal rehearsal(holds);
     if (isAfterSent)
         rehearsal.passEarlierSend();
     (void)apply(); // what it reports says whether it fails
@@ -429,10 +512,21 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
     // The acceptance that the block gives, as the run takes it before the step.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
     bool sendsNothing = false;
-    if ((soFar.isAsItStands || soFar.isSetUp) && !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
-                                                      .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager))
+    const bool isRehearsed = soFar.isAsItStands || soFar.isSetUp;
+    const std::span<const EncryptionSoFar::EarlierStep> earlierSteps =
+        soFar.isEachStepKnown ? std::span(soFar.earlierSteps) : std::span<const EncryptionSoFar::EarlierStep>();
+    if (isRehearsed && !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
+                            .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared, earlierSteps))
         return false;
+    if (isRehearsed)
+        soFar.earlierSteps.push_back({&block, isSetUp, isLoggedIn, !soFar.isAsItStands, soFar.keyManager});
+    else
+        soFar.isEachStepKnown = false;
     if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
+        return false;
+    // One that is not cleared keeps its encrypted logical drives, which the rehearsal does not see a change act on.
+    if (EncryptionStatements kept(block, isSetUp, true, errors);
+        !isCleared && !kept.judgeTurningOff(soFar, kept.setsUpFirst(soFar)))
         return false;
 
     // A step that fails ends the run, so a later block finds what this one has set up or taken back.

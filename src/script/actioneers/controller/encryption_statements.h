@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 /// Carries out the encryption statements of a controller block, in a fixed order: return to the factory state, first
 /// set-up, login, passwords, modes, keys. `isSetUp` says whether the controller has a crypto officer; without one the
@@ -36,6 +37,19 @@ struct EncryptionSoFar {
     /// The key manager mode that the controller keeps, as the tree shows it or an earlier block's set-up chooses it;
     /// nothing where that is not known, or the controller is not set up.
     std::optional<std::string> keyManager;
+    /// The earlier blocks' encryption steps, in order, as they were judged: a later block's is judged after them in
+    /// one rehearsal, so that it finds what they are taken to leave. Empty where one of them was not so judged.
+    struct EarlierStep {
+        const Section* block;
+        bool isSetUp;
+        bool isLoggedIn;
+        /// As the step was rehearsed: after an earlier block's statement that would be sent, with the key manager
+        /// that the blocks before it left.
+        bool isAfterSent = false;
+        std::optional<std::string> keptKeyManager;
+    };
+    std::vector<EarlierStep> earlierSteps;
+    bool isEachStepKnown = true;
 };
 
 /// Judges the block's encryption step as it would find the controller once -reset has cleared it and the blocks before

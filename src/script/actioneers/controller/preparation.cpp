@@ -2,7 +2,9 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/modes/controller_mode.h"
 #include "operations/config/modes/hba_mode.h"
+#include "operations/encryption/shared/volume_checks.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
@@ -140,6 +142,12 @@ bool logInBeforeClearing(const Section& block, const Command& script, bool isCle
     warnOfRekey(block, script, errors);
     EncryptionSoFar soFar = {.isSetUp =
                                  block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
+    // One that is not cleared keeps its logical drives, encrypted or not, as the judgement before the login found them.
+    if (!isCleared) {
+        soFar.holdsLogicalDrives = Operations::showsLogicalDrives(*block.device());
+        if (Operations::hasEncryptedLogicalDrive(*block.device()))
+            soFar.holdsEncryptedLogicalDrive = true;
+    }
     return judgeBeforeLogin(block, soFar, errors) && logIn(block, errors) &&
            (isCleared ? judgeEncryptionWithoutLogicalDrives(block, true, soFar, errors)
                       : judgeEncryptionAsItStands(block, true, soFar, errors));
@@ -174,7 +182,13 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     if (!isFirstBlock &&
         (!judgeBeforeLogin(block, soFar.encryption, errors) || !judgeLoginAgain(block, soFar.encryption, errors)))
         return false;
-    if (isLoggedInFirst) {
+    // The run makes that login as it comes to the controller, after the controllers before it are cleared and rebuilt.
+    // Until the trial has made it, what it lets the block do is judged with the login taken to be granted, and a
+    // refusal then has the trial make the login, which gives its own error where the controller does not take it.
+    if (isLoggedInFirst && soFar.isLoginJudged) {
+        // The login is made, and the rest of the step was judged after it.
+        soFar.encryption.earlierSteps.push_back(
+            {&block, block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET), true});
         soFar.encryption.isAsItStands = false;
         followSetUpAndLogin(block, soFar.encryption);
     } else if (!(soFar.isCleared ? judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)

@@ -45,6 +45,8 @@ struct PreparationSoFar {
     /// Whether the trial has made the first block's login on a controller that it does not clear, and judged what the
     /// login lets the block do.
     bool isLoggedInByTrial = false;
+    /// Whether the trial has made the first block's login, on any controller, and judged what it lets the block do.
+    bool isLoginJudged = false;
     EncryptionSoFar encryption;
     /// Whether the controller encrypts; nothing where the blocks do not tell.
     std::optional<bool> isEncrypting;

@@ -337,6 +337,17 @@ void reportRekeyRefused(const Core::FilterReturn& judged, CError& errors)
     kRekey.reportUnavailable(reasonOrNone(reason), errors);
 }
 
+void reportRekeyFailed(const Core::OperationReturn& result, CError& errors)
+{
+    kRekey.reportFailed(result, errors);
+}
+
+void reportReturnToFactoryRefused(const Core::FilterReturn& judged, CError& errors)
+{
+    const std::string reason = judged.GetUnavailableReason();
+    kReturnToFactory.reportUnavailable(reasonOrNone(reason), errors);
+}
+
 bool cryptoErase(const DevicePtr& logicalDrive, CError& errors)
 {
     return kCryptoErase.run(logicalDrive, {}, errors);

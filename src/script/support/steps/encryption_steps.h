@@ -70,6 +70,10 @@ void reportLoginRefused(const Core::FilterReturn& judged, CError& errors);
 [[nodiscard]] bool rekey(const Core::DevicePtr& device, CError& errors);
 /// Reports a refusal of the rekey as rekey reports it.
 void reportRekeyRefused(const Core::FilterReturn& judged, CError& errors);
+/// Reports a failure of the rekey as rekey reports it.
+void reportRekeyFailed(const Core::OperationReturn& result, CError& errors);
+/// Reports a refusal of the return to the factory state as returnToFactoryMode reports it.
+void reportReturnToFactoryRefused(const Core::FilterReturn& judged, CError& errors);
 [[nodiscard]] bool cryptoErase(const Core::DevicePtr& logicalDrive, CError& errors);
 
 /// Encrypts a logical drive, or all those of an array that can be. Any other device gives false without a report.
