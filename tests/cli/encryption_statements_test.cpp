@@ -1202,6 +1202,37 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
     expectEachResetAsOnTheTwin(cases);
 }
 
+/// Past a statement that would be sent, what the controller would answer is taken from what it has answered in this
+/// run, where nothing since can have changed it: whether it has a key cache at all, which is none of its settings, and
+/// its role table, which only a request of the encryption service changes. So the rights of the role that the block
+/// logs in as, and a key cache on the key manager that a first set-up chooses, are judged before the clear, with the
+/// twin's error; a role with the right, and a cache on a remote key manager, still build.
+TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentByWhatTheControllerHasAnswered)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string user = "EncryptionUser= User / EncryptionPassword= Us3r!pass / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string setUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                              "AllowPlaintext= Yes / EncryptionMasterKey= MasterKey-01 / EncryptionKeyManager= ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const std::string mayDoAll = setUpServer(R"("userRights": 16777215)");
+    const ResetCase cases[] = {
+        // The user may change only its own password: the officer's, and the mode, take rights that it lacks.
+        {configured, configure + user + "EncryptionCryptoPasswordSet= N3w!Passw0rd" + newArray, 3067, {0x14}},
+        {configured,
+         configure + user + "EncryptionUserPasswordSet= N3w!Passw0rd / Encryption= Disable" + newArray,
+         3051,
+         {0x14}},
+        {mayDoAll, configure + user + "EncryptionCryptoPasswordSet= N3w!Passw0rd" + newArray, 0, {}},
+        // The key cache belongs to a remote key manager, and the authentication to a cache and a boot password.
+        {factory, configure + setUp + "Local / EncryptionLocalKeyCacheEnable= Yes" + newArray, 3051, {}},
+        {factory, configure + setUp + "Remote / EncryptionKeyManagerAuthentication= Yes" + newArray, 3001, {}},
+        {factory, configure + setUp + "Remote / EncryptionLocalKeyCacheEnable= Yes" + newArray, 0, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
 /// The commands of a run up to its first write, without their numbers.
 std::vector<std::string> beforeTheFirstWrite(const Outcome& outcome)
 {
