@@ -1160,7 +1160,9 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
 
 /// What follows a statement that would be sent is judged on the controller as that statement leaves it, by the rules
 /// of the operations themselves: a disabled encryption refuses a boot password, a one-button set-up refuses a login,
-/// and a statement whose operation refuses its values before it asks the controller fails as on the twin. Where the
+/// a key manager refuses what belongs to the other one after a boot password, a first set-up that allows no
+/// plaintext refuses a plaintext logical drive, and a statement whose operation refuses its values before it asks the
+/// controller fails as on the twin. Where the
 /// state so left offers what follows, -reset builds as the twin does.
 TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheStateItLeaves)
 {
@@ -1172,7 +1174,28 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
     const std::string factory = factoryServer();
     const std::string configured = setUpServer();
     const std::string unreachable = factoryServer(R"({"keyManagerConnection": 3})");
+    const std::string remote = setUpServer(R"("standalone": false, "remoteKey": "MasterKey-01")");
+    const std::string plaintext = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / PlainText= Yes";
+    const std::string keptPlain = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                                  "EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01 / AllowPlaintext= ";
     const ResetCase cases[] = {
+        // A boot password and a firmware lock leave the key manager as it was, and the key cache as well.
+        {configured,
+         configure + login + "ControllerPassword= C0ntr0ller!pw / EncryptionRescanKeys= Yes" + newArray,
+         3001,
+         {0x14}},
+        {remote,
+         configure + login + "ControllerPassword= C0ntr0ller!pw / EncryptionKeyManagerAuthentication= Yes" + newArray,
+         3001,
+         {0x14}},
+        {configured, configure + login + "ControllerPassword= C0ntr0ller!pw / FirmwareLock= Lock" + newArray, 0, {}},
+        {configured,
+         configure + login + "FirmwareLock= Lock / EncryptionLocalKeyCacheEnable= Yes" + newArray,
+         3051,
+         {0x14}},
+        // A first set-up leaves plaintext logical drives allowed as it says.
+        {factory, configure + keptPlain + "No" + plaintext, 3061, {}},
+        {factory, configure + keptPlain + "Yes" + plaintext, 0, {}},
         {configured,
          configure + login + "Encryption= Disable / ControllerPassword= C0ntr0ller!pw" + newArray,
          3051,
