@@ -1289,8 +1289,10 @@ TEST(EncryptionStatements, ResetJudgesTheValuesOfWhatFollowsAStatementThatWouldB
 
 /// What follows a statement that would be sent, in its block or a later one, is judged on the controller as that
 /// statement leaves it, by the rules of the operations themselves: a disabled encryption refuses a boot password, a
-/// one-button set-up refuses a login, and a statement whose operation refuses its values before it asks the controller
-/// fails as on the twin. Where the state so left offers what follows, -reset builds as the twin does.
+/// one-button set-up refuses a login, a key manager refuses what belongs to the other one after a boot password, a
+/// first set-up that allows no plaintext refuses a plaintext logical drive, and a statement whose operation refuses
+/// its values before it asks the controller fails as on the twin. Where the state so left offers what follows,
+/// -reset builds as the twin does.
 TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheStateItLeaves)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -1303,7 +1305,28 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
     const std::string unreachable = factoryServer(R"({"keyManagerConnection": 3})");
     const std::string later = "Controller= First / ";
     const std::string laterArray = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
+    const std::string remote = setUpServer(R"("standalone": false, "remoteKey": "MasterKey-01")");
+    const std::string plaintext = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / PlainText= Yes";
+    const std::string keptPlain = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                                  "EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01 / AllowPlaintext= ";
     const ResetCase cases[] = {
+        // A boot password and a firmware lock leave the key manager as it was, and the key cache as well.
+        {configured,
+         configure + login + "ControllerPassword= C0ntr0ller!pw / EncryptionRescanKeys= Yes" + newArray,
+         3001,
+         {0x14}},
+        {remote,
+         configure + login + "ControllerPassword= C0ntr0ller!pw / EncryptionKeyManagerAuthentication= Yes" + newArray,
+         3001,
+         {0x14}},
+        {configured, configure + login + "ControllerPassword= C0ntr0ller!pw / FirmwareLock= Lock" + newArray, 0, {}},
+        {configured,
+         configure + login + "FirmwareLock= Lock / EncryptionLocalKeyCacheEnable= Yes" + newArray,
+         3051,
+         {0x14}},
+        // A first set-up leaves plaintext logical drives allowed as it says.
+        {factory, configure + keptPlain + "No" + plaintext, 3061, {}},
+        {factory, configure + keptPlain + "Yes" + plaintext, 0, {}},
         {configured,
          configure + login + "Encryption= Disable / ControllerPassword= C0ntr0ller!pw" + newArray,
          3051,
@@ -1359,6 +1382,37 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
              "EncryptionRescanKeys= Yes / Array= C / Drive= 1I:1:2 / LogicalDrive= 3",
          3001,
          {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// Past a statement that would be sent, what the controller would answer is taken from what it has answered in this
+/// run, where nothing since can have changed it: whether it has a key cache at all, which is none of its settings, and
+/// its role table, which only a request of the encryption service changes. So the rights of the role that the block
+/// logs in as, and a key cache on the key manager that a first set-up chooses, are judged before the clear, with the
+/// twin's error; a role with the right, and a cache on a remote key manager, still build.
+TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentByWhatTheControllerHasAnswered)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string user = "EncryptionUser= User / EncryptionPassword= Us3r!pass / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string setUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                              "AllowPlaintext= Yes / EncryptionMasterKey= MasterKey-01 / EncryptionKeyManager= ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const std::string mayDoAll = setUpServer(R"("userRights": 16777215)");
+    const ResetCase cases[] = {
+        // The user may change only its own password: the officer's, and the mode, take rights that it lacks.
+        {configured, configure + user + "EncryptionCryptoPasswordSet= N3w!Passw0rd" + newArray, 3067, {0x14}},
+        {configured,
+         configure + user + "EncryptionUserPasswordSet= N3w!Passw0rd / Encryption= Disable" + newArray,
+         3051,
+         {0x14}},
+        {mayDoAll, configure + user + "EncryptionCryptoPasswordSet= N3w!Passw0rd" + newArray, 0, {}},
+        // The key cache belongs to a remote key manager, and the authentication to a cache and a boot password.
+        {factory, configure + setUp + "Local / EncryptionLocalKeyCacheEnable= Yes" + newArray, 3051, {}},
+        {factory, configure + setUp + "Remote / EncryptionKeyManagerAuthentication= Yes" + newArray, 3001, {}},
+        {factory, configure + setUp + "Remote / EncryptionLocalKeyCacheEnable= Yes" + newArray, 0, {}},
     };
     expectEachResetAsOnTheTwin(cases);
 }

@@ -88,8 +88,12 @@ public:
 
     // The role table (role_table.cpp). Every call reads it from the controller.
 
-    /// All zero when the command fails.
+    /// All zero when the command fails. Where sending is held back, the table as the controller last answered it, if
+    /// no request of this service has been sent to it since.
     ENCRYPTION_ROLE_ATTRIBUTES senseRoleAttributes(Core::OperationReturn& result);
+
+    /// Where what is taken to have been sent may have changed the roles, so that the last answer no longer stands.
+    void forgetAnsweredRoleTable();
 
     /// The entries that the table counts, out of one reading. None when the command fails.
     std::vector<RoleEntry> senseRoles(Core::OperationReturn& result);
@@ -188,6 +192,7 @@ public:
 
     /// Those of a controller without a cache when the command fails.
     KeyCacheAttributes senseLocalKEKCacheAttributes(Core::OperationReturn& result);
+    /// Where sending is held back, the controller's reading answers in place of the page.
     bool isLocalKEKCacheSupported();
     void setLocalKEKCache(const KeyCacheSettings& settings, Core::OperationReturn& result);
 

@@ -7,6 +7,7 @@
 #include "operations/encryption/shared/controller_checks.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/registry/filters/encryption_filters.h"
+#include "os/senders.h"
 
 using namespace Interface::Vocabulary;
 
@@ -18,6 +19,14 @@ RoleCapability rightToChange(EncryptionRole loggedIn)
 {
     return loggedIn == EncryptionRole::CryptoOfficer ? RoleCapability::ChangeCryptoPassword
                                                      : RoleCapability::ChangeUserPassword;
+}
+
+/// The right that a change of the password of `roleToChange` takes: the officer's password takes the officer's right,
+/// whoever asks.
+RoleCapability rightToChange(EncryptionRole loggedIn, EncryptionRole roleToChange)
+{
+    return roleToChange == EncryptionRole::CryptoOfficer ? RoleCapability::ChangeCryptoPassword
+                                                         : rightToChange(loggedIn);
 }
 
 } // namespace
@@ -61,16 +70,13 @@ Core::OperationReturn WriteSetEncryptionPasswords::visit(Schema::ArrayController
     EncryptionRole roleToChange = myRole;
     Core::OperationReturn result = checkArguments(password, myRole, roleToChange);
 
-    // Only the first password is set without a login: any other change needs one that is still valid, and the right
-    // that the filter tested for the logged-in role. The officer's password takes the officer's right, whoever asks.
+    // Only the first password is set without a login: any other change needs one that is still valid, and its right.
     const bool isFirstPassword =
         !encryption.isLoggedIn() && controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
     if (result && !isFirstPassword) {
         result = requireValidLogin(encryption);
         if (result)
-            result = requirePrivilege(encryption, roleToChange == EncryptionRole::CryptoOfficer
-                                                      ? RoleCapability::ChangeCryptoPassword
-                                                      : rightToChange(myRole));
+            result = requirePrivilege(encryption, rightToChange(myRole, roleToChange));
     }
     // The password stands where only the login with it failed: the change was made whole.
     if (result && encryption.setPassword(myRole, roleToChange, password, myRole == roleToChange, result))
@@ -108,7 +114,18 @@ std::optional<Core::OperationReturn> WriteSetEncryptionPasswords::rehearse(Schem
     Encryption encryption(controller);
     const EncryptionRole myRole = actingRole(encryption);
     EncryptionRole roleToChange = myRole;
-    const Core::OperationReturn result = checkArguments(password, myRole, roleToChange);
+    Core::OperationReturn result = checkArguments(password, myRole, roleToChange);
+    const bool isFirstPassword =
+        !encryption.isLoggedIn() && controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    if (result && !isFirstPassword) {
+        // The perform's own test of the right, where the role table is told without asking the controller.
+        const Core::SysMod::SendHold hold;
+        result = requirePrivilege(encryption, rightToChange(myRole, roleToChange));
+        if (hold.heldBack()) {
+            Common::wipe(password);
+            return std::nullopt;
+        }
+    }
     if (result) {
         controller.SetFlag(roleToChange == EncryptionRole::User ? ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET
                                                                 : ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,

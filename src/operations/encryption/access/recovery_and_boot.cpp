@@ -111,6 +111,17 @@ Core::OperationReturn WriteSetEncryptionBootPassword::visit(Schema::ArrayControl
     return result;
 }
 
+std::optional<Core::OperationReturn> WriteSetEncryptionBootPassword::rehearse(Schema::ArrayController& controller) const
+{
+    if (!hasArgument(ATTR_NAME_NEW_PASSWORD))
+        return Core::missingArgument(ATTR_NAME_NEW_PASSWORD);
+    // A new boot password is asked for at the next boot; it locks nothing before then.
+    controller.SetFlag(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, true);
+    controller.SetFlag(ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, false);
+    controller.SetFlag(ATTR_NAME_ENCRYPTION_CONTROLLER_PASSWORD_ENABLED, true);
+    return Core::success();
+}
+
 } // namespace Operations
 
 namespace Operations {

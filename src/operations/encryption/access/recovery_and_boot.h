@@ -37,6 +37,9 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// As the recovery parameters' rehearse: the failure that needs no answer of the controller, or the controller as
+    /// a reading shows it once the boot password is set.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
 };
 
 } // namespace Operations

@@ -32,4 +32,13 @@ Core::OperationReturn WriteSetEncryptionFirmwareLock::visit(Schema::ArrayControl
     });
 }
 
+std::optional<Core::OperationReturn> WriteSetEncryptionFirmwareLock::rehearse(Schema::ArrayController& controller) const
+{
+    if (!hasArgument(ATTR_NAME_ENCRYPTION_FWLOCK_ACTION))
+        return Core::missingArgument(ATTR_NAME_ENCRYPTION_FWLOCK_ACTION);
+    controller.SetFlag(ATTR_NAME_ENCRYPTION_FW_LOCKED,
+                       isArgument(ATTR_NAME_ENCRYPTION_FWLOCK_ACTION, ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCK));
+    return Core::success();
+}
+
 } // namespace Operations

@@ -83,4 +83,31 @@ Core::OperationReturn WriteSetEncryptionLocalKEKCache::visit(Schema::ArrayContro
     });
 }
 
+std::optional<Core::OperationReturn>
+WriteSetEncryptionLocalKEKCache::rehearse(Schema::ArrayController& controller) const
+{
+    if (!controller.HasAttribute(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED))
+        return std::nullopt;
+    if (!controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED))
+        return Core::notSupported();
+
+    const std::string enable = getArgumentValue(ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE);
+    if (enable == ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE) {
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_ENABLED, true);
+    } else if (enable == ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE) {
+        // The whole control word goes, and with it the persistence that it holds.
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_ENABLED, false);
+        if (controller.HasAttribute(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT))
+            controller.SetFlag(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT, false);
+    } else if (hasArgument(ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE)) {
+        return Core::invalidArgument(ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE);
+    }
+    for (const char* retry :
+         {ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS, ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL}) {
+        if (hasArgument(retry) && controller.HasAttribute(retry))
+            controller.SetAttribute(retry, getArgumentNumber<std::uint16_t>(retry, 0));
+    }
+    return Core::success();
+}
+
 } // namespace Operations

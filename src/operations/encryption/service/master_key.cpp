@@ -4,6 +4,7 @@
 #include "core/choice.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/service/request.h"
+#include "os/senders.h"
 
 using namespace Interface::Vocabulary;
 
@@ -179,6 +180,10 @@ KeyCacheAttributes Encryption::senseLocalKEKCacheAttributes(Core::OperationRetur
 
 bool Encryption::isLocalKEKCacheSupported()
 {
+    // Whether the controller has a cache is none of its settings, so where nothing may be sent the page as the
+    // controller's reading found it answers, if that read it.
+    if (Core::SysMod::isSendHeld() && m_controller.HasAttribute(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED))
+        return m_controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED);
     Core::OperationReturn unreported;
     return senseLocalKEKCacheAttributes(unreported).supported;
 }

@@ -12,6 +12,7 @@
 template <typename Command>
 void Encryption::send(Command& command, Core::OperationReturn& result)
 {
+    forgetAnsweredRoleTable(); // whatever it asks, the controller may change its roles
     executeAndReport(command, m_controller, result);
     Common::wipe(Common::writableBytesOf(command.payload()));
 }

@@ -1,6 +1,14 @@
 #include "operations/encryption/encryption.h"
 
+#include "core/process_state.h"
+#include "interface/vocabulary.h"
 #include "operations/encryption/service/request.h"
+#include "os/senders.h"
+
+#include <map>
+#include <string>
+
+using namespace Interface::Vocabulary;
 
 namespace {
 
@@ -32,6 +40,15 @@ RoleEntry entryAt(const RoleTable& table, unsigned index)
             .capabilities = bytes.le32(offsetof(RoleTable, dwSupportedDetailField0) + shift)};
 }
 
+/// The table as each controller last answered it, which a reading answers with where nothing may be sent. Only a
+/// request of the service changes the table, and each one forgets it first.
+struct AnsweredTables : std::map<std::string, RoleTable> {};
+
+AnsweredTables& answeredTables()
+{
+    return Core::processState<AnsweredTables>();
+}
+
 RoleEntry readEntry(Encryption& service, unsigned index)
 {
     Core::OperationReturn unreported;
@@ -43,8 +60,27 @@ RoleEntry readEntry(Encryption& service, unsigned index)
 
 RoleTable Encryption::senseRoleAttributes(Core::OperationReturn& result)
 {
+    AnsweredTables& answered = answeredTables();
+    const bool isNamed = m_controller.HasAttribute(ATTR_NAME_UNIQUE_ID);
+    const std::string name = m_controller.GetValueFor(ATTR_NAME_UNIQUE_ID);
+    if (Core::SysMod::isSendHeld() && isNamed) {
+        if (const auto found = answered.find(name); found != answered.end())
+            return found->second;
+    }
     SenseEncryptionRoleAttributes sense;
-    return executeAndReport(sense, m_controller, result) ? sense.payload() : RoleTable{};
+    if (!executeAndReport(sense, m_controller, result)) {
+        if (!Core::SysMod::isSendHeld())
+            answered.erase(name);
+        return RoleTable{};
+    }
+    if (isNamed)
+        answered[name] = sense.payload();
+    return sense.payload();
+}
+
+void Encryption::forgetAnsweredRoleTable()
+{
+    answeredTables().erase(m_controller.GetValueFor(ATTR_NAME_UNIQUE_ID));
 }
 
 std::vector<RoleEntry> Encryption::senseRoles(Core::OperationReturn& result)

@@ -190,6 +190,9 @@ std::optional<Core::OperationReturn> WriteSetEncryptionMode::rehearse(Schema::Ar
 {
     if (isArgument(ATTR_NAME_ENCRYPTION_SETUP_TYPE, ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO))
         return std::nullopt; // what it encodes turns on the logical drives
+    // A first set-up may give the controller roles that it did not have.
+    if (!isOfficerPasswordSet(controller))
+        Encryption(controller).forgetAnsweredRoleTable();
     // The failures of the password and of the key manager, which the controller is not asked about.
     std::string password = getArgumentValue(ATTR_NAME_NEW_PASSWORD);
     const bool isComplex = Encryption::isPasswordComplex(password);

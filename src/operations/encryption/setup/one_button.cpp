@@ -238,7 +238,9 @@ WriteSetEncryptionOneButtonSetup::rehearse(Schema::ArrayController& controller) 
         controller.SetFlag(flag, true);
     controller.SetFlag(ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, false);
     controller.SetFlag(ATTR_NAME_ENCRYPTION_FW_LOCKED, false);
-    (void)Encryption(controller).logout(); // whether anybody was logged in does not matter here
+    Encryption encryption(controller);
+    (void)encryption.logout();            // whether anybody was logged in does not matter here
+    encryption.forgetAnsweredRoleTable(); // a set-up may give the controller roles that it did not have
     return Core::success();
 }
 

@@ -4,6 +4,8 @@
 #include "interface/vocabulary.h"
 #include "operations/encryption/access/password_change.h"
 #include "operations/encryption/access/recovery_and_boot.h"
+#include "operations/encryption/controller/firmware_lock.h"
+#include "operations/encryption/controller/key_cache.h"
 #include "operations/encryption/drives/rekey.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/logins/login.h"
@@ -41,8 +43,11 @@ constexpr KnownOutcome kKnownOutcomes[] = {
     {OPERATION_WRITE_SET_ENCRYPTION_LOGIN, &rehearseOn<WriteSetEncryptionLogin>},
     {OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS, &rehearseOn<WriteSetEncryptionPasswords>},
     {OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS, &rehearseOn<WriteSetEncryptionRecoveryParams>},
+    {OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD, &rehearseOn<WriteSetEncryptionBootPassword>},
     {OPERATION_WRITE_SET_ENCRYPTION_KEK, &rehearseOn<WriteSetEncryptionKEK>},
     {OPERATION_WRITE_SET_ENCRYPTION_REKEY, &rehearseOn<WriteSetEncryptionRekey>},
+    {OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE, &rehearseOn<WriteSetEncryptionLocalKEKCache>},
+    {OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK, &rehearseOn<WriteSetEncryptionFirmwareLock>},
 };
 
 } // namespace
