@@ -1039,19 +1039,34 @@ TEST(FailedReads, ACreationWhoseOwnReadsFailSaysThatTheControllerCouldNotBeRead)
     }
 }
 
-/// The reads of a box's drive map that the survey of the ports takes after the first write: each is followed by the
-/// read of the drives that it found at the box.
-std::vector<std::size_t> surveyedBoxMapsAfterFirstWrite(const Outcome& outcome)
+/// The reads of a box's drive map after the first write: those of the survey of the ports, each followed by the read
+/// of the drives that it found at the box, and those of each box's cage.
+std::vector<std::size_t> boxMapsAfterFirstWrite(const Outcome& outcome)
 {
     const int firstWrite = outcome.writes().at(0).number;
     std::vector<std::size_t> maps;
-    for (std::size_t index = 0; index + 1 < outcome.commands.size(); ++index) {
+    for (std::size_t index = 0; index < outcome.commands.size(); ++index) {
         const LoggedCommand& command = outcome.commands[index];
-        if (command.number > firstWrite && command.protocol == "bmic" && command.opcode == 0x65 &&
-            outcome.commands[index + 1].opcode == 0x15)
+        if (command.number > firstWrite && command.protocol == "bmic" && !command.isWrite && command.opcode == 0x65)
             maps.push_back(index);
     }
     return maps;
+}
+
+/// Whether the box map read at `index` is of the survey of the ports: the read of the drives that it found follows.
+bool isSurveyed(const Outcome& outcome, std::size_t index)
+{
+    return index + 1 < outcome.commands.size() && outcome.commands[index + 1].opcode == 0x15;
+}
+
+/// examples/configured.json with predictive spare activation on: a clear takes the spares from the drives that hold no
+/// fault-tolerant logical drive, reads the controller, and sets its spare mode and cache back from that reading.
+std::string configuredActivatingSparesPredictively()
+{
+    CommandRunner tool(example("configured.json"));
+    const Outcome set = tool.apply(script(kReconfigure + "PredictiveSpareActivation= Enable"));
+    EXPECT_TRUE(set.isClean()) << set;
+    return tool.machineText();
 }
 
 std::string cdbOf(const LoggedCommand& command)
@@ -1059,10 +1074,11 @@ std::string cdbOf(const LoggedCommand& command)
     return command.line.substr(command.line.find("cdb="), std::string_view("cdb=").size() + 20);
 }
 
-// A reading after a change that misses a box's drive map reads the controller once more before the free drives are
-// chosen by their order: after -reset's clear and between the arrays of the automatic configuration, one missed map
-// builds what the whole reading builds. Where the reading once more misses it too, the run still says that the
-// controller could not be read.
+// A reading after a change that misses a box's drive map, of the survey of the ports or of a box's cage, reads the
+// controller once more before the free drives are chosen by their order and before a clear sets the controller's
+// settings back from it: after -reset's clear, between the arrays of the automatic configuration and after a clear on a
+// controller that activates spares predictively, one missed map builds what the whole reading builds, with nothing
+// left undone. Where the reading once more misses it too, the run still says that the controller could not be read.
 TEST(FailedReads, ABoxMapMissedAfterAChangeIsReadAgainBeforeTheFreeDrivesAreChosen)
 {
     struct Run {
@@ -1076,6 +1092,10 @@ TEST(FailedReads, ABoxMapMissedAfterAChangeIsReadAgainBeforeTheFreeDrivesAreChos
         {"Method= Auto between the arrays", automatic, example("blank.json"), {}},
         {"Method= Auto after -reset", automatic, example("configured.json"), {"-reset"}},
         {"ArrayR0= * after -reset", script(kConfigure + "ArrayR0= *"), example("configured.json"), {"-reset"}},
+        {"a clear with predictive spare activation",
+         script(kConfigure + "ClearConfigurationWithDataLoss= Yes"),
+         configuredActivatingSparesPredictively(),
+         {}},
     };
     for (const Run& row : kRuns) {
         SCOPED_TRACE(row.name);
@@ -1084,15 +1104,17 @@ TEST(FailedReads, ABoxMapMissedAfterAChangeIsReadAgainBeforeTheFreeDrivesAreChos
         const Outcome whole = tool.apply(row.script, row.options);
         ASSERT_TRUE(whole.isClean()) << whole;
         const nlohmann::json done = withoutSignatures(tool.machine());
-        const std::vector<std::size_t> maps = surveyedBoxMapsAfterFirstWrite(whole);
+        const std::vector<std::size_t> maps = boxMapsAfterFirstWrite(whole);
         ASSERT_FALSE(maps.empty());
 
         for (const std::size_t index : maps) {
             const LoggedCommand& map = whole.commands[index];
             tool.setMachine(server);
             const Outcome once = tool.failingCommand(map.number).apply(row.script, row.options);
-            EXPECT_EQ(once.status, 0) << "command " << map.number << " failed: " << once;
+            EXPECT_TRUE(once.isClean()) << "command " << map.number << " failed: " << once;
             EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << map.number << " failed: " << once;
+            if (!isSurveyed(whole, index))
+                continue; // a second miss is judged alike for both kinds of map
 
             const auto again = std::ranges::find_if(once.commands, [&](const LoggedCommand& command) {
                 return command.number > map.number && cdbOf(command) == cdbOf(map);

@@ -1,3 +1,4 @@
+#include "core/operation_return.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/steps/array_steps.h"
 #include "script/language/statement.h"
@@ -74,6 +75,10 @@ TEST_F(Steps, ARefusalAndAFailureAreEachReportedOnceUnderTheStepsOwnCode)
         EXPECT_EQ(reportOn(refusing), row.unavailable);
         device->offer(row.operation).result = Core::failure("WHY");
         EXPECT_EQ(reportOn(device), row.failed);
+        // Nor is a failure that the operation marks as a read that it needed.
+        const auto failingRead = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY);
+        failingRead->offer(row.operation).result = Core::readFailure(Core::failure("WHY"));
+        EXPECT_EQ(reportOn(failingRead), "3002[, the configuration of the controller could not be read.]");
 
         // A refusal over what could not be read is neither the step's fault nor the script's.
         const auto unread = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY);

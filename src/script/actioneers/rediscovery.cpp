@@ -4,6 +4,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/discovery/arrays/configuration_scan.h"
+#include "operations/discovery/enclosures/enclosures.h"
 #include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
 
@@ -69,11 +70,9 @@ bool checkReading(const Core::ResultList& results, const Core::DevicePtr& contro
 bool rediscover(const Core::DevicePtr& controller, CError& errors)
 {
     const ArraysOfLogicalDrives before = arraysOfLogicalDrives(controller);
-    if (!checkReading(controller->Reenumerate(), controller, before, errors))
-        return false;
     // A box whose drive map the reading missed leaves its free drives out of their order, which a choice of free drives
     // by their order refuses: one reading more puts them back where a whole reading finds them.
-    return !leftBoxesUnread(*controller) || checkReading(controller->Reenumerate(), controller, before, errors);
+    return checkReading(Operations::reenumerateRereadingBoxes(*controller), controller, before, errors);
 }
 
 bool reread(const Core::DevicePtr& device, CError& errors)

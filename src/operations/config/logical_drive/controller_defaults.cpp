@@ -5,6 +5,7 @@
 #include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/spare_assignments.h"
+#include "operations/discovery/enclosures/enclosures.h"
 #include "schema/controller/array_controller.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ bool takeSparesFromUnprotectedDrives(Core::Device& device)
     rewriteSpareAssignments(*controller, rewritten, /*clearSpares=*/true);
     if (!rewritten)
         noteLeftUndone({UndonePart::SpareAssignments});
-    return std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess);
+    return std::ranges::all_of(reenumerateRereadingBoxes(*controller), &Core::OperationReturn::IsSuccess);
 }
 
 } // namespace

@@ -217,6 +217,20 @@ std::shared_ptr<Schema::DriveCage> makeCage(const Core::Device& controller, Port
 
 } // namespace
 
+bool missedBoxMap(const Core::Device& controller, const Core::ResultList& results)
+{
+    return controller.IsAttributeTrue(ATTR_NAME_ENCLOSURES_PARTLY_READ) ||
+           std::ranges::any_of(results, [](const Core::OperationReturn& result) {
+               return !result && result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_DISCOVER_DRIVE_CAGES);
+           });
+}
+
+Core::ResultList reenumerateRereadingBoxes(Core::Device& controller)
+{
+    Core::ResultList results = controller.Reenumerate();
+    return missedBoxMap(controller, results) ? controller.Reenumerate() : results;
+}
+
 Core::FilterReturn DiscoverStorageEnclosure::availability(Schema::ArrayController& controller) const
 {
     return FilterControllerStatusNoEncryptionLockoutCheck().Apply(controller);

@@ -19,6 +19,15 @@ public:
     Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
 };
 
+/// Whether the reading of the controller that gave `results` missed a box's drive map: a box that the survey of the
+/// ports did not read, or a cage whose map did not answer. Such a reading leaves the drives of the box out of their
+/// order or out of their cage, and the next reading, as a rule, finds them where they are.
+bool missedBoxMap(const Core::Device& controller, const Core::ResultList& results);
+
+/// Reads the controller again, and once more where that reading missed a box's drive map. The results of the last
+/// reading, which the caller judges as it would the first.
+Core::ResultList reenumerateRereadingBoxes(Core::Device& controller);
+
 /// Adds one cage for each way from the controller to the enclosure.
 class DiscoverDriveCage final
     : public Core::DiscoverOperation<Interface::Vocabulary::OPERATION_DISCOVER_DRIVE_CAGES, Schema::StorageEnclosure> {

@@ -6,6 +6,7 @@
 #include "script/actioneers/drive_selection.h"
 #include "script/model/drive_listings.h"
 #include "script/support/device_attributes.h"
+#include "script/support/seen_sources.h"
 
 using namespace Interface::Vocabulary;
 
@@ -93,6 +94,8 @@ bool DriveChange::expandArray()
     const Core::OperationReturn result = Core::performByName(*m_array, kOperation, arguments);
     if (result)
         return true;
+    if (reportFailedRead(result, m_errors))
+        return false;
     // A command that failed gives no reason, and a label with nothing after it would read as a cut-off text.
     const std::string reason = getOperationFailureReason(result);
     return refuse(CError::CannotExpandArray, reason.empty() ? "" : " Error = " + reason);

@@ -9,6 +9,7 @@
 #include "script/support/device_attributes.h"
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
 #include <utility>
@@ -138,6 +139,8 @@ bool migrateLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& ar
     const Core::OperationReturn result = Core::performByName(*drive, kMigrate, arguments);
     if (result)
         return true;
+    if (reportFailedRead(result, errors))
+        return false;
     return refuse(errors, CError::CannotMigrateLogicalDrive,
                   changes.migrating ? getFailedStatementText(result, {}, changes.migrating)
                                     : getFailureReasonText({".  ", "."}, result));

@@ -151,7 +151,8 @@ Core::DevicePtr createArray(const Core::DevicePtr& controller, const ArrayReques
     const Core::DevicePtr array =
         result ? findArrayByNumber(controller, result.GetValueFor(ATTR_NAME_ARRAY_NUMBER)) : nullptr;
     if (!array) {
-        errors.addError(CError::CannotCreateArray);
+        if (result || !reportFailedRead(result, errors))
+            errors.addError(CError::CannotCreateArray);
         return nullptr;
     }
     return rediscover(controller, errors) ? array : nullptr;
@@ -184,8 +185,9 @@ bool deleteArray(const Core::DevicePtr& array, CError& errors)
 {
     if (!array->HasOperation(OPERATION_WRITE_DELETE_ARRAY))
         return false;
-    if (!Core::performByName(*array, OPERATION_WRITE_DELETE_ARRAY)) {
-        errors.addError(CError::CannotDeleteArray, ", Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL));
+    if (const Core::OperationReturn result = Core::performByName(*array, OPERATION_WRITE_DELETE_ARRAY); !result) {
+        if (!reportFailedRead(result, errors))
+            errors.addError(CError::CannotDeleteArray, ", Array: " + array->GetValueFor(ATTR_NAME_ARRAY_LABEL));
         return false;
     }
     array->Reenumerate();

@@ -9,6 +9,7 @@
 #include "script/support/capabilities/lookups.h"
 #include "script/support/device_attributes.h"
 #include "script/support/drive_references.h"
+#include "script/support/seen_sources.h"
 #include "script/switches.h"
 
 #include <cstdio>
@@ -95,6 +96,8 @@ bool changeModeAlone(const Core::DevicePtr& array, const std::string& mode, CErr
         return true;
     }
     if (const Core::OperationReturn result = replaceSpares(array, sparesOf(array), mode); !result) {
+        if (reportFailedRead(result, errors))
+            return false;
         const CError::CommandFailing wording(errors, isFailedCommand(result));
         errors.addError(CError::InvalidSpareMode);
         return false;
@@ -114,7 +117,8 @@ bool changeSpareSet(const Core::DevicePtr& array, const std::string& spareList, 
         mode.clear();
     }
     if (const Core::OperationReturn result = replaceSpares(array, spares, mode); !result) {
-        errors.addError(CError::CannotChangeSpare, getFailureReasonText({", ", "."}, result));
+        if (!reportFailedRead(result, errors))
+            errors.addError(CError::CannotChangeSpare, getFailureReasonText({", ", "."}, result));
         return false;
     }
     return rediscover(array->GetParent(), errors);

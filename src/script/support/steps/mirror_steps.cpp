@@ -81,7 +81,7 @@ bool joinArray(const Core::DevicePtr& array, const Core::DevicePtr& arrayToJoin,
         {ATTR_NAME_EXPOSE_JOIN_VOLUME, ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE},
     };
     const Core::OperationReturn result = Core::performByName(*array, kJoin.operation, arguments);
-    if (!result)
+    if (!result && !reportFailedRead(result, errors))
         errors.addError(kJoin.failed.code, joinFailureText(result));
     return result.IsSuccess();
 }

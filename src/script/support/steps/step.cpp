@@ -298,7 +298,7 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
             // Here it would send.
             const Core::OperationReturn known =
                 rehearsal->passSend(device, operationName, withoutEmpty({{argument, value}}));
-            if (!known)
+            if (!known && !reportFailedRead(known, errors))
                 report(getFailedStatementText(known, command, statement));
             return known.IsSuccess();
         }
@@ -316,7 +316,7 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
     }
 
     const Core::OperationReturn result = Core::performByName(*device, operationName, withoutEmpty({{argument, value}}));
-    if (!result) {
+    if (!result && !reportFailedRead(result, errors)) {
         const CError::CommandFailing wording(errors, isFailedCommand(result));
         report(getFailedStatementText(result, command, statement));
     }

@@ -156,7 +156,8 @@ Step::Arguments withoutEmpty(Step::Arguments arguments);
 using DetailReport = std::function<void(std::string detail)>;
 
 /// Performs an operation with one argument, or with none if `value` is empty. On false it has reported once: a refusal
-/// for what could not be read as checkRefusalReadable does, and any other refusal or failure through `report`, with a
+/// for what could not be read as checkRefusalReadable does, a failure that the operation marks as a failed read as
+/// reportFailedRead does (an error, as that refusal is), and any other refusal or failure through `report`, with a
 /// detail that says why. A null device reports nothing.
 ///
 /// `statement` is where the value comes from, or null. Pass it whenever the value may be a secret, which then stays out

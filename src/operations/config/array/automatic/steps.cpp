@@ -3,6 +3,7 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "operations/discovery/enclosures/enclosures.h"
 #include "operations/info/drive/read_physical_drive_info.h"
 #include "schema/array/array.h"
 
@@ -28,14 +29,11 @@ Core::OperationReturn reenumerateController(const Core::Device& device)
 {
     // A drive that could not be identified looks failed, and would be passed over as a data drive or a spare.
     const auto controller = findControllerOrHBA(device);
-    const auto isRead = [&] {
-        return std::ranges::all_of(controller->Reenumerate(), &Core::OperationReturn::IsSuccess) &&
-               !hasUnidentifiedDrive(*controller);
-    };
     // A box whose drive map the reading missed leaves its drives after the others: one reading more puts them back in
     // their order, which the next array is planned by.
     const bool isWhole =
-        controller && isRead() && (!controller->IsAttributeTrue(ATTR_NAME_ENCLOSURES_PARTLY_READ) || isRead());
+        controller && std::ranges::all_of(reenumerateRereadingBoxes(*controller), &Core::OperationReturn::IsSuccess) &&
+        !hasUnidentifiedDrive(*controller);
     return isWhole ? Core::success() : Core::readFailure(Core::failure());
 }
 
