@@ -7,6 +7,7 @@
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters.h"
+#include "operations/registry/filters/deletion_filter.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
 #include "schema/controller/bus_rescan.h"
@@ -114,7 +115,8 @@ Core::FilterReturn WriteSetEncryptionCryptoErase::availability(Schema::LogicalDr
         result.SetUnavailableReason(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
         result.SetUnavailableReasonComment("DEK backup/restore is in progress");
     }
-    return result;
+    // The erase takes what the host is using from under it, as a deletion would.
+    return result.require(checkVolumeNotInUse(drive, "The logical drive is mounted (Linux only)"));
 }
 
 Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive& drive)
