@@ -262,6 +262,14 @@ TEST_P(AVolumeInUse, KeepsWhatItHoldsWhereEncodingOrAnEraseWouldDestroyIt)
         EXPECT_EQ(drive.value("data", ""), "files of logical drive " + std::to_string(index + 1));
         EXPECT_EQ(drive.value("encryption", json::object()).value("encrypted", false), change.encrypted);
     }
+
+    // What keeps the data is still done on a drive in use.
+    Outcome outcome;
+    const json drive = controllerAfter(login + host.deleted + " / Encode= PreserveData", outcome,
+                                       encryption(false))["logicalDrives"][index];
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_EQ(drive.value("data", ""), "files of logical drive " + std::to_string(index + 1));
+    EXPECT_TRUE(drive.value("encryption", json::object()).value("encrypted", false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, AVolumeInUse, testing::ValuesIn(hosts()), testing::PrintToStringParamName());
