@@ -1270,6 +1270,19 @@ TEST(EncryptionStatements, ACryptoEraseShowsTheVolumeAgainWhateverHappens)
     EXPECT_EQ(failed.status, 248) << failed;
     EXPECT_THAT(failed.errorCodes(), testing::Contains(3064));
     EXPECT_FALSE(refused.machine()["controllers"][0]["logicalDrives"][0].value("hidden", false));
+
+    // A signal after any command from the first write on waits until the volume is shown again.
+    const std::vector<LoggedCommand> writes = outcome.writes();
+    ASSERT_FALSE(writes.empty());
+    for (const LoggedCommand& command : outcome.commands) {
+        if (command.number < writes.front().number)
+            continue;
+        CommandRunner interrupted(setUpServer());
+        const Outcome ended = interrupted.interruptedAfter(command.number).apply(script(erase));
+        EXPECT_FALSE(interrupted.machine()["controllers"][0]["logicalDrives"][0].value("hidden", false))
+            << "interrupted after " << command << "\n"
+            << ended;
+    }
 }
 
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)

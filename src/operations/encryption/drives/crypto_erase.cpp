@@ -2,6 +2,7 @@
 
 #include "commands/bmic/controller_commands.h"
 #include "commands/payloads/logical_drive_flags.h"
+#include "common/sync/signals_held_back.h"
 #include "core/change_record.h"
 #include "core/device_queries.h"
 #include "operations/encryption/encryption.h"
@@ -62,6 +63,7 @@ std::optional<std::uint8_t> setHidden(Schema::LogicalDrive& drive, bool hidden, 
         SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(drive.GetDriveNumber(), sense.buffer());
         // Only the bit changes: the configuration is written back as the controller gave it.
         LogicalDriveFlag::assign(set.payload().bBIOSDisableFlag, LogicalDriveFlag::kHidden, hidden);
+        Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
         executeAndReport(set, drive, result);
     }
     Schema::rescanBusAfterWrite(drive);
@@ -129,6 +131,9 @@ Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive&
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
 
     const bool mayBeInUse = !Schema::capabilityMask().m_EnableOfflineSupport;
+    // Hidden, erased and shown again as one: a signal that comes once the volume is hidden ends the run only after it
+    // is shown again, so the host never loses a volume whose data are still there, nor one that it may use again.
+    const Common::Synchronization::SignalsHeldFromFirstChange untilShownAgain;
     Core::OperationReturn result;
     std::optional<std::uint8_t> sensedFlags;
     if (mayBeInUse)
