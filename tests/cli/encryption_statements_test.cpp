@@ -363,6 +363,30 @@ TEST(EncryptionStatements, AFailedFirstSetupIsTakenBack)
     EXPECT_TRUE(keepsSecret(remote, unreachable, {"Off1cer!pw", "MasterKey-01"}));
 }
 
+/// A first set-up that a signal reaches once it has begun is finished or taken back before the run ends: a half set-up
+/// controller would refuse the same script again, and after an express set-up nobody knows its secrets.
+TEST(EncryptionStatements, AFirstSetupThatASignalReachesIsWholeOrTakenBack)
+{
+    for (const std::string& setUp : {kSetUp, kHead + "AcceptEULA= Yes / ExpressLocalEncryption= Enable"}) {
+        SCOPED_TRACE(setUp);
+        CommandRunner whole(factoryServer());
+        const Outcome outcome = whole.apply(script(setUp));
+        ASSERT_TRUE(outcome.isClean()) << outcome;
+        const std::vector<LoggedCommand> writes = outcome.writes();
+        ASSERT_FALSE(writes.empty());
+        for (const LoggedCommand& command : outcome.commands) {
+            if (command.number < writes.front().number)
+                continue;
+            CommandRunner interrupted(factoryServer());
+            const Outcome ended = interrupted.interruptedAfter(command.number).apply(script(setUp));
+            const json encryption = interrupted.machine()["controllers"][0].value("encryption", json::object());
+            EXPECT_TRUE(encryption.empty() || encryption.value("enabled", false))
+                << "interrupted after " << command << ": " << encryption.dump() << "\n"
+                << ended;
+        }
+    }
+}
+
 TEST(EncryptionStatements, TheExpressSetupEncodesAndLeavesNobodyLoggedIn)
 {
     CommandRunner tool(factoryServer());
@@ -1485,6 +1509,19 @@ TEST(EncryptionStatements, ACryptoEraseShowsTheVolumeAgainWhateverHappens)
     EXPECT_EQ(failed.status, 248) << failed;
     EXPECT_THAT(failed.errorCodes(), testing::Contains(3064));
     EXPECT_FALSE(refused.machine()["controllers"][0]["logicalDrives"][0].value("hidden", false));
+
+    // A signal after any command from the first write on waits until the volume is shown again.
+    const std::vector<LoggedCommand> writes = outcome.writes();
+    ASSERT_FALSE(writes.empty());
+    for (const LoggedCommand& command : outcome.commands) {
+        if (command.number < writes.front().number)
+            continue;
+        CommandRunner interrupted(setUpServer());
+        const Outcome ended = interrupted.interruptedAfter(command.number).apply(script(erase));
+        EXPECT_FALSE(interrupted.machine()["controllers"][0]["logicalDrives"][0].value("hidden", false))
+            << "interrupted after " << command << "\n"
+            << ended;
+    }
 }
 
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)

@@ -3,6 +3,8 @@
 
 #include "tests/cli/apply_fixture.h"
 
+#include <functional>
+
 using namespace Testing;
 using nlohmann::json;
 using testing::HasSubstr;
@@ -141,21 +143,31 @@ std::vector<Host> hosts()
 
 class AVolumeInUse : public testing::TestWithParam<Host> {
 protected:
-    /// Runs the script on the host; yields how many logical drives are left.
-    static std::size_t logicalDrivesAfter(const std::string& statements, Outcome& outcome)
+    /// Runs the script on the host, whose controller the change may alter first; yields the controller as it is left.
+    static json controllerAfter(
+        const std::string& statements, Outcome& outcome, const std::function<void(json&)>& change = [](json&) {})
     {
         const Host& host = GetParam();
         json machine = json::parse(example("configured.json"));
         json& drives = machine["controllers"][0]["logicalDrives"];
-        for (json& drive : drives)
+        for (json& drive : drives) {
             drive["partitions"] = json::parse(R"([{"number": 1, "start": 2048, "sectors": 1000000}])");
+            drive["data"] = "files of logical drive " + std::to_string(drive["number"].get<int>());
+        }
         if (host.mountedDrive >= 0)
             drives[host.mountedDrive]["partitions"][0]["mountPoint"] = host.mountPoint;
         machine["host"] = json::parse(host.host);
+        change(machine["controllers"][0]);
 
         CommandRunner tool(machine.dump());
         outcome = tool.apply(script(statements));
-        return tool.machine()["controllers"][0].value("logicalDrives", json::array()).size();
+        return tool.machine()["controllers"][0];
+    }
+
+    /// Runs the script on the host; yields how many logical drives are left.
+    static std::size_t logicalDrivesAfter(const std::string& statements, Outcome& outcome)
+    {
+        return controllerAfter(statements, outcome).value("logicalDrives", json::array()).size();
     }
 };
 
@@ -200,6 +212,64 @@ TEST_P(AVolumeInUse, IsNotDeleted)
     EXPECT_THAT(outcome.errors,
                 HasSubstr(GetParam().deletedUse == Use::InUse ? "IN USE BY OS" : "could not be read, so whether"));
     EXPECT_EQ(left, 3U);
+}
+
+/// Encoding that destroys the data and an instant secure erase take what a logical drive holds as a deletion does.
+TEST_P(AVolumeInUse, KeepsWhatItHoldsWhereEncodingOrAnEraseWouldDestroyIt)
+{
+    const Host& host = GetParam();
+    const std::size_t index = host.deleted == kDrive1 ? 0 : 2;
+    const auto encryption = [](bool encrypted) {
+        return [encrypted](json& controller) {
+            controller["encryption"] = {{"enabled", true},
+                                        {"standalone", true},
+                                        {"mixedVolumes", true},
+                                        {"officerPassword", "Off1cer!pw"},
+                                        {"localKey", "MasterKey-01"}};
+            for (json& drive : controller["logicalDrives"])
+                drive["encryption"] = {{"encrypted", encrypted}};
+        };
+    };
+    const std::string login = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / EncryptionUser= Crypto / "
+                              "EncryptionPassword= Off1cer!pw / Array= ";
+    struct Change {
+        std::string statements;
+        bool encrypted;
+        int code;
+        std::string inUse;
+    };
+    std::vector<Change> changes = {
+        {login + host.deleted + " / Encode= DestroyData", false, 3063, "HAS MOUNTED VOLUMES"},
+        {login + host.deleted + " / InstantSecureErase= Yes", true, 3064, "IN USE BY OS"},
+    };
+    // Array A holds logical drive 1 alone, so the array is in use exactly where the drive is.
+    if (host.deleted == kDrive1)
+        changes.push_back({login + "A / EncryptionEncodeArray= DestroyData", false, 3063, "HAS MOUNTED VOLUMES"});
+
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.statements);
+        Outcome outcome;
+        const json drive =
+            controllerAfter(change.statements, outcome, encryption(change.encrypted))["logicalDrives"][index];
+        if (host.deletedUse == Use::Free) {
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+            EXPECT_EQ(drive.value("data", ""), "");
+            continue;
+        }
+        EXPECT_EQ(outcome.status, statusOf(change.code)) << outcome;
+        EXPECT_THAT(outcome.errors,
+                    HasSubstr(host.deletedUse == Use::InUse ? change.inUse : "could not be read, so whether"));
+        EXPECT_EQ(drive.value("data", ""), "files of logical drive " + std::to_string(index + 1));
+        EXPECT_EQ(drive.value("encryption", json::object()).value("encrypted", false), change.encrypted);
+    }
+
+    // What keeps the data is still done on a drive in use.
+    Outcome outcome;
+    const json drive = controllerAfter(login + host.deleted + " / Encode= PreserveData", outcome,
+                                       encryption(false))["logicalDrives"][index];
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_EQ(drive.value("data", ""), "files of logical drive " + std::to_string(index + 1));
+    EXPECT_TRUE(drive.value("encryption", json::object()).value("encrypted", false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, AVolumeInUse, testing::ValuesIn(hosts()), testing::PrintToStringParamName());

@@ -7,6 +7,7 @@
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/settings/parameter_block.h"
 #include "operations/registry/filters/controller_filters.h"
+#include "operations/registry/filters/deletion_filter.h"
 #include "schema/array/array.h"
 #include "schema/array/disabled_signatures.h"
 #include "schema/controller/setting_codes.h"
@@ -88,14 +89,8 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
 {
     const LogicalDrives drives = Core::descendants<LogicalDrive>(controller);
     if (!hasArgument(ATTR_NAME_CLEAR_CONFIGURATION_FORCED)) {
-        using enum LogicalDrive::VolumeUse;
-        const auto isIn = [&](LogicalDrive::VolumeUse use) {
-            return std::ranges::any_of(drives, [&](const auto& drive) { return drive->GetVolumeUse() == use; });
-        };
-        if (isIn(InUse))
-            return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES);
-        if (isIn(Unknown))
-            return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_MOUNT_TABLES_UNREADABLE);
+        if (auto refusal = refuseWhileInUse(drives))
+            return std::move(*refusal);
     }
 
     // Most settings can be changed only while there are logical drives.

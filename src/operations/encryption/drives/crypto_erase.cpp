@@ -2,11 +2,13 @@
 
 #include "commands/bmic/controller_commands.h"
 #include "commands/payloads/logical_drive_flags.h"
+#include "common/sync/signals_held_back.h"
 #include "core/change_record.h"
 #include "core/device_queries.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters.h"
+#include "operations/registry/filters/deletion_filter.h"
 #include "schema/capability_mask.h"
 #include "schema/controller/array_controller.h"
 #include "schema/controller/bus_rescan.h"
@@ -61,6 +63,7 @@ std::optional<std::uint8_t> setHidden(Schema::LogicalDrive& drive, bool hidden, 
         SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(drive.GetDriveNumber(), sense.buffer());
         // Only the bit changes: the configuration is written back as the controller gave it.
         LogicalDriveFlag::assign(set.payload().bBIOSDisableFlag, LogicalDriveFlag::kHidden, hidden);
+        Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
         executeAndReport(set, drive, result);
     }
     Schema::rescanBusAfterWrite(drive);
@@ -114,7 +117,8 @@ Core::FilterReturn WriteSetEncryptionCryptoErase::availability(Schema::LogicalDr
         result.SetUnavailableReason(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
         result.SetUnavailableReasonComment("DEK backup/restore is in progress");
     }
-    return result;
+    // The erase takes what the host is using from under it, as a deletion would.
+    return result.require(checkVolumeNotInUse(drive, "The logical drive is mounted (Linux only)"));
 }
 
 Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive& drive)
@@ -127,6 +131,9 @@ Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive&
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
 
     const bool mayBeInUse = !Schema::capabilityMask().m_EnableOfflineSupport;
+    // Hidden, erased and shown again as one: a signal that comes once the volume is hidden ends the run only after it
+    // is shown again, so the host never loses a volume whose data are still there, nor one that it may use again.
+    const Common::Synchronization::SignalsHeldFromFirstChange untilShownAgain;
     Core::OperationReturn result;
     std::optional<std::uint8_t> sensedFlags;
     if (mayBeInUse)

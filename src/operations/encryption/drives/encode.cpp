@@ -7,6 +7,10 @@
 #include "operations/encryption/shared/arguments.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/registry/filters.h"
+#include "operations/registry/filters/deletion_filter.h"
+#include "schema/array/logical_drive.h"
+
+#include <algorithm>
 
 using namespace Interface::Vocabulary;
 
@@ -51,6 +55,16 @@ void checkTarget(Core::Device& device, Core::FilterReturn& result)
     result.refuseIf(
         device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON),
         ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT, "The volume is already encrypted");
+}
+
+Core::Devices<Schema::LogicalDrive> logicalDrivesNumbered(Core::Device& array,
+                                                          const std::vector<std::uint32_t>& numbers)
+{
+    Core::Devices<Schema::LogicalDrive> drives = Core::descendants<Schema::LogicalDrive>(array);
+    std::erase_if(drives, [&](const auto& drive) {
+        return std::ranges::find(numbers, drive->GetDriveNumber()) == numbers.end();
+    });
+    return drives;
 }
 
 } // namespace
@@ -104,6 +118,10 @@ Core::OperationReturn WriteSetEncryptionEncode::visit(Schema::LogicalDrive& driv
     const std::optional<bool> preserve = preservesData();
     if (!preserve)
         return Core::invalidArgument(ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA);
+    if (!*preserve) {
+        if (auto refusal = refuseWhileInUse({std::static_pointer_cast<Schema::LogicalDrive>(drive.shared_from_this())}))
+            return std::move(*refusal);
+    }
     return loginForOperation(*this, drive, [&](Encryption& encryption, Core::OperationReturn& result) {
         encryption.encodeUnit(EncryptionUnit::LogicalDrive, drive.GetDriveNumber(), *preserve, result);
     });
@@ -121,6 +139,10 @@ Core::OperationReturn WriteSetEncryptionEncode::visit(Schema::Array& array)
     const auto numbers = namedLogicalDrives(*this, array);
     if (!numbers)
         return Core::invalidArgument(ATTR_NAME_UNIQUE_ID);
+    if (!*preserve) {
+        if (auto refusal = refuseWhileInUse(logicalDrivesNumbered(array, *numbers)))
+            return std::move(*refusal);
+    }
 
     return loginForOperation(*this, array, [&](Encryption& encryption, Core::OperationReturn& result) {
         const std::vector<std::uint16_t> drives(numbers->begin(), numbers->end());

@@ -1,5 +1,7 @@
 #include "operations/encryption/setup/encryption_mode.h"
 
+#include "common/sync/signals_held_back.h"
+
 #include "common/wipe.h"
 #include "core/capability.h"
 #include "operations/encryption/setup/one_button.h"
@@ -108,6 +110,7 @@ Core::OperationReturn WriteSetEncryptionMode::setUpManually(Schema::ArrayControl
 {
     Encryption encryption(controller);
     Core::OperationReturn result;
+    const Common::Synchronization::SignalsHeldFromFirstChange untilWholeOrTakenBack;
     // What is written back is what the controller says now, never what a failed read would default to.
     FirstSetupGuard guard(encryption, result);
     if (!result)
@@ -118,8 +121,10 @@ Core::OperationReturn WriteSetEncryptionMode::setUpManually(Schema::ArrayControl
     if (!guard.isFirstSetup())
         result = requireValidLogin(encryption);
 
-    if (result)
+    if (result) {
+        guard.beginChanging();
         setPassword(encryption, isFirstSetup, mode.enabled, result);
+    }
 
     const bool disables = isArgument(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
     if (result && disables)

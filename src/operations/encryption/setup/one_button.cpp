@@ -1,5 +1,7 @@
 #include "operations/encryption/setup/one_button.h"
 
+#include "common/sync/signals_held_back.h"
+
 #include "commands/bmic/controller_commands.h"
 #include "common/wipe.h"
 #include "core/capability.h"
@@ -183,6 +185,12 @@ void FirstSetupGuard::rollBackIfFailed(const Core::OperationReturn& result)
         Core::changesOfThisRun().noteUndone();
 }
 
+void FirstSetupGuard::beginChanging() const
+{
+    if (m_isFirstSetup)
+        Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
+}
+
 Core::OperationReturn runAutomaticSetup(Schema::ArrayController& controller, const Core::DeviceOperation& operation)
 {
     Encryption encryption(controller);
@@ -190,8 +198,13 @@ Core::OperationReturn runAutomaticSetup(Schema::ArrayController& controller, con
     FirstSetupGuard guard(encryption, result);
     // The controller's own answer outweighs an attribute read before somebody else set it up.
     result = guard.requireFirstSetup(result);
-    if (result && runOneButtonSetup(encryption, controller, result))
-        guard.rollBackIfFailed(result);
+    {
+        const Common::Synchronization::SignalsHeldFromFirstChange untilWholeOrTakenBack;
+        if (result)
+            guard.beginChanging();
+        if (result && runOneButtonSetup(encryption, controller, result))
+            guard.rollBackIfFailed(result);
+    }
     // The encoding comes after a whole setup, which a failure of it leaves in place.
     if (result && operation.hasArgument(ATTR_NAME_ENCRYPTION_ENCODE_DATA)) {
         encodeEligibleLogicalDrives(controller, operation.getArgumentValue(ATTR_NAME_ENCRYPTION_ENCODE_DATA), result);

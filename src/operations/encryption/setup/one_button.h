@@ -49,6 +49,11 @@ public:
     /// Returns the controller to its factory state if the setup failed. Where that succeeds, the setup changed nothing.
     void rollBackIfFailed(const Core::OperationReturn& result);
 
+    /// Before the first write of a setup, within a step that holds signals back from its first change
+    /// (`Common::Synchronization::SignalsHeldFromFirstChange`) and ends after `rollBackIfFailed`: a first setup then
+    /// becomes whole or is taken back before a signal ends the run, so that no controller is left half set up.
+    void beginChanging() const;
+
 private:
     Encryption& m_encryption;
     EncryptionStatus m_status;

@@ -7,6 +7,8 @@
 #include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/logical_drive.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 
 namespace {
@@ -200,4 +202,17 @@ Core::FilterReturn checkVolumeNotInUse(const Schema::LogicalDrive& drive, std::s
         break;
     }
     return Core::available();
+}
+
+std::optional<Core::OperationReturn> refuseWhileInUse(const Core::Devices<Schema::LogicalDrive>& drives)
+{
+    using enum Schema::LogicalDrive::VolumeUse;
+    const auto isIn = [&](Schema::LogicalDrive::VolumeUse use) {
+        return std::ranges::any_of(drives, [&](const auto& drive) { return drive->GetVolumeUse() == use; });
+    };
+    if (isIn(InUse))
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES);
+    if (isIn(Unknown))
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_MOUNT_TABLES_UNREADABLE);
+    return std::nullopt;
 }
