@@ -383,6 +383,34 @@ TEST(Configure, TheSpareActivationModeThatTheControllerHasIsNoChange)
     EXPECT_EQ(comparable(twin.capture()), comparable(capture));
 }
 
+/// The controller's first logical drive brings legacy spare activation back, in which an array of roaming spares takes
+/// no RAID 0 logical drive. With predictive activation asked for, the logical drives after the first are made in that
+/// mode: the script builds, and so does its capture, on a blank twin and with -reset.
+TEST(Configure, ARaid0LogicalDriveAfterTheFirstJoinsAnArrayOfRoamingSpares)
+{
+    const std::string array = "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:1, 1I:1:2 / "
+                              "OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:3 / ";
+    for (const char* firstRaid : {"1", "0"}) {
+        SCOPED_TRACE(std::string("first logical drive RAID ") + firstRaid);
+        const std::string statements =
+            array + "LogicalDrive= 1 / RAID= " + firstRaid + " / Size= 1020 / LogicalDrive= 2 / RAID= 0 / Size= 1020";
+        CommandRunner tool(serverOf({controllerWith()}));
+        const Outcome built = tool.apply(script(kConfigure + statements));
+        EXPECT_TRUE(built.isClean()) << built;
+        const std::string capture = tool.capture();
+        EXPECT_TRUE(shows(capture, "OnlineSpare= 1I:1:3 / LogicalDrive= 1 / LogicalDrive= 2 / RAID= 0")) << capture;
+
+        CommandRunner twin(serverOf({controllerWith()}));
+        const Outcome onTwin = twin.apply(capture);
+        EXPECT_TRUE(onTwin.isClean()) << onTwin;
+        EXPECT_EQ(comparable(twin.capture()), comparable(capture));
+
+        const Outcome reset = tool.apply(capture, {"-reset"});
+        EXPECT_TRUE(reset.isClean()) << reset;
+        EXPECT_EQ(comparable(tool.capture()), comparable(capture));
+    }
+}
+
 TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
 {
     json controller = controllerWith(kInUse);
