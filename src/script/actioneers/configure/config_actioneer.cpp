@@ -576,9 +576,7 @@ bool CConfigActioneer::fillArray(const workPair& block, const Section& section, 
                // the script asks for.
                const bool asksAgain = isFirstOnController && &drive != &drives->back() &&
                                       isPredictiveActivation(block.findStatement(PREDICTIVE_SPARE_ACTIVATION));
-               if (asksAgain)
-                   requestPredictiveActivation(block);
-               return !asksAgain || rediscover(block.device(), m_error);
+               return !asksAgain || restoreSpareActivation(block);
            });
 }
 
