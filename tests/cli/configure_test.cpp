@@ -1649,11 +1649,12 @@ TEST(Reset, JudgesSparesInTheSpareActivationModeThatTheRunSets)
          0},
         {"RAID 0 with roaming spares, the mode kept on", true, "PredictiveSpareActivation= Enable / " + roamingRaid0,
          0},
-        // The first logical drive brings the legacy mode back until the array's section ends.
+        // The first logical drive brings the legacy mode back, and the run asks for the script's mode again before
+        // the next one.
         {"RAID 0 after the first logical drive of an array of roaming spares", false,
          "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / "
          "LogicalDrive= 1 / RAID= 1 / Size= 1000 / LogicalDrive= 2 / RAID= 0",
-         2842},
+         0},
         {"a drive that predicts its failure, the mode turned on", false,
          "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:7, 1I:1:8 / LogicalDrive= 1 / RAID= 1", 2829},
         {"a drive that predicts its failure, the mode that the clearing turns off", true,
