@@ -383,6 +383,34 @@ TEST(Configure, TheSpareActivationModeThatTheControllerHasIsNoChange)
     EXPECT_EQ(comparable(twin.capture()), comparable(capture));
 }
 
+/// The controller's first logical drive brings legacy spare activation back, in which an array of roaming spares takes
+/// no RAID 0 logical drive. With predictive activation asked for, the logical drives after the first are made in that
+/// mode: the script builds, and so does its capture, on a blank twin and with -reset.
+TEST(Configure, ARaid0LogicalDriveAfterTheFirstJoinsAnArrayOfRoamingSpares)
+{
+    const std::string array = "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:1, 1I:1:2 / "
+                              "OnlineSpareMode= AutoReplace / OnlineSpare= 1I:1:3 / ";
+    for (const char* firstRaid : {"1", "0"}) {
+        SCOPED_TRACE(std::string("first logical drive RAID ") + firstRaid);
+        const std::string statements =
+            array + "LogicalDrive= 1 / RAID= " + firstRaid + " / Size= 1020 / LogicalDrive= 2 / RAID= 0 / Size= 1020";
+        CommandRunner tool(serverOf({controllerWith()}));
+        const Outcome built = tool.apply(script(kConfigure + statements));
+        EXPECT_TRUE(built.isClean()) << built;
+        const std::string capture = tool.capture();
+        EXPECT_TRUE(shows(capture, "OnlineSpare= 1I:1:3 / LogicalDrive= 1 / LogicalDrive= 2 / RAID= 0")) << capture;
+
+        CommandRunner twin(serverOf({controllerWith()}));
+        const Outcome onTwin = twin.apply(capture);
+        EXPECT_TRUE(onTwin.isClean()) << onTwin;
+        EXPECT_EQ(comparable(twin.capture()), comparable(capture));
+
+        const Outcome reset = tool.apply(capture, {"-reset"});
+        EXPECT_TRUE(reset.isClean()) << reset;
+        EXPECT_EQ(comparable(tool.capture()), comparable(capture));
+    }
+}
+
 TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
 {
     json controller = controllerWith(kInUse);
@@ -1699,11 +1727,12 @@ TEST(Reset, JudgesSparesInTheSpareActivationModeThatTheRunSets)
          0},
         {"RAID 0 with roaming spares, the mode kept on", true, "PredictiveSpareActivation= Enable / " + roamingRaid0,
          0},
-        // The first logical drive brings the legacy mode back until the array's section ends.
+        // The first logical drive brings the legacy mode back, and the run asks for the script's mode again before
+        // the next one.
         {"RAID 0 after the first logical drive of an array of roaming spares", false,
          "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpareMode= AutoReplace / "
          "LogicalDrive= 1 / RAID= 1 / Size= 1000 / LogicalDrive= 2 / RAID= 0",
-         2842},
+         0},
         {"a drive that predicts its failure, the mode turned on", false,
          "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:7, 1I:1:8 / LogicalDrive= 1 / RAID= 1", 2829},
         {"a drive that predicts its failure, the mode that the clearing turns off", true,

@@ -296,9 +296,12 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
                 warnOfAcceleration();
             if (!judgeVolatileKeysOn(controller, firstNumber, drive, checked->request))
                 return false;
-            // The controller's first logical drive brings the legacy spare activation back until the section ends.
+            // The controller's first logical drive brings the legacy spare activation back, and the run asks for the
+            // script's mode again before the next logical drive.
             if (isFirstOnController)
-                controller.setPredictiveSpareRebuild(false);
+                controller.setPredictiveSpareRebuild(
+                    &drive != &drives->back() &&
+                    isPredictiveActivation(block.findStatement(PREDICTIVE_SPARE_ACTIVATION)));
             return true;
         });
 
@@ -542,7 +545,7 @@ bool CConfigActioneer::configureArray(const workPair& block, const Section& sect
 
     const std::size_t changesBefore = Core::changesOfThisRun().changes().size();
     const bool wasBlank = findLogicalDrives(block.device()).empty();
-    if (!fillArray(section, array)) {
+    if (!fillArray(block, section, array)) {
         restoreSpareActivationAfterFailure(block,
                                            wasBlank && Core::changesOfThisRun().changes().size() > changesBefore);
         return false;
@@ -571,7 +574,7 @@ Core::DevicePtr CConfigActioneer::findOrCreateArray(const Section& section)
     return nullptr;
 }
 
-bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& array)
+bool CConfigActioneer::fillArray(const workPair& block, const Section& section, const Core::DevicePtr& array)
 {
     const CommandType* acceleration = section.findStatement(SSDFENDREL);
     if (acceleration)
@@ -579,7 +582,15 @@ bool CConfigActioneer::fillArray(const Section& section, const Core::DevicePtr& 
 
     const std::optional<Sections> drives = getLogicalDriveSections(section, m_error);
     return drives && std::ranges::all_of(*drives, [&](const Section& drive) {
-               return configureLogicalDrives(drive, array, section.firstValue(SSDFENDREL), m_error);
+               const bool isFirstOnController = findLogicalDrives(block.device()).empty();
+               if (!configureLogicalDrives(drive, array, section.firstValue(SSDFENDREL), m_error))
+                   return false;
+               // The controller's first logical drive brings legacy spare activation back, which would refuse a RAID 0
+               // logical drive in an array of roaming spares: the logical drives after it are made in the mode that
+               // the script asks for.
+               const bool asksAgain = isFirstOnController && &drive != &drives->back() &&
+                                      isPredictiveActivation(block.findStatement(PREDICTIVE_SPARE_ACTIVATION));
+               return !asksAgain || restoreSpareActivation(block);
            });
 }
 

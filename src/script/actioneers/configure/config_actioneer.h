@@ -42,7 +42,7 @@ private:
     bool configureArray(const workPair& block, const Section& section);
     bool configureRaid0Arrays(const workPair& block, const Section& section);
     Core::DevicePtr findOrCreateArray(const Section& section);
-    bool fillArray(const Section& section, const Core::DevicePtr& array);
+    bool fillArray(const workPair& block, const Section& section, const Core::DevicePtr& array);
     bool restoreSpareActivation(const workPair& block);
     void restoreSpareActivationAfterFailure(const workPair& block, bool madeFirstLogicalDrive);
 };
