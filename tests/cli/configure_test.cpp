@@ -1502,6 +1502,17 @@ TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfig
              return controller;
          },
          2},
+        // A RAID 60 of eight drives of 1 TiB in two parity groups, as the creation groups them where the automatic
+        // configuration names the level alone, holds four drives' worth: two logical drives of at most 2 TiB.
+        {"without large logical drives, in parity groups",
+         [](const char* changes) {
+             json controller = controllerWith(changes, 9);
+             controller["features"].update({{"largeLogicalDrives", false}, {"raid60", true}});
+             for (json& drive : controller["drives"])
+                 drive["blocks"] = 2097154048;
+             return controller;
+         },
+         2},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

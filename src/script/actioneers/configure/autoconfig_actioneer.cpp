@@ -24,6 +24,7 @@
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
+#include "script/support/capabilities/logical_drive.h"
 #include "script/support/capabilities/lookups.h"
 #include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
@@ -92,6 +93,20 @@ std::optional<std::string> automaticLevelOf(Schema::Array& planned, Schema::Arra
     return level ? std::optional(level->value()) : std::nullopt;
 }
 
+/// Where the automatic configuration places the largest logical drive of that level on the array: it names the level
+/// alone and takes the rest of the layout, parity groups included, from the creation's defaults.
+std::optional<PlacedVolumes> placeLargest(Schema::Array& array, Schema::ArrayController& controller,
+                                          const std::string& level, CError& errors, bool holdsLogicalDrives)
+{
+    const auto offered = std::make_shared<Core::Capability>();
+    Operations::describeCreationArguments(array, controller, *offered);
+    const CError::Trial unreported(errors);
+    return checkLogicalDriveLayout(
+        array, controller,
+        {.raid = level, .parityGroups = getDefaultParityGroups(offered, level), .size = OptionWord::kLargestSize},
+        errors, holdsLogicalDrives);
+}
+
 /// How many logical drives of the largest size the automatic configuration makes on a planned array, one after the
 /// other while the creation offers a level and the controller takes more. Where the controller takes logical drives of
 /// any size the first fills the array; else each is placed by the creation's own size limits behind the one before.
@@ -108,9 +123,7 @@ std::size_t fillPlannedArray(ClearedController& view, std::size_t array, Schema:
         const std::optional<std::string> level = automaticLevelOf(*planned, controller, asked);
         if (!level)
             break;
-        const CError::Trial unreported(errors);
-        const std::optional<PlacedVolumes> placed = checkLogicalDriveLayout(
-            *planned, controller, {.raid = *level, .size = OptionWord::kLargestSize}, errors, made > 0);
+        const std::optional<PlacedVolumes> placed = placeLargest(*planned, controller, *level, errors, made > 0);
         if (!placed)
             break;
         view.addLogicalDrives(array, 1, placed->extents);
@@ -186,9 +199,7 @@ bool isFilledByOne(Schema::Array& array, Schema::ArrayController& controller, CE
     Operations::describeCreationArguments(array, controller, *offered);
     const Core::CapabilityPtr levels = offered->findClass(ATTR_NAME_RAID);
     return levels && std::ranges::all_of(levels->instanceValues(), [&](const std::string& level) {
-               const CError::Trial unreported(errors);
-               const std::optional<PlacedVolumes> placed = checkLogicalDriveLayout(
-                   array, controller, {.raid = level, .size = OptionWord::kLargestSize}, errors, true);
+               const std::optional<PlacedVolumes> placed = placeLargest(array, controller, level, errors, true);
                return placed && placed->blocks < Schema::LogicalDrive::MAX_LOGICAL_DRIVE_BOUNDARY;
            });
 }

@@ -81,6 +81,13 @@ bool isValidParityGroups(const CapabilityPtr& offered, const std::string& raid, 
     return findParityGroups(getRaidCapability(offered, raid), groups) != nullptr;
 }
 
+std::string getDefaultParityGroups(const CapabilityPtr& offered, const std::string& raid)
+{
+    if (!hasParityGroups(raid))
+        return kSingleGroup;
+    return getDefaultCapabilityValue(getRaidCapability(offered, raid), ATTR_NAME_PARITY_GROUP_COUNT);
+}
+
 CapabilityPtr getStripeSizeCapability(const CapabilityPtr& offered, const std::string& raid, const std::string& groups,
                                       const std::string& stripe)
 {

@@ -26,6 +26,8 @@ void preferRaid10(const Core::CapabilityPtr& offered, std::string& raid);
 
 /// A level without parity groups takes exactly "1".
 bool isValidParityGroups(const Core::CapabilityPtr& offered, const std::string& raid, const std::string& groups);
+/// The number of parity groups that the creation takes where none is given: "1" for a level without them.
+std::string getDefaultParityGroups(const Core::CapabilityPtr& offered, const std::string& raid);
 
 Core::CapabilityPtr getStripeSizeCapability(const Core::CapabilityPtr& offered, const std::string& raid,
                                             const std::string& groups, const std::string& stripe);
