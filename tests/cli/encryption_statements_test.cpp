@@ -434,6 +434,8 @@ TEST(EncryptionStatements, AClearingIsNotSentBeforeASetUpThatItsOwnValuesFail)
         const char* name;
         std::string statements;
         int error;
+        /// Of the key manager that the controller has found; none where it needs none.
+        std::optional<int> keyManagerConnection = std::nullopt;
     } cases[] = {
         {"a set-up without all its values",
          "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer", 3051},
@@ -449,14 +451,21 @@ TEST(EncryptionStatements, AClearingIsNotSentBeforeASetUpThatItsOwnValuesFail)
          "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= plainword / " + rest +
              "EncryptionMasterKey= MasterKey-02",
          3065},
+        {"a remote master key, the key manager out of reach",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer / AllowPlaintext= No / "
+         "EncryptionKeyManager= Remote / EncryptionMasterKey= MasterKey-02",
+         3065, 3},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        tool.setMachine(before);
+        json machine = json::parse(before);
+        if (row.keyManagerConnection)
+            machine["controllers"][0]["encryption"]["keyManagerConnection"] = *row.keyManagerConnection;
+        tool.setMachine(machine.dump());
         const Outcome refused = tool.apply(script(clear + row.statements), {"-offline"});
         EXPECT_THAT(refused.errorCodes(), ElementsAre(row.error)) << refused;
         EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
-        EXPECT_EQ(tool.machine(), json::parse(before));
+        EXPECT_EQ(tool.machine(), machine);
     }
 
     // The whole set-up clears and sets up again, under the new password.

@@ -159,8 +159,8 @@ bool EncryptionStatements::returnToFactory()
     });
 }
 
-/// The clearing cannot be taken back: a first set-up after it that fails by its own values would leave the controller
-/// without the encryption that it had, and none set up again.
+/// The clearing cannot be taken back: a first set-up after it that fails by what is known before it would leave the
+/// controller without the encryption that it had, and none set up again.
 bool EncryptionStatements::checkSetUpAfterClearing()
 {
     if (m_block.has(ENCRYPTION_ONE_BUTTON) || !namesFirstSetUp())
