@@ -888,6 +888,17 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
         {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
         // Part of a first set-up, and a key manager that the controller does not keep, are refused by the step itself.
         {factory, configure + "EncryptionMasterKey= MasterKey-01" + newArray, 3051, {}},
+        // So is a first set-up after a return to the factory state that its own values fail, though the controller
+        // as it stands refuses the return for the encrypted logical drive that the clearing removes.
+        {configured,
+         configure + "EncryptionClearConfig= MasterKey-01 / AcceptEULA= Yes / " + setUp +
+             "EncryptionMasterKey= Key-0001" + newArray,
+         3104,
+         {}},
+        {configured,
+         configure + "EncryptionClearConfig= MasterKey-01 / " + setUp + "EncryptionMasterKey= MasterKey-02" + newArray,
+         3066,
+         {}},
         // The step judges the key manager before the login, which is then not sent.
         {configured, configure + login + "EncryptionKeyManager= Remote" + newArray, 3054, {}},
         // The login and what it lets the block do come before the arrays, whose refusal follows them.

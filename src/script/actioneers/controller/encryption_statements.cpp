@@ -320,10 +320,12 @@ bool EncryptionStatements::send(const KeyCommand& command)
 
 bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFar)
 {
-    // A first set-up that lacks a value fails before anything is sent.
+    // A first set-up that lacks a value fails before anything is sent; after a return to the factory state, so does
+    // one that fails by what is known before it, whether or not the controller as it stands offers the return.
     const bool setsUp = soFar.isSetUp && !(*soFar.isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) &&
                         !m_block.has(ENCRYPTION_ONE_BUTTON) && namesFirstSetUp();
-    if (setsUp && !checkInitialSettings(initialSettings()))
+    if (setsUp &&
+        !(m_block.has(ENCRYPTION_ZEROIZE) ? checkSetUpAfterClearing() : checkInitialSettings(initialSettings())))
         return false;
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
     if (!controller)
