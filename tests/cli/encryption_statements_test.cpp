@@ -458,6 +458,8 @@ TEST(EncryptionStatements, AClearingIsNotSentBeforeASetUpThatItsOwnValuesFail)
         const char* name;
         std::string statements;
         int error;
+        /// Of the key manager that the controller has found; none where it needs none.
+        std::optional<int> keyManagerConnection = std::nullopt;
     } cases[] = {
         {"a set-up without all its values",
          "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer", 3051},
@@ -473,14 +475,21 @@ TEST(EncryptionStatements, AClearingIsNotSentBeforeASetUpThatItsOwnValuesFail)
          "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= plainword / " + rest +
              "EncryptionMasterKey= MasterKey-02",
          3065},
+        {"a remote master key, the key manager out of reach",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= N3w!Off1cer / AllowPlaintext= No / "
+         "EncryptionKeyManager= Remote / EncryptionMasterKey= MasterKey-02",
+         3065, 3},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        tool.setMachine(before);
+        json machine = json::parse(before);
+        if (row.keyManagerConnection)
+            machine["controllers"][0]["encryption"]["keyManagerConnection"] = *row.keyManagerConnection;
+        tool.setMachine(machine.dump());
         const Outcome refused = tool.apply(script(clear + row.statements), {"-offline"});
         EXPECT_THAT(refused.errorCodes(), ElementsAre(row.error)) << refused;
         EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
-        EXPECT_EQ(tool.machine(), json::parse(before));
+        EXPECT_EQ(tool.machine(), machine);
     }
 
     // The whole set-up clears and sets up again, under the new password.
@@ -904,6 +913,17 @@ TEST(EncryptionStatements, ResetRefusesBeforeClearingWhatTheControllerRefusesAsI
         {awaitingKey, configure + login + "EncryptionMasterKey= MasterKey-02" + newArray, 0, {0x14}},
         // Part of a first set-up, and a key manager that the controller does not keep, are refused by the step itself.
         {factory, configure + "EncryptionMasterKey= MasterKey-01" + newArray, 3051, {}},
+        // So is a first set-up after a return to the factory state that its own values fail, though the controller
+        // as it stands refuses the return for the encrypted logical drive that the clearing removes.
+        {configured,
+         configure + "EncryptionClearConfig= MasterKey-01 / AcceptEULA= Yes / " + setUp +
+             "EncryptionMasterKey= Key-0001" + newArray,
+         3104,
+         {}},
+        {configured,
+         configure + "EncryptionClearConfig= MasterKey-01 / " + setUp + "EncryptionMasterKey= MasterKey-02" + newArray,
+         3066,
+         {}},
         // The step judges the key manager before the login, which is then not sent.
         {configured, configure + login + "EncryptionKeyManager= Remote" + newArray, 3054, {}},
         // The login and what it lets the block do come before the arrays, whose refusal follows them.

@@ -180,8 +180,8 @@ bool EncryptionStatements::returnToFactory()
     });
 }
 
-/// The clearing cannot be taken back: a first set-up after it that fails by its own values would leave the controller
-/// without the encryption that it had, and none set up again.
+/// The clearing cannot be taken back: a first set-up after it that fails by what is known before it would leave the
+/// controller without the encryption that it had, and none set up again.
 bool EncryptionStatements::checkSetUpAfterClearing()
 {
     if (m_block.has(ENCRYPTION_ONE_BUTTON) || !namesFirstSetUp())
@@ -345,9 +345,11 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
     if (controller && !judgeReturnToFactory(*controller, soFar))
         return false;
-    // A first set-up that lacks a value fails before anything is sent.
+    // A first set-up that lacks a value fails before anything is sent; after a return to the factory state, so does
+    // one that fails by what is known before it, whether or not the controller as it stands offers the return.
     const bool setsUp = setsUpFirst(soFar);
-    if (setsUp && !checkInitialSettings(initialSettings()))
+    if (setsUp &&
+        !(m_block.has(ENCRYPTION_ZEROIZE) ? checkSetUpAfterClearing() : checkInitialSettings(initialSettings())))
         return false;
     if (!controller)
         return true;

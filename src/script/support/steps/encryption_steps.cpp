@@ -6,6 +6,7 @@
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/encryption.h"
+#include "schema/controller/array_controller.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/statement.h"
@@ -227,9 +228,25 @@ bool checkFirstSetUpValues(const DevicePtr& controller, const EncryptionSettings
     if (!checkModeValues(controller, settings, errors))
         return false;
     // A first set-up is no change of the password, so the operation asks for no login before it judges the new one.
-    if (Encryption::isPasswordComplex(settings.password))
+    if (!Encryption::isPasswordComplex(settings.password)) {
+        kSetMode.reportFailed(Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD), errors);
+        return false;
+    }
+    // A remote master key is set only through the key manager. Where the controller has found it, its connection is
+    // judged as the operation judges it: no return to the factory state configures or reaches a key manager. Where
+    // the controller still waits to retrieve keys, what it finds after the return is left to the set-up.
+    auto* arrayController = dynamic_cast<Schema::ArrayController*>(controller.get());
+    const bool namesRemoteKey =
+        settings.standalone == ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE && !settings.masterKey.empty();
+    if (!arrayController || !namesRemoteKey ||
+        !controller->HasAttributeValue(ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS,
+                                       ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_VALID))
         return true;
-    kSetMode.reportFailed(Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD), errors);
+    Core::OperationReturn reached;
+    Encryption(*arrayController).checkKeyManagerStatus(reached);
+    if (reached)
+        return true;
+    kSetMode.reportFailed(reached, errors);
     return false;
 }
 

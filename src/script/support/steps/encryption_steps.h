@@ -33,9 +33,9 @@ struct EncryptionSettings {
 /// An operation that is not available is reported but yields true, so that the later statements are still tried.
 [[nodiscard]] bool setEncryptionMode(const Core::DevicePtr& controller, const EncryptionSettings& settings,
                                      CError& errors);
-/// The checks that a first set-up of these settings fails by its own values, whatever the controller's encryption is:
-/// as setEncryptionMode makes them before it sends, and then as the operation judges a new password. False after a
-/// report.
+/// The checks that a first set-up of these settings fails, whatever the controller's encryption is: as
+/// setEncryptionMode makes them before it sends, then as the operation judges a new password and, for a remote master
+/// key, the connection to a key manager that the controller has found. False after a report.
 [[nodiscard]] bool checkFirstSetUpValues(const Core::DevicePtr& controller, const EncryptionSettings& settings,
                                          CError& errors);
 /// Reports a failure of a change of the mode as setEncryptionMode reports it.
