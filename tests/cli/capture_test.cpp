@@ -233,8 +233,9 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
         tool.write("a.ini", row.earlier);
         const Outcome outcome = tool.withFileRoom(row.room).run({"-c", "a.ini"});
         EXPECT_EQ(outcome.status, row.isReplaced ? 0 : 50) << outcome;
-        if (!row.isReplaced)
+        if (!row.isReplaced) {
             EXPECT_EQ(outcome.errors, "ERROR: (2866) Failure opening capture file, File name: a.ini\n");
+        }
         EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier);
     }
 }
