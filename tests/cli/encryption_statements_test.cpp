@@ -1147,6 +1147,8 @@ TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesTh
     const std::string second = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
     const std::string configured = setUpServer();
     const std::string factory = factoryServer();
+    const std::string express = "AcceptEULA= Yes / ExpressLocalEncryption= Enable / Array= A / Drive= 1I:1:3 / "
+                                "LogicalDrive= 1 / ";
     const ResetCase cases[] = {
         {configured, configure + first + "Controller= First / Encryption= Disable" + second, 3065, {0x14}},
         {configured,
@@ -1168,6 +1170,10 @@ TEST(EncryptionStatements, ResetJudgesALaterBlocksEncryptionOnTheLogicalDrivesTh
         {configured, configure + first + "Controller= First / EncryptionClearConfig= Yes" + second, 3051, {0x14}},
         {configured, configure + plaintext + "Controller= First / EncryptionClearConfig= Yes" + second, 0, {}},
         {factory, configure + "EncryptionClearConfig= Yes / Array= A / Drive= 1I:1:3 / LogicalDrive= 1", 3051, {}},
+        // After an express set-up every logical drive is encrypted, and express mode refuses a rekey.
+        {factory, configure + express + "Controller= First / EncryptionClearConfig= Yes" + second, 3051, {}},
+        {factory, configure + express + "Controller= First / EncryptionRekeyController= Yes" + second, 3051, {}},
+        {factory, configure + express + "Controller= First" + second, 0, {}},
         // A later clearing takes the encrypted logical drive away first.
         {configured,
          configure + first + "Controller= First / ClearConfigurationWithDataLoss= Yes / Encryption= Disable / " +

@@ -417,6 +417,7 @@ void ClearedController::followEncryptionStep(const PreparationSoFar& prepared)
 {
     m_isEncryptionAsRead = prepared.encryption.isAsItStands;
     m_encrypts = prepared.isEncrypting;
+    m_isExpress = prepared.encryption.isExpress;
 }
 
 std::shared_ptr<Core::Device> ClearedController::encryptionView() const
@@ -455,7 +456,8 @@ void ClearedController::noteEncryptionOf(const std::string& plaintext, bool isCa
     if (m_holdsEncrypted == true || plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE ||
         m_encrypts == false)
         return;
-    if (isCaching || !m_encrypts)
+    // Express mode refuses a plaintext logical drive, so each one made there is encrypted.
+    if (isCaching || !(m_encrypts || m_isExpress))
         m_holdsEncrypted.reset();
     else
         m_holdsEncrypted = true;

@@ -92,7 +92,7 @@ public:
     void setPlaintextState(std::optional<PlaintextState> state) { m_plaintextState = state; }
 
     /// Takes on what the encryption steps of the blocks so far leave, as `prepared` follows them: whether encryption is
-    /// on after them, and whether the controller's encryption stays as the tree shows it.
+    /// on after them, whether the controller is in express mode, and whether its encryption stays as the tree shows it.
     void followEncryptionStep(const PreparationSoFar& prepared);
     /// The controller as the logical drives that the script makes will find it, once the encryption steps of the blocks
     /// so far have run: as the tree shows it where they send nothing; else, where they leave encryption off, a view in
@@ -105,7 +105,8 @@ public:
     /// encryption is not known.
     std::shared_ptr<Schema::LogicalDrive> madeLogicalDrive(int number, const std::string& plaintext) const;
     /// Takes note of logical drives that the script makes, with the PlainText= value `plaintext`: they are encrypted
-    /// where the controller encrypts and they are not plaintext. Nothing is known of a caching logical drive's.
+    /// where the controller encrypts, or is in express mode, and they are not plaintext. Nothing is known of a caching
+    /// logical drive's.
     void noteEncryptionOf(const std::string& plaintext, bool isCaching = false);
     /// Whether one of the logical drives that the script makes is encrypted; nothing where that is not known.
     std::optional<bool> holdsEncryptedLogicalDrive() const { return m_holdsEncrypted; }
@@ -192,6 +193,7 @@ private:
     bool m_isHbaModeNext = false;
     bool m_isEncryptionAsRead = true;
     std::optional<bool> m_encrypts;
+    bool m_isExpress = false;
     std::optional<PlaintextState> m_plaintextState;
     std::optional<bool> m_holdsEncrypted = false;
     /// The controller's predictive spare rebuild as it was read.

@@ -355,6 +355,12 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
         return true;
     if (!judgeTurningOff(soFar, setsUp))
         return false;
+    // Express mode refuses a rekey whatever the logical drives are, before it asks for a login.
+    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) && soFar.isExpress && !m_block.has(ENCRYPTION_ZEROIZE)) {
+        reportRekeyRefused(Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE),
+                           m_errors);
+        return false;
+    }
     // Without an encrypted logical drive, a rekey finds nothing to act on.
     if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) &&
         (!soFar.holdsLogicalDrives || soFar.holdsEncryptedLogicalDrive == false)) {
