@@ -15,18 +15,13 @@
 #include "script/switches.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Interface::Vocabulary;
 
 namespace {
-
-/// As a stdio file is created: the process's umask takes from it.
-constexpr mode_t kCreatedMode = 0666;
 
 void writeLibrarySwitches(const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals)
 {
@@ -39,14 +34,10 @@ void writeLibrarySwitches(const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals)
     writeScriptingCapabilityMask(globals.m_root);
 }
 
-/// Opens the file for writing by its name, creating it, without emptying it or tying the writes to its end: a file
-/// that takes appends only, or no writes, fails here as the capture would fail to replace its text.
+/// A file that takes appends only, or no writes, fails here as the capture would fail to replace its text.
 std::FILE* openForReplacement(const std::string& fileName)
 {
-    int fd = -1;
-    do
-        fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kCreatedMode);
-    while (fd < 0 && errno == EINTR);
+    const int fd = Common::openForReplacement(fileName);
     std::FILE* const file = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (fd >= 0 && !file)
         ::close(fd);

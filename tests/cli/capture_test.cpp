@@ -510,7 +510,6 @@ TEST_F(Capture, KeepsTheCacheSettingsAsStatementsWhereOnlyADriveCouldNotBeRead)
     EXPECT_GT(incomplete, 0);
 }
 
-// Without a cache module the controller reports no cache split, so there is no value to keep in a comment.
 // A logical drive more can give the controller one that uses its cache, or SSD caching, and takes neither away: where a
 // logical drive that was read uses the cache, one that was not can make the controller refuse the cache settings only
 // by caching on SSDs without a battery.
@@ -554,6 +553,7 @@ TEST_F(Capture, JudgesTheCacheSettingsByTheLogicalDrivesThatWereRead)
     }
 }
 
+// Without a cache module the controller reports no cache split, so there is no value to keep in a comment.
 TEST_F(Capture, LeavesOutTheCacheSettingsOfAControllerWithoutACacheModule)
 {
     nlohmann::json machine = nlohmann::json::parse(example("configured.json"));

@@ -51,12 +51,18 @@ int fill(int fd, std::string_view text)
 
 } // namespace
 
-int replaceFileText(const std::string& path, std::string_view text)
+int openForReplacement(const std::string& path)
 {
     int fd = -1;
     do
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kCreatedMode);
     while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int replaceFileText(const std::string& path, std::string_view text)
+{
+    const int fd = openForReplacement(path);
     if (fd < 0)
         return errno;
     const int filled = fill(fd, text);
