@@ -1039,24 +1039,41 @@ TEST(FailedReads, ACreationWhoseOwnReadsFailSaysThatTheControllerCouldNotBeRead)
     }
 }
 
-/// The reads of a box's drive map after the first write: those of the survey of the ports, each followed by the read
-/// of the drives that it found at the box, and those of each box's cage.
-std::vector<std::size_t> boxMapsAfterFirstWrite(const Outcome& outcome)
-{
-    const int firstWrite = outcome.writes().at(0).number;
-    std::vector<std::size_t> maps;
-    for (std::size_t index = 0; index < outcome.commands.size(); ++index) {
-        const LoggedCommand& command = outcome.commands[index];
-        if (command.number > firstWrite && command.protocol == "bmic" && !command.isWrite && command.opcode == 0x65)
-            maps.push_back(index);
-    }
-    return maps;
-}
-
 /// Whether the box map read at `index` is of the survey of the ports: the read of the drives that it found follows.
 bool isSurveyed(const Outcome& outcome, std::size_t index)
 {
     return index + 1 < outcome.commands.size() && outcome.commands[index + 1].opcode == 0x15;
+}
+
+/// The first read of a box's drive map by the survey of the ports and the first of a box's cage, both of the last
+/// reading but one after the first write: a reading that something is still chosen or set from. A reading surveys the
+/// ports before it reads the cages, so a survey's read after a cage's begins the next one.
+std::vector<std::size_t> boxMapsOfTheReadingBeforeTheLast(const Outcome& outcome)
+{
+    const int firstWrite = outcome.writes().at(0).number;
+    std::vector<std::vector<std::size_t>> readings;
+    bool lastWasCage = true;
+    for (std::size_t index = 0; index < outcome.commands.size(); ++index) {
+        const LoggedCommand& command = outcome.commands[index];
+        if (command.number <= firstWrite || command.protocol != "bmic" || command.isWrite || command.opcode != 0x65)
+            continue;
+        const bool surveyed = isSurveyed(outcome, index);
+        if (readings.empty() || (surveyed && lastWasCage))
+            readings.emplace_back();
+        lastWasCage = !surveyed;
+        readings.back().push_back(index);
+    }
+    if (readings.size() < 2)
+        return {};
+    const std::vector<std::size_t>& chosen = readings[readings.size() - 2];
+    std::vector<std::size_t> maps;
+    for (const bool surveyed : {true, false}) {
+        const auto map =
+            std::ranges::find_if(chosen, [&](std::size_t index) { return isSurveyed(outcome, index) == surveyed; });
+        if (map != chosen.end())
+            maps.push_back(*map);
+    }
+    return maps;
 }
 
 /// examples/configured.json with predictive spare activation on: a clear takes the spares from the drives that hold no
@@ -1104,8 +1121,8 @@ TEST(FailedReads, ABoxMapMissedAfterAChangeIsReadAgainBeforeTheFreeDrivesAreChos
         const Outcome whole = tool.apply(row.script, row.options);
         ASSERT_TRUE(whole.isClean()) << whole;
         const nlohmann::json done = withoutSignatures(tool.machine());
-        const std::vector<std::size_t> maps = boxMapsAfterFirstWrite(whole);
-        ASSERT_FALSE(maps.empty());
+        const std::vector<std::size_t> maps = boxMapsOfTheReadingBeforeTheLast(whole);
+        ASSERT_EQ(maps.size(), 2U) << whole;
 
         for (const std::size_t index : maps) {
             const LoggedCommand& map = whole.commands[index];
