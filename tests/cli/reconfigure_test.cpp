@@ -469,8 +469,9 @@ TEST(Reconfigure, WritesNothingForWhatIsSoAlready)
     for (const bool isTransforming : {false, true}) {
         SCOPED_TRACE(isTransforming ? "transforming" : "at rest");
         CommandRunner other(serverOf({busyController(R"({"slowTransformations": true})")}));
-        if (isTransforming)
+        if (isTransforming) {
             ASSERT_EQ(other.apply(script(kReconfigure + kExpandA)).status, 0);
+        }
         const Outcome mode = other.apply(script(kReconfigure + "Array= A / OnlineSpareMode= Dedicated"));
         EXPECT_TRUE(mode.isClean()) << mode;
         EXPECT_THAT(mode.writes(), IsEmpty()) << mode;
