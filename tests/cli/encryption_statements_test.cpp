@@ -4,6 +4,7 @@
 #include "tests/cli/apply_fixture.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -383,6 +384,8 @@ TEST(EncryptionStatements, AFirstSetupThatASignalReachesIsWholeOrTakenBack)
             EXPECT_TRUE(encryption.empty() || encryption.value("enabled", false))
                 << "interrupted after " << command << ": " << encryption.dump() << "\n"
                 << ended;
+            // The hold ends with the set-up, and the signal then ends the run.
+            EXPECT_EQ(ended.status, SIGINT) << "interrupted after " << command;
         }
     }
 }
@@ -1547,6 +1550,7 @@ TEST(EncryptionStatements, ACryptoEraseShowsTheVolumeAgainWhateverHappens)
         EXPECT_FALSE(interrupted.machine()["controllers"][0]["logicalDrives"][0].value("hidden", false))
             << "interrupted after " << command << "\n"
             << ended;
+        EXPECT_EQ(ended.status, SIGINT) << "interrupted after " << command;
     }
 }
 

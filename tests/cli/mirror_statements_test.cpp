@@ -163,4 +163,55 @@ TEST_F(MirrorStatements, BackupEndsInThreeWays)
     }
 }
 
+/// A join takes away what the logical drive that it absorbs holds, as a deletion does; it spares one that the host
+/// uses, and keeps doing what leaves that one in place.
+TEST_F(MirrorStatements, AJoinKeepsALogicalDriveThatTheHostUses)
+{
+    // Logical drive 1 holds the root file system, or the host's mount tables cannot be read.
+    json machine = json::parse(server);
+    machine["controllers"][0]["logicalDrives"][0]["partitions"] =
+        json::parse(R"([{"number": 1, "start": 2048, "sectors": 1000000, "mountPoint": "/"}])");
+    const std::string mountedRoot = machine.dump();
+    machine["controllers"][0]["logicalDrives"][0].erase("partitions");
+    machine["host"] = json::parse(R"({"absent": ["/etc/mtab", "/proc/self/mounts"]})");
+    const std::string noMountTable = machine.dump();
+    const std::vector<std::string> backedUp = {"1 RAID 0 [2,3] old", "2 RAID 0 [0,1] old hidden"};
+    const std::vector<std::string> split = {"1 RAID 0 [2,3] old", "2 RAID 0 [0,1] old"};
+    const std::vector<std::string> joined = {"1 RAID 1 [0,1,2,3] old"};
+    struct Case {
+        const std::string& host;
+        std::string split;
+        std::string join;
+        int code; ///< 0 where the join is done.
+        const char* reason;
+        const std::vector<std::string>& remaining;
+    };
+    const Case cases[] = {
+        // The rollback takes the backup's logical drive in place of the primary's, which the host has mounted.
+        {mountedRoot, "SplitMirror= SplitWithBackup", "Array= A / SplitMirror= Rollback", 3038, "HAS MOUNTED VOLUMES",
+         backedUp},
+        {noMountTable, "SplitMirror= SplitWithBackup", "Array= A / SplitMirror= Rollback", 3038,
+         "MOUNT TABLES UNREADABLE", backedUp},
+        // The hidden backup is no volume of the host's.
+        {mountedRoot, "SplitMirror= SplitWithBackup", "Array= A / SplitMirror= Remirror", 0, "", joined},
+        {noMountTable, "SplitMirror= SplitWithBackup", "Array= A / SplitMirror= Remirror", 0, "", joined},
+        {mountedRoot, "Split= Visible", "Array= A / Join= B", 3041, "HAS MOUNTED VOLUMES", split},
+        {mountedRoot, "Split= Visible", "Array= B / Join= A", 0, "", joined},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.split + ", then " + row.join + (&row.host == &noMountTable ? " without mount tables" : ""));
+        tool.setMachine(row.host);
+        ASSERT_TRUE(reconfigure("Array= A / " + row.split, kOffline).isClean());
+        const Outcome ended = reconfigure(row.join, kOffline);
+        if (row.code == 0) {
+            EXPECT_TRUE(ended.isClean()) << ended;
+        } else {
+            EXPECT_THAT(ended.errorCodes(), ElementsAre(row.code)) << ended;
+            EXPECT_THAT(ended.errors, testing::HasSubstr(row.reason));
+            EXPECT_THAT(ended.writes(), IsEmpty());
+        }
+        EXPECT_EQ(summary(), row.remaining);
+    }
+}
+
 } // namespace

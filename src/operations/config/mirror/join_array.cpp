@@ -98,12 +98,10 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array)
         return Core::invalidArgument(ATTR_NAME_UNIQUE_ID);
     const bool expose = isArgument(ATTR_NAME_EXPOSE_JOIN_VOLUME, ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE);
 
-    return joinEachPair(array, *named->otherArray, [&](const Twins& twins, const JoinedMirror& mirror) {
-        std::uint16_t kept = twins.other->GetDriveNumber();
-        std::uint16_t absorbed = twins.own->GetDriveNumber();
-        if (named->logicalDrives.test(absorbed))
-            std::swap(kept, absorbed);
-        return joinAndExpose(array, kept, {absorbed, mirror.drives, mirror.isThreeWay}, expose)
+    // The other array's logical drives stay, unless the script names this one's.
+    const auto keepsOwn = [&](const Twins& twins) { return named->logicalDrives.test(twins.own->GetDriveNumber()); };
+    return joinEachPair(array, *named->otherArray, keepsOwn, [&](const JoinedPair& pair, const JoinedMirror& mirror) {
+        return joinAndExpose(array, pair.kept, {pair.absorbed, mirror.drives, mirror.isThreeWay}, expose)
             .with(ATTR_NAME_ARRAY_NUMBER, array.GetValueFor(ATTR_NAME_ARRAY_NUMBER));
     });
 }

@@ -57,14 +57,11 @@ Core::OperationReturn activate(Schema::Array& backup)
 
 Core::OperationReturn rejoin(Schema::Array& primary, const Schema::Array& backup, MirrorRequest request)
 {
-    return joinEachPair(primary, backup, [&](const Twins& twins, const JoinedMirror& mirror) {
-        std::uint16_t kept = twins.own->GetDriveNumber();
-        std::uint16_t absorbed = twins.other->GetDriveNumber();
-        if (request == MirrorRequest::Rollback)
-            std::swap(kept, absorbed);
-
-        return editConfiguration<JoinSplitLogicalDriveTrait>(primary, kept, [&](Configuration& configuration) {
-            if (!Join{absorbed, mirror.drives, mirror.isThreeWay, request}.applyTo(configuration, primary))
+    // A remirror keeps the primary's logical drives, a rollback the backup's.
+    const auto keepsPrimary = [request](const Twins&) { return request != MirrorRequest::Rollback; };
+    return joinEachPair(primary, backup, keepsPrimary, [&](const JoinedPair& pair, const JoinedMirror& mirror) {
+        return editConfiguration<JoinSplitLogicalDriveTrait>(primary, pair.kept, [&](Configuration& configuration) {
+            if (!Join{pair.absorbed, mirror.drives, mirror.isThreeWay, request}.applyTo(configuration, primary))
                 return false;
             clearBackupMarks(*configuration);
             stampVersion(configuration, primary);

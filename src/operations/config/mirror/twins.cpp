@@ -3,6 +3,7 @@
 #include "core/device_sort.h"
 #include "interface/vocabulary.h"
 #include "operations/config/mirror/checks.h"
+#include "operations/registry/filters/deletion_filter.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/identity.h"
@@ -80,7 +81,8 @@ Core::OperationReturn noSignatureMatch()
     return Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH);
 }
 
-Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const JoinStep& join)
+Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const KeepsOwn& keepsOwn,
+                                   const JoinStep& join)
 {
     const auto controller = findController(own);
     const bool hasThreeWayMirrors = controller && controller->IsAttributeTrue(ATTR_NAME_NWAY_MIRRORING_ENABLED);
@@ -90,8 +92,14 @@ Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array
     const std::vector<Twins> pairs = pairLogicalDrives(own, other);
     std::vector<std::uint16_t> numbers;
     numbers.reserve(pairs.size());
-    for (const Twins& twins : pairs)
+    Core::Devices<Schema::LogicalDrive> absorbed;
+    for (const Twins& twins : pairs) {
         numbers.push_back(twins.own->GetDriveNumber());
+        absorbed.push_back(keepsOwn(twins) ? twins.other : twins.own);
+    }
+    // What an absorbed logical drive held is gone, as after a deletion.
+    if (auto refusal = refuseWhileInUse(absorbed))
+        return std::move(*refusal);
 
     Core::OperationReturn result = noSignatureMatch(); // Stays when there are no pairs.
     for (std::size_t joined = 0; joined < pairs.size(); ++joined) {
@@ -103,7 +111,10 @@ Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array
                                  joined);
 
         const bool hasMirroredHalf = isTwoWayMirror(*twins.own) || isTwoWayMirror(*twins.other);
-        result = join(twins, {drives, hasThreeWayMirrors && hasMirroredHalf});
+        const bool keeps = keepsOwn(twins);
+        const JoinedPair pair{keeps ? twins.own->GetDriveNumber() : twins.other->GetDriveNumber(),
+                              keeps ? twins.other->GetDriveNumber() : twins.own->GetDriveNumber()};
+        result = join(pair, {drives, hasThreeWayMirrors && hasMirroredHalf});
         if (!result) {
             const std::size_t made = result.IsChangeMade() ? joined + 1 : joined;
             return cutShortAfter(std::move(result), numbers, made);

@@ -34,10 +34,22 @@ struct JoinedMirror {
     bool isThreeWay;
 };
 
-using JoinStep = std::function<Core::OperationReturn(const Twins&, const JoinedMirror&)>;
+/// One pair of a join: the logical drive that stays, and the one that it absorbs, whose contents it replaces and
+/// whose number goes.
+struct JoinedPair {
+    std::uint16_t kept;
+    std::uint16_t absorbed;
+};
 
-/// Runs `join` for one pair after the other, up to the first that fails or that cannot be joined.
-Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const JoinStep& join);
+using JoinStep = std::function<Core::OperationReturn(const JoinedPair&, const JoinedMirror&)>;
+
+/// Whether the join keeps the twin of this array (`own`), and so absorbs the other's.
+using KeepsOwn = std::function<bool(const Twins&)>;
+
+/// Runs `join` for one pair after the other, up to the first that fails or that cannot be joined. Sends nothing where
+/// the host uses a logical drive that would be absorbed, or where it cannot tell.
+Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const KeepsOwn& keepsOwn,
+                                   const JoinStep& join);
 
 /// A split or a join of the logical drives `numbers`, one after the other, that failed after the first `made` of them
 /// were split or joined: names those that were and those that were not. Where all were, what failed came after the

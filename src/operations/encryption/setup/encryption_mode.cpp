@@ -1,7 +1,6 @@
 #include "operations/encryption/setup/encryption_mode.h"
 
 #include "common/sync/signals_held_back.h"
-
 #include "common/wipe.h"
 #include "core/capability.h"
 #include "operations/encryption/setup/one_button.h"

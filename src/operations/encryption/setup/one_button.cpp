@@ -1,8 +1,7 @@
 #include "operations/encryption/setup/one_button.h"
 
-#include "common/sync/signals_held_back.h"
-
 #include "commands/bmic/controller_commands.h"
+#include "common/sync/signals_held_back.h"
 #include "common/wipe.h"
 #include "core/capability.h"
 #include "core/change_record.h"
