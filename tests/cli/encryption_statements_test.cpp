@@ -1380,6 +1380,9 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
         // A first set-up leaves plaintext logical drives allowed as it says.
         {factory, configure + keptPlain + "No" + plaintext, 3061, {}},
         {factory, configure + keptPlain + "Yes" + plaintext, 0, {}},
+        // A later block for the same controller changes what the set-up allowed.
+        {factory, configure + keptPlain + "No / Controller= First / AllowPlaintext= Yes" + plaintext, 0, {}},
+        {factory, configure + keptPlain + "Yes / Controller= First / AllowPlaintext= No" + plaintext, 3061, {}},
         {configured,
          configure + login + "Encryption= Disable / ControllerPassword= C0ntr0ller!pw" + newArray,
          3051,

@@ -117,18 +117,18 @@ void requestPredictiveActivation(const Section& block)
 
 /// The controller's encryption once the block's encryption step has run, of what it was before: a login that the block
 /// makes succeeds or ends the run first, and so does a mode that it sets. A first set-up too is made whole or ends the
-/// run, and leaves its crypto officer logged in; on a controller that the tree shows set up by another block of the
-/// run, the same statements are a change, made under the login that the set-up left. A return to the factory state and
-/// an express set-up leave what the view cannot tell.
+/// run, and leaves its crypto officer logged in; on a controller that an earlier block of the run set up, the same
+/// statements are a change, made under the login that the set-up left. Whether it is set up is what the earlier blocks
+/// leave, not what the tree shows. A return to the factory state and an express set-up leave what the view cannot tell.
 std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::optional<PlaintextState> state)
 {
-    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
-    if (!state || !block.has(CONTROLLER) || (!isSetUp && !block.has(ENCRYPTION)))
+    if (!state || !block.has(CONTROLLER) || (!state->isSetUp && !block.has(ENCRYPTION)))
         return !block.has(ENCRYPTION) && !block.has(ENCRYPTION_ONE_BUTTON) ? state : std::nullopt;
     if (block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
         return std::nullopt;
 
-    state->isLoggedIn |= block.has(ENCRYPTION_USER) || !isSetUp;
+    state->isLoggedIn |= block.has(ENCRYPTION_USER) || !state->isSetUp;
+    state->isSetUp = true;
     state->isEnabled = encryptsAfter(block, state->isEnabled).value_or(false);
     if (block.has(ENCRYPTION_ALLOW_PLAINTEXT))
         state->allowsPlaintext =

@@ -548,6 +548,7 @@ std::optional<PlacedVolumes> placeSettled(const Schema::Array& array, const Oper
 PlaintextState PlaintextState::of(const Core::Device& controller)
 {
     return {.isExpress = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
+            .isSetUp = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
             .isLoggedIn = controller.HasAnyAttributeValue(
                 ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
                 {ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO, ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER}),

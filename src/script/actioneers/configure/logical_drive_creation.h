@@ -69,6 +69,7 @@ checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& control
 /// What the creation of a logical drive judges a PLAINTEXT statement by: the controller's encryption.
 struct PlaintextState {
     bool isExpress = false;
+    bool isSetUp = false; // its crypto officer password is set
     bool isLoggedIn = false;
     bool isSupported = false;
     bool isEnabled = false;
