@@ -4,6 +4,7 @@
 #include "sim/file/machine_file.h"
 #include "sim/server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,8 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sysexits.h>
 #include <unistd.h>
 
@@ -22,12 +25,16 @@ namespace {
 struct Options {
     std::string logPath;
     std::vector<unsigned> failingCommands; ///< --fail may be given more than once.
-    unsigned interruptedCommand = 0;
+    /// With the signal of each, where `--interrupt N:SIGNAL` names its own; 0 for the one of `--interrupt-with`.
+    std::vector<std::pair<unsigned, int>> interruptedCommands;
     int interruptingSignal = SIGINT;
+    bool interruptsAsTheKernel = false; ///< Rather than as another process.
     unsigned crashingCommand = 0;
     std::optional<std::uint8_t> attentionOpcode; ///< Its first `attentionCount` BMIC commands meet a unit attention.
     unsigned attentionCount = 0;
     std::optional<std::uint64_t> fileRoom; ///< What the tool's files may grow by, where it is limited.
+    bool refusesFileReservations = false;
+    std::optional<std::uint64_t> fileSizeLimit; ///< The tool's run has this file size limit, as `ulimit -f` sets.
     std::string machinePath;
     std::vector<const char*> toolArguments;
 };
@@ -38,6 +45,28 @@ struct Options {
     std::fprintf(stderr, "vxqdmscripting-sim: %s\n", message.c_str());
     std::fflush(nullptr);
     std::_Exit(EX_SOFTWARE);
+}
+
+/// The number of a signal that a process can send.
+bool isSignalNumber(std::string_view value)
+{
+    if (!Common::isDecimal(value) || value.size() > 2)
+        return false;
+    const int number = Common::toNumber<int>(value);
+    return number >= 1 && number <= SIGRTMAX;
+}
+
+/// "N" or "N:SIGNAL".
+bool parseInterrupt(std::string_view value, Options& options)
+{
+    const std::size_t colon = value.find(':');
+    const std::string_view number = value.substr(0, colon);
+    const std::string_view signal = colon == std::string_view::npos ? std::string_view() : value.substr(colon + 1);
+    if (!Common::isDecimal(number) || (colon != std::string_view::npos && !isSignalNumber(signal)))
+        return false;
+    options.interruptedCommands.emplace_back(Common::toNumber<unsigned>(number),
+                                             signal.empty() ? 0 : Common::toNumber<int>(signal));
+    return true;
 }
 
 /// "OPCODE:COUNT", the opcode in hexadecimal.
@@ -57,15 +86,6 @@ bool parseAttention(std::string_view value, Options& options)
     return true;
 }
 
-/// The number of a signal that a process can send.
-bool isSignalNumber(std::string_view value)
-{
-    if (!Common::isDecimal(value) || value.size() > 2)
-        return false;
-    const int number = Common::toNumber<int>(value);
-    return number >= 1 && number <= SIGRTMAX;
-}
-
 Options parseOptions(std::span<char*> arguments)
 {
     Options options;
@@ -77,22 +97,30 @@ Options parseOptions(std::span<char*> arguments)
             options.logPath = value;
         else if (name == "--fail" && Common::isDecimal(value))
             options.failingCommands.push_back(Common::toNumber<unsigned>(value));
-        else if (name == "--interrupt" && Common::isDecimal(value))
-            options.interruptedCommand = Common::toNumber<unsigned>(value);
+        else if ((name == "--interrupt" && parseInterrupt(value, options)) ||
+                 (name == "--unit-attention" && parseAttention(value, options)))
+            continue;
         else if (name == "--interrupt-with" && isSignalNumber(value))
             options.interruptingSignal = Common::toNumber<int>(value);
+        else if (name == "--interrupt-from" &&
+                 (value == std::string_view("kernel") || value == std::string_view("process")))
+            options.interruptsAsTheKernel = value == std::string_view("kernel");
         else if (name == "--crash" && Common::isDecimal(value))
             options.crashingCommand = Common::toNumber<unsigned>(value);
-        else if (name == "--unit-attention" && parseAttention(value, options))
-            continue;
         else if (name == "--file-room" && Common::isDecimal(value))
             options.fileRoom = Common::toNumber<std::uint64_t>(value);
+        else if (name == "--file-reservations" && value == std::string_view("refused"))
+            options.refusesFileReservations = true;
+        else if (name == "--file-size-limit" && Common::isDecimal(value))
+            options.fileSizeLimit = Common::toNumber<std::uint64_t>(value);
         else
             break;
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
-        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N]... [--interrupt N [--interrupt-with SIGNAL]] "
-               "[--crash N] [--unit-attention OPCODE:COUNT] [--file-room BYTES] "
+        giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N]... [--interrupt N[:SIGNAL]]... "
+               "[--interrupt-with SIGNAL] [--interrupt-from kernel|process] "
+               "[--crash N] [--unit-attention OPCODE:COUNT] [--file-room BYTES] [--file-reservations refused] "
+               "[--file-size-limit BYTES] "
                "MACHINE.json [the tool's options]");
 
     options.machinePath = arguments[next];
@@ -145,6 +173,17 @@ void readUnmappedPage()
     static_cast<void>(*page);
 }
 
+/// Sends this thread the signal with the code that the kernel gives a signal of its own, as for a terminal's Ctrl-C,
+/// its hangup or a processor time limit. A process may give any code to a signal for itself.
+void raiseAsTheKernel(int signalNumber)
+{
+    siginfo_t info{};
+    info.si_signo = signalNumber;
+    info.si_code = SI_KERNEL;
+    if (::syscall(SYS_rt_tgsigqueueinfo, ::getpid(), ::gettid(), signalNumber, &info) != 0)
+        giveUp(std::string("rt_tgsigqueueinfo: ") + std::strerror(errno));
+}
+
 /// The faults that the options ask for, set member by member: GCC 12 at -O3 takes the function members that a
 /// designated initialiser leaves out of a temporary for uninitialised.
 std::vector<Sim::Injection> faultsOf(const Options& options)
@@ -164,10 +203,18 @@ std::vector<Sim::Injection> faultsOf(const Options& options)
         attention.occurrence = {1, options.attentionCount};
         attention.instead = Sim::failed(Sim::kUnitAttention);
     }
-    if (options.interruptedCommand != 0) {
+    for (const auto& [interruptedCommand, ownSignal] : options.interruptedCommands) {
+        if (interruptedCommand == 0)
+            continue;
         Sim::Injection& interrupting = faults.emplace_back();
-        interrupting.occurrence = {options.interruptedCommand, 1};
-        interrupting.afterwards = [signalNumber = options.interruptingSignal](auto&&...) { std::raise(signalNumber); };
+        interrupting.occurrence = {interruptedCommand, 1};
+        interrupting.afterwards = [signalNumber = ownSignal != 0 ? ownSignal : options.interruptingSignal,
+                                   asTheKernel = options.interruptsAsTheKernel](auto&&...) {
+            if (asTheKernel)
+                raiseAsTheKernel(signalNumber);
+            else
+                std::raise(signalNumber);
+        };
     }
     if (options.crashingCommand != 0) {
         Sim::Injection& crashing = faults.emplace_back();
@@ -175,6 +222,25 @@ std::vector<Sim::Injection> faultsOf(const Options& options)
         crashing.afterwards = [](auto&&...) { readUnmappedPage(); };
     }
     return faults;
+}
+
+/// Runs the tool under the file size limit, where one is given; the simulation's own files are written without it.
+template <typename Run>
+int runWithFileSizeLimit(std::optional<std::uint64_t> limit, Run run)
+{
+    rlimit before{};
+    if (!limit)
+        return run();
+    if (::getrlimit(RLIMIT_FSIZE, &before) != 0)
+        giveUp(std::string("getrlimit: ") + std::strerror(errno));
+    rlimit limited = before;
+    limited.rlim_cur = std::min<rlim_t>(*limit, before.rlim_max);
+    if (::setrlimit(RLIMIT_FSIZE, &limited) != 0)
+        giveUp(std::string("setrlimit: ") + std::strerror(errno));
+    const int status = run();
+    if (::setrlimit(RLIMIT_FSIZE, &before) != 0)
+        giveUp(std::string("setrlimit: ") + std::strerror(errno));
+    return status;
 }
 
 Sim::Machine load(Sim::MachineFile& file)
@@ -210,6 +276,8 @@ int main(int argc, char** argv)
         server.inject(std::move(fault));
     if (options.fileRoom)
         server.limitFileRoom(*options.fileRoom);
+    if (options.refusesFileReservations)
+        server.refuseFileReservations();
 
     // Like a real device, the machine keeps each change at once. That leaves nothing to do in a signal handler. Only
     // the controllers that a change can have reached are formatted anew; the last save formats them all.
@@ -220,7 +288,8 @@ int main(int argc, char** argv)
 
     const int toolArgumentCount = static_cast<int>(options.toolArguments.size());
     options.toolArguments.push_back(nullptr);
-    const int status = runScriptingTool(toolArgumentCount, options.toolArguments.data());
+    const int status = runWithFileSizeLimit(
+        options.fileSizeLimit, [&] { return runScriptingTool(toolArgumentCount, options.toolArguments.data()); });
     server.onChange = nullptr;
     server.releaseForeignSemaphores();
 

@@ -285,9 +285,17 @@ void Server::limitFileRoom(std::uint64_t bytes)
     m_fileRoom = bytes;
 }
 
+void Server::refuseFileReservations()
+{
+    const Lock lock(m_mutex);
+    m_reservesFileSpace = false;
+}
+
 Platform::Error Server::reserveFileSpace(int fd, std::uint64_t bytes)
 {
     const Lock lock(m_mutex);
+    if (!m_reservesFileSpace)
+        return EOPNOTSUPP;
     struct stat status {};
     if (m_fileRoom && ::fstat(fd, &status) == 0) {
         const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);

@@ -40,6 +40,8 @@ public:
     /// Lets the file system of the tool's files (its capture, its error file) give no more than `bytes` of new room
     /// ahead of a write, as a disk that is nearly full or a quota would: a reservation beyond it fails with ENOSPC.
     void limitFileRoom(std::uint64_t bytes);
+    /// As a file system that cannot give room ahead of a write does.
+    void refuseFileReservations();
     void clearInjections();
 
     /// The duration of every sleep so far, in microseconds.
@@ -94,7 +96,7 @@ public:
     Error removeFile(const std::string& path) override;
     Result<std::string> readFile(const std::string& path) override;
     Error writeFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
-    /// On the machine's own file system, as the room that limitFileRoom leaves allows.
+    /// On the machine's own file system, as the room that limitFileRoom leaves allows, where reservations are taken.
     Error reserveFileSpace(int fd, std::uint64_t bytes) override;
 
     Result<int> openNode(const std::string& path, NodeAccess access) override;
@@ -128,6 +130,7 @@ private:
     Kernel m_kernel;
     std::vector<std::uint64_t> m_sleeps;
     std::optional<std::uint64_t> m_fileRoom; ///< None: as much as the real file system has.
+    bool m_reservesFileSpace = true;
     std::set<std::string> m_semaphoreNames;
     /// Made whole at construction, as a signal handler reads them on its way out.
     std::vector<std::array<char, 2 * NAME_MAX>> m_foreignSemaphores;

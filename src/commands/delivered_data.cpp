@@ -1,9 +1,25 @@
 #include "commands/delivered_data.h"
 
+#include "common/sync/stop_after_change.h"
 #include "core/change_record.h"
+#include "core/failed_commands.h"
+#include "os/senders.h"
 
 void noteDelivery(Interface::SysMod::Command::Direction direction, bool succeeded)
 {
-    if (succeeded && Interface::SysMod::Command::writesData(direction))
+    const bool writes = Interface::SysMod::Command::writesData(direction);
+    if (succeeded && writes)
         Core::changesOfThisRun().noteSentData();
+    else if (!succeeded && !Core::SysMod::isSendHeld())
+        Core::noteFailedCommand(writes);
+}
+
+void beforeSending(Interface::SysMod::Command::Direction direction)
+{
+    using Common::Synchronization::StopAfterChange;
+    const bool writes = Interface::SysMod::Command::writesData(direction);
+    if (StopAfterChange::isWaiting() && (writes || !Core::changesOfThisRun().isChanging()))
+        StopAfterChange::honour();
+    if (writes)
+        Core::changesOfThisRun().noteSending();
 }

@@ -3,6 +3,13 @@
 #include "os/requests.h"
 
 /// Tells the run's record of changes (core/change_record.h) of a command that carried data to its device and
-/// succeeded. The BMIC, SCSI and logical-drive commands say here how each of theirs ended; the ATA, NVMe and SMP
-/// commands that the tool sends only read.
+/// succeeded, and the count of failed commands (core/failed_commands.h) of one that failed. The BMIC, SCSI and
+/// logical-drive commands say here how each of theirs ended; the ATA, NVMe and SMP commands that the tool sends only
+/// read.
 void noteDelivery(Interface::SysMod::Command::Direction direction, bool succeeded);
+
+/// Called as a command goes to its device. A signal that waits for the run to say what it changed ends the run here
+/// where the command carries data, so that nothing more is changed after it, or where no write that has changed a
+/// device is under way; the reads of one that is go on, so that it can end and tell what it did. A command that
+/// carries data may change its device however it ends, so from here on a signal waits too.
+void beforeSending(Interface::SysMod::Command::Direction direction);

@@ -19,6 +19,7 @@ public:
     [[nodiscard]] bool execute(LogicalIODevice& device)
     {
         m_request.lowLevelStatus = 0;
+        beforeSending(m_request.direction);
         const bool moved = device.sendLogicalIO(*this) && m_request.lowLevelStatus == 0;
         noteDelivery(m_request.direction, moved);
         return moved;

@@ -1,5 +1,6 @@
 #include "core/change_record.h"
 
+#include "common/sync/stop_after_change.h"
 #include "core/device.h"
 #include "core/process_state.h"
 
@@ -74,12 +75,21 @@ void ChangeRecord::Checkpoint::takeBack() const
     record.m_changes.resize(std::min(record.m_changes.size(), m_changes));
 }
 
+void ChangeRecord::noteSending()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_open.empty() && m_unchanging == 0)
+        Common::Synchronization::StopAfterChange::noteMayChange();
+}
+
 void ChangeRecord::noteSentData()
 {
     const std::lock_guard lock(m_mutex);
     // Data sent outside a write operation is part of a read.
-    if (!m_open.empty() && m_unchanging == 0)
+    if (!m_open.empty() && m_unchanging == 0) {
         ++m_open.back().sentData;
+        Common::Synchronization::StopAfterChange::noteMayChange();
+    }
 }
 
 void ChangeRecord::noteUndone()
@@ -96,6 +106,7 @@ void ChangeRecord::noteChangeLeft(const Device& device, std::string_view operati
     DeviceList ancestors = ancestorsOf(device);
     const std::lock_guard lock(m_mutex);
     m_changes.push_back({std::string(operation), device.Clone(), std::move(ancestors), success()});
+    Common::Synchronization::StopAfterChange::noteMayChange();
 }
 
 std::vector<MadeChange> ChangeRecord::changes() const
@@ -110,6 +121,41 @@ bool ChangeRecord::isEmpty() const
     return m_changes.empty();
 }
 
+bool ChangeRecord::isChanging() const
+{
+    const std::lock_guard lock(m_mutex);
+    return std::ranges::any_of(m_open, [](const OpenWrite& write) { return write.sentData != 0; }) ||
+           (!m_open.empty() && m_changes.size() > m_open.front().firstChange);
+}
+
+void ChangeRecord::noteLogicalDrivesSoFar(std::span<const std::uint16_t> changed,
+                                          std::span<const std::uint16_t> unchanged)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_open.empty())
+        return;
+    m_open.back().changedDrives.assign(changed.begin(), changed.end());
+    m_open.back().unchangedDrives.assign(unchanged.begin(), unchanged.end());
+}
+
+void ChangeRecord::cutShortOpenWrites()
+{
+    while (!isEmptyOfOpenWrites()) {
+        OperationReturn cutShort = failure();
+        {
+            const std::lock_guard lock(m_mutex);
+            nameLogicalDrives(m_open.back().changedDrives, m_open.back().unchangedDrives, cutShort);
+        }
+        close(&cutShort, /*isCutShort=*/true);
+    }
+}
+
+bool ChangeRecord::isEmptyOfOpenWrites() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_open.empty();
+}
+
 void ChangeRecord::open(const Device& device, std::string_view operation)
 {
     // Copied before the operation, so that a deletion or a renumbering leaves its old name.
@@ -119,7 +165,7 @@ void ChangeRecord::open(const Device& device, std::string_view operation)
     m_open.push_back({std::string(operation), std::move(copy), std::move(ancestors), m_changes.size()});
 }
 
-void ChangeRecord::close(const OperationReturn* result)
+void ChangeRecord::close(const OperationReturn* result, bool isCutShort)
 {
     const std::lock_guard lock(m_mutex);
     if (m_open.empty())
@@ -137,8 +183,11 @@ void ChangeRecord::close(const OperationReturn* result)
         m_changes.resize(write.firstChange);
         m_changes.push_back({std::move(write.operation), std::move(write.device), std::move(write.ancestors), *result});
     } else if (!result->IsSuccess() && madeOwnChange) {
-        m_changes.push_back({std::move(write.operation), std::move(write.device), std::move(write.ancestors), *result});
+        m_changes.push_back(
+            {std::move(write.operation), std::move(write.device), std::move(write.ancestors), *result, isCutShort});
     }
+    if (saysMade)
+        Common::Synchronization::StopAfterChange::noteMayChange();
 }
 
 ChangeRecord& changesOfThisRun()

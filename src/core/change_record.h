@@ -6,7 +6,9 @@
 #include "core/operation_return.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,8 @@ struct MadeChange {
     DeviceList ancestors;
     /// A success; else a failure that came after the operation's change was made, or that cut the change short.
     OperationReturn result;
+    /// The run was stopped while the operation was under way: its result is not known.
+    bool isCutShort = false;
 };
 
 /// Fed in one place: Device::PerformOperation opens a write for each write operation, and the commands note each
@@ -76,6 +80,10 @@ public:
         std::size_t m_changes = 0;
     };
 
+    /// A command that carries data is about to go: the device may change, however the command ends, so a signal from
+    /// here on waits for the run to say what it changed (common/sync/stop_after_change.h).
+    void noteSending();
+
     /// A command delivered data and the device took it.
     void noteSentData();
 
@@ -91,17 +99,32 @@ public:
     std::vector<MadeChange> changes() const;
     bool isEmpty() const;
 
+    /// Whether a write in progress has changed a device, itself or through an inner write, and not yet ended: the run
+    /// cannot say yet what it changed.
+    bool isChanging() const;
+
+    /// The write operation in progress changes logical drives one after another: these have taken the change, and
+    /// these have yet to. A signal that cuts it short names them, as a failure of the next one would.
+    void noteLogicalDrivesSoFar(std::span<const std::uint16_t> changed, std::span<const std::uint16_t> unchanged);
+
+    /// Ends every write in progress as one that failed, for a run that stops before they end: a write that had changed
+    /// its device stands on the record as a change made in part.
+    void cutShortOpenWrites();
+
 private:
     struct OpenWrite {
         std::string operation;
         DevicePtr device;
         DeviceList ancestors;
-        std::size_t firstChange = 0; ///< The changes from here on are those of the inner operations.
-        unsigned sentData = 0;       ///< The commands of its own that changed the device.
+        std::size_t firstChange = 0;                ///< The changes from here on are those of the inner operations.
+        unsigned sentData = 0;                      ///< The commands of its own that changed the device.
+        std::vector<std::uint16_t> changedDrives;   ///< Logical drives that it has changed, where it goes one by one.
+        std::vector<std::uint16_t> unchangedDrives; ///< Those that it has yet to change then.
     };
 
     void open(const Device& device, std::string_view operation);
-    void close(const OperationReturn* result);
+    bool isEmptyOfOpenWrites() const;
+    void close(const OperationReturn* result, bool isCutShort = false);
 
     mutable std::mutex m_mutex;
     std::vector<OpenWrite> m_open;

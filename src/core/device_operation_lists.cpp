@@ -3,6 +3,7 @@
 #include "core/device.h"
 
 #include "common/debug_log.h"
+#include "common/sync/stop_after_change.h"
 #include "core/change_record.h"
 #include "core/device_operation.h"
 #include "core/operation_trace.h"
@@ -119,6 +120,9 @@ OperationReturn Device::PerformOperation(OperationPtr operation) // NOLINT(perfo
             ChangeRecord::Write write(*this, name);
             result = operation->visit(*this);
             write.finish(result);
+            // A signal that waited for this write to end ends the run now that it can say what the write made.
+            if (!changesOfThisRun().isChanging())
+                Common::Synchronization::StopAfterChange::honour();
         } else {
             result = operation->visit(*this);
         }

@@ -108,4 +108,10 @@ DeviceList findAssociated(DeviceRef device, std::string_view association)
     return held ? held->Devices() : DeviceList();
 }
 
+bool isRefusedAsUnread(Device& device, std::string_view operation)
+{
+    const Device::RefusalPtr refusal = device.GetUnavailableOperation(operation);
+    return refusal && refusal->HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
+}
+
 } // namespace Core

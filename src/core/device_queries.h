@@ -37,6 +37,11 @@ DeviceList findChildren(DeviceRef device, std::string_view type);
 /// What the association lists, deleted or not, in its order.
 DeviceList findAssociated(DeviceRef device, std::string_view association);
 
+/// Whether the device lists the operation as refused for what its latest reading could not tell
+/// (ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN): that is no answer to whether the device offers it, and a caller that would
+/// pass over an operation that is not offered must not pass over this one.
+bool isRefusedAsUnread(Device& device, std::string_view operation);
+
 /// Those of the devices that are of the class, or of one derived from it.
 template <typename DeviceType>
 Devices<DeviceType> ofClass(const DeviceList& devices)

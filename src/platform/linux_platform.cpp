@@ -288,10 +288,10 @@ Platform::Error LinuxPlatform::reserveFileSpace(int fd, std::uint64_t bytes)
         return 0;
     if (bytes > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
         return EFBIG;
-    if (TEMP_FAILURE_RETRY(::fallocate(fd, 0, 0, static_cast<off_t>(bytes))) == 0)
+    if (TEMP_FAILURE_RETRY(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes))) == 0)
         return 0;
     const Error error = errno;
-    // A file system that ran out part of the way may have lengthened the file by what it did allocate.
+    // A file system that ran out part of the way gives back what it did allocate past the end.
     static_cast<void>(TEMP_FAILURE_RETRY(::ftruncate(fd, status.st_size)));
     return error;
 }

@@ -122,8 +122,8 @@ public:
     [[nodiscard]] virtual Error writeFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
 
     /// Gives an open regular file room on its file system for its first `bytes`, so that writing them cannot run out
-    /// of space or quota: it grows to `bytes` where it was shorter, with zeros. Where that fails, it keeps its size and
-    /// text (EOPNOTSUPP where the file system cannot give room ahead of a write).
+    /// of space or quota. Its size and text stay as they were, also where that fails (EOPNOTSUPP where the file system
+    /// cannot give room ahead of a write).
     [[nodiscard]] virtual Error reserveFileSpace(int fd, std::uint64_t bytes) = 0;
 
     // Device nodes

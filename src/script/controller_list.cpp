@@ -7,6 +7,7 @@
 #include "operations/info/drive/read_physical_drive_info.h"
 #include "script/capture/capture.h"
 #include "script/capture/debug_listing.h"
+#include "script/capture/unwritten_capture.h"
 #include "script/errors/error_collector.h"
 #include "script/scripting_globals.h"
 #include "script/start_up.h"
@@ -15,6 +16,7 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 
 #include <unistd.h>
@@ -34,10 +36,23 @@ void writeLibrarySwitches(const QDMSCRIPTING_PRIVATE::ScriptingGlobals& globals)
     writeScriptingCapabilityMask(globals.m_root);
 }
 
-/// A file that takes appends only, or no writes, fails here as the capture would fail to replace its text.
+/// A file that takes appends only, or no writes, fails here as the capture would fail to replace its text. One that
+/// this open makes is the run's to remove until the capture is in it.
 std::FILE* openForReplacement(const std::string& fileName)
 {
-    const int fd = Common::openForReplacement(fileName);
+    int fd = -1;
+    int error = 0;
+    {
+        // A signal must not come between making the file and claiming it. Making it never waits, as the open of a
+        // pipe waits for its reader.
+        const Common::Synchronization::SignalsHeldBack untilClaimed;
+        fd = Common::createForReplacement(fileName);
+        error = errno;
+        if (fd >= 0)
+            UnwrittenCapture::claim(fileName, fd);
+    }
+    if (fd < 0 && error == EEXIST)
+        fd = Common::openForReplacement(fileName);
     std::FILE* const file = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (fd >= 0 && !file)
         ::close(fd);
@@ -176,8 +191,13 @@ const Controller* ControllerList::find(std::string_view reference) const
 
 void ControllerList::replaceCapture(std::string_view text)
 {
+    // A signal waits for the whole text: one that came while the new text is written beside the earlier one would leave
+    // that file there, and one between emptying a file and filling it neither capture.
+    const Common::Synchronization::SignalsHeldBack untilWritten;
+    UnwrittenCapture::release();
+    const int replaced = Common::replaceOpenedFileText(m_options.fileName, ::fileno(m_file.get()), text);
     m_file.reset();
-    if (Common::replaceFileText(m_options.fileName, text) != 0)
+    if (replaced != 0)
         reportFileFailure();
 }
 
@@ -186,11 +206,7 @@ void ControllerList::write()
     if (!m_file)
         return;
     const CaptureForm form = hasXmlExtension(m_options.fileName) ? CaptureForm::Xml : CaptureForm::Ini;
-    const std::string text = captureText(m_controllers, form, m_missedControllers);
-
-    // A signal waits for the whole text: between emptying the file and filling it, it would leave neither capture.
-    const Common::Synchronization::SignalsHeldBack untilWritten;
-    replaceCapture(text);
+    replaceCapture(captureText(m_controllers, form, m_missedControllers));
 }
 
 void ControllerList::debugDump() const

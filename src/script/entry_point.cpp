@@ -1,7 +1,10 @@
 #include "script/entry_point.h"
 
 #include "common/sync/signals_held_back.h"
+#include "common/sync/stop_after_change.h"
+#include "core/change_record.h"
 #include "platform/platform.h"
+#include "script/capture/unwritten_capture.h"
 #include "script/command_line.h"
 #include "script/errors/error_collector.h"
 #include "script/host.h"
@@ -13,13 +16,21 @@
 #include "script/support/changes_made.h"
 #include "script/switches.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
-/// Ends the run on a signal: frees every lock and exits with the signal's number, without an error file.
+#include <unistd.h>
+
+/// Ends the run on a signal: frees every lock, removes a capture file that it made and has not written, and exits with
+/// the signal's number. A signal that another process sent after the run changed something ends it through
+/// `stopAfterChange` instead, which writes the error file first.
 extern "C" void cleanup(int signalNumber)
 {
     QDMCOMMON::OwnedNames::unlinkAll();
+    UnwrittenCapture::removeIfUnwritten();
     Platform::current().exitImmediately(signalNumber);
 }
 
@@ -32,26 +43,94 @@ constexpr char kApplicationLockName[] = "revadivarozuda.appLock";
 constexpr int kRoutedSignals[] = {SIGILL, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,
                                   SIGFPE, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2};
 
-/// The other signals whose default action ends the process, and the real-time ones after them: a CPU-time or file-size
-/// limit, a power-failure notice or a scheduler's own signal ends a run as an interrupt does, so it frees the locks
-/// too, and no later run is refused for them.
+/// The other signals whose default action ends the process, and the real-time ones after them: a CPU-time limit, a
+/// power-failure notice or a scheduler's own signal ends a run as an interrupt does, so it frees the locks too, and no
+/// later run is refused for them. A file size limit does not end it (onSignal).
 constexpr int kAlsoEndingTheRun[] = {SIGBUS,    SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ,
                                      SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
 
+/// The errors of the job under way, for a signal that ends it; null outside a job.
+CError*& errorsOfTheJob()
+{
+    static CError* errors = nullptr;
+    return errors;
+}
+
+/// A run that a signal stops once it has changed something says so in its error file, with what it changed, and
+/// still ends with the signal's number. Where nothing that it sent was taken, or all was taken back, it ends as a
+/// signal ends any other.
+void stopAfterChange(int signalNumber)
+{
+    Core::changesOfThisRun().cutShortOpenWrites();
+    if (CError* const errors = errorsOfTheJob(); errors && !Core::changesOfThisRun().isEmpty()) {
+        errors->addError(CError::CommandFailed, ", the run was stopped by signal " + std::to_string(signalNumber));
+        reportChangesOfThisRun(*errors);
+        errors->writeNow();
+    }
+    cleanup(signalNumber);
+}
+
+/// From the start of the job until its error file is written, a signal that comes once the run may have changed
+/// something ends it through `stopAfterChange`.
+class StoppingAfterChange {
+public:
+    explicit StoppingAfterChange(CError& errors)
+    {
+        errorsOfTheJob() = &errors;
+        Common::Synchronization::StopAfterChange::install(stopAfterChange);
+    }
+    StoppingAfterChange(const StoppingAfterChange&) = delete;
+    StoppingAfterChange& operator=(const StoppingAfterChange&) = delete;
+    /// A signal that came while the error file was written stops the run here.
+    ~StoppingAfterChange()
+    {
+        Common::Synchronization::StopAfterChange::uninstallAndHonour();
+        errorsOfTheJob() = nullptr;
+    }
+};
+
+/// The kernel raises SIGXFSZ, as the run's own, for a write past the file size limit, which then fails with EFBIG:
+/// that failed write is reported as any other, and the run goes on to say so. Another process's SIGXFSZ ends it.
+bool isRaisedByAWritePastTheLimit(int signalNumber, const siginfo_t* info)
+{
+    return signalNumber == SIGXFSZ && info != nullptr && info->si_code == SI_USER && info->si_pid == ::getpid();
+}
+
+/// Until the signals are routed, as before the command line is read or the application lock is taken. A SIGXFSZ
+/// sent by another process ends the run as it would without a handler, once this returns.
+void onFileSizeLimitBeforeRouting(int signalNumber, siginfo_t* info, void* /*context*/)
+{
+    if (isRaisedByAWritePastTheLimit(signalNumber, info))
+        return;
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
 /// A signal that the kernel raised for a faulting instruction ends the run at once, for that instruction cannot go
-/// on. Sent by a process, the same signal is a request like any other, and waits for a step that holds signals back.
+/// on. Any other is a request, whether a process sent it or the kernel did (a terminal's Ctrl-C or hangup, a processor
+/// time limit), and waits for a step that holds signals back; once the run has changed something, it waits also for
+/// the run to come where it can say what it changed. An abort is the tool's own fault, and waits for nothing after the
+/// steps. A signal that comes while the run waits for a file that may never take what it says, even a later one while
+/// it says what a first one stopped, ends it at once.
 void onSignal(int signalNumber, siginfo_t* info, void* /*context*/)
 {
-    const bool sentByAProcess = info == nullptr || info->si_code <= 0;
-    if (sentByAProcess && Common::Synchronization::SignalsHeldBack::keepsForLater(signalNumber))
+    using Common::Synchronization::SignalsHeldBack;
+    if (isRaisedByAWritePastTheLimit(signalNumber, info))
+        return;
+    if (Common::Synchronization::WaitThatASignalEnds::isUnderWay())
+        cleanup(signalNumber);
+    const bool isRequest = !SignalsHeldBack::isFault(signalNumber, info);
+    if (isRequest && SignalsHeldBack::keepsForLater(signalNumber))
+        return;
+    if (isRequest && signalNumber != SIGABRT && Common::Synchronization::StopAfterChange::defer(signalNumber))
         return;
     cleanup(signalNumber);
 }
 
-void routeToCleanup(int signalNumber)
+void route(int signalNumber, void (*handler)(int, siginfo_t*, void*))
 {
     struct sigaction action = {};
-    action.sa_sigaction = onSignal;
+    action.sa_sigaction = handler;
     action.sa_flags = SA_SIGINFO;
     sigfillset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
@@ -60,11 +139,11 @@ void routeToCleanup(int signalNumber)
 void routeSignalsToCleanup()
 {
     for (const int signalNumber : kRoutedSignals)
-        routeToCleanup(signalNumber);
+        route(signalNumber, onSignal);
     for (const int signalNumber : kAlsoEndingTheRun)
-        routeToCleanup(signalNumber);
+        route(signalNumber, onSignal);
     for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
-        routeToCleanup(signalNumber);
+        route(signalNumber, onSignal);
 }
 
 bool takeApplicationLock(QDMCOMMON::GlobalLock& lock)
@@ -75,6 +154,16 @@ bool takeApplicationLock(QDMCOMMON::GlobalLock& lock)
         return false;
     routeSignalsToCleanup();
     return true;
+}
+
+/// Another instance holds the lock; or it could not be made, which says nothing of other instances.
+void reportApplicationLockNotTaken(const QDMCOMMON::GlobalLock& lock, CError& errors)
+{
+    if (const int error = lock.creationError(); error != EEXIST && error != 0)
+        errors.addError(CError::CommandFailed,
+                        ", the application lock " + lock.getName() + " could not be created: " + std::strerror(error));
+    else
+        errors.addError(CError::AlreadyRunning);
 }
 
 void waitForReturn()
@@ -98,13 +187,29 @@ void printOutcome(const CError& errors)
     }
 }
 
+/// Whether all that the run printed reached its standard output: a file size limit, a full disk or a device that takes
+/// nothing cuts it, and the run does not end well then.
+bool isStandardOutputWhole()
+{
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+void reportUnwrittenStandardOutput(CError& errors)
+{
+    if (!isStandardOutputWhole())
+        errors.addError(CError::CommandFailed, ", the standard output could not be written");
+}
+
 void runTimedJob(const CommandLine& commandLine, CError& errors)
 {
+    using Common::Synchronization::StopAfterChange;
     const std::time_t start = Platform::current().time();
     if (commandLine.isCapture())
         runCaptureJob(commandLine, errors);
     else
         runApplyJob(commandLine, errors);
+    // A signal that came while the job ended its last write stops it here.
+    StopAfterChange::honour();
     reportChangesOfThisRun(errors);
 
     if (DOTIMER)
@@ -114,28 +219,35 @@ void runTimedJob(const CommandLine& commandLine, CError& errors)
         printOutcome(errors);
         waitForReturn();
     }
+    StopAfterChange::honour();
+    reportUnwrittenStandardOutput(errors);
 }
 
 int runAsOnlyInstance(const CommandLine& commandLine)
 {
     CError errors(commandLine.errorFile);
-    QDMCOMMON::GlobalLock applicationLock(kApplicationLockName);
-
-    if (!QDMCOMMON::isRunningAsRoot()) {
-        errors.addError(CError::NotAdministrator);
-    } else if (!takeApplicationLock(applicationLock)) {
-        errors.addError(CError::AlreadyRunning);
-    } else {
-        runTimedJob(commandLine, errors);
-        QDMCOMMON::releaseControllerLocks();
+    const StoppingAfterChange stopping(errors);
+    {
+        // Freed before the error file is written.
+        QDMCOMMON::GlobalLock applicationLock(kApplicationLockName);
+        if (!QDMCOMMON::isRunningAsRoot()) {
+            errors.addError(CError::NotAdministrator);
+        } else if (!takeApplicationLock(applicationLock)) {
+            reportApplicationLockNotTaken(applicationLock, errors);
+        } else {
+            runTimedJob(commandLine, errors);
+            QDMCOMMON::releaseControllerLocks();
+        }
     }
-    return errors.lastError();
+    return errors.finish();
 }
 
 } // namespace
 
 int runScriptingTool(int argc, const char* const* argv)
 {
+    // A run that is refused, or that cannot take the application lock, reports a write past the limit too.
+    route(SIGXFSZ, onFileSizeLimitBeforeRouting);
     const Arguments arguments = argc > 0 ? Arguments(argv + 1, argv + argc) : Arguments();
 
     CommandLine commandLine;
@@ -144,13 +256,15 @@ int runScriptingTool(int argc, const char* const* argv)
         // An unattended caller must not take a job that was refused for one that was done.
         if (!parseErrors.hasErrors() && asksForJob(arguments))
             return CError::InvalidOption;
-        return parseErrors.lastError();
+        reportUnwrittenStandardOutput(parseErrors);
+        return parseErrors.finish();
     }
 
     if (HELP) {
         Command::printSyntax();
         std::getchar();
-        return CError::NoError;
+        reportUnwrittenStandardOutput(parseErrors);
+        return parseErrors.finish();
     }
     return runAsOnlyInstance(commandLine);
 }

@@ -105,21 +105,22 @@ inline std::string twoArraysOfTwoLogicalDrives()
 
 /// A change of an array's drives writes the configuration of one logical drive after the other. This is the machine
 /// that `statements` leave when the second of those writes fails: the logical drive written first stands on the new
-/// drives, the others on the old ones. `server` takes the statements whole.
-inline std::string cutShortBetweenLogicalDrives(const std::string& server, const std::string& statements)
+/// drives, the others on the old ones. `server` takes the statements whole. A change that writes each logical drive
+/// with another command names it, and which of its writes fails (counted from 0).
+inline std::string cutShortBetweenLogicalDrives(const std::string& server, const std::string& statements,
+                                                unsigned opcode = 0x54, std::size_t failing = 1)
 {
-    constexpr unsigned kChangeConfiguration = 0x54;
     CommandRunner tool(server);
     const Outcome whole = tool.apply(statements);
     EXPECT_TRUE(whole.isClean()) << whole;
     std::vector<LoggedCommand> configurations = whole.writes();
-    std::erase_if(configurations, [](const LoggedCommand& command) { return command.opcode != kChangeConfiguration; });
-    EXPECT_GE(configurations.size(), 2U) << whole;
-    if (configurations.size() < 2)
+    std::erase_if(configurations, [opcode](const LoggedCommand& command) { return command.opcode != opcode; });
+    EXPECT_GT(configurations.size(), failing) << whole;
+    if (configurations.size() <= failing)
         return server;
 
     tool.setMachine(server);
-    const Outcome cutShort = tool.failingCommand(configurations[1].number).apply(statements);
+    const Outcome cutShort = tool.failingCommand(configurations[failing].number).apply(statements);
     EXPECT_NE(cutShort.status, 0) << cutShort;
     return tool.machineText();
 }

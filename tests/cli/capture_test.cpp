@@ -5,14 +5,26 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Testing;
@@ -41,6 +53,30 @@ constexpr char kPlainServer[] = R"({"host": {"time": 1767607200}, "controllers":
                {"port": "1I", "box": 1, "bay": 5, "blocks": 585937500}],
     "logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2, 3], "spareDrives": [4], "blocks": 208896000,
                        "offset": 0, "blocksPerDrive": 69632000, "identifier": "60000000000000000000000000000001"}]}]})";
+
+/// Whether a process other than this one holds the file of this name open for writing.
+bool isOpenedForWritingByAnother(const std::string& path)
+{
+    struct stat wanted {};
+    if (::stat(path.c_str(), &wanted) != 0)
+        return false;
+    const std::string self = std::to_string(::getpid());
+    std::error_code ignored;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string pid = process.path().filename().string();
+        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", ignored)) {
+            struct stat held {};
+            if (::stat(fd.path().c_str(), &held) != 0 || held.st_dev != wanted.st_dev || held.st_ino != wanted.st_ino)
+                continue;
+            struct stat link {};
+            if (::lstat(fd.path().c_str(), &link) == 0 && (link.st_mode & S_IWUSR) != 0)
+                return true;
+        }
+    }
+    return false;
+}
 
 class Capture : public testing::Test {
     void SetUp() override { setenv("TZ", "UTC0", 1); }
@@ -207,6 +243,21 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
     const Outcome full = tool.run({"-c", "/dev/full"});
     EXPECT_EQ(full.status, 50);
     EXPECT_EQ(full.errors, "ERROR: (2866) Failure opening capture file, File name: /dev/full\n");
+
+    // A pipe whose reader goes once the run has opened it: the write fails, and the run says so rather than end
+    // with the write's SIGPIPE.
+    const std::string pipe = tool.path("pipe.ini");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    Outcome unread;
+    std::thread run([&] { unread = tool.run({"-c", "pipe.ini"}); });
+    while (!isOpenedForWritingByAnother(pipe))
+        std::this_thread::yield();
+    ::close(std::exchange(reader, -1));
+    run.join();
+    EXPECT_EQ(unread.status, 50);
+    EXPECT_EQ(unread.errors, "ERROR: (2866) Failure opening capture file, File name: pipe.ini\n");
 }
 
 TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
@@ -233,8 +284,13 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
         tool.write("a.ini", row.earlier);
         const Outcome outcome = tool.withFileRoom(row.room).run({"-c", "a.ini"});
         EXPECT_EQ(outcome.status, row.isReplaced ? 0 : 50) << outcome;
-        if (!row.isReplaced) {
-            EXPECT_EQ(outcome.errors, "ERROR: (2866) Failure opening capture file, File name: a.ini\n");
+        const std::string unopened = "ERROR: (2866) Failure opening capture file, File name: a.ini\n";
+        if (!row.isReplaced && row.room == 0) {
+            // Without room for the error file either, its entries go to standard error.
+            EXPECT_EQ(outcome.errors, "");
+            EXPECT_THAT(outcome.diagnostics, testing::StartsWith(unopened));
+        } else if (!row.isReplaced) {
+            EXPECT_EQ(outcome.errors, unopened);
         }
         EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier);
     }
@@ -284,6 +340,329 @@ TEST_F(Capture, RefusesAFileThatTakesAppendsOnlyBeforeLookingForControllers)
     }
 }
 
+/// The text without its first line, which holds the date.
+std::string afterTheDate(const std::string& text)
+{
+    return text.substr(std::min(text.find('\n'), text.size()));
+}
+
+/// The names in a directory, without "." and "..".
+std::vector<std::string> namesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST_F(Capture, PutsTheNewCaptureInPlaceWholeAndKeepsWhatTheFileWas)
+{
+    CommandRunner tool(kPlainServer);
+    const std::string earlier = "; an earlier capture\n";
+    const std::string capture = tool.capture("a.ini");
+    const std::vector<std::string> before = namesIn(tool.path());
+
+    // A reader of the earlier capture, as a backup that copies it, goes on reading it whole: the new text goes in
+    // beside it, and takes its name in one step, so that no moment shows the one written over the other.
+    tool.write("a.ini", earlier);
+    ASSERT_EQ(::chown(tool.path("a.ini").c_str(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(tool.path("a.ini").c_str(), 0640), 0);
+    const bool hasAttribute = ::setxattr(tool.path("a.ini").c_str(), "user.kept", "yes", 3, 0) == 0;
+    const int reader = ::open(tool.path("a.ini").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(tool.run({"-c", "a.ini"}).isClean());
+    std::string seen(earlier.size() + 1, '\0');
+    seen.resize(static_cast<std::size_t>(std::max<ssize_t>(::pread(reader, seen.data(), seen.size(), 0), 0)));
+    ::close(reader);
+    EXPECT_EQ(seen, earlier);
+    EXPECT_EQ(tool.read("a.ini"), capture);
+    struct stat status {};
+    ASSERT_EQ(::stat(tool.path("a.ini").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 1234U);
+    EXPECT_EQ(status.st_gid, 5678U);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    if (hasAttribute) {
+        char value[4] = {};
+        EXPECT_EQ(::getxattr(tool.path("a.ini").c_str(), "user.kept", value, sizeof value), 3);
+        EXPECT_STREQ(value, "yes");
+    }
+    EXPECT_EQ(namesIn(tool.path()), before) << "nothing is left beside it";
+
+    // A link stays a link, to the file that takes the capture; each name of a file of two shows the capture, which
+    // is then written where the file is.
+    tool.write("target.ini", earlier);
+    ASSERT_EQ(::symlink("target.ini", tool.path("link.ini").c_str()), 0);
+    ASSERT_EQ(::link(tool.path("target.ini").c_str(), tool.path("second.ini").c_str()), 0);
+    EXPECT_TRUE(tool.run({"-c", "link.ini"}).isClean());
+    EXPECT_TRUE(std::filesystem::is_symlink(tool.path("link.ini")));
+    EXPECT_EQ(tool.read("target.ini"), capture);
+    EXPECT_EQ(tool.read("second.ini"), capture);
+}
+
+/// The mode that each file in a directory has when it is opened, as the kernel lets the opening go on, where the rights
+/// of this test allow it to hold opens back. Watches until it is destroyed. `onOpening` sees each opening, with the
+/// process that opens, before the opening goes on.
+class ModesAtOpening {
+public:
+    struct Opening {
+        std::string name;
+        mode_t mode;
+    };
+    using Observer = std::function<void(const Opening&, pid_t)>;
+
+    explicit ModesAtOpening(const std::string& directory, Observer onOpening = {})
+        : m_onOpening(std::move(onOpening)),
+          m_watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC)),
+          m_stop(::eventfd(0, EFD_CLOEXEC))
+    {
+        if (m_watch < 0 || m_stop < 0 ||
+            ::fanotify_mark(m_watch, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, directory.c_str()) !=
+                0)
+            return;
+        m_isWatching = true;
+        m_thread = std::thread([this] { watch(); });
+    }
+    ModesAtOpening(const ModesAtOpening&) = delete;
+    ModesAtOpening& operator=(const ModesAtOpening&) = delete;
+    ~ModesAtOpening()
+    {
+        finish();
+        for (const int fd : {m_watch, m_stop}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    bool isWatching() const { return m_isWatching; }
+
+    /// Stops watching, and gives what was opened meanwhile.
+    std::vector<Opening> finish()
+    {
+        if (m_thread.joinable()) {
+            const std::uint64_t one = 1;
+            static_cast<void>(::write(m_stop, &one, sizeof one));
+            m_thread.join();
+        }
+        // Opens that nobody answers would wait for ever.
+        if (m_watch >= 0)
+            ::close(std::exchange(m_watch, -1));
+        return m_openings;
+    }
+
+private:
+    void watch()
+    {
+        for (;;) {
+            pollfd ready[] = {{.fd = m_watch, .events = POLLIN, .revents = 0},
+                              {.fd = m_stop, .events = POLLIN, .revents = 0}};
+            if (::poll(ready, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (ready[1].revents != 0)
+                return;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            const ssize_t size = ::read(m_watch, buffer, sizeof buffer);
+            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+                 size > 0 && FAN_EVENT_OK(event, size - (reinterpret_cast<char*>(event) - buffer));
+                 event =
+                     reinterpret_cast<fanotify_event_metadata*>(reinterpret_cast<char*>(event) + event->event_len)) {
+                if (event->fd < 0)
+                    continue;
+                struct stat status {};
+                std::string name(PATH_MAX, '\0');
+                const ssize_t length =
+                    ::readlink(("/proc/self/fd/" + std::to_string(event->fd)).c_str(), name.data(), name.size());
+                name.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+                if (::fstat(event->fd, &status) == 0) {
+                    m_openings.push_back({std::filesystem::path(name).filename().string(), status.st_mode & 07777});
+                    if (m_onOpening)
+                        m_onOpening(m_openings.back(), event->pid);
+                }
+                const fanotify_response allowed{.fd = event->fd, .response = FAN_ALLOW};
+                static_cast<void>(::write(m_watch, &allowed, sizeof allowed));
+                ::close(event->fd);
+            }
+        }
+    }
+
+    Observer m_onOpening;
+    int m_watch;
+    int m_stop;
+    bool m_isWatching = false;
+    std::vector<Opening> m_openings;
+    std::thread m_thread;
+};
+
+TEST_F(Capture, GivesTheNewCaptureNoWiderAccessThanTheEarlierOne)
+{
+    // A directory whose new files take its group, and an earlier capture that only its owner may read: no moment lets
+    // another user open the new capture, and its group stays the earlier one's.
+    CommandRunner tool(kPlainServer);
+    ASSERT_EQ(::mkdir(tool.path("shared").c_str(), 0775), 0);
+    ASSERT_EQ(::chown(tool.path("shared").c_str(), 0, 5678), 0);
+    ASSERT_EQ(::chmod(tool.path("shared").c_str(), 02775), 0);
+    tool.write("shared/a.ini", "; an earlier capture\n");
+    ASSERT_EQ(::chown(tool.path("shared/a.ini").c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(tool.path("shared/a.ini").c_str(), 0600), 0);
+
+    ModesAtOpening opened(tool.path("shared"));
+    const mode_t umask = ::umask(0);
+    const Outcome outcome = tool.run({"-c", "shared/a.ini"});
+    ::umask(umask);
+    const std::vector<ModesAtOpening::Opening> openings = opened.finish();
+
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    struct stat status {};
+    ASSERT_EQ(::stat(tool.path("shared/a.ini").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0U);
+    EXPECT_EQ(status.st_gid, 0U);
+    EXPECT_EQ(status.st_mode & 07777, 0600U);
+    if (!opened.isWatching())
+        GTEST_SKIP() << "the rights of this test do not let it see the mode of a file as it is opened";
+    std::vector<mode_t> besideModes;
+    for (const ModesAtOpening::Opening& opening : openings) {
+        if (opening.name.starts_with(".a.ini."))
+            besideModes.push_back(opening.mode);
+    }
+    EXPECT_THAT(besideModes, Not(IsEmpty()));
+    for (const mode_t mode : besideModes)
+        EXPECT_EQ(mode & 077, 0U) << std::oct << mode;
+}
+
+TEST_F(Capture, KeepsTheEarlierCaptureWhereAFileSizeLimitOrAFullDiskStopsTheNewOne)
+{
+    CommandRunner tool(kPlainServer);
+    const std::string capture = tool.capture("a.ini");
+    const std::uint64_t limit = capture.size() - 1;
+    const std::string shorter = "; an earlier capture\n";
+    const std::string longer = capture + std::string(100, ';');
+    struct Case {
+        const char* name;
+        std::string earlier;
+        bool reservesRoom;
+        bool hasSecondName;
+    };
+    // Where room cannot be made ahead of the writes, the limit stops them as a full disk would.
+    const Case cases[] = {
+        {"room made ahead", shorter, true, false},
+        {"no room made ahead", shorter, false, false},
+        {"no room made ahead, written in place", shorter, false, true},
+        {"no room made ahead, over a longer file", longer, false, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        tool.remove("b.ini");
+        tool.write("a.ini", row.earlier);
+        if (row.hasSecondName) {
+            ASSERT_EQ(::link(tool.path("a.ini").c_str(), tool.path("b.ini").c_str()), 0);
+        }
+        const Outcome outcome =
+            tool.withFileSystem({.reservesRoom = row.reservesRoom, .sizeLimit = limit}).run({"-c", "a.ini"});
+        EXPECT_EQ(outcome.status, 50) << outcome;
+        EXPECT_EQ(outcome.errors, "ERROR: (2866) Failure opening capture file, File name: a.ini\n");
+        EXPECT_EQ(tool.read("a.ini"), row.earlier);
+
+        // With room for it, it is written as anywhere else.
+        const Outcome roomy = tool.withFileSystem({.reservesRoom = row.reservesRoom, .sizeLimit = capture.size() + 64})
+                                  .run({"-c", "a.ini"});
+        EXPECT_TRUE(roomy.isClean()) << roomy;
+        EXPECT_EQ(afterTheDate(tool.read("a.ini")), afterTheDate(capture));
+    }
+}
+
+TEST_F(Capture, ReportsAnErrorFileThatCannotBeWritten)
+{
+    // It is left empty, and its entries go to standard error with the error that says so, which a run that had no
+    // error of its own ends with.
+    nlohmann::json newer = nlohmann::json::parse(example("configured.json"));
+    newer["controllers"][0]["logicalDrives"][2]["config"] = {{"version", 17}};
+    struct Case {
+        std::string machine;
+        Arguments arguments;
+        std::string entries;
+        int status;
+        int statusWithoutTheFile;
+    };
+    const Case cases[] = {
+        {kPlainServer,
+         {"-c", "nodir/x.ini"},
+         "ERROR: (2866) Failure opening capture file, File name: nodir/x.ini\n",
+         50,
+         50},
+        {newer.dump(), {"-c", "a.ini"}, "Warning: (3033) ", statusOf(2868), 0},
+    };
+    for (const Case& row : cases) {
+        const auto withErrorFile = [&row](const char* name) {
+            Arguments arguments = row.arguments;
+            arguments.insert(arguments.end(), {"-e", name});
+            return arguments;
+        };
+        CommandRunner tool(row.machine);
+        const Outcome outcome = tool.run(withErrorFile("/dev/full"));
+        EXPECT_EQ(outcome.status, row.status) << outcome;
+        EXPECT_THAT(outcome.diagnostics, AllOf(testing::StartsWith(row.entries),
+                                               testing::EndsWith("ERROR: (2868) Failure opening error file, File "
+                                                                 "name: /dev/full\n")));
+
+        // An error file that cannot be opened at all has the entries on standard error alone.
+        const Outcome unopened = tool.run(withErrorFile("nodir/error.ini"));
+        EXPECT_EQ(unopened.status, row.statusWithoutTheFile) << unopened;
+        EXPECT_THAT(unopened.diagnostics, AllOf(testing::StartsWith(row.entries), Not(HasSubstr("2868"))));
+    }
+
+    // A plain file that takes the start of the entries only, as a file size limit or a full disk leaves it, is left
+    // empty rather than taken for the whole list. (Standard error, a file here too, is held to the limit as well.)
+    CommandRunner tool(kPlainServer);
+    const Outcome cut = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "nodir/x.ini"});
+    EXPECT_EQ(cut.status, 50) << cut;
+    EXPECT_TRUE(tool.exists("error.ini"));
+    EXPECT_EQ(tool.read("error.ini"), "");
+}
+
+TEST_F(Capture, PutsTheNewErrorFileInPlaceWhole)
+{
+    // A reader of the earlier list, as one that a machine that stopped would leave, goes on seeing it whole: the new
+    // list goes in beside it and takes its name in one step.
+    CommandRunner tool(kPlainServer);
+    const std::string earlier = "ERROR: (2821) No controllers detected\n";
+    tool.write("mine.txt", earlier);
+    const int reader = ::open(tool.path("mine.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const Outcome outcome = tool.run({"-c", "nodir/x.ini", "-e", "mine.txt"});
+    std::string seen(earlier.size() + 100, '\0');
+    seen.resize(static_cast<std::size_t>(std::max<ssize_t>(::pread(reader, seen.data(), seen.size(), 0), 0)));
+    ::close(reader);
+    EXPECT_EQ(outcome.status, 50) << outcome;
+    EXPECT_EQ(seen, earlier);
+    EXPECT_EQ(tool.read("mine.txt"), "ERROR: (2866) Failure opening capture file, File name: nodir/x.ini\n");
+    EXPECT_THAT(namesIn(tool.path()), Not(Contains(testing::StartsWith(".mine.txt."))));
+}
+
+TEST_F(Capture, ReportsARunThatAFileSizeLimitStopsBeforeItBegins)
+{
+    // Before the run holds the application lock: a refused command line, whose entries do not fit in the error file,
+    // and a limit that leaves no room for the lock itself. Each is reported as the failure it is, not ended by the
+    // limit; the error file is left empty. A lock that could not be made is no sign of another instance.
+    struct Case {
+        const char* name;
+        std::uint64_t limit;
+        Arguments arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"a refused command line", 10, {"-i", "missing.ini"}, statusOf(2867)},
+        {"no room for the lock", 0, {"-c", "a.ini"}, statusOf(3002)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(kPlainServer);
+        const Outcome outcome = tool.withFileSystem({.sizeLimit = row.limit}).run(row.arguments);
+        EXPECT_EQ(outcome.status, row.status) << outcome;
+        EXPECT_TRUE(tool.exists("error.ini"));
+        EXPECT_EQ(tool.read("error.ini"), "");
+    }
+}
+
 TEST_F(Capture, DoesNotPassForWholeWhenALogicalDriveIsMissing)
 {
     CommandRunner tool(kPlainServer);
@@ -301,12 +680,6 @@ TEST_F(Capture, DoesNotPassForWholeWhenALogicalDriveIsMissing)
         incomplete += outcome.status == statusOf(3002);
     }
     EXPECT_GT(incomplete, 0);
-}
-
-/// The text without its first line, which holds the date.
-std::string afterTheDate(const std::string& text)
-{
-    return text.substr(std::min(text.find('\n'), text.size()));
 }
 
 TEST_F(Capture, WaitsOutPassingUnitAttentionsButNotEndlessOnes)
@@ -403,6 +776,10 @@ TEST_F(Capture, ARunThatASignalEndsLeavesTheEarlierCaptureAsItWas)
                 const Outcome ended = tool.interruptedAfter(command.number, signalNumber).run({"-c", file});
                 EXPECT_EQ(ended.status, signalNumber) << file << ", " << command;
                 EXPECT_EQ(tool.read(file), earlier) << file << ", " << command;
+                // Where there was none, there is none: the empty file that claimed the name goes.
+                tool.remove(file);
+                EXPECT_EQ(tool.interruptedAfter(command.number, signalNumber).run({"-c", file}).status, signalNumber);
+                EXPECT_FALSE(tool.exists(file)) << file << ", " << command;
             }
         }
         // One that ends replaces it whole.
@@ -414,6 +791,25 @@ TEST_F(Capture, ARunThatASignalEndsLeavesTheEarlierCaptureAsItWas)
     tool.write("b.ini", "an earlier capture");
     EXPECT_EQ(tool.run({"-c", "b.ini", "-external"}).status, 5);
     EXPECT_EQ(tool.read("b.ini"), "");
+}
+
+TEST_F(Capture, ASignalWhileAFailedCaptureEmptiesItsFileLeavesNothingBeside)
+{
+    // A capture that finds no controller empties its file, with a new empty file put in its place. A signal that comes
+    // as that file is made waits for it to be in place.
+    CommandRunner tool(kPlainServer);
+    tool.write("b.ini", "an earlier capture");
+    ModesAtOpening opened(tool.path(), [](const ModesAtOpening::Opening& opening, pid_t opener) {
+        if (opening.name.starts_with(".b.ini."))
+            ::kill(opener, SIGTERM);
+    });
+    if (!opened.isWatching())
+        GTEST_SKIP() << "the rights of this test do not let it hold back the opening of a file";
+    const Outcome ended = tool.run({"-c", "b.ini", "-external"});
+    opened.finish();
+    EXPECT_EQ(ended.status, SIGTERM) << ended;
+    EXPECT_EQ(tool.read("b.ini"), "");
+    EXPECT_THAT(namesIn(tool.path()), Not(Contains(testing::StartsWith(".b.ini."))));
 }
 
 TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
@@ -760,10 +1156,12 @@ TEST_F(Capture, AnAutomaticResetIsRefusedOnlyWhereItWouldClearArraysThatWereNotL
     EXPECT_THAT(passedBy.errorCodes(), Not(Contains(3002))) << passedBy;
     EXPECT_THAT(clearsTheOther.machine()["controllers"][1]["logicalDrives"], SizeIs(1));
 
+    // The state that keeps its arrays unread refuses the automatic configuration too, which the configure reports as
+    // it would on the cleared controller, before anything is sent.
     CommandRunner wouldClearIt(serverOf({controllerIn(1, true), controllerIn(2, false)}));
     wouldClearIt.write("auto.ini", kAutomatic);
     const Outcome refused = wouldClearIt.run({"-i", "auto.ini", "-reset"});
-    EXPECT_THAT(refused.errorCodes(), ElementsAre(3002)) << refused;
+    EXPECT_THAT(refused.errorCodes(), ElementsAre(3009)) << refused;
     EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
 }
 

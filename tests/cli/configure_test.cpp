@@ -288,6 +288,41 @@ TEST(Configure, RefusesWithoutWritingAnything)
     }
 }
 
+/// A restripe lays the data of its array out anew across the free space, so a new logical drive waits for its end; the
+/// array beside it takes one. A rebuild or a change of keys rewrites each logical drive where it lies, and the array
+/// still takes one.
+TEST(Configure, AddsNoLogicalDriveToAnArrayThatIsRestriped)
+{
+    const struct {
+        const char* name;
+        int status;
+        bool isRefused;
+    } cases[] = {
+        {"expanding", 10, true}, {"queued for expansion", 12, true}, {"rebuilding", 5, false}, {"rekeying", 23, false},
+        {"encoding", 22, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        json controller = controllerWith(kInUse);
+        controller["logicalDrives"][0].update({{"status", row.status}, {"progress", {{"blocksLeft", 100000}}}});
+        CommandRunner tool(serverOf({controller}));
+
+        const Outcome onIt = tool.apply(script(kConfigure + "Array= A / LogicalDrive= 3 / Size= 1000"));
+        if (row.isRefused) {
+            EXPECT_THAT(onIt.errorCodes(), ElementsAre(2838)) << onIt;
+            EXPECT_THAT(onIt.errors,
+                        HasSubstr("Cannot create Logical Drive. The array is transforming.\tController: "));
+            EXPECT_THAT(onIt.writes(), IsEmpty());
+        } else {
+            EXPECT_TRUE(onIt.isClean()) << onIt;
+        }
+
+        const Outcome beside = tool.apply(script(kConfigure + "Array= B / LogicalDrive= Next / Size= 1000"));
+        EXPECT_TRUE(beside.isClean()) << beside;
+        EXPECT_EQ(dataOn(tool).size(), row.isRefused ? 3U : 4U);
+    }
+}
+
 TEST(Configure, AnArrayWithoutALogicalDriveIsNotWritten)
 {
     const Outcome outcome =
@@ -485,6 +520,11 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          2829},
         {"more logical drives than the controller holds",
          second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 1000 / Repeat= 2 / LogicalDrive= 3", 2838},
+        // A repeat that asks for more than the room is cut to the controller's most, and all of them are refused at
+        // once beside the one that is made already.
+        {"a repeat of more logical drives than the controller holds beside those before it",
+         second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 1000 / LogicalDrive= 2 / Size= 1000 / Repeat= 9",
+         2838},
         {"a cache for a logical drive that the script does not make",
          second + "Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / "
                   "CachingLogicalDrive= 2 / CachedLogicalDrive= 3",
@@ -543,6 +583,13 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
         {"a logical drive on a controller that its section sets to HBA mode",
          "HbaMode= Yes / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 2838},
         {"one-drive arrays on a controller that its section sets to HBA mode", "HbaMode= Yes / ArrayR0= 1I:1:1", 3105},
+        // Read again after the mode, the controller refuses each new array for it.
+        {"an array on a controller that its section sets to HBA mode and then reads again",
+         "HbaMode= Yes / PredictiveSpareActivation= Disable / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 2829},
+        {"one-drive arrays after RightPhys on a controller that its section sets to HBA mode",
+         "HbaMode= Yes / RightPhys= Enable / ArrayR0= 1I:1:1", 3105},
+        {"an array in the block after one that sets the controller to HBA mode",
+         "HbaMode= Yes / Controller= Slot 1 / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 2829},
         {"a first encryption set-up that lacks its values, before an HBA mode that needs encryption off",
          "Encryption= Disable / HbaMode= Yes / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 3051},
         {"a firmware file that is not there, which the run would report after building all",
@@ -901,6 +948,118 @@ TEST(Reset, JudgesACacheAfterOneWhoseStripTheControllerChoosesByWhatItCanAtMostH
     EXPECT_THAT(logicalDriveShapes(built), SizeIs(4));
 }
 
+/// Where the strips that the controller may propose put the end of a RAID 6 cache apart, a later cache that fits beside
+/// it under some of them and not under others can only be judged by the strip that the controller chooses as it makes
+/// the first, after the clearing: -reset refuses it before the clearing and says why, and builds one that fits under
+/// every strip. Drives 5 to 8 are SSDs of a little under 100 GiB each.
+TEST(Reset, RefusesACacheAfterOneWhoseStripTheControllerChoosesWhereOnlyThatStripTellsWhetherItFits)
+{
+    json controller = controllerWith(R"({"maxStripBlocks": 2048})");
+    for (int index = 0; index < 4; ++index) {
+        controller["drives"][index]["blocks"] = 1048578048 - index * 2048000;
+        controller["drives"][index + 4].update({{"interface", "SASSSD"}, {"blocks", 209717248 - index * 1000000}});
+    }
+    const std::string blank = serverOf({controller});
+    const std::string twoCaches = "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / "
+                                  "Size= 300000 / LogicalDrive= 2 / RAID= 5 / Size= 100000 / "
+                                  "CachingArray= B / Drive= 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8 / "
+                                  "CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / RAID= 6 / Size= 150000 / "
+                                  "CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 6 / Size= ";
+    CommandRunner made(blank);
+    ASSERT_TRUE(made.apply(script(kConfigure + twoCaches + "40000")).isClean());
+    const std::string inUse = made.machineText();
+
+    CommandRunner refused(inUse);
+    const Outcome outcome = refused.apply(script(kConfigure + twoCaches + "99999"), {"-reset"});
+    EXPECT_EQ(outcome.status, statusOf(2843)) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("turns on the strip that the controller chooses")) << outcome;
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+    EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+    EXPECT_EQ(refused.machine()["controllers"][0]["logicalDrives"], made.machine()["controllers"][0]["logicalDrives"]);
+    // On the twin the size does not fit beside the first cache as the controller places it.
+    EXPECT_EQ(CommandRunner(blank).apply(script(kConfigure + twoCaches + "99999")).status, statusOf(2843));
+
+    CommandRunner built(inUse);
+    const Outcome rebuilt = built.apply(script(kConfigure + twoCaches + "40000"), {"-reset"});
+    EXPECT_TRUE(rebuilt.isClean()) << rebuilt;
+    EXPECT_THAT(logicalDriveShapes(built), SizeIs(4));
+}
+
+/// Where every strip that the controller may propose puts the end of a RAID 6 cache at the same block, the room that it
+/// leaves is known before it is made: a later cache larger than that room is refused before the clearing, with the
+/// blank twin's error, and one that fits is built as there. Drives 5 to 8 are SSDs of 224 GiB.
+TEST(Reset, JudgesACacheAfterOneWhoseStripTheControllerChoosesByTheRoomThatEveryStripLeaves)
+{
+    json ssds = controllerWith();
+    for (int index = 4; index < 8; ++index)
+        ssds["drives"][index].update({{"interface", "SASSSD"}, {"blocks", 468862128}});
+    const std::string blank = serverOf({ssds});
+    const std::string twoCaches =
+        "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 600000 / "
+        "LogicalDrive= 2 / RAID= 5 / Size= 400000 / "
+        "CachingArray= B / Drive= 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8 / "
+        "CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / RAID= 6 / Size= 300000 / "
+        "CachingLogicalDrive= 4 / CachedLogicalDrive= 2 / RAID= 0 / Size= ";
+    CommandRunner made(blank);
+    ASSERT_TRUE(made.apply(script(kConfigure + twoCaches + "20000")).isClean());
+    const std::string inUse = made.machineText();
+
+    CommandRunner refused(inUse);
+    expectRefusedAsOnTheTwin(refused, blank, twoCaches + "316000", 2843);
+    EXPECT_EQ(refused.machine()["controllers"][0]["logicalDrives"], made.machine()["controllers"][0]["logicalDrives"]);
+
+    CommandRunner built(inUse);
+    const Outcome outcome = built.apply(script(kConfigure + twoCaches + "315000"), {"-reset"});
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(logicalDriveShapes(built), SizeIs(4));
+}
+
+/// The controller keeps the whole blocks that the stated size of a logical drive holds, and on drives of 4 KiB blocks a
+/// size in cylinders of 63 sectors holds a few sectors more: the logical drive that the trial of -reset places is as
+/// large as the one that the creation makes, and lies where it does. So a cache as large as the stated size is refused
+/// before the clearing with the twin's error, and a second logical drive as large as the room that the first leaves is
+/// built as on the twin. Drives 1 and 2 hold 600 GB, and drives 6 and 7 are SSDs.
+TEST(Reset, JudgesLogicalDrivesOnDrivesOfLargeBlocksAsTheControllerMakesThem)
+{
+    json controller = mixedController();
+    for (json& drive : controller["drives"])
+        drive.update(
+            {{"blockSize", 4096}, {"blocks", drive["blocks"].get<std::uint64_t>() / 8}, {"reservedBlocks", 256}});
+    for (int index = 0; index < 2; ++index)
+        controller["drives"][index]["blocks"] = 146515446; // 600 GB
+    controller["maxStripBlocks"] = 2048;
+    const std::string blank = serverOf({controller});
+    const std::string inUse = [&] {
+        CommandRunner made(blank);
+        EXPECT_TRUE(
+            made.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1")).isClean());
+        return made.machineText();
+    }();
+    // 20000 MiB in cylinders of 63 sectors are 40949685 sectors, of which the controller keeps 40949680.
+    CommandRunner refused(inUse);
+    expectRefusedAsOnTheTwin(refused, blank,
+                             "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 0 / Size= 20000 / "
+                             "Sectors= 63 / CachingArray= B / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 2 / "
+                             "CachedLogicalDrive= 1 / RAID= 0 / SizeBlocks= 40949685",
+                             2843);
+    EXPECT_THAT(dataOn(refused), SizeIs(1));
+
+    const std::string twoMirrors =
+        script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / "
+                            "Size= 514000 / StripSize= 1024 / Sectors= 63 / LogicalDrive= 2 / RAID= 1 / "
+                            "Size= MAX");
+    CommandRunner twin(blank);
+    const Outcome onTwin = twin.apply(twoMirrors);
+    ASSERT_TRUE(onTwin.isClean()) << onTwin;
+    const std::string largest = std::to_string(
+        twin.machine()["controllers"][0]["logicalDrives"][1]["blocks"].get<std::uint64_t>() * 4096 / (1 << 20));
+    const std::string asLarge = std::regex_replace(twoMirrors, std::regex("MAX"), largest);
+    CommandRunner built(inUse);
+    const Outcome outcome = built.apply(asLarge, {"-reset"});
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_THAT(dataOn(built), SizeIs(2));
+}
+
 /// The shares of the controller cache turn on the logical drives that it holds: SSD caching keeps none to share, and
 /// only a logical drive that uses the cache lets them be set. -reset judges them on the logical drives that the script
 /// builds, not on those that the clearing removes: what the blank twin refuses is refused before the clearing, with the
@@ -1220,6 +1379,41 @@ TEST(Reset, RefusesBeforeClearingSettingsThatTheControllerCannotTake)
     }
 }
 
+/// A script that builds no logical drive leaves the cleared controller keeping none of its settings. Those that the
+/// clear gives it back, its defaults, are held, as on its blank twin, and the run goes on; any other is refused before
+/// the clear, with the blank twin's error, also where the controller holds it before the clear.
+TEST(Reset, RefusesBeforeClearingSettingsThatNoLogicalDriveWillKeep)
+{
+    const std::string changed = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / MNPDelay= 30 / "
+                                "RebuildPriority= Low";
+    const struct {
+        const char* statements;
+        std::vector<int> errors;
+    } cases[] = {
+        {"RebuildPriority= High / MNPDelay= 60 / ReadCache= 10 / QueueDepth= Automatic / SurfaceScanMode= Idle / "
+         "SurfaceScanDelay= 3",
+         {}},
+        {"RebuildPriority= Low", {3001}},
+        {"RebuildPriority= High / MNPDelay= 30", {3001}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.statements);
+        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        ASSERT_TRUE(tool.apply(script(changed)).isClean());
+        const Outcome outcome = tool.apply(script(kConfigure + row.statements), {"-reset"});
+        const Outcome onTwin = CommandRunner(serverOf({controllerWith()})).apply(script(kConfigure + row.statements));
+
+        EXPECT_EQ(outcome.errorCodes(), row.errors) << outcome;
+        EXPECT_EQ(outcome.warningCodes(), std::vector<int>{4003}) << outcome;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome << onTwin;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        if (row.errors.empty())
+            EXPECT_THAT(dataOn(tool), IsEmpty());
+        else
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+    }
+}
+
 /// A boot volume that names a logical drive by its number is judged before the clearing by the logical drives that the
 /// script builds: one beyond them is refused with the blank twin's error, one among them is set.
 TEST(Reset, JudgesTheBootVolumeByTheLogicalDrivesThatTheScriptBuilds)
@@ -1446,7 +1640,8 @@ TEST(Reset, RefusesAsABlankControllerWhereHbaModeKeepsTheArraysUnread)
         {"a later array past those shown",
          custom + "Array= B / Drive= 1I:1:6 / LogicalDrive= 3 / Array= A / Drive= 1I:1:7 / LogicalDrive= 4", true,
          3002},
-        {"the clear alone", custom + "RebuildPriority= Low", true, 3002},
+        // A setting that is not compared with what the controller holds, so that the clear is all that would act.
+        {"the clear alone", custom + "ChassisName= Rack 7", true, 3002},
         {"a configuration read that failed", custom + array, true, 3002, true},
     };
     for (const auto& row : cases) {
@@ -1571,12 +1766,12 @@ TEST(ResetAutomatic, JudgesTheBootVolumeByTheLogicalDrivesThatTheAutomaticConfig
     }
 }
 
-/// A later controller is not cleared: it keeps its logical drives, makes arrays of its free drives and gives the free
-/// space of each array that it holds one logical drive more, each new one with the lowest number that is free. A boot
-/// volume that names none of those, or a controller that refuses the automatic configuration as it stands, as one in
-/// HBA mode does, is refused before the first controller is cleared, with the error of the same script on a server
-/// whose first controller is blank; a block that turns off an HBA mode that only waits for the next restart builds as
-/// there.
+/// A later controller is not cleared: it keeps its logical drives, makes arrays of its free drives and fills the free
+/// space of each array that it holds with logical drives of the largest size, each new one with the lowest number that
+/// is free. A boot volume that names none of those, or a controller that refuses the automatic configuration as it
+/// stands, as one in HBA mode does, is refused before the first controller is cleared, with the error of the same
+/// script on a server whose first controller is blank; a block that turns off an HBA mode that only waits for the next
+/// restart builds as there.
 TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
 {
     // Two logical drives whose arrays have free space, and a mirror of the two free drives: five.
@@ -1586,6 +1781,22 @@ TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
                                                 {"number": 4, "raid": "1", "dataDrives": [2, 3]}]})";
     const char* keysNotReady = R"({"encryption": {"enabled": true, "standalone": true, "keysNotReady": true,
                                    "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})";
+    // Drives of 1.8 TiB without large logical drives: array A's free space takes two logical drives of the level that
+    // the run asks for, and array B's one, which follow the mirror of the free drives: six.
+    const std::string overTheSizeLimit = [] {
+        json patch = {{"features", {{"largeLogicalDrives", false}}}};
+        for (int bay = 1; bay <= 8; ++bay)
+            patch["drives"].push_back({{"port", "1I"}, {"box", 1}, {"bay", bay}, {"blocks", 3907029168}});
+        return patch.dump();
+    }();
+    // The same without free drives, array B of four: the run asks for array A's default level, RAID 5, which array B
+    // takes too, three logical drives of it where its own default would give two: seven.
+    const std::string noFreeDrives = [&] {
+        json patch = json::parse(overTheSizeLimit);
+        patch["logicalDrives"] = json::parse(kInUse)["logicalDrives"];
+        patch["logicalDrives"][1]["dataDrives"] = {3, 4, 5, 6};
+        return patch.dump();
+    }();
     const struct {
         const char* name;
         const char* laterChanges;
@@ -1593,6 +1804,19 @@ TEST(ResetAutomatic, JudgesALaterControllerByWhatItKeepsAndGains)
         std::vector<int> errors; // empty where it builds
     } cases[] = {
         {"the last logical drive that it gains", "{}", twoBlocks + " / BootVolumePrimary= 5", {}},
+        {"free space over the size limit, the last that it gains",
+         overTheSizeLimit.c_str(),
+         twoBlocks + " / BootVolumePrimary= 6",
+         {}},
+        {"free space over the size limit, one beyond",
+         overTheSizeLimit.c_str(),
+         twoBlocks + " / BootVolumeSecondary= 7",
+         {3002}},
+        {"without free drives, the last that it gains at the level asked for",
+         noFreeDrives.c_str(),
+         twoBlocks + " / BootVolumePrimary= 7",
+         {}},
+        {"without free drives, one beyond", noFreeDrives.c_str(), twoBlocks + " / BootVolumeSecondary= 8", {3002}},
         {"one beyond", "{}", twoBlocks + " / BootVolumeSecondary= 6", {3002}},
         // Free space of less than 2 TiB in either array, which one logical drive fills without large logical drives.
         {"without large logical drives, the last that it gains",
@@ -2166,7 +2390,7 @@ TEST(Configure, ALogicalDriveLeftWithoutTheCacheThatItAskedForIsReported)
     ASSERT_TRUE(shows(tool.capture(), "LogicalDrive= 1 / Caching= Enabled"));
 
     // A failed read that the defaults of the first logical drive would be taken from keeps them from being applied, and
-    // so from taking the cache away: the run says that they were not.
+    // so from taking the cache away: the run ends with the error that says that they were not.
     const int creation = firstWrite(sound, kSetConfiguration);
     const int lastWrite = sound.writes().back().number;
     int failedReadsThatTookEffect = 0;
@@ -2177,9 +2401,12 @@ TEST(Configure, ALogicalDriveLeftWithoutTheCacheThatItAskedForIsReported)
         SCOPED_TRACE(command.line);
         tool.setMachine(server);
         const Outcome outcome = tool.failingCommand(command.number).apply(statements, {"-reset"});
-        if (outcome.status != 0)
+        if (outcome.status != 0) {
+            const bool saysSo = outcome.errors.find("settings were not") != std::string::npos;
+            failedReadsThatTookEffect += saysSo ? 1 : 0;
+            EXPECT_TRUE(!saysSo || outcome.errors.find("Changes made by this run: ") != std::string::npos) << outcome;
             continue;
-        failedReadsThatTookEffect += outcome.isClean() ? 0 : 1;
+        }
         if (shows(tool.capture(), "LogicalDrive= 1 / Caching= Enabled"))
             continue;
         EXPECT_THAT(outcome.warningCodes(), Contains(4006));

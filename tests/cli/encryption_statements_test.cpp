@@ -761,6 +761,18 @@ std::vector<std::size_t> logicalDriveCounts(const json& machine)
     return counts;
 }
 
+/// The first controller's logical drives as a script makes them. Identifiers, signatures and what the drives hold count
+/// what the controller has made and written before.
+json logicalDriveShapes(const CommandRunner& runner)
+{
+    json shape = json::array();
+    const json machine = runner.machine();
+    for (const json& drive : machine["controllers"][0]["logicalDrives"])
+        shape.push_back({drive["number"], drive["raid"], drive["dataDrives"], drive["blocks"],
+                         drive.value("encryption", json::object())});
+    return shape;
+}
+
 /// -reset of `statements` on `server` against the same statements on its blank twin. Where the twin builds (`error`
 /// 0), -reset builds the same logical drives; where it refuses, -reset refuses before it clears with the same error
 /// and text, sends only `sent` and keeps every logical drive.
@@ -774,23 +786,16 @@ void expectResetAsOnTheTwin(const std::string& server, const std::string& statem
     const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
     const Outcome outcome = tool.apply(script(statements), {"-reset"});
     CommandRunner twin(blank.dump());
+    twin.allowRejectedCommands(); // the controller's own refusal, which -reset must foresee
     const Outcome onTwin = twin.apply(script(statements));
 
     EXPECT_EQ(outcome.status, onTwin.status) << outcome;
     EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
     if (error == 0) {
-        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), IsEmpty()) << outcome; // a warning the twin gives too, as of a rekey
         EXPECT_EQ(requests(outcome), requests(onTwin)) << outcome;
-        // Identifiers, signatures and what the drives hold count what the controller has made and written before.
-        const auto shapes = [](const CommandRunner& runner) {
-            json shape = json::array();
-            const json machine = runner.machine();
-            for (const json& drive : machine["controllers"][0]["logicalDrives"])
-                shape.push_back({drive["number"], drive["raid"], drive["dataDrives"], drive["blocks"],
-                                 drive.value("encryption", json::object())});
-            return shape;
-        };
-        EXPECT_EQ(shapes(tool), shapes(twin));
+        EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(twin));
         return;
     }
     EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
@@ -976,7 +981,6 @@ TEST(EncryptionStatements, ResetLogsInToALaterControllerWhereTheRunComesToIt)
         {server, first + toLater + login + "Encryption= Enable" + newArray, 3066, {0x14}},
         {server, first + toLater + login + "EncryptionKeyManager= Remote" + newArray, 3054, {}},
         {server, first + toLater + wrongLogin + "EncryptionMasterKey= Short1" + newArray, 3049, {0x14}},
-        {server, first + toLater + login + "EncryptionMasterKey= MasterKey-03" + newArray, 0, {}},
     };
     expectEachResetAsOnTheTwin(cases);
 }
@@ -1092,6 +1096,44 @@ TEST(EncryptionStatements, ResetJudgesTheVolatileKeyActionOfALogicalDriveAsTheCo
          configure + login + newDrive + "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup",
          0,
          {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// A logical drive's encryption statements find the controller as the encryption steps of the blocks before leave it,
+/// and not as it stands: a login that one block makes lets a later block's volatile keys through to the key manager's
+/// rule, and an express set-up leaves the controller encrypting, in a mode that takes neither volatile keys nor a
+/// plaintext logical drive. -reset refuses before it clears what the run would then refuse, with the twin's error and
+/// text, and builds what the twin builds. A refusal that turns on the rights of the role that is logged in is the
+/// controller's to tell.
+TEST(EncryptionStatements, ResetJudgesALogicalDrivesEncryptionAsTheEarlierBlocksLeaveTheController)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string first = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= First / ";
+    const std::string second = "Array= B / Drive= 1I:1:1 / LogicalDrive= 2 / ";
+    const std::string backup = "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup";
+    const std::string express = "AcceptEULA= Yes / ExpressLocalEncryption= Enable / ";
+    const std::string configured = setUpServer();
+    const std::string keyServer = setUpServer(R"("standalone": false)");
+    const std::string factory = factoryServer();
+    const ResetCase cases[] = {
+        // The local key manager keeps no backup of volatile keys, after a login in the block or in an earlier one.
+        {configured, configure + login + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / " + backup, 3001, {0x14}},
+        {configured, configure + login + first + second + backup, 3001, {0x14}},
+        {configured, configure + login + first + login + second + backup, 3050, {0x14}},
+        {keyServer, configure + login + first + second + backup, 0, {}},
+        // Express mode refuses volatile keys and plaintext logical drives, in the block that sets it up or later.
+        {factory,
+         configure + express + "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / EncryptionVolatileKeys= Yes",
+         3001,
+         {}},
+        {factory, configure + express + first + second + "EncryptionVolatileKeys= No", 3001, {}},
+        {factory, configure + express + first + second + "PlainText= Yes", 3061, {}},
+        {factory, configure + express + first + second + "PlainText= No", 3061, {}},
+        {factory, configure + express + first + second + "Size= 100", 0, {}},
+        // Nor does an encrypting controller change its HBA mode; the run goes on after that failure.
+        {factory, configure + express + "HbaMode= No / Array= A / Drive= 1I:1:3 / LogicalDrive= 1", 3002, {}},
     };
     expectEachResetAsOnTheTwin(cases);
 }
@@ -1234,6 +1276,44 @@ TEST(EncryptionStatements, AnAutomaticResetJudgesALaterControllersEncryptionAsIt
     }
 }
 
+/// A foreign master key import on a later controller that an automatic -reset keeps leaves its mode and its master key
+/// as they were, so what follows in its block is judged on them: a key cache, which the local key manager refuses,
+/// fails after the first controller would be cleared, and -reset refuses it before. Slot 2 has a volume that waits for
+/// its key.
+TEST(EncryptionStatements, AnAutomaticResetJudgesWhatFollowsAKeyImportOnALaterController)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / ";
+    const std::string import =
+        "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / EncryptionImportForeignMasterKey= MasterKey-02 / ";
+    json waiting = json::parse(setUpServer())["controllers"][0];
+    waiting["slot"] = 2;
+    waiting["logicalDrives"][0]["encryption"]["awaitsKey"] = true;
+    const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1],
+                                                             "sizeMiB": 1024}]})");
+    const struct {
+        std::string statements;
+        int error;
+    } cases[] = {
+        {import + "EncryptionLocalKeyCacheEnable= Yes", 3051},
+        {import + "FirmwareLock= Lock", 0},
+    };
+    for (const auto& [statements, error] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(serverOf({first, waiting}));
+        const Outcome outcome = tool.apply(script(automatic + statements), {"-reset"});
+        const Outcome onTwin =
+            CommandRunner(serverOf({controllerWith(), waiting})).apply(script(automatic + statements));
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_EQ(onTwin.status, statusOf(error)) << onTwin;
+        if (error == 0)
+            continue;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_EQ(requests(outcome), std::vector<unsigned>{0x14}) << outcome;
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U);
+    }
+}
+
 /// A later controller that waits for its boot password refuses the automatic configuration as it stands, but its block
 /// may unlock it first: by the password, or by a return to the factory state that the controller takes. An automatic
 /// -reset then builds as the twin does; where nothing unlocks it, it refuses before it clears.
@@ -1270,6 +1350,141 @@ TEST(EncryptionStatements, AnAutomaticResetBuildsALaterControllerThatItsBlockUnl
         }
         EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
         EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 1U); // not cleared
+    }
+}
+
+/// The password, suspend and encryption-mode statements ask the rights of the role that is logged in before the lock
+/// for want of the boot password: where the run makes that login after the clearing, in a later block or for a later
+/// controller, -reset still finds the lock before it clears, with the twin's error.
+TEST(EncryptionStatements, ResetFindsTheLockBehindTheRightsOfALaterLogin)
+{
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    json second = json::parse(locked)["controllers"][0];
+    second["slot"] = 2;
+    const std::string twoLocked = serverOf({json::parse(locked)["controllers"][0], second});
+    const std::string laterBlock =
+        "Action= Configure / Method= Custom / Controller= First / " + login + "Controller= First / ";
+    const std::string laterController =
+        "Action= Configure / Method= Custom / Controller= Slot 1 / Controller= Slot 2 / " + login;
+    const ResetCase cases[] = {
+        {locked, laterBlock + "ControllerPasswordMode= Suspend", 3051, {0x14}},
+        {locked, laterBlock + "Encryption= Disable", 3051, {0x14}},
+        {twoLocked, laterController + "ControllerPasswordMode= Suspend", 3051, {0x14}},
+        {twoLocked, laterController + "ControllerPassword= B00t!pass2", 3051, {0x14}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    // Where the role table cannot be read, nothing tells that the statement comes to the lock: nothing is cleared.
+    const std::string suspend = script(laterBlock + "ControllerPasswordMode= Suspend");
+    CommandRunner clean(locked);
+    const Outcome refused = clean.apply(suspend, {"-reset"});
+    const auto roleTableRead = std::ranges::find_if(refused.commands, [](const LoggedCommand& command) {
+        return !command.isWrite && command.line.find("cdb=2600000000021E") != std::string::npos;
+    });
+    ASSERT_NE(roleTableRead, refused.commands.end()) << refused;
+    CommandRunner unread(locked);
+    const Outcome outcome = unread.failingCommand(roleTableRead->number).apply(suspend, {"-reset"});
+    EXPECT_NE(outcome.status, 0) << outcome;
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+    EXPECT_EQ(logicalDriveCounts(unread.machine()), logicalDriveCounts(clean.machine())) << outcome;
+}
+
+/// The automatic configuration refuses a controller that waits for its boot password, and what tells the lock is its
+/// boot password status: where a reading of the encryption pages fails, before the run or after the login that the
+/// trial makes, -reset refuses as the clean run does or as a failed read, and clears nothing.
+TEST(EncryptionStatements, AnAutomaticResetClearsNothingWhereALockedControllersEncryptionReadFails)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    for (const std::string& statements : {automatic + login, automatic + login + "Controller= First / "}) {
+        SCOPED_TRACE(statements);
+        CommandRunner clean(locked);
+        const Outcome refused = clean.apply(script(statements), {"-reset"});
+        ASSERT_THAT(refused.errorCodes(), ElementsAre(3009)) << refused;
+        for (const LoggedCommand& read : refused.commands) {
+            if (read.isWrite || read.opcode != kEncryption)
+                continue;
+            CommandRunner tool(locked);
+            const Outcome outcome = tool.failingCommand(read.number).apply(script(statements), {"-reset"});
+            EXPECT_NE(outcome.status, 0) << "command " << read.number << " failed: " << outcome;
+            EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << "command " << read.number << " failed";
+            EXPECT_EQ(logicalDriveCounts(tool.machine()), logicalDriveCounts(clean.machine()))
+                << "command " << read.number << " failed";
+        }
+    }
+}
+
+/// An automatic -reset meets each controller as the blocks before leave it: the automatic configuration of one that
+/// waits for its boot password is refused before the clear, unless the steps before it remove the password; the
+/// logical drives that it makes, on the controller that it clears or on one that it keeps, are encrypted as the
+/// controller was, for what a later block turns off, returns or rekeys; and a
+/// return to the factory state on another controller ends the login that a later block would act under.
+TEST(EncryptionStatements, AnAutomaticResetMeetsEachControllerAsTheEarlierStepsLeaveIt)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string removed = automatic + login + "ControllerPasswordMode= Remove / Controller= First / ";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    json kept = json::parse(setUpServer())["controllers"][0];
+    json returned = kept;
+    returned["slot"] = 2;
+    returned["logicalDrives"] = json::array();
+    const std::string two = serverOf({kept, returned});
+    const std::string returnFirst = "Action= Configure / Method= Auto / Controller= Slot 1 / " + login +
+                                    "Controller= Slot 2 / EncryptionClearConfig= Yes / Controller= Slot 1 / ";
+    // Slot 2, which is kept, holds a plaintext logical drive and gains an encrypted one of its free drive.
+    json gaining = kept;
+    gaining["slot"] = 2;
+    gaining["logicalDrives"].erase(0);
+    const std::string gains = serverOf({kept, gaining});
+    const std::string gainSecond = "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / " +
+                                   login + "Controller= Slot 2 / ";
+    const ResetCase cases[] = {
+        {locked, automatic, 3009, {}},
+        {locked, automatic + login, 3009, {0x14}},
+        {locked, automatic + login + "Controller= First / ", 3009, {0x14}},
+        {locked, removed, 0, {}},
+        {locked, removed + "Encryption= Disable", 3065, {0x14}},
+        {locked, removed + "EncryptionClearConfig= Yes", 3051, {0x14}},
+        {two, returnFirst + "EncryptionRekeyController= Yes", 3062, {0x14}},
+        {gains, gainSecond + "Encryption= Disable", 3065, {0x14}},
+        {gains, gainSecond + "EncryptionClearConfig= Yes", 3051, {0x14}},
+        // What the kept controller gains is as the block before leaves its encryption: encrypted, so a rekey finds
+        // it, or plaintext once the block has turned encryption off, so a return to the factory state is taken.
+        {gains, gainSecond + "EncryptionRekeyController= Yes", 0, {}},
+        {gains,
+         "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / " + login +
+             "Encryption= Disable / Controller= Slot 2 / EncryptionClearConfig= Yes",
+         0,
+         {}},
+        {gains,
+         "Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / Controller= Slot 2 / "
+         "EncryptionRekeyController= Yes",
+         3062,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    // A rekey that follows builds as on the twin, which warns that a configure does not rekey in advance.
+    const std::pair<const std::string&, std::string> rekeys[] = {
+        {locked, removed + "EncryptionRekeyController= Yes"},
+        {two, returnFirst + login + "EncryptionRekeyController= Yes"},
+    };
+    for (const auto& [server, statements] : rekeys) {
+        SCOPED_TRACE(statements);
+        json blank = json::parse(server);
+        for (json& controller : blank["controllers"])
+            controller["logicalDrives"] = json::array();
+        CommandRunner tool(server);
+        CommandRunner twin(blank.dump());
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        const Outcome onTwin = twin.apply(script(statements));
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        EXPECT_EQ(outcome.errors, onTwin.errors);
+        EXPECT_EQ(requests(outcome), requests(onTwin)) << outcome;
+        EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(twin));
     }
 }
 
@@ -1442,6 +1657,262 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentOnTheS
     expectEachResetAsOnTheTwin(cases);
 }
 
+/// The clearing of -reset leaves the controller's master keys as they are, and a reading tells which way of key
+/// management holds one. The mode word turns encryption on only in a way that holds its key, and the block sends it
+/// before a master key of its own: -reset refuses before it clears where the mode would encrypt without one, and
+/// builds where the key is there, or where the mode leaves encryption off.
+TEST(EncryptionStatements, ResetRefusesBeforeClearingAModeThatWouldEncryptWithoutItsMasterKey)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string enable = "AcceptEULA= Yes / Encryption= Enable";
+    const std::string remoteWithoutKey = setUpServer(R"("standalone": false, "enabled": false)");
+    const std::string localWithoutKey = setUpServer(R"("enabled": false, "localKey": null)");
+    const std::string remoteWithKey = setUpServer(R"("standalone": false, "enabled": false, "remoteKey": "Remote-01")");
+    const ResetCase cases[] = {
+        {remoteWithoutKey, configure + login + enable + newArray, 3065, {0x14}},
+        {remoteWithoutKey, configure + login + enable + " / EncryptionMasterKey= Remote-02" + newArray, 3065, {0x14}},
+        {localWithoutKey, configure + login + enable + newArray, 3065, {0x14}},
+        // A later block that turns it on finds the mode of the earlier one.
+        {remoteWithoutKey,
+         configure + login + "AllowPlaintext= No / Controller= First / " + enable + newArray,
+         3065,
+         {0x14}},
+        {remoteWithoutKey, configure + login + "AllowPlaintext= No" + newArray, 0, {}},
+        {remoteWithKey, configure + login + enable + newArray, 0, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// A remote master key is taken only once the key manager has delivered it, and the controller tells that only after
+/// the key is sent. Where it had not retrieved its keys when it was read (a retrieval under way, one that failed, or a
+/// replacement of the key under way), -reset refuses before it clears a master key, and a set-up after a return to the
+/// factory state, with the statement's error and that reason, and sends no more than the login; also where the
+/// logical drives that the clearing removes, which wait for their key, keep the master key from being judged as the
+/// controller stands. Where the key manager had delivered, -reset builds as the twin does.
+TEST(EncryptionStatements, ResetRefusesBeforeClearingARemoteMasterKeyWhileTheKeysAreOnTheirWay)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string newKey = login + "EncryptionMasterKey= MasterKey-02" + newArray;
+    const std::string setUpAgain = login +
+                                   "EncryptionClearConfig= Yes / AcceptEULA= Yes / Encryption= Enable / "
+                                   "EncryptionCryptoPasswordSet= Off1cer!pw / AllowPlaintext= Yes / "
+                                   "EncryptionKeyManager= Remote / EncryptionMasterKey= MasterKey-02" +
+                                   newArray;
+    const std::string remote = R"("standalone": false, "localKey": null, "remoteKey": "MasterKey-01", )";
+    const auto server = [&](const std::string& keyStatus, bool awaitsKey = false) {
+        json machine = json::parse(setUpServer((remote + R"("keyStatus": )" + keyStatus).c_str()));
+        machine["controllers"][0]["logicalDrives"][0]["encryption"]["awaitsKey"] = awaitsKey;
+        return machine.dump();
+    };
+    const struct {
+        std::string server;
+        std::string statements;
+        int error;
+        std::vector<unsigned> sent;
+    } refused[] = {
+        {server(R"([{"key": 2}])"), newKey, 3055, {0x14}},
+        {server(R"([{"key": 4}])"), newKey, 3055, {0x14}},
+        {server(R"([{"key": 3, "controllerKey": 3, "replacement": 2}])"), newKey, 3055, {0x14}},
+        {server(R"([{"key": 2}])", true), newKey, 3055, {0x14}},
+        // The return to the factory state comes before the login, which is then not made before the clearing.
+        {server(R"([{"key": 2}])"), setUpAgain, 3065, {}},
+    };
+    for (const auto& [machine, statements, error, sent] : refused) {
+        SCOPED_TRACE(machine + "\n" + statements);
+        CommandRunner tool(machine);
+        const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+        const Outcome outcome = tool.apply(script(configure + statements), {"-reset"});
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("KEY RETRIEVAL INCOMPLETE")) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        EXPECT_EQ(outcome.writes().size(), sent.size()) << outcome;
+        EXPECT_EQ(logicalDriveCounts(tool.machine()), before);
+    }
+    const std::string delivered = server("[]");
+    const std::string controllerKeyOnItsWay = server(R"([{"key": 3, "controllerKey": 2}])");
+    const ResetCase built[] = {
+        {delivered, configure + newKey, 0, {}},
+        {controllerKeyOnItsWay, configure + newKey, 0, {}},
+        {delivered, configure + setUpAgain, 0, {}},
+    };
+    expectEachResetAsOnTheTwin(built);
+}
+
+/// The numbers of the reads of the controller's key state page that come before anything but a login is written; the
+/// last is the reading that the run judges by.
+std::vector<int> keyStateReadsBeforeChange(const Outcome& outcome)
+{
+    constexpr unsigned kKeyStatePage = 0x07;
+    constexpr unsigned kVerifyPassword = 0x14;
+    std::vector<int> numbers;
+    for (const LoggedCommand& command : outcome.commands) {
+        const std::size_t cdb = command.line.find("cdb=");
+        const unsigned request =
+            command.opcode == kEncryption && cdb != std::string::npos
+                ? static_cast<unsigned>(std::stoul(command.line.substr(cdb + 4 + 4, 8), nullptr, 16))
+                : 0;
+        if (command.isWrite && request != kVerifyPassword)
+            break;
+        if (!command.isWrite && request == kKeyStatePage)
+            numbers.push_back(command.number);
+    }
+    return numbers;
+}
+
+/// A key state that could not be read says nothing of the keys: -reset refuses a remote master key over it before it
+/// clears, as a failed read, whatever the key manager would have delivered, and sends no more than the login.
+TEST(EncryptionStatements, ResetRefusesARemoteMasterKeyWhereTheKeyStateCouldNotBeRead)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string newKey =
+        "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / EncryptionMasterKey= MasterKey-02 / Array= A / "
+        "Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string remote = R"("standalone": false, "localKey": null, "remoteKey": "MasterKey-01", )";
+    // The key manager has delivered, and it has not.
+    for (const char* keyStatus : {R"([])", R"([{"key": 2}])"}) {
+        const std::string machine = setUpServer((remote + R"("keyStatus": )" + keyStatus).c_str());
+        SCOPED_TRACE(keyStatus);
+        CommandRunner tool(machine);
+        const std::vector<int> keyStateReads =
+            keyStateReadsBeforeChange(tool.apply(script(configure + newKey), {"-reset"}));
+        ASSERT_FALSE(keyStateReads.empty());
+        tool.setMachine(machine);
+        const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+        const Outcome outcome = tool.failingCommand(keyStateReads.back()).apply(script(configure + newKey), {"-reset"});
+        EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_EQ(requests(outcome), std::vector<unsigned>{0x14}) << outcome;
+        EXPECT_EQ(logicalDriveCounts(tool.machine()), before);
+    }
+}
+
+/// A later block's login comes after the clearing of -reset, and only the controller can tell whether it takes the
+/// password: -reset has it verified before anything else is sent, and forgets it until the run comes to it. Where the
+/// controller turns it down, or the block gives none, -reset refuses with the twin's error and keeps every logical
+/// drive; where it takes it, the run builds as the twin does and sends what the twin sends, the login's verification
+/// once: the run takes the verified login without asking again.
+TEST(EncryptionStatements, ResetVerifiesALaterBlocksLoginBeforeItClears)
+{
+    const std::string configured = setUpServer();
+    const std::string first = "Action= Configure / Method= Custom / Controller= First / Array= A / Drive= 1I:1:3 / "
+                              "LogicalDrive= 1 / Controller= First / ";
+    const ResetCase cases[] = {
+        {configured,
+         first + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / AllowPlaintext= Yes",
+         3049,
+         {0x14}},
+        {configured,
+         first + "EncryptionUser= User / EncryptionPassword= Wr0ng!pw1 / AllowPlaintext= Yes",
+         3049,
+         {0x14}},
+        {configured, first + "EncryptionUser= Crypto / AllowPlaintext= Yes", 3049, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    const std::string statements =
+        first + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / AllowPlaintext= No";
+    json blank = json::parse(configured);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    CommandRunner tool(configured);
+    const Outcome outcome = tool.apply(script(statements), {"-reset"});
+    CommandRunner twin(blank.dump());
+    const Outcome onTwin = twin.apply(script(statements));
+    ASSERT_TRUE(onTwin.isClean()) << onTwin;
+    EXPECT_TRUE(outcome.isClean()) << outcome;
+    EXPECT_EQ(requests(outcome), requests(onTwin)) << outcome;
+    EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(twin));
+    EXPECT_FALSE(tool.machine()["controllers"][0]["encryption"].value("mixedVolumes", false));
+}
+
+/// Where -reset clears more than one controller, each login after the first clearing comes after a clearing: the first
+/// block of a later controller as well as a later block of one. -reset has them verified in the run's order, with the
+/// logins that the run makes before, so that it is refused at the password that the run would be refused at first, and
+/// the controllers count no attempt that the run would not make. Where it builds, the run takes each verified login
+/// without asking again: each is sent once, as on the twin, the verifications first.
+TEST(EncryptionStatements, ResetVerifiesTheLoginsAfterItsFirstClearingInTheRunsOrder)
+{
+    json first = json::parse(setUpServer())["controllers"][0];
+    json second = first;
+    second["slot"] = 2;
+    const std::string bothSetUp = serverOf({first, second});
+    const std::string laterSetUp = serverWithALaterSetUp();
+    const std::string slot1 = "Action= Configure / Method= Custom / Controller= Slot 1 / ";
+    const std::string slot2 = "Controller= Slot 2 / ";
+    const std::string array = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / ";
+    const std::string officer = "EncryptionUser= Crypto / EncryptionPassword= ";
+    const std::string user = "EncryptionUser= User / EncryptionPassword= ";
+    const std::string laterOnSlot2 = slot2 + array + slot2;
+    const struct {
+        const std::string& server;
+        std::string statements;
+        int error;
+        std::vector<unsigned> verified;
+    } cases[] = {
+        {bothSetUp, slot1 + array + slot2 + user + "Wr0ng!pw2 / AllowPlaintext= Yes / " + array, 3049, {0x14}},
+        {bothSetUp, slot1 + array + slot2 + officer + "Off1cer!pw / AllowPlaintext= Yes / " + array, 0, {0x14}},
+        {laterSetUp,
+         slot1 + array + slot2 + officer + "Wrong-pw1 / EncryptionMasterKey= MasterKey-03 / " + array,
+         3049,
+         {0x14}},
+        {laterSetUp,
+         slot1 + array + slot2 + officer + "Off1cer!pw / EncryptionMasterKey= MasterKey-03 / " + array,
+         0,
+         {0x14}},
+        // The first controller's own login comes first, and its password is the one refused, as in the run.
+        {bothSetUp,
+         slot1 + officer + "Wr0ng!pw1 / AllowPlaintext= Yes / " + array + laterOnSlot2 + user +
+             "Wr0ng!pw2 / AllowPlaintext= Yes",
+         3049,
+         {0x14}},
+        {bothSetUp,
+         slot1 + officer + "Off1cer!pw / AllowPlaintext= Yes / " + array + laterOnSlot2 + officer +
+             "Off1cer!pw / AllowPlaintext= Yes",
+         0,
+         {0x14, 0x14}},
+    };
+    for (const auto& [server, statements, error, verified] : cases) {
+        SCOPED_TRACE(statements);
+        json blank = json::parse(server);
+        for (json& controller : blank["controllers"])
+            controller["logicalDrives"] = json::array();
+        CommandRunner tool(server);
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        CommandRunner twin(blank.dump());
+        twin.allowRejectedCommands(); // a wrong password, which -reset must foresee
+        const Outcome onTwin = twin.apply(script(statements));
+
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        std::vector<unsigned> sent = requests(outcome);
+        ASSERT_GE(sent.size(), verified.size()) << outcome;
+        EXPECT_TRUE(std::equal(verified.begin(), verified.end(), sent.begin())) << outcome;
+        if (error == 0) {
+            std::vector<unsigned> sentOnTwin = requests(onTwin);
+            std::ranges::sort(sent);
+            std::ranges::sort(sentOnTwin);
+            EXPECT_EQ(sent, sentOnTwin) << outcome;
+            EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(twin));
+        } else {
+            EXPECT_EQ(sent, verified) << outcome;
+            EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+            EXPECT_EQ(logicalDriveCounts(tool.machine()), logicalDriveCounts(json::parse(server)));
+        }
+        // The passwords tried, as each controller counts them.
+        for (const std::size_t index : {0U, 1U})
+            EXPECT_EQ(tool.machine()["controllers"][index]["encryption"],
+                      twin.machine()["controllers"][index]["encryption"]);
+    }
+}
+
 /// Past a statement that would be sent, what the controller would answer is taken from what it has answered in this
 /// run, where nothing since can have changed it: whether it has a key cache at all, which is none of its settings, and
 /// its role table, which only a request of the encryption service changes. So the rights of the role that the block
@@ -1451,12 +1922,14 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentByWhat
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
     const std::string user = "EncryptionUser= User / EncryptionPassword= Us3r!pass / ";
+    const std::string wrongUser = "EncryptionUser= User / EncryptionPassword= Wr0ng!pw1 / ";
     const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
     const std::string setUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
                               "AllowPlaintext= Yes / EncryptionMasterKey= MasterKey-01 / EncryptionKeyManager= ";
     const std::string factory = factoryServer();
     const std::string configured = setUpServer();
     const std::string mayDoAll = setUpServer(R"("userRights": 16777215)");
+    const std::string rekeyOnly = setUpServer(R"("userRights": 1048648)"); // its own password, and rekeys
     const ResetCase cases[] = {
         // The user may change only its own password: the officer's, and the mode, take rights that it lacks.
         {configured, configure + user + "EncryptionCryptoPasswordSet= N3w!Passw0rd" + newArray, 3067, {0x14}},
@@ -1465,12 +1938,448 @@ TEST(EncryptionStatements, ResetJudgesWhatFollowsAStatementThatWouldBeSentByWhat
          3051,
          {0x14}},
         {mayDoAll, configure + user + "EncryptionCryptoPasswordSet= N3w!Passw0rd" + newArray, 0, {}},
+        // Volatile keys, which the block's own rules let through, take a right that only the role table tells.
+        {configured, configure + user + newArray.substr(3) + " / EncryptionVolatileKeys= Yes", 3001, {0x14}},
+        {configured,
+         configure + user + "Controller= First" + newArray + " / EncryptionVolatileKeys= Yes",
+         3001,
+         {0x14}},
+        {mayDoAll, configure + user + newArray.substr(3) + " / EncryptionVolatileKeys= Yes", 0, {}},
+        // The same rights where the login is a later block's, or its statement is: the role table is read before the
+        // clear as the run reads it after the login.
+        {configured,
+         configure + "ReadCache= 10 / Controller= First / " + user + "EncryptionCryptoPasswordSet= N3w!Passw0rd" +
+             newArray,
+         3067,
+         {0x14}},
+        {configured,
+         configure + user + newArray.substr(3) + " / Controller= First / EncryptionCryptoPasswordSet= N3w!Passw0rd",
+         3067,
+         {0x14}},
+        {configured,
+         configure + "ReadCache= 10 / Controller= First / " + user + "AllowPlaintext= No" + newArray,
+         3051,
+         {0x14}},
+        {mayDoAll,
+         configure + user + newArray.substr(3) + " / Controller= First / EncryptionCryptoPasswordSet= N3w!Passw0rd",
+         0,
+         {0x14}},
+        // A plaintext logical drive takes the right to change keys, which the creation asks for before it makes it;
+        // and so does -reset, after the block's login, a later block's, or a change of the user's own password.
+        {configured, configure + user + newArray.substr(3) + " / PlainText= Yes", 2838, {0x14}},
+        {configured,
+         configure + "ReadCache= 10 / Controller= First / " + user + newArray.substr(3) + " / PlainText= Yes",
+         2838,
+         {0x14}},
+        {configured,
+         configure + user + "EncryptionUserPasswordSet= N3w!Passw0rd" + newArray + " / PlainText= Yes",
+         2838,
+         {0x14}},
+        {rekeyOnly, configure + user + newArray.substr(3) + " / PlainText= Yes", 0, {}},
+        // The same for volatile keys, where the user logs in only in a later block.
+        {configured,
+         configure + "ReadCache= 10 / Controller= First / " + user + newArray.substr(3) +
+             " / EncryptionVolatileKeys= Yes",
+         3001,
+         {0x14}},
+        {rekeyOnly,
+         configure + "ReadCache= 10 / Controller= First / " + user + newArray.substr(3) +
+             " / EncryptionVolatileKeys= Yes",
+         3001,
+         {0x14}},
+        // A later block's login that the controller does not take ends the run before what it would let the block do.
+        {configured,
+         configure + "ReadCache= 10 / Controller= First / " + wrongUser + newArray.substr(3) + " / PlainText= Yes",
+         3049,
+         {0x14}},
+        {configured,
+         configure + "ReadCache= 10 / Controller= First / " + wrongUser + "EncryptionCryptoPasswordSet= N3w!Passw0rd" +
+             newArray,
+         3049,
+         {0x14}},
         // The key cache belongs to a remote key manager, and the authentication to a cache and a boot password.
         {factory, configure + setUp + "Local / EncryptionLocalKeyCacheEnable= Yes" + newArray, 3051, {}},
         {factory, configure + setUp + "Remote / EncryptionKeyManagerAuthentication= Yes" + newArray, 3001, {}},
         {factory, configure + setUp + "Remote / EncryptionLocalKeyCacheEnable= Yes" + newArray, 0, {}},
     };
     expectEachResetAsOnTheTwin(cases);
+}
+
+/// Where -reset cannot read the role table that a later block's login turns on, it says so and clears nothing: a
+/// failed read tells nothing of the rights, whether the role has them or not. The login is verified first, as the run
+/// makes it, and the controller is asked for the table again after it.
+TEST(EncryptionStatements, ResetRefusesWhatTurnsOnARoleTableThatCouldNotBeRead)
+{
+    const std::string laterLogin = "Action= Configure / Method= Custom / Controller= First / ReadCache= 10 / "
+                                   "Controller= First / EncryptionUser= User / EncryptionPassword= Us3r!pass / "
+                                   "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / ";
+    const std::string mayDoAll = setUpServer(R"("userRights": 16777215)");
+    const auto firstRoleTableFrom = [](const Outcome& outcome, int after) {
+        const auto found = std::ranges::find_if(outcome.commands, [&](const LoggedCommand& command) {
+            return command.number > after && command.line.find("cdb=2600000000021E") != std::string::npos;
+        });
+        return found == outcome.commands.end() ? 0 : found->number;
+    };
+    for (const char* statement : {"PlainText= Yes", "EncryptionVolatileKeys= Yes", "AllowPlaintext= No"}) {
+        SCOPED_TRACE(statement);
+        CommandRunner probe(mayDoAll);
+        const Outcome clean = probe.apply(script(laterLogin + statement), {"-reset"});
+        ASSERT_EQ(clean.status, 0) << clean;
+        const int first = firstRoleTableFrom(clean, 0);
+        ASSERT_NE(first, 0);
+        // Once that read fails, the trial has the login verified and reads the table again.
+        CommandRunner failedOnce(mayDoAll);
+        const Outcome once = failedOnce.failingCommand(first).apply(script(laterLogin + statement), {"-reset"});
+        const int again = firstRoleTableFrom(once, first);
+        ASSERT_NE(again, 0) << once;
+
+        CommandRunner tool(mayDoAll);
+        const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+        const Outcome outcome = tool.failingCommands({first, again}).apply(script(laterLogin + statement), {"-reset"});
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << outcome;
+        EXPECT_EQ(requests(outcome), std::vector<unsigned>{0x14}) << outcome;
+        EXPECT_EQ(outcome.writes().size(), 1U) << outcome;
+        EXPECT_EQ(logicalDriveCounts(tool.machine()), before);
+    }
+}
+
+/// A plaintext logical drive is made encrypted and then changed by a key change, which the role must have the right to
+/// ask for: a user without it is refused before the logical drive is made, with nothing sent but the login.
+TEST(EncryptionStatements, APlaintextLogicalDriveIsNotMadeForARoleThatMayNotChangeKeys)
+{
+    CommandRunner tool(setUpServer());
+    const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+    const Outcome outcome = tool.apply(script("Action= Configure / Method= Custom / Controller= First / "
+                                              "EncryptionUser= User / EncryptionPassword= Us3r!pass / Array= B / "
+                                              "Drive= 1I:1:3 / LogicalDrive= 3 / PlainText= Yes"));
+    EXPECT_EQ(outcome.status, statusOf(2838)) << outcome;
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(2838)) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("INSUFFICIENT PRIVILEGE")) << outcome;
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+    EXPECT_EQ(requests(outcome), std::vector<unsigned>{0x14}) << outcome;
+    EXPECT_EQ(outcome.writes().size(), 1U) << outcome;
+    EXPECT_EQ(logicalDriveCounts(tool.machine()), before);
+}
+
+/// A logical drive's volatile keys are set once it is made, under the login of its block: a role that the role table
+/// does not give the right is refused before the block makes its first logical drive, with the run's own error, and a
+/// table that could not be read is reported as such. A role with the right still has both made.
+TEST(EncryptionStatements, VolatileKeysOfARoleWithoutTheRightAreRefusedBeforeTheBlockMakesAnything)
+{
+    const std::string user = "Action= Configure / Method= Custom / Controller= First / EncryptionUser= User / "
+                             "EncryptionPassword= Us3r!pass / Array= B / Drive= 1I:1:3 / LogicalDrive= 3 / RAID= 0 / "
+                             "Size= 100 / LogicalDrive= 4 / RAID= 0 / ";
+    const struct {
+        const char* statement;
+        const char* refused;
+    } kStatements[] = {
+        {"EncryptionVolatileKeys= Yes", "The Encryption Volatile Key command has failed."},
+        {"EncryptionVolatileKeyAction= Backup", "The Encryption Volatile Key Action command has failed."},
+    };
+    const std::string withoutTheRight = setUpServer();
+    for (const auto& row : kStatements) {
+        SCOPED_TRACE(row.statement);
+        CommandRunner tool(withoutTheRight);
+        const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+        const Outcome outcome = tool.apply(script(user + row.statement));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3001)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr(row.refused)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("INSUFFICIENT PRIVILEGE")) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_EQ(requests(outcome), std::vector<unsigned>{0x14}) << outcome;
+        EXPECT_EQ(logicalDriveCounts(tool.machine()), before);
+
+        // The read of the role table that tells it, the run's last, failed.
+        const auto roleTableRead =
+            std::find_if(outcome.commands.rbegin(), outcome.commands.rend(), [](const LoggedCommand& command) {
+                return command.line.find("cdb=2600000000021E") != std::string::npos;
+            });
+        ASSERT_NE(roleTableRead, outcome.commands.rend()) << outcome;
+        CommandRunner unread(withoutTheRight);
+        const Outcome failed = unread.failingCommand(roleTableRead->number).apply(script(user + row.statement));
+        EXPECT_THAT(failed.errorCodes(), ElementsAre(3002)) << failed;
+        EXPECT_THAT(failed.errors, HasSubstr("could not be read")) << failed;
+        EXPECT_THAT(failed.errors, Not(HasSubstr("Changes made"))) << failed;
+        EXPECT_EQ(logicalDriveCounts(unread.machine()), before);
+    }
+    CommandRunner mayDoAll(setUpServer(R"("userRights": 16777215)"));
+    const std::vector<std::size_t> before = logicalDriveCounts(mayDoAll.machine());
+    const Outcome built = mayDoAll.apply(script(user + "EncryptionVolatileKeys= Yes"));
+    EXPECT_EQ(built.status, 0) << built;
+    EXPECT_EQ(logicalDriveCounts(mayDoAll.machine()), std::vector<std::size_t>{before[0] + 2});
+}
+
+/// A return to the factory state leaves the controller without its set-up, its login and its modes, and the statements
+/// after it, in its block and in the later ones, find it so: -reset judges them there before it clears, with the
+/// twin's error, and builds what a factory controller takes. The logical drives that the clearing removes do not keep
+/// the return from being judged, but those that an earlier block makes encrypted do.
+TEST(EncryptionStatements, ResetJudgesWhatFollowsAReturnToTheFactoryStateOnTheStateItLeaves)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string clear = "EncryptionClearConfig= Yes / ";
+    const std::string later = " / Controller= First / ";
+    const std::string express = "AcceptEULA= Yes / ExpressLocalEncryption= Enable / ";
+    const std::string newArray = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string laterArray = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
+    const std::string setUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                              "EncryptionMasterKey= MasterKey-01 / EncryptionKeyManager= ";
+    const std::string turnedOff =
+        "AcceptEULA= Yes / Encryption= Disable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+        "EncryptionMasterKey= MasterKey-01 / EncryptionKeyManager= Local / AllowPlaintext= Yes";
+    const std::string rekey = "EncryptionRekeyController= Yes / ";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const ResetCase cases[] = {
+        // Express mode keeps every other encryption statement away, after a return in the same block or before.
+        {configured, configure + clear + express + "EncryptionCryptoPasswordSet= N3w!Passw0rd / " + newArray, 3067, {}},
+        {configured, configure + clear + newArray + later + express + "Encryption= Disable" + laterArray, 3051, {}},
+        // A factory controller takes a plaintext logical drive only from a login, and one that a set-up after the
+        // return leaves without encryption none at all.
+        {configured, configure + clear + newArray + " / PlainText= Yes", 3049, {}},
+        {configured, configure + clear + newArray + later + turnedOff + laterArray + " / PlainText= Yes", 3059, {}},
+        // What a factory controller takes still builds.
+        {configured,
+         configure + clear + setUp + "Remote / AllowPlaintext= Yes / " + newArray + later + "Array= B / " +
+             "Drive= 1I:1:1 / LogicalDrive= 2 / PlainText= No",
+         0,
+         {}},
+        {configured,
+         configure + clear + newArray + later + setUp + "Local / AllowPlaintext= Yes" + laterArray +
+             " / PlainText= Yes",
+         0,
+         {}},
+        // An encrypted logical drive that an earlier block makes keeps the controller from taking the return.
+        {factory,
+         configure + setUp + "Local / AllowPlaintext= Yes / " + newArray + later + clear + express + laterArray,
+         3051,
+         {}},
+        // A rekey finds encryption as the return and a set-up before it leave it: off, or on without a volume to rekey.
+        {configured, configure + clear + rekey + newArray, 3051, {}},
+        {configured,
+         configure + clear + newArray + later + rekey + "Array= B / Drive= 1I:1:1 / LogicalDrive= 2",
+         3051,
+         {}},
+        {factory, configure + setUp + "Local / AllowPlaintext= Yes / " + rekey + newArray, 3051, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// A return to the factory state ends the logins on every controller, not only on its own: a later block for another
+/// controller that needs a login finds none standing, and -reset refuses it before it clears, with the twin's error.
+/// A plaintext logical drive is refused before it is made, as without a login. One that logs in again builds.
+TEST(EncryptionStatements, ResetJudgesAnotherControllerAfterAReturnToTheFactoryStateWithoutItsLogin)
+{
+    json second = json::parse(setUpServer())["controllers"][0];
+    second["slot"] = 2;
+    const std::string server = serverOf({json::parse(setUpServer())["controllers"][0], second});
+    const std::string first = "Action= Configure / Method= Custom / Controller= Slot 1 / "
+                              "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / "
+                              "Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / "
+                              "Controller= Slot 2 / EncryptionClearConfig= Yes / Array= A / Drive= 1I:1:3 / "
+                              "LogicalDrive= 1 / Controller= Slot 1 / ";
+    const std::string rekey = "EncryptionRekeyController= Yes / Array= B / Drive= 1I:1:1 / LogicalDrive= 2";
+    const std::string plaintext = "Array= B / Drive= 1I:1:1 / LogicalDrive= 2 / PlainText= Yes";
+    const ResetCase cases[] = {
+        {server, first + rekey, 3062, {0x14}},
+        {server, first + plaintext, 3049, {0x14}},
+        {server, first + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / " + plaintext, 0, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    json blank = json::parse(server);
+    for (json& controller : blank["controllers"])
+        controller["logicalDrives"] = json::array();
+    CommandRunner twin(blank.dump());
+    const Outcome outcome = twin.apply(script(first + plaintext));
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3049)) << outcome;
+    EXPECT_EQ(logicalDriveCounts(twin.machine()), (std::vector<std::size_t>{1, 1})) << outcome;
+}
+
+/// A key rescan, a foreign master key import, a password that the role's rights may refuse and a suspended or removed
+/// boot password each leave the controller as a reading would show it after them, so what follows is judged on that:
+/// the key cache and its authentication after a rescan, what follows a user password on a factory controller, whose
+/// role table is not read before the clear, and the boot password statements of a later block. Where the state so
+/// left offers what follows, -reset builds as the twin does.
+TEST(EncryptionStatements, ResetJudgesWhatFollowsAKeyOrPasswordStatementOnTheStateItLeaves)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string later = " / Controller= First / ";
+    const std::string setUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                              "AllowPlaintext= Yes / EncryptionMasterKey= MasterKey-01 / EncryptionKeyManager= ";
+    const std::string userPassword = "EncryptionUserPasswordSet= Us3r!Passw0rd";
+    const std::string bootPassword = "ControllerPassword= C0ntr0ller!pw";
+    const std::string factory = factoryServer();
+    const std::string configured = setUpServer();
+    const std::string remote = setUpServer(R"("standalone": false, "remoteKey": "MasterKey-01")");
+    const std::string suspended = setUpServer(R"("bootPassword": "C0ntr0ller!pw", "bootPasswordSuspended": true)");
+    const std::string lockedRemote = setUpServer(R"("standalone": false, "remoteKey": "MasterKey-01",
+                                                   "bootPassword": "C0ntr0ller!pw", "locked": true, "retryAttempts": 3)");
+    const std::string notReady = setUpServer(R"("keysNotReady": true)");
+    const std::string remoteWithBootPassword =
+        setUpServer(R"("standalone": false, "remoteKey": "MasterKey-01", "bootPassword": "C0ntr0ller!pw",
+                       "retryAttempts": 3)");
+    const ResetCase cases[] = {
+        // A rescan leaves the remote key manager's settings as they were, and asks for no login.
+        {remote,
+         configure + login + "EncryptionRescanKeys= Yes / EncryptionKeyManagerAuthentication= Yes" + newArray,
+         3001,
+         {0x14}},
+        {remote, configure + "EncryptionRescanKeys= Yes / EncryptionLocalKeyCacheEnable= Yes" + newArray, 3051, {}},
+        {remote, configure + login + "EncryptionRescanKeys= Yes" + newArray + later + "FirmwareLock= Lock", 0, {}},
+        {remote,
+         configure + login + "EncryptionRescanKeys= Yes / EncryptionLocalKeyCacheEnable= Yes" + newArray,
+         0,
+         {}},
+        // On a factory controller: the user password is set, and what follows finds encryption as it was.
+        {factory, configure + setUp + "Local / " + userPassword + " / EncryptionRescanKeys= Yes" + newArray, 3001, {}},
+        {factory, configure + "EncryptionRescanKeys= Yes / " + userPassword + newArray, 3001, {}},
+        {factory, configure + userPassword + " / " + bootPassword + newArray, 3051, {}},
+        {factory, configure + setUp + "Remote / " + userPassword + " / EncryptionRescanKeys= Yes" + newArray, 0, {}},
+        {factory, configure + setUp + "Local / " + userPassword + " / " + bootPassword + newArray, 0, {}},
+        // A suspended boot password must be resumed before another is set, and a removed one cannot be suspended.
+        {suspended, configure + login + "ControllerPassword= An0ther!pw1" + newArray, 3051, {0x14}},
+        {configured,
+         configure + login + bootPassword + " / ControllerPasswordMode= Suspend" + newArray + later + bootPassword,
+         3051,
+         {0x14}},
+        {configured,
+         configure + login + bootPassword + " / ControllerPasswordMode= Suspend / FirmwareLock= Lock" + newArray +
+             later + "ControllerPasswordMode= Resume",
+         0,
+         {}},
+        {configured,
+         configure + login + bootPassword + " / ControllerPasswordMode= Remove" + newArray + later +
+             "ControllerPasswordMode= Suspend",
+         3051,
+         {0x14}},
+        // A removed boot password no longer locks the controller, so what follows the removal builds.
+        {lockedRemote,
+         configure + login + "ControllerPasswordMode= Remove / EncryptionLocalKeyCacheEnable= Yes",
+         0,
+         {}},
+        // And so do the arrays that it makes, as after encryption is turned off, which ends its lockout; a lock that
+        // nothing ends still refuses them.
+        {lockedRemote, configure + login + "ControllerPasswordMode= Remove" + newArray, 0, {}},
+        {notReady, configure + login + "Encryption= Disable" + newArray, 0, {}},
+        {notReady, configure + login + "FirmwareLock= Lock" + newArray, 2829, {0x14}},
+        // A suspended boot password is still set, so the key manager may still be let past it.
+        {remoteWithBootPassword,
+         configure + login +
+             "ControllerPasswordMode= Suspend / EncryptionLocalKeyCacheEnable= Yes / "
+             "EncryptionKeyManagerAuthentication= Yes" +
+             newArray,
+         0,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
+/// A rekey and a foreign master key import act on the logical drives, which -reset clears: each is judged on those
+/// that the earlier blocks make, on the controller as the statements before it leave it and by the rights of the role,
+/// which the clearing keeps; what follows it is judged on what it leaves, which a reading shows as before; so are the
+/// ranges of the key cache's retry values, which are its own and no setting's. The unlocking of the volumes is judged
+/// by the lock that the clearing keeps: a controller that is not locked refuses it, and one that it unlocks takes the
+/// arrays that follow. An express set-up that encodes finds nothing to encode on a controller that the clearing leaves
+/// without a logical drive, so what follows it is judged as after one that does not encode. Where the twin refuses,
+/// -reset refuses before it clears, with the twin's error; where it builds, -reset builds the same.
+TEST(EncryptionStatements, ResetJudgesAKeyStatementOnTheLogicalDrivesThatTheClearingLeaves)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 1024";
+    const std::string later = " / Controller= First / ";
+    const std::string arrayB = " / Array= B / Drive= 1I:1:1 / LogicalDrive= 2 / Size= 1024";
+    const std::string configured = setUpServer();
+    const std::string factory = factoryServer();
+    const std::string lockedRemote = setUpServer(R"("standalone": false, "remoteKey": "MasterKey-01",
+                                                   "bootPassword": "C0ntr0ller!pw", "locked": true, "retryAttempts": 3)");
+    const ResetCase cases[] = {
+        // A rekey in a later block finds the encrypted logical drive that the first makes, and the controller as the
+        // removal of its boot password left it, unlocked, for the logical drive that follows.
+        {lockedRemote,
+         configure + login + "ControllerPasswordMode= Remove" + newArray + later + "EncryptionRekeyController= Yes" +
+             arrayB,
+         0,
+         {}},
+        // So does the unlocking of its volumes.
+        {lockedRemote, configure + "ControllerPasswordUnlock= C0ntr0ller!pw" + newArray, 0, {}},
+        {lockedRemote,
+         configure + login + "ControllerPasswordUnlock= C0ntr0ller!pw" + newArray + later +
+             "EncryptionRekeyController= Yes" + arrayB,
+         0,
+         {}},
+        // A rekey by a role that may not rekey fails for that on the controller that the clearing leaves too.
+        {configured,
+         configure + newArray + later +
+             "EncryptionUser= User / EncryptionPassword= Us3r!pass / "
+             "EncryptionRekeyController= Yes" +
+             arrayB,
+         3062,
+         {0x14}}, // the later block's login is verified before what it allows is judged
+        // A controller that is not locked has no volumes to unlock, before or after the clearing.
+        {configured, configure + "ControllerPasswordUnlock= C0ntr0ller!pw" + newArray, 3001, {}},
+        // An import after encryption is turned off is refused for that, as on the twin.
+        {configured,
+         configure + login + "Encryption= Disable" + newArray + later +
+             "EncryptionImportForeignMasterKey= MasterKey-09",
+         3001,
+         {0x14}},
+        // A retry value is held to the key cache's own range, which a return to the factory state and a set-up on
+        // the remote key manager leave as it was.
+        {configured,
+         configure + login +
+             "EncryptionClearConfig= Yes / AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= "
+             "Off1cer!pw / AllowPlaintext= Yes / EncryptionMasterKey= MasterKey-01 / EncryptionKeyManager= Remote / "
+             "EncryptionLocalKeyCacheEnable= Yes / EncryptionLocalKeyCacheRetryAttempts= 200" +
+             newArray,
+         2892,
+         {}},
+        // The express set-up, encoding or not, leaves nobody to log in.
+        {factory,
+         configure + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode / " + login +
+             "EncryptionRescanKeys= Yes" + newArray,
+         3050,
+         {}},
+        // Nor does one in a later block that encodes the logical drives that the earlier ones make; and that one
+        // leaves the controller as the return to the factory state before it did, unlocked, for the array after it.
+        {configured,
+         configure + login + "EncryptionClearConfig= Yes" + newArray + later +
+             "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode / " + login + "EncryptionRescanKeys= Yes",
+         3050,
+         {}},
+        {lockedRemote,
+         configure + login + "EncryptionClearConfig= MasterKey-01" + newArray + later +
+             "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode" + arrayB,
+         0,
+         {}},
+        // A return to the factory state after the encoding finds the logical drive that it encoded.
+        {factory,
+         configure + newArray + later + "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode" + later +
+             "EncryptionClearConfig= Yes",
+         3051,
+         {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    // A rekey that finds no encrypted logical drive fails, and the key cache statements of its block are still tried,
+    // as on the twin: -reset gives both refusals before it clears.
+    const std::string statements =
+        configure + login + "EncryptionRekeyController= Yes / EncryptionLocalKeyCacheEnable= Yes" + newArray;
+    json blank = json::parse(configured);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    CommandRunner twin(blank.dump());
+    twin.allowRejectedCommands();
+    const Outcome onTwin = twin.apply(script(statements));
+    ASSERT_THAT(onTwin.errorCodes(), ElementsAre(3051, 3051)) << onTwin;
+    CommandRunner tool(configured);
+    const Outcome outcome = tool.apply(script(statements), {"-reset"});
+    EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+    EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+    EXPECT_EQ(logicalDriveCounts(tool.machine()), logicalDriveCounts(json::parse(configured)));
 }
 
 /// The commands of a run up to its first write, without their numbers.
@@ -1487,23 +2396,32 @@ std::vector<std::string> beforeTheFirstWrite(const Outcome& outcome)
 
 /// -reset judges the block before it clears without asking the controller more than the run asks there: where the
 /// rule of a statement would read the controller (the rights of a role where nobody is logged in), the statement is
-/// left to the run, and the commands before the clearing are those of the same script without it.
+/// taken to be offered, and the commands before the clearing are those of the same script without it. What follows is
+/// judged on what the statement leaves: a key cache needs the crypto officer that a user password does not give, and
+/// -reset refuses it, as the twin does, having asked no more than that.
 TEST(EncryptionStatements, ResetAsksNothingBeforeClearingThatTheRunDoesNotAskThere)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
     const std::string newArray = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
-    for (const std::string& statement :
-         {"EncryptionUserPasswordSet= Us3r!passw1 / "s,
-          "EncryptionUserPasswordSet= Us3r!passw1 / EncryptionLocalKeyCacheEnable= Yes / "s}) {
-        SCOPED_TRACE(statement);
-        CommandRunner without(factoryServer());
-        const Outcome plain = without.apply(script(configure + newArray), {"-reset"});
-        ASSERT_TRUE(plain.isClean()) << plain;
-        CommandRunner tool(factoryServer());
-        const Outcome outcome = tool.apply(script(configure + statement + newArray), {"-reset"});
-        EXPECT_EQ(beforeTheFirstWrite(outcome), beforeTheFirstWrite(plain));
-        EXPECT_FALSE(outcome.writes().empty()) << outcome;
-    }
+    CommandRunner without(factoryServer());
+    const Outcome plain = without.apply(script(configure + newArray), {"-reset"});
+    ASSERT_TRUE(plain.isClean()) << plain;
+    const std::vector<std::string> asked = beforeTheFirstWrite(plain);
+
+    CommandRunner tool(factoryServer());
+    const Outcome outcome =
+        tool.apply(script(configure + "EncryptionUserPasswordSet= Us3r!passw1 / " + newArray), {"-reset"});
+    EXPECT_EQ(beforeTheFirstWrite(outcome), asked);
+    EXPECT_FALSE(outcome.writes().empty()) << outcome;
+
+    const std::string refused = "EncryptionUserPasswordSet= Us3r!passw1 / EncryptionLocalKeyCacheEnable= Yes / ";
+    CommandRunner other(factoryServer());
+    const Outcome refusal = other.apply(script(configure + refused + newArray), {"-reset"});
+    EXPECT_THAT(refusal.writes(), IsEmpty()) << refusal;
+    EXPECT_THAT(refusal.errorCodes(), ElementsAre(3051)) << refusal;
+    const std::vector<std::string> sent = beforeTheFirstWrite(refusal);
+    ASSERT_LE(sent.size(), asked.size());
+    EXPECT_EQ(sent, std::vector(asked.begin(), asked.begin() + static_cast<std::ptrdiff_t>(sent.size())));
 }
 
 /// A master key name is written as a secret is: the refusal gives the rule, and not the name.
@@ -1555,6 +2473,62 @@ TEST(EncryptionStatements, ACryptoEraseShowsTheVolumeAgainWhateverHappens)
             << ended;
         EXPECT_EQ(ended.status, SIGINT) << "interrupted after " << command;
     }
+}
+
+/// Only the controller can tell whether it takes a boot password, and giving it changes nothing on the drives: -reset
+/// gives it before it clears, after the login that comes first, so that one that the controller does not take ends the
+/// run as on the twin, with every logical drive kept. One that it takes builds as on the twin. So does a later block's,
+/// where the blocks before it for the controller send nothing. A later controller's is given before its own clearing,
+/// once the controllers before it are rebuilt.
+TEST(EncryptionStatements, ResetGivesTheBootPasswordBeforeItClears)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 1024";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    const ResetCase cases[] = {
+        {locked, configure + "ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001, {0x1A}},
+        {locked, configure + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001, {0x14, 0x1A}},
+        {locked, automatic + "ControllerPasswordUnlock= Wr0ng!boot", 3001, {0x1A}},
+        {locked, automatic + login + "ControllerPasswordUnlock= Wr0ng!boot", 3001, {0x14, 0x1A}},
+        {locked, configure + login + "ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
+        {locked, automatic + "ControllerPasswordUnlock= B00t!pass1", 0, {}},
+        {locked, configure + "Controller= First / ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001, {0x1A}},
+        {locked, configure + "Controller= First / ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
+        // A later block's login is verified before the unlocking, which needs none.
+        {locked,
+         configure + "ControllerPasswordUnlock= B00t!pass1" + newArray +
+             " / Controller= First / EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / AllowPlaintext= Yes",
+         3049,
+         {0x14}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    // Where the controller takes it, the run unlocks and clears, and then takes that login without sending it again.
+    const std::string laterLogin = script(configure + "ControllerPasswordUnlock= B00t!pass1" + newArray +
+                                          " / Controller= First / " + login + "AllowPlaintext= Yes");
+    json blank = json::parse(locked);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    CommandRunner unlocked(locked);
+    const Outcome built = unlocked.apply(laterLogin, {"-reset"});
+    CommandRunner twin(blank.dump());
+    const Outcome onTwin = twin.apply(laterLogin);
+    ASSERT_TRUE(onTwin.isClean()) << onTwin;
+    EXPECT_TRUE(built.isClean()) << built;
+    EXPECT_THAT(requests(built), ElementsAre(0x14, 0x1A, 0x0D)) << built;
+    EXPECT_THAT(requests(onTwin), ElementsAre(0x1A, 0x14, 0x0D)) << onTwin;
+    EXPECT_EQ(logicalDriveShapes(unlocked), logicalDriveShapes(twin));
+
+    json second = json::parse(locked)["controllers"][0];
+    second["slot"] = 2;
+    CommandRunner tool(serverOf({json::parse(setUpServer())["controllers"][0], second}));
+    const Outcome outcome =
+        tool.apply(script("Action= Configure / Method= Custom / Controller= Slot 1" + newArray +
+                          " / Controller= Slot 2 / ControllerPasswordUnlock= Wr0ng!boot" + newArray),
+                   {"-reset"});
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3001)) << outcome;
+    EXPECT_EQ(logicalDriveCounts(tool.machine()), (std::vector<std::size_t>{1, 2})) << outcome;
 }
 
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)

@@ -544,6 +544,11 @@ const char* const kFalseReasons[] = {
     "SIZE TOO BIG",
     "not supported",
     "CONTROLLER STATUS NOT OK",
+    "NOT VALID",
+    "NOT SUPPORTED",
+    "NOT APPLICABLE",
+    "NOT LOCKED",
+    "RETRIES",
 };
 
 /// The reads of the controller's parameters and of its subsystem between the first write that `after` picks and the
@@ -574,7 +579,44 @@ bool writesSpares(const Outcome& outcome, const LoggedCommand& write)
            });
 }
 
+/// The reads of the controller's encryption pages, in whichever reading of the run: those of its local key cache and
+/// of its boot password, the first two, after either of which a reading asks for no other page, and those of the
+/// state of a key on its way from the key manager.
+std::vector<int> encryptionStateReads(const Outcome& outcome)
+{
+    constexpr unsigned kEncryption = 0x1E;
+    return picked(outcome, [](const LoggedCommand& command) {
+        const std::size_t block = command.line.find("cdb=");
+        const std::string page = block == std::string::npos ? "" : command.line.substr(block + 14, 2);
+        return command.protocol == "bmic" && !command.isWrite && command.opcode == kEncryption &&
+               (page == "01" || page == "06" || page == "07");
+    });
+}
+
+/// examples/configured.json with encryption set up and a local master key, its volumes plain.
+std::string locallyEncrypted(const nlohmann::json& more = nlohmann::json::object())
+{
+    nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
+    machine["controllers"][0]["encryption"] = {{"enabled", true},
+                                               {"standalone", true},
+                                               {"mixedVolumes", true},
+                                               {"officerPassword", "Off1cer!pw"},
+                                               {"localKey", "MasterKey-01"}};
+    machine["controllers"][0]["encryption"].update(more);
+    return machine.dump();
+}
+
 const FailedRead kFailedReads[] = {
+    // The key manager's state and the key cache are judged from pages that a reading asks for after those two.
+    {"ARemoteSetUpWithAKeyCacheAfterTheClearing",
+     kConfigure + "EncryptionClearConfig= MasterKey-01 / AcceptEULA= Yes / Encryption= Enable / "
+                  "EncryptionCryptoPasswordSet= Off1cer!pw / AllowPlaintext= Yes / EncryptionKeyManager= Remote / "
+                  "EncryptionMasterKey= MasterKey-01 / EncryptionLocalKeyCacheEnable= Yes",
+     encryptionStateReads, "", locallyEncrypted()},
+    {"TheBootPasswordModeAfterTheLogin", kReconfigure + kEncryptionLogin + "ControllerPasswordMode= Suspend",
+     encryptionStateReads, "", locallyEncrypted({{"bootPassword", "B00t!pass"}})},
+    {"AMasterKeyAfterTheLogin", kReconfigure + kEncryptionLogin + "EncryptionMasterKey= MasterKey-02",
+     encryptionStateReads, "", locallyEncrypted()},
     {"TheSpareModeBesideAnArrayThatCouldNotBeRead", kReconfigure + "PredictiveSpareActivation= Enable",
      [](const Outcome& whole) {
          return transformationReadsBeforeTheChange(whole, {0, 1, 2});
@@ -693,7 +735,8 @@ const FailedRead kFailedReads[] = {
 class AFailedRead : public testing::TestWithParam<FailedRead> {};
 
 // A run that goes on after such a read does all that the faultless run does; one that stops says that the
-// configuration could not be read, and never blames the server's state or the script.
+// configuration could not be read, and never blames the server's state or the script. A reading after a change reads
+// once more the pages that it missed, so where the run went on, the same read is failed in the reading after too.
 TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
 {
     const FailedRead& row = GetParam();
@@ -706,19 +749,29 @@ TEST_P(AFailedRead, IsReportedAsOneAndNeverAsAStateOrAFaultOfTheScript)
     const std::vector<int> reads = row.reads(whole);
     ASSERT_FALSE(reads.empty());
     int refusals = 0;
-    for (const int number : reads) {
-        tool.setMachine(configured);
-        const Outcome outcome = tool.failingCommand(number).apply(script(row.script));
+    const auto judge = [&](const Outcome& outcome, const std::string& failed) {
         for (const char* reason : kFalseReasons)
-            EXPECT_THAT(outcome.errors, Not(HasSubstr(reason))) << "command " << number << " failed";
-        EXPECT_LE(outcome.errorCodes().size(), 1U) << "command " << number << " failed: " << outcome;
+            EXPECT_THAT(outcome.errors, Not(HasSubstr(reason))) << failed;
+        EXPECT_LE(outcome.errorCodes().size(), 1U) << failed << ": " << outcome;
         if (outcome.status == 0) {
-            EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed: " << outcome;
-            continue;
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << failed << ": " << outcome;
+            return;
         }
         ++refusals;
-        EXPECT_EQ(outcome.status, statusOf(3002)) << "command " << number << " failed: " << outcome;
-        EXPECT_THAT(outcome.errors, HasSubstr("could not be read." + row.named)) << "command " << number << " failed";
+        EXPECT_EQ(outcome.status, statusOf(3002)) << failed << ": " << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read." + row.named)) << failed;
+    };
+    for (const int number : reads) {
+        tool.setMachine(configured);
+        const Outcome once = tool.failingCommand(number).apply(script(row.script));
+        judge(once, "command " + std::to_string(number) + " failed");
+        // Only a reading read once more sends more than the faultless run.
+        const int again = sameCommandAfter(once, number);
+        if (once.status != 0 || again == 0 || once.commands.size() <= whole.commands.size())
+            continue;
+        tool.setMachine(configured);
+        judge(tool.failingCommands({number, again}).apply(script(row.script)),
+              "commands " + std::to_string(number) + " and " + std::to_string(again) + " failed");
     }
     EXPECT_GT(refusals, 0);
 }
@@ -845,6 +898,228 @@ TEST(FailedReads, ExpressEncryptionEncodesEveryVolumeOrNothingWhicheverReadOfThe
     }
 }
 
+/// The reads of one of the controller's encryption pages, by its number in two hex digits: "03" is the recovery
+/// question, which tells whether encryption was set up in express mode, "09" the login attempts left.
+std::vector<int> encryptionPageReads(const Outcome& outcome, const std::string& page)
+{
+    constexpr unsigned kEncryption = 0x1E;
+    return picked(outcome, [&page](const LoggedCommand& command) {
+        const std::size_t block = command.line.find("cdb=");
+        return command.protocol == "bmic" && !command.isWrite && command.opcode == kEncryption &&
+               block != std::string::npos && command.line.substr(block + 14, 2) == page;
+    });
+}
+
+/// `mode` is "Enable", or "EnableAndEncode" to encrypt the logical drives that it holds.
+std::string expressServer(const std::string& mode = "Enable")
+{
+    CommandRunner tool(example("configured.json"));
+    EXPECT_TRUE(tool.apply(script(kReconfigure + "AcceptEULA= Yes / ExpressLocalEncryption= " + mode)).isClean());
+    return tool.machine().dump();
+}
+
+/// Changes of examples/configured.json that the boot password lock guards, with the error that a locked controller
+/// gives each.
+struct LockedChange {
+    const char* name;
+    std::string statements;
+    int code;
+};
+const LockedChange kLockedChanges[] = {
+    {"a spare", kReconfigure + "Array= B / OnlineSpare= 2I:1:5, 2I:1:6", 2831},
+    {"an expansion", kReconfigure + "Array= B / Drive= 2I:1:1, 2I:1:2, 2I:1:3, 2I:1:4, 2I:1:6", 2830},
+    {"a split with a backup", kReconfigure + "Array= A / SplitMirror= SplitWithBackup", 3038},
+    {"a new array", kConfigure + "Array= C / Drive= 2I:1:6 / LogicalDrive= 4 / RAID= 0", 2829},
+    {"the automatic configuration", kAutomatic, 3009},
+    {"a controller setting", kReconfigure + "NoBatteryWriteCache= Enabled", 3001},
+};
+
+/// Runs in which a reading after a change asks for the controller's encryption pages, which the guards of the steps
+/// after it judge from: the lockout of every change by the boot password ("01"), the password attempts ("09"), the
+/// express mode ("03"), or the role table that a guard of a right asks for itself ("02").
+struct PagesAfterAChange {
+    const char* name;
+    std::string server;
+    std::string script;
+    Arguments options = {};
+    std::vector<std::string> pages = {"01", "09", "03"};
+    /// The write that makes the first change: a login before it writes too.
+    std::size_t firstChange = 0;
+};
+const PagesAfterAChange kPagesAfterAChange[] = {
+    {"AnAutomaticResetAfterTheClear", example("configured.json"), kAutomatic, {"-reset"}},
+    {"TheSettingsAfterAFirstLogicalDrive", example("configured.json"),
+     kConfigure + "ClearConfigurationWithDataLoss= Yes / RebuildPriority= Low / " +
+         "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 10000"},
+    {"ASettingAfterASpare", example("configured.json"),
+     kReconfigure + "Array= B / OnlineSpare= 2I:1:6 / RebuildPriority= Low"},
+    {"ARightAfterAnEncryptionChange",
+     locallyEncrypted(),
+     kReconfigure + kEncryptionLogin +
+         "EncryptionMasterKey= MasterKey-02 / EncryptionCryptoPasswordSet= N3w!passw0rd / Array= B / "
+         "LogicalDrive= 3 / Size= 0",
+     {},
+     {"02"},
+     1},
+};
+
+class AnEncryptionPageAfterAChange : public testing::TestWithParam<PagesAfterAChange> {};
+
+// One failure costs no rebuild: the reading is made once more, and the run builds what the faultless run does. Failed
+// in that reading too, the page refuses what it guards, and the run says what it had made.
+TEST_P(AnEncryptionPageAfterAChange, IsReadOnceMoreAndRefusesOnlyWhereThatFailsToo)
+{
+    const PagesAfterAChange& row = GetParam();
+    const std::string server = withClockSet(row.server);
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(script(row.script), row.options);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    ASSERT_THAT(whole.writes(), Not(IsEmpty()));
+    const nlohmann::json done = withoutSignatures(tool.machine());
+
+    std::vector<int> reads;
+    for (const std::string& page : row.pages) {
+        const std::vector<int> ofPage = encryptionPageReads(whole, page);
+        reads.insert(reads.end(), ofPage.begin(), ofPage.end());
+    }
+    ASSERT_GT(whole.writes().size(), row.firstChange);
+    std::erase_if(reads, [&](int number) { return number < whole.writes().at(row.firstChange).number; });
+    ASSERT_FALSE(reads.empty());
+    int refusals = 0;
+    for (const int number : reads) {
+        tool.setMachine(server);
+        const Outcome once = tool.failingCommand(number).apply(script(row.script), row.options);
+        EXPECT_TRUE(once.isClean()) << "command " << number << " failed: " << once;
+        EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed";
+
+        // Only a reading read once more sends more than the faultless run.
+        const int again = sameCommandAfter(once, number);
+        if (refusals > 0 || again == 0 || once.commands.size() <= whole.commands.size())
+            continue;
+        tool.setMachine(server);
+        const Outcome twice = tool.failingCommands({number, again}).apply(script(row.script), row.options);
+        if (twice.status == 0)
+            continue;
+        ++refusals;
+        EXPECT_EQ(twice.status, statusOf(3002)) << "commands " << number << " and " << again << " failed: " << twice;
+        EXPECT_THAT(twice.errors, HasSubstr("could not be read")) << "commands " << number << " and " << again;
+        EXPECT_THAT(twice.errors, HasSubstr("Changes made by this run: ")) << "commands " << number << " and " << again;
+    }
+    EXPECT_GT(refusals, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageAfterAChange, testing::ValuesIn(kPagesAfterAChange),
+                         [](const testing::TestParamInfo<PagesAfterAChange>& test) { return test.param.name; });
+
+// Where the question that tells the express mode could not be read, a capture says so and writes no mode.
+TEST(FailedReads, ACaptureWritesNoExpressModeThatCouldNotBeRead)
+{
+    const std::string express = expressServer();
+    CommandRunner tool(express);
+    const Outcome captured = tool.run({"-c", "a.ini"});
+    ASSERT_EQ(captured.status, 0) << captured;
+    ASSERT_THAT(tool.read("a.ini"), HasSubstr("Encryption= Local Express Setup"));
+    int refusals = 0;
+    for (const int number : encryptionPageReads(captured, "03")) {
+        tool.setMachine(express);
+        const Outcome outcome = tool.failingCommand(number).run({"-c", "a.ini"});
+        const std::string capture = tool.read("a.ini");
+        EXPECT_THAT(capture, Not(HasSubstr("Encryption= Enable"))) << "command " << number << " failed";
+        if (outcome.status == 0) {
+            EXPECT_THAT(capture, HasSubstr("Encryption= Local Express Setup")) << "command " << number << " failed";
+            continue;
+        }
+        ++refusals;
+        EXPECT_EQ(outcome.status, statusOf(3002)) << "command " << number << " failed: " << outcome;
+        EXPECT_THAT(capture, HasSubstr("Encryption could not be read")) << "command " << number << " failed";
+    }
+    EXPECT_GT(refusals, 0);
+}
+
+// A statement that the controller's encryption state refuses is refused as a failed read where the page that tells
+// that state could not be read, and nothing is sent for it: a login is never tried on a controller whose attempts
+// may be used up, or that was set up in express mode, whose password nobody knows.
+TEST(FailedReads, WhatAnUnreadEncryptionStateWouldRefuseIsRefusedAsAFailedRead)
+{
+    struct Refused {
+        const char* name;
+        std::string machine;
+        std::string statements;
+        int code;
+        std::string page;
+        Arguments options;
+    };
+    const std::string express = expressServer();
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw";
+    std::vector<Refused> kRefused = {
+        {"a login in express mode", express, kReconfigure + login, 3050, "03"},
+        {"a plain logical drive in express mode", express,
+         "Action= Configure / Method= Custom / Controller= Slot 1 / Array= C / Drive= 2I:1:6 / LogicalDrive= 4 / "
+         "RAID= 0 / PlainText= Yes",
+         3061, "03"},
+        {"a login with no attempts left", locallyEncrypted({{"officerAttempts", 0}}), kReconfigure + login, 3049, "09"},
+        // -reset judges the later block before it clears the controller.
+        {"a later block's login in express mode after -reset",
+         express,
+         kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Controller= Slot 1 / " + login,
+         3050,
+         "03",
+         {"-reset"}},
+        // Which destroys the keys of the encrypted logical drives.
+        {"a return to the factory state in express mode",
+         expressServer("EnableAndEncode"),
+         kReconfigure + "EncryptionClearConfig= Yes",
+         3051,
+         "03",
+         {"-offline"}},
+    };
+    // The boot password status is asked for after the key cache.
+    const std::string locked = locallyEncrypted({{"bootPassword", "B00t!pass1"}, {"locked", true}});
+    for (const LockedChange& change : kLockedChanges) {
+        for (const char* page : {"01", "06"})
+            kRefused.push_back({change.name, locked, change.statements, change.code, page});
+    }
+    for (const Refused& row : kRefused) {
+        SCOPED_TRACE(std::string(row.name) + ", page " + row.page);
+        CommandRunner tool(row.machine);
+        const Outcome refused = tool.apply(script(row.statements), row.options);
+        ASSERT_THAT(refused.errorCodes(), ElementsAre(row.code)) << refused;
+        int refusals = 0;
+        for (const int number : encryptionPageReads(refused, row.page)) {
+            tool.setMachine(row.machine);
+            const Outcome outcome = tool.failingCommand(number).apply(script(row.statements), row.options);
+            EXPECT_THAT(outcome.errorCodes(), AnyOf(ElementsAre(row.code), ElementsAre(3002)))
+                << "command " << number << " failed: " << outcome;
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed";
+            refusals += outcome.errorCodes() == std::vector<int>{3002} ? 1 : 0;
+        }
+        EXPECT_GT(refusals, 0);
+    }
+}
+
+// A page that the reading asks for after the boot password status guards none of these changes: failing its read
+// leaves each to be made as without the fault.
+TEST(FailedReads, AnUnreadEncryptionPageThatGuardsNoChangeRefusesNone)
+{
+    // The split stamps its backup with the minute.
+    const std::string unlocked = withClockSet(locallyEncrypted());
+    for (const LockedChange& change : kLockedChanges) {
+        SCOPED_TRACE(change.name);
+        CommandRunner tool(unlocked);
+        const Outcome whole = tool.apply(script(change.statements));
+        ASSERT_TRUE(whole.isClean()) << whole;
+        const nlohmann::json done = withoutSignatures(tool.machine());
+        const std::vector<int> reads = encryptionPageReads(whole, "09");
+        ASSERT_FALSE(reads.empty());
+        for (const int number : reads) {
+            tool.setMachine(unlocked);
+            const Outcome outcome = tool.failingCommand(number).apply(script(change.statements));
+            EXPECT_TRUE(outcome.isClean()) << "command " << number << " failed: " << outcome;
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FailedReads, AFailedRead, testing::ValuesIn(kFailedReads),
                          [](const testing::TestParamInfo<FailedRead>& test) { return test.param.name; });
 
@@ -855,6 +1130,31 @@ TEST(FailedReads, AReadThatNoGuardNeedsFailingAlwaysBlocksNoDeletion)
                                 .apply(script(kReconfigure + "Array= B / LogicalDrive= 3 / Size= 0"));
     EXPECT_EQ(outcome.status, 0) << outcome;
     EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 2U);
+}
+
+/// The automatic configuration chooses its levels and spares by what the controller offers: an encryption page that
+/// could not be read must not make a spare or a reshape look unavailable, so that the run builds something else and
+/// ends 0 in silence. Every read of the encryption pages in the whole -reset is failed in turn.
+TEST(FailedReads, AnUnreadEncryptionPageChangesNothingThatTheAutomaticConfigurationChooses)
+{
+    const std::string configured = withClockSet(example("configured.json"));
+    CommandRunner tool(configured);
+    const Outcome whole = tool.apply(example("automatic.ini"), {"-reset"});
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+    const std::vector<int> reads = picked(whole, [](const LoggedCommand& command) {
+        constexpr unsigned kEncryption = 0x1E;
+        return command.protocol == "bmic" && !command.isWrite && command.opcode == kEncryption;
+    });
+    ASSERT_FALSE(reads.empty());
+    for (const int number : reads) {
+        tool.setMachine(configured);
+        const Outcome outcome = tool.failingCommand(number).apply(example("automatic.ini"), {"-reset"});
+        if (outcome.status == 0)
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed: " << outcome;
+        else
+            EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << "command " << number << " failed";
+    }
 }
 
 /// The drive maps of the boxes, read before anything is written: the drives of a box whose map failed are listed after
@@ -1147,6 +1447,90 @@ TEST(FailedReads, ABoxMapMissedAfterAChangeIsReadAgainBeforeTheFreeDrivesAreChos
             EXPECT_THAT(twice.errors, HasSubstr("could not be read."))
                 << "commands " << map.number << ", " << again->number;
         }
+    }
+}
+
+// The automatic configuration chooses and judges each of its steps by the readings between them. A reading that fails
+// there says nothing of the controller: the run ends with the failed read, and says what it made before, or it builds
+// as the whole reading does; it never reports the configuration refused or left undone for what a reading missed.
+TEST(FailedReads, AReadFailedDuringTheAutomaticConfigurationIsReportedAsOne)
+{
+    struct Run {
+        const char* name;
+        std::string server;
+        int every; ///< Of the readings of the drives, the configuration, the logical drives and the cache.
+    };
+    const Run kRuns[] = {
+        {"on a blank controller", example("blank.json"), 2},
+        {"beside arrays", example("configured.json"), 6},
+    };
+    constexpr unsigned kReadings[] = {0x10, 0x15, kSenseConfiguration, 0xC1};
+    constexpr int kReadsBeforeTheFirstChange = 30;
+    const auto logicalDrives = [](const nlohmann::json& machine) {
+        return machine["controllers"][0].value("logicalDrives", nlohmann::json::array()).size();
+    };
+    for (const Run& row : kRuns) {
+        SCOPED_TRACE(row.name);
+        const std::string server = withClockSet(row.server);
+        CommandRunner tool(server);
+        const Outcome whole = tool.apply(example("automatic.ini"));
+        ASSERT_TRUE(whole.isClean()) << whole;
+        const std::vector<LoggedCommand> writes = whole.writes();
+        ASSERT_FALSE(writes.empty());
+        const int first = writes.front().number - kReadsBeforeTheFirstChange;
+        const int last = writes.back().number;
+        const std::vector<int> reads = picked(whole, [&](const LoggedCommand& command) {
+            return command.protocol == "bmic" && !command.isWrite && command.number >= first &&
+                   command.number <= last && std::ranges::find(kReadings, command.opcode) != std::end(kReadings);
+        });
+        for (std::size_t index = 0; index < reads.size(); index += row.every) {
+            const int number = reads[index];
+            tool.setMachine(server);
+            const Outcome outcome = tool.failingCommand(number).apply(example("automatic.ini"));
+            if (outcome.status == 0)
+                continue; // what a run that ends with 0 leaves, the fault sweeps hold
+            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << "command " << number << " failed: " << outcome;
+            EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << "command " << number << " failed";
+            const bool isChanged = logicalDrives(tool.machine()) != logicalDrives(nlohmann::json::parse(server));
+            EXPECT_EQ(outcome.errors.find("Changes made by this run") != std::string::npos, isChanged)
+                << "command " << number << " failed: " << outcome;
+        }
+    }
+}
+
+// A set-up asks the controller whether it is set up already, in the status that identifies it; where that reading
+// fails, the run ends with the failed read and sets nothing up, as the status says nothing either way.
+TEST(FailedReads, AnEncryptionSetUpWhoseStatusCouldNotBeReadEndsWithTheFailedRead)
+{
+    constexpr unsigned kIdentifyController = 0x11;
+    constexpr unsigned kEncryption = 0x1E;
+    const std::pair<const char*, std::string> kSetUps[] = {
+        {"express", "AcceptEULA= Yes / ExpressLocalEncryption= Enable"},
+        {"by its statements",
+         "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / AllowPlaintext= Yes / "
+         "EncryptionKeyManager= Local / EncryptionMasterKey= MasterKey-01"},
+    };
+    const std::string server = withClockSet(example("configured.json"));
+    for (const auto& [name, statements] : kSetUps) {
+        SCOPED_TRACE(name);
+        CommandRunner tool(server);
+        const Outcome whole = tool.apply(script(kReconfigure + statements));
+        ASSERT_TRUE(whole.isClean()) << whole;
+        const auto firstRequest = std::ranges::find_if(whole.commands, [&](const LoggedCommand& command) {
+            return command.isWrite && command.opcode == kEncryption;
+        });
+        ASSERT_NE(firstRequest, whole.commands.end()) << whole;
+        const auto status = std::find_if(
+            std::make_reverse_iterator(firstRequest), whole.commands.rend(),
+            [&](const LoggedCommand& command) { return !command.isWrite && command.opcode == kIdentifyController; });
+        ASSERT_NE(status, whole.commands.rend()) << whole;
+
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommand(status->number).apply(script(kReconfigure + statements));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_TRUE(outcome.writes().empty()) << outcome;
     }
 }
 

@@ -4,7 +4,6 @@
 // error that ends it after a change says what was made, and one that says so has made something; and the failed
 // command is never taken for a state that the healthy controller is not in, or for a fault of the script.
 
-#include "script/actioneers/left_undone.h"
 #include "tests/cli/apply_fixture.h"
 
 #include <map>
@@ -14,8 +13,6 @@
 
 using namespace Testing;
 using nlohmann::json;
-using Operations::LeftUndone;
-using Operations::UndonePart;
 
 namespace {
 
@@ -151,7 +148,6 @@ constexpr char kEncrypted[] = R"({"encryption": {"enabled": true, "standalone": 
 constexpr char kEncryptedChangingKeys[] = R"({"encryption": {"enabled": true, "standalone": true,
     "mixedVolumes": true, "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01", "slow": true}})";
 
-constexpr int kCommandFailed = 3002;
 constexpr int kRebootRequired = 4005;
 constexpr int kAlreadyRunning = 3027;
 constexpr int kControllerLocked = 3102;
@@ -739,120 +735,16 @@ struct Ends {
     json faultless;
 };
 
-/// The work left undone that a line of the error file names, as the tool words it; nothing for any other line.
-std::optional<LeftUndone> leftUndoneIn(const std::string& line)
-{
-    constexpr std::uint16_t kMostLogicalDrives = 64;
-    if (!line.starts_with("Warning: (" + std::to_string(kCommandFailed) + ") "))
-        return std::nullopt;
-    const std::string message = line.substr(0, line.find('\t'));
-    for (int part = 0; part <= static_cast<int>(Operations::kLastUndonePart); ++part) {
-        for (std::uint16_t drive = 0; drive < kMostLogicalDrives; ++drive) {
-            const LeftUndone undone{static_cast<UndonePart>(part), drive};
-            if (message.ends_with(detailOfWorkLeftUndone(undone)))
-                return undone;
-        }
-    }
-    return std::nullopt;
-}
-
-/// What a run says it left undone, in warnings that the step may give and still succeed, where those are all the
-/// warnings that it gives beyond the faultless run's. Nothing where it gives another, or none.
-std::optional<std::vector<LeftUndone>> onlyWorkLeftUndone(const Outcome& outcome, const std::vector<int>& expected)
-{
-    std::vector<LeftUndone> undone;
-    std::istringstream lines(outcome.errors);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("Warning: ("))
-            continue;
-        if (std::ranges::count(expected, std::stoi(line.substr(line.find('(') + 1))) > 0)
-            continue;
-        const auto named = leftUndoneIn(line);
-        if (!named)
-            return std::nullopt;
-        undone.push_back(*named);
-    }
-    if (undone.empty())
-        return std::nullopt;
-    return undone;
-}
-
-/// The controller without what the work left undone would have written, in the simulated server's terms: block 0 of
-/// a new logical drive, the controller's parameters, background activity and cache, the drives' spares, a cache that
-/// was to go. The warnings
-/// do not say on which controller, so it is taken from each.
-json withoutWorkOn(json controller, const std::vector<LeftUndone>& undone)
-{
-    for (const LeftUndone& part : undone) {
-        switch (part.part) {
-        case UndonePart::DiskSignature:
-            for (json& volume : controller["logicalDrives"]) {
-                if (volume.value("number", 0) != part.driveNumber + 1 || !volume.contains("contents"))
-                    continue;
-                volume["contents"].erase("0");
-                if (volume["contents"].empty())
-                    volume.erase("contents");
-            }
-            break;
-        case UndonePart::ControllerSettings:
-            controller.erase("background");
-            controller.erase("cache");
-            [[fallthrough]];
-        case UndonePart::BootVolumes:
-        case UndonePart::SpareMode:
-        case UndonePart::DeletedBootVolume:
-            controller.erase("parameters");
-            break;
-        case UndonePart::SpareAssignments:
-            for (json& volume : controller["logicalDrives"])
-                volume.erase("spareDrives");
-            break;
-        case UndonePart::CacheSettings:
-            controller.erase("cache");
-            break;
-        case UndonePart::BackgroundActivity:
-            controller.erase("background");
-            break;
-        case UndonePart::DeletedContents: // The deleted drive's blocks are not in the machine file.
-            break;
-        case UndonePart::CacheLeft:
-        case UndonePart::CacheUnpaired: {
-            json& volumes = controller["logicalDrives"];
-            const auto cache = std::ranges::find_if(
-                volumes, [&](const json& volume) { return volume.value("number", 0) == part.driveNumber + 1; });
-            if (cache != volumes.end())
-                volumes.erase(cache);
-            break;
-        }
-        }
-    }
-    return controller;
-}
-
-/// The machine without what the work left undone would have written, on every controller.
-json withoutWorkOf(json machine, const std::vector<LeftUndone>& undone)
-{
-    for (json& controller : machine["controllers"])
-        controller = withoutWorkOn(std::move(controller), undone);
-    return machine;
-}
-
-/// Each way in which the run did not say what it did. A run that warns only of work that its step may leave undone
-/// and still succeed is held to the rest of the faultless run's machine.
-std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const Ends& ends,
-                                const std::vector<int>& expectedWarnings)
+/// Each way in which the run did not say what it did. Work left undone after a change ends a run with an error, so a
+/// run that ends with 0 is held to the whole of the faultless run's machine.
+std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const Ends& ends)
 {
     const std::string said = saidBy(outcome);
     std::vector<std::string> reasons;
     const json comparable = comparableMachine(now);
-    if (outcome.status == 0 && comparable != ends.faultless) {
-        const auto undone = onlyWorkLeftUndone(outcome, expectedWarnings);
-        const json faultless = undone ? withoutWorkOf(ends.faultless, *undone) : ends.faultless;
-        const json left = undone ? withoutWorkOf(comparable, *undone) : comparable;
-        if (left != faultless)
-            reasons.push_back("status 0, and the machine is not as the faultless run leaves it:" +
-                              differences(faultless, left));
-    }
+    if (outcome.status == 0 && comparable != ends.faultless)
+        reasons.push_back("status 0, and the machine is not as the faultless run leaves it:" +
+                          differences(ends.faultless, comparable));
     if (outcome.status != 0 && now != ends.untouched && !saysMade(said))
         reasons.push_back("an error after a change that does not say what was made:" +
                           differences(ends.untouched, now));
@@ -903,7 +795,7 @@ TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
     const auto check = [&](const Outcome& outcome) {
         expectNotLockedOut(outcome);
         const json now = m_tool.machine();
-        for (const std::string& why : unsaid(outcome, now, ends, sweep().warnings))
+        for (const std::string& why : unsaid(outcome, now, ends))
             ADD_FAILURE() << "status " << outcome.status << ", \"" << firstLine(saidBy(outcome)) << "\": " << why;
         expectKeptVolumes();
         if (isCapture() && outcome.status == 0) {
@@ -945,5 +837,67 @@ std::string nameOf(const testing::TestParamInfo<std::tuple<Sweep, int>>& info)
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, FaultSweep,
                          testing::Combine(testing::ValuesIn(sweeps()), testing::Range(0, kShards)), nameOf);
+
+/// The runs that change encryption or the layout of an array, whose steps hold signals back while they send.
+std::vector<Sweep> interruptedSweeps()
+{
+    static const std::set<std::string> kInterrupted = {"Expand",
+                                                       "Migrate",
+                                                       "StripSize",
+                                                       "Extend",
+                                                       "Shrink",
+                                                       "ExpandTwoVolumes",
+                                                       "MigrateTwoVolumes",
+                                                       "StripSizeTwoVolumes",
+                                                       "ShrinkTwoVolumes",
+                                                       "EncryptionSetUp",
+                                                       "OneButtonEncryption",
+                                                       "RekeyController",
+                                                       "KeyPasswordAndDeletion",
+                                                       "EncodeArray"};
+    std::vector<Sweep> rows = sweeps();
+    std::erase_if(rows, [](const Sweep& row) { return !kInterrupted.contains(row.name); });
+    return rows;
+}
+
+class SignalSweep : public FaultSweep {
+protected:
+    Outcome runInterrupted(int number)
+    {
+        m_tool.setMachine(m_server);
+        Outcome outcome = m_tool.interruptedAfter(number).apply(m_script, sweep().options);
+        expectWellFormed(outcome, false);
+        return outcome;
+    }
+};
+
+/// A signal after any command ends the run with its number, never with 0, and the run says what it made as a run that
+/// a failed command ends does: what it says was made is what the machine shows, and it keeps every volume.
+TEST_P(SignalSweep, NoSignalGoesUnsaid)
+{
+    Ends ends{.untouched = untouchedMachine()};
+    // A signal ends the run before the machine file is written in full again, so each run starts from the file as a
+    // whole run leaves it.
+    m_server = m_tool.machineText();
+    const Outcome faultless = runFailing(0);
+    ASSERT_TRUE(reportsNothing(faultless)) << faultless;
+    ends.faultless = comparableMachine(m_tool.machine());
+
+    for (std::size_t number = 1 + std::get<1>(GetParam()); number <= faultless.commands.size(); number += kShards) {
+        SCOPED_TRACE("interrupted after: " + faultless.commands[number - 1].line);
+        const Outcome outcome = runInterrupted(static_cast<int>(number));
+        EXPECT_EQ(outcome.status, SIGINT) << outcome;
+        for (const std::string& why : unsaid(outcome, m_tool.machine(), ends))
+            ADD_FAILURE() << "status " << outcome.status << ", \"" << firstLine(saidBy(outcome)) << "\": " << why;
+        expectKeptVolumes();
+    }
+
+    // A signal frees the locks.
+    const Outcome again = runFailing(0);
+    EXPECT_TRUE(reportsNothing(again)) << again;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, SignalSweep,
+                         testing::Combine(testing::ValuesIn(interruptedSweeps()), testing::Range(0, kShards)), nameOf);
 
 } // namespace

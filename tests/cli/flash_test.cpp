@@ -63,6 +63,10 @@ TEST_F(FirmwareKeyword, ARefusedSegmentIsAnErrorAndNothingIsFlashed)
         EXPECT_THAT(outcome.errorCodes(), ElementsAre(3032));
         EXPECT_THAT(outcome.warningCodes(), IsEmpty());
         EXPECT_THAT(writtenOpcodes(outcome), ElementsAre(0x98, 0xD3, 0xD2, 0xD2, 0x99));
+        // The controller holds what it collected until the next flash frees it.
+        EXPECT_THAT(outcome.errors, HasSubstr("Changes made by this run: the firmware of the controller was changed in "
+                                              "part"))
+            << outcome;
     }
 }
 
@@ -89,6 +93,66 @@ TEST_F(FirmwareKeyword, LockedFirmwareSaysWhy)
     EXPECT_THAT(outcome.errors, HasSubstr("Firmware Update Failed Firmware Flash not available because: "
                                           "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_FW_LOCKED"));
     EXPECT_THAT(outcome.writes(), IsEmpty());
+}
+
+// An interrupt at any command of a flash ends the run with the signal's number, and leaves the controller's own work
+// resumed. One that comes before the flash pauses that work ends it with nothing sent. One that comes after the pause
+// but before the flash command stops the download there: the firmware stays as it was, and the error file says what the
+// controller collected. One that comes after the flash command lets the flash end whole, and the error file says so.
+TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSaysWhatWasDone)
+{
+    constexpr unsigned kPause = 0x98;
+    constexpr unsigned kFlash = 0xF7;
+    constexpr unsigned kResume = 0x99;
+    for (const std::string driver : {"vxkv", "aacraid"}) {
+        SCOPED_TRACE(driver);
+        const std::string driverSetting = R"("driver": ")" + driver + "\"";
+        useController(driverSetting);
+        const Outcome whole = flash("fw.bin");
+        ASSERT_EQ(whole.status, 0) << whole;
+        ASSERT_EQ(whole.writes().front().opcode, kPause) << whole;
+        const int pause = whole.writes().front().number;
+        const std::vector<LoggedCommand> wholeWrites = whole.writes();
+        const auto flashCommand = std::ranges::find(wholeWrites, kFlash, &LoggedCommand::opcode);
+        ASSERT_NE(flashCommand, wholeWrites.end()) << whole;
+        const int flashNumber = flashCommand->number;
+
+        for (int number = 1; number <= whole.commands.back().number; ++number) {
+            SCOPED_TRACE(number);
+            useController(driverSetting);
+            tool.interruptedAfter(number);
+            const Outcome interrupted = flash("fw.bin");
+            EXPECT_EQ(interrupted.status, SIGINT) << interrupted;
+            if (number < pause) {
+                EXPECT_THAT(interrupted.writes(), IsEmpty());
+                EXPECT_EQ(interrupted.errors, "");
+                continue;
+            }
+            EXPECT_EQ(interrupted.commands.back().opcode, kResume) << interrupted;
+            if (number < flashNumber) {
+                const std::vector<unsigned> written = writtenOpcodes(interrupted);
+                EXPECT_THAT(written, Not(Contains(kFlash))) << interrupted;
+                EXPECT_LT(written.size(), writtenOpcodes(whole).size()) << interrupted;
+                const nlohmann::json controller = tool.machine()["controllers"][0];
+                EXPECT_FALSE(controller.contains("flash") && controller["flash"].value("image", std::string()) ==
+                                                                 bytesToHex(Common::bytesOfText(image)));
+                // The segments that the controller collected are its state until the next flash frees them.
+                constexpr unsigned kCollect = 0xD2;
+                if (std::ranges::find(written, kCollect) == written.end())
+                    EXPECT_EQ(interrupted.errors, "") << interrupted;
+                else
+                    EXPECT_THAT(interrupted.errors,
+                                HasSubstr("the run was stopped by signal 2. Changes made by this "
+                                          "run: the firmware of the controller was changed in part"))
+                        << interrupted;
+                continue;
+            }
+            EXPECT_EQ(writtenOpcodes(interrupted), writtenOpcodes(whole)) << interrupted;
+            EXPECT_THAT(interrupted.errors, StartsWith("ERROR: (3002) Command Failed, the run was stopped by signal 2. "
+                                                       "Changes made by this run: the firmware of the controller was "
+                                                       "changed."));
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Interrupts a deletion or a clearing after each of its device commands in turn, as an administrator's Ctrl-C or a
 // shutdown would, or another process's `kill -SEGV`. However the run ends, it ends as a signal ends it, and a volume
 // that is still on the controller is what its host knew: its boot record and both partition headers are as they were,
-// and the controller still boots from it if it did, and from no volume that is gone. A signal waits only for a step
-// that has begun to change something, and ends the run as soon as that is done; one at any other command ends the run
-// right after it, with every volume of the steps to come still there.
+// and the controller still boots from it if it did, and from no volume that is gone. A signal before the first change
+// ends the run right after its command, with nothing written, not even the error file. One that comes once a step has
+// begun to change something waits for that step and the operation that it is part of, begins nothing more, and the
+// error file says what the run changed.
 
 #include "tests/cli/apply_fixture.h"
 
@@ -214,7 +215,6 @@ TEST_P(InterruptSweep, NoSignalLeavesAVolumeThatLooksEmpty)
         const Outcome interrupted = m_tool.interruptedAfter(number, interruption().signalNumber).apply(statements);
 
         EXPECT_EQ(interrupted.status, interruption().signalNumber) << interrupted;
-        EXPECT_TRUE(interrupted.errors.empty()) << interrupted;
 
         int last = number;
         std::size_t deleted = 0;
@@ -227,7 +227,23 @@ TEST_P(InterruptSweep, NoSignalLeavesAVolumeThatLooksEmpty)
         }
         // The log also shows whether the interrupted command's own line was written.
         const int sent = interrupted.commands.empty() ? 0 : interrupted.commands.back().number;
-        EXPECT_EQ(sent, last) << "the run ended neither after the interrupted command nor at the end of its step";
+        const bool wroteBefore = std::ranges::any_of(
+            whole.commands, [&](const LoggedCommand& command) { return command.isWrite && command.number <= number; });
+        if (interrupted.errors.empty()) {
+            EXPECT_EQ(deleted, 0U) << "a deletion was not reported";
+            EXPECT_EQ(sent, last) << "the run did not end after the interrupted command";
+        } else {
+            // A setting that the clearing changes before it deletes anything is reported too.
+            EXPECT_TRUE(wroteBefore) << "a change was reported before any was made";
+            const std::string stopped =
+                "(3002) Command Failed, the run was stopped by signal " + std::to_string(interruption().signalNumber);
+            EXPECT_NE(interrupted.errors.find(stopped), std::string::npos) << interrupted;
+            EXPECT_NE(interrupted.errors.find(". Changes made by this run: "), std::string::npos) << interrupted;
+            EXPECT_GE(sent, last) << "the run ended before the end of its step";
+            EXPECT_TRUE(std::ranges::none_of(interrupted.commands, [&](const LoggedCommand& command) {
+                return command.number > last && command.isWrite;
+            })) << "the run changed something after its step";
+        }
         EXPECT_EQ(volumesAfter().size(), volumes - std::min(deleted, volumes)) << "a step was begun or left undone";
         expectSurvivorsAsTheyWere();
     }
@@ -258,6 +274,139 @@ TEST(CrashDuringADeletion, EndsTheRunAtOnceAndLeavesNoLock)
     ASSERT_FALSE(crashed.commands.empty());
     EXPECT_LE(crashed.commands.back().number, firstMark->number) << "the fault waited for the deletion";
     EXPECT_TRUE(tool.apply(statements).isClean());
+}
+
+/// A configure that a signal stops once it has begun a logical drive: the error file says what was made, and nothing
+/// that could change a device is sent after the signal. Before that, the run ends at once and writes nothing. A signal
+/// that the kernel sends, as for a terminal's Ctrl-C, its hangup or a processor time limit, is such a request too.
+TEST(InterruptedConfigure, SaysWhatItMadeAndSendsNoChangeAfterTheSignal)
+{
+    constexpr unsigned kCreateLogicalDrive = 0x51;
+    const std::string server = example("blank.json");
+    const std::string statements = script("Action= Configure / Method= Custom / Controller= Slot 1 / Array= A / "
+                                          "Drive= 2I:1:1, 2I:1:2, 2I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 200000 / "
+                                          "LogicalDrive= 2 / RAID= 5 / Size= 300000");
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(statements);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    std::vector<int> creations;
+    for (const LoggedCommand& command : whole.writes()) {
+        if (command.protocol == "bmic" && command.opcode == kCreateLogicalDrive)
+            creations.push_back(command.number);
+    }
+    ASSERT_EQ(creations.size(), 2U) << whole;
+
+    using Sender = CommandRunner::Sender;
+    struct Case {
+        int number;
+        int signalNumber;
+        std::string changes; ///< Empty where the run is to write no error file.
+        std::size_t volumes;
+        Sender sender = Sender::Process;
+    };
+    const Case cases[] = {
+        {creations[0] - 1, SIGINT, "", 0},
+        {creations[0], SIGTERM, "a logical drive on array A was created in part.", 1},
+        {creations[1] - 1, SIGHUP, "logical drive 1 was created.", 1},
+        {creations[1], SIGINT, "logical drive 1 was created; a logical drive on array A was created in part.", 2},
+        {creations[0] - 1, SIGINT, "", 0, Sender::Kernel},
+        {creations[0], SIGINT, "a logical drive on array A was created in part.", 1, Sender::Kernel},
+        {creations[1] - 1, SIGHUP, "logical drive 1 was created.", 1, Sender::Kernel},
+        {creations[1], SIGXCPU, "logical drive 1 was created; a logical drive on array A was created in part.", 2,
+         Sender::Kernel},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.number << (row.sender == Sender::Kernel ? " from the kernel" : ""));
+        tool.setMachine(server);
+        const Outcome interrupted = tool.signalledAfter({{row.number, row.signalNumber}}, row.sender).apply(statements);
+        EXPECT_EQ(interrupted.status, row.signalNumber) << interrupted;
+        if (row.changes.empty()) {
+            EXPECT_TRUE(interrupted.errors.empty()) << interrupted;
+        } else {
+            EXPECT_THAT(interrupted.errors, testing::HasSubstr("ERROR: (3002) Command Failed, the run was stopped by "
+                                                               "signal " +
+                                                               std::to_string(row.signalNumber) +
+                                                               ". Changes made by this run: " + row.changes));
+        }
+        EXPECT_EQ(tool.machine()["controllers"][0].value("logicalDrives", json::array()).size(), row.volumes);
+        EXPECT_TRUE(std::ranges::none_of(interrupted.writes(), [&](const LoggedCommand& command) {
+            return command.number > row.number;
+        })) << interrupted;
+    }
+}
+
+/// A second signal while the first waits for the operation under way ends the run at once, as any signal did before
+/// the first change: the administrator who asks again does not mean to wait for the rest of the operation's reads.
+TEST(InterruptedConfigure, ASecondSignalEndsTheRunAtOnce)
+{
+    const std::string server = example("blank.json");
+    const std::string statements = script("Action= Configure / Method= Custom / Controller= Slot 1 / Array= A / "
+                                          "Drive= 2I:1:1, 2I:1:2, 2I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 200000 / "
+                                          "LogicalDrive= 2 / RAID= 5 / Size= 300000");
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(statements);
+    ASSERT_TRUE(whole.isClean()) << whole;
+
+    // A write after which the first signal alone lets the operation read on before the run stops.
+    std::optional<int> waited;
+    for (const LoggedCommand& write : whole.writes()) {
+        tool.setMachine(server);
+        const Outcome once = tool.interruptedAfter(write.number).apply(statements);
+        if (!once.errors.empty() && !once.commands.empty() && once.commands.back().number > write.number + 1) {
+            waited = write.number;
+            break;
+        }
+    }
+    ASSERT_TRUE(waited) << "no signal waits for the reads of an operation";
+
+    tool.setMachine(server);
+    const Outcome twice = tool.interruptedAfterEach({*waited, *waited + 1}).apply(statements);
+    EXPECT_EQ(twice.status, SIGINT) << twice;
+    ASSERT_FALSE(twice.commands.empty());
+    EXPECT_EQ(twice.commands.back().number, *waited + 1) << "the second signal did not end the run at once";
+    EXPECT_TRUE(twice.errors.empty()) << twice;
+}
+
+/// Signals that a step held back while it changed a volume come together at its end, in the kernel's order rather
+/// than theirs: however many and whichever they are, they ask once, and the run says what it changed.
+TEST(InterruptedDeletion, SignalsHeldBackTogetherAskOnce)
+{
+    const std::string server = serverFor({"Deletion", kDeletion, {"second"}});
+    CommandRunner tool(server);
+    const std::string statements = script(kDeletion);
+    const Outcome whole = tool.apply(statements);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const std::vector<Step> steps = stepsOf(whole.commands, 2);
+    ASSERT_EQ(steps.size(), 1U) << whole;
+    ASSERT_GT(steps[0].last, steps[0].first + 1) << whole;
+
+    using Sender = CommandRunner::Sender;
+    const int first = steps[0].first;
+    const struct {
+        std::initializer_list<CommandRunner::Signal> signals;
+        Sender sender;
+    } cases[] = {
+        {{{first, SIGTERM}, {first, SIGINT}}, Sender::Process},
+        {{{first, SIGTERM}, {first + 1, SIGHUP}}, Sender::Process},
+        {{{first, SIGINT}, {first + 1, SIGXCPU}, {first + 1, SIGQUIT}}, Sender::Kernel},
+        // A fault's signal from a process is kept back by hand, and comes after the others.
+        {{{first, SIGSEGV}, {first + 1, SIGINT}}, Sender::Process},
+    };
+    for (const auto& row : cases) {
+        tool.setMachine(server);
+        const Outcome interrupted = tool.signalledAfter(row.signals, row.sender).apply(statements);
+        SCOPED_TRACE(testing::Message() << interrupted);
+        EXPECT_TRUE(std::ranges::any_of(row.signals, [&](const CommandRunner::Signal& signal) {
+            return signal.signalNumber == interrupted.status;
+        }));
+        EXPECT_THAT(interrupted.errors,
+                    testing::HasSubstr("ERROR: (3002) Command Failed, the run was stopped by signal " +
+                                       std::to_string(interrupted.status) +
+                                       ". Changes made by this run: logical drive 2 was deleted."));
+        EXPECT_EQ(tool.machine()["controllers"][0].value("logicalDrives", json::array()).size(), 1U);
+        EXPECT_TRUE(std::ranges::none_of(interrupted.writes(),
+                                         [&](const LoggedCommand& command) { return command.number > steps[0].last; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, InterruptSweep,

@@ -125,4 +125,34 @@ TEST(Job, TheTimerSumsTheRunUp)
                               "Hit return to continue...");
 }
 
+TEST(Job, DoesNotEndWellWhereWhatItPrintsIsCut)
+{
+    // A file size limit cuts what the run prints, as a full disk or a device that takes nothing would. The error file
+    // takes the entry where the limit leaves room for it; a job's, held to a limit below it, is left empty.
+    const std::string unwritten = "ERROR: (3002) Command Failed, the standard output could not be written\n";
+    struct Case {
+        const char* name;
+        Arguments arguments;
+        std::uint64_t limit;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"the usage text", {}, 100, unwritten},
+        {"the keyword help", {"-syntax"}, 100, unwritten},
+        {"the timer lines of a capture", {"-c", "/dev/null", "-timer"}, 10, ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(kOneController);
+        const Outcome cut = tool.withFileSystem({.sizeLimit = row.limit}).run(row.arguments);
+        EXPECT_EQ(cut.status, statusOf(3002)) << cut;
+        EXPECT_EQ(tool.read("error.ini"), row.errors);
+
+        // Printed whole, the same run ends well.
+        const Outcome whole = tool.run(row.arguments);
+        EXPECT_EQ(whole.status, 0) << whole;
+        EXPECT_FALSE(tool.exists("error.ini"));
+    }
+}
+
 } // namespace

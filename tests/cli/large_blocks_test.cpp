@@ -143,8 +143,8 @@ TEST(LargeBlocks, ARenumberedVolumeKeepsItsBlocks)
     EXPECT_EQ(renumbered["contents"], partitionedContents());
 }
 
-/// One bad block, or one transient error, must not make a volume impossible to delete; the run says that its old
-/// partitions may show.
+/// One bad block, or one transient error, must not make a volume impossible to delete; the run ends with the error
+/// that says that its old partitions may show, and that it was deleted.
 TEST(LargeBlocks, ADeletionWhoseMarkFailsStillRemovesTheVolume)
 {
     const std::string deletion = script(kReconfigure + "Array= A / LogicalDrive= 1 / Size= 0");
@@ -163,14 +163,15 @@ TEST(LargeBlocks, ADeletionWhoseMarkFailsStillRemovesTheVolume)
         SCOPED_TRACE(step.line);
         tool.setMachine(before);
         const Outcome outcome = tool.failingCommand(step.number).apply(deletion);
-        EXPECT_EQ(outcome.status, 0) << outcome;
         if (step.number == steps.front().number) {
             EXPECT_TRUE(outcome.isClean()) << outcome;
         } else {
-            EXPECT_THAT(outcome.warningCodes(), ElementsAre(3002)) << outcome;
+            EXPECT_EQ(outcome.status, 3002 % 256) << outcome;
+            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
             EXPECT_THAT(outcome.errors, HasSubstr("Logical Drive = 1: it was deleted, and its partitions were not "
                                                   "hidden"))
                 << outcome;
+            EXPECT_THAT(outcome.errors, HasSubstr("Changes made by this run: logical drive 1 was deleted.")) << outcome;
         }
         EXPECT_TRUE(volumeWithData(tool.machine(), "first").is_null());
         EXPECT_EQ(volumeWithData(tool.machine(), "second")["contents"], partitionedContents());

@@ -319,6 +319,29 @@ TEST(Reconfigure, AnArrayWhoseLogicalDrivesStandOnDifferentDrivesTakesNoChangeTh
         SCOPED_TRACE(refusal.statements);
         expectNothingWritten(refusal);
     }
+
+    // A split with a backup cut short leaves logical drive 3 split, its twin 5 on the other half of the drives, and 4
+    // on all of them. No change of the drives is taken there; the way out begins with the logical drives not split.
+    constexpr unsigned kSplitOff = 0x5E;
+    const json split = json::parse(cutShortBetweenLogicalDrives(
+        twoArraysOfTwoLogicalDrives(), script(kReconfigure + "Array= B / SplitMirror= SplitWithBackup"),
+        kSplitOff))["controllers"][0];
+    const std::string deleteThoseNotSplitFirst =
+        " The logical drives of the array stand on different drives, as a split of it stopped part of the way. Delete "
+        "the logical drives that were not split first, from the last one down.";
+    for (const Refusal& refusal :
+         {Refusal{"Array= B / LogicalDrive= 5 / Size= 0", {3036}, deleteThoseNotSplitFirst, split},
+          Refusal{"Array= B / LogicalDrive= 4 / Size= 3000", {2841}, deleteThoseNotSplitFirst, split},
+          Refusal{"Array= B / LogicalDrive= 4 / RAID= 5", {2839}, deleteThoseNotSplitFirst, split}}) {
+        SCOPED_TRACE(refusal.statements);
+        expectNothingWritten(refusal);
+    }
+    CommandRunner splitTool(serverOf({split}));
+    EXPECT_EQ(splitTool.run({"-c", "capture.ini"}).status, statusOf(3002));
+    EXPECT_THAT(splitTool.read("capture.ini"),
+                HasSubstr("; No script builds such an array, so the capture names no drives for it: delete the logical "
+                          "drives that were not split, from the last one down, and mirror the others again.\n"));
+
     CommandRunner tool(serverOf({half}));
     const Outcome created = tool.apply(script(kConfigure + "Array= B / LogicalDrive= 5 / RAID= 1 / Size= 1020"));
     EXPECT_THAT(created.errorCodes(), ElementsAre(2838)) << created;
@@ -372,19 +395,19 @@ Step deletions(const std::string& array, int first)
 }
 
 /// Creates logical drives `first` to the last one on array A again; 0 is the last one.
-Step creation(int first)
+Step creation(int first, const std::string& raid = "5")
 {
-    return [first](int count) {
+    return [first, raid](int count) {
         std::string statements = kConfigure + "Array= A / ";
         for (int number = first == 0 ? count : first; number <= count; ++number)
-            statements += "LogicalDrive= " + std::to_string(number) + " / RAID= 5 / Size= 1000 / ";
+            statements += "LogicalDrive= " + std::to_string(number) + " / RAID= " + raid + " / Size= 1000 / ";
         return std::vector{script(statements)};
     };
 }
 
-// A change of an array's drives, a migration or an extension, cut short between two of its logical drives, and the way
-// out that docs/reconfigure.md gives for it, followed on an array of
-// two and of three logical drives. It ends with every array on one set of drives and without a gap, which a capture
+// A change of an array's drives, a migration, an extension or a split with a backup, cut short between two of its
+// logical drives, and the way out that docs/reconfigure.md gives for it, followed on an array of two and of three
+// logical drives. It ends with every array on one set of drives and without a gap, which a capture
 // ends with 0 for and names the drives of; the logical drives that the way out did not create again keep their data.
 TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
 {
@@ -395,6 +418,15 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
     const std::string migrate = kFirst + "RAID= 6";
     const std::string stripSize = kFirst + "StripSize= 64";
     const std::string extend = kFirst + "Size= 2040";
+    const std::string split = "Array= A / SplitMirror= SplitWithBackup";
+    constexpr unsigned kSplitOff = 0x5E;
+    constexpr unsigned kMarkAsBackup = 0x51;
+    // Logical drive 1 alone was split: its twin, the one after the last logical drive, is all that array B holds once
+    // the others are gone.
+    const Step deleteTheTwin = [](int count) {
+        return std::vector{
+            script(kReconfigure + "Array= B / LogicalDrive= " + std::to_string(count + 1) + " / Size= 0")};
+    };
     const struct {
         const char* name;
         int driveCount;
@@ -402,7 +434,9 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
         int spare; // the index of the array's spare drive, or -1
         std::string change;
         std::vector<Step> wayOut;
-        int firstRecreated; // 0 for the last one, -1 for none
+        int firstRecreated;      // 0 for the last one, -1 for none
+        unsigned opcode = 0x54;  // the command that writes each logical drive
+        std::size_t failing = 1; // which of its writes fails, from 0
     } kCases[] = {
         // The expanded logical drives go back onto the old drives, and then all of them onto the new ones.
         {"expansion", 3, "5", -1, expand, {again("Array= A / " + firstDrives(3)), again(expand)}, -1},
@@ -426,12 +460,34 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
         {"migration", 4, "5", -1, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
         {"strip size", 4, "5", -1, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
         {"extension", 4, "5", -1, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
+        // The logical drives that were not split go; the split ones are then an array of their own, and their twins,
+        // marked as its backup, another, which the remirror takes back.
+        {"split with a backup",
+         4,
+         "10",
+         -1,
+         split,
+         {deletions("A", 2), again("Array= A / SplitMirror= Remirror"), creation(2, "10")},
+         2,
+         kSplitOff},
+        // Cut short before its twin was marked as the backup, the split leaves no backup to remirror: the twin goes,
+        // and the split logical drive takes the drives back and is mirrored again.
+        {"split with a backup, its twin unmarked",
+         4,
+         "10",
+         -1,
+         split,
+         {deletions("A", 2), deleteTheTwin, again("Array= A / " + firstDrives(4)), again(kFirst + "RAID= 10"),
+          creation(2, "10")},
+         2,
+         kMarkAsBackup,
+         0},
     };
-    for (const auto& [name, driveCount, raid, spare, change, wayOut, firstRecreated] : kCases) {
+    for (const auto& [name, driveCount, raid, spare, change, wayOut, firstRecreated, opcode, failing] : kCases) {
         for (const int count : {2, 3}) {
             SCOPED_TRACE(std::string(name) + " of " + std::to_string(count) + " logical drives");
             const std::string server = oneArrayOf(count, driveCount, raid, spare);
-            CommandRunner tool(cutShortBetweenLogicalDrives(server, script(kReconfigure + change)));
+            CommandRunner tool(cutShortBetweenLogicalDrives(server, script(kReconfigure + change), opcode, failing));
             ASSERT_NE(tool.machine()["controllers"][0]["logicalDrives"],
                       json::parse(server)["controllers"][0]["logicalDrives"]);
 
@@ -453,6 +509,29 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
                 EXPECT_EQ(contents, number < recreated ? "data " + std::to_string(number) : "") << number;
         }
     }
+}
+
+// A shrink cut short, and then the move that gives the array other drives cut short too, leave logical drive 1 on
+// drives that logical drive 3 has none of, with 2 on drives of both: no split made that, and its refusals and capture
+// say what a change of drives cut short gets.
+TEST(Reconfigure, ChangesOfDrivesCutShortOneAfterTheOtherAreNoSplit)
+{
+    const std::string shrunk =
+        cutShortBetweenLogicalDrives(oneArrayOf(3, 4, "5", -1), script(kReconfigure + "Array= A / " + firstDrives(3)));
+    const json moved = json::parse(cutShortBetweenLogicalDrives(
+        shrunk, script(kReconfigure + "Array= A / Drive= 1I:1:4, 1I:1:5, 1I:1:6, 1I:1:7")))["controllers"][0];
+    ASSERT_EQ(moved["logicalDrives"][0]["dataDrives"], json({3, 4, 5, 6}));
+    ASSERT_EQ(moved["logicalDrives"][2]["dataDrives"], json({0, 1, 2}));
+
+    const std::string setDrivesFirst = " Give the array the drives that it is to have first.";
+    for (const Refusal& refusal : {Refusal{"Array= A / LogicalDrive= 2 / Size= 0", {3036}, setDrivesFirst, moved},
+                                   Refusal{"Array= A / LogicalDrive= 2 / RAID= 6", {2839}, setDrivesFirst, moved}}) {
+        SCOPED_TRACE(refusal.statements);
+        expectNothingWritten(refusal);
+    }
+    CommandRunner tool(serverOf({moved}));
+    EXPECT_EQ(tool.run({"-c", "capture.ini"}).status, statusOf(3002));
+    EXPECT_THAT(tool.read("capture.ini"), HasSubstr(": give it the drives that it is to have.\n"));
 }
 
 TEST(Reconfigure, WritesNothingForWhatIsSoAlready)

@@ -659,6 +659,50 @@ TEST(RoundTrip, ALogicalDriveOfTheLeastSizeBuildsTheSameOnABlankTwin)
     }
 }
 
+// A controller without video-on-demand support keeps no queue depth, monitoring delay, repair policy or degraded
+// optimisation, and one without a surface scan delay keeps none; a script that names one there is refused, so the
+// capture of such a controller names none of them, and builds the same on a blank twin and again with -reset.
+TEST(RoundTrip, AControllerThatKeepsFewerSettingsBuildsTheSameOnABlankTwin)
+{
+    for (const char* features : {R"({"videoOnDemand": false})", R"({"surfaceDelay": false})",
+                                 R"({"videoOnDemand": false, "latencyScheduler": false, "surfaceDelay": false})"}) {
+        SCOPED_TRACE(features);
+        nlohmann::json configured = nlohmann::json::parse(example("configured.json"));
+        for (nlohmann::json& controller : configured["controllers"])
+            controller["features"] = nlohmann::json::parse(features);
+        nlohmann::json blank = configured;
+        for (nlohmann::json& controller : blank["controllers"])
+            controller.erase("logicalDrives");
+        for (const char* fileName : {"capture.ini", "capture.xml"})
+            expectTheTwinBuildsIt(configured.dump(), blank.dump(), fileName);
+        expectResetBuildsIt(configured.dump());
+    }
+}
+
+// A blank controller has RightPhys off; a capture of one that has it on turns it on again on a blank twin, in either
+// form.
+TEST(RoundTrip, RightPhysTurnedOnBuildsTheSameOnABlankTwin)
+{
+    nlohmann::json blank = nlohmann::json::parse(example("configured.json"));
+    for (nlohmann::json& controller : blank["controllers"])
+        controller.erase("logicalDrives");
+    CommandRunner original(example("configured.json"));
+    ASSERT_TRUE(original.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / RightPhys= Enable"))
+                    .isClean());
+    const nlohmann::json parameters = original.machine()["controllers"][0]["parameters"];
+    ASSERT_EQ(parameters.value("moreNvramFlags", 0), 32);
+
+    for (const char* fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        expectTheTwinBuildsIt(original.machineText(), blank.dump(), fileName);
+        CommandRunner twin(blank.dump());
+        twin.write(fileName, original.capture(fileName));
+        ASSERT_TRUE(twin.run({"-i", fileName}).isClean());
+        EXPECT_EQ(twin.machine()["controllers"][0]["parameters"], parameters);
+    }
+    expectResetBuildsIt(original.machineText());
+}
+
 // A script takes a spare only where its status is OK and the spare operation takes it for the array (of the array's
 // kind, large enough), and makes an array only of drives that its controller takes for a new one: one that predicts
 // its failure only where the controller does not replace such drives. A capture of an array that names any other ends

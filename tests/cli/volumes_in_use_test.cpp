@@ -214,6 +214,30 @@ TEST_P(AVolumeInUse, IsNotDeleted)
     EXPECT_EQ(left, 3U);
 }
 
+/// A shrink cuts off what lies at the end of a logical drive, its partition here, and so spares one in use as a
+/// deletion does.
+TEST_P(AVolumeInUse, IsNotShrunk)
+{
+    const Host& host = GetParam();
+    const std::size_t index = host.deleted == kDrive1 ? 0 : 2;
+    Outcome outcome;
+    const json before = controllerAfter("Action= Configure / Method= Custom / Controller= Slot 1", outcome);
+    const json after = controllerAfter(
+        "Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= " + host.deleted + " / ShrinkSize= 100",
+        outcome);
+    const json& drive = after["logicalDrives"][index];
+    if (host.deletedUse == Use::Free) {
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_LT(drive["blocks"], before["logicalDrives"][index]["blocks"]);
+        return;
+    }
+    EXPECT_EQ(outcome.status, statusOf(2841)) << outcome;
+    EXPECT_THAT(outcome.errors,
+                HasSubstr(host.deletedUse == Use::InUse ? "HAS MOUNTED VOLUMES" : "could not be read, so whether"));
+    EXPECT_EQ(drive["blocks"], before["logicalDrives"][index]["blocks"]);
+    EXPECT_EQ(drive.value("data", ""), "files of logical drive " + std::to_string(index + 1));
+}
+
 /// Encoding that destroys the data and an instant secure erase take what a logical drive holds as a deletion does.
 TEST_P(AVolumeInUse, KeepsWhatItHoldsWhereEncodingOrAnEraseWouldDestroyIt)
 {

@@ -1,5 +1,6 @@
-// What follows a change and may fail without failing it: the run ends with status 0 and a warning that names what was
-// not done. A failed read that the change judges from fails it instead.
+// What follows a change and may fail without failing it: the change stands, the rest of the run's work is done, on
+// every controller, and the run ends with error 3002, which names what was not done and what the run made. A failed
+// read that the change judges from fails it instead.
 #include "tests/cli/apply_fixture.h"
 #include "tests/support/command_runner.h"
 
@@ -190,12 +191,14 @@ const Case kCases[] = {
      kConfigure + kArrayA,
      // The new logical drive's configuration, as the reading before the settings finds it.
      lastBetween(kWritesConfiguration, {true, kSetParameters}, {false, kSenseConfiguration}),
-     "the controller settings were not applied again after its first logical drive was created."},
+     "the configuration of the controller could not be read after its first logical drive was created, so the "
+     "controller settings were not applied again."},
     // Completed from what that reading missed, the defaults took the new logical drive's cache away.
     {"a controller's first logical drive, the controller not read again before its cache settings",
      serverOf({controllerWith()}), kConfigure + kArrayA,
      firstFollowedBy(kWritesConfiguration, {false, kSenseConfiguration}, {false, kIdentifyLogicalDrive}),
-     "the controller settings were not applied again after its first logical drive was created.",
+     "the configuration of the controller could not be read after its first logical drive was created, so the "
+     "controller settings were not applied again.",
      cachesTheFirstLogicalDrive},
     {"a new array's drive still a boot volume", bootDriveServer(),
      kConfigure + "Array= B / Drive= 1I:1:2 / LogicalDrive= 2 / RAID= 0",
@@ -207,10 +210,6 @@ const Case kCases[] = {
     {"a deleted boot volume, the boot settings not written", bootVolumeServer(), kDeleteBootVolume,
      firstAfter(std::nullopt, {true, kSetParameters}),
      "Logical Drive = 2: it was deleted, and the boot volume settings may still name it.", isDeleted},
-    // Each controller has a logical drive 1.
-    {"a new logical drive of one controller of two", serverOf({controllerWith(), controllerWith(R"({"slot": 2})")}),
-     kAutomatic, firstAfter(kWritesConfiguration, {true, kWriteBlock}),
-     "Logical Drive = 1: its disk signature was not written.\tController: Korvane Q603, SLOT 1"},
     // The run reads block 0 for its undo record first, and then to mark it.
     {"a deleted logical drive's boot record not read", partitionedServer(), kDeleteBootVolume,
      firstFollowedBy(kReadsHostBlock, kReadsHostBlock, kMarksHostBlock),
@@ -250,7 +249,7 @@ void PrintTo(const Case& row, std::ostream* stream)
 
 class WorkLeftUndone : public testing::TestWithParam<Case> {};
 
-TEST_P(WorkLeftUndone, IsNamedInAWarning)
+TEST_P(WorkLeftUndone, IsNamed)
 {
     const Case& row = GetParam();
     CommandRunner tool(row.server);
@@ -261,9 +260,11 @@ TEST_P(WorkLeftUndone, IsNamedInAWarning)
 
     tool.setMachine(row.server);
     const Outcome outcome = tool.failingCommand(number).apply(script(row.script));
-    EXPECT_EQ(outcome.status, 0) << outcome;
-    EXPECT_THAT(outcome.warningCodes(), ElementsAre(3002)) << outcome;
-    EXPECT_THAT(outcome.errors, HasSubstr("Warning: (3002) Command Failed, " + std::string(row.undone))) << outcome;
+    EXPECT_EQ(outcome.status, 3002 % 256) << outcome;
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
+    EXPECT_THAT(outcome.warningCodes(), testing::IsEmpty()) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("ERROR: (3002) Command Failed, " + std::string(row.undone))) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("Changes made by this run: ")) << outcome;
     if (row.keeps) {
         const Json machine = tool.machine();
         EXPECT_TRUE(row.keeps(machine["controllers"][0])) << machine["controllers"][0].dump(1);
@@ -276,6 +277,32 @@ INSTANTIATE_TEST_SUITE_P(Steps, WorkLeftUndone, testing::ValuesIn(kCases),
                              std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return name;
                          });
+
+// Work left undone on one controller does not keep the run from the others: each is configured as the script asks,
+// and the error that ends the run names what was left undone and all that was made.
+TEST(WorkLeftUndone, DoesNotHoldUpTheControllersAfterIt)
+{
+    const std::string twoControllers = serverOf({controllerWith(), controllerWith(R"({"slot": 2})")});
+    CommandRunner tool(twoControllers);
+    const Outcome whole = tool.apply(script(kAutomatic));
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const int number = firstAfter(kWritesConfiguration, {true, kWriteBlock})(whole);
+    ASSERT_NE(number, 0) << whole;
+
+    tool.setMachine(twoControllers);
+    const Outcome outcome = tool.failingCommand(number).apply(script(kAutomatic));
+    EXPECT_EQ(outcome.status, 3002 % 256) << outcome;
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
+    // Each controller has a logical drive 1; the one of the first is named.
+    EXPECT_THAT(outcome.errors, HasSubstr("ERROR: (3002) Command Failed, Logical Drive = 1: its disk signature was not "
+                                          "written. Changes made by this run: SLOT 1: the free drives and space of the "
+                                          "controller were made into logical drives; SLOT 2: "))
+        << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("\tController: Korvane Q603, SLOT 1")) << outcome;
+    const Json machine = tool.machine();
+    for (const Json& controller : machine["controllers"])
+        EXPECT_FALSE(isClear(controller)) << controller.dump(1);
+}
 
 // Where the deletion of the cached logical drive fails as well as that of its cache, both stay, and the warning says
 // that the cache was not deleted without saying that the logical drive it cached was.

@@ -183,4 +183,47 @@ TEST(SignalHolds, AStepAndTheHoldThatItsChangeBeginsAreTheirThreadsOwn)
     EXPECT_TRUE(interruptHeldBack()) << "a change within this thread's step";
 }
 
+std::atomic<pid_t> g_takenBy = 0;
+
+void noteTaker(int /*signalNumber*/)
+{
+    g_takenBy = static_cast<pid_t>(::gettid());
+}
+
+/// Asks the process to end, as another process would, once it is told to.
+struct AskingToEnd : Threadable {
+    void operator()() override
+    {
+        while (!go)
+            std::this_thread::yield();
+        ::kill(::getpid(), SIGUSR2);
+    }
+
+    std::atomic<bool> go = false;
+};
+
+// A worker of the library leaves the signals that ask the process to end to the thread that started it, where the
+// steps that hold them back run: the kernel hands a process's signal to a thread that takes it, and a worker that took
+// it would end the run in the middle of such a step.
+TEST(Threads, AWorkerLeavesTheProcessesSignalsToTheThreadThatHoldsThemBack)
+{
+    struct sigaction action = {};
+    action.sa_handler = noteTaker;
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGUSR2, &action, &before), 0);
+    g_takenBy = 0;
+
+    AskingToEnd work;
+    Thread worker;
+    ASSERT_TRUE(worker.start(work));
+    {
+        const SignalsHeldBack step;
+        work.go = true;
+        worker.join();
+        EXPECT_EQ(g_takenBy, 0) << "the worker took the signal during the step";
+    }
+    EXPECT_EQ(g_takenBy, ::gettid()) << "the signal did not come when the step ended";
+    ::sigaction(SIGUSR2, &before, nullptr);
+}
+
 } // namespace

@@ -171,11 +171,16 @@ TEST(CaptureSections, WordsTheStateOfAController)
           {ATTR_NAME_POWER_MODE_CONFIGURED, ATTR_VALUE_POWER_MODE_PERFORMANT}},
          "; PowerMode= Balanced; MaxPerformance is configured, pending a reboot\n",
          "\t<!-- PowerModeOperational= Balanced -->\n\t<!-- PowerModeConfigured= MaxPerformance -->\n"},
-        {{{ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}},
+        {{{ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE},
+          {ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_FALSE}},
          "Controller= SLOT 3\n; Encryption Parameters:\n; \tEncryption= Enable\n"
          "; \tEncryptionCryptoPasswordSet= xxxxxxxxxx\n; \tEncryptionMasterKey= xxxxxxxxxx\n"
          "; \tEncryptionKeyManager= Remote\n; \tAllowPlainText= False\n",
          "\t<!-- Encryption= Enable -->\n\t<!-- EncryptionKeyManager= Remote -->\n\t<!-- AllowPlainText= False-->\n"},
+        // Whether encryption was set up in express mode is told by a read that failed.
+        {{{ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}},
+         "Controller= SLOT 3\n; Encryption Parameters:\n; Encryption could not be read\nRebuildPriority",
+         "\t<!-- Encryption could not be read -->\n"},
         // Whether HBA mode is set to start at the next reboot is read apart, and that read failed.
         {{{ATTR_NAME_HBA_MODE_SUPPORTED, ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE}},
          "; HBAMode could not be read\n; DriverName",

@@ -2,9 +2,21 @@
 
 #include "interface/vocabulary.h"
 #include "script/switches.h"
+#include "tests/support/process_status.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace Interface::Vocabulary;
 
@@ -100,11 +112,165 @@ TEST(ErrorCollector, LeavesAnOldFileAloneWhenNothingIsRecorded)
 
 TEST(ErrorCollector, FallsBackOnStandardErrorWhenTheFileCannotBeWritten)
 {
-    for (const char* file : {"/nonexistent/error.ini", "/dev/full"}) {
+    // One that was opened but not written whole says so after its lines.
+    const std::pair<const char*, const char*> cases[] = {
+        {"/nonexistent/error.ini", ""},
+        {"/dev/full", "ERROR: (2868) Failure opening error file, File name: /dev/full\n"},
+    };
+    for (const auto& [file, after] : cases) {
         testing::internal::CaptureStderr();
         CError(file).addError(CError::InvalidRaid);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: (2842) Invalid Raid\n") << file;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("ERROR: (2842) Invalid Raid\n") + after) << file;
     }
+}
+
+std::atomic<bool> g_signalled{false};
+
+void noteSignal(int /*signalNumber*/)
+{
+    g_signalled = true;
+}
+
+/// Whether the thread waits for the file to take what it writes.
+bool waitsInAWrite(pid_t thread)
+{
+    return Testing::sleepsIn(thread, {SYS_write, SYS_ppoll});
+}
+
+// A signal that comes while the file is written does not cut it: the lines are not cut off, nor the file left empty
+// by its opening, and the write is not taken for one that failed. The file is a pipe that is full, so that the write
+// waits until the test reads; a signal reaches the handler during that wait, which may never end by itself, and the
+// write goes on where the handler returns.
+TEST(ErrorCollector, ASignalLeavesTheFileWhole)
+{
+    const Testing::TemporaryDirectory directory;
+    const std::string path = directory.path("error.ini");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int pipe = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pipe, 0);
+    std::size_t filler = 0;
+    const char block[512] = {};
+    for (ssize_t written = 0; (written = ::write(pipe, block, sizeof block)) > 0;)
+        filler += static_cast<std::size_t>(written);
+
+    struct sigaction action = {};
+    action.sa_handler = noteSignal; // Without SA_RESTART: a write that the handler interrupts fails.
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &before), 0);
+    g_signalled = false;
+
+    std::atomic<pid_t> writerThread{0};
+    std::atomic<bool> isDone{false};
+    CError::errorTypes outcome = CError::NoError;
+    std::thread writer([&] {
+        writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
+        CError errors(path);
+        errors.addError(CError::InvalidAction, ", first");
+        outcome = errors.finish();
+        isDone = true;
+    });
+    while (writerThread == 0 || !waitsInAWrite(writerThread))
+        sched_yield();
+    ::pthread_kill(writer.native_handle(), SIGUSR1);
+    // Until the signal either has been handled or waits for the write: read sooner, and the write could go on before
+    // the signal reached it.
+    while (!g_signalled && !Testing::holdsBack(writerThread, SIGUSR1))
+        sched_yield();
+
+    std::string received;
+    // All that the writer wrote is in the pipe once it is done: it ends with the first read after that which finds
+    // none.
+    for (char buffer[512];;) {
+        const bool wasDone = isDone;
+        const ssize_t got = ::read(pipe, buffer, sizeof buffer);
+        if (got > 0)
+            received.append(buffer, static_cast<std::size_t>(got));
+        else if (wasDone)
+            break;
+        else
+            sched_yield();
+    }
+    writer.join();
+    ::close(pipe);
+    ::sigaction(SIGUSR1, &before, nullptr);
+
+    ASSERT_GE(received.size(), filler);
+    EXPECT_EQ(received.substr(filler), "ERROR: (2817) Invalid Action, first\n");
+    EXPECT_EQ(outcome, CError::InvalidAction);
+    EXPECT_TRUE(g_signalled) << "the signal was lost";
+}
+
+void noteSignalOnStandardError(int /*signalNumber*/)
+{
+    static_cast<void>(::write(STDERR_FILENO, "signal\n", 7));
+    g_signalled = true;
+}
+
+// A pipe whose reader goes before the list is in takes no more of it: the list goes to standard error. A signal that
+// came while the pipe took nothing has reached the handler by then, and nothing waits for a reader that will not come.
+TEST(ErrorCollector, PutsAListThatAPipeStopsTakingOnStandardError)
+{
+    const Testing::TemporaryDirectory directory;
+    const std::string path = directory.path("error.ini");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    struct sigaction ignored = {};
+    ignored.sa_handler = SIG_IGN;
+    struct sigaction pipeBefore = {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignored, &pipeBefore), 0);
+    struct sigaction action = {};
+    action.sa_handler = noteSignalOnStandardError;
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &before), 0);
+    g_signalled = false;
+
+    // More than the pipe holds, so that the write waits for the reader.
+    const std::string detail = ", " + std::string(100, 'x');
+    std::string list;
+    testing::internal::CaptureStderr();
+    std::atomic<pid_t> writerThread{0};
+    std::atomic<bool> isDone{false};
+    CError::errorTypes outcome = CError::NoError;
+    std::thread writer([&] {
+        writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
+        CError errors(path);
+        for (int entry = 0; entry < 1000; ++entry)
+            errors.addError(CError::InvalidAction, detail);
+        outcome = errors.finish();
+        isDone = true;
+    });
+    while (writerThread == 0 || !waitsInAWrite(writerThread))
+        sched_yield();
+    ::pthread_kill(writer.native_handle(), SIGUSR1);
+    while (!g_signalled && !Testing::holdsBack(writerThread, SIGUSR1))
+        sched_yield();
+    EXPECT_TRUE(g_signalled) << "the signal waits for a pipe that takes nothing";
+    ::close(reader);
+
+    bool waitedForAReader = false;
+    while (!isDone && !waitedForAReader) {
+        waitedForAReader = Testing::sleepsIn(writerThread, {SYS_openat});
+        sched_yield();
+    }
+    if (waitedForAReader)
+        reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK); // Lets it go on.
+    writer.join();
+    if (waitedForAReader)
+        ::close(reader);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    ::sigaction(SIGUSR1, &before, nullptr);
+    ::sigaction(SIGPIPE, &pipeBefore, nullptr);
+
+    EXPECT_FALSE(waitedForAReader) << "the run waited for another reader of the pipe";
+    for (int entry = 0; entry < 1000; ++entry)
+        list += "ERROR: (2817) Invalid Action" + detail + "\n";
+    // The signal, then the list whole, and what says that the file did not take it.
+    EXPECT_EQ(shown.find("signal\n" + list), 0U);
+    EXPECT_EQ(shown.substr(std::min(list.size() + 7, shown.size())),
+              "ERROR: (2868) Failure opening error file, File name: " + path + "\n");
+    EXPECT_EQ(outcome, CError::InvalidAction);
 }
 
 TEST(ErrorCollector, WordsReasons)

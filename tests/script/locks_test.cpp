@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" void cleanup(int signalNumber);
@@ -50,6 +52,36 @@ TEST_F(Locks, AControllerStaysLockedUntilItIsReleased)
 
     ASSERT_TRUE(lockController(controller));
     unlockController(controller);
+    EXPECT_FALSE(nameExists());
+}
+
+// A lock that cannot be made, here past a file size limit, says why, and not that another holds it.
+TEST_F(Locks, ALockThatCannotBeMadeSaysWhy)
+{
+    GlobalLock other(name);
+    ASSERT_TRUE(other.create(true));
+    GlobalLock again(name);
+    EXPECT_FALSE(again.create(true));
+    EXPECT_EQ(again.creationError(), EEXIST);
+    other.release(true);
+
+    int whyNot = 0;
+    {
+        // The kernel's SIGXFSZ for the write past the limit would end the test.
+        const auto before = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        GlobalLock limited(name);
+        EXPECT_FALSE(limited.create(true));
+        EXPECT_EQ(limited.creationError(), EFBIG);
+        EXPECT_FALSE(lockController(controller, &whyNot));
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, before);
+    }
+    EXPECT_EQ(whyNot, EFBIG);
     EXPECT_FALSE(nameExists());
 }
 

@@ -654,6 +654,26 @@ TEST(Reader, ChoosesTheFormByTheEndOfTheName)
     EXPECT_FALSE(ReadScript("Method= Custom", "a.xml").reader.isCustom());
 }
 
+// A file that was being written over where it stands begins with a line that says so, over as much of its start as the
+// new text is long, down to the keyword alone: whatever follows, neither form takes it, and both name that line.
+TEST(Reader, RefusesAFileThatSaysItWasCutShortInBothForms)
+{
+    const std::string mark = "Incomplete= this file was cut short while it was written over: it holds neither its "
+                             "earlier text nor its new one whole\n";
+    const std::string body = "<Action>Configure</Action>\n<Method>Custom</Method>\n<Controller ID=\"SLOT 1\">\n"
+                             "<ReadCache>10</ReadCache>\n</Controller>";
+    const std::string ini = "; Date captured: Fri Jan  1 00:00:00 2027\n\nAction= Configure\nMethod= Custom\n"
+                            "Controller= SLOT 1\nReadCache= 10\n";
+    for (const auto& [name, text, line] : {std::tuple{"script.ini", ini, "1"}, {"script.xml", xml(body), "0"}}) {
+        for (const std::size_t marked : {mark.size(), mark.find('=') + 1}) {
+            const std::string cut = mark.substr(0, marked) + text.substr(std::min(marked, text.size()));
+            const ReadScript script(cut, name);
+            EXPECT_FALSE(script.reader.readOk()) << cut;
+            EXPECT_EQ(script.report(), "ERROR: (3001) Invalid Command, line "s + line + ": \"INCOMPLETE= \"\n") << cut;
+        }
+    }
+}
+
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
 TEST(Reader, ReadsAScriptAfterAByteOrderMarkAsWithoutIt)

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -125,6 +126,34 @@ std::vector<LoggedCommand> Outcome::writes() const
     return found;
 }
 
+namespace {
+
+/// A logged line without its number, its outcome and the clock: "read bmic 0x1E slot=1 length=512 cdb=...".
+std::string requestOf(const LoggedCommand& command)
+{
+    std::istringstream words(command.line);
+    std::string request;
+    std::string word;
+    for (int index = 0; words >> word; ++index) {
+        if (index != 0 && word != command.outcome && !word.starts_with("clock="))
+            request += word + ' ';
+    }
+    return request;
+}
+
+} // namespace
+
+int sameCommandAfter(const Outcome& outcome, int number)
+{
+    const auto first = std::ranges::find(outcome.commands, number, &LoggedCommand::number);
+    if (first == outcome.commands.end())
+        return 0;
+    const std::string request = requestOf(*first);
+    const auto again = std::find_if(std::next(first), outcome.commands.end(),
+                                    [&](const LoggedCommand& command) { return requestOf(command) == request; });
+    return again != outcome.commands.end() ? again->number : 0;
+}
+
 std::ostream& operator<<(std::ostream& stream, const LoggedCommand& command)
 {
     return stream << command.line;
@@ -142,7 +171,9 @@ CommandRunner::CommandRunner(const std::string& machine)
 
 Outcome CommandRunner::run(const Arguments& arguments)
 {
-    const Arguments simulation = Arguments{"--log", kLogFile} + std::exchange(m_nextFault, {});
+    const bool isLogged = std::exchange(m_isNextRunLogged, true);
+    const Arguments simulation =
+        (isLogged ? Arguments{"--log", kLogFile} : Arguments{}) + std::exchange(m_nextFault, {});
 
     remove(kLogFile);
     Outcome outcome = execute("vxqdmscripting-sim", simulation + Arguments{kMachineFile} + arguments);
@@ -179,6 +210,16 @@ CommandRunner& CommandRunner::withFileRoom(std::uint64_t bytes)
     return *this;
 }
 
+CommandRunner& CommandRunner::withFileSystem(FileSystem fileSystem)
+{
+    if (!fileSystem.reservesRoom)
+        m_nextFault.insert(m_nextFault.end(), {"--file-reservations", "refused"});
+    m_isNextRunLogged = !fileSystem.sizeLimit;
+    if (fileSystem.sizeLimit)
+        m_nextFault.insert(m_nextFault.end(), {"--file-size-limit", std::to_string(*fileSystem.sizeLimit)});
+    return *this;
+}
+
 CommandRunner& CommandRunner::failingCommands(std::initializer_list<int> numbers)
 {
     m_nextFault.clear();
@@ -198,6 +239,24 @@ CommandRunner& CommandRunner::withUnitAttentions(unsigned opcode, unsigned count
 CommandRunner& CommandRunner::interruptedAfter(int number, int signalNumber)
 {
     m_nextFault = {"--interrupt", std::to_string(number), "--interrupt-with", std::to_string(signalNumber)};
+    return *this;
+}
+
+CommandRunner& CommandRunner::interruptedAfterEach(std::initializer_list<int> numbers, int signalNumber)
+{
+    m_nextFault = {"--interrupt-with", std::to_string(signalNumber)};
+    for (const int number : numbers)
+        m_nextFault.insert(m_nextFault.end(), {"--interrupt", std::to_string(number)});
+    return *this;
+}
+
+CommandRunner& CommandRunner::signalledAfter(std::initializer_list<Signal> signals, Sender sender)
+{
+    m_nextFault = {"--interrupt-from", sender == Sender::Kernel ? "kernel" : "process"};
+    for (const Signal& signal : signals) {
+        m_nextFault.insert(m_nextFault.end(), {"--interrupt", std::to_string(signal.afterCommand) + ":" +
+                                                                  std::to_string(signal.signalNumber)});
+    }
     return *this;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct Outcome {
     std::vector<LoggedCommand> writes() const;
 };
 
+/// The number of the first command of the run after the command `number` that asks the same of the same device, as the
+/// read of a page that a reading makes again; 0 where there is none.
+int sameCommandAfter(const Outcome& outcome, int number);
+
 std::ostream& operator<<(std::ostream& stream, const LoggedCommand& command);
 std::ostream& operator<<(std::ostream& stream, const Outcome& outcome);
 
@@ -81,12 +86,34 @@ public:
     /// is nearly full or a quota would, in the next run only.
     CommandRunner& withFileRoom(std::uint64_t bytes);
 
+    /// How the file system treats the tool's files, in the next run only.
+    struct FileSystem {
+        bool reservesRoom = true; ///< False: room cannot be made ahead of a write.
+        /// The size that no file may grow past, as `ulimit -f` sets it; writes past it fail with EFBIG.
+        std::optional<std::uint64_t> sizeLimit;
+    };
+    /// Adds to what the next run is given, rather than taking its place. A run under a size limit logs no commands:
+    /// the log would be held to the limit too.
+    CommandRunner& withFileSystem(FileSystem fileSystem);
+
     /// Makes the first `count` BMIC commands with this opcode meet a unit attention, in the next run only.
     CommandRunner& withUnitAttentions(unsigned opcode, unsigned count);
 
     /// Sends the tool a signal, as another process would, after the device command of this number, in the next run
     /// only.
     CommandRunner& interruptedAfter(int number, int signalNumber = SIGINT);
+    /// Sends the tool the signal after each of these device commands, in the next run only.
+    CommandRunner& interruptedAfterEach(std::initializer_list<int> numbers, int signalNumber = SIGINT);
+
+    /// Who sends the tool a signal: another process, or the kernel (a terminal's Ctrl-C or hangup, a processor time
+    /// limit).
+    enum class Sender { Process, Kernel };
+    struct Signal {
+        int afterCommand = 0; ///< The number of the device command after which it comes.
+        int signalNumber = SIGINT;
+    };
+    /// Sends the tool each of these signals after its command, in the next run only.
+    CommandRunner& signalledAfter(std::initializer_list<Signal> signals, Sender sender);
 
     /// Makes the tool fault while the device command of this number is served, as a bug would (the kernel raises
     /// SIGSEGV), in the next run only. The command's effect is neither kept nor logged.
@@ -110,6 +137,7 @@ private:
     Outcome execute(const std::string& program, const Arguments& arguments);
 
     Arguments m_nextFault;
+    bool m_isNextRunLogged = true;
     bool m_allowRejected = false;
 };
 

@@ -33,7 +33,7 @@ void announceEncryption(const Controller& controller, IDENTIFY_CONTROLLER& ident
         {18, state.locked && hasEncryptedVolumes(controller)},
         {19, state.mixedVolumes},
         {24, state.keysNotReady},
-        {25, state.asksForBootPassword()},
+        {25, state.bootPassword.secret.isSet()}, // suspended or not
         {27, state.remoteKey.isSet()},
         {28, state.keyCacheControl & CryptoSetup::kSkipsBootPassword},
     };

@@ -51,5 +51,6 @@ bool BmicCommand::transmit(BMICDevice& device)
 {
     clearStatus(m_request);
     std::fill(m_request.sense.begin(), m_request.sense.end(), 0);
+    beforeSending(m_request.direction);
     return device.sendBMICCommand(*this);
 }

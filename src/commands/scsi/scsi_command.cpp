@@ -22,6 +22,7 @@ bool ScsiCommand::transmit(SCSIDevice& device)
     // A transport writes only the sense bytes that it got, so a retry would otherwise read those of the attempt before.
     m_sense.fill(0);
     clearStatus(m_request);
+    beforeSending(m_request.direction);
     return device.sendSCSICommand(*this) && isCleanCompletion(m_request.commandStatus, m_request.scsiStatus);
 }
 

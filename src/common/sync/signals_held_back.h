@@ -3,6 +3,7 @@
 #include "common/non_copyable.h"
 
 #include <csignal>
+#include <sys/types.h>
 #include <type_traits>
 
 namespace Common::Synchronization {
@@ -22,8 +23,21 @@ public:
 
     /// For a signal handler: true when a hold lasts and the signal is one that it leaves unblocked, which then comes
     /// again when the outermost hold ends; the handler is then to return at once. Call it only for a signal that a
-    /// process sent. Safe in a signal handler.
+    /// process or the kernel sent, not for a fault. Safe in a signal handler.
     [[nodiscard]] static bool keepsForLater(int signalNumber);
+
+    /// For a signal handler: whether the kernel raised this signal for an instruction of the process that cannot go
+    /// on. The same signal sent by a process is no fault, and neither is a signal that the kernel sends on another's
+    /// behalf or for a limit: a terminal's Ctrl-C or hangup, a processor time limit. Safe in a signal handler.
+    [[nodiscard]] static bool isFault(int signalNumber, const siginfo_t* info);
+
+    /// For a signal handler: the number of the outermost hold whose end delivers this signal, or 0 where it arrives
+    /// outside that delivery. Signals that one hold kept back share it. Safe in a signal handler.
+    [[nodiscard]] static unsigned releaseDelivering();
+
+    /// Whether a signal that the holds keep back waits for their end, one that the process handles: a step that can
+    /// stop short of its change and still leave the device as it must stay may look, and stop there.
+    [[nodiscard]] static bool isOneWaiting();
 
 private:
     sigset_t m_before;
@@ -42,6 +56,32 @@ public:
     ~SignalsHeldFromFirstChange();
 
     static void aboutToChange();
+};
+
+/// A wait for a file that may never take what is written, nor let itself be opened: a pipe or a FIFO that nobody reads,
+/// a terminal that is stopped. Such a wait may last for good, so nothing holds a signal back while it lasts: the
+/// signals that a hold keeps back reach the thread during the wait, and a handler that finds `isUnderWay` ends the
+/// process rather than keep or defer what it was sent. A signal that comes while the file takes what is written is
+/// held back as before.
+class WaitThatASignalEnds : private NonCopyable {
+public:
+    WaitThatASignalEnds();
+    ~WaitThatASignalEnds();
+
+    /// For a signal handler: whether the process waits so. Safe in a signal handler.
+    [[nodiscard]] static bool isUnderWay();
+
+    /// Waits until the descriptor, which does not block, takes a write: 0, or the error of the wait. A signal that the
+    /// handler returns from ends it early with 0.
+    [[nodiscard]] int forRoom(int descriptor) const;
+
+    /// Opens the file by its name for writing, in the thread's signal mask before its holds: a FIFO's open waits for
+    /// its reader. Gives the descriptor, or -1 with errno set, EINTR where a signal that the handler returns from
+    /// came meanwhile.
+    [[nodiscard]] int open(const char* path, int flags, mode_t mode) const;
+
+private:
+    sigset_t m_unheld;
 };
 
 static_assert(std::is_empty_v<SignalsHeldFromFirstChange>,

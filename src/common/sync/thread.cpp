@@ -1,5 +1,6 @@
 #include "common/sync/thread.h"
 
+#include "common/sync/signals_held_back.h"
 #include "platform/platform.h"
 
 namespace Common::Synchronization {
@@ -18,6 +19,10 @@ void* threadMain(void* threadable)
 bool Thread::start(Threadable& work)
 {
     detach();
+    // A signal that asks the process to end is the starting thread's to take, where the steps that hold signals back
+    // run: one that a worker took would end the run in the middle of such a step. The worker keeps the hold for its
+    // life; a fault of its own still reaches the handler.
+    const SignalsHeldBack forTheWorker;
     if (const auto started = Platform::current().startThread(threadMain, &work))
         m_thread = started.value;
     return isAttached();

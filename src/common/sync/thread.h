@@ -19,7 +19,8 @@ public:
     virtual void onExit() {}
 };
 
-/// The handle of a thread. One that is destroyed unjoined lets its thread run on.
+/// The handle of a thread. One that is destroyed unjoined lets its thread run on. The thread holds back the signals
+/// that ask the process to end, as `SignalsHeldBack` does, for its life: they are the starting thread's to take.
 class Thread : private NonCopyable {
 public:
     Thread() = default;

@@ -24,6 +24,11 @@ void noteLeftUndone(LeftUndone undone)
         parts.push_back(undone);
 }
 
+void forgetLeftUndone(UndonePart part)
+{
+    std::erase_if(Core::processState<Noted>().parts, [&](const LeftUndone& noted) { return noted.part == part; });
+}
+
 void noteWhatADeletionLeft(const Core::OperationReturn& deletion)
 {
     using namespace Interface::Vocabulary;

@@ -19,6 +19,8 @@ enum class UndonePart : std::uint8_t {
     BootVolumes,   ///< A disk that became a data drive is still named as a boot volume.
     /// The controller's settings were not applied again after its first logical drive was created.
     ControllerSettings,
+    /// The same, where the controller could not be read after that logical drive was created.
+    ControllerSettingsUnread,
     SpareAssignments,   ///< The spares were not taken from the RAID 0 logical drives.
     SpareMode,          ///< The spare mode was not returned to its default.
     CacheSettings,      ///< The array accelerator settings were not returned to their defaults.
@@ -41,6 +43,10 @@ struct LeftUndone {
 };
 
 void noteLeftUndone(LeftUndone undone);
+
+/// Takes back what was noted of `part`, where a later write has done it: the settings that a controller takes again
+/// each time the set of its logical drives changes, which a later run of them, or the script's own value, sets.
+void forgetLeftUndone(UndonePart part);
 
 /// Notes what a deletion's result names as left undone: deleted logical drives that the boot volume settings may
 /// still name or whose old contents may still show, and caches that stay without the logical drive that they cached.

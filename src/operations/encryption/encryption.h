@@ -6,6 +6,7 @@
 #include "schema/visitors.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
 
     /// Ends the logins on every controller, without touching their attributes.
     static void forgetAllLogins();
+    /// Whether a login to the controller is held, whatever its attributes still show after forgetAllLogins.
+    static bool holdsLogin(const Core::Device& controller);
 
     /// Holds the login that the controller would grant, without asking it, as a successful login does.
     void assumeLogin(EncryptionRole role, std::string_view password);
@@ -85,6 +88,8 @@ public:
     // As of the last reading of the controller.
     bool isBootPasswordAttemptsExhausted() const;
     bool isPasswordAttemptsExhausted(EncryptionRole role) const;
+    /// False where that reading could not read the attempts left, whose missing counters would read as some left.
+    bool isPasswordStatusRead() const;
 
     // The role table (role_table.cpp). Every call reads it from the controller.
 
@@ -94,6 +99,10 @@ public:
 
     /// Where what is taken to have been sent may have changed the roles, so that the last answer no longer stands.
     void forgetAnsweredRoleTable();
+    /// Reads the table where the controller has not answered it since the last request of this service, so that a
+    /// reading while sending is held back finds it, or fails as that read did. Nothing where sending is held back.
+    /// False where the controller's last answer was a read that failed.
+    bool answerRoleTable();
 
     /// The entries that the table counts, out of one reading. None when the command fails.
     std::vector<RoleEntry> senseRoles(Core::OperationReturn& result);
@@ -173,7 +182,8 @@ public:
     // The master key, or key encryption key (master_key.cpp)
 
     /// Refuses an empty key. For a remote one it waits, up to two minutes, until the key manager has delivered it;
-    /// any failure then replaces the result with one of the UNABLE_TO_RETRIEVE_KEY reasons.
+    /// any failure then replaces the result with one of the UNABLE_TO_RETRIEVE_KEY reasons, but for a state of the
+    /// key that could not be read, which makes it a failed read.
     void setMasterKey(std::string_view key, bool local, Core::OperationReturn& result);
 
     void setLocalKEK(std::string_view key, Core::OperationReturn& result);
@@ -181,6 +191,13 @@ public:
 
     /// Replaces the result if the key manager was needed and out of reach at the last reading of the controller.
     void checkKeyManagerStatus(Core::OperationReturn& result) const;
+
+    /// Replaces the result where the last reading of the controller shows a key on its way from the key manager that
+    /// setMasterKey, for a remote key sent now, would not yet count as delivered: a retrieval still under way, or one
+    /// that failed. Whether the controller then takes the key comes only from its answers once the key is sent. A
+    /// reading that holds no key state (encryption off, the local key manager) leaves the result as it is; one whose
+    /// key state could not be read replaces it with a failed read.
+    void checkKeyRetrievalComplete(Core::OperationReturn& result) const;
 
     void importForeignLocalKey(std::string_view key, Core::OperationReturn& result);
 
@@ -192,8 +209,9 @@ public:
 
     /// Those of a controller without a cache when the command fails.
     KeyCacheAttributes senseLocalKEKCacheAttributes(Core::OperationReturn& result);
-    /// Where sending is held back, the controller's reading answers in place of the page.
-    bool isLocalKEKCacheSupported();
+    /// Whether the controller has a local key cache; nothing where its page could not be read. Where sending is held
+    /// back, the controller's reading answers in place of the page.
+    std::optional<bool> senseLocalKEKCacheSupport();
     void setLocalKEKCache(const KeyCacheSettings& settings, Core::OperationReturn& result);
 
     // The keys of drives (data_keys.cpp)

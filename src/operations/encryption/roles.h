@@ -6,6 +6,10 @@
 /// Who can be logged in to a controller's encryption firmware. The numbers are the controller's.
 enum class EncryptionRole : std::int32_t { Nobody = -1, CryptoOfficer = 0, User = 1 };
 
+/// Whether a rule tests the rights of the role that is logged in, which only the controller can tell (Judged), or takes
+/// them to allow what it asks (Granted): what a rule refuses then, it refuses whatever those rights are.
+enum class Rights { Judged, Granted };
+
 /// What a role may be allowed to do: one bit of its entry in the controller's role table.
 enum class RoleCapability : std::uint32_t {
     None = 0, ///< Everybody has it.

@@ -3,9 +3,11 @@
 #include "core/choice.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "schema/array/logical_drive.h"
 #include "schema/identity.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 using namespace Interface::Vocabulary;
@@ -66,6 +68,25 @@ bool Array::HasOneDriveSet() const
     return std::ranges::all_of(GetLogicalDriveMap().drives(), [this](std::uint16_t driveNumber) {
         return GetLogicalDriveDataDriveMap(driveNumber) == GetDataDriveMap();
     });
+}
+
+bool Array::IsSplitPartOfTheWay() const
+{
+    if (HasOneDriveSet())
+        return false;
+    // A change of the drives cut short, and cut short again on its way out, can leave two logical drives on drives
+    // that have none in common too: only the two halves of a mirror tell a split.
+    const Core::DevicePtr controller = findController(*this);
+    if (!controller)
+        return false;
+    const auto logicalDrives = Core::descendants<LogicalDrive>(*this);
+    for (auto one = logicalDrives.begin(); one != logicalDrives.end(); ++one) {
+        for (auto other = std::next(one); other != logicalDrives.end(); ++other) {
+            if ((*one)->IsSplitMirrorPartner(*controller, **other))
+                return true;
+        }
+    }
+    return false;
 }
 
 const PhysicalDriveMap& Array::GetLogicalDriveDataDriveMap(std::uint16_t driveNumber) const

@@ -78,6 +78,11 @@ public:
     /// counts as standing on the array's drives.
     bool HasOneDriveSet() const;
 
+    /// Whether a split stopped between its logical drives left it on two drive sets: it holds both halves of a split
+    /// mirror. Drives that have none in common do not tell it, as changes of the drives cut short one after the
+    /// other leave that too.
+    bool IsSplitPartOfTheWay() const;
+
     /// The data drives that the configuration of the logical drive names; the array's where discovery has not read it.
     const PhysicalDriveMap& GetLogicalDriveDataDriveMap(std::uint16_t driveNumber) const;
     bool IsAcceleratedIOPath() const { return m_description.acceleratedIOPath; }

@@ -13,8 +13,11 @@
 #include "script/support/seen_sources.h"
 #include "script/switches.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -72,26 +75,28 @@ void CActioneer::initialize(const ControllerList& controllers, const InputFileRe
 
 void CActioneer::forEachController(Context context, const std::function<bool(const workPair&)>& procedure)
 {
+    // Work left undone after a change does not hold up the work of the controllers after it: it is reported once the
+    // run has done what it could.
+    std::vector<UndoneOnController> leftUndone;
     for (const workPair& pair : m_workPairs) {
         if (context == Context::Controller)
             m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
         // What was seen when the blocks were matched may not be seen now.
         const bool isDone = rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair);
-        // A warning that names a logical drive names its controller too, where several have one by that number.
-        const bool namesController = context != Context::Controller && m_workPairs.size() > 1;
-        if (namesController)
-            m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
-        warnOfWorkLeftUndone(m_error);
-        if (namesController)
-            m_error.setControllerContext("", "");
+        // A report that names a logical drive names its controller too, where several have one by that number.
+        const bool namesController = context == Context::Controller || m_workPairs.size() > 1;
+        takeWorkLeftUndone(leftUndone, namesController ? pair.controller->m_locationText : "",
+                           namesController ? pair.controller->m_name : "");
         if (isDone)
             continue;
 
-        if (!m_error.hasErrors())
+        // A part left undone says what failed, where nothing else did.
+        if (!m_error.hasErrors() && leftUndone.empty())
             m_error.addError(CError::CommandFailed);
         break;
     }
     m_error.setControllerContext("", "");
+    reportWorkLeftUndone(m_error, leftUndone);
 }
 
 void CActioneer::matchControllers()
@@ -138,9 +143,12 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 {
     if (std::ranges::none_of(m_workPairs, [](const workPair& block) { return logsInBeforeClearing(block); }))
         return trial();
+    m_restsOnUnreadRights = false;
+    m_loggedInByTrial.clear();
+    m_verifiedByTrial.clear();
     {
         CError::Trial refusal(m_error); // taken back: the logins' reports come where the run makes them
-        if (trial())
+        if (trial() && !m_restsOnUnreadRights)
             return true;
     }
     m_logsInDuringTrial = true;
@@ -151,15 +159,29 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 
 bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfController, PreparationSoFar& soFar)
 {
-    if (!m_logsInDuringTrial || !isFirstOfController || !logsInBeforeClearing(block))
+    if (!m_logsInDuringTrial || !logsInBeforeClearing(block))
         return true;
+    // A login after the run's first clearing is verified as the run comes to it, before what it lets the block do is
+    // judged: where the controller does not take the password, the run ends there, whatever the block would be refused.
+    if (!isFirstOfController) {
+        const std::vector<const workPair*> later = laterLogins();
+        return std::ranges::find(later, &block) == later.end() || verifyLaterLogin(block);
+    }
     // As the run comes to the login: the rediscovery before the block, then the login. A controller that is not
     // cleared keeps its logical drives, and what the login lets the block do is judged on those.
     const bool isCleared = clearsOnReset(block);
     soFar.isLoggedInByTrial = !isCleared;
     soFar.isLoginJudged = true;
-    return rediscover(block.device(), m_error) && checkSeenNow(block) &&
-           logInBeforeClearing(block, *m_command, isCleared, m_error);
+    if (!rediscover(block.device(), m_error) || !checkSeenNow(block) ||
+        !logInBeforeClearing(block, *m_command, isCleared, m_error))
+        return false;
+    m_loggedInByTrial.push_back(&block);
+    return true;
+}
+
+bool CActioneer::isLoggedInByTrial(const workPair& block) const
+{
+    return std::ranges::find(m_loggedInByTrial, &block) != m_loggedInByTrial.end();
 }
 
 bool CActioneer::checkClearsNothingUnseen()
@@ -170,6 +192,58 @@ bool CActioneer::checkClearsNothingUnseen()
         return true;
     reportUnseen(m_error, " Controller: \"" + unseen->controller->m_locationText + "\"");
     return false;
+}
+
+std::vector<const CActioneer::workPair*> CActioneer::laterLogins() const
+{
+    // A block that logs in, returns to the factory state or sets up in express mode changes the login that a later
+    // one makes: that login is refused, or judged, on what it leaves, and is not verified here.
+    constexpr CommandType::eCommand kChangesLogin[] = {CommandType::ENCRYPTION_USER, CommandType::ENCRYPTION_ZEROIZE,
+                                                       CommandType::ENCRYPTION_ONE_BUTTON};
+    // The logins that the run makes with a password that the controller holds as it stands, in the run's order. Each
+    // one that comes after a clearing is verified, and so is each one before it: the run is refused at the first
+    // password that the controller does not take, and spends that attempt and no other.
+    std::vector<const workPair*> logins;
+    std::size_t verified = 0;
+    std::set<const Controller*> settled;
+    std::set<const Controller*> seen;
+    bool hasCleared = false;
+    for (const workPair& block : m_workPairs) {
+        const bool isFirstOfController = seen.insert(block.controller).second;
+        if (!settled.contains(block.controller) && logsInBeforeClearing(block)) {
+            logins.push_back(&block);
+            if (hasCleared)
+                verified = logins.size();
+        }
+        if (std::ranges::any_of(kChangesLogin, [&](CommandType::eCommand kind) { return block.has(kind); }))
+            settled.insert(block.controller);
+        // The first block of a controller that is cleared clears it, after its own login.
+        hasCleared |= isFirstOfController && clearsOnReset(block);
+    }
+    logins.resize(verified);
+    return logins;
+}
+
+bool CActioneer::verifyLaterLogin(const workPair& block)
+{
+    // As the run comes to the login: the tree offers it once the controller is read again.
+    const bool isTaken = rediscover(block.device(), m_error) && checkSeenNow(block) && verifyLogin(block, m_error);
+    m_verifiedByTrial.push_back(&block);
+    return isTaken;
+}
+
+bool CActioneer::verifyLaterLogins()
+{
+    for (const workPair* block : laterLogins()) {
+        if (std::ranges::find(m_verifiedByTrial, block) != m_verifiedByTrial.end())
+            continue; // the trial has had it verified where it came to it
+        m_error.setControllerContext(block->controller->m_locationText, block->controller->m_name);
+        const bool isTaken = verifyLaterLogin(*block);
+        m_error.setControllerContext("", "");
+        if (!isTaken)
+            return false;
+    }
+    return true;
 }
 
 bool CActioneer::checkSeenNow(const workPair& pair)
@@ -232,9 +306,13 @@ bool CActioneer::matchBlock(std::size_t index)
 void CActioneer::lockControllers()
 {
     for (const workPair& pair : m_workPairs) {
-        if (!QDMCOMMON::lockController(pair.device())) {
+        int error = EEXIST;
+        if (!QDMCOMMON::lockController(pair.device(), &error)) {
             m_error.addError(CError::CannotLockController,
                              pair.controller->m_name + " (" + pair.controller->m_locationText + ")");
+            // Its lock could not be made: that says nothing of other instances.
+            if (error != EEXIST)
+                m_error.closeLastError(std::string("Its lock could not be created: ") + std::strerror(error) + ".");
             QDMCOMMON::releaseControllerLocks();
             return;
         }

@@ -46,20 +46,37 @@ protected:
     /// Runs the trial of -reset, which judges the script on the cleared controllers before anything is sent and
     /// reports where it does not build. Where a controller's first block logs in before its clearing, the run makes
     /// that login and judges what it lets the block do once the blocks before it are done, before anything of the
-    /// block that the trial refuses: on a refusal, the trial is taken back and run again, making each such login where
-    /// it comes to the block (logInDuringTrial); where a login fails, its report ends the refusal.
+    /// block that the trial refuses: on a refusal, or where the trial left a rule to the run for the rights of the role
+    /// (m_restsOnUnreadRights), the trial is taken back and run again, making each such login where it comes to the
+    /// block (logInDuringTrial); where a login fails, its report ends the refusal.
     bool judgeBeforeClearing(const std::function<bool()>& trial);
 
     /// Called by a trial as it comes to each block, `isFirstOfController` where no earlier block names its controller.
     /// In the trial that judgeBeforeClearing runs again, makes the login that the run makes before clearing the
     /// controller, after the rediscovery before the block, and judges what it lets the block do; false where that
     /// fails, which has been reported. True otherwise. Takes the login into `soFar`, the trial's record of the
-    /// controller.
+    /// controller. A later block's login that verifyLaterLogins verifies is verified there, as the run comes to it, so
+    /// that a password that the controller does not take ends the refusal before what the login would let the block do.
     bool logInDuringTrial(const workPair& block, bool isFirstOfController, PreparationSoFar& soFar);
+    /// Whether logInDuringTrial has made the block's login, which stands for the run: it does not make it again.
+    bool isLoggedInByTrial(const workPair& block) const;
 
     /// Where -reset would clear a controller whose arrays were not looked for, and which may well have some, reports so
     /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.
     bool checkClearsNothingUnseen();
+
+    /// Where a block logs in after the run's first clearing (a later block of a controller that -reset clears, or a
+    /// block of a controller after one that it clears), with no block before it that logs in to that controller or
+    /// changes who may, has the controller verify that login's password before anything else is sent, and with it the
+    /// logins that the run makes before, in the run's order; reports as the login would where it does not take one:
+    /// the trial takes each login to be granted, and only the controller can tell. Asked once the trial has judged the
+    /// script and checkClearsNothingUnseen has passed. False after a report.
+    bool verifyLaterLogins();
+    /// The logins that verifyLaterLogins verifies, in the run's order.
+    std::vector<const workPair*> laterLogins() const;
+    /// Has the controller verify the block's login, after the rediscovery before it, and notes that it did. False after
+    /// a report.
+    bool verifyLaterLogin(const workPair& block);
 
     /// Whether the procedure takes free drives by their order, whatever its statements say.
     virtual bool takesFreeDrivesInOrder() const { return false; }
@@ -69,6 +86,10 @@ protected:
 
     CError& m_error;
     bool m_reset = false;
+    /// Set by a trial that left a rule to the run because it turns on what only the controller can tell, the rights of
+    /// the role that is logged in. Where a block logs in before its clearing, judgeBeforeClearing then runs the trial
+    /// again, making the logins, after which the controller has told them.
+    bool m_restsOnUnreadRights = false;
     /// In the order of the script, or of the controller list for "ALL". Two blocks may name one controller.
     std::vector<workPair> m_workPairs;
     const ControllerList* m_controllerList = nullptr;
@@ -88,5 +109,9 @@ private:
 
     /// Set while judgeBeforeClearing runs its trial again, making the logins.
     bool m_logsInDuringTrial = false;
+    /// The blocks whose login that trial has made.
+    std::vector<const workPair*> m_loggedInByTrial;
+    /// The later logins that the controller has verified in this run, which it is not asked again.
+    std::vector<const workPair*> m_verifiedByTrial;
     void debugDump() const;
 };

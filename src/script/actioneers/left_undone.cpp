@@ -21,6 +21,9 @@ constexpr Warning kWarnings[] = {
     {UndonePart::BootVolumes, ", a data drive of the new array is still set as a boot volume."},
     {UndonePart::ControllerSettings,
      ", the controller settings were not applied again after its first logical drive was created."},
+    {UndonePart::ControllerSettingsUnread,
+     ", the configuration of the controller could not be read after its first logical drive was created, so the "
+     "controller settings were not applied again."},
     {UndonePart::SpareAssignments, ", the spares were not taken from the RAID 0 logical drives."},
     {UndonePart::SpareMode, ", the spare mode was not set back to its default."},
     {UndonePart::CacheSettings, ", the array accelerator settings were not set back to their defaults."},
@@ -49,8 +52,21 @@ std::string detailOfWorkLeftUndone(const Operations::LeftUndone& undone)
     return drive + warning.text;
 }
 
-void warnOfWorkLeftUndone(CError& errors)
+void takeWorkLeftUndone(std::vector<UndoneOnController>& parts, const std::string& location, const std::string& name)
 {
-    for (const Operations::LeftUndone& undone : Operations::takeLeftUndone())
-        errors.addWarning(CError::CommandFailed, detailOfWorkLeftUndone(undone));
+    for (Operations::LeftUndone& undone : Operations::takeLeftUndone())
+        parts.push_back({undone, location, name});
+}
+
+void reportWorkLeftUndone(CError& errors, const std::vector<UndoneOnController>& parts)
+{
+    for (const UndoneOnController& part : parts) {
+        errors.setControllerContext(part.location, part.name);
+        const std::string detail = detailOfWorkLeftUndone(part.undone);
+        if (errors.hasErrors())
+            errors.addWarning(CError::CommandFailed, detail);
+        else
+            errors.addError(CError::CommandFailed, detail);
+    }
+    errors.setControllerContext("", "");
 }

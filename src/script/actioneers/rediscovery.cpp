@@ -4,7 +4,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/discovery/arrays/configuration_scan.h"
-#include "operations/discovery/enclosures/enclosures.h"
+#include "operations/discovery/rereading.h"
 #include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
 
@@ -70,16 +70,17 @@ bool checkReading(const Core::ResultList& results, const Core::DevicePtr& contro
 bool rediscover(const Core::DevicePtr& controller, CError& errors)
 {
     const ArraysOfLogicalDrives before = arraysOfLogicalDrives(controller);
-    // A box whose drive map the reading missed leaves its free drives out of their order, which a choice of free drives
-    // by their order refuses: one reading more puts them back where a whole reading finds them.
-    return checkReading(Operations::reenumerateRereadingBoxes(*controller), controller, before, errors);
+    // A box's drive map that the reading missed leaves the free drives out of their order, which a choice of free
+    // drives by their order refuses, and an encryption page missed after a change refuses what it guards: one reading
+    // more finds what a transient failure hid.
+    return checkReading(Operations::reenumerateRereadingMissed(*controller), controller, before, errors);
 }
 
 bool reread(const Core::DevicePtr& device, CError& errors)
 {
     const Core::DevicePtr controller = findController(device);
     const ArraysOfLogicalDrives before = controller ? arraysOfLogicalDrives(controller) : ArraysOfLogicalDrives{};
-    const Core::ResultList results = device->Refresh();
+    const Core::ResultList results = Operations::rereadingMissed(*device, [&] { return device->Refresh(); });
     return checkReading(results, controller, before, errors);
 }
 

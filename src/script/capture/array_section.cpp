@@ -67,8 +67,11 @@ void writeDriveSetWarning(const ScriptWriter& script, const Array& array)
         return;
     script.comment("Warning: The logical drives of this array stand on different drives, as an expansion, move, "
                    "shrink or split of it stopped part of the way.");
-    script.comment("No script builds such an array, so the capture names no drives for it: give it the drives that it "
-                   "is to have.");
+    script.comment(array.m_isSplitPartOfTheWay
+                       ? "No script builds such an array, so the capture names no drives for it: delete the logical "
+                         "drives that were not split, from the last one down, and mirror the others again."
+                       : "No script builds such an array, so the capture names no drives for it: give it the drives "
+                         "that it is to have.");
     for (const auto& [id, drives] : array.m_logicalDriveDriveIds)
         script.comment("Logical drive " + id + " stands on " + Common::join(drives, ", "));
 }

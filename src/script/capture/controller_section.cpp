@@ -190,6 +190,9 @@ void writeEncryption(const ScriptWriter& script, const Controller& controller)
 {
     if (controller.m_encryption != ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)
         return;
+    script.comment({.ini = "Encryption Parameters:"});
+    if (writeUnread(script, controller, "Encryption"))
+        return;
 
     const bool isExpress = controller.m_oneButtonMode == ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE;
     const bool isLocal = controller.m_encryptionKeyManager == ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
@@ -198,7 +201,6 @@ void writeEncryption(const ScriptWriter& script, const Controller& controller)
     const std::string keyManager = isLocal ? "EncryptionKeyManager= Local" : "EncryptionKeyManager= Remote";
     const std::string plainText = allowsPlainText ? "AllowPlainText= True" : "AllowPlainText= False";
 
-    script.comment({.ini = "Encryption Parameters:"});
     script.comment({"\t" + mode, " " + mode + " "});
     script.comment({.ini = "\tEncryptionCryptoPasswordSet= xxxxxxxxxx"});
     script.comment({.ini = "\tEncryptionMasterKey= xxxxxxxxxx"});
@@ -356,6 +358,10 @@ void writeSettings(const ScriptWriter& script, const Controller& controller)
         const bool isPredictive = controller.m_spareActivationMode == ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED;
         script.statement("PredictiveSpareActivation", isPredictive ? "Enable" : "Disable");
     }
+    // A blank controller has it off, and only a controller that can switch it takes the statement.
+    if (controller.m_rightPhysSupport == ATTR_VALUE_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED_TRUE &&
+        controller.m_rightPhys == ATTR_VALUE_RIGHT_PHYS_ENABLED_TRUE)
+        script.statement("RightPhys", "Enable");
 }
 
 void writeDriveComment(const ScriptWriter& script, const std::string& heading, std::span<const std::string> drives)

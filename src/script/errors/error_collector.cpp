@@ -1,8 +1,15 @@
 #include "script/errors/error_collector.h"
 
+#include "common/streams/file_handle.h"
+#include "common/streams/file_text.h"
+#include "common/sync/signals_held_back.h"
 #include "script/switches.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +38,14 @@ std::string withoutEmptyDetail(std::string_view detail)
     if (detail.find_first_not_of(" :,=.") == std::string_view::npos)
         return detail.find('.') == std::string_view::npos ? "" : ".";
     return std::string(detail);
+}
+
+/// Where the error file does not take the list. A standard error that takes nothing, as a pipe that nobody reads, does
+/// not hold the run: a signal ends that wait.
+void showOnStandardError(std::string_view text)
+{
+    std::fflush(stderr);
+    static_cast<void>(Common::writeToShared(STDERR_FILENO, text));
 }
 
 /// Ends the sentence in which a detail ends, and the blank after it.
@@ -76,7 +91,14 @@ std::string_view CError::messageFor(errorTypes code) const
 
 CError::~CError()
 {
-    writeFile();
+    finish();
+}
+
+CError::errorTypes CError::finish()
+{
+    if (!std::exchange(m_isFinished, true) && !writeFile() && m_lastError == NoError)
+        m_lastError = CannotOpenErrorFile;
+    return m_lastError;
 }
 
 void CError::addError(errorTypes code, std::string detail)
@@ -152,16 +174,35 @@ void CError::writeEntries(std::FILE* stream) const
         std::fputs(formatLine(entry).c_str(), stream);
 }
 
-void CError::writeFile() const
+bool CError::writeFile() const
 {
     if (m_errors.empty())
-        return;
+        return true;
 
-    if (std::FILE* file = std::fopen(m_fileName.c_str(), "w")) {
-        writeEntries(file);
-        const bool written = !std::ferror(file);
-        if (std::fclose(file) == 0 && written)
-            return;
+    std::string text;
+    for (const errorInstance& entry : m_errors)
+        text += formatLine(entry);
+    const int fd = Common::openForReplacement(m_fileName);
+    if (fd < 0) {
+        showOnStandardError(text);
+        return true;
     }
-    writeEntries(stderr);
+    // Held open until the list is in, so that a pipe's reader does not take its closing for the end of the list.
+    const Common::FileHandle opened(::fdopen(fd, "w"));
+    if (!opened)
+        ::close(fd);
+    // The new list goes in whole, beside the earlier one and then in its place, so that a signal or a machine that
+    // stops meanwhile leaves one list or the other, never the start of one over the end of the other. A signal waits
+    // until the list is in the file or on standard error.
+    const Common::Synchronization::SignalsHeldBack untilWritten;
+    if (Common::replaceFileText(m_fileName, text) == 0)
+        return true;
+    // An earlier run's list is not taken for this one's. The file is emptied as it was opened: a new opening of a pipe
+    // whose reader has gone would wait for another for good.
+    if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode))
+        static_cast<void>(::ftruncate(::fileno(opened.get()), 0));
+    const errorInstance unwritten{
+        .code = CannotOpenErrorFile, .message = messageOf(CannotOpenErrorFile), .detail = ", File name: " + m_fileName};
+    showOnStandardError(text + formatLine(unwritten));
+    return false;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 /// The one channel through which the tool reports problems: collects numbered errors and warnings, and writes them to
-/// the error file when it is destroyed. A collector without entries leaves an old error file alone.
+/// the error file when it is finished or destroyed. A collector without entries leaves an old error file alone.
 ///
 /// A detail follows the code's message without a separator, so it begins with ", ", ". " or " ". It must never hold a
 /// secret.
@@ -108,6 +108,20 @@ public:
         return m_errors;
     }
 
+    /// Writes the error file, once, and gives what the process exits with. The entries of a file that was opened but
+    /// could not be written whole go to standard error, followed by error 2868, and the file is left empty, so that
+    /// part of the list is not taken for all of it; a run that reported no error of its own then ends with 2868. A
+    /// file that cannot be opened at all has its entries on standard error alone.
+    errorTypes finish();
+
+    /// Writes the error file now, as finish does, for a run that ends without coming back with the status it gives;
+    /// the entries stay. A file that finish has written already is written again, with the entries added since.
+    void writeNow()
+    {
+        m_isFinished = false;
+        [[maybe_unused]] const errorTypes ignoredStatus = finish();
+    }
+
     /// Repeats the entries on standard output, if DODEBUGOUT is on.
     void print() const;
 
@@ -122,12 +136,14 @@ public:
 
 private:
     std::string_view messageFor(errorTypes code) const;
-    void writeFile() const;
+    /// False where the file was opened but not written whole.
+    bool writeFile() const;
     void writeEntries(std::FILE* stream) const;
 
     std::string m_fileName;
     errorTypes m_lastError = NoError;
     std::string m_context;
     bool m_isCommandFailing = false;
+    bool m_isFinished = false;
     std::vector<errorInstance> m_errors;
 };

@@ -36,9 +36,16 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVES_ON_DIFFERENT_DRIVES,
      ". The logical drives of the array stand on different drives, as a change of its drives stopped part of the way. "
      "Give the array the drives that it is to have first."},
+    {ATTR_VALUE_UNAVAILABLE_REASON_SPLIT_STOPPED_PART_OF_THE_WAY,
+     ". The logical drives of the array stand on different drives, as a split of it stopped part of the way. Delete "
+     "the logical drives that were not split first, from the last one down."},
     {ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG,
      ". The maximum volume count for this controller has been reached."},
     {ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD, ". The password supplied is invalid."},
+    {ATTR_VALUE_OPERATION_FAILURE_REASON_KEY_RETRIEVAL_INCOMPLETE,
+     "  KEY RETRIEVAL INCOMPLETE. The controller had not retrieved its keys from the key manager when it was read, so "
+     "only its answers once the master key is sent can tell whether it takes the key, and -reset does not clear the "
+     "controller before them. Send the encryption statements in a run without -reset first."},
     {ATTR_VALUE_UNAVAILABLE_REASON_MOUNT_TABLES_UNREADABLE, kMountTablesUnreadable},
     {ATTR_VALUE_OPERATION_FAILURE_REASON_MOUNT_TABLES_UNREADABLE, kMountTablesUnreadable},
 };

@@ -41,7 +41,7 @@ std::string escapeLockName(const std::string& text)
     return escaped;
 }
 
-bool lockController(const Core::DevicePtr& controller)
+bool lockController(const Core::DevicePtr& controller, int* whyNot)
 {
     if (!controller)
         return false;
@@ -51,6 +51,8 @@ bool lockController(const Core::DevicePtr& controller)
     if (entry->second.create(true))
         return true;
 
+    if (whyNot)
+        *whyNot = entry->second.creationError();
     controllerLockInstances().erase(entry);
     return false;
 }

@@ -11,8 +11,9 @@ namespace QDMCOMMON {
 /// Replaces each character that a semaphore name should not hold by "H" and its hexadecimal code.
 std::string escapeLockName(const std::string& text);
 
-/// True when this process then holds the lock, which it keeps until the end of the run. Never waits.
-[[nodiscard]] bool lockController(const Core::DevicePtr& controller);
+/// True when this process then holds the lock, which it keeps until the end of the run. Never waits. Otherwise
+/// `whyNot`, where given, is EEXIST where another holds it, or why it could not be made.
+[[nodiscard]] bool lockController(const Core::DevicePtr& controller, int* whyNot = nullptr);
 void unlockController(const Core::DevicePtr& controller);
 void releaseControllerLocks();
 

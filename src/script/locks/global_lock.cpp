@@ -20,6 +20,7 @@ bool GlobalLock::create(bool take)
     const OwnedNames::Update update;
     const auto created =
         Platform::current().openSemaphore(m_name.c_str(), Platform::SemaphoreMode::CreateExclusive, take ? 0 : 1);
+    m_creationError = created.error;
     if (!created)
         return false;
 
@@ -30,6 +31,7 @@ bool GlobalLock::create(bool take)
 
     // A signal would leave this name behind, and with it a lock that nobody holds.
     release(true);
+    m_creationError = EEXIST;
     return false;
 }
 

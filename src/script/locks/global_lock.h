@@ -19,8 +19,13 @@ public:
 
     const std::string& getName() const { return m_name; }
 
-    /// Fails when the name exists. With `take`, the creator also holds the semaphore's one unit.
+    /// Fails when the name exists, or cannot be made. With `take`, the creator also holds the semaphore's one unit.
     [[nodiscard]] bool create(bool take);
+
+    /// Why the last `create` failed: EEXIST where the name exists, that is, another holds the lock (or where it could
+    /// not be kept for removal); another error where the name could not be made, as in a full /dev/shm or past a file
+    /// size limit.
+    Platform::Error creationError() const { return m_creationError; }
 
     /// Opens a semaphore that exists, without owning or holding it.
     [[nodiscard]] bool open();
@@ -47,6 +52,7 @@ private:
     Platform::Semaphore m_semaphore = nullptr;
     bool m_owner = false;
     bool m_held = false;
+    Platform::Error m_creationError = 0;
 };
 
 } // namespace QDMCOMMON

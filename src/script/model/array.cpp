@@ -140,6 +140,7 @@ Array::Array(const Core::DevicePtr& device)
                           std::ranges::all_of(Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE), isIdentified);
     }
     m_hasOneDriveSet = !array || array->HasOneDriveSet();
+    m_isSplitPartOfTheWay = array && array->IsSplitPartOfTheWay();
     if (!m_hasOneDriveSet) {
         for (const LogicalDrive& logicalDrive : m_logicalDrives)
             m_logicalDriveDriveIds.emplace_back(logicalDrive.m_id, getLogicalDriveDataDriveIds(logicalDrive.m_device));

@@ -54,7 +54,9 @@ struct Array {
     std::vector<LogicalDrive> m_logicalDrives;
 
     /// Whether all of its logical drives stand on all of its data drives, so that a Drive statement with them builds it
-    /// again. Where they do not, the drives of each logical drive, by its number as scripts count.
+    /// again. Where they do not, the drives of each logical drive, by its number as scripts count, and whether a split
+    /// left them so, which no change of the array's drives mends.
     bool m_hasOneDriveSet = true;
+    bool m_isSplitPartOfTheWay = false;
     std::vector<std::pair<std::string, TextList>> m_logicalDriveDriveIds;
 };

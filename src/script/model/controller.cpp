@@ -29,6 +29,8 @@ constexpr struct {
     {ATTR_NAME_POWER_MODE_SUPPORTED, ATTR_NAME_POWER_MODE_OPERATIONAL, "PowerMode"},
     // Whether HBA mode starts at the next reboot, which would keep the arrays from being read.
     {ATTR_NAME_HBA_MODE_SUPPORTED, ATTR_NAME_HBA_MODE_ENABLED, "HBAMode"},
+    // Whether encryption was set up in express mode, which its recovery question tells.
+    {ATTR_NAME_ENCRYPTION_ENABLED, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, "Encryption"},
 };
 
 constexpr Field<Controller> kIdentityFields[] = {
@@ -77,6 +79,8 @@ constexpr Field<Controller> kFields[] = {
     {&Controller::m_elevatorSortEnable, ATTR_NAME_ELEVATOR_SORT, DisplayText},
     {&Controller::m_queueDepth, ATTR_NAME_QUEUE_DEPTH, DisplayText},
     {&Controller::m_spareActivationMode, ATTR_NAME_PREDICTIVE_SPARE_REBUILD},
+    {&Controller::m_rightPhysSupport, ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED},
+    {&Controller::m_rightPhys, ATTR_NAME_RIGHT_PHYS_ENABLED},
 };
 
 bool usesSsdCaching(const Core::Device& controller)

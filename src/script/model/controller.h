@@ -100,6 +100,8 @@ public:
     std::string m_powerModeWarningReboot;
     std::string m_surfaceScanDelayExtended;
     std::string m_spareActivationMode;
+    std::string m_rightPhysSupport;
+    std::string m_rightPhys;
 
     /// The keywords of the settings that the controller says it has but whose own reads failed, so that their values
     /// are not known.

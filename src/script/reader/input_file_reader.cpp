@@ -1,5 +1,6 @@
 #include "script/reader/input_file_reader.h"
 
+#include "common/streams/file_text.h"
 #include "common/streams/input_stream.h"
 #include "common/text.h"
 #include "common/xml/parser.h"
@@ -56,6 +57,11 @@ bool readLineOfScript(Common::InputStream& file, int lineNumber, std::string& li
     if (line.starts_with(kByteOrderMark))
         line.erase(0, kByteOrderMark.size());
     return whole;
+}
+
+bool isCutShortMark(std::string_view line)
+{
+    return line.starts_with(Common::kCutShortKeyword) && line.substr(Common::kCutShortKeyword.size()).starts_with('=');
 }
 
 struct Descendant {
@@ -400,10 +406,20 @@ bool InputFileReader::readIniLine(const std::string& line, int lineNumber, LineT
 void InputFileReader::readXml(Common::InputStream& file)
 {
     std::string text;
+    std::string firstLine;
     int lineNumber = 1;
     for (std::string line; readLineOfScript(file, lineNumber, line); ++lineNumber) {
+        if (lineNumber == 1)
+            firstLine = line;
         if (fitsOnALine(line, lineNumber))
             text += line;
+    }
+    // A file that was being written over where it stands begins with a line that says so until its new text is in
+    // whole, and what follows is part of two texts. That line is refused as the statement that it is, as in the ini
+    // form, rather than taken for a document without its root.
+    if (isCutShortMark(firstLine)) {
+        static_cast<void>(readIniLine(firstLine, kXmlLineNumber, LineText::Shown));
+        return;
     }
 
     // The XML declaration becomes the root.

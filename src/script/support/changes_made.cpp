@@ -273,8 +273,23 @@ std::string describeAs(const ChangeWording& wording, const Core::MadeChange& cha
     return made + " in part" + eachDriveOf(wording, change.result);
 }
 
+/// "logical drive 2 was deleted in part", "a logical drive on array A was created in part": what the operation under
+/// way when the run was stopped had begun to change.
+std::string describeCutShort(const Core::MadeChange& change)
+{
+    const ChangeWording& wording = wordingOf(change);
+    if (const Core::DevicePtr array = arrayChangedInstead(change))
+        return "the layout of " + nameOf(array) + " was changed in part" + eachDriveOf(wording, change.result);
+    const Subject subject = std::string_view(wording.subject) == kCreated
+                                ? Subject{"a logical drive on " + nameOf(change.device)}
+                                : subjectOf(wording, change);
+    return subject.with(wording.verb) + " in part" + eachDriveOf(wording, change.result);
+}
+
 std::string describe(const Core::MadeChange& change)
 {
+    if (change.isCutShort)
+        return describeCutShort(change);
     const bool namesItsDrives = std::string_view(wordingOf(change).subject) != kCreated ||
                                 change.result.HasAttribute(ATTR_NAME_OPERATION_CHANGED_LOGICAL_DRIVES) ||
                                 change.result.HasAttribute(ATTR_NAME_DRIVE_NUMBER);

@@ -52,6 +52,7 @@ constexpr Row kRows[] = {
     {ATTR_VALUE_UNAVAILABLE_REASON_JOIN_SPLIT_NOT_SUPPORTED, "Join split not supported"},
     {ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED, "Logical drive not configured"},
     {ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVES_ON_DIFFERENT_DRIVES, "Logical drives on different drives"},
+    {ATTR_VALUE_UNAVAILABLE_REASON_SPLIT_STOPPED_PART_OF_THE_WAY, "Split stopped part of the way"},
     {ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_DISABLED, "Logical drive not disabled"},
     {ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK, "Logical drive status not ok"},
     {ATTR_VALUE_UNAVAILABLE_REASON_MATCHING_ARRAY_NOT_FOUND, "Matching array not found"},

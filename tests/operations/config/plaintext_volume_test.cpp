@@ -4,6 +4,7 @@
 
 using namespace Interface::Vocabulary;
 using namespace Testing;
+using testing::IsEmpty;
 
 namespace {
 
@@ -40,6 +41,28 @@ TEST_F(PlaintextVolume, IsNotWrittenWithAWrongPasswordOrAnExpiredLogin)
     EXPECT_THAT(createPlaintext(), FailsWith(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT));
 
     EXPECT_EQ(simController().logicalDrives.size(), 2U);
+}
+
+/// The key change that makes the volume plaintext takes the right to rekey: the creation asks the role for it before
+/// it writes anything, and a role table that cannot be read says nothing of it either way.
+TEST_F(PlaintextVolume, IsNotWrittenWhereTheRoleMayNotChangeKeys)
+{
+    logIn(EncryptionRole::User);
+    clearCommands();
+    EXPECT_THAT(createPlaintext(), FailsWith(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE));
+    EXPECT_THAT(commands(anyWrite()), IsEmpty());
+
+    crypto().userRights |= static_cast<std::uint32_t>(RoleCapability::Rekey);
+    fail(encryptionPage(2));
+    const Core::OperationReturn unread = createPlaintext();
+    EXPECT_FALSE(unread.IsSuccess());
+    EXPECT_TRUE(unread.IsReadFailed());
+    EXPECT_THAT(commands(anyWrite()), IsEmpty());
+    EXPECT_EQ(simController().logicalDrives.size(), 2U);
+
+    clearFaults();
+    ASSERT_THAT(createPlaintext(), Succeeds());
+    EXPECT_FALSE(volumeCrypto(2).encrypted);
 }
 
 } // namespace

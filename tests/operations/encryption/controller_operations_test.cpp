@@ -12,6 +12,7 @@ using namespace Interface::Vocabulary;
 using namespace Testing;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 namespace {
 
@@ -150,8 +151,11 @@ TEST_F(ControllerEncryption, TheKeyCacheKeepsWhatIsNotGiven)
     EXPECT_THAT(run(kKeyCache, enable(ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE)), Succeeds());
     EXPECT_EQ(crypto().keyCacheControl, 0U);
 
+    // A page that could not be read tells nothing of the cache, and is not taken for a controller without one.
     fail(encryptionPage(1));
-    EXPECT_THAT(run(kKeyCache), HasStatus(ATTR_VALUE_STATUS_NOT_SUPPORTED));
+    const Core::OperationReturn unread = run(kKeyCache);
+    EXPECT_THAT(unread, Not(HasStatus(ATTR_VALUE_STATUS_NOT_SUPPORTED)));
+    EXPECT_TRUE(unread.IsReadFailed());
 }
 
 TEST_F(ControllerEncryption, TheKeyCacheOffersItsRetriesWithinTheirBounds)
@@ -186,6 +190,8 @@ TEST_F(ControllerEncryption, ABootPasswordIsRemovedFromALockedControllerButNotWh
     for (const char* action :
          {ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND, ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME}) {
         reenumerate();
+        // Suspended or not, the password is set, and the controller says so.
+        EXPECT_TRUE(controller().IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_PASSWORD_ENABLED));
         EXPECT_EQ(offered(kBootRemove).IsAvailable(), !crypto().bootPasswordSuspended);
         EXPECT_THAT(capability(controller(), kBootState)->Children().front()->instanceValues(), ElementsAre(action));
         EXPECT_THAT(run(kBootState, {{ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, action}}), Succeeds());

@@ -226,6 +226,16 @@ TEST_F(Filters, TellDataFromCacheAndBackup)
     expectCases(FilterIsNotBackupSet(), Array,
                 {{{backup}, ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_BACKUP_SET, "This array"}});
     expectCases(FilterIsNotBackupSet(), Controller, {{{backup}, kPasses}});
+
+    // A type that was not read may be the backup's.
+    const char* unread = ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN;
+    const Change untypedDrive = without(Last, ATTR_NAME_LOGICAL_DRIVE_TYPE);
+    expectCases(FilterIsNotBackupLogicalDevice(), Last, {{{untypedDrive}, unread}});
+    expectCases(FilterIsNotBackupLogicalDevice(), Array, {{{without(Array, ATTR_NAME_ARRAY_TYPE)}, unread}});
+    expectCases(FilterIsNotBackupSet(), Last,
+                {{{untypedDrive}, unread}, {{without(First, ATTR_NAME_LOGICAL_DRIVE_TYPE)}, kPasses}});
+    expectCases(FilterIsNotBackupSet(), Array,
+                {{{untypedDrive}, unread}, {{without(OtherLast, ATTR_NAME_LOGICAL_DRIVE_TYPE)}, kPasses}});
 }
 
 TEST_F(Filters, ANewLogicalDriveNeedsAHealthyArrayWithRoom)

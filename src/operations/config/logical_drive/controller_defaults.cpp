@@ -1,11 +1,12 @@
 #include "operations/config/logical_drive/controller_defaults.h"
 
+#include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "operations/config/left_undone.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/spare_assignments.h"
-#include "operations/discovery/enclosures/enclosures.h"
+#include "operations/discovery/rereading.h"
 #include "schema/controller/array_controller.h"
 
 #include <algorithm>
@@ -16,12 +17,14 @@ using namespace Interface::Vocabulary;
 
 namespace {
 
-/// Leaves `result` alone when the operation is not offered.
+/// Leaves `result` alone when the operation is not offered; a failed read where the reading could not tell.
 void performWithDefaults(Core::Device& device, std::string_view name, Core::OperationReturn& result)
 {
     if (const Core::OperationPtr operation = device.GetOperation(name)) {
         static_cast<void>(operation->completeArguments(device)); // The operation reports what it misses.
         result = device.PerformOperation(operation);
+    } else if (Core::isRefusedAsUnread(device, name)) {
+        result = Core::readFailure(Core::failure());
     }
 }
 
@@ -37,6 +40,8 @@ void performLeavingUndone(Core::Device& device, std::string_view name, UndonePar
         performWithDefaults(device, name, result);
     if (!isRead || !result)
         noteLeftUndone({part});
+    else
+        forgetLeftUndone(part); // An earlier run of it, as a clear's before the first new logical drive, failed.
 }
 
 /// False where the reading of the controller that follows failed.
@@ -50,7 +55,7 @@ bool takeSparesFromUnprotectedDrives(Core::Device& device)
     rewriteSpareAssignments(*controller, rewritten, /*clearSpares=*/true);
     if (!rewritten)
         noteLeftUndone({UndonePart::SpareAssignments});
-    return std::ranges::all_of(reenumerateRereadingBoxes(*controller), &Core::OperationReturn::IsSuccess);
+    return std::ranges::all_of(reenumerateRereadingMissed(*controller), &Core::OperationReturn::IsSuccess);
 }
 
 } // namespace

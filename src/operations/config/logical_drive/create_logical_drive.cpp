@@ -16,7 +16,9 @@
 #include "operations/config/logical_drive/undo.h"
 #include "operations/config/spares/spare_assignments.h"
 #include "operations/discovery/logical_reenumeration.h"
+#include "operations/discovery/rereading.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/shared/login_steps.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/controller/array_controller.h"
@@ -144,6 +146,8 @@ OperationReturn Creation::logInForPlaintext()
 
     if (encryption.isLoggedIn() && encryption.isLoginTimedOut())
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
+    if (result)
+        result = requirePlaintextRight(m_controller);
     return result;
 }
 
@@ -293,16 +297,21 @@ void Creation::finish()
 
 /// The settings operations become available once the controller is known to have a logical drive. The drive exists
 /// whether or not they succeed. Completed from a reading that failed, their defaults could undo what the creation set,
-/// as the cache of the new drive, so they wait for a whole one. A reading that still finds the controller without a
-/// logical drive or a working drive has missed part of it, and would have them pass over the controller unasked.
+/// as the cache of the new drive, so they wait for a whole one, read once more where the first missed part. A reading
+/// that still finds the controller without a logical drive or a working drive has missed part of it, and would have
+/// them pass over the controller unasked.
 void Creation::adoptFirstLogicalDrive()
 {
     const bool defaultsComeFirst = rebuildsPredictively(m_controller);
-    const Core::ResultList reading =
-        defaultsComeFirst ? m_controller.Refresh() : m_controller.Reenumerate(LogicalReenumeratePredicate());
-    if (!std::ranges::all_of(reading, &OperationReturn::IsSuccess) ||
-        !FilterConfiguredController().Apply(m_controller).IsAvailable() ||
-        !applyControllerSettingOperations(m_controller, false))
+    const Core::ResultList reading = rereadingMissed(m_controller, [&] {
+        return defaultsComeFirst ? m_controller.Refresh() : m_controller.Reenumerate(LogicalReenumeratePredicate());
+    });
+    const bool isRead = std::ranges::all_of(reading, &OperationReturn::IsSuccess) &&
+                        FilterConfiguredController().Apply(m_controller).IsAvailable();
+    const OperationReturn settings = isRead ? applyControllerSettingOperations(m_controller, false) : OperationReturn();
+    if (!isRead || (!settings && settings.IsReadFailed()))
+        noteLeftUndone({UndonePart::ControllerSettingsUnread});
+    else if (!settings)
         noteLeftUndone({UndonePart::ControllerSettings});
 
     if (defaultsComeFirst)
@@ -331,6 +340,13 @@ OperationReturn create(Schema::Array& array, CreationRequest request, LogicalDri
 }
 
 } // namespace
+
+OperationReturn requirePlaintextRight(Schema::ArrayController& controller)
+{
+    // A role without the right would be refused the key change only once the volume is made, which stays encrypted.
+    Encryption encryption(controller);
+    return requirePrivilege(encryption, RoleCapability::Rekey);
+}
 
 Core::FilterReturn WriteCreateLogicalDrive::availability(Schema::Array& array) const
 {

@@ -3,6 +3,7 @@
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "schema/array/array.h"
+#include "schema/visitors.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,11 @@ public:
 /// The lowest numbers, zero-based, that no logical drive of the controller has: those that a creation gives its new
 /// logical drives.
 std::vector<std::uint16_t> freeLogicalDriveNumbers(const Core::Device& controller, std::size_t count);
+
+/// What a creation of a plaintext logical drive asks of whoever is logged in to the controller's encryption, after its
+/// own login and before it writes anything: the right to change keys, by which the new volume is made plaintext. A
+/// success, the failure that the creation returns, or the failed read of the role table.
+Core::OperationReturn requirePlaintextRight(Schema::ArrayController& controller);
 
 /// The same creation, by the arguments of `operation`, for a hidden volume that becomes the SSD cache of `primary`.
 /// Without a primary, the argument ATTR_NAME_PRIMARY_LUN_TO_CACHE names it. A volume that cannot be paired is removed.

@@ -35,7 +35,13 @@ bool isStatedInBlocks(std::uint64_t cylinders)
     return cylinders > LogicalDrive::MAX_CYLINDERS;
 }
 
-/// A unit of 0 counts as 1.
+/// The whole blocks of `blockSize` bytes that a size in 512-byte blocks holds, as the controller keeps them.
+std::uint64_t inWholeBlocks(std::uint64_t blocks, std::uint16_t blockSize)
+{
+    const std::uint64_t sectorsPerBlock = std::max<std::uint64_t>(blockSize / kBytesPerBlock, 1);
+    return blocks - blocks % sectorsPerBlock;
+}
+
 } // namespace
 
 std::uint16_t blockSizeOf(const Schema::Array& array)
@@ -52,9 +58,7 @@ std::uint64_t minLogicalDriveBlocks(std::uint8_t sectorsPerTrack)
 
 std::uint64_t leastLogicalDriveBlocksMade(std::uint8_t sectorsPerTrack, std::uint16_t blockSize)
 {
-    const std::uint64_t least = minLogicalDriveBlocks(sectorsPerTrack);
-    const std::uint64_t sectorsPerBlock = std::max<std::uint64_t>(blockSize / kBytesPerBlock, 1);
-    return least - least % sectorsPerBlock;
+    return inWholeBlocks(minLogicalDriveBlocks(sectorsPerTrack), blockSize);
 }
 
 std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const RaidLayout& layout, const Geometry& geometry)
@@ -99,6 +103,11 @@ std::uint64_t statedVolumeBlocks(std::uint64_t blocks, std::uint8_t sectorsPerTr
     return isStatedInBlocks(cylinders) ? blocks : cylinders * blocksInCylinder(sectorsPerTrack);
 }
 
+std::uint64_t madeVolumeBlocks(std::uint64_t blocks, std::uint8_t sectorsPerTrack, std::uint16_t blockSize)
+{
+    return inWholeBlocks(statedVolumeBlocks(blocks, sectorsPerTrack), blockSize);
+}
+
 std::uint8_t alignmentExponentAt(const Schema::Array& array, std::uint64_t offset)
 {
     const std::uint32_t alignment = array.GetNumber<std::uint32_t>(ATTR_NAME_ALIGNMENT_SIZE) / blockSizeOf(array);
@@ -108,7 +117,8 @@ std::uint8_t alignmentExponentAt(const Schema::Array& array, std::uint64_t offse
 std::optional<std::vector<VolumeExtent>> placeVolumes(const Schema::Array& array, const VolumePlan& plan)
 {
     const std::uint64_t blocksPerDrive = LogicalDrive::ComputeBlocksPerDrive(
-        statedVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack), plan.stripeSize, plan.layout.dataDriveCount());
+        madeVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack, blockSizeOf(array)), plan.stripeSize,
+        plan.layout.dataDriveCount());
     std::uint64_t offset = array.GetNumber(ATTR_NAME_NEXT_DATA_OFFSET);
     // Each later volume keeps the configuration of the first, its alignment included.
     const std::uint8_t alignmentExponent = alignmentExponentAt(array, offset);

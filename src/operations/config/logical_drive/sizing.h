@@ -47,6 +47,11 @@ void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::ui
 /// The size that applyVolumeSize states: whole cylinders while they can be counted in 16 bits, and else every block.
 std::uint64_t statedVolumeBlocks(std::uint64_t blocks, std::uint8_t sectorsPerTrack);
 
+/// The size that the controller makes of a volume whose size applyVolumeSize states, on drives of `blockSize` bytes:
+/// the whole blocks of them that the stated size holds. Where the volume lies, and what a reading shows of it, follow
+/// from this.
+std::uint64_t madeVolumeBlocks(std::uint64_t blocks, std::uint8_t sectorsPerTrack, std::uint16_t blockSize);
+
 /// The alignment that the configuration of a new volume at `offset` on the array states, as the base-2 logarithm of
 /// the array's alignment in blocks; none for a volume at the start of the drives.
 std::uint8_t alignmentExponentAt(const Schema::Array& array, std::uint64_t offset);

@@ -225,12 +225,6 @@ bool missedBoxMap(const Core::Device& controller, const Core::ResultList& result
            });
 }
 
-Core::ResultList reenumerateRereadingBoxes(Core::Device& controller)
-{
-    Core::ResultList results = controller.Reenumerate();
-    return missedBoxMap(controller, results) ? controller.Reenumerate() : results;
-}
-
 Core::FilterReturn DiscoverStorageEnclosure::availability(Schema::ArrayController& controller) const
 {
     return FilterControllerStatusNoEncryptionLockoutCheck().Apply(controller);

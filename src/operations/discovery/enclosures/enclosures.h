@@ -24,10 +24,6 @@ public:
 /// order or out of their cage, and the next reading, as a rule, finds them where they are.
 bool missedBoxMap(const Core::Device& controller, const Core::ResultList& results);
 
-/// Reads the controller again, and once more where that reading missed a box's drive map. The results of the last
-/// reading, which the caller judges as it would the first.
-Core::ResultList reenumerateRereadingBoxes(Core::Device& controller);
-
 /// Adds one cage for each way from the controller to the enclosure.
 class DiscoverDriveCage final
     : public Core::DiscoverOperation<Interface::Vocabulary::OPERATION_DISCOVER_DRIVE_CAGES, Schema::StorageEnclosure> {

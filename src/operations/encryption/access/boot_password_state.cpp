@@ -13,6 +13,7 @@ namespace {
 Core::FilterReturn checkHasBootPassword(Core::Device& controller)
 {
     return checkLoggedIn(controller)
+        .require(checkBootPasswordStatusRead(controller))
         .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET),
                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
 }
@@ -20,6 +21,13 @@ Core::FilterReturn checkHasBootPassword(Core::Device& controller)
 bool isSuspended(const Core::Device& controller)
 {
     return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD);
+}
+
+/// The perform's own test of the login, which asks nothing of the controller.
+Core::OperationReturn checkValidLogin(Schema::ArrayController& controller)
+{
+    Encryption encryption(controller);
+    return requireValidLogin(encryption);
 }
 
 Core::OperationReturn changeBootPassword(Core::Device& controller, BootPasswordAction action)
@@ -58,6 +66,21 @@ Core::OperationReturn WriteSetEncryptionEnableBootPassword::visit(Schema::ArrayC
     return changeBootPassword(controller, suspend ? BootPasswordAction::Suspend : BootPasswordAction::Resume);
 }
 
+std::optional<Core::OperationReturn>
+WriteSetEncryptionEnableBootPassword::rehearse(Schema::ArrayController& controller) const
+{
+    if (!hasArgument(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION))
+        return Core::missingArgument(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION);
+    Core::OperationReturn result = checkValidLogin(controller);
+    // The password stays set either way, and so does the controller's word that it has one; only whether it is asked
+    // for at boot changes.
+    if (result)
+        controller.SetFlag(
+            ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD,
+            isArgument(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND));
+    return result;
+}
+
 Core::FilterReturn WriteSetEncryptionRemoveBootPassword::availability(Schema::ArrayController& controller) const
 {
     Core::FilterReturn status = checkHasBootPassword(controller);
@@ -70,6 +93,20 @@ Core::FilterReturn WriteSetEncryptionRemoveBootPassword::availability(Schema::Ar
 Core::OperationReturn WriteSetEncryptionRemoveBootPassword::visit(Schema::ArrayController& controller)
 {
     return changeBootPassword(controller, BootPasswordAction::Remove);
+}
+
+std::optional<Core::OperationReturn>
+WriteSetEncryptionRemoveBootPassword::rehearse(Schema::ArrayController& controller) const
+{
+    Core::OperationReturn result = checkValidLogin(controller);
+    if (result) {
+        // A controller locked for the lack of its boot password is locked no more once it has none.
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, false);
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, false);
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, false);
+        controller.SetFlag(ATTR_NAME_ENCRYPTION_CONTROLLER_PASSWORD_ENABLED, false);
+    }
+    return result;
 }
 
 } // namespace Operations

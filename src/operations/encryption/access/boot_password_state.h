@@ -4,6 +4,8 @@
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 
+#include <optional>
+
 namespace Operations {
 
 /// Suspends the password that the controller asks for at boot. Any other action resumes it.
@@ -14,6 +16,10 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// What a run with these arguments gives, as the rehearsals of the other encryption operations tell it: the
+    /// failure that needs no answer of the controller, or the controller as a reading shows it once the boot password
+    /// is suspended or resumed.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
 };
 
 /// Removes that password, also from a controller that is locked for the lack of it.
@@ -23,6 +29,8 @@ class WriteSetEncryptionRemoveBootPassword final
 public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// As the suspension's rehearse, for the controller once it has no boot password and so is not locked for it.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
 };
 
 } // namespace Operations

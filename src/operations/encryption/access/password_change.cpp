@@ -118,13 +118,13 @@ std::optional<Core::OperationReturn> WriteSetEncryptionPasswords::rehearse(Schem
     const bool isFirstPassword =
         !encryption.isLoggedIn() && controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
     if (result && !isFirstPassword) {
-        // The perform's own test of the right, where the role table is told without asking the controller.
+        // The perform's own test of the right, where the role table is told without asking the controller. Where it
+        // is not, the change is taken to be made: where the role lacks the right, the run fails at the change itself,
+        // and what follows is refused by what the change leaves only where it would fail after a change that was made.
         const Core::SysMod::SendHold hold;
-        result = requirePrivilege(encryption, rightToChange(myRole, roleToChange));
-        if (hold.heldBack()) {
-            Common::wipe(password);
-            return std::nullopt;
-        }
+        const Core::OperationReturn allowed = requirePrivilege(encryption, rightToChange(myRole, roleToChange));
+        if (!hold.heldBack())
+            result = allowed;
     }
     if (result) {
         controller.SetFlag(roleToChange == EncryptionRole::User ? ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET

@@ -8,6 +8,7 @@
 #include "operations/encryption/shared/controller_checks.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/registry/filters/encryption_filters.h"
+#include "os/senders.h"
 
 using namespace Interface::Vocabulary;
 
@@ -80,6 +81,10 @@ WriteSetEncryptionRecoveryParams::rehearse(Schema::ArrayController& controller) 
 
 Core::FilterReturn WriteSetEncryptionBootPassword::availability(Schema::ArrayController& controller) const
 {
+    // A suspended boot password refuses a new one whatever the checks below say, so a judgment that may send nothing
+    // has the answer without the role table that they would read.
+    if (controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD) && Core::SysMod::isSendHeld())
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_HAS_SUSPENDED_BOOT_PASSWORD);
     Core::FilterReturn result =
         Core::available()
             .require(FilterEncryptionCheckControllerOneButtonMode(), controller)
@@ -134,7 +139,8 @@ Core::FilterReturn WriteSetEncryptionRecoverPassword::availability(Schema::Array
         .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET)
         .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET),
-                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_RECOVERY_QUESTION_SET);
+                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_RECOVERY_QUESTION_SET)
+        .require(encryption.isPasswordStatusRead() ? Core::available() : passwordStatusUnread());
     // Whatever came before: once the attempts are used up, the answer cannot be checked either.
     if (encryption.isPasswordAttemptsExhausted(EncryptionRole::CryptoOfficer))
         result.SetUnavailableReason(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_ATTEMPTS_EXCEEDED);

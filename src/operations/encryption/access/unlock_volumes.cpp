@@ -24,6 +24,7 @@ Core::FilterReturn WriteSetEncryptionUnlockVolumes::availability(Schema::ArrayCo
     return checkManualEncryption(controller)
         .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED), ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE)
         .require(FilterControllerStatusNoEncryptionLockoutCheck(), controller)
+        .require(checkBootPasswordStatusRead(controller))
         .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED)
         .refuseIf(Encryption(controller).isBootPasswordAttemptsExhausted(),
@@ -45,6 +46,15 @@ Core::OperationReturn WriteSetEncryptionUnlockVolumes::visit(Schema::ArrayContro
     Encryption(controller).unlockVolumes(bootPassword, result);
     Common::wipe(bootPassword);
     return result;
+}
+
+std::optional<Core::OperationReturn>
+WriteSetEncryptionUnlockVolumes::rehearse(Schema::ArrayController& controller) const
+{
+    if (!hasArgument(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD))
+        return Core::missingArgument(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD);
+    controller.SetFlag(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, false);
+    return Core::success();
 }
 
 } // namespace Operations

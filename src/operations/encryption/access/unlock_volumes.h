@@ -4,6 +4,8 @@
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 
+#include <optional>
+
 namespace Operations {
 
 /// Hands the boot password to a controller that waits for it, so that it unlocks its volumes. It needs no login: the
@@ -15,6 +17,10 @@ public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// What a run with these arguments gives, as the rehearsals of the other encryption operations tell it: the
+    /// failure that needs no answer of the controller, or the controller as a reading shows it once it has taken the
+    /// boot password, no longer locked for the want of it.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
 };
 
 } // namespace Operations

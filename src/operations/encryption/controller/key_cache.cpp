@@ -31,9 +31,10 @@ Core::FilterReturn WriteSetEncryptionLocalKEKCache::availability(Schema::ArrayCo
     Core::FilterReturn status = checkLoggedIn(controller);
     if (!status)
         return status;
-    return status
-        .require(Encryption(controller).isLocalKEKCacheSupported(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED,
-                 "Controller reports no support")
+    const std::optional<bool> hasCache = Encryption(controller).senseLocalKEKCacheSupport();
+    if (!hasCache)
+        return keyCacheUnread();
+    return status.require(*hasCache, ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED, "Controller reports no support")
         .require(controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED),
                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "Encryption not in remote mode")
         .refuseIf(controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_ENABLED),
@@ -60,8 +61,11 @@ void WriteSetEncryptionLocalKEKCache::describeArguments(Schema::ArrayController&
 
 Core::OperationReturn WriteSetEncryptionLocalKEKCache::visit(Schema::ArrayController& controller)
 {
-    Core::OperationReturn unreported; // A cache that cannot be read counts as none.
-    const KeyCacheAttributes cache = Encryption(controller).senseLocalKEKCacheAttributes(unreported);
+    // A cache whose page cannot be read is not taken for none: the failed read says nothing of it.
+    Core::OperationReturn read;
+    const KeyCacheAttributes cache = Encryption(controller).senseLocalKEKCacheAttributes(read);
+    if (!read)
+        return Core::readFailure(std::move(read));
     if (!cache.supported)
         return Core::notSupported();
 

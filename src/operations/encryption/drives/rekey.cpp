@@ -95,11 +95,12 @@ Core::FilterReturn filterRekeyTarget(Core::Device& device)
     return device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) ? filterRekeyLogicalDrive(device) : filterRekeyAllBelow(device);
 }
 
-Core::FilterReturn checkControllerOf(Core::Device& controller)
+/// `isEncrypting` is whether the controller encrypts, where that is not what it shows.
+Core::FilterReturn checkControllerOf(Core::Device& controller, std::optional<bool> isEncrypting = {})
 {
     Core::FilterReturn status = FilterEncryptionStatus().Apply(controller);
     return status
-        .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
+        .require(isEncrypting.value_or(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED)),
                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED, "Encryption is not enabled on the controller")
         .require(FilterEncryptionCheckControllerOneButtonMode(), controller);
 }
@@ -117,10 +118,20 @@ Core::FilterReturn WriteSetEncryptionRekey::availability(Core::Device& device) c
     return filterRekeyTarget(device).require(FilterEncryptionCheckControllerLockout(), *controller);
 }
 
-Core::FilterReturn WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(Core::Device& controller)
+Core::FilterReturn WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(Core::Device& controller,
+                                                                                std::optional<bool> isEncrypting)
 {
-    Core::FilterReturn status = checkControllerOf(controller);
+    Core::FilterReturn status = checkControllerOf(controller, isEncrypting);
     return status ? noEncryptedVolumes() : status;
+}
+
+Core::FilterReturn WriteSetEncryptionRekey::judgeControllerWithLogicalDrivesMade(Core::Device& controller,
+                                                                                 bool hasEncrypted)
+{
+    if (!hasEncrypted)
+        return judgeControllerWithoutLogicalDrives(controller);
+    Core::FilterReturn status = checkControllerOf(controller);
+    return status.require(FilterEncryptionCheckControllerLockout(), controller);
 }
 
 void WriteSetEncryptionRekey::describeArguments(Core::Device& device, Core::Capability& root)
@@ -135,9 +146,20 @@ Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::ArrayController& co
 
 std::optional<Core::OperationReturn> WriteSetEncryptionRekey::rehearse(Schema::ArrayController& controller) const
 {
-    if (hasArgument(ATTR_NAME_ENCRYPTION_PASSWORD) || Encryption(controller).isLoggedIn())
+    if (hasArgument(ATTR_NAME_ENCRYPTION_PASSWORD))
         return std::nullopt;
-    return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN);
+    Encryption encryption(controller);
+    if (!encryption.isLoggedIn())
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN);
+    // The rights of the role are the controller's own, which no clearing of its configuration changes; where they
+    // could not be read, the run finds out.
+    if (Core::OperationReturn granted = requirePrivilege(encryption, RoleCapability::Rekey); !granted)
+        return granted.HasAttributeValue(ATTR_NAME_OPERATION_FAILURE_REASON,
+                                         ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE)
+                   ? std::optional(granted)
+                   : std::nullopt;
+    // New keys for the controller and its encrypted volumes: nothing that a reading shows changes.
+    return Core::success();
 }
 
 Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::Array& array)

@@ -68,11 +68,12 @@ Core::FilterReturn checkVolatile(Core::Device& drive)
                  ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEK backup is in progress");
 }
 
-/// `arrayVerdict` is what the drive's array allows of it.
+/// `arrayVerdict` is what the drive's array allows of it; of the role that is logged in, `rights`.
 Core::FilterReturn filterVolatileKeyLogicalDrive(Core::Device& drive, Core::Device& controller,
-                                                 const Core::FilterReturn& arrayVerdict)
+                                                 const Core::FilterReturn& arrayVerdict,
+                                                 RoleCapability rights = RoleCapability::ManageVolatileKeys)
 {
-    return checkLoggedIn(controller, RoleCapability::ManageVolatileKeys)
+    return checkLoggedIn(controller, rights)
         .require(FilterControllerStatus(), controller)
         .require(FilterIsNotBackupSet(), drive)
         .require(FilterEncryptionCheckControllerLockout(), controller)
@@ -114,11 +115,22 @@ Core::FilterReturn WriteSetEncryptionVolatileKey::availability(Core::Device& dev
                       : filterVolatileKeyLogicalDrive(device, *controller, checkArrayOf(device));
 }
 
-Core::FilterReturn WriteSetEncryptionVolatileKey::judgeNewLogicalDrive(Core::Device& controller, Core::Device& planned)
+Core::FilterReturn WriteSetEncryptionVolatileKey::judgeNewLogicalDrive(Core::Device& controller, Core::Device& planned,
+                                                                       Rights rights)
 {
     // The array of a logical drive that the run is to make holds only those that it makes, each with its key, and
     // does not transform.
-    return filterVolatileKeyLogicalDrive(planned, controller, Core::available());
+    return filterVolatileKeyLogicalDrive(planned, controller, Core::available(),
+                                         rights == Rights::Judged ? RoleCapability::ManageVolatileKeys
+                                                                  : RoleCapability::None);
+}
+
+Core::FilterReturn WriteSetEncryptionVolatileKey::judgeRights(Core::Device& controller)
+{
+    Core::FilterReturn judged = checkLoggedIn(controller, RoleCapability::ManageVolatileKeys);
+    const bool isRefusedForRights =
+        judged.GetUnavailableReason() != checkLoggedIn(controller, RoleCapability::None).GetUnavailableReason();
+    return isRefusedForRights ? judged : Core::available();
 }
 
 Core::FilterReturn WriteSetEncryptionVolatileKey::judgeNewLogicalDriveItself(Core::Device& planned)

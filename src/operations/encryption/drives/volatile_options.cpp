@@ -35,15 +35,15 @@ Core::DeviceList findCandidates(Core::Device& array)
     return candidates;
 }
 
-/// What the operation asks of the controller, before it looks at the drive.
-Core::FilterReturn checkController(Core::Device& controller)
+/// What the operation asks of the controller, before it looks at the drive; of the role that is logged in, `rights`.
+Core::FilterReturn checkController(Core::Device& controller, RoleCapability rights = RoleCapability::ManageVolatileKeys)
 {
     return Core::available()
         .require(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED)
         .require(FilterEncryptionCheckControllerOneButtonMode(), controller)
         .require(FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn(), controller)
-        .require(FilterEncryptionCheckPrivilege(RoleCapability::ManageVolatileKeys), controller)
+        .require(FilterEncryptionCheckPrivilege(rights), controller)
         .require(FilterControllerStatus(), controller)
         .require(FilterEncryptionCheckControllerLockout(), controller);
 }
@@ -91,15 +91,26 @@ Core::FilterReturn WriteSetEncryptionDriveOptions::availability(Core::Device& de
     return result.require(checkTarget(device));
 }
 
-Core::FilterReturn WriteSetEncryptionDriveOptions::judgeNewLogicalDrive(Core::Device& controller, Core::Device& planned)
+Core::FilterReturn WriteSetEncryptionDriveOptions::judgeNewLogicalDrive(Core::Device& controller, Core::Device& planned,
+                                                                        Rights rights)
 {
     // The array of a logical drive that the run is to make holds only those that it makes, each with its key.
-    return checkController(controller).require(checkLogicalDrive(planned));
+    return checkController(controller,
+                           rights == Rights::Judged ? RoleCapability::ManageVolatileKeys : RoleCapability::None)
+        .require(checkLogicalDrive(planned));
 }
 
 Core::FilterReturn WriteSetEncryptionDriveOptions::judgeNewLogicalDriveItself(Core::Device& planned)
 {
     return checkLogicalDrive(planned);
+}
+
+Core::FilterReturn WriteSetEncryptionDriveOptions::judgeRights(Core::Device& controller)
+{
+    Core::FilterReturn judged = checkController(controller);
+    const bool isRefusedForRights =
+        judged.GetUnavailableReason() != checkController(controller, RoleCapability::None).GetUnavailableReason();
+    return isRefusedForRights ? judged : Core::available();
 }
 
 void WriteSetEncryptionDriveOptions::describeArguments(Core::Device& device, Core::Capability& root)

@@ -15,6 +15,8 @@ Core::FilterReturn WriteSetEncryptionLogin::availability(Schema::ArrayController
     Core::FilterReturn result = checkManualEncryption(controller);
     result.refuseIf(controller.IsAttributeFalse(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
                     ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET);
+    if (result && !encryption.isPasswordStatusRead())
+        result = passwordStatusUnread();
     // Asking whether a login is valid publishes a time-out, so it is asked only of a login that exists.
     if (result && encryption.isLoggedIn() && encryption.isLoginValid())
         result = judgeWhileLoggedIn();

@@ -156,6 +156,12 @@ void Encryption::forgetAllLogins()
     logins().clear();
 }
 
+bool Encryption::holdsLogin(const Core::Device& controller)
+{
+    const Login* held = findLogin(controller);
+    return held && held->role != EncryptionRole::Nobody;
+}
+
 bool Encryption::isLoginValid()
 {
     const Login* held = findLogin(m_controller);
@@ -202,6 +208,11 @@ bool Encryption::isPasswordComplex(std::string_view password)
 bool Encryption::isBootPasswordAttemptsExhausted() const
 {
     return hasNoneLeft(m_controller, ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS);
+}
+
+bool Encryption::isPasswordStatusRead() const
+{
+    return !m_controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_PASSWORD_STATUS_UNREAD);
 }
 
 bool Encryption::isPasswordAttemptsExhausted(EncryptionRole role) const

@@ -62,13 +62,25 @@ struct KeyRetrieval {
     }
 };
 
-bool awaitKey(Schema::ArrayController& controller, KeyRetrieval& retrieval)
+/// A key state as the controller's reading publishes it; only whether it is settled matters to isComplete.
+std::uint8_t keyStateAsRead(const Core::Device& controller, const char* name)
+{
+    constexpr std::uint8_t kUnderWay = 2;
+    if (controller.HasAttributeValue(name, ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_OBTAINED))
+        return kObtained;
+    if (controller.HasAttributeValue(name, ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NOT_APPLICABLE))
+        return kNotApplicable;
+    return kUnderWay;
+}
+
+/// Whether the key came; nothing where its state could not be read, which says nothing of the key.
+std::optional<bool> awaitKey(Schema::ArrayController& controller, KeyRetrieval& retrieval)
 {
     for (unsigned poll = 0; poll < kMaxPolls; ++poll) {
         SenseEncryptionIKEKStatus sense;
         sense.setCacheBypass(true);
         if (!sense.execute(controller))
-            return false;
+            return std::nullopt;
         retrieval.status = sense.payload();
         if (retrieval.isComplete() || retrieval.isHopeless())
             return retrieval.isComplete();
@@ -110,7 +122,10 @@ void Encryption::setMasterKey(std::string_view key, bool local, Core::OperationR
 
     KeyRetrieval retrieval{.replacesKey = m_controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET)};
     setIKEK(key, result);
-    if (!result || !awaitKey(m_controller, retrieval))
+    const std::optional<bool> arrived = result ? awaitKey(m_controller, retrieval) : false;
+    if (!arrived)
+        result = Core::readFailure(Core::failure());
+    else if (!*arrived)
         result = Core::failure(retrieval.failureReason());
 }
 
@@ -130,8 +145,32 @@ void Encryption::setIKEK(std::string_view keyName, Core::OperationReturn& result
 
 void Encryption::checkKeyManagerStatus(Core::OperationReturn& result) const
 {
-    if (const char* fault = findKeyManagerFault(m_controller))
+    // Every reading of the key manager's page publishes its retrieval status, so where it is missing the page could
+    // not be read, which says nothing of the key manager.
+    if (!m_controller.HasAttribute(ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS))
+        result = Core::readFailure(Core::failure());
+    else if (const char* fault = findKeyManagerFault(m_controller))
         result = Core::failure(fault);
+}
+
+void Encryption::checkKeyRetrievalComplete(Core::OperationReturn& result) const
+{
+    if (!result)
+        return;
+    // A key state that could not be read says nothing of the keys, so it is no sign that they arrived.
+    if (m_controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_INITIAL_STATUS_UNREAD)) {
+        result = Core::readFailure(Core::failure());
+        return;
+    }
+    if (!m_controller.HasAttribute(ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK))
+        return;
+    KeyRetrieval retrieval{.replacesKey = m_controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET)};
+    retrieval.status.bIkek = keyStateAsRead(m_controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK);
+    retrieval.status.bIkekReset = keyStateAsRead(m_controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET);
+    retrieval.status.bControllerKey =
+        keyStateAsRead(m_controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY);
+    if (!retrieval.isComplete())
+        result = Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_KEY_RETRIEVAL_INCOMPLETE);
 }
 
 void Encryption::importForeignLocalKey(std::string_view key, Core::OperationReturn& result)
@@ -178,14 +217,15 @@ KeyCacheAttributes Encryption::senseLocalKEKCacheAttributes(Core::OperationRetur
     return cache;
 }
 
-bool Encryption::isLocalKEKCacheSupported()
+std::optional<bool> Encryption::senseLocalKEKCacheSupport()
 {
     // Whether the controller has a cache is none of its settings, so where nothing may be sent the page as the
     // controller's reading found it answers, if that read it.
     if (Core::SysMod::isSendHeld() && m_controller.HasAttribute(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED))
         return m_controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED);
-    Core::OperationReturn unreported;
-    return senseLocalKEKCacheAttributes(unreported).supported;
+    Core::OperationReturn read;
+    const bool supported = senseLocalKEKCacheAttributes(read).supported;
+    return read ? std::optional(supported) : std::nullopt;
 }
 
 void Encryption::setLocalKEKCache(const KeyCacheSettings& settings, Core::OperationReturn& result)

@@ -2,6 +2,7 @@
 
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
+#include "operations/discovery/rereading.h"
 #include "operations/encryption/service/request.h"
 #include "os/senders.h"
 
@@ -40,9 +41,9 @@ RoleEntry entryAt(const RoleTable& table, unsigned index)
             .capabilities = bytes.le32(offsetof(RoleTable, dwSupportedDetailField0) + shift)};
 }
 
-/// The table as each controller last answered it, which a reading answers with where nothing may be sent. Only a
-/// request of the service changes the table, and each one forgets it first.
-struct AnsweredTables : std::map<std::string, RoleTable> {};
+/// The table as each controller last answered it, which a reading answers with where nothing may be sent; none where
+/// that reading failed. Only a request of the service changes the table, and each one forgets it first.
+struct AnsweredTables : std::map<std::string, std::optional<RoleTable>> {};
 
 AnsweredTables& answeredTables()
 {
@@ -64,18 +65,42 @@ RoleTable Encryption::senseRoleAttributes(Core::OperationReturn& result)
     const bool isNamed = m_controller.HasAttribute(ATTR_NAME_UNIQUE_ID);
     const std::string name = m_controller.GetValueFor(ATTR_NAME_UNIQUE_ID);
     if (Core::SysMod::isSendHeld() && isNamed) {
-        if (const auto found = answered.find(name); found != answered.end())
-            return found->second;
+        if (const auto found = answered.find(name); found != answered.end()) {
+            if (found->second)
+                return *found->second;
+            result = Core::readFailure(Core::failure()); // as the reading failed, and nothing is sent to say otherwise
+            return RoleTable{};
+        }
     }
     SenseEncryptionRoleAttributes sense;
-    if (!executeAndReport(sense, m_controller, result)) {
-        if (!Core::SysMod::isSendHeld())
-            answered.erase(name);
+    const Core::OperationReturn before = result;
+    bool isSensed = executeAndReport(sense, m_controller, result);
+    // Every guard of a right asks for the table afresh: after a change, it is asked once more before one refuses.
+    if (!isSensed && Operations::followsAChange()) {
+        Core::OperationReturn again;
+        isSensed = executeAndReport(sense, m_controller, again);
+        if (isSensed)
+            result = before;
+    }
+    if (!isSensed) {
+        if (!Core::SysMod::isSendHeld() && isNamed)
+            answered[name] = std::nullopt;
         return RoleTable{};
     }
     if (isNamed)
         answered[name] = sense.payload();
     return sense.payload();
+}
+
+bool Encryption::answerRoleTable()
+{
+    const std::string name = m_controller.GetValueFor(ATTR_NAME_UNIQUE_ID);
+    if (!Core::SysMod::isSendHeld() && !answeredTables().contains(name)) {
+        Core::OperationReturn unreported;
+        (void)senseRoleAttributes(unreported);
+    }
+    const auto found = answeredTables().find(name);
+    return found == answeredTables().end() || found->second.has_value();
 }
 
 void Encryption::forgetAnsweredRoleTable()

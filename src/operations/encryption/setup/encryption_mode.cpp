@@ -210,8 +210,10 @@ std::optional<Core::OperationReturn> WriteSetEncryptionMode::rehearse(Schema::Ar
                                 : controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED);
     const bool setsKey = !getArgumentValue(ATTR_NAME_KEK_NAME).empty();
     Core::OperationReturn result;
-    if (setsKey && !standalone)
+    if (setsKey && !standalone) {
         Encryption(controller).checkKeyManagerStatus(result);
+        Encryption(controller).checkKeyRetrievalComplete(result);
+    }
     if (result && hasArgument(ATTR_NAME_NEW_PASSWORD)) {
         controller.SetFlag(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET, true);
         Encryption(controller).assumeLogin(EncryptionRole::CryptoOfficer, password);
@@ -219,6 +221,15 @@ std::optional<Core::OperationReturn> WriteSetEncryptionMode::rehearse(Schema::Ar
     Common::wipe(password);
     if (!result)
         return result;
+    // The mode word turns encryption on only in a way of key management that has its master key: the controller
+    // turns down one that would encrypt under a key that it does not hold, and says which it holds as it is read.
+    const bool enables = hasArgument(ATTR_NAME_ENCRYPTION_ENABLED)
+                             ? isArgument(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)
+                             : controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
+    const bool holdsKey = controller.IsAttributeTrue(standalone ? ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET
+                                                                : ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET);
+    if (enables && !setsKey && !holdsKey)
+        return Core::failure();
 
     if (hasArgument(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED))
         controller.SetFlag(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standalone);

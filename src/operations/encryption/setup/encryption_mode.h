@@ -19,8 +19,10 @@ public:
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
     /// What a run with these arguments gives, where that follows from them and the controller as it was read: a
-    /// failure that needs no answer of the controller, or a success that leaves on the controller what a reading of it
-    /// shows then, and the login that the encryption service holds. Nothing, with nothing changed, where it does not.
+    /// failure that needs no answer of the controller, or that its reading tells it gives (a mode word that would
+    /// encrypt without the master key of its way of key management), or a success that leaves on the controller what
+    /// a reading of it shows then, and the login that the encryption service holds. Nothing, with nothing changed,
+    /// where it does not.
     std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
     /// Whether a change that turns encryption off is made, where the controller holds an encrypted logical drive as
     /// `hasEncryptedLogicalDrive` says: a controller that cannot take them offline refuses it.

@@ -73,4 +73,17 @@ Core::OperationReturn WriteSetEncryptionForeignLocalKeyImport::visit(Schema::Arr
     return result;
 }
 
+std::optional<Core::OperationReturn>
+WriteSetEncryptionForeignLocalKeyImport::rehearse(Schema::ArrayController& controller) const
+{
+    if (!hasArgument(ATTR_NAME_KEK_NAME))
+        return Core::missingArgument(ATTR_NAME_KEK_NAME);
+    Encryption encryption(controller);
+    if (!encryption.isLoginValid())
+        return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
+    // The controller keeps its own master key and mode. Whether the key is the one that its waiting logical drives
+    // were made with only the controller can tell, so they are left waiting as read.
+    return Core::success();
+}
+
 } // namespace Operations

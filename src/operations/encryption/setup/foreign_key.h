@@ -4,6 +4,8 @@
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 
+#include <optional>
+
 namespace Operations {
 
 /// Gives a controller in standalone mode the master key of another one, which volumes moved from there wait for.
@@ -17,6 +19,10 @@ public:
     static Core::FilterReturn judgeControllerWithoutLogicalDrives(Schema::ArrayController& controller);
     void describeArguments(Schema::ArrayController& controller, Core::Capability& root) override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// What a run with these arguments gives, as the rehearsals of the other encryption operations tell it: the
+    /// failure that needs no answer of the controller, or a success, after which a reading of the controller shows it
+    /// as it was.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
 };
 
 } // namespace Operations

@@ -219,11 +219,15 @@ std::optional<Core::OperationReturn> WriteSetEncryptionKEK::rehearse(Schema::Arr
 {
     if (!hasArgument(ATTR_NAME_KEK_NAME))
         return std::nullopt;
-    // The key goes to the way the controller manages its keys now.
-    controller.SetFlag(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED)
-                           ? ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET
-                           : ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET,
-                       true);
+    // The key goes to the way the controller manages its keys now. A remote one is taken where the key manager had
+    // delivered what the controller asked for when it was read; else only the answers after sending it tell.
+    const bool standalone = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED);
+    Core::OperationReturn result;
+    if (!standalone)
+        Encryption(controller).checkKeyRetrievalComplete(result);
+    if (!result)
+        return result;
+    controller.SetFlag(standalone ? ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET : ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET, true);
     return Core::success();
 }
 

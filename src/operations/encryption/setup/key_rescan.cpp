@@ -25,4 +25,12 @@ Core::OperationReturn WriteSetEncryptionRescanKeys::visit(Schema::ArrayControlle
     return result;
 }
 
+std::optional<Core::OperationReturn> WriteSetEncryptionRescanKeys::rehearse(Schema::ArrayController&) const
+{
+    // The keys come again from the key manager that the controller already uses: its mode, its master key, its key
+    // cache and any login stay as they were. Which of its logical drives that wait for a key get one only the key
+    // manager can tell, so they are left as read.
+    return Core::success();
+}
+
 } // namespace Operations

@@ -4,6 +4,8 @@
 #include "interface/vocabulary.h"
 #include "schema/controller/array_controller.h"
 
+#include <optional>
+
 namespace Operations {
 
 /// Has a controller in remote key manager mode fetch its keys again. It needs no login: the request carries none.
@@ -13,6 +15,9 @@ class WriteSetEncryptionRescanKeys final
 public:
     Core::FilterReturn availability(Schema::ArrayController& controller) const override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    /// What a run gives, as the rehearsals of the other encryption operations tell it: a success, after which a reading
+    /// of the controller shows it as it was.
+    std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller) const;
 };
 
 } // namespace Operations

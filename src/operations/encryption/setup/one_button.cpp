@@ -164,7 +164,10 @@ void encodeEligibleLogicalDrives(Schema::ArrayController& controller, std::strin
 FirstSetupGuard::FirstSetupGuard(Encryption& encryption, Core::OperationReturn& result)
     : m_encryption(encryption), m_status(encryption.senseStatus(result)),
       m_isFirstSetup(result && !m_status.cryptoOfficerPasswordSet)
-{}
+{
+    // A status that could not be read says nothing of whether the controller is set up.
+    result = Core::readFailure(std::move(result));
+}
 
 Core::OperationReturn FirstSetupGuard::requireFirstSetup(const Core::OperationReturn& reading) const
 {

@@ -2,6 +2,7 @@
 
 #include "core/capability.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/shared/controller_checks.h"
 #include "operations/encryption/shared/login_steps.h"
 #include "operations/registry/filters/encryption_filters.h"
 
@@ -13,8 +14,11 @@ namespace {
 Core::FilterReturn checkKeyCache(Schema::ArrayController& controller)
 {
     Encryption encryption(controller);
+    const std::optional<bool> hasCache = encryption.senseLocalKEKCacheSupport();
+    if (!hasCache)
+        return keyCacheUnread();
     Core::FilterReturn result = Core::available().require(
-        encryption.isLocalKEKCacheSupported(), ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED,
+        *hasCache, ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED,
         "This controller reports it does not support a local key cache - ENCRYPTION_LOCAL_KEK_CACHE_ATTRIBUTES. A "
         "local key cache is required for this operation");
     result
@@ -28,8 +32,10 @@ Core::FilterReturn checkKeyCache(Schema::ArrayController& controller)
     if (!result)
         return result;
 
-    Core::OperationReturn scratch;
-    const KeyCacheAttributes cache = encryption.senseLocalKEKCacheAttributes(scratch);
+    Core::OperationReturn read;
+    const KeyCacheAttributes cache = encryption.senseLocalKEKCacheAttributes(read);
+    if (!read)
+        return keyCacheUnread();
     const std::uint16_t attempts = cache.retryAttempts.value_or(KeyCacheAttributes::Setting()).current;
     return result
         .require(attempts != 0, ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOCAL_KEYCACHE_RETRIES_ZERO,

@@ -21,7 +21,8 @@ Core::FilterReturn WriteSetEncryptionReturnToFactory::availability(Schema::Array
 }
 
 Core::FilterReturn WriteSetEncryptionReturnToFactory::judgeController(Schema::ArrayController& controller, bool isSetUp,
-                                                                      bool isOneButton, bool hasEncrypted)
+                                                                      std::optional<bool> isOneButton,
+                                                                      bool hasEncrypted)
 {
     Core::FilterReturn result = Core::available().require(FilterEncryptionStatus(), controller);
     result.refuseIf(!isSetUp, ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET);
@@ -44,6 +45,41 @@ Core::OperationReturn WriteSetEncryptionReturnToFactory::visit(Schema::ArrayCont
         result.SetAttribute(ATTR_NAME_OPERATION_FAILURE_REASON, ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK);
     Common::wipe(keyName);
     return result;
+}
+
+std::optional<Core::OperationReturn> WriteSetEncryptionReturnToFactory::rehearse(Schema::ArrayController& controller,
+                                                                                 bool hasEncrypted) const
+{
+    if (hasEncrypted)
+        return std::nullopt;
+    // Every setting of the set-up goes: its passwords, keys, recovery question, boot password, locks and modes.
+    for (const char* flag : {
+             ATTR_NAME_ENCRYPTION_ENABLED,
+             ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+             ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+             ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+             ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET,
+             ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET,
+             ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET,
+             ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET,
+             ATTR_NAME_ENCRYPTION_FW_LOCKED,
+             ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_ENABLED,
+             ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_ENABLED,
+             ATTR_NAME_ENCRYPTION_CONTROLLER_PASSWORD_ENABLED,
+             ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD,
+             ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET,
+             ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED,
+             ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD,
+             ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE,
+         })
+        controller.SetFlag(flag, false);
+    controller.RemoveAttribute(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR);
+    controller.SetAttribute(ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION, "");
+    controller.SetAttribute(ATTR_NAME_ENCRYPTION_MODE, ATTR_VALUE_ENCRYPTION_MODE_BYPASS);
+    Encryption encryption(controller);
+    (void)encryption.logout(); // whether anybody was logged in does not matter here
+    encryption.forgetAnsweredRoleTable();
+    return Core::success();
 }
 
 } // namespace Operations

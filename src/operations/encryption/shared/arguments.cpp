@@ -51,9 +51,12 @@ void describeOwnLogin(Core::Device& device, Core::Capability& root)
 
 EncryptionRole myRole(const Core::DeviceOperation& operation)
 {
-    return operation.getArgumentValue(ATTR_NAME_ENCRYPTION_MYROLE) == ATTR_VALUE_ENCRYPTION_MYROLE_USER
-               ? EncryptionRole::User
-               : EncryptionRole::CryptoOfficer;
+    return roleNamed(operation.getArgumentValue(ATTR_NAME_ENCRYPTION_MYROLE));
+}
+
+EncryptionRole roleNamed(std::string_view name)
+{
+    return name == ATTR_VALUE_ENCRYPTION_MYROLE_USER ? EncryptionRole::User : EncryptionRole::CryptoOfficer;
 }
 
 } // namespace Operations

@@ -26,5 +26,7 @@ void describeOwnLogin(Core::Device& device, Core::Capability& root);
 
 /// The crypto officer, unless ATTR_NAME_ENCRYPTION_MYROLE names the user.
 EncryptionRole myRole(const Core::DeviceOperation& operation);
+/// The role that the value of ATTR_NAME_ENCRYPTION_MYROLE names.
+EncryptionRole roleNamed(std::string_view name);
 
 } // namespace Operations

@@ -27,8 +27,11 @@ public:
     /// What `operation` with `arguments` gives on the controller as it is taken to be, as the operation's own rehearsal
     /// tells it: a failure that needs no answer of the controller, or a success after which the controller is taken to
     /// be as a reading would show it then. Nothing where that does not follow from the operation and its arguments.
+    /// `hasEncrypted` says whether the controller holds an encrypted logical drive, where that is not what its tree
+    /// shows (a clearing of its configuration takes its logical drives away); nothing where it is.
     std::optional<Core::OperationReturn> rehearse(Schema::ArrayController& controller, std::string_view operation,
-                                                  const Core::DeviceOperation::ArgumentList& arguments);
+                                                  const Core::DeviceOperation::ArgumentList& arguments,
+                                                  std::optional<bool> hasEncrypted = {});
 
 private:
     struct Kept;

@@ -28,6 +28,16 @@ Core::FilterReturn checkLoggedIn(Core::Device& device, RoleCapability privilege)
         .require(FilterEncryptionCheckPrivilege(privilege), device);
 }
 
+Core::FilterReturn keyCacheUnread()
+{
+    return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, "The local key cache could not be read");
+}
+
+Core::FilterReturn passwordStatusUnread()
+{
+    return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, "The password status could not be read");
+}
+
 Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, RoleCapability privilege,
                                            std::string_view commentWhenDisabled)
 {
@@ -68,23 +78,28 @@ bool isRefusedForControllerState(std::string_view reason)
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED,
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOCAL_KEYCACHE_DISABLED,
         ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOCAL_KEYCACHE_RETRIES_ZERO,
+        ATTR_VALUE_UNAVAILABLE_REASON_HAS_SUSPENDED_BOOT_PASSWORD,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED,
+        ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUME_UNLOCK_ATTEMPTS_EXCEEDED,
     };
     return std::ranges::find(kOwnStateReasons, reason) != std::end(kOwnStateReasons);
 }
 
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller)
 {
-    return checkVolumesAllowReturnToFactory(hasEncryptedLogicalDrive(controller),
-                                            controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE))
+    return checkVolumesAllowReturnToFactory(hasEncryptedLogicalDrive(controller), oneButtonModeOf(controller))
         .refuseIf(hasLogicalDriveChangingKeys(controller), ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
 }
 
-Core::FilterReturn checkVolumesAllowReturnToFactory(bool hasEncrypted, bool isOneButton)
+Core::FilterReturn checkVolumesAllowReturnToFactory(bool hasEncrypted, std::optional<bool> isOneButton)
 {
+    // Only encrypted volumes make the mode matter.
     return Core::available()
         .refuseIf(hasEncrypted && !Schema::capabilityMask().m_EnableOfflineSupport,
                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE)
-        .refuseIf(hasEncrypted && isOneButton, ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
+        .require(!hasEncrypted || isOneButton.has_value() ? Core::available() : oneButtonModeUnread())
+        .refuseIf(hasEncrypted && isOneButton.value_or(false),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
                   "The controller has been set up in One Button encryption mode with a secret key name and has "
                   "encrypted volumes",
                   "Clear the configuration");

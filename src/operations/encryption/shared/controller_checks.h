@@ -7,6 +7,7 @@
 #include "operations/encryption/roles.h"
 #include "schema/visitors.h"
 
+#include <optional>
 #include <string_view>
 
 namespace Operations {
@@ -22,6 +23,13 @@ Core::FilterReturn checkLoggedIn(Core::Device& device, RoleCapability privilege 
 Core::FilterReturn checkEnabledAndLoggedIn(Schema::ArrayController& controller, RoleCapability privilege,
                                            std::string_view commentWhenDisabled = {});
 
+/// The refusal of an operation that judges from the controller's local key cache where its page could not be read:
+/// that says nothing of the cache, so it is no reason of the cache's own.
+Core::FilterReturn keyCacheUnread();
+
+/// The refusal of an operation that judges from the login attempts left where their page could not be read.
+Core::FilterReturn passwordStatusUnread();
+
 /// Whether a refusal of a controller's encryption operation for `reason` comes from the controller's own encryption
 /// state (its support, passwords, login, rights, key manager, boot password and one-button mode), and so stands
 /// whatever logical drives it holds. The reasons of the operations that act on logical drives are not among them; nor
@@ -32,7 +40,8 @@ bool isRefusedForControllerState(std::string_view reason);
 /// Whether the logical drives allow a return to the factory state, which destroys their keys.
 Core::FilterReturn checkVolumesAllowReturnToFactory(Core::Device& controller);
 /// The same, where whether the controller holds an encrypted logical drive is `hasEncrypted`, whether it is in
-/// one-button mode is `isOneButton`, and none of its logical drives is having its keys changed.
-Core::FilterReturn checkVolumesAllowReturnToFactory(bool hasEncrypted, bool isOneButton);
+/// one-button mode is `isOneButton` (nothing where that could not be read), and none of its logical drives is having
+/// its keys changed.
+Core::FilterReturn checkVolumesAllowReturnToFactory(bool hasEncrypted, std::optional<bool> isOneButton);
 
 } // namespace Operations

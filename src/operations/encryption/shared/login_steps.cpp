@@ -55,13 +55,15 @@ Core::OperationReturn requirePrivilege(Encryption& encryption, RoleCapability ca
     Core::OperationReturn read;
     if (encryption.hasCapability(capability, read))
         return read;
-    return read ? Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE) : read;
+    return read ? Core::failure(ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE) : Core::readFailure(read);
 }
 
 Core::OperationReturn attemptLogin(Encryption& encryption, EncryptionRole role, std::string password)
 {
     Core::OperationReturn result;
-    if (encryption.isPasswordAttemptsExhausted(role))
+    if (!encryption.isPasswordStatusRead())
+        result = Core::readFailure(Core::failure());
+    else if (encryption.isPasswordAttemptsExhausted(role))
         result.SetFailure(ATTR_VALUE_OPERATION_FAILURE_REASON_LOGIN_ATTEMPTS_EXCEEDED);
     else
         result = encryption.login(role, password);

@@ -23,6 +23,11 @@ public:
     static void describePlanned(Schema::Array& array, const Core::Devices<Schema::PhysicalDrive>& drives,
                                 std::span<const VolumeExtent> volumes = {});
 
+    /// Publishes the free space that the reading of an array will find once it holds logical drives that lie where
+    /// `volumes` says: on an array that is planned, all that it will hold; on a copy outside the tree of one that a
+    /// reading has described, those that will be made behind the ones it holds. Nothing is sent.
+    static void describePlannedLayout(Schema::Array& array, std::span<const VolumeExtent> volumes);
+
 private:
     /// What the drives and logical drives reveal that bears on the array's status.
     struct Findings {
@@ -39,9 +44,6 @@ private:
     /// Publishes the gaps and the free space; it builds on the geometry. After a failure the array has no free space
     /// and no next offset, so that nothing can be placed by figures that may be out of date.
     static Core::OperationReturn readLogicalDriveLayout(Schema::Array& array, Findings& findings);
-
-    /// The same for logical drives that are planned, not read.
-    static void describePlannedLayout(Schema::Array& array, std::span<const VolumeExtent> volumes);
 
     /// Also turns the logical drives of a split-mirror half that has lost its partner into data drives or orphans.
     static void readArrayType(Schema::Array& array);

@@ -104,8 +104,15 @@ bool isAsOneButtonSetupLeavesIt(const Controller& controller)
            !controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_FW_LOCKED);
 }
 
-void publishOneButtonMode(Controller& controller, const std::optional<std::string>& question)
+/// The mode is told by the recovery question, so where the controller has one that could not be read, the mode is not
+/// published: nobody knows it.
+void publishOneButtonMode(Controller& controller, bool hasQuestion, const std::optional<std::string>& question)
 {
+    if (hasQuestion && !question) {
+        removeAttributes(controller,
+                         {ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR});
+        return;
+    }
     controller.SetFlag(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE,
                        question == Controller::WriteSetEncryptionOneButtonSetupQuestion);
     controller.SetOrRemove(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR,
@@ -145,7 +152,11 @@ void readBootPassword(Controller& controller, Pages& pages)
 
 void readPasswordLockout(Controller& controller, Pages& pages)
 {
-    const auto page = pages.sense<SenseEncryptionPasswordStatus>().value_or(ENCRYPTION_PASSWORD_STATUS{});
+    // A page that could not be read has no counters either, which is no sign of attempts left: that is marked.
+    const auto sensed = pages.sense<SenseEncryptionPasswordStatus>();
+    controller.SetOrRemove(ATTR_NAME_ENCRYPTION_PASSWORD_STATUS_UNREAD, !sensed,
+                           ATTR_VALUE_ENCRYPTION_PASSWORD_STATUS_UNREAD_TRUE);
+    const auto page = sensed.value_or(ENCRYPTION_PASSWORD_STATUS{});
     const std::pair<const char*, std::uint32_t> counters[] = {
         {ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO, page.dwCryptoAttemptsRemaining},
         {ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER, page.dwUserAttemptsRemaining},
@@ -184,6 +195,9 @@ void readInitialKeyExchange(Controller& controller, Pages& pages)
 {
     const bool usesKeyManager = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED) && !isStandalone(controller);
     const auto sensed = usesKeyManager ? pages.sense<SenseEncryptionIKEKStatus>() : std::nullopt;
+    // A page that could not be read holds no key state either, which says nothing of the keys: that is marked.
+    controller.SetOrRemove(ATTR_NAME_ENCRYPTION_INITIAL_STATUS_UNREAD, usesKeyManager && !sensed,
+                           ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_UNREAD_TRUE);
     const auto page = sensed.value_or(ENCRYPTION_IKEK_STATUS{});
     const std::pair<const char*, std::uint8_t> keys[] = {
         {ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, page.bIkek},
@@ -213,7 +227,7 @@ void readEncryptionPages(Controller& controller)
 
     readLocalKeyCache(controller, pages);
     readBootPassword(controller, pages);
-    publishOneButtonMode(controller, question); // Depends on the boot password.
+    publishOneButtonMode(controller, hasQuestion, question); // Depends on the boot password.
     readPasswordLockout(controller, pages);
     readKeyManager(controller, pages);
     readBootStatus(controller, pages);

@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/registry/filters/encryption_filters.h"
 #include "schema/controller/array_controller.h"
 
 using namespace Interface::Vocabulary;
@@ -15,8 +16,10 @@ Core::FilterReturn FilterControllerStatusNoEncryptionLockoutCheck::judge(Core::D
 
 Core::FilterReturn FilterControllerStatus::judge(Core::Device& controller) const
 {
+    // A page that could not be read says nothing of the lock, so it is no sign that the controller is unlocked.
     return FilterControllerStatusNoEncryptionLockoutCheck()
         .Apply(controller)
+        .require(checkBootPasswordStatusRead(controller))
         .refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
                   ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
                   "The controller is locked due to a missing Encryption boot password - (pBootPasswordStatus->wStatus "

@@ -9,7 +9,7 @@ class FilterControllerStatusNoEncryptionLockoutCheck final : public ControllerFi
     Core::FilterReturn judge(Core::Device& controller) const override;
 };
 
-/// The status is OK, and the controller does not wait for its boot password.
+/// The status is OK, and the controller does not wait for its boot password, as checkBootPasswordStatusRead could tell.
 class FilterControllerStatus final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;
 };

@@ -32,6 +32,26 @@ bool hasAllItsLogicalDrives(const Schema::ArrayController& controller)
     return !logicalDriveCountRefusal(controller, findLogicalDrives(controller).size()).empty();
 }
 
+/// A restripe (an expansion, a move or a migration), under way or waiting for another, lays the data of its array out
+/// anew across the free space that a new logical drive would take; a rebuild or a change of keys rewrites each logical
+/// drive where it lies.
+bool isRestriping(const Core::DevicePtr& logicalDrive)
+{
+    const std::string status = logicalDrive->GetValueFor(ATTR_NAME_STATUS);
+    return status == ATTR_VALUE_STATUS_EXPANDING || status == ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION;
+}
+
+/// Refuses an array that restripes with the transforming reason, and one whose logical drives could not all be read
+/// to tell as unread.
+Core::FilterReturn checkNotRestriping(const Core::Device& array)
+{
+    if (std::ranges::any_of(findLogicalDrives(array), isRestriping))
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING,
+                                 "A logical drive of the array is being restriped - ATTR_NAME_STATUS is EXPANDING",
+                                 "Wait for the transformation to complete");
+    return isTransformingKnown(array) ? Core::available() : checkNotTransforming(array);
+}
+
 bool hasUsableUnassignedDrive(const Core::Device& controller)
 {
     const auto drives = Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
@@ -137,6 +157,7 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
                  "ATTR_NAME_FREE_BLOCKS are not published")
         .require(FilterArrayOnOneDriveSet(), *array) // before the status that such an array has for that reason
         .require(checkArrayState(*array, *controller))
+        .require(checkNotRestriping(*array))
         .refuseIf(encryptionForbidsNewVolumes(*controller), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
                   "Encryption is enabled but encrypted volume creation is disabled - (dwEncryptionStatus & BIT24)")
         .refuseIf(!m_options.skipLogicalDriveCountCheck && hasAllItsLogicalDrives(*controller),

@@ -3,6 +3,8 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 
 namespace {
@@ -25,12 +27,23 @@ Core::FilterReturn unread(std::string_view comment)
     return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, comment);
 }
 
+constexpr char kUnreadArrayType[] =
+    "The logical drives of this array could not be read - ATTR_NAME_ARRAY_TYPE is not published";
+constexpr char kUnreadLogicalDriveType[] =
+    "This logical volume could not be read - ATTR_NAME_LOGICAL_DRIVE_TYPE is not "
+    "published";
+
+bool isUntypedLogicalDrive(const Core::Device& device)
+{
+    return device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) && !device.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE);
+}
+
 } // namespace
 
 Core::FilterReturn FilterIsDataLogicalDevice::judgeArrayType(std::string_view arrayType, bool cacheArray)
 {
     if (arrayType.empty())
-        return unread("The logical drives of this array could not be read - ATTR_NAME_ARRAY_TYPE is not published");
+        return unread(kUnreadArrayType);
     if (cacheArray && arrayType != ATTR_VALUE_ARRAY_TYPE_CACHE)
         return wrongType("This array is not a cache array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_CACHE");
     if (!cacheArray && arrayType != ATTR_VALUE_ARRAY_TYPE_DATA)
@@ -44,8 +57,8 @@ Core::FilterReturn FilterIsDataLogicalDevice::Apply(Core::Device& device) const
         if (Core::FilterReturn type = judgeArrayType(device.GetValueFor(ATTR_NAME_ARRAY_TYPE), m_cacheArray); !type)
             return type;
     }
-    if (device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) && !device.HasAttribute(ATTR_NAME_LOGICAL_DRIVE_TYPE))
-        return unread("This logical volume could not be read - ATTR_NAME_LOGICAL_DRIVE_TYPE is not published");
+    if (isUntypedLogicalDrive(device))
+        return unread(kUnreadLogicalDriveType);
     if (device.IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE) &&
         !device.HasAttributeValue(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA))
         return wrongType("This logical volume is not a data volume - (ATTR_NAME_LOGICAL_DRIVE_TYPE) != "
@@ -55,6 +68,11 @@ Core::FilterReturn FilterIsDataLogicalDevice::Apply(Core::Device& device) const
 
 Core::FilterReturn FilterIsNotBackupLogicalDevice::Apply(Core::Device& device) const
 {
+    // A type that was not read may be the backup's.
+    if (device.IsType(ATTR_VALUE_TYPE_ARRAY) && !device.HasAttribute(ATTR_NAME_ARRAY_TYPE))
+        return unread(kUnreadArrayType);
+    if (isUntypedLogicalDrive(device))
+        return unread(kUnreadLogicalDriveType);
     if (device.IsType(ATTR_VALUE_TYPE_ARRAY) &&
         device.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP))
         return wrongType(
@@ -71,6 +89,11 @@ Core::FilterReturn FilterIsNotBackupSet::Apply(Core::Device& device) const
         device.IsType(ATTR_VALUE_TYPE_ARRAY) &&
         Core::findDescendant(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE,
                              {{ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP}});
+    // A logical drive whose type was not read may be a backup.
+    const auto drives = device.IsType(ATTR_VALUE_TYPE_ARRAY) ? findLogicalDrives(device) : Core::DeviceList();
+    if (isUntypedLogicalDrive(device) ||
+        std::ranges::any_of(drives, [](const Core::DevicePtr& drive) { return isUntypedLogicalDrive(*drive); }))
+        return unread(kUnreadLogicalDriveType);
     return Core::available()
         .refuseIf(isBackupLogicalDrive(device), ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_BACKUP_SET,
                   "The ATTR_NAME_LOGICAL_DRIVE_TYPE value of this logical drive is "

@@ -46,19 +46,54 @@ Core::FilterReturn FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn::judge
                           kAdvice);
 }
 
+Core::FilterReturn checkBootPasswordStatusRead(const Core::Device& controller)
+{
+    // Every reading of the page publishes the flag, whether it is set or not.
+    if (controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) &&
+        !controller.HasAttribute(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED))
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, "The boot password status could not be read");
+    return Core::available();
+}
+
+bool missedEncryptionPage(const Core::Device& controller)
+{
+    return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) &&
+           (!checkBootPasswordStatusRead(controller) || !oneButtonModeOf(controller) ||
+            controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_PASSWORD_STATUS_UNREAD) ||
+            controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_INITIAL_STATUS_UNREAD));
+}
+
 Core::FilterReturn FilterEncryptionCheckControllerLockout::judge(Core::Device& controller) const
 {
-    return Core::available().refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
-                                      ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
-                                      "The controller is locked (boot password missing) - "
-                                      "ENCRYPTION_BOOT_PASSWORD_STATUS (pBootPasswordStatus->wStatus & BIT1)",
-                                      "Enter or remove the boot-time controller password");
+    return checkBootPasswordStatusRead(controller)
+        .refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
+                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
+                  "The controller is locked (boot password missing) - "
+                  "ENCRYPTION_BOOT_PASSWORD_STATUS (pBootPasswordStatus->wStatus & BIT1)",
+                  "Enter or remove the boot-time controller password");
+}
+
+std::optional<bool> oneButtonModeOf(const Core::Device& controller)
+{
+    // Every reading of a controller that supports encryption publishes the mode, but for one whose recovery question
+    // could not be read, which is what tells it.
+    if (controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) &&
+        !controller.HasAttribute(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE))
+        return std::nullopt;
+    return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
+}
+
+Core::FilterReturn oneButtonModeUnread()
+{
+    return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, "The recovery question could not be read");
 }
 
 Core::FilterReturn FilterEncryptionCheckControllerOneButtonMode::judge(Core::Device& controller) const
 {
-    return Core::available().refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
-                                      ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
+    const std::optional<bool> isOneButton = oneButtonModeOf(controller);
+    if (!isOneButton)
+        return oneButtonModeUnread();
+    return Core::available().refuseIf(*isOneButton, ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE,
                                       "The controller has been set up in One Button encryption mode",
                                       "Disable One Button Encryption by performing a factory reset");
 }

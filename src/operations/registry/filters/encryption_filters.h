@@ -5,6 +5,8 @@
 #include "operations/encryption/roles.h"
 #include "operations/registry/filters/controller_filter.h"
 
+#include <optional>
+
 /// Encryption is supported and has passed its self-test.
 class FilterEncryptionStatus final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;
@@ -15,12 +17,30 @@ class FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn final : public Cont
     Core::FilterReturn judge(Core::Device& controller) const override;
 };
 
-/// The controller does not wait for its boot password.
+/// Of a controller that supports encryption: available where the latest reading read the status of its boot password,
+/// which tells whether it has one and whether it waits for it; else refused as what could not be read.
+Core::FilterReturn checkBootPasswordStatusRead(const Core::Device& controller);
+
+/// Whether the latest reading of a controller that supports encryption missed one of the encryption pages that a guard
+/// judges from: the boot password status, the password lockout, the key exchange of a key manager, or the recovery
+/// question that tells the one-button mode. A reading stops at the first page that fails, so one missed page leaves
+/// those after it unread too.
+bool missedEncryptionPage(const Core::Device& controller);
+
+/// The controller does not wait for its boot password, as checkBootPasswordStatusRead could tell.
 class FilterEncryptionCheckControllerLockout final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;
 };
 
-/// The controller was not set up in one-button mode.
+/// Whether the controller was set up in one-button mode; nothing where it supports encryption and the reading could
+/// not tell the mode, which its recovery question tells.
+std::optional<bool> oneButtonModeOf(const Core::Device& controller);
+
+/// The refusal of what the one-button mode guards where oneButtonModeOf cannot tell it.
+Core::FilterReturn oneButtonModeUnread();
+
+/// The controller was not set up in one-button mode; refused as what could not be read where the reading could not
+/// tell the mode.
 class FilterEncryptionCheckControllerOneButtonMode final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;
 };

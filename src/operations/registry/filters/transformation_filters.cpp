@@ -122,7 +122,12 @@ Core::FilterReturn FilterArrayLDStatus::Apply(Core::Device& device) const
 
 Core::FilterReturn FilterArrayOnOneDriveSet::Apply(Core::Device& device) const
 {
+    // A split takes no change of the array's drives: its way out goes through the logical drives that it did not split.
     const auto array = Core::ancestor<Schema::Array>(device);
+    if (array && array->IsSplitPartOfTheWay())
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_SPLIT_STOPPED_PART_OF_THE_WAY,
+                                 "The logical drives of the array stand on different drives, as a split stopped",
+                                 "Delete the logical drives that were not split, from the last one down");
     return Core::available().refuseIf(array && !array->HasOneDriveSet(),
                                       ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVES_ON_DIFFERENT_DRIVES,
                                       "The logical drives of the array stand on different drives",

@@ -12,6 +12,7 @@
 #include "operations/config/logical_drive/creation/configuration.h"
 #include "operations/config/modes/controller_mode.h"
 #include "operations/encryption/shared/volume_checks.h"
+#include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
@@ -19,6 +20,7 @@
 #include "schema/drive/physical_drive.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
+#include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/drive_selection.h"
@@ -107,9 +109,30 @@ std::optional<PlacedVolumes> placeLargest(Schema::Array& array, Schema::ArrayCon
         errors, holdsLogicalDrives);
 }
 
+/// Places logical drives of the largest size on `array`, one behind the other while the creation offers a level there
+/// for one that asks for `asked` and the controller, which holds `count` logical drives, takes more; each is taken into
+/// `count`. Where the controller takes logical drives of any size the first fills the array; else each is placed by the
+/// creation's own size limits, and `place` publishes where it lies on the array before the next is placed.
+template <typename Place>
+void fillWithLargest(Schema::Array& array, Schema::ArrayController& controller, const std::string& asked,
+                     bool holdsLogicalDrives, std::size_t& count, CError& errors, Place place)
+{
+    for (bool holds = holdsLogicalDrives; logicalDriveCountRefusal(controller, count).empty(); holds = true) {
+        const std::optional<std::string> level = automaticLevelOf(array, controller, asked);
+        if (!level)
+            return;
+        const std::optional<PlacedVolumes> placed = placeLargest(array, controller, *level, errors, holds);
+        if (!placed)
+            return;
+        ++count;
+        if (controller.IsLargeLogicalDriveSupported())
+            return;
+        place(std::span<const Operations::VolumeExtent>(placed->extents));
+    }
+}
+
 /// How many logical drives of the largest size the automatic configuration makes on a planned array, one after the
-/// other while the creation offers a level and the controller takes more. Where the controller takes logical drives of
-/// any size the first fills the array; else each is placed by the creation's own size limits behind the one before.
+/// other while the creation offers a level and the controller takes more.
 std::size_t fillPlannedArray(ClearedController& view, std::size_t array, Schema::ArrayController& controller,
                              const std::string& asked, CError& errors)
 {
@@ -117,49 +140,68 @@ std::size_t fillPlannedArray(ClearedController& view, std::size_t array, Schema:
         view.addLogicalDrives(array, 1);
         return 1;
     }
-    std::size_t made = 0;
-    for (Schema::Array* planned = view.plannedLayout(array);
-         planned && logicalDriveCountRefusal(controller, view.numberingOf(array).controllerCount).empty();) {
-        const std::optional<std::string> level = automaticLevelOf(*planned, controller, asked);
-        if (!level)
-            break;
-        const std::optional<PlacedVolumes> placed = placeLargest(*planned, controller, *level, errors, made > 0);
-        if (!placed)
-            break;
-        view.addLogicalDrives(array, 1, placed->extents);
-        ++made;
+    Schema::Array* planned = view.plannedLayout(array);
+    const std::size_t before = view.numberingOf(array).controllerCount;
+    std::size_t count = before;
+    if (planned)
+        fillWithLargest(
+            *planned, controller, asked, false, count, errors,
+            [&](std::span<const Operations::VolumeExtent> placed) { view.addLogicalDrives(array, 1, placed); });
+    return count - before;
+}
+
+/// The drives that a new array of the automatic configuration may take, of those that `view` leaves free.
+Operations::PhysicalDrives freeCandidates(const ClearedController& view, Schema::ArrayController& controller)
+{
+    Core::DeviceList fit = view.unassigned();
+    fit.remove_if([&](const Core::DevicePtr& drive) {
+        return !Operations::isFitToJoin(*drive, controller) || !isHealthyForNewArray(*drive, controller);
+    });
+    return Core::ofClass<Schema::PhysicalDrive>(fit);
+}
+
+/// The level that the run asks the automatic configuration for, the default of what it offers on the controller as
+/// `view` leaves it: where the drives that it leaves free make an array, the default of the levels offered for them;
+/// else that of the creation on the first of `held` that has data drives and whose free space takes a logical drive.
+/// RAID 0 where none is offered.
+std::string askedLevel(const ClearedController& view, Schema::ArrayController& controller, const Core::DeviceList& held)
+{
+    if (view.newArrayRefusal().empty()) {
+        const std::vector<std::string> offered = Operations::automaticRaidLevels(
+            controller,
+            Operations::planNextAutomaticArray(controller, freeCandidates(view, controller), true).dataDrives.size());
+        return offered.empty() ? ATTR_VALUE_RAID_0 : offered.back();
     }
-    return made;
+    const Core::OperationPtr fillsFreeSpace = prototypeOf(OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, Schema::Array::kType);
+    for (const Core::DevicePtr& device : held) {
+        auto* array = dynamic_cast<Schema::Array*>(device.get());
+        if (!array || !fillsFreeSpace || !array->GetDataDriveMap().any() || !fillsFreeSpace->availability(*array))
+            continue;
+        if (const std::optional<std::string> level = automaticLevelOf(*array, controller, ""))
+            return *level;
+        break;
+    }
+    return ATTR_VALUE_RAID_0;
 }
 
 /// How many logical drives the automatic configuration makes of the drives that `view` leaves free, by its own plan of
-/// the arrays, where that is known. Each array is filled with logical drives of the largest size, and then gets its
-/// spare where that level takes spares; a spare that it does not take is left for the next array.
+/// the arrays, where that is known, each of the level that the creation gives for `asked`. Each array is filled with
+/// logical drives of the largest size, and then gets its spare where that level takes spares; a spare that it does not
+/// take is left for the next array.
 std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::ArrayController& controller,
-                                            CError& errors)
+                                            const std::string& asked, CError& errors)
 {
     if (!view.newArrayRefusal().empty())
         return 0;
 
-    const auto candidates = [&] {
-        Core::DeviceList fit = view.unassigned();
-        fit.remove_if([&](const Core::DevicePtr& drive) {
-            return !Operations::isFitToJoin(*drive, controller) || !isHealthyForNewArray(*drive, controller);
-        });
-        return Core::ofClass<Schema::PhysicalDrive>(fit);
-    };
     // As the run counts the free drives of the controller.
     const bool assignSpare =
         selectPhysicalDrives(view.device(), kAllDrives, {.unassigned = &view.unassigned()}).drives.size() >=
         kFewestDrivesForSpare;
-    const std::vector<std::string> offered = Operations::automaticRaidLevels(
-        controller, Operations::planNextAutomaticArray(controller, candidates(), true).dataDrives.size());
-    const std::string asked = offered.empty() ? ATTR_VALUE_RAID_0 : offered.back();
-
     std::size_t made = 0;
     while (view.newArrayRefusal().empty()) {
         const Operations::AutomaticArray next =
-            Operations::planNextAutomaticArray(controller, candidates(), assignSpare);
+            Operations::planNextAutomaticArray(controller, freeCandidates(view, controller), assignSpare);
         const Core::DeviceList drives(next.dataDrives.begin(), next.dataDrives.end());
         const std::size_t array = view.addArray(drives);
         view.planLayout(array, drives, "");
@@ -183,33 +225,32 @@ std::optional<std::set<std::uint16_t>> automaticLogicalDriveNumbers(const Core::
     ClearedController view(device);
     if (!controller)
         return std::nullopt;
-    const std::optional<std::size_t> made = madeOfFreeDrives(view, *controller, errors);
+    const std::optional<std::size_t> made =
+        madeOfFreeDrives(view, *controller, askedLevel(view, *controller, {}), errors);
     return made ? std::optional(numbersInTurn(*made)) : std::nullopt;
 }
 
-/// Whether the largest logical drive that the creation offers in the free space of an array that the controller holds
-/// fills that space, at every level that it offers there: so it does where the controller takes logical drives of any
-/// size, and else where the size is not cut to the most that the controller takes. Where it is cut, how many follow it
-/// is left to the run.
-bool isFilledByOne(Schema::Array& array, Schema::ArrayController& controller, CError& errors)
+/// Takes into `count`, the logical drives that the controller holds, those that the automatic configuration adds in the
+/// free space of an array that it holds: placed as on a planned array, behind those of the array, on a copy of it
+/// outside the tree whose free space follows them.
+void fillHeldArray(const Schema::Array& held, Schema::ArrayController& controller, const std::string& asked,
+                   std::size_t& count, CError& errors)
 {
-    if (controller.IsLargeLogicalDriveSupported())
-        return true;
-    const auto offered = std::make_shared<Core::Capability>();
-    Operations::describeCreationArguments(array, controller, *offered);
-    const Core::CapabilityPtr levels = offered->findClass(ATTR_NAME_RAID);
-    return levels && std::ranges::all_of(levels->instanceValues(), [&](const std::string& level) {
-               const std::optional<PlacedVolumes> placed = placeLargest(array, controller, level, errors, true);
-               return placed && placed->blocks < Schema::LogicalDrive::MAX_LOGICAL_DRIVE_BOUNDARY;
-           });
+    Schema::Array copy(held);
+    std::vector<Operations::VolumeExtent> added;
+    fillWithLargest(copy, controller, asked, true, count, errors,
+                    [&](std::span<const Operations::VolumeExtent> placed) {
+                        added.insert(added.end(), placed.begin(), placed.end());
+                        Operations::ReadArrayInfo::describePlannedLayout(copy, added);
+                    });
 }
 
 /// The numbers of the logical drives that the automatic configuration leaves on a controller that is not cleared and
-/// gains some, where they are known: it keeps those that it holds, makes arrays of its free drives as on a cleared
-/// controller, and then gives each array that it held and whose free space takes a logical drive one of the largest
-/// size, which fills that space where isFilledByOne says so, while the controller takes more. Each new logical drive
-/// takes the lowest number that is free, as the creation numbers it, so the gaps among the numbers of those it keeps
-/// fill first.
+/// gains some, where they are known: it keeps those that it holds and makes arrays of its free drives as on a cleared
+/// controller. Then it fills the free space of each array that it held, in turn, with logical drives of the largest
+/// size while the controller takes more, of the level that it asked for where no free drive is left for an array, and
+/// else of the creation's default there. Each new logical drive takes the lowest number that is free, as the creation
+/// numbers it, so the gaps among the numbers of those it keeps fill first.
 std::optional<std::set<std::uint16_t>> gainedLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
@@ -233,17 +274,17 @@ std::optional<std::set<std::uint16_t>> gainedLogicalDriveNumbers(const Core::Dev
     });
     view.takeDrives(inArrays);
 
-    const std::optional<std::size_t> made = madeOfFreeDrives(view, *controller, errors);
+    const std::string asked = askedLevel(view, *controller, arrays);
+    const std::optional<std::size_t> made = madeOfFreeDrives(view, *controller, asked, errors);
     if (!made)
         return std::nullopt;
+    // "Any level" names none, so each array gets its default.
+    const std::string wanted = view.newArrayRefusal().empty() ? "" : asked;
     std::size_t count = kept + *made;
     for (const Core::DevicePtr& array : arrays) {
-        if (!fillsFreeSpace->availability(*array) || !logicalDriveCountRefusal(*controller, count).empty())
-            continue;
         auto* held = dynamic_cast<Schema::Array*>(array.get());
-        if (!held || !isFilledByOne(*held, *controller, errors))
-            return std::nullopt;
-        ++count;
+        if (held && fillsFreeSpace->availability(*array))
+            fillHeldArray(*held, *controller, wanted, count, errors);
     }
     for (const std::uint16_t number : Operations::freeLogicalDriveNumbers(*device, count - kept))
         numbers->insert(number);
@@ -285,19 +326,17 @@ struct Lifts {
     bool bootPasswordLock = false;
 };
 
-/// Why the automatic configuration refuses a controller that is not cleared, by the operation's own rule, where nothing
-/// that its block does first can lift that. Nothing where it is offered or has nothing to do, where the blocks for it
-/// may end an encryption lockout or unlock it, where the block turns off an HBA mode that only waits for the next
-/// restart, or where the refusal stands for a reading that failed, which the guards of what was read report. A
-/// controller that runs in HBA mode stays in it until it restarts, whatever the block sets.
-std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsHbaModeOff, Lifts lifts)
+/// Why the automatic configuration refuses a controller, as `judged` tells its offer, where nothing that its block does
+/// first can lift that. Nothing where it is offered or has nothing to do, where the blocks for it may end an encryption
+/// lockout or unlock it, or where the block turns off an HBA mode that only waits for the next restart. A refusal that
+/// stands for a reading that failed, such as that of the boot password status, stands: what was not read does not tell
+/// that the controller would take it. A controller that runs in HBA mode stays in it until it restarts, whatever the
+/// block sets.
+std::optional<std::string> standingRefusal(const Core::Device& controller, const Core::FilterReturn& judged,
+                                           bool turnsHbaModeOff, Lifts lifts)
 {
     const bool isHbaModeLifted =
         turnsHbaModeOff && !controller.HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
-    const Core::OperationPtr prototype = prototypeOf(kAutoConfigure.operation);
-    if (!prototype)
-        return std::nullopt;
-    const Core::FilterReturn judged = prototype->availability(controller);
     if (judged)
         return std::nullopt;
     const std::string reason = judged.GetUnavailableReason();
@@ -305,9 +344,26 @@ std::optional<std::string> standingRefusal(Core::Device& controller, bool turnsH
         reason == ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_DRIVES_FOR_CREATION_NOT_AVAILABLE ||
         (lifts.encryptionLockout && reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT) ||
         (lifts.bootPasswordLock && reason == ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED) ||
-        reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN ||
         (isHbaModeLifted && reason == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
     return mayBeLifted ? std::nullopt : std::optional(reason);
+}
+
+/// The automatic configuration's offer on a controller that is not cleared, by the operation's own rule.
+Core::FilterReturn offerAsItStands(Core::Device& controller)
+{
+    const Core::OperationPtr prototype = prototypeOf(kAutoConfigure.operation);
+    return prototype ? prototype->availability(controller) : Core::available();
+}
+
+/// The automatic configuration's offer on a controller once -reset has cleared it, as far as it turns on the
+/// controller's own state: on a cleared controller it makes arrays of the free drives, whose creation judges the
+/// controller first. What it finds to do, the drives and the free space that the blocks before leave, is not judged
+/// here.
+Core::FilterReturn offerWhenCleared(Core::Device& controller)
+{
+    Core::FilterReturn judged = judgeNewArrayState(controller);
+    return judged.refuseIf(controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT),
+                           ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }
 
 RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& errors)
@@ -322,7 +378,8 @@ RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& 
 void CAutoconfigActioneer::run()
 {
     // The clearing cannot be taken back, so statements that a controller would refuse after it must not get so far.
-    if (m_reset && (!judgeBeforeClearing([this] { return checkTakesWhenCleared(); }) || !checkClearsNothingUnseen()))
+    if (m_reset && (!judgeBeforeClearing([this] { return checkTakesWhenCleared(); }) || !checkClearsNothingUnseen() ||
+                    !verifyLaterLogins()))
         return;
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
 }
@@ -330,42 +387,63 @@ void CAutoconfigActioneer::run()
 /// The trial reports what the run would report of the blocks' statements, and is taken back where there is none. Every
 /// block is judged, for a later controller that refuses its settings does so after the first one is cleared. The
 /// automatic configuration makes logical drives of the drives that the clearing frees, and none that caches on SSDs; a
-/// controller that is not cleared keeps what it holds and gains logical drives where it has free drives or space.
+/// controller that is not cleared keeps what it holds and gains logical drives where it has free drives or space. Each
+/// block meets its controller as the blocks before leave it, on every controller: the lock and the logins that their
+/// encryption steps end, and the logical drives, encrypted or not, that the automatic configuration has made.
 bool CAutoconfigActioneer::checkTakesWhenCleared()
 {
     CError::Trial trial(m_error);
     const std::size_t earlierErrors = m_error.errorCount();
     std::map<const Controller*, PreparationSoFar> prepared;
+    // What the automatic configuration makes on each controller that is cleared.
+    std::map<const Controller*, ClearedController> made;
+    // Whether the blocks so far leave each controller holding logical drives that the automatic configuration made or
+    // kept.
+    std::map<const Controller*, bool> madeByEarlier;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         const bool isFirstOfController = !prepared.contains(block.controller);
         PreparationSoFar& soFar = prepared[block.controller];
         if (!logInDuringTrial(block, isFirstOfController, soFar))
             return false;
         const Core::DevicePtr& controller = block.device();
-        const bool gains = !clearsOnReset(block) && offersAutoConfigure(*controller);
-        const RebuiltController rebuilt =
-            clearsOnReset(block)
-                ? rebuiltWhenCleared(controller, m_error)
-                : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
-                                    .cachesOnSsd = cachesOnSsd(*controller),
-                                    .logicalDriveNumbers = gains ? gainedLogicalDriveNumbers(controller, m_error)
-                                                                 : keptLogicalDriveNumbers(*controller),
-                                    .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
-                                    .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
+        const bool isCleared = clearsOnReset(block);
+        ClearedController* view = isCleared ? &made.try_emplace(block.controller, controller).first->second : nullptr;
         // A controller that is not cleared keeps its logical drives, and a later block finds those that the
         // automatic configuration has made.
-        soFar.isCleared = clearsOnReset(block);
+        soFar.isCleared = isCleared;
         soFar.holdsLogicalDrives = soFar.isFirstBlock ? !soFar.isCleared && Operations::showsLogicalDrives(*controller)
-                                                      : soFar.holdsLogicalDrives || rebuilt.hasLogicalDrives;
-        // The encrypted logical drives that a controller keeps stay so whatever the automatic configuration adds.
+                                                      : soFar.holdsLogicalDrives || madeByEarlier[block.controller];
+        // The encrypted logical drives that a controller keeps stay so whatever the automatic configuration adds; on
+        // one that is cleared, those that it has made are encrypted as the controller was when it made them.
         if (!soFar.isCleared && Operations::hasEncryptedLogicalDrive(*controller))
             soFar.encryption.holdsEncryptedLogicalDrive = true;
-        // An earlier block for it that sends an encryption statement leaves its encryption to the run.
-        const Lifts lifts = {.encryptionLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block),
-                             .bootPasswordLock = !soFar.encryption.isAsItStands || mayUnlockController(block)};
+        else if (view)
+            soFar.encryption.holdsEncryptedLogicalDrive = view->holdsEncryptedLogicalDrive();
+        // Where what the blocks' encryption steps leave of the lock is not known, an earlier block for it that sends
+        // an encryption statement leaves its encryption to the run.
+        const Lifts mayLift = {.encryptionLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block),
+                               .bootPasswordLock = !soFar.encryption.isAsItStands || mayUnlockController(block)};
         HbaModeOutcome hbaMode;
         if (!judgePreparationWhenCleared(block, *m_command, soFar, hbaMode, m_error))
             return false;
+        if (view && encodesLogicalDrives(block))
+            view->noteEncoding();
+        // What follows finds the controller unlocked where the encryption steps so far unlock it, and locked where
+        // they are known to leave it so.
+        const LockAsEncryptionStepsLeaveIt lock(block, soFar.encryption, soFar.isCleared, m_error);
+        const Lifts lifts = {.encryptionLockout = mayLift.encryptionLockout,
+                             .bootPasswordLock = !lock.isKnown() && mayLift.bootPasswordLock};
+        // What the automatic configuration makes, on the controller as those steps leave it.
+        const bool gains = !isCleared && offersAutoConfigure(*controller);
+        const RebuiltController rebuilt =
+            isCleared ? rebuiltWhenCleared(controller, m_error)
+                      : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
+                                          .cachesOnSsd = cachesOnSsd(*controller),
+                                          .logicalDriveNumbers = gains ? gainedLogicalDriveNumbers(controller, m_error)
+                                                                       : keptLogicalDriveNumbers(*controller),
+                                          .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
+                                          .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
+        madeByEarlier[block.controller] = madeByEarlier[block.controller] || rebuilt.hasLogicalDrives;
         // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode. A
         // block that turns the mode off may take it out of it before the automatic configuration, as the run finds,
         // unless the controller refuses that: the run reports it and goes on.
@@ -373,14 +451,33 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         const bool turnsHbaModeOff =
             hbaStatement && hbaStatement->m_text == ATTR_VALUE_HBA_MODE_ENABLED_FALSE && !hbaMode.isRefused;
         const bool isInHbaMode =
-            clearsOnReset(block) && !turnsHbaModeOff &&
+            isCleared && !turnsHbaModeOff &&
             arraysKeptBackReason(controller) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
-        // A later controller, which is not cleared, may refuse the automatic configuration as it stands, as one in HBA
-        // mode does: the run would fail there after the first one is cleared and rebuilt.
+        // The automatic configuration refuses a controller in a state that the clearing does not change, as one that
+        // is locked for want of its boot password, and a later controller, which is not cleared, may refuse it as it
+        // stands, as one in HBA mode does: the run would fail there after the first one is cleared and rebuilt.
         const std::optional<std::string> refusal =
-            clearsOnReset(block) ? std::nullopt : standingRefusal(*controller, turnsHbaModeOff, lifts);
-        return judgeModesWhenCleared(block, m_error) && (!(hbaMode.isSet || isInHbaMode) || refuseInHbaMode()) &&
-               (!refusal || refuseAutoConfigure(*refusal)) && judgeControllerSettings(block, rebuilt, m_error);
+            standingRefusal(*controller, isCleared ? offerWhenCleared(*controller) : offerAsItStands(*controller),
+                            turnsHbaModeOff, lifts);
+        const bool takes =
+            judgeModesWhenCleared(block, m_error) && (!(hbaMode.isSet || isInHbaMode) || refuseInHbaMode()) &&
+            (!refusal || refuseAutoConfigure(*refusal)) && judgeControllerSettings(block, rebuilt, m_error);
+        if (view && isFirstOfController && rebuilt.hasLogicalDrives) {
+            view->followEncryptionStep(soFar);
+            view->noteEncryptionOf("");
+        }
+        // Those that it adds to a controller that is not cleared are encrypted where the controller encrypts then.
+        if (gains && soFar.encryption.holdsEncryptedLogicalDrive != true) {
+            const std::optional<bool> encrypts =
+                soFar.encryption.isExpress == true ? std::optional(true) : soFar.encryption.isEncrypting;
+            if (encrypts != false)
+                soFar.encryption.holdsEncryptedLogicalDrive = encrypts;
+        }
+        // The return to the factory state, which succeeds or ends the run, ends the logins on every controller.
+        if (block.has(CommandType::CONTROLLER) && block.has(CommandType::ENCRYPTION_ZEROIZE))
+            for (auto& [other, otherSoFar] : prepared)
+                otherSoFar.encryption.isLoggedIn &= other == block.controller;
+        return takes;
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
     const bool takes = allBlocks && m_error.errorCount() == earlierErrors;
@@ -416,10 +513,10 @@ bool CAutoconfigActioneer::resetsAt(const workPair& pair) const
 bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
-    bool isLoggedIn = false;
-    if (resetsAt(block) && !resetForBlock(block, *m_command, isLoggedIn, m_error))
+    SentBeforeClearing sent;
+    if (resetsAt(block) && !resetForBlock(block, *m_command, sent, m_error, isLoggedInByTrial(block)))
         return false;
-    if (!configureEncryption(block, *m_command, m_error, isLoggedIn) || !rediscover(controller, m_error))
+    if (!configureEncryption(block, *m_command, m_error, sent) || !rediscover(controller, m_error))
         return false;
 
     const bool wasBlank = showsNoLogicalDrives(controller);
@@ -439,18 +536,24 @@ bool CAutoconfigActioneer::autoConfigureController(const Core::DevicePtr& contro
     if (!checkSeen(controller, GuardedSource::FreeDriveOrder, m_error))
         return false;
     const std::size_t freeDrives = selectPhysicalDrives(controller, kAllDrives).drives.size();
+    const Core::FailedCommands before = Core::failedCommandsSoFar();
     return kAutoConfigure.checkAvailable(controller, m_error) &&
            autoConfigure(controller, freeDrives >= kFewestDrivesForSpare) && rediscover(controller, m_error) &&
-           checkNothingLeft(controller);
+           checkNothingLeft(controller, before);
 }
 
 /// The operation takes every usable free drive and all the free space of the arrays. When a reading between its steps
-/// fails, it passes over a drive or an array and still succeeds; a whole reading afterwards shows what it left.
-bool CAutoconfigActioneer::checkNothingLeft(const Core::DevicePtr& controller)
+/// fails, it passes over a drive or an array and still succeeds; a whole reading afterwards shows what it left, and
+/// one that could not tell whether the operation is still offered does not show that nothing is. What it left after
+/// one of its own readings failed, where nothing that it wrote failed, it passed over for that reading.
+bool CAutoconfigActioneer::checkNothingLeft(const Core::DevicePtr& controller, const Core::FailedCommands& before)
 {
     if (!controller->HasOperation(kAutoConfigure.operation))
-        return true;
-    m_error.addError(CError::AutoConfigureFailed, ", free drives or free space were left unconfigured.");
+        return checkRefusalReadable(controller, kAutoConfigure.operation, m_error);
+    if (Core::failedCommandsSoFar().onlyReadsFailedSince(before))
+        reportUnseen(m_error);
+    else
+        m_error.addError(CError::AutoConfigureFailed, ", free drives or free space were left unconfigured.");
     return false;
 }
 

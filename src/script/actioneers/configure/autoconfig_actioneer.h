@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/failed_commands.h"
 #include "script/actioneers/actioneer.h"
 
 /// Action= Configure with Method= Auto: lets each controller make logical drives of its unassigned drives and its free
@@ -28,5 +29,5 @@ private:
     bool configureController(const workPair& block);
     bool autoConfigureController(const Core::DevicePtr& controller);
     bool autoConfigure(const Core::DevicePtr& controller, bool assignSpares);
-    bool checkNothingLeft(const Core::DevicePtr& controller);
+    bool checkNothingLeft(const Core::DevicePtr& controller, const Core::FailedCommands& before);
 };

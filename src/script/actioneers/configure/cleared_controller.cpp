@@ -43,7 +43,7 @@ bool isFreedByClearing(const Core::Device& drive)
 
 ClearedController::ClearedController(const Core::DevicePtr& controller)
     : m_controller(controller), m_cachingMemory(Operations::CachingMemory::afterClearing(*controller)),
-      m_plaintextState(PlaintextState::of(*controller))
+      m_leastCachingMemory(m_cachingMemory), m_plaintextState(PlaintextState::of(*controller))
 {
     m_drives = Core::findDescendants(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
     if (controller->HasAttribute(ATTR_NAME_PREDICTIVE_SPARE_REBUILD))
@@ -84,6 +84,10 @@ void ClearedController::forgetConfiguration()
     m_cachingDrives.clear();
     m_cacheVolumes.clear();
     m_isCachingRoomKnown = true;
+    m_leastRoomCachingArray.reset();
+    m_leastRoomCacheVolumes.clear();
+    m_leastCachingMemory = m_cachingMemory;
+    m_isLeastCachingRoomKnown = true;
     m_logicalDrives.clear();
     m_isSizeKnown.clear();
 }
@@ -143,6 +147,8 @@ std::string ClearedController::newArrayRefusal(bool isCaching) const
             !caching)
             return caching.GetUnavailableReason();
     }
+    if (m_isHbaModeShown)
+        return ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE;
     if (const Core::FilterReturn state = judgeNewArrayState(*m_controller); !state)
         return state.GetUnavailableReason();
     const bool hasUsableDrive = std::ranges::any_of(m_unassigned, isUsable);
@@ -340,6 +346,7 @@ void ClearedController::planCachingArray(const Core::DeviceList& drives)
                                                    Operations::DriveSelection(*controller, ssds), *controller, planned))
         return;
     Operations::ReadArrayInfo::describePlanned(*planned, ssds);
+    m_leastRoomCachingArray = std::make_shared<Schema::Array>(*planned);
     m_plannedCachingArray = std::move(planned);
     m_cachingDrives = ssds;
 }
@@ -347,14 +354,23 @@ void ClearedController::planCachingArray(const Core::DeviceList& drives)
 /// A creation of several cache volumes pairs the last of them.
 void ClearedController::addCacheVolumes(const CheckedSection& section)
 {
+    const auto algorithm = Operations::usualCachingAlgorithm(*m_controller);
+    if (!m_leastRoomCachingArray || !section.blocks || section.leastRoomVolumes.empty()) {
+        m_isLeastCachingRoomKnown = false;
+    } else if (m_isLeastCachingRoomKnown) {
+        m_leastRoomCacheVolumes.insert(m_leastRoomCacheVolumes.end(), section.leastRoomVolumes.begin(),
+                                       section.leastRoomVolumes.end());
+        Operations::ReadArrayInfo::describePlanned(*m_leastRoomCachingArray, m_cachingDrives, m_leastRoomCacheVolumes);
+        m_leastCachingMemory =
+            m_leastCachingMemory.withCacheVolume(*section.blocks, algorithm, Operations::kDefaultCacheLineBlocks);
+    }
     if (!m_plannedCachingArray || !section.blocks || section.volumes.empty()) {
         m_isCachingRoomKnown = false;
         return;
     }
     m_cacheVolumes.insert(m_cacheVolumes.end(), section.volumes.begin(), section.volumes.end());
     Operations::ReadArrayInfo::describePlanned(*m_plannedCachingArray, m_cachingDrives, m_cacheVolumes);
-    m_cachingMemory = m_cachingMemory.withCacheVolume(*section.blocks, Operations::usualCachingAlgorithm(*m_controller),
-                                                      Operations::kDefaultCacheLineBlocks);
+    m_cachingMemory = m_cachingMemory.withCacheVolume(*section.blocks, algorithm, Operations::kDefaultCacheLineBlocks);
 }
 
 /// A cache volume is paired with the logical drive that it caches. A logical drive of an array that its creation puts
@@ -416,7 +432,7 @@ std::shared_ptr<Schema::LogicalDrive> ClearedController::plannedLogicalDrive(int
 void ClearedController::followEncryptionStep(const PreparationSoFar& prepared)
 {
     m_isEncryptionAsRead = prepared.encryption.isAsItStands;
-    m_encrypts = prepared.isEncrypting;
+    m_encrypts = prepared.encryption.isEncrypting;
     m_isExpress = prepared.encryption.isExpress;
 }
 
@@ -435,8 +451,13 @@ std::shared_ptr<Core::Device> ClearedController::encryptionView() const
 std::shared_ptr<Schema::LogicalDrive> ClearedController::madeLogicalDrive(int number,
                                                                           const std::string& plaintext) const
 {
+    return madeLogicalDrive(number, plaintext, encryptionView().get());
+}
+
+std::shared_ptr<Schema::LogicalDrive> ClearedController::madeLogicalDrive(int number, const std::string& plaintext,
+                                                                          const Core::Device* controller) const
+{
     const std::shared_ptr<Schema::LogicalDrive> planned = plannedLogicalDrive(number);
-    const std::shared_ptr<Core::Device> controller = encryptionView();
     const bool isPlaintext = plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE;
     if (!planned || (!controller && !isPlaintext))
         return nullptr;
@@ -457,7 +478,7 @@ void ClearedController::noteEncryptionOf(const std::string& plaintext, bool isCa
         m_encrypts == false)
         return;
     // Express mode refuses a plaintext logical drive, so each one made there is encrypted.
-    if (isCaching || !(m_encrypts || m_isExpress))
+    if (isCaching || !(m_encrypts || m_isExpress.value_or(false)))
         m_holdsEncrypted.reset();
     else
         m_holdsEncrypted = true;
@@ -487,11 +508,13 @@ std::shared_ptr<Schema::LogicalDrive> ClearedController::smallestCacheable(std::
     return smallest;
 }
 
-Core::CapabilityPtr ClearedController::cachingOffer(const Schema::LogicalDrive& cached) const
+Core::CapabilityPtr ClearedController::cachingOffer(const Schema::LogicalDrive& cached, bool inLeastRoom) const
 {
-    if (!m_plannedCachingArray)
+    const Schema::Array* caching = inLeastRoom ? leastCachingRoom() : m_plannedCachingArray.get();
+    if (!caching)
         return nullptr;
     auto offered = std::make_shared<Core::Capability>();
-    Operations::addCacheVolumeRaidCapability(*m_plannedCachingArray, *m_controller, m_cachingMemory, cached, *offered);
+    Operations::addCacheVolumeRaidCapability(*caching, *m_controller,
+                                             inLeastRoom ? m_leastCachingMemory : m_cachingMemory, cached, *offered);
     return offered;
 }

@@ -90,6 +90,12 @@ public:
     /// is judged by; nothing where the view cannot tell.
     const std::optional<PlaintextState>& plaintextState() const { return m_plaintextState; }
     void setPlaintextState(std::optional<PlaintextState> state) { m_plaintextState = state; }
+    /// As a return to the factory state of another controller leaves this one: nobody is logged in to it.
+    void endLogin()
+    {
+        if (m_plaintextState)
+            m_plaintextState->isLoggedIn = false;
+    }
 
     /// Takes on what the encryption steps of the blocks so far leave, as `prepared` follows them: whether encryption is
     /// on after them, whether the controller is in express mode, and whether its encryption stays as the tree shows it.
@@ -104,10 +110,20 @@ public:
     /// encryptionView, unless `plaintext` asks for none. Null where the script makes none of that number, or its
     /// encryption is not known.
     std::shared_ptr<Schema::LogicalDrive> madeLogicalDrive(int number, const std::string& plaintext) const;
+    /// The same, made by `controller` in place of encryptionView().
+    std::shared_ptr<Schema::LogicalDrive> madeLogicalDrive(int number, const std::string& plaintext,
+                                                           const Core::Device* controller) const;
     /// Takes note of logical drives that the script makes, with the PlainText= value `plaintext`: they are encrypted
     /// where the controller encrypts, or is in express mode, and they are not plaintext. Nothing is known of a caching
     /// logical drive's.
     void noteEncryptionOf(const std::string& plaintext, bool isCaching = false);
+    /// Takes note of an express set-up that encodes the logical drives made so far: it encrypts those that it can, so
+    /// whether one of them is encrypted is not known where it was not already.
+    void noteEncoding()
+    {
+        if (m_logicalDriveCount != 0 && m_holdsEncrypted != true)
+            m_holdsEncrypted.reset();
+    }
     /// Whether one of the logical drives that the script makes is encrypted; nothing where that is not known.
     std::optional<bool> holdsEncryptedLogicalDrive() const { return m_holdsEncrypted; }
 
@@ -115,6 +131,9 @@ public:
     /// logical drive.
     void setHbaModeNext(bool isNext) { m_isHbaModeNext = isNext; }
     bool isHbaModeNext() const { return m_isHbaModeNext; }
+    /// Where the run reads the controller again after it has set the mode, the controller shows it, and refuses every
+    /// new array for it as the run meets it; before, it refuses only their logical drives.
+    void readHbaModeAgain() { m_isHbaModeShown = m_isHbaModeNext; }
 
     /// Why the array does not take the SSD bypass mode that its section sets, as it holds the logical drives that the
     /// script has put on it; available where it is not laid out.
@@ -138,11 +157,19 @@ public:
     /// know, only a refusal that no size would lift.
     Core::FilterReturn cachedDriveRefusal(int number) const;
     /// What the creation of a cache volume offers on that logical drive; null where the caching array is not planned.
-    Core::CapabilityPtr cachingOffer(const Schema::LogicalDrive& cached) const;
+    /// `inLeastRoom` asks for the offer in the least room and caching memory that the earlier cache volumes leave,
+    /// under the strips that the controller may choose for them; null where that is not known.
+    Core::CapabilityPtr cachingOffer(const Schema::LogicalDrive& cached, bool inLeastRoom = false) const;
     /// The caching array as the cache volumes that the script has made so far leave it, in its room and in the caching
     /// memory that the offer reckons with; null where it is not planned, or where the trial does not know what an
     /// earlier cache volume takes.
     const Schema::Array* cachingRoom() const { return m_isCachingRoomKnown ? m_plannedCachingArray.get() : nullptr; }
+    /// The same, as the strips that the controller may choose for the earlier cache volumes leave the least room; null
+    /// where that is not known either.
+    const Schema::Array* leastCachingRoom() const
+    {
+        return m_isLeastCachingRoomKnown ? m_leastRoomCachingArray.get() : nullptr;
+    }
 
 private:
     /// Takes every array, logical drive and spare away, and gives the drives that they held back.
@@ -184,6 +211,12 @@ private:
     /// Where the cache volumes that the script makes lie on the caching array.
     std::vector<Operations::VolumeExtent> m_cacheVolumes;
     bool m_isCachingRoomKnown = true;
+    /// The caching array, the cache volumes and the caching memory as the strips that the controller may choose for
+    /// them leave the least room.
+    std::shared_ptr<Schema::Array> m_leastRoomCachingArray;
+    std::vector<Operations::VolumeExtent> m_leastRoomCacheVolumes;
+    Operations::CachingMemory m_leastCachingMemory;
+    bool m_isLeastCachingRoomKnown = true;
     /// A cache volume takes its room of the caching array, and the one that is paired its caching memory.
     void addCacheVolumes(const CheckedSection& section);
     /// The logical drives that the script makes, by number counted from 0, and whether the trial knows the size of
@@ -191,9 +224,10 @@ private:
     std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;
     std::vector<bool> m_isSizeKnown;
     bool m_isHbaModeNext = false;
+    bool m_isHbaModeShown = false;
     bool m_isEncryptionAsRead = true;
     std::optional<bool> m_encrypts;
-    bool m_isExpress = false;
+    std::optional<bool> m_isExpress = false;
     std::optional<PlaintextState> m_plaintextState;
     std::optional<bool> m_holdsEncrypted = false;
     /// The controller's predictive spare rebuild as it was read.

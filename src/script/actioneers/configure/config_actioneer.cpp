@@ -5,10 +5,13 @@
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "operations/config/left_undone.h"
+#include "operations/config/logical_drive/create_logical_drive.h"
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/manage_spares.h"
 #include "operations/encryption/drives/volatile_key_action.h"
 #include "operations/encryption/drives/volatile_options.h"
+#include "operations/encryption/shared/controller_checks.h"
+#include "os/senders.h"
 #include "schema/array/logical_drive.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
@@ -119,12 +122,16 @@ void requestPredictiveActivation(const Section& block)
 /// makes succeeds or ends the run first, and so does a mode that it sets. A first set-up too is made whole or ends the
 /// run, and leaves its crypto officer logged in; on a controller that an earlier block of the run set up, the same
 /// statements are a change, made under the login that the set-up left. Whether it is set up is what the earlier blocks
-/// leave, not what the tree shows. A return to the factory state and an express set-up leave what the view cannot tell.
+/// leave, not what the tree shows. A return to the factory state, which comes first, succeeds or ends the run too, and
+/// leaves encryption as a factory controller has it, with nobody logged in. An express set-up leaves what the view
+/// cannot tell.
 std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::optional<PlaintextState> state)
 {
+    if (state && block.has(CONTROLLER) && block.has(ENCRYPTION_ZEROIZE))
+        state = PlaintextState{.isSupported = state->isSupported};
     if (!state || !block.has(CONTROLLER) || (!state->isSetUp && !block.has(ENCRYPTION)))
         return !block.has(ENCRYPTION) && !block.has(ENCRYPTION_ONE_BUTTON) ? state : std::nullopt;
-    if (block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
+    if (block.has(ENCRYPTION_ONE_BUTTON))
         return std::nullopt;
 
     state->isLoggedIn |= block.has(ENCRYPTION_USER) || !state->isSetUp;
@@ -141,7 +148,8 @@ std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::opt
 void CConfigActioneer::run()
 {
     // The clearing cannot be taken back, so a script that cannot be built after it must not get so far.
-    if (m_reset && (!judgeBeforeClearing([this] { return checkBuildsWhenCleared(); }) || !checkClearsNothingUnseen()))
+    if (m_reset && (!judgeBeforeClearing([this] { return checkBuildsWhenCleared(); }) || !checkClearsNothingUnseen() ||
+                    !verifyLaterLogins()))
         return;
     forEachController(Context::Controller, [this](const workPair& block) { return configureController(block); });
 }
@@ -160,7 +168,18 @@ bool CConfigActioneer::checkBuildsWhenCleared()
         if (!logInDuringTrial(block, isFirstOfController, soFar))
             return false;
         // A later block for the same controller builds on what the earlier ones have made.
-        return checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second, soFar, block);
+        if (!checkBuildsOn(cleared.try_emplace(block.controller, block.device()).first->second, soFar, block))
+            return false;
+        // The return to the factory state, which succeeds or ends the run, ends the logins on every controller.
+        if (block.has(CONTROLLER) && block.has(ENCRYPTION_ZEROIZE)) {
+            for (auto& [controller, other] : prepared)
+                other.encryption.isLoggedIn &= controller == block.controller;
+            for (auto& [controller, view] : cleared) {
+                if (controller != block.controller)
+                    view.endLogin();
+            }
+        }
+        return true;
     });
     // An error that the run goes on after fails it all the same, and the later blocks have reported theirs too.
     const bool builds = allBlocks && m_error.errorCount() == earlierErrors;
@@ -178,6 +197,8 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
     // takes them away.
     if (clearsConfiguration(block.firstValue(CLEAR_CONFIG)))
         controller.clearConfiguration();
+    // The run reads the controller again before each block.
+    controller.readHbaModeAgain();
     prepared.holdsLogicalDrives = controller.rebuilt().hasLogicalDrives;
     prepared.encryption.holdsEncryptedLogicalDrive = controller.holdsEncryptedLogicalDrive();
     HbaModeOutcome hbaMode;
@@ -185,7 +206,13 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
         return false;
     if (block.has(HBA_MODE))
         controller.setHbaModeNext(hbaMode.isSet);
+    if (readsControllerAfterModes(block))
+        controller.readHbaModeAgain();
     controller.followEncryptionStep(prepared);
+    if (encodesLogicalDrives(block))
+        controller.noteEncoding();
+    // What follows finds the controller unlocked where the block's encryption steps unlock it.
+    const LockAsEncryptionStepsLeaveIt lock(block, prepared.encryption, prepared.isCleared, m_error);
     controller.setPlaintextState(plaintextStateAfter(block, controller.plaintextState()));
     // As the run sets the spare activation mode once the controller is cleared, and again after each array.
     if (!judgeModesWhenCleared(block, m_error))
@@ -198,7 +225,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
         controller.setPredictiveSpareRebuild(true);
     const bool builds = std::ranges::all_of(*sections, [&](const Section& section) {
         if (!section.has(ARRAYR0))
-            return checkArrayBuildsOn(controller, block, section);
+            return checkArrayBuildsOn(controller, prepared, block, section);
         if (const std::string refusal = controller.newArrayRefusal(); !refusal.empty()) {
             reportRaid0ArraysRefused(refusal, m_error);
             return false;
@@ -228,7 +255,8 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
     return builds && judgeControllerSettings(block, controller.rebuilt(), m_error);
 }
 
-bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const workPair& block, const Section& section)
+bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const PreparationSoFar& prepared,
+                                          const workPair& block, const Section& section)
 {
     const std::string& id = section.statements.front()->m_text;
     const ArrayRequest request = arrayRequestOf(section);
@@ -283,8 +311,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
                                          acceleration, m_error, controller.takesRapidParity(*array));
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked.value())))
                 return false;
-            if (const std::optional<PlaintextState>& state = controller.plaintextState();
-                state && !checkPlaintext(*state, checked->request, m_error))
+            if (!checkPlaintextOn(controller, prepared, block, checked->request))
                 return false;
             levels.push_back(checked->request.raid);
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
@@ -294,7 +321,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
             controller.noteEncryptionOf(checked->request.plaintext, checked->request.isCaching);
             if (!acceleration.empty() && acceleration != ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT)
                 warnOfAcceleration();
-            if (!judgeVolatileKeysOn(controller, firstNumber, drive, checked->request))
+            if (!judgeVolatileKeysOn(controller, prepared, block, firstNumber, drive, checked->request))
                 return false;
             // The controller's first logical drive brings the legacy spare activation back, and the run asks for the
             // script's mode again before the next logical drive.
@@ -314,31 +341,73 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const w
 }
 
 /// As the run judges the section's volatile keys, and then their action, on the first logical drive that it makes, once
-/// made, on the controller as the blocks so far leave it. Where their encryption steps send something, what is known is
-/// whether encryption is off, and what the logical drive itself allows (whether it is plaintext, whether its keys are
-/// volatile), which its own checks refuse whatever else holds; so only those refusals are judged, and the rest is left
-/// to the run. Where the logical drive's encryption is not known, whether its keys are volatile still is.
-bool CConfigActioneer::judgeVolatileKeysOn(const ClearedController& controller, int number, const Section& section,
+/// made, on the controller as the blocks so far leave it. Where their encryption steps send something, the controller
+/// is judged as their operations say that they leave it (a login, a set-up, an express set-up), where they say so, and
+/// a refusal for its state is reported; elsewhere what is known is whether encryption is off, and what the logical
+/// drive itself allows (whether it is plaintext, whether its keys are volatile), which its own checks refuse whatever
+/// else holds; so only those refusals are judged, and the rest is left to the run. Where the logical drive's encryption
+/// is not known, whether its keys are volatile still is.
+bool CConfigActioneer::judgeVolatileKeysOn(const ClearedController& controller, const PreparationSoFar& prepared,
+                                           const workPair& block, int number, const Section& section,
                                            const LogicalDriveRequest& request)
+{
+    if (!controller.plannedLogicalDrive(number))
+        return true;
+    if (!controller.isEncryptionAsRead()) {
+        if (section.has(ENCRYPTION_VOLATILE_KEYS) || section.has(ENCRYPTION_VOLATILE_KEY_ACTION))
+            answerRoleTable(block);
+        bool builds = true;
+        const auto onRehearsed = [&](Schema::ArrayController& rehearsed) {
+            // A refusal that holds whatever the rights of the role that is logged in comes first, for only the
+            // controller can tell those: where the rule must ask it, nothing is judged here.
+            const auto held = [](const Core::FilterReturn& judged) {
+                return !judged && Operations::isRefusedForControllerState(judged.GetUnavailableReason());
+            };
+            const auto refusalThatHolds = [&](const RuleOnView& onController, const Core::FilterReturn& itself) {
+                if (Core::FilterReturn whateverTheRights = onController(Rights::Granted); held(whateverTheRights))
+                    return whateverTheRights;
+                const Core::SysMod::SendHold hold;
+                Core::FilterReturn judged = onController(Rights::Judged);
+                if (hold.heldBack())
+                    m_restsOnUnreadRights = true; // the login that the run makes first has the controller tell them
+                // A role table whose read failed says nothing of the rights either way, and the run does not go on.
+                const bool isUnread = !judged && judged.GetUnavailableReason() == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN;
+                return (held(judged) || isUnread) && !hold.heldBack() ? judged : itself;
+            };
+            builds = judgeVolatileKeysOf(controller.madeLogicalDrive(number, request.plaintext, &rehearsed), &rehearsed,
+                                         controller, number, section, refusalThatHolds);
+        };
+        if (judgeAsEncryptionStepsLeaveIt(block, prepared.encryption, prepared.isCleared, onRehearsed, m_error))
+            return builds;
+    }
+    const std::shared_ptr<Core::Device> view = controller.encryptionView();
+    const auto judge = [&controller](const RuleOnView& onView, const Core::FilterReturn& itself) {
+        Core::FilterReturn judged = onView(Rights::Judged);
+        return !controller.isEncryptionAsRead() &&
+                       judged.GetUnavailableReason() != ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED
+                   ? itself
+                   : judged;
+    };
+    return judgeVolatileKeysOf(controller.madeLogicalDrive(number, request.plaintext), view.get(), controller, number,
+                               section, judge);
+}
+
+/// `made` is the logical drive as the controller `view` makes it, null where its encryption is not known, as is `view`
+/// where the controller's state is not; `judge` takes the operation's rule on the view and its verdict on the logical
+/// drive itself, and gives the verdict that holds.
+bool CConfigActioneer::judgeVolatileKeysOf(std::shared_ptr<Schema::LogicalDrive> made, Core::Device* view,
+                                           const ClearedController& controller, int number, const Section& section,
+                                           const VerdictChoice& judge)
 {
     using Operations::WriteSetEncryptionDriveOptions;
     using Operations::WriteSetEncryptionVolatileKey;
-    const std::shared_ptr<Core::Device> view = controller.encryptionView();
-    const std::shared_ptr<Schema::LogicalDrive> planned = controller.plannedLogicalDrive(number);
-    std::shared_ptr<Schema::LogicalDrive> made = controller.madeLogicalDrive(number, request.plaintext);
-    if (!planned)
-        return true;
-    const auto judge = [&](const Core::FilterReturn& onView, const Core::FilterReturn& itself) {
-        return !controller.isEncryptionAsRead() &&
-                       onView.GetUnavailableReason() != ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED
-                   ? itself
-                   : onView;
+    const auto onView = [view, &made](auto rule) -> RuleOnView {
+        return [view, &made, rule](Rights rights) { return view ? rule(*view, *made, rights) : Core::available(); };
     };
     const CommandType* keys = section.findStatement(ENCRYPTION_VOLATILE_KEYS);
     if (keys && made) {
-        const Core::FilterReturn judged =
-            judge(view ? WriteSetEncryptionDriveOptions::judgeNewLogicalDrive(*view, *made) : Core::available(),
-                  WriteSetEncryptionDriveOptions::judgeNewLogicalDriveItself(*made));
+        const Core::FilterReturn judged = judge(onView(&WriteSetEncryptionDriveOptions::judgeNewLogicalDrive),
+                                                WriteSetEncryptionDriveOptions::judgeNewLogicalDriveItself(*made));
         if (!judged) {
             reportVolatileKeyOptionRefused(section, judged, m_error);
             return false;
@@ -350,22 +419,65 @@ bool CConfigActioneer::judgeVolatileKeysOn(const ClearedController& controller, 
     const bool isEncryptionKnown = made != nullptr;
     if (!made) {
         // Whatever its encryption, a new logical drive has no key action under way.
-        made = std::make_shared<Schema::LogicalDrive>(*planned);
+        made = std::make_shared<Schema::LogicalDrive>(*controller.plannedLogicalDrive(number));
         made->SetAttribute(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
                            ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP);
     }
     if (keys)
         made->SetFlag(ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE,
                       keys->m_text == ATTR_VALUE_VOLATILE_KEY_TRUE);
-    const Core::FilterReturn judged =
-        !isEncryptionKnown
-            ? WriteSetEncryptionVolatileKey::judgeNewLogicalDriveKeys(*made)
-            : judge(view ? WriteSetEncryptionVolatileKey::judgeNewLogicalDrive(*view, *made) : Core::available(),
-                    WriteSetEncryptionVolatileKey::judgeNewLogicalDriveItself(*made));
+    const Core::FilterReturn judged = !isEncryptionKnown
+                                          ? WriteSetEncryptionVolatileKey::judgeNewLogicalDriveKeys(*made)
+                                          : judge(onView(&WriteSetEncryptionVolatileKey::judgeNewLogicalDrive),
+                                                  WriteSetEncryptionVolatileKey::judgeNewLogicalDriveItself(*made));
     if (judged)
         return true;
     reportVolatileKeyActionRefused(section, judged, m_error);
     return false;
+}
+
+/// As the creation judges a PLAINTEXT statement, on the controller as the encryption steps of the blocks so far leave
+/// it: as the view follows them, or else as their operations say that they leave it, where they say so (an express
+/// set-up). Left to the run where neither tells.
+bool CConfigActioneer::checkPlaintextOn(const ClearedController& controller, const PreparationSoFar& prepared,
+                                        const workPair& block, const LogicalDriveRequest& request)
+{
+    if (request.plaintext.empty())
+        return true;
+    if (const std::optional<PlaintextState>& state = controller.plaintextState()) {
+        if (!checkPlaintext(*state, request, m_error))
+            return false;
+        if (request.plaintext != ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE)
+            return true;
+    }
+    const bool isStateKnown = controller.plaintextState().has_value();
+    if (request.plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE)
+        answerRoleTable(block);
+    bool isTaken = true;
+    (void)judgeAsEncryptionStepsLeaveIt(
+        block, prepared.encryption, prepared.isCleared,
+        [&](Schema::ArrayController& rehearsed) {
+            isTaken = isStateKnown || checkPlaintext(PlaintextState::of(rehearsed), request, m_error);
+            if (isTaken && request.plaintext == ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE)
+                isTaken = takesPlaintextRight(rehearsed, request);
+        },
+        m_error);
+    return isTaken;
+}
+
+/// As the creation asks the role that is logged in for the right to make the logical drive plaintext, before it makes
+/// it. Where the role table would have to be read again, that is left to the run: only the controller can tell it.
+bool CConfigActioneer::takesPlaintextRight(Schema::ArrayController& rehearsed, const LogicalDriveRequest& request)
+{
+    const Core::SysMod::SendHold hold;
+    const Core::OperationReturn allowed = Operations::requirePlaintextRight(rehearsed);
+    if (hold.heldBack()) {
+        m_restsOnUnreadRights = true; // the login that the run makes first has the controller tell them
+        return true;
+    }
+    if (!allowed)
+        reportLogicalDriveFailed(request, allowed, m_error);
+    return allowed.IsSuccess();
 }
 
 /// A controller that is to be in HBA mode makes no logical drive: its creation lists no reason.
@@ -400,8 +512,9 @@ bool CConfigActioneer::checkCachingOn(const ClearedController& controller, Check
     if (!offered)
         return true;
     // Of a logical drive whose size it does not know, the trial judges the level alone. Where it does not know where an
-    // earlier cache volume lies, as one whose strip the controller chooses, the offer leaves out the room and the
-    // caching memory that that one takes, so it holds at most: a size beyond it is refused whatever those are.
+    // earlier cache volume lies, as one whose strip the controller chooses where the strips that it may choose put it
+    // apart, the offer leaves out the room and the caching memory that that one takes, so it holds at most: a size
+    // beyond it is refused whatever those are.
     const bool knowsCachedSize = controller.knowsSizeOf(number);
     const Schema::Array* caching = knowsCachedSize ? controller.cachingRoom() : nullptr;
     std::optional<PlacedVolumes> placed;
@@ -410,7 +523,31 @@ bool CConfigActioneer::checkCachingOn(const ClearedController& controller, Check
         return false;
     if (placed) {
         section.blocks = placed->blocks;
-        section.volumes = std::move(placed->extents);
+        section.leastRoomVolumes = placed->extents;
+        if (!placed->isLeastRoom)
+            section.volumes = std::move(placed->extents);
+        return true;
+    }
+    // What fits beside the earlier cache volumes at most must also fit in the least room that they leave, under the
+    // strips that put them furthest; between the two only the controller's choice of strip tells, after the clearing.
+    const Schema::Array* leastRoom = knowsCachedSize && !caching ? controller.leastCachingRoom() : nullptr;
+    const Core::CapabilityPtr leastOffered = leastRoom ? controller.cachingOffer(*cached, true) : nullptr;
+    if (!leastOffered)
+        return true;
+    std::optional<PlacedVolumes> inLeastRoom;
+    bool fits = false;
+    {
+        const CError::Trial unreported(m_error);
+        fits = checkCachingLogicalDriveLayout(leastOffered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request,
+                                              leastRoom, true, *controller.device(), inLeastRoom, m_error);
+    }
+    if (!fits) {
+        reportCacheRoomUnknown(request, m_error);
+        return false;
+    }
+    if (inLeastRoom) {
+        section.blocks = inLeastRoom->blocks;
+        section.leastRoomVolumes = std::move(inLeastRoom->extents);
     }
     return true;
 }
@@ -501,8 +638,8 @@ std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const Cleare
 
 bool CConfigActioneer::configureController(const workPair& block)
 {
-    bool isLoggedIn = false;
-    if (!resetOnce(block, isLoggedIn) || !configureEncryption(block, *m_command, m_error, isLoggedIn))
+    SentBeforeClearing sent;
+    if (!resetOnce(block, sent) || !configureEncryption(block, *m_command, m_error, sent))
         return false;
 
     requestPredictiveActivation(block);
@@ -513,21 +650,97 @@ bool CConfigActioneer::configureController(const workPair& block)
 }
 
 /// A later block for the same controller builds on what the first one has made.
-bool CConfigActioneer::resetOnce(const workPair& block, bool& isLoggedIn)
+bool CConfigActioneer::resetOnce(const workPair& block, SentBeforeClearing& sent)
 {
+    if (!m_reset)
+        return true;
+    if (&block == m_unlockedBeforeClearing) {
+        sent.isUnlocked = true;
+        return true;
+    }
     const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return !m_reset || &block != &first || resetForBlock(block, *m_command, isLoggedIn, m_error);
+    if (&block != &first)
+        return true;
+    const workPair& unlocking = unlockingBeforeClearing(first);
+    if (&unlocking == &first)
+        return resetForBlock(block, *m_command, sent, m_error, isLoggedInByTrial(block));
+    m_unlockedBeforeClearing = &unlocking;
+    SentBeforeClearing sentByLater;
+    return resetForBlock(unlocking, *m_command, sentByLater, m_error);
+}
+
+/// A block that holds nothing but its Controller statement sends nothing. Where the first blocks for the controller are
+/// such, the next one, where it is for the same controller, is the first to send anything after the clearing: where it
+/// gives the boot password with nothing of its encryption before it, not even a login, that is given before the
+/// clearing, as a first block's is. Otherwise the first block.
+const CConfigActioneer::workPair& CConfigActioneer::unlockingBeforeClearing(const workPair& first) const
+{
+    const auto sendsNothing = [&](const workPair& pair) {
+        return pair.controller == first.controller &&
+               std::ranges::all_of(pair.statements,
+                                   [](const CommandType* statement) { return statement->m_type == CONTROLLER; });
+    };
+    const auto next =
+        std::find_if_not(m_workPairs.begin() + (&first - m_workPairs.data()), m_workPairs.end(), sendsNothing);
+    const bool isLaterUnlocking = next != m_workPairs.end() && &*next != &first &&
+                                  next->controller == first.controller && !next->has(ENCRYPTION_USER) &&
+                                  unlocksBeforeClearing(*next);
+    return isLaterUnlocking ? *next : first;
 }
 
 bool CConfigActioneer::configureArrays(const workPair& block)
 {
     const std::optional<Sections> sections = getArraySections(block, m_error);
-    if (!sections || !checkRaid0Sections(*sections, m_error))
+    if (!sections || !checkRaid0Sections(*sections, m_error) || !checkVolatileKeyRights(block, *sections))
         return false;
 
     return std::ranges::all_of(*sections, [&](const Section& section) {
         return section.has(ARRAYR0) ? configureRaid0Arrays(block, section) : configureArray(block, section);
     });
+}
+
+namespace {
+
+/// The volatile-key statements of a logical drive section, each with the rights that its operation asks and its report.
+struct VolatileKeyRule {
+    CommandType::eCommand kind;
+    Core::FilterReturn (*judgeRights)(Core::Device& controller);
+    void (*reportRefused)(const Section& section, const Core::FilterReturn& judged, CError& errors);
+};
+constexpr VolatileKeyRule kVolatileKeyRules[] = {
+    {ENCRYPTION_VOLATILE_KEYS, &Operations::WriteSetEncryptionDriveOptions::judgeRights,
+     &reportVolatileKeyOptionRefused},
+    {ENCRYPTION_VOLATILE_KEY_ACTION, &Operations::WriteSetEncryptionVolatileKey::judgeRights,
+     &reportVolatileKeyActionRefused},
+};
+
+} // namespace
+
+/// The volatile keys of a logical drive are set once it is made, under the login that the block's encryption step
+/// leaves, which nothing in between changes: a role that the controller's role table does not give the right, or a
+/// table that could not be read, would be refused only after the logical drive and those before it are made. So that
+/// refusal comes before the block's arrays, as the run would report it.
+bool CConfigActioneer::checkVolatileKeyRights(const workPair& block, const Sections& sections)
+{
+    for (const Section& section : sections) {
+        std::optional<Sections> drives;
+        {
+            // The run reports a section that it cannot cut where it comes to it.
+            const CError::Trial unreported(m_error);
+            drives = getLogicalDriveSections(section, m_error);
+        }
+        for (const Section& drive : drives.value_or(Sections{})) {
+            for (const VolatileKeyRule& rule : kVolatileKeyRules) {
+                if (!drive.has(rule.kind))
+                    continue;
+                if (const Core::FilterReturn judged = rule.judgeRights(*block.device()); !judged) {
+                    rule.reportRefused(drive, judged, m_error);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 bool CConfigActioneer::configureRaid0Arrays(const workPair& block, const Section& section)

@@ -8,6 +8,8 @@
 #include "operations/config/logical_drive/creation/request.h"
 #include "operations/config/logical_drive/raid_layout.h"
 #include "operations/config/logical_drive/sizing.h"
+#include "operations/encryption/encryption.h"
+#include "operations/info/array/extent_layout.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -61,6 +63,11 @@ std::optional<Refusal> plaintextRefusal(const PlaintextState& controller, const 
 
 bool reportPlaintextRefused(const PlaintextState& controller, const std::string& plaintext, CError& errors)
 {
+    // Express mode refuses either value, so where the reading could not tell it, neither is judged.
+    if (!controller.isModeRead) {
+        reportUnseen(errors);
+        return true;
+    }
     const std::optional<Refusal> refusal = plaintextRefusal(controller, plaintext);
     if (refusal)
         errors.addError(refusal->code, refusal->detail);
@@ -283,7 +290,6 @@ public:
     bool run();
 
 private:
-    CError::errorTypes failureCode() const;
     std::string volume() const { return volumeOf(m_request); }
 
     bool findOperation();
@@ -292,7 +298,6 @@ private:
     /// False after a report; a new array is dropped again then.
     bool settleLayout();
     /// Reports the failure and gives false; a new array that holds no logical drive is dropped again.
-    bool abandon(CError::errorTypes code, std::string detail);
     /// As abandon, where the failure has been reported.
     bool abandon();
 
@@ -331,11 +336,6 @@ bool Creation::run()
 
     addLayoutArguments();
     return addOptions() && addPlaintext() && perform();
-}
-
-CError::errorTypes Creation::failureCode() const
-{
-    return creationFailureCode(m_request);
 }
 
 bool Creation::findOperation()
@@ -377,12 +377,6 @@ bool Creation::settleLayout()
         deleteArrayIfEmpty(m_array, m_errors);
     m_blocks = blocks.value_or(0);
     return blocks.has_value();
-}
-
-bool Creation::abandon(CError::errorTypes code, std::string detail)
-{
-    m_errors.addError(code, std::move(detail));
-    return abandon();
 }
 
 bool Creation::abandon()
@@ -466,10 +460,10 @@ bool Creation::perform()
     for (const auto& argument : m_arguments)
         m_operation->addArgument(argument);
     const Core::OperationReturn result = m_array->PerformOperation(m_operation);
-    if (!result && reportFailedRead(result, m_errors))
+    if (!result) {
+        reportLogicalDriveFailed(m_request, result, m_errors);
         return abandon();
-    if (!result)
-        return abandon(failureCode(), getFailureReasonText({", ", "", volume()}, result));
+    }
 
     const std::string driveNumber = result.GetValueFor(ATTR_NAME_DRIVE_NUMBER);
     if (!rediscover(m_controller, m_errors))
@@ -538,9 +532,53 @@ std::optional<PlacedVolumes> placeSettled(const Schema::Array& array, const Oper
         errors.addError(creationFailureCode(request), getFailureReasonText({", ", "", volumeOf(request)}, stopped));
         return std::nullopt;
     }
-    return PlacedVolumes{.blocks = Operations::statedVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack),
+    return PlacedVolumes{.blocks = Operations::madeVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack,
+                                                                Operations::blockSizeOf(array)),
                          .extents = std::move(*extents),
                          .raid = request.raid};
+}
+
+/// Where the cache volumes of a request whose layout and size are settled lie on the caching array, for a level whose
+/// strip the controller proposes when it makes them: that is one of the strips that it takes at that level. Where every
+/// such strip puts the end of the last one at the same aligned block, so that the room behind them is known, their
+/// place under the first; otherwise their place under the strip that puts that end last, marked as the least room that
+/// they leave. Nothing where some strip leaves no place for them, which the creation then reports as its controller
+/// finds it.
+std::optional<PlacedVolumes> placeUnderEveryStripe(const Schema::Array& caching, const Operations::RaidLayout& layout,
+                                                   std::uint64_t blocks, const LogicalDriveRequest& request,
+                                                   Core::Device& controller, CError& errors)
+{
+    const std::shared_ptr<const Core::Capability> levels = Operations::supportedRaidLevels(controller);
+    const Core::CapabilityPtr level = levels ? levels->findInstance(layout.level) : nullptr;
+    const Core::CapabilityPtr stripes = level ? level->findClass(ATTR_NAME_STRIPE_SIZE) : nullptr;
+    if (!stripes)
+        return std::nullopt;
+    const CError::Trial unreported(errors);
+    const auto endOf = [&](const std::vector<Operations::VolumeExtent>& extents) {
+        Operations::ExtentLayout placed(caching.GetNumber<std::uint16_t>(ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE),
+                                        caching.GetNumber(ATTR_NAME_ALIGNMENT_SIZE));
+        std::uint16_t number = 0;
+        for (const Operations::VolumeExtent& extent : extents)
+            placed.add(number++, extent.offset, extent.blocksPerDrive, extent.alignmentExponent);
+        return placed.nextDataOffset();
+    };
+    std::optional<PlacedVolumes> first;
+    std::optional<PlacedVolumes> last; // the one whose end lies furthest
+    bool isApart = false;
+    for (const std::string& stripe : stripes->instanceValues()) {
+        std::optional<PlacedVolumes> placed =
+            placeSettled(caching, layout, static_cast<std::uint16_t>(parseSize(stripe)), blocks, request, errors);
+        if (!placed)
+            return std::nullopt;
+        isApart |= first && endOf(placed->extents) != endOf(first->extents);
+        if (!last || endOf(placed->extents) > endOf(last->extents))
+            last = *placed;
+        if (!first)
+            first = std::move(placed);
+    }
+    if (isApart)
+        last->isLeastRoom = true;
+    return isApart ? last : first;
 }
 
 } // namespace
@@ -548,10 +586,14 @@ std::optional<PlacedVolumes> placeSettled(const Schema::Array& array, const Oper
 PlaintextState PlaintextState::of(const Core::Device& controller)
 {
     return {.isExpress = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
+            .isModeRead = !controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) ||
+                          controller.HasAttribute(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
             .isSetUp = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+            // A return to the factory state of another controller ends the login, and leaves the status shown.
             .isLoggedIn = controller.HasAnyAttributeValue(
-                ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                {ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO, ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER}),
+                              ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
+                              {ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO, ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER}) &&
+                          Encryption::holdsLogin(controller),
             .isSupported = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED),
             .isEnabled = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED),
             .allowsPlaintext = controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED)};
@@ -562,6 +604,12 @@ bool checkPlaintext(const PlaintextState& controller, const LogicalDriveRequest&
     return request.plaintext.empty() || !reportPlaintextRefused(controller, request.plaintext, errors);
 }
 
+void reportLogicalDriveFailed(const LogicalDriveRequest& request, const Core::OperationReturn& result, CError& errors)
+{
+    if (!reportFailedRead(result, errors))
+        errors.addError(creationFailureCode(request), getFailureReasonText({", ", "", volumeOf(request)}, result));
+}
+
 void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::string* reason, CError& errors)
 {
     const std::string fallback = volumeOf(request);
@@ -570,7 +618,8 @@ void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::st
 
 std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& controller,
                                                      LogicalDriveRequest request, CError& errors,
-                                                     bool holdsLogicalDrives, std::optional<bool> takesRapidParity)
+                                                     bool holdsLogicalDrives, std::optional<bool> takesRapidParity,
+                                                     std::optional<std::uint16_t> existingLogicalDrives)
 {
     const auto offered = std::make_shared<Core::Capability>();
     Operations::describeCreationArguments(planned, controller, *offered);
@@ -588,15 +637,35 @@ std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Sch
                             plannedOptions(offered, controller, request.raid, holdsLogicalDrives, takesRapidParity),
                             knowsBypass ? std::optional(false) : std::nullopt, errors);
 
+    // The creation counts the volumes before it places them: a repeat may ask for more than the controller takes.
+    if (existingLogicalDrives) {
+        const Core::OperationReturn count =
+            Operations::CreationRequest::checkVolumeCount(controller, *existingLogicalDrives, request.count);
+        if (!count) {
+            errors.addError(creationFailureCode(request), getFailureReasonText({", ", "", volumeOf(request)}, count));
+            return std::nullopt;
+        }
+    }
+
     // The settled values are those that the offer holds, and so numbers that fit.
     return placeSettled(planned, settledLayout(planned, request),
                         static_cast<std::uint16_t>(parseSize(request.stripeBlocks)), *blocks, request, errors);
 }
 
+void reportCacheRoomUnknown(const LogicalDriveRequest& request, CError& errors)
+{
+    errors.addError(CError::InvalidSize,
+                    volumeOf(request) +
+                        ". The room that the caching logical drives before it leave on the caching array turns on the "
+                        "strip that the controller chooses for them as it makes them, and under some of those strips "
+                        "this size does not fit: -reset does not clear the controller for what only the controller "
+                        "can tell. Give a size that fits under every strip, or make the caching logical drives "
+                        "without -reset.");
+}
+
 bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
                                     LogicalDriveRequest request, const Schema::Array* caching, bool hasSizeAtMost,
-                                    const Core::Device& controller, std::optional<PlacedVolumes>& placed,
-                                    CError& errors)
+                                    Core::Device& controller, std::optional<PlacedVolumes>& placed, CError& errors)
 {
     SizeLimits limits;
     settleCacheLayout(offered, cachedBlocks, request, limits);
@@ -609,8 +678,10 @@ bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uin
     // Where the strip of a level is the controller's own choice, so is where the volumes lie.
     const Operations::RaidLayout layout = settledLayout(*caching, request);
     const std::optional<std::uint16_t> stripe = Operations::cacheStripeSize(layout, controller);
-    if (!stripe)
+    if (!stripe) {
+        placed = placeUnderEveryStripe(*caching, layout, *blocks, request, controller, errors);
         return true;
+    }
     placed = placeSettled(*caching, layout, *stripe, *blocks, request, errors);
     return placed.has_value();
 }

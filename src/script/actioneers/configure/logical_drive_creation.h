@@ -44,32 +44,44 @@ struct PlacedVolumes {
     std::uint64_t blocks = 0;                      ///< The size of each, as the controller will report it.
     std::vector<Operations::VolumeExtent> extents; ///< Where they lie, in the order of their making.
     std::string raid;                              ///< Their level, the default where the request names none.
+    /// Where the strip that the controller chooses sets where they lie: `extents` are then those under the strip that
+    /// leaves the least room behind them.
+    bool isLeastRoom = false;
 };
 
 /// The tests of createLogicalDrive of a data logical drive's layout and size on an array that is planned outside the
 /// tree for `controller`, against what its creation offers there, and the warnings that it gives there of the options
 /// that the offer lacks, where `holdsLogicalDrives` tells whether earlier sections have put logical drives on it, and
-/// `takesRapidParity` whether its drives take rapid parity initialisation, where that is known. Nothing after the
-/// report that createLogicalDrive would give.
+/// `takesRapidParity` whether its drives take rapid parity initialisation, where that is known, and
+/// `existingLogicalDrives` how many the controller holds before these, where their count is to be judged. Nothing after
+/// the report that createLogicalDrive would give.
 [[nodiscard]] std::optional<PlacedVolumes>
 checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& controller, LogicalDriveRequest request,
-                        CError& errors, bool holdsLogicalDrives = false, std::optional<bool> takesRapidParity = {});
+                        CError& errors, bool holdsLogicalDrives = false, std::optional<bool> takesRapidParity = {},
+                        std::optional<std::uint16_t> existingLogicalDrives = {});
 
 /// The tests of createLogicalDrive of a cache volume's level against `offered`, what its creation offers on the logical
 /// drive that it caches, of `cachedBlocks`; and, where `caching` is the caching array as the creation will find it
 /// (null: its room is not known), of their size. Where the size is judged and the level's strip is the creation's own,
-/// `placed` says where they will lie on the caching array. Where the room is not known but `hasSizeAtMost` says that
-/// the offer's size limits hold at most, as where the room and the caching memory of an earlier cache volume are not
-/// counted, a size beyond them is refused all the same. False after the report that createLogicalDrive would give.
+/// or every strip that the controller takes at that level puts their end at the same block, `placed` says where they
+/// will lie on the caching array; where those strips put it apart, `placed` holds their place under the strip that
+/// leaves the least room behind them, marked so. Where the room is not known but `hasSizeAtMost` says that the offer's
+/// size limits hold at most, as where the room and the caching memory of an earlier cache volume are not counted, a
+/// size beyond them is refused all the same. False after the report that createLogicalDrive would give.
 [[nodiscard]] bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
                                                   LogicalDriveRequest request, const Schema::Array* caching,
-                                                  bool hasSizeAtMost, const Core::Device& controller,
+                                                  bool hasSizeAtMost, Core::Device& controller,
                                                   std::optional<PlacedVolumes>& placed, CError& errors);
+
+/// Reports a cache volume whose size fits under some of the strips that the controller may choose for the cache volumes
+/// before it and not under others, as the trial of -reset refuses it.
+void reportCacheRoomUnknown(const LogicalDriveRequest& request, CError& errors);
 
 /// What the creation of a logical drive judges a PLAINTEXT statement by: the controller's encryption.
 struct PlaintextState {
     bool isExpress = false;
-    bool isSetUp = false; // its crypto officer password is set
+    bool isModeRead = true; // whether the reading told if the controller is in express mode
+    bool isSetUp = false;   // its crypto officer password is set
     bool isLoggedIn = false;
     bool isSupported = false;
     bool isEnabled = false;
@@ -86,3 +98,5 @@ struct PlaintextState {
 /// The report of createLogicalDrive where the array takes no new logical drive for `reason`, or where the logical
 /// drive that a cache is for is not there (null).
 void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::string* reason, CError& errors);
+/// The report of createLogicalDrive where the creation fails with `result`.
+void reportLogicalDriveFailed(const LogicalDriveRequest& request, const Core::OperationReturn& result, CError& errors);

@@ -252,8 +252,9 @@ std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, c
         reportLogicalDriveRefused(*request, &reason, errors);
         return std::nullopt;
     }
-    std::optional<PlacedVolumes> placed = checkLogicalDriveLayout(*planned, *controller, *request, errors,
-                                                                  !numbering.arrayNumbers.empty(), takesRapidParity);
+    std::optional<PlacedVolumes> placed =
+        checkLogicalDriveLayout(*planned, *controller, *request, errors, !numbering.arrayNumbers.empty(),
+                                takesRapidParity, numbering.controllerCount);
     if (!placed)
         return std::nullopt;
     checked.request.raid = placed->raid;

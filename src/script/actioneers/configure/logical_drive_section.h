@@ -32,6 +32,9 @@ struct CheckedSection {
     std::optional<std::uint64_t> blocks;
     /// Where they lie on an array that is planned; empty where that is not judged.
     std::vector<Operations::VolumeExtent> volumes;
+    /// Of cache volumes, where they lie on the caching array as the strips that the controller chooses for those before
+    /// them and for these leave the least room behind them; empty where that is not judged.
+    std::vector<Operations::VolumeExtent> leastRoomVolumes;
 };
 
 /// The section's statements and numbering, as checkLogicalDriveSection checks them first; NEXT is replaced by the

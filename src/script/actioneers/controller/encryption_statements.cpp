@@ -1,19 +1,26 @@
 #include "script/actioneers/controller/encryption_statements.h"
 
 #include "core/device.h"
+#include "core/process_state.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/drives/rekey.h"
+#include "operations/encryption/encryption.h"
 #include "operations/encryption/logins/login.h"
 #include "operations/encryption/setup/encryption_mode.h"
 #include "operations/encryption/setup/foreign_key.h"
 #include "operations/encryption/setup/return_to_factory.h"
 #include "operations/encryption/shared/controller_checks.h"
+#include "os/senders.h"
+#include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/encryption_steps.h"
 #include "script/support/steps/step.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <span>
 
 using namespace Interface::Vocabulary;
@@ -44,19 +51,32 @@ bool holdsOnAKeptController(std::string_view)
     return true;
 }
 
+/// On a controller that -reset clears, a refusal for the controller's own state holds, and so does one for what could
+/// not be read, such as its role table: the run would find it unread too, and nothing tells what it would say.
+bool holdsOnAClearedController(std::string_view reason)
+{
+    return reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN || Operations::isRefusedForControllerState(reason);
+}
+
 /// Each member is true without its statements, and false after an error.
 class EncryptionStatements {
 public:
-    EncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors)
-        : m_block(block), m_controller(block.device()), m_errors(errors), m_isSetUp(isSetUp), m_isLoggedIn(isLoggedIn)
+    EncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors, bool isUnlocked = false)
+        : m_block(block), m_controller(block.device()), m_errors(errors), m_isSetUp(isSetUp), m_isLoggedIn(isLoggedIn),
+          m_isUnlocked(isUnlocked)
     {}
 
     bool apply();
+    /// The unlocking of the volumes by the block's boot password, where it has one and it has not been given yet.
+    bool unlock();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
     /// Judges a change that turns encryption off on the logical drives that the earlier blocks make, or that the
     /// controller keeps; `setsUp` says that the block sets encryption up first.
     bool judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp);
+    /// Judges a change of a remote master key by what the key manager had delivered when the controller was read, as
+    /// the rehearsal does where a refusal that turns on the logical drives that the clearing removes ended it first.
+    bool judgeRemoteMasterKey(Schema::ArrayController& controller, const EncryptionSoFar& soFar, bool setsUp);
     /// Whether the block sets encryption up first, on the controller as the earlier blocks leave it.
     bool setsUpFirst(const EncryptionSoFar& soFar) const;
     /// Judges a return to the factory state on the controller as the clearing and the earlier blocks leave it: its
@@ -66,9 +86,27 @@ public:
     /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
     /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
     /// an earlier block's statement would be sent, so that only those checks are made. `isKept` says that -reset does
-    /// not clear the controller, which keeps its logical drives: what turns on them is judged as the tree shows them.
+    /// not clear the controller, which keeps its logical drives: what turns on them is judged as the tree shows them,
+    /// with those that the blocks before add. `hasEncrypted` says whether the logical drives that the blocks before
+    /// make on a cleared controller, or that a kept one holds then, hold an encrypted one, where that is known, and
+    /// `holdsLogicalDrives` whether they make any.
     bool rehearse(bool& sendsNothing, bool isAfterSent = false, const std::optional<std::string>& keptKeyManager = {},
-                  bool isKept = false, std::span<const EncryptionSoFar::EarlierStep> earlierSteps = {});
+                  bool isKept = false, std::span<const EncryptionSoFar::EarlierStep> earlierSteps = {},
+                  std::optional<bool> hasEncrypted = {}, bool holdsLogicalDrives = true);
+
+    /// Tells the rehearsal which logical drives the step finds: on a cleared controller those that the blocks before
+    /// make, and on a kept one its own and, where the blocks before are known to add encrypted ones, those too.
+    static void takeLogicalDrives(Rehearsal& rehearsal, bool isKept, std::optional<bool> hasEncrypted)
+    {
+        if (!isKept)
+            rehearsal.takeLogicalDrivesAsCleared(hasEncrypted);
+        else if (hasEncrypted == true)
+            rehearsal.takeGainedEncryptedLogicalDrives();
+    }
+
+    /// Rehearses the steps again in the live rehearsal, in order and without their reports, so that the controller is
+    /// taken to be as they leave it; false where one of them reports.
+    static bool replay(std::span<const EncryptionSoFar::EarlierStep> steps, bool isKept, CError& errors);
 
 private:
     /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
@@ -79,9 +117,6 @@ private:
     /// Whether a rehearsal leaves the rest to the run here, before a statement whose availability turns on what the
     /// clearing removes or whose outcome the tree cannot tell.
     static bool endsRehearsal();
-    /// As endsRehearsal, before a statement whose availability turns on the logical drives, where the controller is
-    /// cleared; one that keeps them is judged on them.
-    bool endsRehearsalWhereCleared() const { return !m_isKept && endsRehearsal(); }
 
     bool returnToFactory();
     bool checkSetUpAfterClearing();
@@ -123,6 +158,8 @@ private:
     CError& m_errors;
     bool m_isSetUp;
     bool m_isLoggedIn;
+    /// The block's boot password has been given already, by unlockController.
+    bool m_isUnlocked;
 
     /// The block's passwords, modes and master key are those of a first set-up, and not changes.
     bool m_isInitial = false;
@@ -133,6 +170,9 @@ private:
     std::optional<std::string> m_keptKeyManager;
     /// The rehearsal is of a controller that -reset does not clear.
     bool m_isKept = false;
+    /// The rehearsal is of a controller that holds logical drives when the step comes to it: one that -reset does not
+    /// clear, or one on which the blocks before make some.
+    bool m_holdsLogicalDrives = true;
 };
 
 bool EncryptionStatements::apply()
@@ -176,7 +216,7 @@ bool EncryptionStatements::returnToFactory()
     m_isSetUp &= !m_block.has(ENCRYPTION_ZEROIZE);
     return carryOut(ENCRYPTION_ZEROIZE, [&](auto& key) {
         return checkReturnToFactoryAvailable(m_controller, m_errors) && checkSetUpAfterClearing() &&
-               !endsRehearsalWhereCleared() && returnToFactoryMode(m_controller, key, m_errors);
+               returnToFactoryMode(m_controller, key, m_errors);
     });
 }
 
@@ -197,10 +237,20 @@ bool EncryptionStatements::setUpExpress()
     if (!checkKeyManager(ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
                          ". The express set-up takes the local key manager."))
         return false;
-    // Encoding takes the logical drives that the clearing removes.
-    return carryOut(ENCRYPTION_ONE_BUTTON, [&](auto& value) {
-        return !(value == OptionWord::kEnableAndEncode && endsRehearsal()) &&
-               oneButtonSetup(m_controller, value, m_errors);
+    // Encoding takes the logical drives that the controller holds then, and passes over those that it cannot encode;
+    // the set-up is the same either way. On a cleared controller those are the ones that the blocks before make, so it
+    // sets up as without encoding, and what follows finds them encrypted where it could. On one that is kept, which
+    // of its own it encodes is left to the run.
+    return carryOut(ENCRYPTION_ONE_BUTTON, [&](const std::string& value) {
+        Rehearsal* const rehearsal = Rehearsal::current();
+        const bool isCleared = rehearsal && !m_isKept;
+        const std::string setUp = isCleared ? std::string(OptionWord::kEnable) : value;
+        if ((setUp == OptionWord::kEnableAndEncode && endsRehearsal()) ||
+            !oneButtonSetup(m_controller, setUp, m_errors))
+            return false;
+        if (isCleared && m_holdsLogicalDrives && value == OptionWord::kEnableAndEncode)
+            rehearsal->takeLogicalDrivesAsEncoded();
+        return true;
     });
 }
 
@@ -326,11 +376,13 @@ bool EncryptionStatements::manageKeys()
 
     return (m_isInitial || carryOut(ENCRYPTION_MASTER_KEY_NAME, setMasterKey)) &&
            carryOut(FIRMWARE_LOCK, [&](auto& action) { return setFirmwareLock(m_controller, action, m_errors); }) &&
-           carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); }) &&
-           carryOut(ENCRYPTION_REKEY_CONTROLLER,
-                    [&](auto&) { return !endsRehearsalWhereCleared() && rekey(m_controller, m_errors); }) &&
-           send(kRescan) &&
-           carryOut(kImport.kind, [&](auto&) { return !endsRehearsalWhereCleared() && send(kImport); });
+           unlock() && carryOut(ENCRYPTION_REKEY_CONTROLLER, [&](auto&) { return rekey(m_controller, m_errors); }) &&
+           send(kRescan) && carryOut(kImport.kind, [&](auto&) { return send(kImport); });
+}
+
+bool EncryptionStatements::unlock()
+{
+    return m_isUnlocked || carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); });
 }
 
 bool EncryptionStatements::send(const KeyCommand& command)
@@ -353,10 +405,15 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
         return false;
     if (!controller)
         return true;
-    if (!judgeTurningOff(soFar, setsUp))
+    if (!judgeTurningOff(soFar, setsUp) || !judgeRemoteMasterKey(*controller, soFar, setsUp))
         return false;
     // Express mode refuses a rekey whatever the logical drives are, before it asks for a login.
-    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) && soFar.isExpress && !m_block.has(ENCRYPTION_ZEROIZE)) {
+    const bool mayRefuseRekey = m_block.has(ENCRYPTION_REKEY_CONTROLLER) && !m_block.has(ENCRYPTION_ZEROIZE);
+    if (mayRefuseRekey && !soFar.isExpress) {
+        reportUnseen(m_errors);
+        return false;
+    }
+    if (mayRefuseRekey && *soFar.isExpress) {
         reportRekeyRefused(Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE),
                            m_errors);
         return false;
@@ -364,8 +421,11 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
     // Without an encrypted logical drive, a rekey finds nothing to act on.
     if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) &&
         (!soFar.holdsLogicalDrives || soFar.holdsEncryptedLogicalDrive == false)) {
+        // It finds encryption as the return to the factory state and a set-up, which come before it, leave it.
+        const std::optional<bool> isEncrypting =
+            soFar.isEncrypting ? encryptsAfter(m_block, *soFar.isEncrypting) : std::nullopt;
         const Core::FilterReturn judged =
-            Operations::WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(*controller);
+            Operations::WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(*controller, isEncrypting);
         if (!judged) {
             reportRekeyRefused(judged, m_errors);
             return false;
@@ -384,7 +444,28 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
     return !statement ||
            judgeOperation(
                Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(*controller),
-               kImport.argument, statement->m_text, statement, reporter(kImport));
+               kImport.argument, statement->m_text, statement, m_errors, reporter(kImport));
+}
+
+bool EncryptionStatements::judgeRemoteMasterKey(Schema::ArrayController& controller, const EncryptionSoFar& soFar,
+                                                bool setsUp)
+{
+    // A change of the key, not one of a set-up, on a controller that keeps the remote key manager.
+    const bool isChange = !setsUp && soFar.isSetUp.value_or(false) && !soFar.isExpress.value_or(false) &&
+                          !m_block.has(ENCRYPTION_ZEROIZE) && !m_block.has(ENCRYPTION_ONE_BUTTON);
+    const std::optional<std::string> kept =
+        soFar.keyManager || !soFar.isAsItStands
+            ? soFar.keyManager
+            : std::optional(controller.GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED));
+    if (!isChange || !m_block.has(ENCRYPTION_MASTER_KEY_NAME) ||
+        kept != ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE)
+        return true;
+    Core::OperationReturn judged;
+    Encryption(controller).checkKeyRetrievalComplete(judged);
+    if (judged)
+        return true;
+    reportMasterKeyFailed(judged, m_errors);
+    return false;
 }
 
 bool EncryptionStatements::judgeReturnToFactory(Schema::ArrayController& controller, const EncryptionSoFar& soFar)
@@ -427,33 +508,23 @@ bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool se
 
 bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
                                     const std::optional<std::string>& keptKeyManager, bool isKept,
-                                    std::span<const EncryptionSoFar::EarlierStep> earlierSteps)
+                                    std::span<const EncryptionSoFar::EarlierStep> earlierSteps,
+                                    std::optional<bool> hasEncrypted, bool holdsLogicalDrives)
 {
-    const Rehearsal::ReasonTest holds = isKept ? &holdsOnAKeptController : &Operations::isRefusedForControllerState;
+    const Rehearsal::ReasonTest holds = isKept ? &holdsOnAKeptController : &holdsOnAClearedController;
     m_isAfterSent = isAfterSent;
     m_keptKeyManager = keptKeyManager;
     m_isKept = isKept;
+    m_holdsLogicalDrives = isKept || holdsLogicalDrives;
     if (isAfterSent && !earlierSteps.empty()) {
         // The earlier blocks' steps first, as they were judged and without their reports: what they leave, where
         // their operations tell it, is what this one finds. Where that is not known, every step is taken to be
         // offered, as after passEarlierSend; where their rehearsal ended, this one is judged as after passEarlierSend.
         // One that reports again, which it did not when it was judged, leaves what follows to the fallback too.
         Rehearsal rehearsal(holds);
-        bool isReplayed = true;
-        {
-            CError::Trial silent(m_errors);
-            const std::size_t before = m_errors.errorCount();
-            for (const EncryptionSoFar::EarlierStep& step : earlierSteps) {
-                setAcceptEula(step.block->firstValue(ENCRYPTION_ACCEPT_EULA));
-                EncryptionStatements earlier(*step.block, step.isSetUp, step.isLoggedIn, m_errors);
-                earlier.m_isAfterSent = step.isAfterSent;
-                earlier.m_keptKeyManager = step.keptKeyManager;
-                earlier.m_isKept = isKept;
-                (void)earlier.apply();
-            }
-            isReplayed = m_errors.errorCount() == before;
-        }
+        const bool isReplayed = replay(earlierSteps, isKept, m_errors);
         setAcceptEula(m_block.firstValue(ENCRYPTION_ACCEPT_EULA));
+        takeLogicalDrives(rehearsal, isKept, hasEncrypted);
         if (isReplayed && !rehearsal.isOver()) {
             const std::size_t earlierErrors = m_errors.errorCount();
             (void)apply(); // what it reports says whether it fails
@@ -463,11 +534,30 @@ bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
     }
     const std::size_t earlierErrors = m_errors.errorCount();
     Rehearsal rehearsal(holds);
+    takeLogicalDrives(rehearsal, isKept, hasEncrypted);
     if (isAfterSent)
         rehearsal.passEarlierSend();
     (void)apply(); // what it reports says whether it fails
     sendsNothing = !rehearsal.isOver() && !rehearsal.hasSent();
     return m_errors.errorCount() == earlierErrors;
+}
+
+bool EncryptionStatements::replay(std::span<const EncryptionSoFar::EarlierStep> steps, bool isKept, CError& errors)
+{
+    CError::Trial silent(errors);
+    const std::size_t before = errors.errorCount();
+    for (const EncryptionSoFar::EarlierStep& step : steps) {
+        if (Rehearsal* const rehearsal = Rehearsal::current())
+            takeLogicalDrives(*rehearsal, isKept, step.hasEncrypted);
+        setAcceptEula(step.block->firstValue(ENCRYPTION_ACCEPT_EULA));
+        EncryptionStatements earlier(*step.block, step.isSetUp, step.isLoggedIn, errors);
+        earlier.m_isAfterSent = step.isAfterSent;
+        earlier.m_keptKeyManager = step.keptKeyManager;
+        earlier.m_isKept = isKept;
+        earlier.m_holdsLogicalDrives = isKept || step.holdsLogicalDrives;
+        (void)earlier.apply();
+    }
+    return errors.errorCount() == before;
 }
 
 std::function<void(const std::string&)> EncryptionStatements::reporter(const KeyCommand& command)
@@ -491,6 +581,10 @@ bool EncryptionStatements::setKeyCache()
     return setLocalKekCache(m_controller, statements, m_errors);
 }
 
+/// The logins whose password the controller has verified before anything was sent, by the statement that gives it,
+/// which the run has not made yet.
+struct VerifiedLogins : std::set<const CommandType*> {};
+
 bool refuseLoginWithoutPassword(CError& errors)
 {
     errors.addError(CError::EncryptionLoginFailed, ", no password supplied.");
@@ -499,10 +593,16 @@ bool refuseLoginWithoutPassword(CError& errors)
 
 } // namespace
 
-bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors)
+bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors, bool isUnlocked)
 {
     const std::size_t earlierErrors = errors.errorCount();
-    return EncryptionStatements(block, isSetUp, isLoggedIn, errors).apply() && errors.errorCount() == earlierErrors;
+    return EncryptionStatements(block, isSetUp, isLoggedIn, errors, isUnlocked).apply() &&
+           errors.errorCount() == earlierErrors;
+}
+
+bool unlockController(const Section& block, CError& errors)
+{
+    return EncryptionStatements(block, true, true, errors).unlock();
 }
 
 namespace {
@@ -513,6 +613,12 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
 {
     if (!block.has(CONTROLLER))
         return true;
+    // The rules of the statements ask the rights of the role that is logged in before the lock for want of the boot
+    // password: on a locked controller the table is read first, so that the rehearsal comes to the lock as the run
+    // does.
+    const bool isRoleTableRead = !block.device() ||
+                                 !block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED) ||
+                                 answerRoleTable(block);
     // Once an earlier block would send, whether the controller is set up is what the blocks leave, where they tell.
     const bool isSetUp = soFar.isAsItStands
                              ? block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)
@@ -523,18 +629,37 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
     const bool isRehearsed = soFar.isAsItStands || soFar.isSetUp;
     const std::span<const EncryptionSoFar::EarlierStep> earlierSteps =
         soFar.isEachStepKnown ? std::span(soFar.earlierSteps) : std::span<const EncryptionSoFar::EarlierStep>();
+    // The logical drives that the blocks before make are all that a cleared controller holds.
+    const std::optional<bool> hasEncrypted = soFar.makesEncryptedLogicalDrive();
+    // What a role logged in by this block or an earlier one may do is what the controller's role table tells, which it
+    // gives before any step as the run finds it after the login: the steps that change it forget it again.
+    if (isRehearsed && (block.has(ENCRYPTION_USER) || soFar.isLoggedIn))
+        answerRoleTable(block);
     if (isRehearsed && !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
-                            .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared, earlierSteps))
+                            .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared, earlierSteps,
+                                      hasEncrypted, soFar.holdsLogicalDrives))
         return false;
+    // Where that table could not be read, what the step sends is not known to come to the lock.
+    if (!isRoleTableRead && !sendsNothing) {
+        reportUnseen(errors);
+        return false;
+    }
     if (isRehearsed)
-        soFar.earlierSteps.push_back({&block, isSetUp, isLoggedIn, !soFar.isAsItStands, soFar.keyManager});
+        soFar.earlierSteps.push_back({&block, isSetUp, isLoggedIn, !soFar.isAsItStands, soFar.keyManager, hasEncrypted,
+                                      soFar.holdsLogicalDrives});
     else
         soFar.isEachStepKnown = false;
     if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
         return false;
-    // One that is not cleared keeps its encrypted logical drives, which the rehearsal does not see a change act on.
+    // One that is not cleared keeps its encrypted logical drives, which the rehearsal does not see a change act on, and
+    // gains those that an earlier block's automatic configuration makes, which its tree does not show: a return to the
+    // factory state is refused while one of them is encrypted.
     if (EncryptionStatements kept(block, isSetUp, true, errors);
         !isCleared && !kept.judgeTurningOff(soFar, kept.setsUpFirst(soFar)))
+        return false;
+    if (auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
+        !isCleared && controller && soFar.holdsEncryptedLogicalDrive == true &&
+        !EncryptionStatements(block, isSetUp, true, errors).judgeReturnToFactory(*controller, soFar))
         return false;
 
     // A step that fails ends the run, so a later block finds what this one has set up or taken back.
@@ -555,19 +680,132 @@ bool judgeEncryptionAsItStands(const Section& block, bool isLoggedIn, Encryption
     return judgeStep(block, isLoggedIn, false, soFar, errors);
 }
 
+namespace {
+
+struct ActiveLock {
+    LockAsEncryptionStepsLeaveIt* current = nullptr;
+};
+
+/// Puts the lock that is alive back as read while it lives.
+struct LockPutBack {
+    LockAsEncryptionStepsLeaveIt* lock = LockAsEncryptionStepsLeaveIt::current();
+    LockPutBack()
+    {
+        if (lock)
+            lock->putBack();
+    }
+    ~LockPutBack()
+    {
+        if (lock)
+            lock->lift();
+    }
+    LockPutBack(const LockPutBack&) = delete;
+    LockPutBack& operator=(const LockPutBack&) = delete;
+};
+
+} // namespace
+
+bool answerRoleTable(const Section& block)
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
+    return !controller || !controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) ||
+           Encryption(*controller).answerRoleTable();
+}
+
+bool judgeAsEncryptionStepsLeaveIt(const Section& block, const EncryptionSoFar& soFar, bool isCleared,
+                                   const std::function<void(Schema::ArrayController&)>& judge, CError& errors)
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
+    if (!controller || !soFar.isEachStepKnown)
+        return false;
+    const Rehearsal::ReasonTest holds = isCleared ? &holdsOnAClearedController : &holdsOnAKeptController;
+    bool isKnown = false;
+    {
+        // The steps are rehearsed from the controller as it was read.
+        const LockPutBack asRead;
+        Rehearsal rehearsal(holds);
+        isKnown = EncryptionStatements::replay(soFar.earlierSteps, !isCleared, errors) && !rehearsal.isOver() &&
+                  rehearsal.knowsOutcome();
+        // The acceptance that the block gives holds while its statements are judged, as in the run.
+        setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
+        if (isKnown) {
+            const Core::SysMod::SendHold hold; // nothing is sent before the clearing
+            judge(*controller);
+        }
+    }
+    return isKnown;
+}
+
+LockAsEncryptionStepsLeaveIt::LockAsEncryptionStepsLeaveIt(const Section& block, const EncryptionSoFar& soFar,
+                                                           bool isCleared, CError& errors)
+{
+    // The flags that the lock rules read: the lock for want of the boot password, and encryption being on, without
+    // which no lockout of its volume creation stands.
+    static constexpr const char* kLocks[] = {ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ATTR_NAME_ENCRYPTION_ENABLED};
+    if (soFar.isAsItStands || !block.device())
+        return;
+    // The steps are rehearsed on the controller itself, so what was read is taken first.
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const char* flag : kLocks) {
+        if (block.device()->IsAttributeTrue(flag))
+            read.emplace_back(flag, block.device()->GetValueFor(flag));
+    }
+    std::vector<std::pair<std::string, std::string>> lifted;
+    m_isKnown = judgeAsEncryptionStepsLeaveIt(
+        block, soFar, isCleared,
+        [&](Schema::ArrayController& rehearsed) {
+            std::ranges::copy_if(read, std::back_inserter(lifted),
+                                 [&](const auto& flag) { return rehearsed.IsAttributeFalse(flag.first); });
+        },
+        errors); // else the lock stays as read
+    m_controller = block.device();
+    m_lifted = std::move(lifted);
+    lift();
+    Core::processState<ActiveLock>().current = this;
+}
+
+LockAsEncryptionStepsLeaveIt::~LockAsEncryptionStepsLeaveIt()
+{
+    if (current() == this)
+        Core::processState<ActiveLock>().current = nullptr;
+    putBack();
+}
+
+LockAsEncryptionStepsLeaveIt* LockAsEncryptionStepsLeaveIt::current()
+{
+    return Core::processState<ActiveLock>().current;
+}
+
+void LockAsEncryptionStepsLeaveIt::putBack()
+{
+    for (const auto& [flag, read] : m_lifted)
+        m_controller->SetAttribute(flag, read);
+}
+
+void LockAsEncryptionStepsLeaveIt::lift()
+{
+    for (const auto& [flag, read] : m_lifted)
+        m_controller->SetFlag(flag, false);
+}
+
 bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors)
 {
     // The login comes after the return to the factory state and the express set-up, each of which ends the one that
     // stands, and a controller that is not set up is not logged in to.
     const bool logsIn = block.has(CONTROLLER) && block.has(ENCRYPTION_USER) && soFar.isSetUp.value_or(false) &&
                         !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
-    if (!logsIn || !(soFar.isLoggedIn || soFar.isExpress))
+    if (!logsIn || !(soFar.isLoggedIn || soFar.isExpress.value_or(true)))
         return true;
     if (!block.has(ENCRYPTION_PASSWORD))
         return refuseLoginWithoutPassword(errors);
+    // Express mode refuses the login for a reason of its own.
+    if (!soFar.isExpress) {
+        reportUnseen(errors);
+        return false;
+    }
     using Operations::WriteSetEncryptionLogin;
-    reportLoginRefused(soFar.isExpress ? WriteSetEncryptionLogin::judgeInExpressMode()
-                                       : WriteSetEncryptionLogin::judgeWhileLoggedIn(),
+    reportLoginRefused(*soFar.isExpress ? WriteSetEncryptionLogin::judgeInExpressMode()
+                                        : WriteSetEncryptionLogin::judgeWhileLoggedIn(),
                        errors);
     return false;
 }
@@ -597,7 +835,8 @@ void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar)
 
     if (block.has(ENCRYPTION_ZEROIZE))
         soFar.isExpress = false;
-    soFar.isExpress |= block.has(ENCRYPTION_ONE_BUTTON);
+    if (block.has(ENCRYPTION_ONE_BUTTON))
+        soFar.isExpress = true;
     // An express set-up takes the local key manager, and a first set-up the one that it names.
     if (block.has(ENCRYPTION_ONE_BUTTON))
         soFar.keyManager = ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
@@ -614,13 +853,45 @@ void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar)
         soFar.isLoggedIn = (soFar.isLoggedIn && !block.has(ENCRYPTION_ZEROIZE)) || block.has(ENCRYPTION_USER);
 }
 
+bool verifyLogin(const Section& block, CError& errors)
+{
+    if (!block.has(ENCRYPTION_USER))
+        return true;
+    if (!block.has(ENCRYPTION_PASSWORD))
+        return refuseLoginWithoutPassword(errors);
+    Core::Device& controller = *block.device();
+    // A login that the controller has granted in this run, as the trial makes them, has had its password verified.
+    if (auto* array = dynamic_cast<Schema::ArrayController*>(&controller); array && Encryption(*array).isLoggedIn())
+        return true;
+    const std::optional<std::string> status =
+        controller.HasAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS)
+            ? std::optional(controller.GetValueFor(ATTR_NAME_ENCRYPTION_LOGIN_STATUS))
+            : std::nullopt;
+    bool isTaken = false;
+    {
+        const Encryption::KeptLogin kept(controller);
+        isTaken = encryptionLogin(block.device(), block.firstValue(ENCRYPTION_USER),
+                                  block.firstValue(ENCRYPTION_PASSWORD), errors);
+    }
+    if (status)
+        controller.SetAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS, std::string_view(*status));
+    else
+        controller.RemoveAttribute(ATTR_NAME_ENCRYPTION_LOGIN_STATUS);
+    if (isTaken)
+        Core::processState<VerifiedLogins>().insert(block.findStatement(ENCRYPTION_PASSWORD));
+    return isTaken;
+}
+
 bool logIn(const Section& block, CError& errors)
 {
     if (!block.has(ENCRYPTION_USER))
         return true;
     if (!block.has(ENCRYPTION_PASSWORD))
         return refuseLoginWithoutPassword(errors);
-    return encryptionLogin(block.device(), block.firstValue(ENCRYPTION_USER), block.firstValue(ENCRYPTION_PASSWORD),
-                           errors) &&
+    // A login that the controller has verified already is not asked of it again.
+    const bool isVerified =
+        !Rehearsal::current() && Core::processState<VerifiedLogins>().erase(block.findStatement(ENCRYPTION_PASSWORD));
+    const auto login = isVerified ? &takeVerifiedLogin : &encryptionLogin;
+    return login(block.device(), block.firstValue(ENCRYPTION_USER), block.firstValue(ENCRYPTION_PASSWORD), errors) &&
            (Rehearsal::current() || rediscover(block.device(), errors));
 }

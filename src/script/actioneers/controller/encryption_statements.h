@@ -1,9 +1,12 @@
 #pragma once
 
+#include "schema/visitors.h"
 #include "script/actioneers/sections.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Carries out the encryption statements of a controller block, in a fixed order: return to the factory state, first
@@ -11,8 +14,14 @@
 /// statements that change a set-up are passed over.
 ///
 /// False if any of them has reported an error, for a logical drive made afterwards might not be encrypted.
-/// `isLoggedIn` says that the block's login has been made already, by logIn.
-[[nodiscard]] bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors);
+/// `isLoggedIn` says that the block's login has been made already, by logIn, and `isUnlocked` that its boot password
+/// has been given, by unlockController.
+[[nodiscard]] bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors,
+                                             bool isUnlocked = false);
+
+/// The block's ControllerPasswordUnlock, as the encryption step sends it, and a rediscovery after it. True without
+/// one; false after a report, which never shows the password.
+[[nodiscard]] bool unlockController(const Section& block, CError& errors);
 
 /// The block's login, where it has ENCRYPTIONUSER, and a rediscovery after it. False after an error: no password, or
 /// one that the controller does not take.
@@ -28,12 +37,20 @@ struct EncryptionSoFar {
     bool holdsLogicalDrives = false;
     /// Whether one of those is encrypted; nothing where that is not known.
     std::optional<bool> holdsEncryptedLogicalDrive;
+    /// Whether the logical drives that earlier blocks make hold an encrypted one; nothing where that is not known.
+    std::optional<bool> makesEncryptedLogicalDrive() const
+    {
+        return holdsLogicalDrives ? holdsEncryptedLogicalDrive : std::optional(false);
+    }
+    /// Whether the controller encrypts, as the tree shows it or the earlier blocks leave it; nothing where they do not
+    /// tell.
+    std::optional<bool> isEncrypting;
     /// Whether a login that an earlier block's step made stands: a login or a first set-up makes one, and only a
     /// return to the factory state or an express set-up ends it.
     bool isLoggedIn = false;
     /// Whether the controller is in express mode, as the tree shows it or an earlier block's express set-up leaves it;
-    /// only a return to the factory state ends it.
-    bool isExpress = false;
+    /// only a return to the factory state ends it. Nothing where the reading could not tell it.
+    std::optional<bool> isExpress = false;
     /// The key manager mode that the controller keeps, as the tree shows it or an earlier block's set-up chooses it;
     /// nothing where that is not known, or the controller is not set up.
     std::optional<std::string> keyManager;
@@ -47,6 +64,10 @@ struct EncryptionSoFar {
         /// that the blocks before it left.
         bool isAfterSent = false;
         std::optional<std::string> keptKeyManager;
+        /// Whether the logical drives that the blocks before it make hold an encrypted one, where that is known.
+        std::optional<bool> hasEncrypted;
+        /// Whether the blocks before it make logical drives.
+        bool holdsLogicalDrives = true;
     };
     std::vector<EarlierStep> earlierSteps;
     bool isEachStepKnown = true;
@@ -75,6 +96,53 @@ struct EncryptionSoFar {
 [[nodiscard]] bool judgeEncryptionAsItStands(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar,
                                              CError& errors);
 
+/// Calls `judge` on the block's controller as the encryption steps of the blocks so far, the block's own among them,
+/// leave it, where their operations tell that: the steps are rehearsed again in order, without their reports, and the
+/// controller is put back as it was read once `judge` returns. `judge` must not read the controller again, and nothing
+/// that it would send is sent: a rule that would ask the controller, as of the rights of the role that is logged in,
+/// is held back, and `judge` tells by a hold of its own where what it judged rests on such an answer. `isCleared` says
+/// that -reset clears the controller. False, and nothing is judged, where what they leave is not known: a step was not
+/// rehearsed, or one reports, ends the rehearsal or sends what its operation does not tell the outcome of.
+bool judgeAsEncryptionStepsLeaveIt(const Section& block, const EncryptionSoFar& soFar, bool isCleared,
+                                   const std::function<void(Schema::ArrayController&)>& judge, CError& errors);
+
+/// Has the block's controller answer its role table, where it has not since the last request of the encryption
+/// service, before a judgement that turns on the rights of a role: the steps that judgeAsEncryptionStepsLeaveIt
+/// rehearses change those rights only where they forget that answer, and elsewhere it stands as the run will find it.
+/// A read that fails is kept, and the judgement finds the table unread; false then.
+bool answerRoleTable(const Section& block);
+
+/// While it lives, the block's controller is locked as the encryption steps of the blocks so far leave it, where their
+/// operations tell that (see judgeAsEncryptionStepsLeaveIt): a removed boot password or a return to the factory state
+/// ends the lock for want of the boot password, and turning encryption off ends the lockout of encryption that makes no
+/// new volumes. So what the trial judges of the arrays, logical drives and settings that follow is judged on the
+/// controller as the run finds it. Only a lock that they end is taken, for what ends one is known without the
+/// controller; where what they leave is not known, the lock stays as the tree shows it. Put back as read when this
+/// ends, and while judgeAsEncryptionStepsLeaveIt rehearses the steps again from the tree. One at a time.
+class LockAsEncryptionStepsLeaveIt {
+public:
+    LockAsEncryptionStepsLeaveIt(const Section& block, const EncryptionSoFar& soFar, bool isCleared, CError& errors);
+    ~LockAsEncryptionStepsLeaveIt();
+    LockAsEncryptionStepsLeaveIt(const LockAsEncryptionStepsLeaveIt&) = delete;
+    LockAsEncryptionStepsLeaveIt& operator=(const LockAsEncryptionStepsLeaveIt&) = delete;
+
+    /// Whether the lock is as the run finds it: the tree's, where no step sends, or as the steps leave it, where their
+    /// operations tell. Where it is not, the lock stays as read, and only the controller can tell what they leave.
+    bool isKnown() const { return m_isKnown; }
+
+    /// The one alive, or null.
+    static LockAsEncryptionStepsLeaveIt* current();
+    /// Puts the lifted flags back as read, or lifts them again.
+    void putBack();
+    void lift();
+
+private:
+    Core::DevicePtr m_controller;
+    /// The flags that were lifted, with their values as read.
+    std::vector<std::pair<std::string, std::string>> m_lifted;
+    bool m_isKnown = true;
+};
+
 /// Judges the block's login where the blocks before leave one standing, or leave the controller in express mode, as
 /// `soFar` tells: the controller takes no login then. Reports as the step would, and sends nothing; false where it
 /// would fail.
@@ -86,6 +154,13 @@ struct EncryptionSoFar {
 /// nothing; false where it would fail. A login that -reset makes before the clearing, or one that a standing login
 /// refuses, comes after it, as in the run.
 [[nodiscard]] bool judgeBeforeLogin(const Section& block, const EncryptionSoFar& soFar, CError& errors);
+
+/// Has the controller verify the password of the block's login, as the step would, and then forgets the login, so that
+/// the process holds what it held before: the firmware keeps no session, and the verification changes nothing that it
+/// stores but what the login itself would, the count of attempts that a wrong password spends. A login that the
+/// controller has granted in this run is not asked again. Reports as the step's login would; false where the
+/// controller does not take the password.
+[[nodiscard]] bool verifyLogin(const Section& block, CError& errors);
 
 /// Takes into `soFar` what the block's encryption step, which does not fail, leaves of the controller's set-up and of
 /// the login that stands.

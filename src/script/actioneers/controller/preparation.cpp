@@ -5,6 +5,7 @@
 #include "operations/config/modes/controller_mode.h"
 #include "operations/config/modes/hba_mode.h"
 #include "operations/encryption/shared/volume_checks.h"
+#include "operations/registry/filters/encryption_filters.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
@@ -18,6 +19,7 @@
 #include "script/support/steps/setting_steps.h"
 #include "script/support/steps/step.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace Interface::Vocabulary;
@@ -84,7 +86,7 @@ bool applyModes(const Section& block, CError& errors)
 
     const CommandType* spareMode = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
     const bool hasSpareMode = setSpareMode(controller, spareMode, errors);
-    // The spare mode rewrites the spares of every array.
+    // The spare mode rewrites the spares of every array. As readsControllerAfterModes tells.
     if (spareMode && hasSpareMode && !rediscover(controller, errors))
         return false;
     if (applyMode(kRightPhys, block, errors) && !rediscover(controller, errors))
@@ -101,10 +103,10 @@ void warnOfRekey(const Section& block, const Command& script, CError& errors)
 
 } // namespace
 
-bool configureEncryption(const Section& block, const Command& script, CError& errors, bool isLoggedIn)
+bool configureEncryption(const Section& block, const Command& script, CError& errors, const SentBeforeClearing& sent)
 {
-    // Where resetForBlock has logged in, it has given the warning before the login.
-    if (!isLoggedIn)
+    // Where resetForBlock has sent something, it has given the warning before.
+    if (!sent.isLoggedIn && !sent.isUnlocked)
         warnOfRekey(block, script, errors);
 
     // An acceptance holds for its own block only.
@@ -113,7 +115,8 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
         return true;
 
     const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
-    return clear(block, errors) && applyEncryptionStatements(block, isSetUp, isLoggedIn, errors) &&
+    return clear(block, errors) &&
+           applyEncryptionStatements(block, isSetUp, sent.isLoggedIn, errors, sent.isUnlocked) &&
            applyModes(block, errors);
 }
 
@@ -127,13 +130,43 @@ bool logsInBeforeClearing(const Section& block)
            !block.has(CLEAR_DRIVE_CONFIG) && !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
 }
 
-bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors)
+bool unlocksBeforeClearing(const Section& block)
 {
+    // What the step sends before the unlocking, each of which may change what it finds, or be refused for the lock.
+    constexpr CommandType::eCommand kSentBefore[] = {CLEAR_DRIVE_CONFIG,
+                                                     ENCRYPTION_ZEROIZE,
+                                                     ENCRYPTION_ONE_BUTTON,
+                                                     ENCRYPTION,
+                                                     ENCRYPTION_CRYPTO_PASSWORD_SET,
+                                                     ENCRYPTION_ALLOW_PLAINTEXT,
+                                                     ENCRYPTION_KEY_MANAGER_MODE,
+                                                     ENCRYPTION_MASTER_KEY_NAME,
+                                                     ENCRYPTION_RECOVERY_QUESTION_SET,
+                                                     ENCRYPTION_RECOVERY_ANSWER_SET,
+                                                     ENCRYPTION_USER_PASSWORD_SET,
+                                                     BOOT_PASSWORD_SET,
+                                                     BOOT_PASSWORD_MODE,
+                                                     FIRMWARE_LOCK};
+    // A clearing of the configuration that the block asks for finds nothing left to clear.
+    return block.has(CONTROLLER) && block.has(BOOT_PASSWORD_UNLOCK) &&
+           block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED) &&
+           (!block.has(ENCRYPTION_USER) || logsInBeforeClearing(block)) &&
+           std::ranges::none_of(kSentBefore, [&](CommandType::eCommand kind) { return block.has(kind); });
+}
+
+bool resetForBlock(const Section& block, const Command& script, SentBeforeClearing& sent, CError& errors,
+                   bool isLoginMade)
+{
+    // The unlocking changes nothing on the drives, and the clearing does not need the controller locked, so it comes
+    // first: a boot password that the controller does not take then costs no logical drive. It comes after the login,
+    // as in the step.
     const bool logsInFirst = logsInBeforeClearing(block);
-    isLoggedIn = logsInFirst;
-    if (!logsInFirst)
-        return resetConfiguration(block.device(), errors);
-    return logInBeforeClearing(block, script, true, errors) && resetConfiguration(block.device(), errors);
+    sent = {.isLoggedIn = logsInFirst, .isUnlocked = unlocksBeforeClearing(block)};
+    if (logsInFirst && !isLoginMade && !logInBeforeClearing(block, script, true, errors))
+        return false;
+    if (sent.isUnlocked && !logsInFirst)
+        warnOfRekey(block, script, errors);
+    return (!sent.isUnlocked || unlockController(block, errors)) && resetConfiguration(block.device(), errors);
 }
 
 bool logInBeforeClearing(const Section& block, const Command& script, bool isCleared, CError& errors)
@@ -141,7 +174,8 @@ bool logInBeforeClearing(const Section& block, const Command& script, bool isCle
     // What the login lets the block do is judged once it is made, as the run would find it after the clearing.
     warnOfRekey(block, script, errors);
     EncryptionSoFar soFar = {.isSetUp =
-                                 block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)};
+                                 block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+                             .isEncrypting = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED)};
     // One that is not cleared keeps its logical drives, encrypted or not, as the judgement before the login found them.
     if (!isCleared) {
         soFar.holdsLogicalDrives = Operations::showsLogicalDrives(*block.device());
@@ -162,8 +196,8 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     const bool isFirstBlock = std::exchange(soFar.isFirstBlock, false);
     if (isFirstBlock) {
         soFar.encryption.isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
-        soFar.isEncrypting = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
-        soFar.encryption.isExpress = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
+        soFar.encryption.isEncrypting = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
+        soFar.encryption.isExpress = oneButtonModeOf(*block.device());
         if (*soFar.encryption.isSetUp)
             soFar.encryption.keyManager = block.device()->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED);
     }
@@ -188,7 +222,10 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     if (isLoggedInFirst && soFar.isLoginJudged) {
         // The login is made, and the rest of the step was judged after it.
         soFar.encryption.earlierSteps.push_back(
-            {&block, block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET), true});
+            {.block = &block,
+             .isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+             .isLoggedIn = true,
+             .hasEncrypted = soFar.encryption.makesEncryptedLogicalDrive()});
         soFar.encryption.isAsItStands = false;
         followSetUpAndLogin(block, soFar.encryption);
     } else if (!(soFar.isCleared ? judgeEncryptionWithoutLogicalDrives(block, false, soFar.encryption, errors)
@@ -199,14 +236,26 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     // Both judge the encryption state, which the block's own encryption statements may change before them. The run
     // reports their failures and goes on, and so does the trial, whose errors refuse the -reset all the same.
     auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
-    soFar.isEncrypting = soFar.isEncrypting ? encryptsAfter(block, *soFar.isEncrypting) : std::nullopt;
-    const std::optional<bool>& isEncrypting = soFar.isEncrypting;
-    if (const CommandType* statement = block.findStatement(HBA_MODE); statement && controller && isEncrypting) {
-        hbaMode.isRefused = !judgeHbaMode(
-            Operations::WriteSetHBAMode::judgeController(*controller, *isEncrypting, soFar.holdsLogicalDrives), errors);
-        hbaMode.isSet = !hbaMode.isRefused && statement->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
+    std::optional<bool>& isEncrypting = soFar.encryption.isEncrypting;
+    isEncrypting = isEncrypting ? encryptsAfter(block, *isEncrypting) : std::nullopt;
+    if (const CommandType* statement = block.findStatement(HBA_MODE); statement && controller) {
+        // Where the statements do not tell, as after an express set-up, the operations that they send may.
+        std::optional<bool> encrypts = isEncrypting;
+        if (!encrypts)
+            (void)judgeAsEncryptionStepsLeaveIt(
+                block, soFar.encryption, soFar.isCleared,
+                [&](Schema::ArrayController& rehearsed) {
+                    encrypts = rehearsed.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED);
+                },
+                errors); // else left to the run
+        if (encrypts) {
+            hbaMode.isRefused = !judgeHbaMode(
+                Operations::WriteSetHBAMode::judgeController(*controller, *encrypts, soFar.holdsLogicalDrives), errors);
+            hbaMode.isSet = !hbaMode.isRefused && statement->m_text == ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
+        }
     }
-    soFar.locksFirmware |= block.has(FIRMWARE_LOCK);
+    // A return to the factory state unlocks it too.
+    soFar.locksFirmware |= block.has(FIRMWARE_LOCK) || block.has(ENCRYPTION_ZEROIZE);
     const bool mayBeUnlocked = soFar.locksFirmware || !isEncrypting.has_value();
     if (const CommandType* firmware = block.findStatement(FLASH_FIRMWARE))
         (void)judgeFirmwareFlash(block.device(), *firmware, mayBeUnlocked, errors); // reported, and goes on
@@ -228,12 +277,23 @@ std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting)
 {
     if (!block.has(CONTROLLER))
         return wasEncrypting;
-    if (block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
+    if (block.has(ENCRYPTION_ONE_BUTTON))
         return std::nullopt;
     // A first set-up or a change: either is made, or the step fails and the run ends with it.
     if (block.has(ENCRYPTION))
         return block.firstValue(ENCRYPTION) == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
-    return wasEncrypting;
+    return wasEncrypting && !block.has(ENCRYPTION_ZEROIZE);
+}
+
+bool encodesLogicalDrives(const Section& block)
+{
+    return block.has(CONTROLLER) && block.firstValue(ENCRYPTION_ONE_BUTTON) == OptionWord::kEnableAndEncode;
+}
+
+bool readsControllerAfterModes(const Section& block)
+{
+    return block.has(PREDICTIVE_SPARE_ACTIVATION) ||
+           (block.has(RIGHT_PHYS) && block.device()->IsAttributeTrue(kRightPhys.supportFlag));
 }
 
 bool restoreRightPhys(const Section& block, CError& errors)

@@ -9,24 +9,39 @@
 
 class Command;
 
+/// What resetForBlock has sent of the block's encryption step before the clearing, which configureEncryption then
+/// does not send again.
+struct SentBeforeClearing {
+    bool isLoggedIn = false;
+    bool isUnlocked = false;
+};
+
 /// Clears what the block asks to have cleared, brings encryption into the state that it describes, and then sets the
 /// controller's modes and flashes its firmware. False after an error that makes it unsafe to go on to the arrays;
-/// a failed HBAMODE or FIRMWARE is reported, but is not such an error. `isLoggedIn` says that resetForBlock has made
-/// the block's login already.
+/// a failed HBAMODE or FIRMWARE is reported, but is not such an error. `sent` says what resetForBlock has sent already.
 [[nodiscard]] bool configureEncryption(const Section& block, const Command& script, CError& errors,
-                                       bool isLoggedIn = false);
+                                       const SentBeforeClearing& sent = {});
 
 /// The clearing of -reset. Where the block's login is the first thing that configureEncryption would send, it is
-/// made before, so that a password that the controller does not take ends the run with nothing lost; `isLoggedIn`
-/// then says so. False after an error.
-[[nodiscard]] bool resetForBlock(const Section& block, const Command& script, bool& isLoggedIn, CError& errors);
+/// made before, and so is the unlocking by its boot password where nothing else comes before it, so that a password
+/// that the controller does not take ends the run with nothing lost; `sent` then says so. `isLoginMade` says that the
+/// trial of -reset has made that login already, and judged what it lets the block do. False after an error.
+[[nodiscard]] bool resetForBlock(const Section& block, const Command& script, SentBeforeClearing& sent, CError& errors,
+                                 bool isLoginMade = false);
 
 /// Whether the controller encrypts once the block's encryption step has run, where it did as `wasEncrypting` says
-/// before; nothing where the tree and the block do not tell (a return to the factory state, an express set-up).
+/// before; nothing where the tree and the block do not tell (an express set-up). A return to the factory state, which
+/// comes first, turns encryption off.
 std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting);
+/// Whether the block's express set-up encodes the logical drives that the controller holds.
+bool encodesLogicalDrives(const Section& block);
 
 /// Whether resetForBlock makes the block's login before it clears.
 bool logsInBeforeClearing(const Section& block);
+
+/// Whether resetForBlock unlocks the controller by the block's boot password before it clears: the controller is
+/// locked, and the step sends nothing before the unlocking but the login that resetForBlock makes first.
+bool unlocksBeforeClearing(const Section& block);
 
 /// The part of resetForBlock before the clearing, where the block logs in before it: the login, and the judgement of
 /// what it lets the block do, on the controller as the clearing leaves it or, where `isCleared` is false, as it stands,
@@ -48,8 +63,6 @@ struct PreparationSoFar {
     /// Whether the trial has made the first block's login, on any controller, and judged what it lets the block do.
     bool isLoginJudged = false;
     EncryptionSoFar encryption;
-    /// Whether the controller encrypts; nothing where the blocks do not tell.
-    std::optional<bool> isEncrypting;
     /// Whether a block has locked or unlocked the firmware.
     bool locksFirmware = false;
 };
@@ -80,6 +93,10 @@ struct HbaModeOutcome {
 /// run would end), and then the RIGHTPHYS and POWERMODE that the controller does not support, warned of as the run
 /// warns.
 [[nodiscard]] bool judgeModesWhenCleared(const Section& block, CError& errors);
+
+/// Whether the block's preparation step reads the controller again once it has set the modes, where each that it sets
+/// is taken: after the spare activation mode, which rewrites the spares of every array, and after RIGHTPHYS.
+bool readsControllerAfterModes(const Section& block);
 
 /// A controller's first logical drive brings its default settings back. This applies RIGHTPHYS once more, after that.
 /// False after an error that ends the run.

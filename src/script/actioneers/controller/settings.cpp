@@ -1,5 +1,6 @@
 #include "script/actioneers/controller/settings.h"
 
+#include "common/text.h"
 #include "core/device.h"
 #include "core/device_operation.h"
 #include "interface/vocabulary.h"
@@ -15,9 +16,12 @@
 #include "script/support/capabilities/lookups.h"
 #include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
+#include "script/support/numbers.h"
 #include "script/support/script_words.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/setting_steps.h"
 #include "script/support/steps/step.h"
+#include "strings/display_value.h"
 
 using namespace Interface::Vocabulary;
 
@@ -33,10 +37,45 @@ constexpr CommandType::eCommand kOtherSettings[] = {
     BOOT_VOLUME_PRIMARY, BOOT_VOLUME_SECONDARY, PREDICTIVE_SPARE_ACTIVATION, CHASSIS_NAME, PORT, PORT_MODE,
 };
 
+/// Settings that a controller keeps only where its reading shows them, as one with video-on-demand support shows its
+/// queue depth, or one that scans its drives' surfaces shows the delay. Another takes the command and keeps nothing.
+struct ShownSetting {
+    CommandType::eCommand kind;
+    const char* attribute;
+    const char* name;
+};
+
+constexpr ShownSetting kShownSettings[] = {
+    {MNP_DELAY, ATTR_NAME_MNP_DELAY, "MNP Delay"},
+    {IRP_ENABLE, ATTR_NAME_INCONSISTENCY_REPAIR_POLICY, "Inconsistency Repair Policy"},
+    {DPO_ENABLE, ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION, "Degraded Performance Optimization"},
+    {QUEUE_DEPTH, ATTR_NAME_QUEUE_DEPTH, "Queue Depth"},
+    {SURFACE_SCAN_DELAY, ATTR_NAME_SURFACE_ANALYSIS_DELAY, "Surface Scan Delay"},
+    {SURFACE_SCAN_MODE, ATTR_NAME_SURFACE_ANALYSIS_DELAY, "Surface Scan Mode"},
+};
+
 /// `kind` must have a row.
 const ControllerSetting& settingFor(CommandType::eCommand kind)
 {
     return *findControllerSetting(kind);
+}
+
+/// The value that a completion of the operation's arguments gives `argument`: the default of its class, which may
+/// hang below the default of another, as a setting hangs below the profile that it is part of.
+std::optional<std::string> defaultOf(const Core::CapabilityPtr& node, std::string_view argument)
+{
+    if (!node)
+        return std::nullopt;
+    for (const Core::CapabilityPtr& choices : node->Children()) {
+        const Core::CapabilityPtr choice = choices->defaultInstance();
+        if (!choice)
+            continue;
+        if (choices->argumentName() == argument)
+            return choice->GetValueFor(argument);
+        if (std::optional<std::string> below = defaultOf(choice, argument))
+            return below;
+    }
+    return std::nullopt;
 }
 
 bool isOffline()
@@ -68,6 +107,8 @@ private:
     bool setSurfaceScanDelay();
     bool setSurfaceScanMode();
     bool checkParallelScanCount(const CommandType& statement);
+    /// A setting that the controller would take and not keep is refused.
+    bool checkKept(const CommandType& statement);
     /// Sends the scan parameters with the present parallel count where the block does not set one.
     bool setScanParameters(const std::string& delay, const std::string& extendedDelay, const CommandType* count);
     bool setLatency(const CommandType& statement);
@@ -84,6 +125,13 @@ private:
     bool refuse(CError::errorTypes code, std::string detail);
 
     bool keepsSettings() const;
+    /// The statements that a controller without logical drives passes over and whose values it does not hold, as
+    /// "command "KEYWORD= value", line N"; a value that it does not show is not held.
+    std::vector<std::string> skippedAndNotHeld() const;
+    /// What the controller holds of the setting that `statement` asks for, in the terms of the statement's value, once
+    /// the run has come to its settings: after -reset's clear, the defaults that the clear gives it back. Nothing where
+    /// it does not show it.
+    std::optional<std::string> heldValue(const CommandType& statement) const;
     /// How the rebuilt controller will judge the operation; nothing where the tree tells.
     std::optional<Core::FilterReturn> judgement(const char* operation) const;
     /// Why the controller refuses the operation; nothing where it takes it.
@@ -104,10 +152,19 @@ bool ControllerSettings::applyStoredSettings()
 {
     if (!keepsSettings()) {
         const bool onlyFlushes = m_block.has(FLUSH_MODIFY_CACHE) && m_block.statements.size() == 2;
-        if (!onlyFlushes)
-            m_errors.addWarning(CError::ControllerCommandsSkipped,
-                                ", Controller= \"" + m_block.controller->m_locationText + "\"");
-        return true;
+        if (onlyFlushes)
+            return true;
+        m_errors.addWarning(CError::ControllerCommandsSkipped,
+                            ", Controller= \"" + m_block.controller->m_locationText + "\"");
+        const std::vector<std::string> notHeld = skippedAndNotHeld();
+        if (notHeld.empty())
+            return true;
+        // What the script asks for and the controller does not hold already is left undone.
+        return refuse(
+            CError::InvalidCommand,
+            ", the controller keeps no settings while it is not configured or is in HBA mode, and it does not "
+            "hold what these commands ask: " +
+                Common::join(notHeld, ", ") + ".");
     }
 
     if (setNoBatteryWriteCache() && setSurfaceScanDelay() && applyInScriptOrder() && setSurfaceScanMode())
@@ -159,13 +216,14 @@ bool ControllerSettings::applyStatement(const CommandType& statement)
     case EXPAND_PRIORITY:
         return setExpandPriority(statement);
     case MNP_DELAY:
-        return checkRange(statement, CError::InvalidMnpDelay) && send(statement);
-    case REBUILD_PRIORITY:
-    case DRIVE_CACHE:
+        return checkKept(statement) && checkRange(statement, CError::InvalidMnpDelay) && send(statement);
     case IRP_ENABLE:
     case DPO_ENABLE:
-    case ELEV_SORT_ENABLE:
     case QUEUE_DEPTH:
+        return checkKept(statement) && send(statement);
+    case REBUILD_PRIORITY:
+    case DRIVE_CACHE:
+    case ELEV_SORT_ENABLE:
         return send(statement);
     case BOOT_VOLUME_PRIMARY:
     case BOOT_VOLUME_SECONDARY:
@@ -197,6 +255,11 @@ bool ControllerSettings::setNoBatteryWriteCache()
     const std::optional<std::string> refusal = refusalOf(kAccelerator);
     if (!refusal)
         return send(*statement);
+    if (*refusal == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN) {
+        reportUnseen(m_errors);
+        m_isReported = true;
+        return false;
+    }
     if (*refusal != ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE)
         return refuse(CError::InvalidCommand, kNotSupported);
 
@@ -263,7 +326,7 @@ bool ControllerSettings::setSurfaceScanDelay()
 {
     const CommandType* delay = m_block.findStatement(SURFACE_SCAN_DELAY);
     const CommandType* count = m_block.findStatement(PARALLELSURFACESCAN);
-    return !delay || (checkRange(*delay, CError::InvalidSurfaceScanDelay) &&
+    return !delay || (checkKept(*delay) && checkRange(*delay, CError::InvalidSurfaceScanDelay) &&
                       (!count || checkParallelScanCount(*count)) && setScanParameters(delay->m_text, "", count));
 }
 
@@ -274,12 +337,13 @@ bool ControllerSettings::setSurfaceScanMode()
 
     const std::string mode = m_block.firstValue(SURFACE_SCAN_MODE);
     if (mode == OptionWord::kScanHigh || mode == OptionWord::kScanDisabled)
-        return setScanParameters("", mode == OptionWord::kScanHigh ? kAlwaysScan : kNeverScan, nullptr);
+        return checkKept(*m_block.findStatement(SURFACE_SCAN_MODE)) &&
+               setScanParameters("", mode == OptionWord::kScanHigh ? kAlwaysScan : kNeverScan, nullptr);
 
     // Scanning when idle is what a delay means, so there is nothing more to send.
     if (mode != OptionWord::kScanIdle || m_block.has(SURFACE_SCAN_DELAY))
         return true;
-    m_errors.addError(CError::InvalidSurfaceScanDelay, "Command missing");
+    m_errors.addError(CError::InvalidSurfaceScanDelay, ", Command missing");
     return false;
 }
 
@@ -288,6 +352,18 @@ bool ControllerSettings::checkParallelScanCount(const CommandType& statement)
     if (!m_controller->IsAttributeTrue(ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED))
         return refuse(CError::InvalidCommand, ". The controller does not support Parallel Surface Scan.");
     return checkRange(statement, CError::InvalidParallelSurfaceScanCount);
+}
+
+bool ControllerSettings::checkKept(const CommandType& statement)
+{
+    const auto* shown = std::ranges::find(kShownSettings, statement.m_type, &ShownSetting::kind);
+    if (shown == std::end(kShownSettings) || m_controller->HasAttribute(shown->attribute))
+        return true;
+    // An operation that the controller refuses says so itself when it is sent.
+    if (const ControllerSetting* setting = findControllerSetting(statement.m_type);
+        setting && refusalOf(setting->operation))
+        return true;
+    return refuse(CError::InvalidCommand, ". The controller does not support " + std::string(shown->name) + ".");
 }
 
 bool ControllerSettings::setScanParameters(const std::string& delay, const std::string& extendedDelay,
@@ -352,7 +428,7 @@ bool ControllerSettings::send(const ControllerSetting& setting, const std::strin
     };
     const std::optional<Core::FilterReturn> judged = judgement(setting.operation);
     const bool isSent =
-        judged ? judgeOperation(*judged, setting.argument, value, &statement, report, judgedWrite)
+        judged ? judgeOperation(*judged, setting.argument, value, &statement, m_errors, report, judgedWrite)
                : runOperation(m_controller, setting.operation, setting.argument, value, &statement, m_errors, report);
     m_isReported = m_isReported || (!isSent && isReportedHere);
     return isSent;
@@ -373,6 +449,93 @@ bool ControllerSettings::refuse(CError::errorTypes code, std::string detail)
 bool ControllerSettings::keepsSettings() const
 {
     return m_rebuilt ? m_rebuilt->hasLogicalDrives : ::keepsSettings(*m_controller);
+}
+
+std::vector<std::string> ControllerSettings::skippedAndNotHeld() const
+{
+    std::vector<std::string> notHeld;
+    for (const CommandType* statement : m_block.statements) {
+        const CommandType::eCommand kind = statement->m_type;
+        // The cache flush and the split of the cache are sent all the same, and the ports and the spare mode each
+        // have a step of their own.
+        const bool isSkipped = kind == BOOT_VOLUME_PRIMARY || kind == BOOT_VOLUME_SECONDARY ||
+                               (findControllerSetting(kind) && kind != FLUSH_MODIFY_CACHE && kind != SET_SPLIT_CACHE);
+        if (!isSkipped)
+            continue;
+        const std::optional<std::string> held = heldValue(*statement);
+        const bool isNumber = statement->m_valueType == CommandType::INTEGER_VALUE;
+        if (held && (isNumber ? parseInteger(*held) == parseInteger(statement->m_text) : *held == statement->m_text))
+            continue;
+        notHeld.push_back("command \"" + std::string(statement->m_keyword) + "= " + statement->printableValue() +
+                          "\", line " + std::to_string(statement->m_line));
+    }
+    return notHeld;
+}
+
+std::optional<std::string> ControllerSettings::heldValue(const CommandType& statement) const
+{
+    constexpr char kScanDisabled[] = "0";
+    constexpr char kScanAtOnce[] = "1";
+    constexpr int kWholeCache = 100;
+
+    const Core::Device& controller = *m_controller;
+    // A clear gives a controller that held logical drives the defaults of its settings back.
+    const bool isCleared = m_rebuilt && ::keepsSettings(controller);
+    const auto shown = [&](const char* operation, const char* attribute) -> std::optional<std::string> {
+        if (isCleared) {
+            const Core::OperationPtr prototype = prototypeOf(operation);
+            return defaultOf(prototype ? prototype->capability(*m_controller) : nullptr, attribute);
+        }
+        return controller.HasAttribute(attribute) ? std::optional(controller.GetValueFor(attribute)) : std::nullopt;
+    };
+    const CommandType::eCommand kind = statement.m_type;
+    switch (kind) {
+    case READ_CACHE:
+    case WRITE_CACHE: {
+        if (controller.IsAttributeTrue(ATTR_NAME_HAS_SPLITCACHE))
+            return std::nullopt;
+        std::optional<std::string> read;
+        if (isCleared)
+            read = shown(kAccelerator, ATTR_NAME_CACHE_RATIO_READ_PERCENT);
+        else if (controller.HasAttribute(ATTR_NAME_CACHE_RATIO))
+            read = splitCacheRatio(controller.GetValueFor(ATTR_NAME_CACHE_RATIO)).read;
+        if (!read || read->empty() || kind == READ_CACHE)
+            return read;
+        return std::to_string(kWholeCache - parseInteger(*read));
+    }
+    case SURFACE_SCAN_MODE: {
+        const std::optional<std::string> extended = shown(kParameters, ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED);
+        if (extended == kScanAtOnce)
+            return OptionWord::kScanHigh;
+        if (extended == kScanDisabled)
+            return OptionWord::kScanDisabled;
+        return shown(kParameters, ATTR_NAME_SURFACE_ANALYSIS_DELAY) ? std::optional(OptionWord::kScanIdle)
+                                                                    : std::nullopt;
+    }
+    case BOOT_VOLUME_PRIMARY:
+    case BOOT_VOLUME_SECONDARY: {
+        // A boot volume names a logical drive, of which the controller holds none: it holds no boot volume at most,
+        // as a clear leaves it.
+        const std::string volume = controller.GetValueFor(
+            kind == BOOT_VOLUME_PRIMARY ? ATTR_NAME_BOOT_VOLUME_PRIMARY : ATTR_NAME_BOOT_VOLUME_SECONDARY);
+        const bool namesNone = isCleared || volume.find_first_not_of('0') == std::string::npos;
+        return namesNone ? std::optional<std::string>(OptionWord::kNone) : std::nullopt;
+    }
+    default:
+        break;
+    }
+    const ControllerSetting* setting = findControllerSetting(kind);
+    std::optional<std::string> value = setting ? shown(setting->operation, setting->argument) : std::nullopt;
+    if (!value || statement.m_valueType != CommandType::OPTION_VALUE)
+        return value;
+    // The word that a capture writes for it, as the reader takes that word.
+    std::string word = formatDisplayValue(setting->argument, *value);
+    const auto keyword = std::ranges::find_if(keywordTable(), [&](const Keyword& each) {
+        return each.kind == kind && each.section == CommandType::CONTROLLER_TYPE;
+    });
+    if (keyword == keywordTable().end() || !keyword->value.options.match(word))
+        return std::nullopt;
+    return word;
 }
 
 std::optional<Core::FilterReturn> ControllerSettings::judgement(const char* operation) const

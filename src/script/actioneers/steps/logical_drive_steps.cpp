@@ -6,6 +6,7 @@
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/sections.h"
 #include "script/support/numbers.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
 #include <algorithm>
@@ -61,8 +62,13 @@ bool applyKeyStatement(const KeyStatement& row, const Section& section, const Co
 void reportKeyStatementRefused(const KeyStatement& row, const Section& section, const Core::FilterReturn& judged,
                                CError& errors)
 {
+    // As the run reports an operation refused for what could not be read.
+    if (judged.GetUnavailableReason() == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN) {
+        reportUnseen(errors);
+        return;
+    }
     if (const CommandType* statement = section.findStatement(row.kind))
-        (void)judgeOperation(judged, row.argument, statement->m_text, statement,
+        (void)judgeOperation(judged, row.argument, statement->m_text, statement, errors,
                              reporterOf(row, errors)); // reports the refusal
 }
 
@@ -79,6 +85,9 @@ bool applyArrayAccelerator(const Core::DevicePtr& controller, const Core::Device
         !logicalDrive->HasAttributeValue(ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED))
         return true;
 
+    // Where the controller's reading could not tell whether it offers a choice of cache, none is judged.
+    if (!isOffered && !checkRefusalReadable(controller, kManageAccelerator.operation, errors))
+        return false;
     const std::string number = logicalDrive->GetValueFor(ATTR_NAME_DRIVE_NUMBER);
     if (!isOffered || number.empty() || !logicalDrive->HasOperation(OPERATION_READ_LOGICAL_DRIVE_INFO)) {
         errors.addWarning(CError::CannotSetCacheModule,

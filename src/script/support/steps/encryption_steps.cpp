@@ -6,12 +6,15 @@
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/shared/arguments.h"
+#include "os/senders.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/statement.h"
 #include "script/support/capabilities/descriptions.h"
 #include "script/support/capabilities/lookups.h"
+#include "script/support/controller_settings.h"
 #include "script/support/numbers.h"
 #include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
@@ -151,12 +154,25 @@ bool checkRetryValue(const CommandType* statement, const Core::CapabilityPtr& ra
     return false;
 }
 
+/// The ranges of the retry values, as the key cache operation describes them on the controller. Past a statement that
+/// would be sent, the tree no longer lists what the controller offers; the ranges are the key cache's own, which no
+/// setting changes, so they are asked of a controller whose reading found a key cache, as the run asks them there.
+Core::CapabilityPtr retryRanges(const DevicePtr& controller)
+{
+    if (knowsRanges())
+        return getCapabilities(controller, kSetKeyCache.operation);
+    if (!controller || !controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED) ||
+        Core::SysMod::isSendHeld())
+        return nullptr;
+    return getCapabilities(controller, prototypeOf(kSetKeyCache.operation));
+}
+
 bool checkRetryValues(const DevicePtr& controller, const KeyCacheStatements& statements, CError& errors)
 {
-    if (!knowsRanges())
+    if (!statements.retryInterval && !statements.retryAttempts)
         return true;
     const Core::CapabilityPtr enabled =
-        findCapability(getCapabilities(controller, kSetKeyCache.operation), ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE,
+        findCapability(retryRanges(controller), ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE,
                        ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE);
     const auto intervals = findArgumentClass(enabled, ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL);
     const auto attempts = findArgumentClass(enabled, ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS);
@@ -252,8 +268,9 @@ bool checkFirstSetUpValues(const DevicePtr& controller, const EncryptionSettings
 
 bool setEncryptionMode(const DevicePtr& controller, const EncryptionSettings& settings, CError& errors)
 {
+    // A refusal for what could not be read says nothing of the later statements either.
     if (!kSetMode.checkAvailable(controller, errors))
-        return true;
+        return !isRefusedUnread(controller, kSetMode.operation);
     if (!checkModeValues(controller, settings, errors))
         return false;
 
@@ -291,6 +308,19 @@ bool encryptionLogin(const DevicePtr& controller, const std::string& role, const
 {
     return kLogin.run(controller, {{ATTR_NAME_ENCRYPTION_MYROLE, role}, {ATTR_NAME_CURRENT_PASSWORD, password}},
                       errors);
+}
+
+bool takeVerifiedLogin(const DevicePtr& controller, const std::string& role, const std::string& password,
+                       CError& errors)
+{
+    auto* array = dynamic_cast<Schema::ArrayController*>(controller.get());
+    // Where the latest reading missed the password status, the login reports that as it always does.
+    if (!array || Rehearsal::current() || !Encryption(*array).isPasswordStatusRead())
+        return encryptionLogin(controller, role, password, errors);
+    if (!kLogin.checkAvailable(controller, errors))
+        return false;
+    Encryption(*array).assumeLogin(Operations::roleNamed(role), password);
+    return true;
 }
 
 void reportLoginRefused(const Core::FilterReturn& judged, CError& errors)
@@ -341,6 +371,11 @@ bool setKeyEncryptionKey(const DevicePtr& controller, const std::string& masterK
     const char* mode = local ? ATTR_VALUE_ENCRYPTION_KEK_MODE_LOCAL : ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE;
     return kSetMasterKey.run(controller, {{ATTR_NAME_ENCRYPTION_KEK_MODE, mode}, {ATTR_NAME_KEK_NAME, masterKey}},
                              errors);
+}
+
+void reportMasterKeyFailed(const Core::OperationReturn& failed, CError& errors)
+{
+    kSetMasterKey.reportFailed(failed, errors);
 }
 
 bool rekey(const DevicePtr& device, CError& errors)

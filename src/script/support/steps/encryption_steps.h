@@ -30,7 +30,8 @@ struct EncryptionSettings {
     std::string masterKey;
 };
 
-/// An operation that is not available is reported but yields true, so that the later statements are still tried.
+/// An operation that is not available is reported but yields true, so that the later statements are still tried;
+/// false where it is refused because what it judges from could not be read.
 [[nodiscard]] bool setEncryptionMode(const Core::DevicePtr& controller, const EncryptionSettings& settings,
                                      CError& errors);
 /// The checks that a first set-up of these settings fails, whatever the controller's encryption is: as
@@ -51,6 +52,11 @@ void reportEncryptionModeFailed(const Core::OperationReturn& failed, CError& err
 
 [[nodiscard]] bool encryptionLogin(const Core::DevicePtr& controller, const std::string& role,
                                    const std::string& password, CError& errors);
+/// The login that the controller has verified already in this run, before anything was sent, with the same role and
+/// password: the controller keeps no session, so the login is taken where the controller offers it, and nothing is
+/// sent. Reports a refusal as encryptionLogin does.
+[[nodiscard]] bool takeVerifiedLogin(const Core::DevicePtr& controller, const std::string& role,
+                                     const std::string& password, CError& errors);
 /// Reports a refusal of the login as encryptionLogin reports it.
 void reportLoginRefused(const Core::FilterReturn& judged, CError& errors);
 [[nodiscard]] bool setEncryptionPasswords(const Core::DevicePtr& controller, const std::string& roleToChange,
@@ -65,6 +71,8 @@ void reportLoginRefused(const Core::FilterReturn& judged, CError& errors);
 
 [[nodiscard]] bool setKeyEncryptionKey(const Core::DevicePtr& controller, const std::string& masterKey, bool local,
                                        CError& errors);
+/// Reports a failure of a master key as setKeyEncryptionKey reports it.
+void reportMasterKeyFailed(const Core::OperationReturn& failed, CError& errors);
 
 /// Of a controller, an array or a logical drive.
 [[nodiscard]] bool rekey(const Core::DevicePtr& device, CError& errors);

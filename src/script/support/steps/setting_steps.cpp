@@ -2,6 +2,7 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/left_undone.h"
 #include "operations/config/spares/spare_mode.h"
 #include "script/language/statement.h"
 #include "script/support/numbers.h"
@@ -56,13 +57,16 @@ bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statemen
         errors.addError(CError::InvalidSpareActivationMode, std::move(detail));
     };
     if (judged)
-        return judgeOperation(*judged, ATTR_NAME_SPARE_MODE, statement->m_text, statement, report);
+        return judgeOperation(*judged, ATTR_NAME_SPARE_MODE, statement->m_text, statement, errors, report);
     // The controller refuses a change of mode while, say, an array of roaming spares holds a RAID 0 logical drive,
     // which the mode itself allows: the mode that it already has is not a change.
-    if (Operations::WriteSetSpareMode::hasMode(*controller, statement->m_text))
-        return true;
-    return runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text, statement,
-                        errors, report);
+    const bool isSet = Operations::WriteSetSpareMode::hasMode(*controller, statement->m_text) ||
+                       runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text,
+                                    statement, errors, report);
+    // The mode that the script asks for stands in place of the default that a change of the logical drives brings.
+    if (isSet)
+        Operations::forgetLeftUndone(Operations::UndonePart::SpareMode);
+    return isSet;
 }
 
 bool setHbaMode(const Core::DevicePtr& controller, const std::string& enabled, CError& errors)

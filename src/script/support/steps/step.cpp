@@ -5,6 +5,11 @@
 #include "core/operation.h"
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
+#include "operations/encryption/drives/rekey.h"
+#include "operations/encryption/setup/foreign_key.h"
+#include "operations/encryption/setup/return_to_factory.h"
+#include "operations/encryption/shared/volume_checks.h"
+#include "operations/registry/filters/encryption_filters.h"
 #include "os/senders.h"
 #include "schema/controller/array_controller.h"
 #include "script/language/statement.h"
@@ -81,18 +86,19 @@ std::string namingUnread(const Core::DevicePtr& device)
     return array.empty() ? namingArrayOfUnknownState(device) : array;
 }
 
-/// A filter gives this reason where what it judges from could not be read. An array whose state could not be read
-/// shows a status that is none of its own, so any refusal of it, or of a logical drive in it, may stand for that.
+} // namespace
+
 bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationName)
 {
-    const auto refusal = device ? device->GetUnavailableOperation(operationName) : nullptr;
-    if (!refusal)
+    if (!device || !device->HasUnavailableOperation(operationName))
         return false;
-    if (refusal->HasAttributeValue(ATTR_NAME_UNAVAILABLE_REASON, ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN))
+    if (Core::isRefusedAsUnread(*device, operationName))
         return true;
     const Core::DevicePtr array = Core::findAncestor(*device, ATTR_VALUE_TYPE_ARRAY);
     return array && !isStateRead(array);
 }
+
+namespace {
 
 struct ActiveRehearsal {
     Rehearsal* current = nullptr;
@@ -144,6 +150,22 @@ std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device
         end();
         return std::nullopt;
     }
+    if (m_isCleared && isJudgedOnLogicalDrives(operationName)) {
+        // A clearing leaves none of the logical drives that the tree shows: what it is judged on is what the trial
+        // takes the controller to be, so its refusal holds.
+        if (hasSent() && !m_knowsOutcome)
+            return Core::available();
+        return judgeWhereCleared(device, operationName);
+    }
+    if (m_gainsEncrypted && operationName == OPERATION_WRITE_SET_ENCRYPTION_REKEY &&
+        !Operations::hasEncryptedLogicalDrive(*device)) {
+        // The tree shows none of the encrypted logical drives that the rekey will find; those that the automatic
+        // configuration has just made are whole, so the controller's own state alone can refuse it.
+        if (hasSent() && !m_knowsOutcome)
+            return Core::available();
+        return Operations::WriteSetEncryptionRekey::judgeControllerWithLogicalDrivesMade(
+            dynamic_cast<Schema::ArrayController&>(*device), true);
+    }
     if (hasSent()) {
         // The tree lists what the controller offered before; the rule judges it as what was sent leaves it.
         std::optional<Core::FilterReturn> judged = m_knowsOutcome ? ruleVerdictOf(device, *prototype) : std::nullopt;
@@ -152,11 +174,40 @@ std::optional<Core::FilterReturn> Rehearsal::judge(const Core::DevicePtr& device
         return Core::available(); // taken to be offered, for what was sent may have changed it
     }
     std::optional<Core::FilterReturn> judged = verdictOf(device, *prototype);
-    if (!judged || (!*judged && !m_holds(judged->GetUnavailableReason()))) {
+    // A rule that would ask the controller is taken to offer the step: where the controller refuses it, the run fails
+    // there, and where it offers it, what follows finds what the step leaves.
+    if (!judged)
+        return Core::available();
+    if (!*judged && !m_holds(judged->GetUnavailableReason())) {
         end();
         return std::nullopt;
     }
     return judged;
+}
+
+bool Rehearsal::isJudgedOnLogicalDrives(std::string_view operationName)
+{
+    return operationName == OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE ||
+           operationName == OPERATION_WRITE_SET_ENCRYPTION_REKEY ||
+           operationName == OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT;
+}
+
+Core::FilterReturn Rehearsal::judgeWhereCleared(const Core::DevicePtr& device, std::string_view operationName) const
+{
+    auto& controller = dynamic_cast<Schema::ArrayController&>(*device);
+    // The logical drives that the run makes have their keys, so none waits for a foreign one.
+    if (operationName == OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT)
+        return Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(controller);
+    // Where whether one of them is encrypted is not known, a rekey is judged by what holds with one: whether it finds
+    // one is the run's to tell, and it changes nothing that a reading shows either way.
+    if (operationName == OPERATION_WRITE_SET_ENCRYPTION_REKEY)
+        return Operations::WriteSetEncryptionRekey::judgeControllerWithLogicalDrivesMade(controller,
+                                                                                         m_hasEncrypted.value_or(true));
+    // Where whether one of them is encrypted is not known, the return is judged by what holds with one: the run would
+    // find one after the clearing, and a return that it refuses there leaves nothing of what was cleared.
+    return Operations::WriteSetEncryptionReturnToFactory::judgeController(
+        controller, controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET),
+        oneButtonModeOf(controller), m_hasEncrypted.value_or(true));
 }
 
 Core::OperationReturn Rehearsal::passSend(const Core::DevicePtr& device, std::string_view operationName,
@@ -168,7 +219,11 @@ Core::OperationReturn Rehearsal::passSend(const Core::DevicePtr& device, std::st
         m_knowsOutcome = false;
         return Core::success();
     }
-    const std::optional<Core::OperationReturn> outcome = m_outcomes.rehearse(*controller, operationName, arguments);
+    // Where the logical drives of a cleared controller may hold an encrypted one, what follows its return to the
+    // factory state is not known.
+    const std::optional<bool> hasEncrypted = m_isCleared ? std::optional(m_hasEncrypted.value_or(true)) : std::nullopt;
+    const std::optional<Core::OperationReturn> outcome =
+        m_outcomes.rehearse(*controller, operationName, arguments, hasEncrypted);
     m_knowsOutcome = outcome && outcome->IsSuccess();
     return outcome.value_or(Core::success());
 }
@@ -215,20 +270,40 @@ bool Step::rehearse(Rehearsal& rehearsal, const Core::DevicePtr& device, CError&
     if (!judged || *judged)
         return judged.has_value();
     const std::string reason = judged->GetUnavailableReason();
+    if (reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN) {
+        reportRefusedUnread(device, errors); // as the run reports it
+        return false;
+    }
     reportUnavailable(reasonOrNone(reason), errors);
     return false;
 }
 
+void Step::reportRefusedUnread(const Core::DevicePtr& device, CError& errors) const
+{
+    if (severity == Severity::Warning)
+        warnUnseen(errors, namingUnread(device));
+    else
+        reportUnseen(errors, namingUnread(device));
+}
+
 void Step::reportUnavailable(const std::string* reason, CError& errors) const
 {
+    // A refusal for what could not be read tells nothing of the device's state.
+    if (reason && *reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN) {
+        if (severity == Severity::Warning)
+            warnUnseen(errors);
+        else
+            reportUnseen(errors);
+        return;
+    }
     record(unavailable.code, word(unavailable.wording, reason), errors);
 }
 
 bool Step::checkReadable(const Core::DevicePtr& device, CError& errors) const
 {
-    if (severity == Severity::Error || !isRefusedUnread(device, operation))
-        return checkRefusalReadable(device, operation, errors);
-    warnUnseen(errors, namingUnread(device));
+    if (!isRefusedUnread(device, operation))
+        return true;
+    reportRefusedUnread(device, errors);
     return false;
 }
 
@@ -302,8 +377,10 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
                 report(getFailedStatementText(known, command, statement));
             return known.IsSuccess();
         }
-        if (judged)
-            (void)judgeOperation(*judged, argument, value, statement, report); // reports the refusal
+        if (judged && judged->GetUnavailableReason() == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
+            reportUnseen(errors, namingUnread(device)); // as the run reports a refusal for what could not be read
+        else if (judged)
+            (void)judgeOperation(*judged, argument, value, statement, errors, report); // reports the refusal
         return false;
     }
     if (!device->HasOperation(operationName)) {
@@ -330,12 +407,16 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
 }
 
 bool judgeOperation(const Core::FilterReturn& judged, const std::string& argument, const std::string& value,
-                    const CommandType* statement, const DetailReport& report, const Core::OperationReturn& write)
+                    const CommandType* statement, CError& errors, const DetailReport& report,
+                    const Core::OperationReturn& write)
 {
     const std::string command = commandText(argument, value, statement);
     if (!judged) {
         const std::string reason = judged.GetUnavailableReason();
-        report(notAvailable(command, reasonOrNone(reason)));
+        if (reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
+            reportUnseen(errors);
+        else
+            report(notAvailable(command, reasonOrNone(reason)));
         return false;
     }
     if (!write)

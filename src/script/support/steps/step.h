@@ -74,6 +74,8 @@ struct Step {
     /// Reports the operation unavailable for `reason`, as checkAvailable reports a device's refusal; null where the
     /// device lists no reason.
     void reportUnavailable(const std::string* reason, CError& errors) const;
+    /// Where the step is refused for what could not be read on `device`: that, as a warning for a step that warns.
+    void reportRefusedUnread(const Core::DevicePtr& device, CError& errors) const;
 
     /// Reports the operation's failure `result`, as run reports it.
     void reportFailed(const Core::OperationReturn& result, CError& errors) const;
@@ -127,6 +129,27 @@ public:
     }
     /// Whether a step would have sent, so that a check that turns on the device's state must pass without a report.
     bool hasSent() const { return m_hasSent; }
+    /// Where -reset clears the controller, whose logical drives are then not those of its tree but those that the
+    /// earlier blocks make: whether one of those is encrypted, or nothing where that is not known. The return to the
+    /// factory state, a rekey and a master key import, whose availability turns on them, are judged on them from here.
+    void takeLogicalDrivesAsCleared(std::optional<bool> hasEncrypted)
+    {
+        m_isCleared = true;
+        m_hasEncrypted = hasEncrypted;
+    }
+    /// Where -reset clears the controller, an express set-up that encodes encrypts those of the logical drives that
+    /// the earlier blocks make that it can: whether one of them is encrypted is not known from here, where it was not.
+    void takeLogicalDrivesAsEncoded()
+    {
+        if (m_hasEncrypted != true)
+            m_hasEncrypted.reset();
+    }
+    /// Where -reset keeps the controller, and the automatic configuration of the earlier blocks has added logical
+    /// drives that its tree does not show, encrypted ones among them: a rekey, whose availability turns on them, finds
+    /// those where the tree shows no encrypted one of its own.
+    void takeGainedEncryptedLogicalDrives() { m_gainsEncrypted = true; }
+    /// Whether every step that would have sent left the controller as its operation says.
+    bool knowsOutcome() const { return m_knowsOutcome; }
     /// The availability of the controller operation on the device, to be reported as the run would; nothing where the
     /// trial has ended or ends here, and for any other device.
     std::optional<Core::FilterReturn> judge(const Core::DevicePtr& device, std::string_view operationName);
@@ -138,8 +161,22 @@ private:
     /// Whether every step that would have sent left the controller as its operation says, so that the operations'
     /// own rules can judge what follows from the controller as it is taken to be.
     bool m_knowsOutcome = true;
+    bool m_isCleared = false;
+    std::optional<bool> m_hasEncrypted;
+    bool m_gainsEncrypted = false;
     Operations::AssumedOutcomes m_outcomes;
+    /// Whether the operation's availability turns on the controller's logical drives: the return to the factory
+    /// state, a rekey and a foreign master key import.
+    static bool isJudgedOnLogicalDrives(std::string_view operationName);
+    /// Such an operation on the controller, an array controller, as the clearing and the logical drives that the
+    /// earlier blocks make leave it.
+    Core::FilterReturn judgeWhereCleared(const Core::DevicePtr& device, std::string_view operationName) const;
 };
+
+/// Whether the device refuses the operation because what its filter judges from could not be read: the reason that a
+/// filter gives for that, or any refusal of an array whose state could not be read (whose status is none of its own),
+/// or of a logical drive in one.
+bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationName);
 
 /// Whether the operation failed because a command that it sent to a device failed.
 bool isFailedCommand(const Core::OperationReturn& result);
@@ -172,9 +209,9 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
                                 CError& errors, const DetailReport& report);
 
 /// Reports, as runOperation reports an operation that the device does not offer, the refusal of an operation that is
-/// judged otherwise than by the tree, as a trial before a change judges it; nothing is sent. Where it is not refused,
-/// `write` is what the trial knows the operation itself would return, reported as runOperation reports a failure. True
-/// where neither refuses.
+/// judged otherwise than by the tree, as a trial before a change judges it; nothing is sent. A refusal for what could
+/// not be read goes into `errors` as reportUnseen reports it. Where it is not refused, `write` is what the trial knows
+/// the operation itself would return, reported as runOperation reports a failure. True where neither refuses.
 [[nodiscard]] bool judgeOperation(const Core::FilterReturn& judged, const std::string& argument,
-                                  const std::string& value, const CommandType* statement, const DetailReport& report,
-                                  const Core::OperationReturn& write = Core::success());
+                                  const std::string& value, const CommandType* statement, CError& errors,
+                                  const DetailReport& report, const Core::OperationReturn& write = Core::success());

@@ -1,6 +1,7 @@
 #include "operations/config/array/automatic/auto_configure_storage.h"
 
 #include "core/device_queries.h"
+#include "core/failed_commands.h"
 #include "operations/config/array/automatic/steps.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/array.h"
@@ -70,10 +71,19 @@ Core::OperationReturn WriteAutoConfigureStorage::visit(Schema::ArrayController& 
     const std::string assignSpare =
         hasArgument(ATTR_NAME_ASSIGN_SPARE) ? getArgumentValue(ATTR_NAME_ASSIGN_SPARE) : ATTR_VALUE_ASSIGN_SPARE_FALSE;
 
+    // Each step is chosen and judged by the readings between them. Where one of those failed, a step that is then
+    // refused (an array that looks not OK for a drive that was not identified) or that finds nothing to do stands on
+    // what the reading missed, not on the controller's state: where no write failed, the failure is a failed read.
+    const Core::FailedCommands before = Core::failedCommandsSoFar();
+    const auto judged = [&before](Core::OperationReturn result) {
+        const bool onReadings =
+            !result && !result.IsReadFailed() && Core::failedCommandsSoFar().onlyReadsFailedSince(before);
+        return onReadings ? Core::readFailure(std::move(result)) : result;
+    };
     if (auto built = configureUnassignedPhysicalDrives(controller, raidLevel, assignSpare); !built)
-        return built;
+        return judged(std::move(built));
     const bool canStillCreateArrays = FilterConfigureUnassignedPhysicalDrive().Apply(controller).IsAvailable();
-    return configureUnusedSpaceOnArrays(controller, canStillCreateArrays ? kAnyRaidLevel : raidLevel);
+    return judged(configureUnusedSpaceOnArrays(controller, canStillCreateArrays ? kAnyRaidLevel : raidLevel));
 }
 
 } // namespace Operations

@@ -3,8 +3,9 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
-#include "operations/discovery/enclosures/enclosures.h"
+#include "operations/discovery/rereading.h"
 #include "operations/info/drive/read_physical_drive_info.h"
+#include "operations/registry/filters/encryption_filters.h"
 #include "schema/array/array.h"
 
 #include <algorithm>
@@ -29,11 +30,13 @@ Core::OperationReturn reenumerateController(const Core::Device& device)
 {
     // A drive that could not be identified looks failed, and would be passed over as a data drive or a spare.
     const auto controller = findControllerOrHBA(device);
-    // A box whose drive map the reading missed leaves its drives after the others: one reading more puts them back in
-    // their order, which the next array is planned by.
+    // A box whose drive map the reading missed leaves its drives after the others, out of the order that the next array
+    // is planned by. The next step is chosen by what the controller offers, and a boot password status that could not
+    // be read makes every step look refused, as if the work were done. One reading more finds what a transient failure
+    // hid; a second miss refuses.
     const bool isWhole =
-        controller && std::ranges::all_of(reenumerateRereadingBoxes(*controller), &Core::OperationReturn::IsSuccess) &&
-        !hasUnidentifiedDrive(*controller);
+        controller && std::ranges::all_of(reenumerateRereadingMissed(*controller), &Core::OperationReturn::IsSuccess) &&
+        !hasUnidentifiedDrive(*controller) && checkBootPasswordStatusRead(*controller);
     return isWhole ? Core::success() : Core::readFailure(Core::failure());
 }
 

@@ -11,7 +11,8 @@
 namespace Operations {
 
 /// Reads the controller at or above `device` again, once more where the reading missed a box's drive map. A bare
-/// failure, marked as a failed read, if any part of that fails, or a drive could not be identified.
+/// failure, marked as a failed read, if any part of that fails, a drive could not be identified, or the status of the
+/// boot password, which guards every change, could not be read.
 Core::OperationReturn reenumerateController(const Core::Device& device);
 
 /// Performs the operation and, if it succeeds, reenumerates the controller. The result of the first to fail, or else

@@ -1,6 +1,7 @@
 // Checks a plan, and puts its writes in an order that overwrites no data.
 
 #include "common/debug_log.h"
+#include "core/change_record.h"
 #include "core/device_queries.h"
 #include "operations/config/array/plan/layout_writer.h"
 #include "operations/config/array/plan/virtual_array.h"
@@ -86,8 +87,13 @@ Core::OperationReturn VirtualArray::commit(CommitMode mode)
     LayoutWriter writer(*controller, m_spareDrives, m_blockSize);
     Core::OperationReturn result;
     auto next = sequence->begin();
-    for (; next != sequence->end() && result; ++next)
+    Core::changesOfThisRun().noteLogicalDrivesSoFar({}, {});
+    for (; next != sequence->end() && result; ++next) {
         result = mode == CommitMode::Heal ? writer.heal(*next) : writer.transform(*next);
+        if (result)
+            Core::changesOfThisRun().noteLogicalDrivesSoFar(numbersOf({sequence->begin(), next + 1}),
+                                                            numbersOf({next + 1, sequence->end()}));
+    }
 
     if (writer.tookDriveFromHost())
         Schema::rescanBusAfterWrite(*controller);

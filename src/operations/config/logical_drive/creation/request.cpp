@@ -47,19 +47,26 @@ Core::OperationReturn CreationRequest::checkLayout() const
     return Core::success();
 }
 
-Core::OperationReturn CreationRequest::checkSize(const Schema::Array& array, const Core::Device& controller,
-                                                 std::uint16_t existingLogicalDrives) const
+Core::OperationReturn CreationRequest::checkVolumeCount(const Core::Device& controller,
+                                                        std::uint16_t existingLogicalDrives, std::uint16_t volumeCount)
 {
     const auto mostVolumes = controller.GetNumber<std::uint16_t>(ATTR_NAME_MAX_LOGICAL_VOLUMES, kFixedLogicalDrives);
-
-    // The room is cut to whole cylinders only for a caller who has named the sectors.
-    const Geometry geometry = isCache() ? Geometry{kCacheStripeSize, kDefaultSectorsPerTrack, true}
-                                        : Geometry{stripeSize, arguments.GetNumber<std::uint8_t>(ATTR_NAME_SECTORS)};
-
     if (volumeCount == 0)
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_SMALL);
     if (existingLogicalDrives + volumeCount > mostVolumes)
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
+    return Core::success();
+}
+
+Core::OperationReturn CreationRequest::checkSize(const Schema::Array& array, const Core::Device& controller,
+                                                 std::uint16_t existingLogicalDrives) const
+{
+    // The room is cut to whole cylinders only for a caller who has named the sectors.
+    const Geometry geometry = isCache() ? Geometry{kCacheStripeSize, kDefaultSectorsPerTrack, true}
+                                        : Geometry{stripeSize, arguments.GetNumber<std::uint8_t>(ATTR_NAME_SECTORS)};
+
+    if (Core::OperationReturn count = checkVolumeCount(controller, existingLogicalDrives, volumeCount); !count)
+        return count;
     if (blocksPerVolume > maxLogicalDriveBlocks(array, layout, geometry) / volumeCount)
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG);
     if (blocksPerVolume < minLogicalDriveBlocks(sectorsPerTrack))

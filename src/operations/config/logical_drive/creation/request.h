@@ -30,6 +30,11 @@ struct CreationRequest {
     /// Refuses a RAID level, stripe size or geometry that no logical drive on these drives can have.
     Core::OperationReturn checkLayout() const;
 
+    /// Refuses a count of new volumes that the controller, which holds `existingLogicalDrives`, cannot take beside
+    /// them.
+    static Core::OperationReturn checkVolumeCount(const Core::Device& controller, std::uint16_t existingLogicalDrives,
+                                                  std::uint16_t volumeCount);
+
     /// Refuses a count or a size for which the array or its controller has no room.
     Core::OperationReturn checkSize(const Schema::Array& array, const Core::Device& controller,
                                     std::uint16_t existingLogicalDrives) const;

@@ -84,6 +84,12 @@ Core::OperationReturn WriteExtendLogicalDrive::visit(LogicalDrive& drive)
         largest && blocks / kBlocksPerMebibyte == *largest / kBlocksPerMebibyte)
         blocks = *largest;
 
+    // A smaller size cuts off what lies at the end, which a file system that the host has mounted may still hold.
+    if (blocks < drive.GetNumber(ATTR_NAME_USEABLE_BLOCKS)) {
+        if (auto refusal = refuseWhileInUse({std::static_pointer_cast<LogicalDrive>(drive.shared_from_this())}))
+            return *refusal;
+    }
+
     const auto plan = VirtualArrayFactory::getVirtualArray(*array);
     plan->extendLogicalDrive(drive.GetDriveNumber(), blocks);
     Core::OperationReturn result = plan->commit();

@@ -7,7 +7,8 @@
 namespace Operations {
 
 /// Gives a logical drive the size ATTR_NAME_USEABLE_BLOCKS, and moves those behind it out of the way. The range on
-/// offer begins at its present size, but a smaller one is carried out too, and cuts off the data at its end.
+/// offer begins at its present size, but a smaller one is carried out too, and cuts off the data at its end: not on
+/// a drive that the host uses, or whose use could not be told.
 class WriteExtendLogicalDrive final
     : public Core::WriteOperation<Interface::Vocabulary::OPERATION_WRITE_EXTEND_LOGICAL_DRIVE, Schema::LogicalDrive> {
 public:
