@@ -934,9 +934,20 @@ const LockedChange kLockedChanges[] = {
     {"a controller setting", kReconfigure + "NoBatteryWriteCache= Enabled", 3001},
 };
 
+/// examples/configured.json, its encryption not set up, beside a key manager that the controller reaches.
+std::string besideAKeyManager()
+{
+    nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
+    machine["controllers"][0]["encryption"] = {{"keyManagerConnection", 1}};
+    return machine.dump();
+}
+
+const std::string kRemoteSetUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+                                 "AllowPlaintext= Yes / EncryptionKeyManager= Remote / EncryptionMasterKey= RemoteKey-02";
+
 /// Runs in which a reading after a change asks for the controller's encryption pages, which the guards of the steps
 /// after it judge from: the lockout of every change by the boot password ("01"), the password attempts ("09"), the
-/// express mode ("03"), or the role table that a guard of a right asks for itself ("02").
+/// express mode ("03"), the key manager ("0A"), or the role table that a guard of a right asks for itself ("02").
 struct PagesAfterAChange {
     const char* name;
     std::string server;
@@ -961,6 +972,7 @@ const PagesAfterAChange kPagesAfterAChange[] = {
      {},
      {"02"},
      1},
+    {"ARemoteSetUpAfterTheClear", besideAKeyManager(), kConfigure + kRemoteSetUp, {"-reset"}, {"0A"}},
 };
 
 class AnEncryptionPageAfterAChange : public testing::TestWithParam<PagesAfterAChange> {};
@@ -1010,6 +1022,63 @@ TEST_P(AnEncryptionPageAfterAChange, IsReadOnceMoreAndRefusesOnlyWhereThatFailsT
 
 INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageAfterAChange, testing::ValuesIn(kPagesAfterAChange),
                          [](const testing::TestParamInfo<PagesAfterAChange>& test) { return test.param.name; });
+
+/// -reset runs, whose trial judges the script on the reading of discovery before anything is sent.
+struct PagesAtDiscovery {
+    const char* name;
+    std::string server;
+    std::string script;
+};
+const PagesAtDiscovery kPagesAtDiscovery[] = {
+    {"AnAutomaticReset", locallyEncrypted(), kAutomatic},
+    {"ARemoteSetUp", besideAKeyManager(), kConfigure + kRemoteSetUp},
+};
+
+class AnEncryptionPageMissedAtDiscovery : public testing::TestWithParam<PagesAtDiscovery> {};
+
+// A page that a transient failure hid from discovery is read once more before the trial judges, and the run builds what
+// the faultless run does. Failed in that reading too, the page refuses what it guards before anything is sent.
+TEST_P(AnEncryptionPageMissedAtDiscovery, IsReadOnceMoreBeforeResetJudgesTheScript)
+{
+    const PagesAtDiscovery& row = GetParam();
+    const std::string server = withClockSet(row.server);
+    CommandRunner tool(server);
+    const int discovered = discoveryLength(tool, server);
+    tool.setMachine(server);
+    const Outcome whole = tool.apply(script(row.script), {"-reset"});
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+
+    // The key cache, the boot password, the password attempts and the key manager: a failed page leaves those after it
+    // unread too.
+    std::vector<int> reads;
+    for (const std::string page : {"01", "06", "09", "0A"}) {
+        const std::vector<int> ofPage = encryptionPageReads(whole, page);
+        std::ranges::copy_if(ofPage, std::back_inserter(reads), [&](int number) { return number <= discovered; });
+    }
+    ASSERT_EQ(reads.size(), 4U);
+    int refusals = 0;
+    for (const int number : reads) {
+        tool.setMachine(server);
+        const Outcome once = tool.failingCommand(number).apply(script(row.script), {"-reset"});
+        EXPECT_TRUE(once.isClean()) << "command " << number << " failed: " << once;
+        EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed";
+
+        const int again = sameCommandAfter(once, number);
+        tool.setMachine(server);
+        const Outcome twice = tool.failingCommands({number, again}).apply(script(row.script), {"-reset"});
+        if (twice.status == 0)
+            continue;
+        ++refusals;
+        EXPECT_EQ(twice.status, statusOf(3002)) << "commands " << number << " and " << again << " failed: " << twice;
+        EXPECT_THAT(twice.errors, HasSubstr("could not be read")) << "commands " << number << " and " << again;
+        EXPECT_THAT(twice.writes(), IsEmpty()) << "commands " << number << " and " << again;
+    }
+    EXPECT_GT(refusals, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedAtDiscovery, testing::ValuesIn(kPagesAtDiscovery),
+                         [](const testing::TestParamInfo<PagesAtDiscovery>& test) { return test.param.name; });
 
 // Where the question that tells the express mode could not be read, a capture says so and writes no mode.
 TEST(FailedReads, ACaptureWritesNoExpressModeThatCouldNotBeRead)

@@ -16,13 +16,18 @@ bool followsAChange()
 bool missedGuardedPage(const Core::Device& device)
 {
     // A failed read of the configuration is not read again: a reading after it does not restore all that it dropped.
-    return followsAChange() && missedEncryptionPage(device);
+    return missedEncryptionPage(device);
+}
+
+bool missedGuardedPageAfterChange(const Core::Device& device)
+{
+    return followsAChange() && missedGuardedPage(device);
 }
 
 Core::ResultList reenumerateRereadingMissed(Core::Device& controller)
 {
     Core::ResultList results = controller.Reenumerate();
-    return missedGuardedPage(controller) || missedBoxMap(controller, results) ? controller.Reenumerate() : results;
+    return missedGuardedPageAfterChange(controller) || missedBoxMap(controller, results) ? controller.Reenumerate() : results;
 }
 
 } // namespace Operations

@@ -1,6 +1,7 @@
 #include "script/actioneers/actioneer.h"
 
 #include "common/text.h"
+#include "operations/discovery/rereading.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/left_undone.h"
@@ -139,8 +140,25 @@ bool CActioneer::clearsOnReset(const workPair&) const
     return m_reset;
 }
 
+bool CActioneer::rereadMissedGuardedPages()
+{
+    std::set<const Controller*> reread;
+    for (const workPair& pair : m_workPairs) {
+        if (!Operations::missedGuardedPage(*pair.device()) || !reread.insert(pair.controller).second)
+            continue;
+        m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
+        const bool isRead = rediscover(pair.device(), m_error) && checkSeenNow(pair);
+        m_error.setControllerContext("", "");
+        if (!isRead)
+            return false;
+    }
+    return true;
+}
+
 bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 {
+    if (!rereadMissedGuardedPages())
+        return false;
     if (std::ranges::none_of(m_workPairs, [](const workPair& block) { return logsInBeforeClearing(block); }))
         return trial();
     m_restsOnUnreadRights = false;

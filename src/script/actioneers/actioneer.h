@@ -98,6 +98,10 @@ protected:
 private:
     void matchControllers();
     void matchAllControllers();
+    /// The trial judges on the reading of discovery, before anything is sent. Where that reading missed a page that a
+    /// guard judges from (see missedGuardedPage), which a transient failure may hide, the controller is read once more,
+    /// so that the trial refuses only what still cannot be read. False after a report.
+    bool rereadMissedGuardedPages();
     /// False where the controller may be one that could not be read, which has been reported: nothing is matched then.
     bool matchBlock(std::size_t index);
     /// Whether -reset would clear a controller whose arrays were not looked for, and which may well have some, or a

@@ -4,6 +4,7 @@
 #include "core/choice.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/service/request.h"
+#include "operations/registry/filters/encryption_filters.h"
 #include "os/senders.h"
 
 using namespace Interface::Vocabulary;
@@ -145,9 +146,8 @@ void Encryption::setIKEK(std::string_view keyName, Core::OperationReturn& result
 
 void Encryption::checkKeyManagerStatus(Core::OperationReturn& result) const
 {
-    // Every reading of the key manager's page publishes its retrieval status, so where it is missing the page could
-    // not be read, which says nothing of the key manager.
-    if (!m_controller.HasAttribute(ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS))
+    // A page that could not be read says nothing of the key manager.
+    if (!isKeyManagerStatusRead(m_controller))
         result = Core::readFailure(Core::failure());
     else if (const char* fault = findKeyManagerFault(m_controller))
         result = Core::failure(fault);

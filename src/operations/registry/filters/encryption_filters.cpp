@@ -55,11 +55,17 @@ Core::FilterReturn checkBootPasswordStatusRead(const Core::Device& controller)
     return Core::available();
 }
 
+bool isKeyManagerStatusRead(const Core::Device& controller)
+{
+    return controller.HasAttribute(ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS);
+}
+
 bool missedEncryptionPage(const Core::Device& controller)
 {
     return controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) &&
            (!checkBootPasswordStatusRead(controller) || !oneButtonModeOf(controller) ||
             controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_PASSWORD_STATUS_UNREAD) ||
+            !isKeyManagerStatusRead(controller) ||
             controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_INITIAL_STATUS_UNREAD));
 }
 

@@ -21,10 +21,14 @@ class FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn final : public Cont
 /// which tells whether it has one and whether it waits for it; else refused as what could not be read.
 Core::FilterReturn checkBootPasswordStatusRead(const Core::Device& controller);
 
+/// Whether the latest reading of the controller read the status of its key manager, which every reading of that page
+/// publishes: where it is missing, nothing is known of the key manager.
+bool isKeyManagerStatusRead(const Core::Device& controller);
+
 /// Whether the latest reading of a controller that supports encryption missed one of the encryption pages that a guard
-/// judges from: the boot password status, the password lockout, the key exchange of a key manager, or the recovery
-/// question that tells the one-button mode. A reading stops at the first page that fails, so one missed page leaves
-/// those after it unread too.
+/// judges from: the boot password status, the password lockout, the status of the key manager and its key exchange,
+/// or the recovery question that tells the one-button mode. A reading stops at the first page that fails, so one
+/// missed page leaves those after it unread too.
 bool missedEncryptionPage(const Core::Device& controller);
 
 /// The controller does not wait for its boot password, as checkBootPasswordStatusRead could tell.
