@@ -10,6 +10,7 @@ namespace {
 struct FailedCounts {
     std::atomic<unsigned> reads = 0;
     std::atomic<unsigned> writes = 0;
+    std::atomic<FailedKind> latest = FailedKind::None;
 };
 
 } // namespace
@@ -17,13 +18,14 @@ struct FailedCounts {
 FailedCommands failedCommandsSoFar()
 {
     const FailedCounts& counts = processState<FailedCounts>();
-    return {.reads = counts.reads, .writes = counts.writes};
+    return {.reads = counts.reads, .writes = counts.writes, .latest = counts.latest};
 }
 
 void noteFailedCommand(bool carriedData)
 {
     FailedCounts& counts = processState<FailedCounts>();
     ++(carriedData ? counts.writes : counts.reads);
+    counts.latest = carriedData ? FailedKind::Change : FailedKind::Read;
 }
 
 } // namespace Core

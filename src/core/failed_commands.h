@@ -2,19 +2,26 @@
 
 namespace Core {
 
-/// How many commands have failed in this process, as the commands tell it (commands/delivered_data.h): those that
-/// only read and those that carried data. An answer that the command cache gives, and a command that a send hold keeps
-/// back, are none. A procedure of many readings compares the counts before and after: where it failed, or passed work
-/// over, and of its commands only readings failed, that may stand on what a reading missed, which says nothing of the
-/// device's state. Emptied by resetProcessState().
+/// What a command that failed was, by its own kind: a reading of the device's state, or a command that changes it.
+enum class FailedKind { None, Read, Change };
+
+/// The commands that have failed in this process, as the commands tell it (commands/delivered_data.h): how many only
+/// read, how many carried data, and what the latest of them was. An answer that the command cache gives, and a command
+/// that a send hold keeps back, are none. Emptied by resetProcessState().
+///
+/// A step that fails on a command's failure stands on the latest command that failed before it ended: where that one
+/// read, the failure is a failed read, which says nothing of the device's state; a failure of a command that changes,
+/// or a failure where no command failed at all, is the step's own. A reading that failed earlier and that the step went
+/// on from (one that the reading itself found not to matter, or made good) is not what the step ended on.
 struct FailedCommands {
     unsigned reads = 0;
     unsigned writes = 0;
+    FailedKind latest = FailedKind::None;
 
-    /// Whether, since `before`, readings failed and nothing that carried data did.
-    bool onlyReadsFailedSince(const FailedCommands& before) const
+    /// What the latest command that failed since `before` was; None where none has.
+    FailedKind latestSince(const FailedCommands& before) const
     {
-        return reads > before.reads && writes == before.writes;
+        return reads + writes > before.reads + before.writes ? latest : FailedKind::None;
     }
 };
 

@@ -6,6 +6,8 @@
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/array.h"
 
+#include <algorithm>
+
 namespace Operations {
 
 using namespace Interface::Vocabulary;
@@ -27,6 +29,13 @@ Core::CapabilityPtr capabilityOfFirstStage(Schema::ArrayController& controller)
             return operation->capability(*array);
     }
     return nullptr;
+}
+
+bool hasArrayOfUnknownState(const Core::Device& controller)
+{
+    return std::ranges::any_of(findArrays(controller), [](const Core::DevicePtr& array) {
+        return array->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN);
+    });
 }
 
 Core::OperationReturn configureUnassignedPhysicalDrives(Core::Device& controller, const std::string& raidLevel,
@@ -71,14 +80,18 @@ Core::OperationReturn WriteAutoConfigureStorage::visit(Schema::ArrayController& 
     const std::string assignSpare =
         hasArgument(ATTR_NAME_ASSIGN_SPARE) ? getArgumentValue(ATTR_NAME_ASSIGN_SPARE) : ATTR_VALUE_ASSIGN_SPARE_FALSE;
 
-    // Each step is chosen and judged by the readings between them. Where one of those failed, a step that is then
-    // refused (an array that looks not OK for a drive that was not identified) or that finds nothing to do stands on
-    // what the reading missed, not on the controller's state: where no write failed, the failure is a failed read.
+    // Each step is chosen and judged by the readings between them. A refusal stands on the tree as the latest reading
+    // left it: on what that reading missed where it could not tell an array's state, for a drive of it did not answer,
+    // and else on the controller's state. Any other failure stands on the latest command that failed in the operation:
+    // where that one read, the failure is a failed read; where it changed something, or none failed, it is the work's.
     const Core::FailedCommands before = Core::failedCommandsSoFar();
-    const auto judged = [&before](Core::OperationReturn result) {
-        const bool onReadings =
-            !result && !result.IsReadFailed() && Core::failedCommandsSoFar().onlyReadsFailedSince(before);
-        return onReadings ? Core::readFailure(std::move(result)) : result;
+    const auto judged = [&before, &controller](Core::OperationReturn result) {
+        if (result || result.IsReadFailed())
+            return result;
+        const bool onReading = result.HasAttribute(ATTR_NAME_UNAVAILABLE_REASON)
+                                   ? hasArrayOfUnknownState(controller)
+                                   : Core::failedCommandsSoFar().latestSince(before) == Core::FailedKind::Read;
+        return onReading ? Core::readFailure(std::move(result)) : result;
     };
     if (auto built = configureUnassignedPhysicalDrives(controller, raidLevel, assignSpare); !built)
         return judged(std::move(built));
