@@ -21,11 +21,11 @@ FailedCommands failedCommandsSoFar()
     return {.reads = counts.reads, .writes = counts.writes, .latest = counts.latest};
 }
 
-void noteFailedCommand(bool carriedData)
+void noteFailedCommand(bool changes)
 {
     FailedCounts& counts = processState<FailedCounts>();
-    ++(carriedData ? counts.writes : counts.reads);
-    counts.latest = carriedData ? FailedKind::Change : FailedKind::Read;
+    ++(changes ? counts.writes : counts.reads);
+    counts.latest = changes ? FailedKind::Change : FailedKind::Read;
 }
 
 } // namespace Core

@@ -6,7 +6,7 @@ namespace Core {
 enum class FailedKind { None, Read, Change };
 
 /// The commands that have failed in this process, as the commands tell it (commands/delivered_data.h): how many only
-/// read, how many carried data, and what the latest of them was. An answer that the command cache gives, and a command
+/// read the device's state, how many change it, and what the latest of them was. An answer that the command cache gives, and a command
 /// that a send hold keeps back, are none. Emptied by resetProcessState().
 ///
 /// A step that fails on a command's failure stands on the latest command that failed before it ended: where that one
@@ -27,6 +27,7 @@ struct FailedCommands {
 
 FailedCommands failedCommandsSoFar();
 
-void noteFailedCommand(bool carriedData);
+/// `changes` where the command changes its device, else it only read the device's state.
+void noteFailedCommand(bool changes);
 
 } // namespace Core

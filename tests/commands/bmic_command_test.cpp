@@ -4,6 +4,7 @@
 #include "commands/bmic/performance_sample_command.h"
 #include "commands/bmic/power_commands.h"
 #include "commands/bmic/ssd_cache_commands.h"
+#include "core/failed_commands.h"
 #include "interface/vocabulary.h"
 #include "tests/support/wire_fixture.h"
 
@@ -242,6 +243,21 @@ TEST_F(BmicCommandTest, TheFirstFailureIsPublishedAndStopsTheRun)
                                                                "ATTR_NAME_SCSI_COMMAND_STATUS=1",
                                                                "ATTR_NAME_SCSI_STATUS=2", "ATTR_NAME_SCSI_SENSE_KEY=5",
                                                                "ATTR_NAME_SCSI_ASC=36", "ATTR_NAME_SCSI_ASCQ=0"));
+}
+
+/// The record of failed commands takes a sense for a reading, and a set, or an action that carries no data, for a change
+/// of the controller.
+TEST_F(BmicCommandTest, AFailedCommandIsRecordedByItsOwnKind)
+{
+    const auto failedAs = [this](BmicCommand&& command) {
+        const Core::FailedCommands before = Core::failedCommandsSoFar();
+        failNext(1, Sim::failed(Sim::kInvalidFieldInCdb));
+        EXPECT_FALSE(run(command));
+        return Core::failedCommandsSoFar().latestSince(before);
+    };
+    EXPECT_EQ(failedAs(SenseParameters()), Core::FailedKind::Read);
+    EXPECT_EQ(failedAs(SetControllerCommand<SetMNPDelayTrait>()), Core::FailedKind::Change);
+    EXPECT_EQ(failedAs(NoTransferControllerCommand<PauseBackgroundActivityTrait>()), Core::FailedKind::Change);
 }
 
 TEST_F(BmicCommandTest, AnUndeliveredCommandIsACommunicationError)

@@ -9,6 +9,7 @@
 #include "commands/vendor/sep_commands.h"
 #include "commands/vendor/sob_command.h"
 #include "commands/vendor/switch_commands.h"
+#include "core/failed_commands.h"
 #include "tests/support/wire_fixture.h"
 
 using testing::ElementsAre;
@@ -101,6 +102,25 @@ TEST_F(ScsiCommandTest, ACommandThatItsBlockCannotExpressIsNotSent)
     EXPECT_FALSE(run(SCSIWrite16(0, bytes, 0)));
     EXPECT_FALSE(run(ModeSelect6(bytes)));
     EXPECT_TRUE(sent().empty());
+}
+
+/// The record of failed commands takes each by its own kind, which the direction of its data does not always tell: a
+/// readiness test carries none and only reads, the EEPROM is read by asking the mailbox first, and a sanitize without
+/// parameters carries none and changes the drive.
+TEST_F(ScsiCommandTest, AFailedCommandIsRecordedByItsOwnKind)
+{
+    const auto failedAs = [this](ScsiCommand&& command) {
+        const Core::FailedCommands before = Core::failedCommandsSoFar();
+        failNext(1, Sim::failed(Sim::kInvalidFieldInCdb));
+        EXPECT_FALSE(run(command));
+        return Core::failedCommandsSoFar().latestSince(before);
+    };
+    const Sim::Bytes blocks(512);
+    EXPECT_EQ(failedAs(TestUnitReady()), Core::FailedKind::Read);
+    EXPECT_EQ(failedAs(ReadAutoRevNumber()), Core::FailedKind::Read);
+    EXPECT_EQ(failedAs(VPDPage80()), Core::FailedKind::Read);
+    EXPECT_EQ(failedAs(SCSISanitize(2, true)), Core::FailedKind::Change);
+    EXPECT_EQ(failedAs(SCSIWrite10(1, blocks)), Core::FailedKind::Change);
 }
 
 TEST_F(ScsiCommandTest, SenseDataAreCapturedWithoutARetryAndForgottenByTheNextExecution)
