@@ -10,7 +10,6 @@ namespace {
 struct FailedCounts {
     std::atomic<unsigned> reads = 0;
     std::atomic<unsigned> writes = 0;
-    std::atomic<FailedKind> latest = FailedKind::None;
 };
 
 } // namespace
@@ -18,14 +17,13 @@ struct FailedCounts {
 FailedCommands failedCommandsSoFar()
 {
     const FailedCounts& counts = processState<FailedCounts>();
-    return {.reads = counts.reads, .writes = counts.writes, .latest = counts.latest};
+    return {.reads = counts.reads, .writes = counts.writes};
 }
 
 void noteFailedCommand(bool changes)
 {
     FailedCounts& counts = processState<FailedCounts>();
     ++(changes ? counts.writes : counts.reads);
-    counts.latest = changes ? FailedKind::Change : FailedKind::Read;
 }
 
 } // namespace Core

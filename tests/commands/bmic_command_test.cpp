@@ -8,6 +8,8 @@
 #include "interface/vocabulary.h"
 #include "tests/support/wire_fixture.h"
 
+#include <utility>
+
 using namespace Interface::Vocabulary;
 using testing::ElementsAre;
 
@@ -249,15 +251,19 @@ TEST_F(BmicCommandTest, TheFirstFailureIsPublishedAndStopsTheRun)
 /// of the controller.
 TEST_F(BmicCommandTest, AFailedCommandIsRecordedByItsOwnKind)
 {
+    // How many readings and how many changes the command's failure counts.
+    constexpr std::pair<unsigned, unsigned> kRead = {1, 0};
+    constexpr std::pair<unsigned, unsigned> kChange = {0, 1};
     const auto failedAs = [this](BmicCommand&& command) {
         const Core::FailedCommands before = Core::failedCommandsSoFar();
         failNext(1, Sim::failed(Sim::kInvalidFieldInCdb));
         EXPECT_FALSE(run(command));
-        return Core::failedCommandsSoFar().latestSince(before);
+        const Core::FailedCommands after = Core::failedCommandsSoFar();
+        return std::pair(after.reads - before.reads, after.writes - before.writes);
     };
-    EXPECT_EQ(failedAs(SenseParameters()), Core::FailedKind::Read);
-    EXPECT_EQ(failedAs(SetControllerCommand<SetMNPDelayTrait>()), Core::FailedKind::Change);
-    EXPECT_EQ(failedAs(NoTransferControllerCommand<PauseBackgroundActivityTrait>()), Core::FailedKind::Change);
+    EXPECT_EQ(failedAs(SenseParameters()), kRead);
+    EXPECT_EQ(failedAs(SetControllerCommand<SetMNPDelayTrait>()), kChange);
+    EXPECT_EQ(failedAs(NoTransferControllerCommand<PauseBackgroundActivityTrait>()), kChange);
 }
 
 TEST_F(BmicCommandTest, AnUndeliveredCommandIsACommunicationError)

@@ -12,6 +12,8 @@
 #include "core/failed_commands.h"
 #include "tests/support/wire_fixture.h"
 
+#include <utility>
+
 using testing::ElementsAre;
 using testing::Pair;
 
@@ -109,18 +111,22 @@ TEST_F(ScsiCommandTest, ACommandThatItsBlockCannotExpressIsNotSent)
 /// parameters carries none and changes the drive.
 TEST_F(ScsiCommandTest, AFailedCommandIsRecordedByItsOwnKind)
 {
+    // How many readings and how many changes the command's failure counts.
+    constexpr std::pair<unsigned, unsigned> kRead = {1, 0};
+    constexpr std::pair<unsigned, unsigned> kChange = {0, 1};
     const auto failedAs = [this](ScsiCommand&& command) {
         const Core::FailedCommands before = Core::failedCommandsSoFar();
         failNext(1, Sim::failed(Sim::kInvalidFieldInCdb));
         EXPECT_FALSE(run(command));
-        return Core::failedCommandsSoFar().latestSince(before);
+        const Core::FailedCommands after = Core::failedCommandsSoFar();
+        return std::pair(after.reads - before.reads, after.writes - before.writes);
     };
     const Sim::Bytes blocks(512);
-    EXPECT_EQ(failedAs(TestUnitReady()), Core::FailedKind::Read);
-    EXPECT_EQ(failedAs(ReadAutoRevNumber()), Core::FailedKind::Read);
-    EXPECT_EQ(failedAs(VPDPage80()), Core::FailedKind::Read);
-    EXPECT_EQ(failedAs(SCSISanitize(2, true)), Core::FailedKind::Change);
-    EXPECT_EQ(failedAs(SCSIWrite10(1, blocks)), Core::FailedKind::Change);
+    EXPECT_EQ(failedAs(TestUnitReady()), kRead);
+    EXPECT_EQ(failedAs(ReadAutoRevNumber()), kRead);
+    EXPECT_EQ(failedAs(VPDPage80()), kRead);
+    EXPECT_EQ(failedAs(SCSISanitize(2, true)), kChange);
+    EXPECT_EQ(failedAs(SCSIWrite10(1, blocks)), kChange);
 }
 
 TEST_F(ScsiCommandTest, SenseDataAreCapturedWithoutARetryAndForgottenByTheNextExecution)

@@ -544,13 +544,13 @@ bool CAutoconfigActioneer::autoConfigureController(const Core::DevicePtr& contro
 
 /// The operation takes every usable free drive and all the free space of the arrays. When a reading between its steps
 /// fails, it passes over a drive or an array and still succeeds; a whole reading afterwards shows what it left, and
-/// one that could not tell whether the operation is still offered does not show that nothing is. What it left where the
-/// latest command that failed in it was one of its readings, it passed over for that reading.
+/// one that could not tell whether the operation is still offered does not show that nothing is. What it left after
+/// one of its own readings failed, where nothing that changes failed, it passed over for that reading.
 bool CAutoconfigActioneer::checkNothingLeft(const Core::DevicePtr& controller, const Core::FailedCommands& before)
 {
     if (!controller->HasOperation(kAutoConfigure.operation))
         return checkRefusalReadable(controller, kAutoConfigure.operation, m_error);
-    if (Core::failedCommandsSoFar().latestSince(before) == Core::FailedKind::Read)
+    if (Core::failedCommandsSoFar().onlyReadsFailedSince(before))
         reportUnseen(m_error);
     else
         m_error.addError(CError::AutoConfigureFailed, ", free drives or free space were left unconfigured.");

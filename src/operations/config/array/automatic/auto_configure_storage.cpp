@@ -82,15 +82,16 @@ Core::OperationReturn WriteAutoConfigureStorage::visit(Schema::ArrayController& 
 
     // Each step is chosen and judged by the readings between them. A refusal stands on the tree as the latest reading
     // left it: on what that reading missed where it could not tell an array's state, for a drive of it did not answer,
-    // and else on the controller's state. Any other failure stands on the latest command that failed in the operation:
-    // where that one read, the failure is a failed read; where it changed something, or none failed, it is the work's.
+    // and else on the controller's state, whatever reading failed before, which the reading itself found not to
+    // matter. Any other failure stands on the commands that failed in the operation: where only readings did, it is a
+    // failed read; where a command that changes failed, or none did, it is the work's.
     const Core::FailedCommands before = Core::failedCommandsSoFar();
     const auto judged = [&before, &controller](Core::OperationReturn result) {
         if (result || result.IsReadFailed())
             return result;
         const bool onReading = result.HasAttribute(ATTR_NAME_UNAVAILABLE_REASON)
                                    ? hasArrayOfUnknownState(controller)
-                                   : Core::failedCommandsSoFar().latestSince(before) == Core::FailedKind::Read;
+                                   : Core::failedCommandsSoFar().onlyReadsFailedSince(before);
         return onReading ? Core::readFailure(std::move(result)) : result;
     };
     if (auto built = configureUnassignedPhysicalDrives(controller, raidLevel, assignSpare); !built)
