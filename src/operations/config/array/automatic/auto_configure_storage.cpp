@@ -31,6 +31,7 @@ Core::CapabilityPtr capabilityOfFirstStage(Schema::ArrayController& controller)
     return nullptr;
 }
 
+/// Whether the latest reading could not tell the state of an array, for a drive of it did not answer.
 bool hasArrayOfUnknownState(const Core::Device& controller)
 {
     return std::ranges::any_of(findArrays(controller), [](const Core::DevicePtr& array) {
@@ -81,10 +82,10 @@ Core::OperationReturn WriteAutoConfigureStorage::visit(Schema::ArrayController& 
         hasArgument(ATTR_NAME_ASSIGN_SPARE) ? getArgumentValue(ATTR_NAME_ASSIGN_SPARE) : ATTR_VALUE_ASSIGN_SPARE_FALSE;
 
     // Each step is chosen and judged by the readings between them. A refusal stands on the tree as the latest reading
-    // left it: on what that reading missed where it could not tell an array's state, for a drive of it did not answer,
-    // and else on the controller's state, whatever reading failed before, which the reading itself found not to
-    // matter. Any other failure stands on the commands that failed in the operation: where only readings did, it is a
-    // failed read; where a command that changes failed, or none did, it is the work's.
+    // left it, which says itself where it missed what a step is judged by: where it could not tell an array's state,
+    // the refusal stands on that; else it is the controller's own, whatever reading failed on the way that the reading
+    // did not need. Any other failure stands on the commands that failed in the operation: where only readings did, it
+    // is a failed read; where a command that changes failed, or none did, it is the work's.
     const Core::FailedCommands before = Core::failedCommandsSoFar();
     const auto judged = [&before, &controller](Core::OperationReturn result) {
         if (result || result.IsReadFailed())
