@@ -5,13 +5,12 @@
 #include "core/failed_commands.h"
 #include "os/senders.h"
 
-void noteDelivery(Interface::SysMod::Command::Direction direction, bool succeeded)
+void noteDelivery(Interface::SysMod::Command::Direction direction, bool succeeded, bool changes)
 {
-    const bool writes = Interface::SysMod::Command::writesData(direction);
-    if (succeeded && writes)
+    if (succeeded && Interface::SysMod::Command::writesData(direction))
         Core::changesOfThisRun().noteSentData();
     else if (!succeeded && !Core::SysMod::isSendHeld())
-        Core::noteFailedCommand(writes);
+        Core::noteFailedCommand(changes);
 }
 
 void beforeSending(Interface::SysMod::Command::Direction direction)

@@ -3,10 +3,11 @@
 #include "os/requests.h"
 
 /// Tells the run's record of changes (core/change_record.h) of a command that carried data to its device and
-/// succeeded, and the count of failed commands (core/failed_commands.h) of one that failed. The BMIC, SCSI and
-/// logical-drive commands say here how each of theirs ended; the ATA, NVMe and SMP commands that the tool sends only
-/// read.
-void noteDelivery(Interface::SysMod::Command::Direction direction, bool succeeded);
+/// succeeded, and the record of failed commands (core/failed_commands.h) of one that failed, by its own kind: whether
+/// it `changes` its device or only reads its state, which the direction of its data does not always tell (a reading
+/// that sends its question first, an action that carries no data). The BMIC, SCSI and logical-drive commands say here
+/// how each of theirs ended; the ATA, NVMe and SMP commands that the tool sends only read.
+void noteDelivery(Interface::SysMod::Command::Direction direction, bool succeeded, bool changes);
 
 /// Called as a command goes to its device. A signal that waits for the run to say what it changed ends the run here
 /// where the command carries data, so that nothing more is changed after it, or where no write that has changed a

@@ -21,7 +21,7 @@ public:
         m_request.lowLevelStatus = 0;
         beforeSending(m_request.direction);
         const bool moved = device.sendLogicalIO(*this) && m_request.lowLevelStatus == 0;
-        noteDelivery(m_request.direction, moved);
+        noteDelivery(m_request.direction, moved, Interface::SysMod::Command::writesData(m_request.direction));
         return moved;
     }
 

@@ -20,10 +20,10 @@ FailedCommands failedCommandsSoFar()
     return {.reads = counts.reads, .writes = counts.writes};
 }
 
-void noteFailedCommand(bool carriedData)
+void noteFailedCommand(bool changes)
 {
     FailedCounts& counts = processState<FailedCounts>();
-    ++(carriedData ? counts.writes : counts.reads);
+    ++(changes ? counts.writes : counts.reads);
 }
 
 } // namespace Core

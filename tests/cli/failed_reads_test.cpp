@@ -1567,6 +1567,33 @@ TEST(FailedReads, AReadFailedDuringTheAutomaticConfigurationIsReportedAsOne)
     }
 }
 
+// What the automatic configuration cannot do is its own failure whatever reading failed before it: on drives too small
+// to hold a logical drive, a failed read of a drive's statistics, which says nothing of its size, leaves the refusal
+// as the faultless run gives it, and is not taken for the reason.
+TEST(FailedReads, ARefusalOfTheAutomaticConfigurationStandsWhateverReadFailedBeforeIt)
+{
+    constexpr unsigned kSenseDriveStatistics = 0xA0;
+    nlohmann::json machine = nlohmann::json::parse(example("blank.json"));
+    for (nlohmann::json& drive : machine["controllers"][0]["drives"])
+        drive["blocks"] = 100;
+    const std::string server = withClockSet(machine.dump());
+    CommandRunner tool(server);
+    const Outcome refused = tool.apply(example("automatic.ini"));
+    ASSERT_THAT(refused.errorCodes(), ElementsAre(3009)) << refused;
+    ASSERT_TRUE(refused.writes().empty()) << refused;
+    // One of each two drives is enough.
+    const std::vector<int> reads = picked(refused, [](const LoggedCommand& command) {
+        return command.protocol == "bmic" && !command.isWrite && command.opcode == kSenseDriveStatistics;
+    });
+    ASSERT_FALSE(reads.empty());
+    for (std::size_t index = 0; index < reads.size(); index += 2) {
+        const int number = reads[index];
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommand(number).apply(example("automatic.ini"));
+        EXPECT_EQ(outcome.errors, refused.errors) << "command " << number << " failed: " << outcome;
+    }
+}
+
 // A set-up asks the controller whether it is set up already, in the status that identifies it; where that reading
 // fails, the run ends with the failed read and sets nothing up, as the status says nothing either way.
 TEST(FailedReads, AnEncryptionSetUpWhoseStatusCouldNotBeReadEndsWithTheFailedRead)

@@ -4,8 +4,11 @@
 #include "commands/bmic/performance_sample_command.h"
 #include "commands/bmic/power_commands.h"
 #include "commands/bmic/ssd_cache_commands.h"
+#include "core/failed_commands.h"
 #include "interface/vocabulary.h"
 #include "tests/support/wire_fixture.h"
+
+#include <utility>
 
 using namespace Interface::Vocabulary;
 using testing::ElementsAre;
@@ -242,6 +245,25 @@ TEST_F(BmicCommandTest, TheFirstFailureIsPublishedAndStopsTheRun)
                                                                "ATTR_NAME_SCSI_COMMAND_STATUS=1",
                                                                "ATTR_NAME_SCSI_STATUS=2", "ATTR_NAME_SCSI_SENSE_KEY=5",
                                                                "ATTR_NAME_SCSI_ASC=36", "ATTR_NAME_SCSI_ASCQ=0"));
+}
+
+/// The record of failed commands takes a sense for a reading, and a set, or an action that carries no data, for a change
+/// of the controller.
+TEST_F(BmicCommandTest, AFailedCommandIsRecordedByItsOwnKind)
+{
+    // How many readings and how many changes the command's failure counts.
+    constexpr std::pair<unsigned, unsigned> kRead = {1, 0};
+    constexpr std::pair<unsigned, unsigned> kChange = {0, 1};
+    const auto failedAs = [this](BmicCommand&& command) {
+        const Core::FailedCommands before = Core::failedCommandsSoFar();
+        failNext(1, Sim::failed(Sim::kInvalidFieldInCdb));
+        EXPECT_FALSE(run(command));
+        const Core::FailedCommands after = Core::failedCommandsSoFar();
+        return std::pair(after.reads - before.reads, after.writes - before.writes);
+    };
+    EXPECT_EQ(failedAs(SenseParameters()), kRead);
+    EXPECT_EQ(failedAs(SetControllerCommand<SetMNPDelayTrait>()), kChange);
+    EXPECT_EQ(failedAs(NoTransferControllerCommand<PauseBackgroundActivityTrait>()), kChange);
 }
 
 TEST_F(BmicCommandTest, AnUndeliveredCommandIsACommunicationError)

@@ -9,7 +9,10 @@
 #include "commands/vendor/sep_commands.h"
 #include "commands/vendor/sob_command.h"
 #include "commands/vendor/switch_commands.h"
+#include "core/failed_commands.h"
 #include "tests/support/wire_fixture.h"
+
+#include <utility>
 
 using testing::ElementsAre;
 using testing::Pair;
@@ -101,6 +104,29 @@ TEST_F(ScsiCommandTest, ACommandThatItsBlockCannotExpressIsNotSent)
     EXPECT_FALSE(run(SCSIWrite16(0, bytes, 0)));
     EXPECT_FALSE(run(ModeSelect6(bytes)));
     EXPECT_TRUE(sent().empty());
+}
+
+/// The record of failed commands takes each by its own kind, which the direction of its data does not always tell: a
+/// readiness test carries none and only reads, the EEPROM is read by asking the mailbox first, and a sanitize without
+/// parameters carries none and changes the drive.
+TEST_F(ScsiCommandTest, AFailedCommandIsRecordedByItsOwnKind)
+{
+    // How many readings and how many changes the command's failure counts.
+    constexpr std::pair<unsigned, unsigned> kRead = {1, 0};
+    constexpr std::pair<unsigned, unsigned> kChange = {0, 1};
+    const auto failedAs = [this](ScsiCommand&& command) {
+        const Core::FailedCommands before = Core::failedCommandsSoFar();
+        failNext(1, Sim::failed(Sim::kInvalidFieldInCdb));
+        EXPECT_FALSE(run(command));
+        const Core::FailedCommands after = Core::failedCommandsSoFar();
+        return std::pair(after.reads - before.reads, after.writes - before.writes);
+    };
+    const Sim::Bytes blocks(512);
+    EXPECT_EQ(failedAs(TestUnitReady()), kRead);
+    EXPECT_EQ(failedAs(ReadAutoRevNumber()), kRead);
+    EXPECT_EQ(failedAs(VPDPage80()), kRead);
+    EXPECT_EQ(failedAs(SCSISanitize(2, true)), kChange);
+    EXPECT_EQ(failedAs(SCSIWrite10(1, blocks)), kChange);
 }
 
 TEST_F(ScsiCommandTest, SenseDataAreCapturedWithoutARetryAndForgottenByTheNextExecution)

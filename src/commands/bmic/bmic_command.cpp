@@ -32,7 +32,9 @@ bool BmicCommand::execute(BMICDevice& device)
     const bool sent = sendWithRetries(device);
     convertFromController();
     const bool succeeded = recordOutcome(m_request, sent);
-    noteDelivery(m_request.direction, succeeded);
+    // A BMIC command that brings no data in changes the controller: a set carries the new settings, an action (a reset,
+    // a flash, a pause of the background work) none.
+    noteDelivery(m_request.direction, succeeded, m_request.direction != Interface::SysMod::Command::Direction::In);
     return succeeded;
 }
 

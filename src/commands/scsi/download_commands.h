@@ -19,6 +19,7 @@ protected:
     explicit ChunkCommand(Common::ByteView bytes) : m_chunk{bytes} {}
 
     bool send(SCSIDevice& device) override { return transferChunk(device); }
+    bool changesDevice() const override { return true; }
 
     /// Sends the chunks in order and stops at the first that fails.
     bool download(SCSIDevice& device, const FirmwareChunks& chunks);

@@ -13,7 +13,7 @@ bool ScsiCommand::execute(SCSIDevice& device)
 
     const bool sent = send(device);
     const bool succeeded = recordOutcome(m_request, sent) && !m_abandoned;
-    noteDelivery(m_request.direction, succeeded);
+    noteDelivery(m_request.direction, succeeded, changesDevice());
     return succeeded;
 }
 

@@ -23,6 +23,10 @@ protected:
     /// Makes the command's transfers. The base sends the request as it stands.
     virtual bool send(SCSIDevice& device) { return transmit(device); }
 
+    /// Whether the command changes its device, rather than only reading its state. The base goes by the direction of
+    /// its last transfer.
+    virtual bool changesDevice() const { return Interface::SysMod::Command::writesData(m_request.direction); }
+
     // One transfer each; true when the device completed it cleanly.
 
     bool transmit(SCSIDevice& device);
@@ -52,6 +56,7 @@ protected:
     ScsiReadCommand(const Cdb& cdb, std::size_t length) : m_cdb(cdb), m_reply(length) {}
 
     bool send(SCSIDevice& device) override;
+    bool changesDevice() const override { return false; }
 
     /// Runs after a successful transfer. False fails the command.
     virtual bool interpretReply() { return true; }
@@ -74,6 +79,7 @@ protected:
     {}
 
     bool send(SCSIDevice& device) override { return transfer(device, m_cdb, m_direction, m_data); }
+    bool changesDevice() const override { return true; }
 
     std::span<std::uint8_t> data() { return m_data; }
 

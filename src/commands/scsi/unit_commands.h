@@ -7,6 +7,9 @@
 class TestUnitReady : public ScsiWriteCommand {
 public:
     TestUnitReady();
+
+protected:
+    bool changesDevice() const override { return false; }
 };
 
 /// Asks up to `attempts` times and pauses after each refusal. Returns whether or not the unit became ready.

@@ -40,6 +40,8 @@ public:
 
 private:
     bool send(SCSIDevice& device) override;
+    /// Each piece is asked for by a transfer to the mailbox before it is read: the command reads all the same.
+    bool changesDevice() const override { return false; }
     bool readEeprom(SCSIDevice& device, std::uint8_t offset, std::span<std::uint8_t> piece);
 
     std::uint8_t m_revision = 0;

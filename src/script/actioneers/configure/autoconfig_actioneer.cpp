@@ -545,7 +545,7 @@ bool CAutoconfigActioneer::autoConfigureController(const Core::DevicePtr& contro
 /// The operation takes every usable free drive and all the free space of the arrays. When a reading between its steps
 /// fails, it passes over a drive or an array and still succeeds; a whole reading afterwards shows what it left, and
 /// one that could not tell whether the operation is still offered does not show that nothing is. What it left after
-/// one of its own readings failed, where nothing that it wrote failed, it passed over for that reading.
+/// one of its own readings failed, where nothing that changes failed, it passed over for that reading.
 bool CAutoconfigActioneer::checkNothingLeft(const Core::DevicePtr& controller, const Core::FailedCommands& before)
 {
     if (!controller->HasOperation(kAutoConfigure.operation))

@@ -6,6 +6,8 @@
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/array.h"
 
+#include <algorithm>
+
 namespace Operations {
 
 using namespace Interface::Vocabulary;
@@ -27,6 +29,14 @@ Core::CapabilityPtr capabilityOfFirstStage(Schema::ArrayController& controller)
             return operation->capability(*array);
     }
     return nullptr;
+}
+
+/// Whether the latest reading could not tell the state of an array, for a drive of it did not answer.
+bool hasArrayOfUnknownState(const Core::Device& controller)
+{
+    return std::ranges::any_of(findArrays(controller), [](const Core::DevicePtr& array) {
+        return array->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN);
+    });
 }
 
 Core::OperationReturn configureUnassignedPhysicalDrives(Core::Device& controller, const std::string& raidLevel,
@@ -71,14 +81,19 @@ Core::OperationReturn WriteAutoConfigureStorage::visit(Schema::ArrayController& 
     const std::string assignSpare =
         hasArgument(ATTR_NAME_ASSIGN_SPARE) ? getArgumentValue(ATTR_NAME_ASSIGN_SPARE) : ATTR_VALUE_ASSIGN_SPARE_FALSE;
 
-    // Each step is chosen and judged by the readings between them. Where one of those failed, a step that is then
-    // refused (an array that looks not OK for a drive that was not identified) or that finds nothing to do stands on
-    // what the reading missed, not on the controller's state: where no write failed, the failure is a failed read.
+    // Each step is chosen and judged by the readings between them. A refusal stands on the tree as the latest reading
+    // left it, which says itself where it missed what a step is judged by: where it could not tell an array's state,
+    // the refusal stands on that; else it is the controller's own, whatever reading failed on the way that the reading
+    // did not need. Any other failure stands on the commands that failed in the operation: where only readings did, it
+    // is a failed read; where a command that changes failed, or none did, it is the work's.
     const Core::FailedCommands before = Core::failedCommandsSoFar();
-    const auto judged = [&before](Core::OperationReturn result) {
-        const bool onReadings =
-            !result && !result.IsReadFailed() && Core::failedCommandsSoFar().onlyReadsFailedSince(before);
-        return onReadings ? Core::readFailure(std::move(result)) : result;
+    const auto judged = [&before, &controller](Core::OperationReturn result) {
+        if (result || result.IsReadFailed())
+            return result;
+        const bool onReading = result.HasAttribute(ATTR_NAME_UNAVAILABLE_REASON)
+                                   ? hasArrayOfUnknownState(controller)
+                                   : Core::failedCommandsSoFar().onlyReadsFailedSince(before);
+        return onReading ? Core::readFailure(std::move(result)) : result;
     };
     if (auto built = configureUnassignedPhysicalDrives(controller, raidLevel, assignSpare); !built)
         return judged(std::move(built));
