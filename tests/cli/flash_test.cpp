@@ -98,7 +98,8 @@ TEST_F(FirmwareKeyword, LockedFirmwareSaysWhy)
 // An interrupt at any command of a flash ends the run with the signal's number, and leaves the controller's own work
 // resumed. One that comes before the flash pauses that work ends it with nothing sent. One that comes after the pause
 // but before the flash command stops the download there: the firmware stays as it was, and the error file says what the
-// controller collected. One that comes after the flash command lets the flash end whole, and the error file says so.
+// controller collected. One that comes after the flash command lets the flash end whole, and the error file says so,
+// and that the system must be restarted.
 TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSaysWhatWasDone)
 {
     constexpr unsigned kPause = 0x98;
@@ -147,10 +148,13 @@ TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSays
                         << interrupted;
                 continue;
             }
+            // The new firmware runs after a restart, which the report asks for as it would without the signal.
             EXPECT_EQ(writtenOpcodes(interrupted), writtenOpcodes(whole)) << interrupted;
-            EXPECT_THAT(interrupted.errors, StartsWith("ERROR: (3002) Command Failed, the run was stopped by signal 2. "
-                                                       "Changes made by this run: the firmware of the controller was "
-                                                       "changed."));
+            EXPECT_THAT(interrupted.warningCodes(), ElementsAre(4005)) << interrupted;
+            EXPECT_THAT(interrupted.errorCodes(), ElementsAre(3002)) << interrupted;
+            EXPECT_THAT(interrupted.errors, HasSubstr("ERROR: (3002) Command Failed, the run was stopped by signal 2. "
+                                                      "Changes made by this run: the firmware of the controller was "
+                                                      "changed."));
         }
     }
 }

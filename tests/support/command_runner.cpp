@@ -250,6 +250,15 @@ CommandRunner& CommandRunner::interruptedAfterEach(std::initializer_list<int> nu
     return *this;
 }
 
+CommandRunner& CommandRunner::signalledAt(ReportPoint point, int signalNumber)
+{
+    if (point == ReportPoint::AsTheFirstFileIsWritten)
+        m_nextFault.insert(m_nextFault.end(), {"--interrupt-reservation", "1:" + std::to_string(signalNumber)});
+    else
+        m_nextFault.insert(m_nextFault.end(), {"--interrupt-on-return", std::to_string(signalNumber)});
+    return *this;
+}
+
 CommandRunner& CommandRunner::signalledAfter(std::initializer_list<Signal> signals, Sender sender)
 {
     m_nextFault = {"--interrupt-from", sender == Sender::Kernel ? "kernel" : "process"};
