@@ -4,6 +4,7 @@
 #include "common/sync/stop_after_change.h"
 #include "core/change_record.h"
 #include "platform/platform.h"
+#include "script/actioneers/left_undone.h"
 #include "script/capture/unwritten_capture.h"
 #include "script/command_line.h"
 #include "script/errors/error_collector.h"
@@ -82,6 +83,7 @@ void stopAfterChange(int signalNumber)
 {
     Core::changesOfThisRun().cutShortOpenWrites();
     if (CError* const errors = errorsOfTheJob(); errors && !Core::changesOfThisRun().isEmpty()) {
+        reportWorkLeftUndoneSoFar(*errors);
         errors->addError(CError::CommandFailed, ", the run was stopped by signal " + std::to_string(signalNumber));
         reportChangesOfThisRun(*errors);
         errors->writeNow();

@@ -204,6 +204,12 @@ CommandRunner& CommandRunner::failingCommand(int number)
     return *this;
 }
 
+CommandRunner& CommandRunner::alsoFailing(int number)
+{
+    m_nextFault.insert(m_nextFault.end(), {"--fail", std::to_string(number)});
+    return *this;
+}
+
 CommandRunner& CommandRunner::withFileRoom(std::uint64_t bytes)
 {
     m_nextFault = {"--file-room", std::to_string(bytes)};

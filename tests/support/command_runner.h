@@ -79,6 +79,8 @@ public:
 
     /// Makes the device command of this number fail, in the next run only.
     CommandRunner& failingCommand(int number);
+    /// Makes the device command of this number fail too, beside the faults and signals already asked for the next run.
+    CommandRunner& alsoFailing(int number);
     /// Makes each of these device commands fail, in the next run only.
     CommandRunner& failingCommands(std::initializer_list<int> numbers);
 
