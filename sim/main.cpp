@@ -28,6 +28,10 @@ struct Options {
     /// With the signal of each, where `--interrupt N:SIGNAL` names its own; 0 for the one of `--interrupt-with`.
     std::vector<std::pair<unsigned, int>> interruptedCommands;
     int interruptingSignal = SIGINT;
+    /// The number of the tool's request for room ahead of a write (its error file's, its capture's) after which it is
+    /// sent its signal, with that signal (0: the one of `--interrupt-with`); 0 for none.
+    std::pair<unsigned, int> interruptedReservation;
+    int signalOnReturn = 0; ///< Sent once the tool has returned its status, before the process ends; 0 for none.
     bool interruptsAsTheKernel = false; ///< Rather than as another process.
     unsigned crashingCommand = 0;
     std::optional<std::uint8_t> attentionOpcode; ///< Its first `attentionCount` BMIC commands meet a unit attention.
@@ -57,16 +61,30 @@ bool isSignalNumber(std::string_view value)
 }
 
 /// "N" or "N:SIGNAL".
-bool parseInterrupt(std::string_view value, Options& options)
+std::optional<std::pair<unsigned, int>> parseInterrupt(std::string_view value)
 {
     const std::size_t colon = value.find(':');
     const std::string_view number = value.substr(0, colon);
     const std::string_view signal = colon == std::string_view::npos ? std::string_view() : value.substr(colon + 1);
     if (!Common::isDecimal(number) || (colon != std::string_view::npos && !isSignalNumber(signal)))
-        return false;
-    options.interruptedCommands.emplace_back(Common::toNumber<unsigned>(number),
-                                             signal.empty() ? 0 : Common::toNumber<int>(signal));
-    return true;
+        return std::nullopt;
+    return std::pair(Common::toNumber<unsigned>(number), signal.empty() ? 0 : Common::toNumber<int>(signal));
+}
+
+bool parseInterrupt(std::string_view value, Options& options)
+{
+    const auto interrupt = parseInterrupt(value);
+    if (interrupt)
+        options.interruptedCommands.push_back(*interrupt);
+    return interrupt.has_value();
+}
+
+bool parseInterruptedReservation(std::string_view value, Options& options)
+{
+    const auto interrupt = parseInterrupt(value);
+    if (interrupt)
+        options.interruptedReservation = *interrupt;
+    return interrupt.has_value();
 }
 
 /// "OPCODE:COUNT", the opcode in hexadecimal.
@@ -98,10 +116,13 @@ Options parseOptions(std::span<char*> arguments)
         else if (name == "--fail" && Common::isDecimal(value))
             options.failingCommands.push_back(Common::toNumber<unsigned>(value));
         else if ((name == "--interrupt" && parseInterrupt(value, options)) ||
+                 (name == "--interrupt-reservation" && parseInterruptedReservation(value, options)) ||
                  (name == "--unit-attention" && parseAttention(value, options)))
             continue;
         else if (name == "--interrupt-with" && isSignalNumber(value))
             options.interruptingSignal = Common::toNumber<int>(value);
+        else if (name == "--interrupt-on-return" && isSignalNumber(value))
+            options.signalOnReturn = Common::toNumber<int>(value);
         else if (name == "--interrupt-from" &&
                  (value == std::string_view("kernel") || value == std::string_view("process")))
             options.interruptsAsTheKernel = value == std::string_view("kernel");
@@ -118,7 +139,8 @@ Options parseOptions(std::span<char*> arguments)
     }
     if (next >= arguments.size() || arguments[next][0] == '-')
         giveUp("usage: vxqdmscripting-sim [--log FILE] [--fail N]... [--interrupt N[:SIGNAL]]... "
-               "[--interrupt-with SIGNAL] [--interrupt-from kernel|process] "
+               "[--interrupt-with SIGNAL] [--interrupt-from kernel|process] [--interrupt-reservation N[:SIGNAL]] "
+               "[--interrupt-on-return SIGNAL] "
                "[--crash N] [--unit-attention OPCODE:COUNT] [--file-room BYTES] [--file-reservations refused] "
                "[--file-size-limit BYTES] "
                "MACHINE.json [the tool's options]");
@@ -184,6 +206,30 @@ void raiseAsTheKernel(int signalNumber)
         giveUp(std::string("rt_tgsigqueueinfo: ") + std::strerror(errno));
 }
 
+/// Sends this thread the signal, as the kernel or as another process would.
+void sendSignal(int signalNumber, bool asTheKernel)
+{
+    if (asTheKernel)
+        raiseAsTheKernel(signalNumber);
+    else
+        std::raise(signalNumber);
+}
+
+/// Sends the tool its signal at the request for room that the options name.
+void interruptReservation(Sim::Server& server, const Options& options)
+{
+    const unsigned reservation = options.interruptedReservation.first;
+    const int ownSignal = options.interruptedReservation.second;
+    if (reservation == 0)
+        return;
+    server.onFileReservation = [count = 0U, reservation,
+                                signalNumber = ownSignal != 0 ? ownSignal : options.interruptingSignal,
+                                asTheKernel = options.interruptsAsTheKernel]() mutable {
+        if (++count == reservation)
+            sendSignal(signalNumber, asTheKernel);
+    };
+}
+
 /// The faults that the options ask for, set member by member: GCC 12 at -O3 takes the function members that a
 /// designated initialiser leaves out of a temporary for uninitialised.
 std::vector<Sim::Injection> faultsOf(const Options& options)
@@ -210,10 +256,7 @@ std::vector<Sim::Injection> faultsOf(const Options& options)
         interrupting.occurrence = {interruptedCommand, 1};
         interrupting.afterwards = [signalNumber = ownSignal != 0 ? ownSignal : options.interruptingSignal,
                                    asTheKernel = options.interruptsAsTheKernel](auto&&...) {
-            if (asTheKernel)
-                raiseAsTheKernel(signalNumber);
-            else
-                std::raise(signalNumber);
+            sendSignal(signalNumber, asTheKernel);
         };
     }
     if (options.crashingCommand != 0) {
@@ -278,6 +321,7 @@ int main(int argc, char** argv)
         server.limitFileRoom(*options.fileRoom);
     if (options.refusesFileReservations)
         server.refuseFileReservations();
+    interruptReservation(server, options);
 
     // Like a real device, the machine keeps each change at once. That leaves nothing to do in a signal handler. Only
     // the controllers that a change can have reached are formatted anew; the last save formats them all.
@@ -290,7 +334,11 @@ int main(int argc, char** argv)
     options.toolArguments.push_back(nullptr);
     const int status = runWithFileSizeLimit(
         options.fileSizeLimit, [&] { return runScriptingTool(toolArgumentCount, options.toolArguments.data()); });
+    // Where the tool still routes its signals, as after a run that took the application lock.
+    if (options.signalOnReturn != 0)
+        sendSignal(options.signalOnReturn, options.interruptsAsTheKernel);
     server.onChange = nullptr;
+    server.onFileReservation = nullptr;
     server.releaseForeignSemaphores();
 
     // A run that found the machine locked must not undo the work of the one that holds it.

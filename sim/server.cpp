@@ -293,6 +293,14 @@ void Server::refuseFileReservations()
 
 Platform::Error Server::reserveFileSpace(int fd, std::uint64_t bytes)
 {
+    const Platform::Error error = reserveFileSpaceUnderLock(fd, bytes);
+    if (onFileReservation)
+        onFileReservation();
+    return error;
+}
+
+Platform::Error Server::reserveFileSpaceUnderLock(int fd, std::uint64_t bytes)
+{
     const Lock lock(m_mutex);
     if (!m_reservesFileSpace)
         return EOPNOTSUPP;

@@ -55,6 +55,9 @@ public:
     /// of every controller that may have changed since it was last called, other than by `machine`.
     std::function<void(Machine&, const std::set<const Adapter*>& touched)> onChange;
     std::function<void(const CommandRecord&)> onCommand;
+    /// Hears of each time that the tool asks for room ahead of a write, as for its error file or its capture, once the
+    /// room is given or refused. It runs outside the lock, and may call the server.
+    std::function<void()> onFileReservation;
 
     /// Ends a run: takes away the semaphores that the machine says another process holds, and strikes from it those
     /// that the tool has removed.
@@ -117,6 +120,7 @@ public:
     void closeLibrary(Library) override {}
 
 private:
+    Error reserveFileSpaceUnderLock(int fd, std::uint64_t bytes);
     void noteCommand(const CommandRecord& command);
     void noteChange();
 

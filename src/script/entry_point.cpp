@@ -4,6 +4,7 @@
 #include "common/sync/stop_after_change.h"
 #include "core/change_record.h"
 #include "platform/platform.h"
+#include "script/actioneers/left_undone.h"
 #include "script/capture/unwritten_capture.h"
 #include "script/command_line.h"
 #include "script/errors/error_collector.h"
@@ -16,6 +17,7 @@
 #include "script/support/changes_made.h"
 #include "script/switches.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -56,6 +58,24 @@ CError*& errorsOfTheJob()
     return errors;
 }
 
+/// The status that the run's report gives, once the report is written; -1 before. The report then says all that the run
+/// did, so a signal that comes from the start of that write on, which holds signals back, ends the run with this
+/// status: the signal's number would say that the run was stopped, which the report does not. Shared with the signal
+/// handler.
+std::atomic<int>& reportedStatus()
+{
+    static std::atomic<int> status{-1};
+    static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may touch only lock-free atomics");
+    return status;
+}
+
+/// Ends the run, once its report is written, as its return would: the locks go and the status is the report's.
+void endWithTheReportedStatus(int status)
+{
+    QDMCOMMON::OwnedNames::unlinkAll();
+    Platform::current().exitImmediately(status);
+}
+
 /// A run that a signal stops once it has changed something says so in its error file, with what it changed, and
 /// still ends with the signal's number. Where nothing that it sent was taken, or all was taken back, it ends as a
 /// signal ends any other.
@@ -63,6 +83,7 @@ void stopAfterChange(int signalNumber)
 {
     Core::changesOfThisRun().cutShortOpenWrites();
     if (CError* const errors = errorsOfTheJob(); errors && !Core::changesOfThisRun().isEmpty()) {
+        reportWorkLeftUndoneSoFar(*errors);
         errors->addError(CError::CommandFailed, ", the run was stopped by signal " + std::to_string(signalNumber));
         reportChangesOfThisRun(*errors);
         errors->writeNow();
@@ -74,19 +95,31 @@ void stopAfterChange(int signalNumber)
 /// something ends it through `stopAfterChange`.
 class StoppingAfterChange {
 public:
-    explicit StoppingAfterChange(CError& errors)
+    explicit StoppingAfterChange(CError& errors) : m_errors(errors)
     {
         errorsOfTheJob() = &errors;
         Common::Synchronization::StopAfterChange::install(stopAfterChange);
     }
     StoppingAfterChange(const StoppingAfterChange&) = delete;
     StoppingAfterChange& operator=(const StoppingAfterChange&) = delete;
-    /// A signal that came while the error file was written stops the run here.
-    ~StoppingAfterChange()
+    ~StoppingAfterChange() { static_cast<void>(finish()); }
+
+    /// Writes the report and gives the status that the run ends with. A signal that waits for the run to say what it
+    /// changed stops it first, and the report says so. One that comes from here on, while the report is written or
+    /// after it, ends the run with the report's status; one that comes while the error file takes nothing ends the
+    /// wait, and the run with the signal's number, as its report is not written.
+    [[nodiscard]] int finish()
     {
+        const Common::Synchronization::SignalsHeldBack untilTheStatusIsKnown;
         Common::Synchronization::StopAfterChange::uninstallAndHonour();
         errorsOfTheJob() = nullptr;
+        const int status = m_errors.finish();
+        reportedStatus().store(status);
+        return status;
     }
+
+private:
+    CError& m_errors;
 };
 
 /// The kernel raises SIGXFSZ, as the run's own, for a write past the file size limit, which then fails with EFBIG:
@@ -111,7 +144,8 @@ void onFileSizeLimitBeforeRouting(int signalNumber, siginfo_t* info, void* /*con
 /// time limit), and waits for a step that holds signals back; once the run has changed something, it waits also for
 /// the run to come where it can say what it changed. An abort is the tool's own fault, and waits for nothing after the
 /// steps. A signal that comes while the run waits for a file that may never take what it says, even a later one while
-/// it says what a first one stopped, ends it at once.
+/// it says what a first one stopped, ends it at once. Once the report is written, a request ends the run with the
+/// report's status.
 void onSignal(int signalNumber, siginfo_t* info, void* /*context*/)
 {
     using Common::Synchronization::SignalsHeldBack;
@@ -122,6 +156,8 @@ void onSignal(int signalNumber, siginfo_t* info, void* /*context*/)
     const bool isRequest = !SignalsHeldBack::isFault(signalNumber, info);
     if (isRequest && SignalsHeldBack::keepsForLater(signalNumber))
         return;
+    if (const int reported = reportedStatus().load(); isRequest && signalNumber != SIGABRT && reported >= 0)
+        endWithTheReportedStatus(reported);
     if (isRequest && signalNumber != SIGABRT && Common::Synchronization::StopAfterChange::defer(signalNumber))
         return;
     cleanup(signalNumber);
@@ -226,7 +262,7 @@ void runTimedJob(const CommandLine& commandLine, CError& errors)
 int runAsOnlyInstance(const CommandLine& commandLine)
 {
     CError errors(commandLine.errorFile);
-    const StoppingAfterChange stopping(errors);
+    StoppingAfterChange stopping(errors);
     {
         // Freed before the error file is written.
         QDMCOMMON::GlobalLock applicationLock(kApplicationLockName);
@@ -239,7 +275,7 @@ int runAsOnlyInstance(const CommandLine& commandLine)
             QDMCOMMON::releaseControllerLocks();
         }
     }
-    return errors.finish();
+    return stopping.finish();
 }
 
 } // namespace

@@ -98,7 +98,8 @@ TEST_F(FirmwareKeyword, LockedFirmwareSaysWhy)
 // An interrupt at any command of a flash ends the run with the signal's number, and leaves the controller's own work
 // resumed. One that comes before the flash pauses that work ends it with nothing sent. One that comes after the pause
 // but before the flash command stops the download there: the firmware stays as it was, and the error file says what the
-// controller collected. One that comes after the flash command lets the flash end whole, and the error file says so.
+// controller collected. One that comes after the flash command lets the flash end whole, and the error file says so,
+// and that the system must be restarted.
 TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSaysWhatWasDone)
 {
     constexpr unsigned kPause = 0x98;
@@ -147,12 +148,40 @@ TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSays
                         << interrupted;
                 continue;
             }
+            // The new firmware runs after a restart, which the report asks for as it would without the signal.
             EXPECT_EQ(writtenOpcodes(interrupted), writtenOpcodes(whole)) << interrupted;
-            EXPECT_THAT(interrupted.errors, StartsWith("ERROR: (3002) Command Failed, the run was stopped by signal 2. "
-                                                       "Changes made by this run: the firmware of the controller was "
-                                                       "changed."));
+            EXPECT_THAT(interrupted.warningCodes(), ElementsAre(4005)) << interrupted;
+            EXPECT_THAT(interrupted.errorCodes(), ElementsAre(3002)) << interrupted;
+            EXPECT_THAT(interrupted.errors, HasSubstr("ERROR: (3002) Command Failed, the run was stopped by signal 2. "
+                                                      "Changes made by this run: the firmware of the controller was "
+                                                      "changed."));
         }
     }
+}
+
+// A signal that comes during the flash of the first of two controllers ends the run before the second, and its report
+// still says what the run left undone on the first: a controller whose work was not resumed stays paused.
+TEST_F(FirmwareKeyword, ASignalLeavesTheWorkLeftUndoneInTheReport)
+{
+    tool.setMachine(R"({"controllers": [{"slot": 1}, {"slot": 2}]})");
+    const std::string script = "Action= Configure\nMethod= Custom\nController= All\nFirmware= fw.bin\n";
+    const std::vector<LoggedCommand> writes = tool.apply(script).writes();
+    const auto flashOf = [&](unsigned opcode) {
+        return std::ranges::find(writes, opcode, &LoggedCommand::opcode)->number;
+    };
+    ASSERT_EQ(std::ranges::count(writes, 0xF7U, &LoggedCommand::opcode), 2);
+
+    tool.setMachine(R"({"controllers": [{"slot": 1}, {"slot": 2}]})");
+    tool.signalledAfter({{flashOf(0xF7), SIGINT}}, CommandRunner::Sender::Process).alsoFailing(flashOf(0x99));
+    const Outcome interrupted = tool.apply(script);
+
+    EXPECT_EQ(interrupted.status, SIGINT) << interrupted;
+    EXPECT_EQ(std::ranges::count(writtenOpcodes(interrupted), 0xF7U), 1) << interrupted;
+    EXPECT_THAT(interrupted.errors, HasSubstr("ERROR: (3002) Command Failed, the background activity was not resumed "
+                                              "after the firmware flash.\tController: Korvane Q603, SLOT 1\n"))
+        << interrupted;
+    EXPECT_THAT(interrupted.errors, HasSubstr("the run was stopped by signal 2. Changes made by this run: SLOT 1: the "
+                                              "firmware of the controller was changed."));
 }
 
 } // namespace

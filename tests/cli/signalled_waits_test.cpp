@@ -232,4 +232,42 @@ TEST(SignalledWaits, ASignalAfterTheJobSaysWhatTheRunChanged)
                                       "drives.\n");
 }
 
+// Once the run writes its report, the report says all that the run did: a signal that comes while the error file is
+// written, or after the run has returned, ends it with the status that the report gives, and leaves the report as it
+// is, whether the run changed something or not.
+TEST(SignalledReport, ASignalOnceTheReportIsWrittenLeavesItsStatus)
+{
+    using Point = CommandRunner::ReportPoint;
+    CommandRunner tool;
+    tool.write("absent.ini", "Action= Configure\nMethod= Custom\nController= Slot 9\n");
+    tool.write("fw.bin", std::string(40000, 'f'));
+    tool.write("flash.ini", "Action= Configure\nMethod= Custom\nController= Slot 1\nFirmware= fw.bin\n");
+    tool.write("automatic.ini", example("automatic.ini"));
+    const std::string blank = readFile(sourcePath("examples/blank.json"));
+    const std::string oneController = R"({"controllers": [{"slot": 1}]})";
+    struct Case {
+        const char* name;
+        const std::string& machine;
+        const char* script;
+        std::initializer_list<Point> points; ///< Where the run writes no error file, it makes no room for one.
+    };
+    const Case cases[] = {
+        {"an error, nothing changed", blank, "absent.ini", {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
+        {"a warning after a change", oneController, "flash.ini", {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
+        {"a change and no report", blank, "automatic.ini", {Point::OnReturn}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        tool.setMachine(row.machine);
+        const Outcome whole = tool.run({"-i", row.script});
+        for (const Point point : row.points) {
+            SCOPED_TRACE(point == Point::OnReturn ? "on return" : "as the error file is written");
+            tool.setMachine(row.machine);
+            const Outcome signalled = tool.signalledAt(point, SIGTERM).run({"-i", row.script});
+            EXPECT_EQ(signalled.status, whole.status) << signalled;
+            EXPECT_EQ(signalled.errors, whole.errors);
+        }
+    }
+}
+
 } // namespace

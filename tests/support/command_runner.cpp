@@ -204,6 +204,12 @@ CommandRunner& CommandRunner::failingCommand(int number)
     return *this;
 }
 
+CommandRunner& CommandRunner::alsoFailing(int number)
+{
+    m_nextFault.insert(m_nextFault.end(), {"--fail", std::to_string(number)});
+    return *this;
+}
+
 CommandRunner& CommandRunner::withFileRoom(std::uint64_t bytes)
 {
     m_nextFault = {"--file-room", std::to_string(bytes)};
@@ -247,6 +253,15 @@ CommandRunner& CommandRunner::interruptedAfterEach(std::initializer_list<int> nu
     m_nextFault = {"--interrupt-with", std::to_string(signalNumber)};
     for (const int number : numbers)
         m_nextFault.insert(m_nextFault.end(), {"--interrupt", std::to_string(number)});
+    return *this;
+}
+
+CommandRunner& CommandRunner::signalledAt(ReportPoint point, int signalNumber)
+{
+    if (point == ReportPoint::AsTheFirstFileIsWritten)
+        m_nextFault.insert(m_nextFault.end(), {"--interrupt-reservation", "1:" + std::to_string(signalNumber)});
+    else
+        m_nextFault.insert(m_nextFault.end(), {"--interrupt-on-return", std::to_string(signalNumber)});
     return *this;
 }
 

@@ -79,6 +79,8 @@ public:
 
     /// Makes the device command of this number fail, in the next run only.
     CommandRunner& failingCommand(int number);
+    /// Makes the device command of this number fail too, beside the faults and signals already asked for the next run.
+    CommandRunner& alsoFailing(int number);
     /// Makes each of these device commands fail, in the next run only.
     CommandRunner& failingCommands(std::initializer_list<int> numbers);
 
@@ -114,6 +116,12 @@ public:
     };
     /// Sends the tool each of these signals after its command, in the next run only.
     CommandRunner& signalledAfter(std::initializer_list<Signal> signals, Sender sender);
+
+    /// Where a signal reaches the tool once its job is done: as it makes room ahead for the first file that it writes
+    /// whole (the error file of an apply, on a file system that reserves room), or once it has returned its status.
+    enum class ReportPoint { AsTheFirstFileIsWritten, OnReturn };
+    /// Sends the tool a signal there, as another process would, in the next run only.
+    CommandRunner& signalledAt(ReportPoint point, int signalNumber);
 
     /// Makes the tool fault while the device command of this number is served, as a bug would (the kernel raises
     /// SIGSEGV), in the next run only. The command's effect is neither kept nor logged.

@@ -79,15 +79,18 @@ void CActioneer::forEachController(Context context, const std::function<bool(con
     // Work left undone after a change does not hold up the work of the controllers after it: it is reported once the
     // run has done what it could.
     std::vector<UndoneOnController> leftUndone;
+    WorkLeftUndoneSoFar soFar(leftUndone);
     for (const workPair& pair : m_workPairs) {
         if (context == Context::Controller)
             m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
-        // What was seen when the blocks were matched may not be seen now.
-        const bool isDone = rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair);
         // A report that names a logical drive names its controller too, where several have one by that number.
         const bool namesController = context == Context::Controller || m_workPairs.size() > 1;
-        takeWorkLeftUndone(leftUndone, namesController ? pair.controller->m_locationText : "",
-                           namesController ? pair.controller->m_name : "");
+        const std::string location = namesController ? pair.controller->m_locationText : "";
+        const std::string name = namesController ? pair.controller->m_name : "";
+        soFar.workOn(location, name);
+        // What was seen when the blocks were matched may not be seen now.
+        const bool isDone = rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair);
+        takeWorkLeftUndone(leftUndone, location, name);
         if (isDone)
             continue;
 

@@ -42,7 +42,47 @@ constexpr Warning kWarnings[] = {
 };
 static_assert(std::size(kWarnings) == static_cast<std::size_t>(Operations::kLastUndonePart) + 1, "one for each part");
 
+/// What `WorkLeftUndoneSoFar` holds for a signal that stops the run.
+struct SoFar {
+    std::vector<UndoneOnController>* parts = nullptr;
+    std::string location;
+    std::string name;
+};
+
+SoFar& workLeftUndoneSoFar()
+{
+    static SoFar soFar;
+    return soFar;
+}
+
 } // namespace
+
+WorkLeftUndoneSoFar::WorkLeftUndoneSoFar(std::vector<UndoneOnController>& parts)
+{
+    workLeftUndoneSoFar() = {&parts, "", ""};
+}
+
+WorkLeftUndoneSoFar::~WorkLeftUndoneSoFar()
+{
+    workLeftUndoneSoFar() = {};
+}
+
+void WorkLeftUndoneSoFar::workOn(const std::string& location, const std::string& name)
+{
+    workLeftUndoneSoFar().location = location;
+    workLeftUndoneSoFar().name = name;
+}
+
+void reportWorkLeftUndoneSoFar(CError& errors)
+{
+    std::vector<UndoneOnController> outsideTheControllers;
+    SoFar& soFar = workLeftUndoneSoFar();
+    std::vector<UndoneOnController>& parts = soFar.parts ? *soFar.parts : outsideTheControllers;
+    takeWorkLeftUndone(parts, soFar.location, soFar.name);
+    if (!parts.empty())
+        reportWorkLeftUndone(errors, parts);
+    parts.clear();
+}
 
 std::string detailOfWorkLeftUndone(const Operations::LeftUndone& undone)
 {

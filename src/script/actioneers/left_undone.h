@@ -26,5 +26,23 @@ void takeWorkLeftUndone(std::vector<UndoneOnController>& parts, const std::strin
 /// changes of the run follow; any other is a warning beside that error.
 void reportWorkLeftUndone(CError& errors, const std::vector<UndoneOnController>& parts);
 
+/// While it lives, a signal that stops the run reports the parts that the run has taken into `parts` so far, and those
+/// that the operations have left since on the controller that the run works on (`reportWorkLeftUndoneSoFar`): a run
+/// that a signal stops says what it left undone as one that ends by itself does.
+class WorkLeftUndoneSoFar {
+public:
+    explicit WorkLeftUndoneSoFar(std::vector<UndoneOnController>& parts);
+    WorkLeftUndoneSoFar(const WorkLeftUndoneSoFar&) = delete;
+    WorkLeftUndoneSoFar& operator=(const WorkLeftUndoneSoFar&) = delete;
+    ~WorkLeftUndoneSoFar();
+
+    /// The controller that the run works on from here on, named as `takeWorkLeftUndone` names it.
+    void workOn(const std::string& location, const std::string& name);
+};
+
+/// For a run that a signal stops: takes and reports the parts that `WorkLeftUndoneSoFar` holds, and any that the
+/// operations have left since, as `reportWorkLeftUndone` does. Without any, it reports nothing.
+void reportWorkLeftUndoneSoFar(CError& errors);
+
 /// What the warning of `undone` says after the text of its code: the one shape of every such warning.
 std::string detailOfWorkLeftUndone(const Operations::LeftUndone& undone);

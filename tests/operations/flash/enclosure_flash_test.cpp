@@ -15,6 +15,12 @@
 #include "tests/operations/flash/flash_fixture.h"
 #include "tests/support/temporary_directory.h"
 
+#include <atomic>
+#include <csignal>
+#include <functional>
+
+#include <unistd.h>
+
 using namespace Testing;
 using namespace testing;
 using namespace Interface::Vocabulary;
@@ -435,6 +441,90 @@ TEST_F(EnclosureFlash, ABackplaneGetsItsImageInOneCommand)
     EXPECT_THAT(perform(enclosure, OPERATION_WRITE_FLASH_BACKPLANE_PIC, inMemory(this, 65536)),
                 IsInvalid(ATTR_NAME_BUFFER_SIZE));
     EXPECT_THAT(cdbs(), IsEmpty());
+}
+
+/// What became of a signal that came during a flash: the number of the last command served when it was taken.
+std::atomic<unsigned> g_lastServed{0};
+std::atomic<unsigned> g_servedWhenTaken{0};
+
+void noteTaken(int /*signalNumber*/)
+{
+    g_servedWhenTaken = g_lastServed.load();
+}
+
+// A signal at any command of a flash, sent to the process as another process sends it, waits until the controller's own
+// work is resumed. One that comes before a processor's download has begun leaves its firmware as it was, and that of
+// every processor after it: the flash fails for them. A download that has begun ends whole, and takes effect, whatever
+// became of the others.
+TEST_F(EnclosureFlash, ASignalWaitsForTheResumeAndStopsTheDownloadsNotBegun)
+{
+    struct sigaction taking = {};
+    taking.sa_handler = noteTaken;
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &taking, &before), 0);
+
+    struct Case {
+        const char* name;
+        std::function<Core::OperationReturn()> flash;
+        bool isAtOnce = false; ///< Each job asks for itself, on its own thread, so either may have begun.
+    };
+    const Case cases[] = {
+        {"one processor", [&] { return perform(sep(0), kFlashSEP, inMemory(image)); }},
+        {"two in turn",
+         [&] {
+             return flashNumbers({0, 1});
+         }},
+        {"two at once",
+         [&] {
+             return flashProduct(PRODUCT_ID_GENERIC_SEP, {{ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL}});
+         },
+         true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        startWith({"ANY", "ANY"});
+        ASSERT_THAT(row.flash(), Succeeds());
+        const std::vector<Sim::CommandRecord> whole = commands();
+        const auto pause = std::ranges::find(whole, std::uint8_t{0x98}, &Sim::CommandRecord::opcode);
+        ASSERT_NE(pause, whole.end());
+
+        for (auto signalled = pause; signalled != whole.end(); ++signalled) {
+            SCOPED_TRACE(signalled->number);
+            startWith({"ANY", "ANY"});
+            g_servedWhenTaken = 0;
+            server().onCommand = [](const Sim::CommandRecord& command) { g_lastServed = command.number; };
+            Sim::Injection signalling;
+            signalling.filter.where = [number = signalled->number](const Sim::CommandRecord& command) {
+                return command.number == number;
+            };
+            signalling.afterwards = [](auto&&...) { ::kill(::getpid(), SIGUSR1); };
+            server().inject(std::move(signalling));
+
+            const Core::OperationReturn result = row.flash();
+            const std::vector<Sim::CommandRecord> writes = commands(anyWrite());
+            ASSERT_FALSE(writes.empty());
+            EXPECT_EQ(writes.back().opcode, 0x99);
+            EXPECT_GE(g_servedWhenTaken.load(), writes.back().number);
+
+            bool isAnyLeft = false;
+            for (unsigned number = 0; number < 2; ++number) {
+                const auto begun = std::ranges::find_if(whole, [&](const Sim::CommandRecord& command) {
+                    return command.opcode == 0x3B && command.unit == number;
+                });
+                if (begun == whole.end())
+                    continue;
+                const bool isWhole = downloadOf(number).image == image;
+                if (!row.isAtOnce) {
+                    EXPECT_EQ(isWhole, begun <= signalled) << number;
+                }
+                EXPECT_TRUE(isWhole || receivers(writeBuffer(0x0E, number)).empty()) << number;
+                EXPECT_EQ(isWhole, receivers(writeBuffer(0x0F, number)).size() == 1) << number;
+                isAnyLeft = isAnyLeft || !isWhole;
+            }
+            EXPECT_EQ(result.IsSuccess(), !isAnyLeft);
+        }
+    }
+    ASSERT_EQ(::sigaction(SIGUSR1, &before, nullptr), 0);
 }
 
 struct EnclosureFlashThreads : EnclosureFlash {

@@ -3,15 +3,14 @@
 #include "commands/bmic/controller_commands.h"
 #include "commands/scsi/firmware_chunks.h"
 #include "common/debug_log.h"
-#include "common/sync/signals_held_back.h"
 #include "operations/config/left_undone.h"
 #include "operations/flash/background_activity.h"
+#include "operations/flash/flash_hold.h"
 #include "operations/flash/flash_log.h"
 #include "operations/flash/image.h"
 #include "operations/registry/filters/controller_filters.h"
 
 using namespace Interface::Vocabulary;
-using Common::Synchronization::SignalsHeldBack;
 
 namespace Operations {
 namespace {
@@ -72,16 +71,15 @@ Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayCont
     if (!result || image.bytes().empty())
         return result;
 
-    // No signal ends the run between the pause and the resume, which would leave the controller's own work paused. One
-    // that comes before the flash command stops the download there: the firmware stays as it was, and what the
-    // controller collected the next flash frees. Once the flash command is sent, the flash ends whole.
-    const SignalsHeldBack untilResumed;
+    // A signal that comes before the flash command stops the download there: the firmware stays as it was, and what
+    // the controller collected the next flash frees. Once the flash command is sent, the flash ends whole.
+    const FlashHold untilResumed;
     pauseForFlash(controller, false);
     freeCollectedBuffer(controller);
     // The segments that the controller collected are its state until the next flash frees them: a run that stops
     // after one says so.
     transferSegments(controller, image.bytes(), result);
-    if (result && SignalsHeldBack::isOneWaiting())
+    if (result && FlashHold::isToStop())
         result = Core::failure();
     else if (result)
         flashCollectedImage(controller, result);
@@ -95,7 +93,7 @@ void WriteFlashArrayControllerFirmware::transferSegments(Schema::ArrayController
 {
     const FirmwareChunks segments = cutIntoChunks(image, kSegmentSize);
     const auto count = static_cast<std::uint32_t>(segments.size());
-    for (std::uint32_t number = 1; number <= count && result && !SignalsHeldBack::isOneWaiting(); ++number) {
+    for (std::uint32_t number = 1; number <= count && result && !FlashHold::isToStop(); ++number) {
         const Common::ByteView segment = segments[number - 1].bytes;
         SetControllerCommand<CollectBufferTrait> collect(payloadOf<CollectBufferTrait>(segment));
         collect.setParameter(segmentParameter(number, count));

@@ -8,6 +8,7 @@
 #include "operations/flash/enclosure/firmware_gates.h"
 #include "operations/flash/enclosure/sep_run.h"
 #include "operations/flash/enclosure/sep_selection.h"
+#include "operations/flash/flash_hold.h"
 #include "operations/flash/flash_log.h"
 
 using namespace Interface::Vocabulary;
@@ -151,6 +152,7 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep)
     if (result.GetStatus() == ATTR_VALUE_STATUS_ARGUMENT_INVALID)
         return result;
 
+    const FlashHold untilResumed;
     if (result.GetStatus() != ATTR_VALUE_STATUS_ARGUMENT_MISSING)
         pauseController(sep);
     if (result)
@@ -173,6 +175,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEPs(Core::Device& adapter) co
     if (result && !shareOneMethod(selection.flashable()))
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT_COMBINATION);
 
+    const FlashHold untilResumed;
     if (result) {
         pauseController(adapter);
         result = flashSelection(adapter, selection, image);

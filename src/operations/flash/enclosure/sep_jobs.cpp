@@ -9,6 +9,7 @@
 #include "operations/flash/enclosure/products.h"
 #include "operations/flash/enclosure/sep_download.h"
 #include "operations/flash/enclosure/sep_location.h"
+#include "operations/flash/flash_hold.h"
 #include "operations/flash/flash_log.h"
 #include "schema/controller/array_controller.h"
 #include "schema/enclosure/sep.h"
@@ -75,6 +76,8 @@ private:
 
 void ModeEFSEPFlashThreadable::flash()
 {
+    if (stopsBeforeTheDownload())
+        return nameSEPInResult();
     const std::uint32_t mode = takesRawImage(m_productId) ? kChunksDeferred : kSRecords | kChunksDeferred;
 
     log("Flash started (Mode E) : SEP at ");
@@ -132,11 +135,23 @@ SEPFlashThreadable::SEPFlashThreadable(std::shared_ptr<Schema::SEP> sep, Common:
     : m_sep(std::move(sep)), m_image(image), m_onArrayController(!isBehindHostBusAdapter(*m_sep))
 {}
 
+bool SEPFlashThreadable::stopsBeforeTheDownload()
+{
+    if (!FlashHold::isToStop())
+        return false;
+    DebugLog::write(kFlashLog, "Flash stopped by a signal before the download");
+    m_result = Core::failure();
+    m_isStopped = true;
+    return true;
+}
+
 void SEPFlashThreadable::downloadWhilePaused(std::uint32_t mode, std::uint32_t transferSize)
 {
     pauseActivity();
-    DebugLog::write(kFlashLog, "Flash started");
-    downloadToSEP(*m_sep, mode, m_image, transferSize, 0, m_result);
+    if (!stopsBeforeTheDownload()) {
+        DebugLog::write(kFlashLog, "Flash started");
+        downloadToSEP(*m_sep, mode, m_image, transferSize, 0, m_result);
+    }
     resumeActivity();
     m_result = concludeFlash(*m_sep, m_result);
 }

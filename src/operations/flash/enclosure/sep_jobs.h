@@ -35,9 +35,15 @@ public:
     virtual void rediscover() {}
 
     const Core::OperationReturn& result() const { return m_result; }
+    /// Whether a signal stopped the job before its download, which left the SEP as it was.
+    bool isStopped() const { return m_isStopped; }
 
 protected:
     SEPFlashThreadable(std::shared_ptr<Schema::SEP> sep, Common::ByteView image);
+
+    /// Where a signal waits for the flash to end (`FlashHold`): the job then fails with its firmware as it was, and
+    /// sends nothing more that could change the SEP.
+    bool stopsBeforeTheDownload();
 
     /// The whole flash of a method without a reset.
     void downloadWhilePaused(std::uint32_t mode, std::uint32_t transferSize);
@@ -50,6 +56,7 @@ private:
     void switchActivity(bool pause);
 
     const bool m_onArrayController;
+    bool m_isStopped = false;
 };
 
 } // namespace Operations

@@ -69,7 +69,7 @@ void SEPFlashRun::runSerially()
     for (const Job& job : m_jobs) {
         job->pauseActivity();
         job->flash();
-        if (!job->result())
+        if (!job->result() && !job->isStopped())
             latestFailure = {job->result()};
         finish({&job, 1}, latestFailure);
     }
@@ -93,7 +93,7 @@ void SEPFlashRun::runInParallel(std::size_t batchSize)
         }
     }
     batch.joinAll();
-    finish(m_jobs, failures());
+    finish(m_jobs, failedDownloads());
 }
 
 Core::ResultList SEPFlashRun::failures() const
@@ -101,6 +101,16 @@ Core::ResultList SEPFlashRun::failures() const
     Core::ResultList results;
     for (const Job& job : m_jobs) {
         if (!job->result())
+            results.push_back(job->result());
+    }
+    return results;
+}
+
+Core::ResultList SEPFlashRun::failedDownloads() const
+{
+    Core::ResultList results;
+    for (const Job& job : m_jobs) {
+        if (!job->result() && !job->isStopped())
             results.push_back(job->result());
     }
     return results;
@@ -116,7 +126,7 @@ bool SEPFlashRun::isResetRequired(const Core::ResultList& failures) const
 /// All that follows the download of these jobs.
 void SEPFlashRun::finish(std::span<const Job> jobs, const Core::ResultList& failures)
 {
-    if (!isResetRequired(failures)) {
+    if (!isResetRequired(failures) || std::ranges::all_of(jobs, &SEPFlashThreadable::isStopped)) {
         for (const Job& job : jobs)
             job->resumeActivity();
         return;

@@ -12,7 +12,8 @@ Core::OperationReturn flashOneSEP(const std::shared_ptr<Schema::SEP>& sep, Commo
 /// Flashes several enclosure processors of one controller or host bus adapter, resets them, and looks for them again.
 ///
 /// Every SEP gets its download, whatever becomes of the others. But once one has failed in a way that rules out a
-/// reset, no further SEP is reset.
+/// reset, no further SEP is reset. A SEP whose job a signal stopped before its download (`FlashHold`) is left as it
+/// was: it rules out no reset of the others, and is not reset itself.
 class SEPFlashRun {
 public:
     struct Plan {
@@ -38,6 +39,8 @@ private:
     using Job = std::unique_ptr<SEPFlashThreadable>;
 
     bool isResetRequired(const Core::ResultList& failures) const;
+    /// As `failures`, less the jobs that a signal stopped before their download.
+    Core::ResultList failedDownloads() const;
     void finish(std::span<const Job> jobs, const Core::ResultList& failures);
     void rescan();
 

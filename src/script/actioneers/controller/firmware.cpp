@@ -1,5 +1,6 @@
 #include "script/actioneers/controller/firmware.h"
 
+#include "common/sync/signals_held_back.h"
 #include "common/text.h"
 #include "interface/vocabulary.h"
 #include "operations/flash/controller/controller_firmware.h"
@@ -76,6 +77,9 @@ bool flashFirmware(const Core::DevicePtr& controller, const CommandType& stateme
     const std::optional<std::string> fileName = findImageFile(statement, errors);
     if (!fileName)
         return false;
+    // From the pause of the controller's work on, a signal waits until the step has said what the flash did: a flash
+    // that the controller took asks for a restart, whether or not the run then stops.
+    const Common::Synchronization::SignalsHeldFromFirstChange untilReported;
     if (!kFlash.run(controller, {{ATTR_NAME_FIRMWARE_FILE_NAME, *fileName}}, errors))
         return false;
 
