@@ -465,6 +465,23 @@ TEST(EncryptionStatements, EncodingExpressEncryptionIsRefusedWhereALogicalDriveC
         EXPECT_EQ(reset.machine()["controllers"][0]["logicalDrives"].size(), 1U);
         EXPECT_FALSE(reset.machine()["controllers"][1].contains("encryption"));
     }
+
+    // A caching logical drive holds no data of its own, and the encoding never takes it: it is no reason to refuse.
+    json withSsds = controllerWith();
+    for (const int ssd : {6, 7})
+        withSsds["drives"][ssd]["interface"] = "SATASSD";
+    CommandRunner caching(serverOf({withSsds}));
+    ASSERT_TRUE(caching
+                    .apply(script(kConfigure +
+                                  "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / "
+                                  "Size= 500000 / CachingArray= B / Drive= 1I:1:7, 1I:1:8 / CachingLogicalDrive= 2 / "
+                                  "CachedLogicalDrive= 1 / RAID= 1 / Size= 20400"))
+                    .isClean());
+    const Outcome encoded = caching.apply(script(kHead + encode));
+    EXPECT_TRUE(encoded.isClean()) << encoded;
+    const json drives = caching.machine()["controllers"][0]["logicalDrives"];
+    ASSERT_EQ(drives.size(), 2U);
+    EXPECT_TRUE(drives[0].value("/encryption/encrypted"_json_pointer, false)) << drives;
 }
 
 TEST(EncryptionStatements, ClearingNeedsOfflineAndTheRightKey)
