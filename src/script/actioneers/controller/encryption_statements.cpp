@@ -246,7 +246,8 @@ bool EncryptionStatements::setUpExpress()
         const bool isCleared = rehearsal && !m_isKept;
         const std::string setUp = isCleared ? std::string(OptionWord::kEnable) : value;
         if (rehearsal && setUp == OptionWord::kEnableAndEncode) {
-            if (checkOneButtonSetup(m_controller, setUp, m_errors))
+            const std::size_t earlierErrors = m_errors.errorCount();
+            if (checkOneButtonSetup(m_controller, setUp, m_errors) || m_errors.errorCount() == earlierErrors)
                 endsRehearsal();
             return false;
         }
