@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
@@ -407,6 +408,80 @@ TEST(EncryptionStatements, TheExpressSetupEncodesAndLeavesNobodyLoggedIn)
     for (const unsigned code : requests(refused))
         EXPECT_NE(code, 0x12U);
     EXPECT_TRUE(plaintext.machine()["controllers"][0]["encryption"].value("enabled", false));
+}
+
+/// A controller of slot 1 whose logical drive 1 is a RAID 1 and whose logical drive 2 a RAID 5 of its own drives,
+/// changed by `change`.
+json twoPlainLogicalDrives(const std::function<void(json&)>& change = [](json&) {})
+{
+    json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024},
+        {"number": 2, "raid": "5", "dataDrives": [2, 3, 4], "sizeMiB": 1024}]})");
+    change(controller);
+    return controller;
+}
+
+/// Once express encryption is set up, no logical drive can be encoded any more. Where one that the controller keeps is
+/// in a state that the encoding passes over, `EnableAndEncode` is refused before anything is sent, naming it, so that
+/// no run ends with 0 beside a plain logical drive that nothing can encode; with -reset too, on a controller that
+/// the automatic configuration keeps, before the first one is cleared. Where all can be encoded, every one is.
+TEST(EncryptionStatements, EncodingExpressEncryptionIsRefusedWhereALogicalDriveCannotBeEncoded)
+{
+    const std::string encode = "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode";
+    const auto degraded = [](json& controller) { controller["drives"][3]["failed"] = true; };
+    const auto transforming = [](json& controller) {
+        controller["logicalDrives"][1].update({{"status", 10}, {"progress", {{"blocksLeft", 100000}}}});
+    };
+    const struct {
+        std::function<void(json&)> change;
+        int error;
+    } cases[] = {{degraded, 3065}, {transforming, 3065}, {[](json&) {}, 0}};
+    for (const auto& [change, error] : cases) {
+        SCOPED_TRACE(error);
+        CommandRunner tool(serverOf({twoPlainLogicalDrives(change)}));
+        const Outcome outcome = tool.apply(script(kHead + encode));
+        EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
+        const json controller = tool.machine()["controllers"][0];
+        for (const json& drive : controller["logicalDrives"])
+            EXPECT_EQ(drive.value("/encryption/encrypted"_json_pointer, false), error == 0) << drive;
+        if (error == 0)
+            continue;
+        EXPECT_THAT(outcome.errors, HasSubstr("Logical drive 2 cannot be encoded")) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_FALSE(controller.contains("encryption")) << controller;
+
+        json kept = twoPlainLogicalDrives(change);
+        kept["slot"] = 2;
+        const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1],
+                                                                 "sizeMiB": 1024}]})");
+        CommandRunner reset(serverOf({first, kept}));
+        const Outcome refused = reset.apply(
+            script("Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / " + encode),
+            {"-reset"});
+        EXPECT_EQ(refused.status, statusOf(error)) << refused;
+        EXPECT_THAT(refused.errors, HasSubstr("Logical drive 2 cannot be encoded")) << refused;
+        EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
+        EXPECT_EQ(reset.machine()["controllers"][0]["logicalDrives"].size(), 1U);
+        EXPECT_FALSE(reset.machine()["controllers"][1].contains("encryption"));
+    }
+
+    // A caching logical drive holds no data of its own, and the encoding never takes it: it is no reason to refuse.
+    json withSsds = controllerWith();
+    for (const int ssd : {6, 7})
+        withSsds["drives"][ssd]["interface"] = "SATASSD";
+    CommandRunner caching(serverOf({withSsds}));
+    ASSERT_TRUE(caching
+                    .apply(script(kConfigure +
+                                  "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / "
+                                  "Size= 500000 / CachingArray= B / Drive= 1I:1:7, 1I:1:8 / CachingLogicalDrive= 2 / "
+                                  "CachedLogicalDrive= 1 / RAID= 1 / Size= 20400"))
+                    .isClean());
+    const Outcome encoded = caching.apply(script(kHead + encode));
+    EXPECT_TRUE(encoded.isClean()) << encoded;
+    const json drives = caching.machine()["controllers"][0]["logicalDrives"];
+    ASSERT_EQ(drives.size(), 2U);
+    EXPECT_TRUE(drives[0].value("/encryption/encrypted"_json_pointer, false)) << drives;
 }
 
 TEST(EncryptionStatements, ClearingNeedsOfflineAndTheRightKey)

@@ -12,6 +12,7 @@
 #include "operations/registry/filters/transformation_filters.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -67,6 +68,15 @@ bool isEncodable(Core::Device& logicalDrive)
     return static_cast<bool>(Core::available()
                                  .require(FilterTransformationCapable(), *arrays.front())
                                  .require(FilterArrayTransformationCapable(), *arrays.front()));
+}
+
+/// A cache of other logical drives, which holds no data of its own to encode.
+bool isCache(Core::Device& logicalDrive)
+{
+    if (logicalDrive.HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
+        return true;
+    const Core::DeviceList arrays = findParentArrays(logicalDrive);
+    return !arrays.empty() && arrays.front()->HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE);
 }
 
 /// Nothing is sent once the result has failed. False when no secret could be made, and nothing was sent.
@@ -136,6 +146,17 @@ Core::DeviceList findEncodableLogicalDrives(Core::Device& controller)
             encodable.push_back(drive);
     }
     return encodable;
+}
+
+Core::DeviceList findLogicalDrivesNotEncodableNow(Core::Device& controller)
+{
+    const Core::DeviceList encodable = findEncodableLogicalDrives(controller);
+    Core::DeviceList passedOver;
+    for (const Core::DevicePtr& drive : findLogicalDrives(controller)) {
+        if (!isCache(*drive) && std::ranges::find(encodable, drive) == encodable.end())
+            passedOver.push_back(drive);
+    }
+    return passedOver;
 }
 
 void encodeEligibleLogicalDrives(Schema::ArrayController& controller, std::string_view encodeData,

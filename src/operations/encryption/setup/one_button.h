@@ -28,6 +28,12 @@ std::optional<std::string> generateRecoveryAnswer();
 /// The logical drives that can be encrypted with their data kept, in the order of the tree.
 Core::DeviceList findEncodableLogicalDrives(Core::Device& controller);
 
+/// The logical drives that the encoding passes over for the state that they or their arrays are in, in the order of
+/// the tree: not OK, or on an array that is split, initializing, erasing or cannot transform now, or any of them where
+/// the controller's status is not OK. A caching logical drive and the logical drives of a cache array, which are never
+/// encoded whatever their state, are not among them.
+Core::DeviceList findLogicalDrivesNotEncodableNow(Core::Device& controller);
+
 /// Encodes, keeping their data, those of them that are not encrypted yet, when `encodeData` says so.
 void encodeEligibleLogicalDrives(Schema::ArrayController& controller, std::string_view encodeData,
                                  Core::OperationReturn& result);

@@ -237,16 +237,21 @@ bool EncryptionStatements::setUpExpress()
     if (!checkKeyManager(ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
                          ". The express set-up takes the local key manager."))
         return false;
-    // Encoding takes the logical drives that the controller holds then, and passes over those that it cannot encode;
-    // the set-up is the same either way. On a cleared controller those are the ones that the blocks before make, so it
-    // sets up as without encoding, and what follows finds them encrypted where it could. On one that is kept, which
-    // of its own it encodes is left to the run.
+    // Encoding takes the logical drives that the controller holds then, and is refused where one of them cannot be
+    // encoded; the set-up is the same either way. On a cleared controller those are the ones that the blocks before
+    // make, so it sets up as without encoding, and what follows finds them encrypted where it could. On one that is
+    // kept, its own are judged as the tree shows them, and what the encoding does to them is left to the run.
     return carryOut(ENCRYPTION_ONE_BUTTON, [&](const std::string& value) {
         Rehearsal* const rehearsal = Rehearsal::current();
         const bool isCleared = rehearsal && !m_isKept;
         const std::string setUp = isCleared ? std::string(OptionWord::kEnable) : value;
-        if ((setUp == OptionWord::kEnableAndEncode && endsRehearsal()) ||
-            !oneButtonSetup(m_controller, setUp, m_errors))
+        if (rehearsal && setUp == OptionWord::kEnableAndEncode) {
+            const std::size_t earlierErrors = m_errors.errorCount();
+            if (checkOneButtonSetup(m_controller, setUp, m_errors) || m_errors.errorCount() == earlierErrors)
+                endsRehearsal();
+            return false;
+        }
+        if (!oneButtonSetup(m_controller, setUp, m_errors))
             return false;
         if (isCleared && m_holdsLogicalDrives && value == OptionWord::kEnableAndEncode)
             rehearsal->takeLogicalDrivesAsEncoded();

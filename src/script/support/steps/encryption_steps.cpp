@@ -6,6 +6,7 @@
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/setup/one_button.h"
 #include "operations/encryption/shared/arguments.h"
 #include "os/senders.h"
 #include "schema/controller/array_controller.h"
@@ -207,7 +208,26 @@ void setAcceptEula(const std::string& answer)
     Core::processState<Licence>().bAcceptEula = answer == OptionWord::kYes;
 }
 
-bool oneButtonSetup(const DevicePtr& controller, const std::string& value, CError& errors)
+bool checkEveryLogicalDriveEncodable(const DevicePtr& controller, CError& errors)
+{
+    std::vector<std::string> numbers;
+    for (const DevicePtr& drive : Operations::findLogicalDrivesNotEncodableNow(*controller))
+        numbers.push_back(toOneBasedText(drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER)));
+    if (numbers.empty())
+        return true;
+    const bool isOne = numbers.size() == 1;
+    const std::string last = numbers.back();
+    numbers.pop_back();
+    const std::string named = isOne ? "Logical drive " + last
+                                    : "Logical drives " + Common::join(numbers, ", ") + " and " + last;
+    errors.addError(CError::CannotChangeEncryptionMode,
+                    ". " + named + " cannot be encoded in the state " + (isOne ? "it is" : "they are") +
+                        " in, and none can be once express encryption is set up: encryption was not set up. Set it "
+                        "up once every logical drive is OK and no array is split or transforming.");
+    return false;
+}
+
+bool checkOneButtonSetup(const DevicePtr& controller, const std::string& value, CError& errors)
 {
     const bool encodes = value == OptionWord::kEnableAndEncode;
     // Encoding takes the logical drives that the tree shows in a state to be encoded, as the latest reading left it,
@@ -215,9 +235,15 @@ bool oneButtonSetup(const DevicePtr& controller, const std::string& value, CErro
     // would stay plain while the run reports the volumes encrypted.
     if (encodes && !checkSeen(controller, GuardedSource::TransformingState, errors))
         return false;
-    if (!kOneButtonSetup.checkAvailable(controller, errors) || !checkLicence(*controller, errors))
-        return false;
+    return kOneButtonSetup.checkAvailable(controller, errors) && checkLicence(*controller, errors) &&
+           (!encodes || checkEveryLogicalDriveEncodable(controller, errors));
+}
 
+bool oneButtonSetup(const DevicePtr& controller, const std::string& value, CError& errors)
+{
+    if (!checkOneButtonSetup(controller, value, errors))
+        return false;
+    const bool encodes = value == OptionWord::kEnableAndEncode;
     Step::Arguments arguments;
     if (encodes)
         arguments.push_back({ATTR_NAME_ENCRYPTION_ENCODE_DATA, ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE});

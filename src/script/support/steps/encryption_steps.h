@@ -17,9 +17,16 @@ struct CommandType;
 /// on. Any other text withdraws the acceptance, which otherwise lasts.
 void setAcceptEula(const std::string& answer);
 
-/// With the `value` "ENABLEANDENCODE", the volumes that exist are encrypted as well; then it is refused (3002, naming
-/// the array) before anything is sent where the latest reading could not tell of every array whether it transforms.
+/// With the `value` "ENABLEANDENCODE", the volumes that exist are encrypted as well; then it is refused before
+/// anything is sent where the latest reading could not tell of every array whether it transforms (3002, naming the
+/// array), and where it shows a logical drive that cannot be encoded now (as checkEveryLogicalDriveEncodable).
 [[nodiscard]] bool oneButtonSetup(const Core::DevicePtr& controller, const std::string& value, CError& errors);
+/// What oneButtonSetup checks before it sends; false after a report.
+[[nodiscard]] bool checkOneButtonSetup(const Core::DevicePtr& controller, const std::string& value, CError& errors);
+/// Once the express set-up is made, no logical drive of the controller can be encoded any more: where the latest
+/// reading shows one that the encoding of the set-up would pass over for its state, reports that (3065, naming them)
+/// and yields false, so that either every logical drive is encoded or encryption is not set up.
+[[nodiscard]] bool checkEveryLogicalDriveEncodable(const Core::DevicePtr& controller, CError& errors);
 
 /// An empty text leaves its setting alone. The first set-up needs all five.
 struct EncryptionSettings {
