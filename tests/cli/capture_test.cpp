@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -245,17 +246,25 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
     EXPECT_EQ(full.errors, "ERROR: (2866) Failure opening capture file, File name: /dev/full\n");
 
     // A pipe whose reader goes once the run has opened it: the write fails, and the run says so rather than end
-    // with the write's SIGPIPE.
+    // with the write's SIGPIPE. The pipe is full, so the run cannot write the capture and end before the reader
+    // goes, however slowly this test is scheduled.
     const std::string pipe = tool.path("pipe.ini");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
+    const int filler = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, ';');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ASSERT_EQ(errno, EAGAIN);
     Outcome unread;
     std::thread run([&] { unread = tool.run({"-c", "pipe.ini"}); });
     while (!isOpenedForWritingByAnother(pipe))
         std::this_thread::yield();
     ::close(std::exchange(reader, -1));
     run.join();
+    ::close(filler);
     EXPECT_EQ(unread.status, 50);
     EXPECT_EQ(unread.errors, "ERROR: (2866) Failure opening capture file, File name: pipe.ini\n");
 }
