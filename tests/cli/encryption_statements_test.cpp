@@ -2531,6 +2531,51 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordBeforeItClears)
     EXPECT_EQ(logicalDriveCounts(tool.machine()), (std::vector<std::size_t>{1, 2})) << outcome;
 }
 
+/// Whether the boot password comes first is read from the step's own order: a statement that it only checks, as a key
+/// manager that the controller keeps, sends nothing before it. A later block's login and boot password, where the blocks
+/// before for the controller send nothing, are given before the clearing as a first block's are. And the trial gives the
+/// boot password where the run comes to it, so that a statement after it that the cleared controller refuses, as a
+/// rekey, is judged only once the controller has taken it: the twin's error either way.
+TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeAnythingElse)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 1024";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    const std::string rekey = " / EncryptionRekeyController= Yes";
+    const ResetCase cases[] = {
+        {locked, configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+         {0x1A}},
+        {locked, configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
+        {locked, configure + "Controller= First / " + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+         {0x14, 0x1A}},
+        {locked, configure + "Controller= First / " + login + "ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
+        {locked, configure + "ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray, 3001, {0x1A}},
+        {locked, configure + login + "ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray, 3001, {0x14, 0x1A}},
+        {locked, automatic + "ControllerPasswordUnlock= Wr0ng!boot" + rekey, 3001, {0x1A}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    // One that the controller takes is given, and said so, where the twin refuses the rekey after it.
+    json blank = json::parse(locked);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    for (const std::string& statements : {configure + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
+                                          configure + login + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray}) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(locked);
+        const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        CommandRunner twin(blank.dump());
+        twin.allowRejectedCommands();
+        const Outcome onTwin = twin.apply(script(statements));
+        EXPECT_THAT(onTwin.errorCodes(), ElementsAre(3051)) << onTwin;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(outcome.errors, onTwin.errors);
+        EXPECT_EQ(logicalDriveCounts(tool.machine()), before) << outcome;
+    }
+}
+
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
 {
     CommandRunner tool(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"));
