@@ -61,8 +61,8 @@ protected:
     /// Whether logInDuringTrial has made the block's login, which stands for the run: it does not make it again.
     bool isLoggedInByTrial(const workPair& block) const;
     /// Whether -reset gives the block's boot password before it clears the block's controller, after the login that it
-    /// makes first. The trial that makes the logins gives it too, where it comes to the block, before it judges what
-    /// follows the unlocking.
+    /// makes first, and nothing else of the step comes before: the trial that makes the logins then gives it too, where
+    /// it comes to the block, before it judges what follows the unlocking.
     virtual bool unlocksBeforeItsClearing(const workPair&) const { return false; }
     /// Whether logInDuringTrial has given the block's boot password, which stands for the run: it is not given again.
     bool isUnlockedByTrial(const workPair& block) const;

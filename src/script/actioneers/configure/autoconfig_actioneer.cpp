@@ -512,7 +512,7 @@ bool CAutoconfigActioneer::resetsAt(const workPair& pair) const
 
 bool CAutoconfigActioneer::unlocksBeforeItsClearing(const workPair& pair) const
 {
-    return resetsAt(pair) && unlocksBeforeClearing(pair);
+    return resetsAt(pair) && unlocksFirst(pair);
 }
 
 bool CAutoconfigActioneer::configureController(const workPair& block)

@@ -671,8 +671,8 @@ bool CConfigActioneer::resetOnce(const workPair& block, SentBeforeClearing& sent
 
 /// A block that holds nothing but its Controller statement sends nothing. Where the first blocks for the controller are
 /// such, the next one, where it is for the same controller, is the first to send anything after the clearing: where it
-/// gives the boot password with nothing of its encryption before it but its login, that is given before the clearing,
-/// after that login, as a first block's is. Otherwise the first block.
+/// gives the boot password, that is given before the clearing, after its login, as a first block's is. Otherwise the
+/// first block.
 const CConfigActioneer::workPair& CConfigActioneer::unlockingBeforeClearing(const workPair& first) const
 {
     const auto sendsNothing = [&](const workPair& pair) {
@@ -692,7 +692,7 @@ bool CConfigActioneer::unlocksBeforeItsClearing(const workPair& block) const
     if (!m_reset)
         return false;
     const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return &unlockingBeforeClearing(first) == &block && unlocksBeforeClearing(block);
+    return &unlockingBeforeClearing(first) == &block && unlocksFirst(block);
 }
 
 bool CConfigActioneer::configureArrays(const workPair& block)

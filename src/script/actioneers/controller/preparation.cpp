@@ -152,10 +152,18 @@ bool logsInBeforeClearing(const Section& block)
 
 bool unlocksBeforeClearing(const Section& block)
 {
-    // What the step sends or refuses before the unlocking may change what it finds, or be refused for the lock; but for
-    // the login that resetForBlock makes first, the unlocking must be the first.
+    // Only the controller can tell whether it takes the boot password, and it is the same password wherever the step
+    // gives it: the trial has judged what comes before it on the locked controller, as the run finds it, and that the
+    // lock still stands where it comes.
     return block.has(CONTROLLER) && block.has(BOOT_PASSWORD_UNLOCK) &&
-           block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED) &&
+           block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED);
+}
+
+bool unlocksFirst(const Section& block)
+{
+    // What the step sends or refuses before the unlocking is judged on the locked controller; but for the login that
+    // resetForBlock makes first, the unlocking must be the first.
+    return unlocksBeforeClearing(block) &&
            firstSentAfterClearing(block, {.isLoggedIn = logsInBeforeClearing(block)}) ==
                FirstSentProbe::First::Unlock;
 }

@@ -45,10 +45,13 @@ bool encodesLogicalDrives(const Section& block);
 /// refuses nothing before it.
 bool logsInBeforeClearing(const Section& block);
 
-/// Whether resetForBlock unlocks the controller by the block's boot password before it clears: the controller is
-/// locked, and the step, walked in its own order, sends or refuses nothing before the unlocking but the login that
-/// resetForBlock makes first.
+/// Whether resetForBlock unlocks the controller by the block's boot password before it clears, after the login that it
+/// makes first: the controller is locked, and the block gives one.
 bool unlocksBeforeClearing(const Section& block);
+
+/// Whether that unlocking is, but for that login, the first thing that the step, walked in its own order, sends or
+/// refuses: the trial of -reset can then give it where it comes to the block, before it judges what follows.
+bool unlocksFirst(const Section& block);
 
 /// The part of resetForBlock before the clearing, where the block logs in before it: the login, and the judgement of
 /// what it lets the block do, on the controller as the clearing leaves it or, where `isCleared` is false, as it stands,
