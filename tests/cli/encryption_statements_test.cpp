@@ -2606,6 +2606,78 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordBeforeItClears)
     EXPECT_EQ(logicalDriveCounts(tool.machine()), (std::vector<std::size_t>{1, 2})) << outcome;
 }
 
+/// A locked controller's boot password is given before the clearing wherever the block gives it, after the login that
+/// comes first: a statement that the step only checks, as a key manager that the controller keeps, or one that the
+/// locked controller takes, as a firmware lock, does not put it after the clearing. So is a later block's, where the
+/// blocks before for the controller send nothing. Where nothing but the login comes before it in the step's own order,
+/// the trial gives it where the run comes to it, so that a statement after it that the cleared controller refuses, as a
+/// rekey, is judged only once the controller has taken it: the twin's error either way.
+TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeAnythingElse)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 1024";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    const std::string rekey = " / EncryptionRekeyController= Yes";
+    const ResetCase cases[] = {
+        {locked, configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+         {0x1A}},
+        {locked, configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
+        {locked, configure + "Controller= First / " + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+         {0x14, 0x1A}},
+        {locked, configure + "Controller= First / " + login + "ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
+        {locked, configure + "ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray, 3001, {0x1A}},
+        {locked, configure + login + "ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray, 3001, {0x14, 0x1A}},
+        {locked, automatic + "ControllerPasswordUnlock= Wr0ng!boot" + rekey, 3001, {0x1A}},
+        // What the controller takes while it is locked comes before the boot password in the step, but the password is
+        // the same wherever it is given: it is given before the clearing, and what comes before it after.
+        {locked, configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+         {0x14, 0x1A}},
+        {locked, configure + login + "EncryptionUserPasswordSet= Us3r!pass1 / ControllerPasswordUnlock= Wr0ng!boot" +
+             newArray,
+         3001,
+         {0x14, 0x1A}},
+        // What ends the lock before it leaves nothing to unlock, as on the twin.
+        {locked, configure + login + "ControllerPasswordMode= Remove / ControllerPasswordUnlock= B00t!pass1" + newArray,
+         3001,
+         {0x14}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    json blank = json::parse(locked);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    // Where the controller takes it, the firmware lock follows it, and the run builds as the twin does.
+    const std::string firmwareLock =
+        script(configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= B00t!pass1" + newArray);
+    CommandRunner unlocked(locked);
+    const Outcome built = unlocked.apply(firmwareLock, {"-reset"});
+    CommandRunner blankTwin(blank.dump());
+    const Outcome onBlankTwin = blankTwin.apply(firmwareLock);
+    ASSERT_TRUE(onBlankTwin.isClean()) << onBlankTwin;
+    EXPECT_TRUE(built.isClean()) << built;
+    EXPECT_THAT(requests(built), ElementsAre(0x14, 0x1A, 0x11)) << built;
+    EXPECT_THAT(requests(onBlankTwin), ElementsAre(0x14, 0x11, 0x1A)) << onBlankTwin;
+    EXPECT_EQ(logicalDriveShapes(unlocked), logicalDriveShapes(blankTwin));
+    EXPECT_EQ(unlocked.machine()["controllers"][0]["encryption"], blankTwin.machine()["controllers"][0]["encryption"]);
+
+    // One that the controller takes is given, and said so, where the twin refuses the rekey after it.
+    for (const std::string& statements : {configure + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
+                                          configure + login + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray}) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(locked);
+        const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        CommandRunner twin(blank.dump());
+        twin.allowRejectedCommands();
+        const Outcome onTwin = twin.apply(script(statements));
+        EXPECT_THAT(onTwin.errorCodes(), ElementsAre(3051)) << onTwin;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(outcome.errors, onTwin.errors);
+        EXPECT_EQ(logicalDriveCounts(tool.machine()), before) << outcome;
+    }
+}
+
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
 {
     CommandRunner tool(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"));

@@ -162,10 +162,13 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 {
     if (!rereadMissedGuardedPages())
         return false;
-    if (std::ranges::none_of(m_workPairs, [](const workPair& block) { return logsInBeforeClearing(block); }))
+    if (std::ranges::none_of(m_workPairs, [this](const workPair& block) {
+            return logsInBeforeClearing(block) || unlocksBeforeItsClearing(block);
+        }))
         return trial();
     m_restsOnUnreadRights = false;
     m_loggedInByTrial.clear();
+    m_unlockedByTrial.clear();
     m_verifiedByTrial.clear();
     {
         CError::Trial refusal(m_error); // taken back: the logins' reports come where the run makes them
@@ -180,21 +183,33 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 
 bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfController, PreparationSoFar& soFar)
 {
-    if (!m_logsInDuringTrial || !logsInBeforeClearing(block))
+    const bool logsIn = logsInBeforeClearing(block);
+    const bool unlocks = unlocksBeforeItsClearing(block);
+    if (!m_logsInDuringTrial || (!logsIn && !unlocks))
         return true;
+    // The boot password that -reset gives before its clearing is given where the run gives it, after the login, and
+    // before what follows it in the step is judged: where the controller does not take it, the run ends there.
+    const auto unlock = [&] {
+        m_unlockedByTrial.push_back(&block);
+        return unlockBeforeClearing(block, *m_command, m_error);
+    };
     // A login after the run's first clearing is verified as the run comes to it, before what it lets the block do is
     // judged: where the controller does not take the password, the run ends there, whatever the block would be refused.
-    if (!isFirstOfController) {
+    if (!isFirstOfController || !logsIn) {
         const std::vector<const workPair*> later = laterLogins();
-        return std::ranges::find(later, &block) == later.end() || verifyLaterLogin(block);
+        const bool isVerified = std::ranges::find(later, &block) == later.end() || verifyLaterLogin(block);
+        return isVerified &&
+               (!unlocks || (rediscover(block.device(), m_error) && checkSeenNow(block) && unlock()));
     }
     // As the run comes to the login: the rediscovery before the block, then the login. A controller that is not
     // cleared keeps its logical drives, and what the login lets the block do is judged on those.
     const bool isCleared = clearsOnReset(block);
     soFar.isLoggedInByTrial = !isCleared;
     soFar.isLoginJudged = true;
+    if (unlocks)
+        m_unlockedByTrial.push_back(&block);
     if (!rediscover(block.device(), m_error) || !checkSeenNow(block) ||
-        !logInBeforeClearing(block, *m_command, isCleared, m_error))
+        !logInBeforeClearing(block, *m_command, isCleared, m_error, unlocks))
         return false;
     m_loggedInByTrial.push_back(&block);
     return true;
@@ -203,6 +218,11 @@ bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfControlle
 bool CActioneer::isLoggedInByTrial(const workPair& block) const
 {
     return std::ranges::find(m_loggedInByTrial, &block) != m_loggedInByTrial.end();
+}
+
+bool CActioneer::isUnlockedByTrial(const workPair& block) const
+{
+    return std::ranges::find(m_unlockedByTrial, &block) != m_unlockedByTrial.end();
 }
 
 bool CActioneer::checkClearsNothingUnseen()

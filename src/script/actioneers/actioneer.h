@@ -60,6 +60,12 @@ protected:
     bool logInDuringTrial(const workPair& block, bool isFirstOfController, PreparationSoFar& soFar);
     /// Whether logInDuringTrial has made the block's login, which stands for the run: it does not make it again.
     bool isLoggedInByTrial(const workPair& block) const;
+    /// Whether -reset gives the block's boot password before it clears the block's controller, after the login that it
+    /// makes first, and nothing else of the step comes before: the trial that makes the logins then gives it too, where
+    /// it comes to the block, before it judges what follows the unlocking.
+    virtual bool unlocksBeforeItsClearing(const workPair&) const { return false; }
+    /// Whether logInDuringTrial has given the block's boot password, which stands for the run: it is not given again.
+    bool isUnlockedByTrial(const workPair& block) const;
 
     /// Where -reset would clear a controller whose arrays were not looked for, and which may well have some, reports so
     /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.
@@ -115,6 +121,8 @@ private:
     bool m_logsInDuringTrial = false;
     /// The blocks whose login that trial has made.
     std::vector<const workPair*> m_loggedInByTrial;
+    /// The blocks whose boot password it has given.
+    std::vector<const workPair*> m_unlockedByTrial;
     /// The later logins that the controller has verified in this run, which it is not asked again.
     std::vector<const workPair*> m_verifiedByTrial;
     void debugDump() const;

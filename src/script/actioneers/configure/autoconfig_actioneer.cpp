@@ -510,11 +510,17 @@ bool CAutoconfigActioneer::resetsAt(const workPair& pair) const
     return m_reset && &pair == &m_workPairs.front();
 }
 
+bool CAutoconfigActioneer::unlocksBeforeItsClearing(const workPair& pair) const
+{
+    return resetsAt(pair) && unlocksFirst(pair);
+}
+
 bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
     SentBeforeClearing sent;
-    if (resetsAt(block) && !resetForBlock(block, *m_command, sent, m_error, isLoggedInByTrial(block)))
+    if (resetsAt(block) &&
+        !resetForBlock(block, *m_command, sent, m_error, isLoggedInByTrial(block), isUnlockedByTrial(block)))
         return false;
     if (!configureEncryption(block, *m_command, m_error, sent) || !rediscover(controller, m_error))
         return false;

@@ -655,7 +655,7 @@ bool CConfigActioneer::resetOnce(const workPair& block, SentBeforeClearing& sent
     if (!m_reset)
         return true;
     if (&block == m_unlockedBeforeClearing) {
-        sent.isUnlocked = true;
+        sent = m_sentByUnlocking;
         return true;
     }
     const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
@@ -663,16 +663,16 @@ bool CConfigActioneer::resetOnce(const workPair& block, SentBeforeClearing& sent
         return true;
     const workPair& unlocking = unlockingBeforeClearing(first);
     if (&unlocking == &first)
-        return resetForBlock(block, *m_command, sent, m_error, isLoggedInByTrial(block));
+        return resetForBlock(block, *m_command, sent, m_error, isLoggedInByTrial(block), isUnlockedByTrial(block));
     m_unlockedBeforeClearing = &unlocking;
-    SentBeforeClearing sentByLater;
-    return resetForBlock(unlocking, *m_command, sentByLater, m_error);
+    return resetForBlock(unlocking, *m_command, m_sentByUnlocking, m_error, isLoggedInByTrial(unlocking),
+                         isUnlockedByTrial(unlocking));
 }
 
 /// A block that holds nothing but its Controller statement sends nothing. Where the first blocks for the controller are
 /// such, the next one, where it is for the same controller, is the first to send anything after the clearing: where it
-/// gives the boot password with nothing of its encryption before it, not even a login, that is given before the
-/// clearing, as a first block's is. Otherwise the first block.
+/// gives the boot password, that is given before the clearing, after its login, as a first block's is. Otherwise the
+/// first block.
 const CConfigActioneer::workPair& CConfigActioneer::unlockingBeforeClearing(const workPair& first) const
 {
     const auto sendsNothing = [&](const workPair& pair) {
@@ -683,9 +683,16 @@ const CConfigActioneer::workPair& CConfigActioneer::unlockingBeforeClearing(cons
     const auto next =
         std::find_if_not(m_workPairs.begin() + (&first - m_workPairs.data()), m_workPairs.end(), sendsNothing);
     const bool isLaterUnlocking = next != m_workPairs.end() && &*next != &first &&
-                                  next->controller == first.controller && !next->has(ENCRYPTION_USER) &&
-                                  unlocksBeforeClearing(*next);
+                                  next->controller == first.controller && unlocksBeforeClearing(*next);
     return isLaterUnlocking ? *next : first;
+}
+
+bool CConfigActioneer::unlocksBeforeItsClearing(const workPair& block) const
+{
+    if (!m_reset)
+        return false;
+    const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
+    return &unlockingBeforeClearing(first) == &block && unlocksFirst(block);
 }
 
 bool CConfigActioneer::configureArrays(const workPair& block)

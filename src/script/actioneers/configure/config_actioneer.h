@@ -3,6 +3,7 @@
 #include "operations/config/spares/spare_candidates.h"
 #include "operations/encryption/roles.h"
 #include "script/actioneers/actioneer.h"
+#include "script/actioneers/controller/preparation.h"
 
 #include <functional>
 #include <memory>
@@ -11,7 +12,6 @@
 
 class ClearedController;
 struct PreparationSoFar;
-struct SentBeforeClearing;
 struct CheckedSection;
 struct LogicalDriveRequest;
 
@@ -55,6 +55,7 @@ private:
     bool configureController(const workPair& block);
     bool resetOnce(const workPair& block, SentBeforeClearing& sent);
     const workPair& unlockingBeforeClearing(const workPair& first) const;
+    bool unlocksBeforeItsClearing(const workPair& block) const override;
     bool configureArrays(const workPair& block);
     bool checkVolatileKeyRights(const workPair& block, const Sections& sections);
     bool configureArray(const workPair& block, const Section& section);
@@ -66,4 +67,6 @@ private:
 
     /// The later block whose boot password -reset has given before it cleared, as unlockingBeforeClearing chose it.
     const workPair* m_unlockedBeforeClearing = nullptr;
+    /// What resetForBlock has sent of that block's step.
+    SentBeforeClearing m_sentByUnlocking;
 };

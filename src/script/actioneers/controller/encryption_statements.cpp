@@ -22,6 +22,7 @@
 #include <iterator>
 #include <set>
 #include <span>
+#include <utility>
 
 using namespace Interface::Vocabulary;
 
@@ -188,11 +189,17 @@ bool EncryptionStatements::apply()
 
 bool EncryptionStatements::carryOut(CommandType::eCommand kind, const std::function<bool(const std::string&)>& step)
 {
-    return !m_block.has(kind) || (step(m_block.firstValue(kind)) && reread());
+    if (!m_block.has(kind))
+        return true;
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(kind == kUnlock.kind ? FirstSentProbe::First::Unlock : FirstSentProbe::First::Other);
+    return step(m_block.firstValue(kind)) && reread();
 }
 
 bool EncryptionStatements::refuse(CError::errorTypes code, const char* detail)
 {
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(FirstSentProbe::First::Other);
     if (const Rehearsal* rehearsal = Rehearsal::current(); !rehearsal || !rehearsal->isOver())
         m_errors.addError(code, detail);
     return false;
@@ -276,6 +283,8 @@ bool EncryptionStatements::setUp()
     const EncryptionSettings settings = initialSettings();
     if (!checkInitialSettings(settings))
         return false;
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(FirstSentProbe::First::Other);
     if (!setEncryptionMode(m_controller, settings, m_errors) || !reread())
         return false;
 
@@ -322,7 +331,11 @@ bool EncryptionStatements::checkKeyManager(const std::string& kept, const char* 
 
 bool EncryptionStatements::logIn()
 {
-    return m_isInitial || m_isLoggedIn || ::logIn(m_block, m_errors);
+    if (m_isInitial || m_isLoggedIn || !m_block.has(ENCRYPTION_USER))
+        return true;
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(FirstSentProbe::First::Login);
+    return ::logIn(m_block, m_errors);
 }
 
 bool EncryptionStatements::setRecovery()
@@ -385,9 +398,20 @@ bool EncryptionStatements::manageKeys()
            send(kRescan) && carryOut(kImport.kind, [&](auto&) { return send(kImport); });
 }
 
+/// The boot passwords that the controller has taken in this run, by the statement that gives it.
+struct GivenBootPasswords : std::set<const CommandType*> {};
+
 bool EncryptionStatements::unlock()
 {
-    return m_isUnlocked || carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); });
+    // One that -reset has given before its clearing is not given again, nor rehearsed as if it were still to give.
+    const CommandType* statement = m_block.findStatement(kUnlock.kind);
+    if (m_isUnlocked || !statement || Core::processState<GivenBootPasswords>().contains(statement))
+        return true;
+    if (!carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); }))
+        return false;
+    if (!Rehearsal::current())
+        Core::processState<GivenBootPasswords>().insert(statement);
+    return true;
 }
 
 bool EncryptionStatements::send(const KeyCommand& command)
@@ -603,6 +627,26 @@ bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLogged
     const std::size_t earlierErrors = errors.errorCount();
     return EncryptionStatements(block, isSetUp, isLoggedIn, errors, isUnlocked).apply() &&
            errors.errorCount() == earlierErrors;
+}
+
+namespace {
+
+struct ActiveProbe {
+    FirstSentProbe* current = nullptr;
+};
+
+} // namespace
+
+FirstSentProbe::FirstSentProbe() : m_outer(std::exchange(Core::processState<ActiveProbe>().current, this)) {}
+
+FirstSentProbe::~FirstSentProbe()
+{
+    Core::processState<ActiveProbe>().current = m_outer;
+}
+
+FirstSentProbe* FirstSentProbe::current()
+{
+    return Core::processState<ActiveProbe>().current;
 }
 
 bool unlockController(const Section& block, CError& errors)

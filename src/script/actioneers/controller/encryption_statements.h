@@ -19,6 +19,33 @@
 [[nodiscard]] bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors,
                                              bool isUnlocked = false);
 
+/// While one lives, a block's preparation step sends nothing and stops at the first statement that it would send or
+/// refuse, and the probe notes what that is. So what -reset may send before its clearing is read from the step itself,
+/// in the step's own order, and no list of what comes before what can fall out of step with it.
+class FirstSentProbe {
+public:
+    enum class First { Nothing, Login, Unlock, Other };
+
+    FirstSentProbe();
+    ~FirstSentProbe();
+    FirstSentProbe(const FirstSentProbe&) = delete;
+    FirstSentProbe& operator=(const FirstSentProbe&) = delete;
+
+    /// The one alive, or null.
+    static FirstSentProbe* current();
+    /// Notes what the step has come to and ends it there: always false, which stops the step.
+    bool stop(First first)
+    {
+        m_first = first;
+        return false;
+    }
+    First first() const { return m_first; }
+
+private:
+    FirstSentProbe* m_outer;
+    First m_first = First::Nothing;
+};
+
 /// The block's ControllerPasswordUnlock, as the encryption step sends it, and a rediscovery after it. True without
 /// one; false after a report, which never shows the password.
 [[nodiscard]] bool unlockController(const Section& block, CError& errors);

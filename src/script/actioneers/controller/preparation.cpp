@@ -69,6 +69,9 @@ bool applyMode(const OptionalMode& mode, const Section& block, CError& errors)
 
 bool clear(const Section& block, CError& errors)
 {
+    // Probed only for -reset, whose clearing leaves the block's own clearing of the configuration nothing to clear.
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return !block.has(CLEAR_DRIVE_CONFIG) || probe->stop(FirstSentProbe::First::Other);
     return clearConfiguration(block.device(), block.firstValue(CLEAR_CONFIG), errors) &&
            (!block.has(CLEAR_DRIVE_CONFIG) ||
             clearDriveConfiguration(block.device(), block.firstValue(CLEAR_DRIVE_CONFIG), errors));
@@ -76,6 +79,8 @@ bool clear(const Section& block, CError& errors)
 
 bool applyModes(const Section& block, CError& errors)
 {
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(FirstSentProbe::First::Other);
     const Core::DevicePtr& controller = block.device();
 
     // Both report their failures, and both take effect only with the next boot, so nothing here depends on them.
@@ -101,6 +106,27 @@ void warnOfRekey(const Section& block, const Command& script, CError& errors)
         errors.addWarning(CError::NotAvailableInConfigure);
 }
 
+/// The step after its warning and the acceptance, in its order: the clearings, the encryption statements, the modes.
+bool prepare(const Section& block, const SentBeforeClearing& sent, CError& errors)
+{
+    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
+    return clear(block, errors) &&
+           applyEncryptionStatements(block, isSetUp, sent.isLoggedIn, errors, sent.isUnlocked) &&
+           applyModes(block, errors);
+}
+
+/// What the block's step sends first, once -reset has cleared the controller, where `sent` has been sent before.
+FirstSentProbe::First firstSentAfterClearing(const Section& block, const SentBeforeClearing& sent)
+{
+    if (!block.has(CONTROLLER))
+        return FirstSentProbe::First::Nothing;
+    CError unreported("");
+    const CError::Trial takenBack(unreported); // nothing is reported, so nothing is written
+    const FirstSentProbe probe;
+    (void)prepare(block, sent, unreported);
+    return probe.first();
+}
+
 } // namespace
 
 bool configureEncryption(const Section& block, const Command& script, CError& errors, const SentBeforeClearing& sent)
@@ -114,48 +140,36 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
     if (!block.has(CONTROLLER))
         return true;
 
-    const bool isSetUp = block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET);
-    return clear(block, errors) &&
-           applyEncryptionStatements(block, isSetUp, sent.isLoggedIn, errors, sent.isUnlocked) &&
-           applyModes(block, errors);
+    return prepare(block, sent, errors);
 }
 
 bool logsInBeforeClearing(const Section& block)
 {
-    // Only a controller that is set up is logged in to, and the login comes after the clearing of drives, the return to
-    // the factory state and the express set-up that the block may ask for, each of which could end the run before it.
-    // A clearing of the configuration finds nothing left to clear.
-    return block.has(CONTROLLER) && block.has(ENCRYPTION_USER) &&
-           block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET) &&
-           !block.has(CLEAR_DRIVE_CONFIG) && !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
+    // Only a controller that is set up is logged in to, and the step may send or refuse other statements before the
+    // login, each of which could end the run before it.
+    return block.has(ENCRYPTION_USER) && firstSentAfterClearing(block, {}) == FirstSentProbe::First::Login;
 }
 
 bool unlocksBeforeClearing(const Section& block)
 {
-    // What the step sends before the unlocking, each of which may change what it finds, or be refused for the lock.
-    constexpr CommandType::eCommand kSentBefore[] = {CLEAR_DRIVE_CONFIG,
-                                                     ENCRYPTION_ZEROIZE,
-                                                     ENCRYPTION_ONE_BUTTON,
-                                                     ENCRYPTION,
-                                                     ENCRYPTION_CRYPTO_PASSWORD_SET,
-                                                     ENCRYPTION_ALLOW_PLAINTEXT,
-                                                     ENCRYPTION_KEY_MANAGER_MODE,
-                                                     ENCRYPTION_MASTER_KEY_NAME,
-                                                     ENCRYPTION_RECOVERY_QUESTION_SET,
-                                                     ENCRYPTION_RECOVERY_ANSWER_SET,
-                                                     ENCRYPTION_USER_PASSWORD_SET,
-                                                     BOOT_PASSWORD_SET,
-                                                     BOOT_PASSWORD_MODE,
-                                                     FIRMWARE_LOCK};
-    // A clearing of the configuration that the block asks for finds nothing left to clear.
+    // Only the controller can tell whether it takes the boot password, and it is the same password wherever the step
+    // gives it: the trial has judged what comes before it on the locked controller, as the run finds it, and that the
+    // lock still stands where it comes.
     return block.has(CONTROLLER) && block.has(BOOT_PASSWORD_UNLOCK) &&
-           block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED) &&
-           (!block.has(ENCRYPTION_USER) || logsInBeforeClearing(block)) &&
-           std::ranges::none_of(kSentBefore, [&](CommandType::eCommand kind) { return block.has(kind); });
+           block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED);
+}
+
+bool unlocksFirst(const Section& block)
+{
+    // What the step sends or refuses before the unlocking is judged on the locked controller; but for the login that
+    // resetForBlock makes first, the unlocking must be the first.
+    return unlocksBeforeClearing(block) &&
+           firstSentAfterClearing(block, {.isLoggedIn = logsInBeforeClearing(block)}) ==
+               FirstSentProbe::First::Unlock;
 }
 
 bool resetForBlock(const Section& block, const Command& script, SentBeforeClearing& sent, CError& errors,
-                   bool isLoginMade)
+                   bool isLoginMade, bool isUnlockMade)
 {
     // The unlocking changes nothing on the drives, and the clearing does not need the controller locked, so it comes
     // first: a boot password that the controller does not take then costs no logical drive. It comes after the login,
@@ -166,10 +180,23 @@ bool resetForBlock(const Section& block, const Command& script, SentBeforeCleari
         return false;
     if (sent.isUnlocked && !logsInFirst)
         warnOfRekey(block, script, errors);
-    return (!sent.isUnlocked || unlockController(block, errors)) && resetConfiguration(block.device(), errors);
+    return (!sent.isUnlocked || isUnlockMade || unlockController(block, errors)) &&
+           resetConfiguration(block.device(), errors);
 }
 
-bool logInBeforeClearing(const Section& block, const Command& script, bool isCleared, CError& errors)
+bool unlockBeforeClearing(const Section& block, const Command& script, CError& errors)
+{
+    // The warning comes before the unlocking, as in the step; where the controller takes the boot password, the
+    // judgement of the block that follows gives it.
+    CError::Trial warning(errors);
+    warnOfRekey(block, script, errors);
+    if (unlockController(block, errors))
+        return true;
+    warning.keep();
+    return false;
+}
+
+bool logInBeforeClearing(const Section& block, const Command& script, bool isCleared, CError& errors, bool unlocks)
 {
     // What the login lets the block do is judged once it is made, as the run would find it after the clearing.
     warnOfRekey(block, script, errors);
@@ -183,6 +210,7 @@ bool logInBeforeClearing(const Section& block, const Command& script, bool isCle
             soFar.holdsEncryptedLogicalDrive = true;
     }
     return judgeBeforeLogin(block, soFar, errors) && logIn(block, errors) &&
+           (!unlocks || unlockController(block, errors)) &&
            (isCleared ? judgeEncryptionWithoutLogicalDrives(block, true, soFar, errors)
                       : judgeEncryptionAsItStands(block, true, soFar, errors));
 }

@@ -27,7 +27,12 @@ struct SentBeforeClearing {
 /// that the controller does not take ends the run with nothing lost; `sent` then says so. `isLoginMade` says that the
 /// trial of -reset has made that login already, and judged what it lets the block do. False after an error.
 [[nodiscard]] bool resetForBlock(const Section& block, const Command& script, SentBeforeClearing& sent, CError& errors,
-                                 bool isLoginMade = false);
+                                 bool isLoginMade = false, bool isUnlockMade = false);
+
+/// The unlocking by the block's boot password that resetForBlock makes before it clears, where the trial of -reset
+/// comes to it and the block's login, if any, is made. False after a report, which the warning of a rekey that the step
+/// gives first then precedes.
+[[nodiscard]] bool unlockBeforeClearing(const Section& block, const Command& script, CError& errors);
 
 /// Whether the controller encrypts once the block's encryption step has run, where it did as `wasEncrypting` says
 /// before; nothing where the tree and the block do not tell (an express set-up). A return to the factory state, which
@@ -36,17 +41,24 @@ std::optional<bool> encryptsAfter(const Section& block, bool wasEncrypting);
 /// Whether the block's express set-up encodes the logical drives that the controller holds.
 bool encodesLogicalDrives(const Section& block);
 
-/// Whether resetForBlock makes the block's login before it clears.
+/// Whether resetForBlock makes the block's login before it clears: the step, walked in its own order, sends or
+/// refuses nothing before it.
 bool logsInBeforeClearing(const Section& block);
 
-/// Whether resetForBlock unlocks the controller by the block's boot password before it clears: the controller is
-/// locked, and the step sends nothing before the unlocking but the login that resetForBlock makes first.
+/// Whether resetForBlock unlocks the controller by the block's boot password before it clears, after the login that it
+/// makes first: the controller is locked, and the block gives one.
 bool unlocksBeforeClearing(const Section& block);
+
+/// Whether that unlocking is, but for that login, the first thing that the step, walked in its own order, sends or
+/// refuses: the trial of -reset can then give it where it comes to the block, before it judges what follows.
+bool unlocksFirst(const Section& block);
 
 /// The part of resetForBlock before the clearing, where the block logs in before it: the login, and the judgement of
 /// what it lets the block do, on the controller as the clearing leaves it or, where `isCleared` is false, as it stands,
-/// for the run makes the same login first on one that it does not clear. False after an error.
-[[nodiscard]] bool logInBeforeClearing(const Section& block, const Command& script, bool isCleared, CError& errors);
+/// for the run makes the same login first on one that it does not clear. `unlocks` has the block's boot password given
+/// after the login, as resetForBlock gives it, before that judgement. False after an error.
+[[nodiscard]] bool logInBeforeClearing(const Section& block, const Command& script, bool isCleared, CError& errors,
+                                       bool unlocks = false);
 
 /// What the blocks for a controller before one leave of it, as the trial of -reset follows them. A block that no
 /// earlier one precedes takes the rest from the tree.
