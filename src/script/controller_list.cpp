@@ -46,10 +46,11 @@ std::FILE* openForReplacement(const std::string& fileName)
         // A signal must not come between making the file and claiming it. Making it never waits, as the open of a
         // pipe waits for its reader.
         const Common::Synchronization::SignalsHeldBack untilClaimed;
-        fd = Common::createForReplacement(fileName);
+        const Common::CreatedFile created = Common::createForReplacement(fileName);
         error = errno;
+        fd = created.fd;
         if (fd >= 0)
-            UnwrittenCapture::claim(fileName, fd);
+            UnwrittenCapture::claim(created.directory, created.name, fd);
     }
     if (fd < 0 && error == EEXIST)
         fd = Common::openForReplacement(fileName);
