@@ -268,7 +268,7 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
     const std::string earlier = "; an earlier capture\n";
     const std::uint64_t growth = capture.size() - earlier.size();
     struct Case {
-        std::string earlier;
+        std::optional<std::string> earlier; ///< None: there is no file, and one that the run makes goes again.
         std::uint64_t room;
         bool isReplaced;
     };
@@ -279,10 +279,16 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
         // Written over in place, it needs no room, and loses what the earlier one had beyond it.
         {capture + std::string(100, ';'), 0, true},
         {"", growth, false},
+        {std::nullopt, 0, false},
+        {std::nullopt, capture.size() - 1, false},
+        {std::nullopt, capture.size(), true},
     };
     for (const Case& row : cases) {
-        SCOPED_TRACE(std::to_string(row.earlier.size()) + " bytes before, room for " + std::to_string(row.room));
-        tool.write("a.ini", row.earlier);
+        SCOPED_TRACE((row.earlier ? std::to_string(row.earlier->size()) + " bytes before" : std::string("no file")) +
+                     ", room for " + std::to_string(row.room));
+        tool.remove("a.ini");
+        if (row.earlier)
+            tool.write("a.ini", *row.earlier);
         const Outcome outcome = tool.withFileRoom(row.room).run({"-c", "a.ini"});
         EXPECT_EQ(outcome.status, row.isReplaced ? 0 : 50) << outcome;
         const std::string unopened = "ERROR: (2866) Failure opening capture file, File name: a.ini\n";
@@ -293,7 +299,8 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
         } else if (!row.isReplaced) {
             EXPECT_EQ(outcome.errors, unopened);
         }
-        EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier);
+        EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier.value_or(""));
+        EXPECT_EQ(tool.exists("a.ini"), row.isReplaced || row.earlier);
     }
 }
 

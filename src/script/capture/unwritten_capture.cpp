@@ -64,6 +64,7 @@ void removeIfUnwritten()
         S_ISREG(status.st_mode) && status.st_dev == claimed.device && status.st_ino == claimed.inode &&
         status.st_size == 0)
         ::unlinkat(claimed.directory, claimed.name.data(), 0);
+    ::close(claimed.directory);
 }
 
 } // namespace UnwrittenCapture

@@ -15,7 +15,8 @@ void claim(int directory, const std::string& name, int fd);
 /// The capture goes in, or the run empties the file on purpose: it stays.
 void release();
 
-/// Removes the file, where the name still stands for it and it is still empty. Safe in a signal handler.
+/// Removes the file, where the name still stands for it and it is still empty, as after a write that could not be made.
+/// Safe in a signal handler.
 void removeIfUnwritten();
 
 } // namespace UnwrittenCapture
