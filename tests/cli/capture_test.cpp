@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -247,16 +248,25 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
 
     // A pipe whose reader goes once the run has opened it: the write fails, and the run says so rather than end
     // with the write's SIGPIPE.
+    // A run that ends before it is seen holding the pipe wrote to a reader that was still there, and is tried again.
     const std::string pipe = tool.path("pipe.ini");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
     Outcome unread;
-    std::thread run([&] { unread = tool.run({"-c", "pipe.ini"}); });
-    while (!isOpenedForWritingByAnother(pipe))
-        std::this_thread::yield();
-    ::close(std::exchange(reader, -1));
-    run.join();
+    for (bool isSeen = false; !isSeen;) {
+        int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        std::atomic<bool> hasEnded{false};
+        std::thread run([&] {
+            unread = tool.run({"-c", "pipe.ini"});
+            hasEnded = true;
+        });
+        while (!isSeen && !hasEnded) {
+            isSeen = isOpenedForWritingByAnother(pipe);
+            std::this_thread::yield();
+        }
+        ::close(std::exchange(reader, -1));
+        run.join();
+    }
     EXPECT_EQ(unread.status, 50);
     EXPECT_EQ(unread.errors, "ERROR: (2866) Failure opening capture file, File name: pipe.ini\n");
 }
