@@ -46,10 +46,11 @@ std::FILE* openForReplacement(const std::string& fileName)
         // A signal must not come between making the file and claiming it. Making it never waits, as the open of a
         // pipe waits for its reader.
         const Common::Synchronization::SignalsHeldBack untilClaimed;
-        fd = Common::createForReplacement(fileName);
+        const Common::CreatedFile created = Common::createForReplacement(fileName);
         error = errno;
+        fd = created.fd;
         if (fd >= 0)
-            UnwrittenCapture::claim(fileName, fd);
+            UnwrittenCapture::claim(created.directory, created.name, fd);
     }
     if (fd < 0 && error == EEXIST)
         fd = Common::openForReplacement(fileName);
@@ -194,9 +195,12 @@ void ControllerList::replaceCapture(std::string_view text)
     // A signal waits for the whole text: one that came while the new text is written beside the earlier one would leave
     // that file there, and one between emptying a file and filling it neither capture.
     const Common::Synchronization::SignalsHeldBack untilWritten;
-    UnwrittenCapture::release();
     const int replaced = Common::replaceOpenedFileText(m_options.fileName, ::fileno(m_file.get()), text);
     m_file.reset();
+    // A file that this run made for a capture that could not go in, for want of room or a size limit, goes as it came.
+    if (replaced != 0 && !text.empty())
+        UnwrittenCapture::removeIfUnwritten();
+    UnwrittenCapture::release();
     if (replaced != 0)
         reportFileFailure();
 }

@@ -24,6 +24,7 @@
 #include <sys/eventfd.h>
 #include <sys/fanotify.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -276,7 +277,7 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
     const std::string earlier = "; an earlier capture\n";
     const std::uint64_t growth = capture.size() - earlier.size();
     struct Case {
-        std::string earlier;
+        std::optional<std::string> earlier; ///< None: there is no file, and one that the run makes goes again.
         std::uint64_t room;
         bool isReplaced;
     };
@@ -287,10 +288,16 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
         // Written over in place, it needs no room, and loses what the earlier one had beyond it.
         {capture + std::string(100, ';'), 0, true},
         {"", growth, false},
+        {std::nullopt, 0, false},
+        {std::nullopt, capture.size() - 1, false},
+        {std::nullopt, capture.size(), true},
     };
     for (const Case& row : cases) {
-        SCOPED_TRACE(std::to_string(row.earlier.size()) + " bytes before, room for " + std::to_string(row.room));
-        tool.write("a.ini", row.earlier);
+        SCOPED_TRACE((row.earlier ? std::to_string(row.earlier->size()) + " bytes before" : std::string("no file")) +
+                     ", room for " + std::to_string(row.room));
+        tool.remove("a.ini");
+        if (row.earlier)
+            tool.write("a.ini", *row.earlier);
         const Outcome outcome = tool.withFileRoom(row.room).run({"-c", "a.ini"});
         EXPECT_EQ(outcome.status, row.isReplaced ? 0 : 50) << outcome;
         const std::string unopened = "ERROR: (2866) Failure opening capture file, File name: a.ini\n";
@@ -301,7 +308,8 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
         } else if (!row.isReplaced) {
             EXPECT_EQ(outcome.errors, unopened);
         }
-        EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier);
+        EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier.value_or(""));
+        EXPECT_EQ(tool.exists("a.ini"), row.isReplaced || row.earlier);
     }
 }
 
@@ -407,6 +415,119 @@ TEST_F(Capture, PutsTheNewCaptureInPlaceWholeAndKeepsWhatTheFileWas)
     EXPECT_TRUE(std::filesystem::is_symlink(tool.path("link.ini")));
     EXPECT_EQ(tool.read("target.ini"), capture);
     EXPECT_EQ(tool.read("second.ini"), capture);
+}
+
+/// A name relative to the runner's directory that, joined to it, is as long as a path may be; its directories are made.
+std::string nameAtTheLengthLimit(const CommandRunner& tool, const std::string& fileName)
+{
+    constexpr std::size_t kDirectoryName = 200;
+    const std::size_t base = tool.path().size();
+    std::string name;
+    while (PATH_MAX - 1 - base - name.size() > NAME_MAX) {
+        name += std::string(kDirectoryName, 'd') + "/";
+        std::filesystem::create_directory(tool.path(name));
+    }
+    return name + std::string(PATH_MAX - 1 - base - name.size() - fileName.size(), 'f') + fileName;
+}
+
+/// The names in the runner's directory, but for those of the runs' own files.
+std::vector<std::string> madeIn(const CommandRunner& tool)
+{
+    std::vector<std::string> names = namesIn(tool.path());
+    std::erase_if(names, [](const std::string& name) {
+        return name == "error.ini" || name == "stdout.txt" || name == "stderr.txt" || name == "commands.log";
+    });
+    return names;
+}
+
+TEST_F(Capture, ANameThatLeadsNowhereTakesTheCaptureWhereItLeadsOrNothingIsMade)
+{
+    CommandRunner tool(kPlainServer);
+    const std::string capture = tool.capture("a.ini");
+    const std::string longName = nameAtTheLengthLimit(tool, ".ini");
+    const std::string longTarget = nameAtTheLengthLimit(tool, "t.ini");
+    ASSERT_EQ(::mkdir(tool.path("sub").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; ///< Each link, and where it leads.
+        std::string given;
+        std::string file; ///< Where the capture goes; none for a run that cannot write it.
+    };
+    const Case cases[] = {
+        {"a link that leads nowhere", {{"l.ini", "t.ini"}}, "l.ini", "t.ini"},
+        {"a link to a link that leads nowhere", {{"l.ini", "m.ini"}, {"m.ini", "sub/t.ini"}}, "l.ini", "sub/t.ini"},
+        {"a link from a directory, by an absolute name", {{"sub/l.ini", tool.path("t.ini")}}, "sub/l.ini", "t.ini"},
+        {"a link to a path as long as a name may be", {{"l.ini", longTarget}}, "l.ini", longTarget},
+        {"a path as long as a name may be", {}, longName, longName},
+        {"a link into a directory that is missing", {{"l.ini", "missing/t.ini"}}, "l.ini", ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const auto& [link, target] : row.links)
+            ASSERT_EQ(::symlink(target.c_str(), tool.path(link).c_str()), 0);
+        const std::vector<std::string> before = madeIn(tool);
+
+        // Ended by a signal before the capture goes in, it leaves no file where none was.
+        if (!row.file.empty()) {
+            const Outcome ended = tool.interruptedAfter(1, SIGTERM).run({"-c", row.given});
+            EXPECT_EQ(ended.status, SIGTERM) << ended;
+            EXPECT_EQ(madeIn(tool), before);
+            EXPECT_FALSE(tool.exists(row.file));
+        }
+
+        const Outcome outcome = tool.run({"-c", row.given});
+        EXPECT_EQ(outcome.status, row.file.empty() ? 50 : 0) << outcome;
+        if (row.file.empty()) {
+            EXPECT_EQ(madeIn(tool), before);
+        } else {
+            EXPECT_EQ(tool.read(row.file), capture);
+        }
+        for (const auto& [link, target] : row.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(tool.path(link)));
+            tool.remove(link);
+        }
+        if (!row.file.empty())
+            tool.remove(row.file);
+    }
+}
+
+// Where the error file cannot be written, its entries go to standard error. One that nobody reads any more, a pipe or
+// a socket whose reader has gone, leaves the run to end as it would have: the write's SIGPIPE does not end it.
+TEST_F(Capture, AStandardErrorWhoseReaderHasGoneChangesNeitherWhatTheRunDoesNorItsStatus)
+{
+    CommandRunner tool(kPlainServer);
+    const Arguments runs[] = {
+        {"-c", "b.ini", "-e", "nodir/e.ini", "-external"},
+        {"-c", "nodir/b.ini", "-e", "nodir/e.ini"},
+    };
+    for (const Arguments& arguments : runs) {
+        tool.remove("b.ini");
+        const Outcome said = tool.run(arguments);
+        ASSERT_THAT(said.diagnostics, HasSubstr("ERROR: ("));
+        const bool isCaptured = tool.exists("b.ini");
+        for (const bool isSocket : {false, true}) {
+            SCOPED_TRACE(arguments[1] + (isSocket ? ", a socket" : ", a pipe"));
+            int ends[2] = {-1, -1};
+            if (isSocket) {
+                ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+            } else {
+                ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            }
+            ::close(ends[0]);
+            tool.remove("b.ini");
+            const Outcome unread = tool.withStandardError(ends[1]).run(arguments);
+            ::close(ends[1]);
+            EXPECT_EQ(unread.status, said.status);
+            EXPECT_EQ(tool.exists("b.ini"), isCaptured);
+        }
+    }
+}
+
+/// Whether a file opened in the directory of `target` is the one that its new text is written to beside it: one with a
+/// name of its own that begins with the target's, or one without a name, which the kernel shows by its number.
+bool isBeside(const std::string& opened, const std::string& target)
+{
+    return opened.starts_with("." + target + ".") || opened.starts_with("#");
 }
 
 /// The mode that each file in a directory has when it is opened, as the kernel lets the opening go on, where the rights
@@ -530,7 +651,7 @@ TEST_F(Capture, GivesTheNewCaptureNoWiderAccessThanTheEarlierOne)
         GTEST_SKIP() << "the rights of this test do not let it see the mode of a file as it is opened";
     std::vector<mode_t> besideModes;
     for (const ModesAtOpening::Opening& opening : openings) {
-        if (opening.name.starts_with(".a.ini."))
+        if (isBeside(opening.name, "a.ini"))
             besideModes.push_back(opening.mode);
     }
     EXPECT_THAT(besideModes, Not(IsEmpty()));
@@ -809,7 +930,7 @@ TEST_F(Capture, ASignalWhileAFailedCaptureEmptiesItsFileLeavesNothingBeside)
     CommandRunner tool(kPlainServer);
     tool.write("b.ini", "an earlier capture");
     ModesAtOpening opened(tool.path(), [](const ModesAtOpening::Opening& opening, pid_t opener) {
-        if (opening.name.starts_with(".b.ini."))
+        if (isBeside(opening.name, "b.ini"))
             ::kill(opener, SIGTERM);
     });
     if (!opened.isWatching())

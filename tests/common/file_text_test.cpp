@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +22,10 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -42,8 +47,14 @@ bool isWatched(int fd)
     return watchedFile != 0 && ::fstat(fd, &status) == 0 && status.st_ino == watchedFile;
 }
 
+/// The write or change of size, counted from 1, before which the process kills itself, as a kill -9 or a power loss
+/// would stop it there; 0 for none.
+int killedBeforeCall = 0;
+
 void noteTextBeforeWriting(int fd)
 {
+    if (killedBeforeCall > 0 && --killedBeforeCall == 0)
+        ::raise(SIGKILL);
     if (isWatched(fd))
         textsBeforeWrites.push_back(Testing::readFile(watchedPath));
 }
@@ -401,6 +412,117 @@ TEST(FileText, APipeWhoseReaderHasGoneFailsTheWriteWithoutASignalOfItsOwn)
         EXPECT_EQ(replaced, EPIPE);
         EXPECT_EQ(brokenPipesTaken, sentBefore ? 1 : 0)
             << "the write's own SIGPIPE, or another's, was lost or delivered";
+    }
+    ::sigaction(SIGPIPE, &before, nullptr);
+}
+
+namespace {
+
+/// The names in a directory.
+std::vector<std::string> namesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+/// Makes the directories of a name, relative to `base`, that is as long as a path may be, and gives it.
+std::string nameAtTheLengthLimit(const std::string& base, const std::string& fileName)
+{
+    constexpr std::size_t kDirectoryName = 200;
+    std::string name;
+    while (PATH_MAX - 1 - base.size() - name.size() > NAME_MAX) {
+        name += std::string(kDirectoryName, 'd') + "/";
+        std::filesystem::create_directory(base + name);
+    }
+    name += std::string(PATH_MAX - 1 - base.size() - name.size() - fileName.size(), 'f') + fileName;
+    return base + name;
+}
+
+} // namespace
+
+// A process that is killed while it writes the new text, at each write or change of size in turn, as a kill -9 or a
+// power loss stops it: the name shows the earlier text or the new one, whole, and nothing is left beside it. Names at
+// the length limits too, which leave no room for a longer name beside them.
+TEST(FileText, AProcessKilledWhileItReplacesATextLeavesTheEarlierOneOrTheNewOneAndNothingBeside)
+{
+    const TemporaryDirectory directory;
+    const std::string earlier = "; an earlier capture\n" + std::string(200, 'e') + "\n";
+    const std::string text = "; the new capture\n" + std::string(300, 'n') + "\n";
+    std::filesystem::create_directory(directory.path("long"));
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a short name", directory.path("a.ini")},
+        {"a name as long as a directory takes", directory.path("long/" + std::string(NAME_MAX - 4, 'n') + ".ini")},
+        {"a path as long as a name may be", nameAtTheLengthLimit(directory.path("long/"), ".ini")},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string holder = std::filesystem::path(row.path).parent_path().string();
+        bool isFinished = false;
+        for (int call = 1; !isFinished && call < 20; ++call) {
+            SCOPED_TRACE("killed before write " + std::to_string(call));
+            {
+                std::ofstream(row.path, std::ios::trunc) << earlier;
+            }
+            const std::vector<std::string> before = namesIn(holder);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                killedBeforeCall = call;
+                ::_exit(Common::replaceFileText(row.path, text));
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            isFinished = !WIFSIGNALED(status);
+            if (isFinished) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(Testing::readFile(row.path), text);
+            } else {
+                EXPECT_EQ(WTERMSIG(status), SIGKILL);
+                EXPECT_THAT(Testing::readFile(row.path), testing::AnyOf(earlier, text));
+            }
+            EXPECT_EQ(namesIn(holder), before);
+        }
+        EXPECT_TRUE(isFinished);
+    }
+}
+
+// Standard error, shared with whoever started the run, may be a pipe or a socket whose reader has gone: the write
+// fails with EPIPE, which the caller may report, and no SIGPIPE ends the process, whether or not signals are held back.
+TEST(FileText, AWriteToASharedDescriptorWhoseReaderHasGoneFailsWithoutASignal)
+{
+    struct sigaction counting = {};
+    counting.sa_handler = countBrokenPipe;
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &counting, &before), 0);
+    for (const bool isSocket : {false, true}) {
+        for (const bool isHeld : {false, true}) {
+            SCOPED_TRACE(std::string(isSocket ? "a socket" : "a pipe") + (isHeld ? ", signals held back" : ""));
+            int ends[2] = {-1, -1};
+            if (isSocket) {
+                ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+            } else {
+                ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            }
+            ::close(ends[0]);
+            brokenPipesTaken = 0;
+            int written = -1;
+            {
+                std::optional<Common::Synchronization::SignalsHeldBack> held;
+                if (isHeld)
+                    held.emplace();
+                written = Common::writeToShared(ends[1], "ERROR: (2866) Failure opening capture file\n");
+            }
+            ::close(ends[1]);
+            EXPECT_EQ(written, EPIPE);
+            EXPECT_EQ(brokenPipesTaken, 0);
+        }
     }
     ::sigaction(SIGPIPE, &before, nullptr);
 }

@@ -29,7 +29,8 @@ Arguments operator+(Arguments first, const Arguments& second)
     return first;
 }
 
-int spawnAndWait(Arguments commandLine, const std::string& directory)
+/// Standard error goes to a file of the run's directory, or to `standardError` where it is not -1.
+int spawnAndWait(Arguments commandLine, const std::string& directory, int standardError)
 {
     std::vector<char*> argv;
     for (std::string& argument : commandLine)
@@ -42,7 +43,10 @@ int spawnAndWait(Arguments commandLine, const std::string& directory)
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kOutputFile, kCreate, S_IRUSR | S_IWUSR);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kDiagnosticsFile, kCreate, S_IRUSR | S_IWUSR);
+    if (standardError >= 0)
+        posix_spawn_file_actions_adddup2(&actions, standardError, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kDiagnosticsFile, kCreate, S_IRUSR | S_IWUSR);
 
     pid_t child = 0;
     const int error = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
@@ -275,6 +279,12 @@ CommandRunner& CommandRunner::signalledAfter(std::initializer_list<Signal> signa
     return *this;
 }
 
+CommandRunner& CommandRunner::withStandardError(int fd)
+{
+    m_nextStandardError = fd;
+    return *this;
+}
+
 CommandRunner& CommandRunner::crashingDuring(int number)
 {
     m_nextFault = {"--crash", std::to_string(number)};
@@ -294,7 +304,9 @@ Outcome CommandRunner::runRealProgram(const Arguments& arguments)
 Outcome CommandRunner::execute(const std::string& program, const Arguments& arguments)
 {
     remove(kErrorFile);
-    const int status = spawnAndWait(Arguments{programPath(program)} + arguments, path());
+    remove(kDiagnosticsFile);
+    const int status =
+        spawnAndWait(Arguments{programPath(program)} + arguments, path(), std::exchange(m_nextStandardError, -1));
     Outcome outcome{status, read(kOutputFile), read(kDiagnosticsFile), read(kErrorFile)};
 
     EXPECT_THAT(outcome.diagnostics, testing::Not(testing::ContainsRegex("Sanitizer|runtime error")));

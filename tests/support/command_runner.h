@@ -127,6 +127,9 @@ public:
     /// SIGSEGV), in the next run only. The command's effect is neither kept nor logged.
     CommandRunner& crashingDuring(int number);
 
+    /// Gives the next run this descriptor as its standard error, rather than a file; its diagnostics are then empty.
+    CommandRunner& withStandardError(int fd);
+
     /// For a test that means to provoke the firmware.
     void allowRejectedCommands() { m_allowRejected = true; }
 
@@ -146,6 +149,7 @@ private:
 
     Arguments m_nextFault;
     bool m_isNextRunLogged = true;
+    int m_nextStandardError = -1;
     bool m_allowRejected = false;
 };
 

@@ -119,6 +119,35 @@ void takeOwnBrokenPipe()
     static_cast<void>(::sigtimedwait(&brokenPipe, nullptr, &none));
 }
 
+/// Holds SIGPIPE back from the calling thread while it writes a descriptor that it shares with others, as its standard
+/// error: a reader that has gone, of a pipe or a socket, fails the write with EPIPE, which the caller reports, rather
+/// than end the run with the signal. The thread's own SIGPIPE of that write is taken before the hold ends.
+class BrokenPipeHeldBack {
+public:
+    BrokenPipeHeldBack()
+    {
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        sigset_t before;
+        m_isHeldHere = ::pthread_sigmask(SIG_BLOCK, &brokenPipe, &before) == 0 && sigismember(&before, SIGPIPE) == 0;
+    }
+    BrokenPipeHeldBack(const BrokenPipeHeldBack&) = delete;
+    BrokenPipeHeldBack& operator=(const BrokenPipeHeldBack&) = delete;
+    ~BrokenPipeHeldBack()
+    {
+        if (!m_isHeldHere)
+            return;
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        static_cast<void>(::pthread_sigmask(SIG_UNBLOCK, &brokenPipe, nullptr));
+    }
+
+private:
+    bool m_isHeldHere = false;
+};
+
 /// Writes the whole text into a pipe, a terminal or a device. One that takes nothing for now, as a pipe whose reader
 /// has yet to read or a terminal that is stopped, may take nothing for good: the wait for room is one that a signal
 /// ends. The descriptor is the writer's own, so that it may stop blocking.
@@ -244,6 +273,9 @@ int fillInPlace(int fd, std::string_view text)
     return writeOverInPlace(fd, text, status.st_size);
 }
 
+/// As the kernel follows them.
+constexpr int kLinksFollowed = 40;
+
 /// The directory that holds a name, as a name of its own.
 std::string directoryOf(const std::string& path)
 {
@@ -256,7 +288,6 @@ std::string directoryOf(const std::string& path)
 /// opened by, and a new file put in that entry's place would not reach whoever holds it.
 bool leadsThroughAnOpenFile(const std::string& path)
 {
-    constexpr int kLinksFollowed = 40; // As the kernel follows them.
     std::string name = path;
     for (int link = 0; link < kLinksFollowed; ++link) {
         struct stat status {};
@@ -277,19 +308,85 @@ bool leadsThroughAnOpenFile(const std::string& path)
     return false;
 }
 
-/// The file that a name stands for once its links are followed; none where a link leads nowhere or to a file that a
-/// process holds open.
-std::optional<std::string> fileNamedBy(const std::string& path)
+/// Opens the directory that holds the last part of `path`, looked up from the directory `at`, and gives that part's
+/// name: -1 with errno set where it cannot be opened. Its entries are then reached by their own names, however long
+/// the way to them, and a name given to a file there stays in that directory whatever is renamed meanwhile.
+int openDirectoryOf(int at, const std::string& path, std::string& name)
 {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? std::optional(path) : std::nullopt;
-    if (!S_ISLNK(status.st_mode))
-        return path;
+    const std::size_t slash = path.rfind('/');
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return -1;
+    }
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = retried([&] { return ::openat(at, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    // A directory that may not be listed can still be flushed by the file system as it keeps its other changes.
+    return retried([&] { return ::openat(at, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
+}
+
+/// A directory, open, and the name of an entry in it.
+struct Entry {
+    int directory = -1;
+    std::string name;
+};
+
+/// Closes the directory that `at` holds open, unless it is the working one, keeping errno.
+void closeDirectory(int at)
+{
+    const int error = errno;
+    if (at != AT_FDCWD)
+        ::close(at);
+    errno = error;
+}
+
+/// Follows the links that the last part of a name leads through, from directory to directory, for as long as `isDone`
+/// does not take the entry reached: gives that entry, or none where `isDone` gives false for one that is no link, or
+/// where an entry cannot be reached. `isDone` gives true to take the entry, false to give none, and nothing to follow
+/// the link that it is.
+template <typename Decision>
+std::optional<Entry> followLinks(const std::string& path, Decision isDone)
+{
+    std::string name = path;
+    int at = AT_FDCWD;
+    for (int link = 0; link <= kLinksFollowed; ++link) {
+        Entry entry;
+        entry.directory = openDirectoryOf(at, name, entry.name);
+        closeDirectory(at);
+        if (entry.directory < 0)
+            return std::nullopt;
+        const std::optional<bool> done = isDone(entry);
+        if (done && *done)
+            return entry;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t size =
+            done ? -1 : ::readlinkat(entry.directory, entry.name.c_str(), target.data(), target.size());
+        if (size <= 0 || size >= PATH_MAX) {
+            closeDirectory(entry.directory);
+            return std::nullopt;
+        }
+        target.resize(static_cast<std::size_t>(size));
+        name = std::move(target);
+        at = entry.directory;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+/// The entry of the file that a name stands for once its links are followed; none where the file is missing, a link
+/// leads nowhere or to a file that a process holds open.
+std::optional<Entry> fileNamedBy(const std::string& path)
+{
     if (leadsThroughAnOpenFile(path))
         return std::nullopt;
-    const std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr), &std::free);
-    return target ? std::optional<std::string>(target.get()) : std::nullopt;
+    return followLinks(path, [](const Entry& entry) -> std::optional<bool> {
+        struct stat status {};
+        if (::fstatat(entry.directory, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        return S_ISLNK(status.st_mode) ? std::optional<bool>() : true;
+    });
 }
 
 using Names = std::optional<std::vector<std::string>>;
@@ -323,9 +420,9 @@ Names attributeNames(const std::string& path, int fd)
 
 /// Gives the new file the extended attributes of the earlier one (its access list and security label among them), and
 /// none that it has not. False where one of them cannot be read or set.
-bool copyAttributes(const std::string& earlier, int fd)
+bool copyAttributes(int earlier, int fd)
 {
-    const Names kept = attributeNames(earlier, -1);
+    const Names kept = attributeNames({}, earlier);
     const Names inherited = attributeNames({}, fd);
     if (!kept || !inherited)
         return false;
@@ -334,47 +431,68 @@ bool copyAttributes(const std::string& earlier, int fd)
             return false;
     }
     for (const std::string& name : *kept) {
-        const ssize_t size = ::getxattr(earlier.c_str(), name.c_str(), nullptr, 0);
+        const ssize_t size = ::fgetxattr(earlier, name.c_str(), nullptr, 0);
         if (size < 0)
             return false;
         std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::getxattr(earlier.c_str(), name.c_str(), value.data(), value.size());
+        const ssize_t got = ::fgetxattr(earlier, name.c_str(), value.data(), value.size());
         if (got < 0 || ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0)
             return false;
     }
     return true;
 }
 
-/// Creates a file of its own beside the target, in the same directory, and gives its name.
-int createBeside(const std::string& target, std::string& name)
+/// A name beside the target for its new text, which no name of the file system's length limit keeps from being made: a
+/// long name of the target is cut in it.
+std::string nameBeside(const std::string& target, int attempt)
 {
-    const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string stem = directory + "." + base + "." + std::to_string(::getpid()) + "-";
+    const std::string end = "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".new";
+    std::string name = "." + target;
+    name.resize(std::min(name.size(), NAME_MAX - end.size()));
+    return name + end;
+}
+
+/// Creates a file of its own beside the target, in the same directory. Where the file system makes one without a name,
+/// it has none until its text is whole (`name` is then empty): a process that stops before then, as a kill leaves it,
+/// leaves nothing beside the target.
+int createBeside(const Entry& target, std::string& name)
+{
+    name.clear();
+    const int unnamed =
+        retried([&] { return ::openat(target.directory, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, kBesideMode); });
+    if (unnamed >= 0)
+        return unnamed;
     for (int attempt = 0; attempt < kTriedNames; ++attempt) {
-        name = stem;
-        name += std::to_string(attempt);
-        name += ".new";
-        const int fd = retried(
-            [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kBesideMode); });
-        if (fd >= 0 || errno != EEXIST)
+        name = nameBeside(target.name, attempt);
+        const int fd = retried([&] {
+            return ::openat(target.directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                            kBesideMode);
+        });
+        if (fd >= 0 || errno != EEXIST) {
+            if (fd < 0)
+                name.clear();
             return fd;
+        }
     }
+    name.clear();
     errno = EEXIST;
     return -1;
 }
 
-/// Flushes what a directory lists, so that a name put in place stays there after a power loss. A file system that
-/// cannot flush a directory keeps the name as it keeps its other changes.
-void flushDirectoryOf(const std::string& target)
+/// Gives the new file, made without a name, one beside the target, from which it takes the target's in one step.
+bool giveNameBeside(int fd, const Entry& target, std::string& name)
 {
-    const std::string directory = directoryOf(target);
-    const int fd = retried([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (fd < 0)
-        return;
-    static_cast<void>(::fsync(fd));
-    ::close(fd);
+    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kTriedNames; ++attempt) {
+        name = nameBeside(target.name, attempt);
+        if (::linkat(fd, "", target.directory, name.c_str(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, opened.c_str(), target.directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    name.clear();
+    return false;
 }
 
 /// What stops a text from being written beside the file: then it is written where the file is.
@@ -387,7 +505,7 @@ bool isWantOfRoom(int error)
 
 /// Gives the new file the earlier one's owner, mode and attributes, and fills it with the text, flushed. Gives 0, the
 /// error of a write, or kCannotWriteBeside where the file cannot be made as the earlier one or the text has no room.
-int prepareBeside(int fd, const std::string& target, const struct stat& earlier, std::string_view text)
+int prepareBeside(int fd, const Entry& target, const struct stat& earlier, std::string_view text)
 {
     // A new file may take its group from the directory rather than from the process.
     struct stat made {};
@@ -397,8 +515,14 @@ int prepareBeside(int fd, const std::string& target, const struct stat& earlier,
     // The owner first: a change of owner takes the set-user-ID bit from the mode. Then the attributes, before the mode:
     // an access list that the directory handed down to the new file widens with its mode, and would let another user
     // open the file, and read the text later, before the earlier file's own list takes its place.
-    if ((!isOwnedAlike && ::fchown(fd, earlier.st_uid, earlier.st_gid) != 0) || !copyAttributes(target, fd) ||
-        ::fchmod(fd, earlier.st_mode & 07777) != 0)
+    const int opened = retried([&] {
+        return ::openat(target.directory, target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    });
+    const bool isAlike = opened >= 0 && (isOwnedAlike || ::fchown(fd, earlier.st_uid, earlier.st_gid) == 0) &&
+                         copyAttributes(opened, fd) && ::fchmod(fd, earlier.st_mode & 07777) == 0;
+    if (opened >= 0)
+        ::close(opened);
+    if (!isAlike)
         return kCannotWriteBeside;
     std::size_t left = 0;
     int error = makeRoom(fd, text, 0, left);
@@ -413,21 +537,27 @@ int prepareBeside(int fd, const std::string& target, const struct stat& earlier,
 
 /// Writes the text whole into a new file beside the target, and puts it in the target's place in one step. Gives 0,
 /// the error of a write that failed, or kCannotWriteBeside; the target is as it was unless 0 is given.
-int replaceBeside(const std::string& target, const struct stat& earlier, std::string_view text)
+int replaceBeside(const Entry& target, const struct stat& earlier, std::string_view text)
 {
     std::string name;
     const int fd = createBeside(target, name);
     if (fd < 0)
         return kCannotWriteBeside;
     int prepared = prepareBeside(fd, target, earlier, text);
+    if (prepared == 0 && name.empty() && !giveNameBeside(fd, target, name))
+        prepared = kCannotWriteBeside;
     if (::close(fd) != 0 && prepared == 0 && errno != EINTR)
         prepared = isWantOfRoom(errno) ? kCannotWriteBeside : errno;
     // A target that cannot be replaced, such as a mount point of its own, is written where it is.
-    if (prepared != 0 || ::rename(name.c_str(), target.c_str()) != 0) {
-        ::unlink(name.c_str());
+    if (prepared != 0 ||
+        ::renameat(target.directory, name.c_str(), target.directory, target.name.c_str()) != 0) {
+        if (!name.empty())
+            ::unlinkat(target.directory, name.c_str(), 0);
         return prepared != 0 ? prepared : kCannotWriteBeside;
     }
-    flushDirectoryOf(target);
+    // So that the name put in place stays there after a power loss. A file system that cannot flush a directory keeps
+    // the name as it keeps its other changes.
+    static_cast<void>(::fsync(target.directory));
     return 0;
 }
 
@@ -473,6 +603,7 @@ int openForReplacement(const std::string& path)
 
 int writeToShared(int fd, std::string_view text)
 {
+    const BrokenPipeHeldBack brokenPipeFailsTheWrite;
     if (struct stat status{}; ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || ::isatty(fd) == 1)) {
         const std::string own = "/proc/self/fd/" + std::to_string(fd);
         const int opened = retried([&] { return ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
@@ -481,8 +612,12 @@ int writeToShared(int fd, std::string_view text)
     }
     while (!text.empty()) {
         const ssize_t written = retried([&] { return ::write(fd, text.data(), text.size()); });
-        if (written < 0)
-            return errno;
+        if (written < 0) {
+            const int error = errno;
+            if (error == EPIPE)
+                takeOwnBrokenPipe();
+            return error;
+        }
         if (written == 0)
             return EIO;
         text.remove_prefix(static_cast<std::size_t>(written));
@@ -490,22 +625,52 @@ int writeToShared(int fd, std::string_view text)
     return 0;
 }
 
-int createForReplacement(const std::string& path)
+CreatedFile createForReplacement(const std::string& path)
 {
-    return retried([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kCreatedMode); });
+    CreatedFile created;
+    int error = 0;
+    // Each entry that the name leads to is made where it is missing; a link that leads nowhere is followed, and one
+    // that leads to an entry is not made again.
+    const std::optional<Entry> entry = followLinks(path, [&](const Entry& reached) -> std::optional<bool> {
+        created.fd = retried([&] {
+            return ::openat(reached.directory, reached.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            kCreatedMode);
+        });
+        if (created.fd >= 0)
+            return true;
+        const int failed = errno;
+        struct stat status {};
+        const bool leadsNowhere =
+            failed == EEXIST && ::fstatat(reached.directory, reached.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(status.st_mode) && ::fstatat(reached.directory, reached.name.c_str(), &status, 0) != 0 &&
+            errno == ENOENT;
+        if (leadsNowhere)
+            return std::nullopt;
+        error = failed;
+        return false;
+    });
+    if (!entry) {
+        errno = error != 0 ? error : errno;
+        return {};
+    }
+    created.directory = entry->directory;
+    created.name = entry->name;
+    return created;
 }
 
 int replaceFileText(const std::string& path, std::string_view text)
 {
     // A file of more than one name is written where it is, so that each of them shows the new text; so is what is no
     // plain file, such as a device, and a file that is missing, which the name's own open creates where it points.
-    if (const std::optional<std::string> target = fileNamedBy(path)) {
+    if (const std::optional<Entry> target = fileNamedBy(path)) {
         struct stat status {};
         const bool isReplaceable =
-            ::stat(target->c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
+            ::fstatat(target->directory, target->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_nlink == 1;
+        const int replaced = isReplaceable ? replaceBeside(*target, status, text) : kCannotWriteBeside;
+        ::close(target->directory);
         // A write that failed for another reason than room, as a disk's, is not tried again over the earlier text.
-        if (const int replaced = isReplaceable ? replaceBeside(*target, status, text) : kCannotWriteBeside;
-            replaced != kCannotWriteBeside)
+        if (replaced != kCannotWriteBeside)
             return replaced;
     }
     const int fd = openToWriteOver(path);

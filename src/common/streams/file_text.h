@@ -14,9 +14,18 @@ constexpr std::string_view kCutShortKeyword = "Incomplete";
 /// with errno set.
 [[nodiscard]] int openForReplacement(const std::string& path);
 
-/// As openForReplacement, only where the name has no entry (a link that leads nowhere is one): the file is then made
-/// here. -1 with EEXIST where the name has one, which openForReplacement opens.
-[[nodiscard]] int createForReplacement(const std::string& path);
+/// A file that createForReplacement made: its descriptor, the directory that holds its entry, open, and the entry's
+/// name there. Both descriptors are the caller's to close; -1 where none was made.
+struct CreatedFile {
+    int fd = -1;
+    int directory = -1;
+    std::string name;
+};
+
+/// As openForReplacement, only where the name has no entry: the file is then made here. A link that leads nowhere is
+/// followed, and the file made where it leads, which is then the entry given. None, with EEXIST, where the name
+/// stands for a file, which openForReplacement opens; with another error where none can be made.
+[[nodiscard]] CreatedFile createForReplacement(const std::string& path);
 
 /// Puts `text` in place of what the file of this name holds, opening it by the name: a link is followed, and the file
 /// keeps its owner, mode and extended attributes (it is created where it is missing). The text is written whole into

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,8 @@ namespace UnwrittenCapture {
 namespace {
 
 struct Record {
-    std::array<char, PATH_MAX> path{};
+    int directory = -1;
+    std::array<char, NAME_MAX + 1> name{};
     dev_t device = 0;
     ino_t inode = 0;
     /// Set once the rest is written, and cleared before it changes, so that a handler never reads it half made.
@@ -27,15 +29,18 @@ Record& record()
 
 } // namespace
 
-void claim(const std::string& path, int fd)
+void claim(int directory, const std::string& name, int fd)
 {
+    release();
     Record& claimed = record();
-    claimed.isClaimed = false;
     struct stat status {};
-    if (path.size() >= claimed.path.size() || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (name.size() >= claimed.name.size() || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(directory);
         return;
-    path.copy(claimed.path.data(), path.size());
-    claimed.path[path.size()] = '\0';
+    }
+    name.copy(claimed.name.data(), name.size());
+    claimed.name[name.size()] = '\0';
+    claimed.directory = directory;
     claimed.device = status.st_dev;
     claimed.inode = status.st_ino;
     claimed.isClaimed = true;
@@ -43,7 +48,9 @@ void claim(const std::string& path, int fd)
 
 void release()
 {
-    record().isClaimed = false;
+    Record& claimed = record();
+    if (claimed.isClaimed.exchange(false))
+        ::close(claimed.directory);
 }
 
 void removeIfUnwritten()
@@ -53,9 +60,11 @@ void removeIfUnwritten()
         return;
     // Another file put in its place, or one that something else has written meanwhile, is not this run's to remove.
     struct stat status {};
-    if (::lstat(claimed.path.data(), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == claimed.device &&
-        status.st_ino == claimed.inode && status.st_size == 0)
-        ::unlink(claimed.path.data());
+    if (::fstatat(claimed.directory, claimed.name.data(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_dev == claimed.device && status.st_ino == claimed.inode &&
+        status.st_size == 0)
+        ::unlinkat(claimed.directory, claimed.name.data(), 0);
+    ::close(claimed.directory);
 }
 
 } // namespace UnwrittenCapture
