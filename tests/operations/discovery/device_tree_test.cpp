@@ -1,7 +1,10 @@
+#include "common/debug_log.h"
+#include "common/streams/output_stream.h"
 #include "core/device_association.h"
 #include "core/operation_registry.h"
 #include "interface/more/display.h"
 #include "operations/registry/library_start_up.h"
+#include "os/log_masks.h"
 #include "schema/controller/external_array_controller.h"
 #include "schema/controller/host_bus_adapter.h"
 #include "schema/controller/port.h"
@@ -221,6 +224,21 @@ TEST_F(DeviceTree, DrivesOutsideAControllerIdentifyThemselves)
                 ElementsAre(ATTR_VALUE_INTERFACE_SAS_SSD, ATTR_VALUE_INTERFACE_NVME, ATTR_VALUE_INTERFACE_SATA));
     EXPECT_THAT(valuesOf(drives, ATTR_NAME_TOTAL_BLOCKS), ElementsAre("4000", "8000", "6000"));
     EXPECT_THAT(valuesOf(drives, ATTR_NAME_WWID), ElementsAre(SizeIs(16), "NVME1", SizeIs(16)));
+}
+
+// The SAS topology is asked for in CSMI requests, which the driver of an NVMe controller or of another adapter does not
+// take as such: only the CSMI adapter is sent them, and its drives are still found.
+TEST_F(DeviceTree, OnlyACsmiAdapterIsAskedForItsSasTopology)
+{
+    const auto log = std::make_shared<Common::OutputStreamToBuffer>();
+    Common::DebugLog::addSink(Core::SysMod::LogMask::kDiscovery, log);
+    start(kServer);
+    Common::DebugLog::clearSinks();
+
+    EXPECT_THAT(log->getBuffer(), testing::HasSubstr("CSMI GetPhysInfo returns"));
+    EXPECT_THAT(log->getBuffer(), testing::Not(testing::HasSubstr("CSMI GetPhyInfo failed")));
+    EXPECT_THAT(log->getBuffer(), testing::Not(testing::HasSubstr("Node open failed in DiscoverCSMIPhysicalDevices")));
+    EXPECT_THAT(valuesOf(all<NonKorvanePhysicalDrive>(), ATTR_NAME_SERIAL_NUMBER), testing::Contains("SAS1"));
 }
 
 TEST_F(DeviceTree, AnNvmeDriveReachedOnlyThroughItsScsiTranslationKeepsItsSerialNumberInItsIdentifier)

@@ -246,6 +246,10 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
 
 Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter)
 {
+    // The walk of the SAS topology speaks the CSMI requests, which only a CSMI adapter's driver takes: an NVMe
+    // controller's node, or that of any other adapter, is not sent them.
+    if (!adapter.HasAttributeValue(ATTR_NAME_ADAPTER_TYPE, ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA))
+        return Core::success();
     const PhysicalDeviceIterator devices(adapter.getDescriptor());
     const auto& processors = devices.ofType(Core::SysMod::DeviceType::kSep);
     for (const std::string& processor : processors) {
