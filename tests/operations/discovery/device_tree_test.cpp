@@ -1,7 +1,11 @@
+#include "common/debug_log.h"
+#include "common/streams/output_stream.h"
 #include "core/device_association.h"
 #include "core/operation_registry.h"
 #include "interface/more/display.h"
+#include "operations/discovery/enclosures/enclosures.h"
 #include "operations/registry/library_start_up.h"
+#include "os/log_masks.h"
 #include "schema/controller/external_array_controller.h"
 #include "schema/controller/host_bus_adapter.h"
 #include "schema/controller/port.h"
@@ -221,6 +225,35 @@ TEST_F(DeviceTree, DrivesOutsideAControllerIdentifyThemselves)
                 ElementsAre(ATTR_VALUE_INTERFACE_SAS_SSD, ATTR_VALUE_INTERFACE_NVME, ATTR_VALUE_INTERFACE_SATA));
     EXPECT_THAT(valuesOf(drives, ATTR_NAME_TOTAL_BLOCKS), ElementsAre("4000", "8000", "6000"));
     EXPECT_THAT(valuesOf(drives, ATTR_NAME_WWID), ElementsAre(SizeIs(16), "NVME1", SizeIs(16)));
+}
+
+// The SAS topology is read with CSMI requests. The NVMe driver does not take them, and an NVMe controller's node is not
+// sent them; any other adapter is asked, and one whose driver answers them through its node keeps its enclosure.
+TEST_F(DeviceTree, EveryAdapterButAnNvmeControllerIsAskedForItsSasTopology)
+{
+    const auto log = std::make_shared<Common::OutputStreamToBuffer>();
+    Common::DebugLog::addSink(Core::SysMod::LogMask::kDiscovery, log);
+    start(R"({"adapters": [
+        {"drives": [{"kind": "sep"}, {"port": "1I", "box": 1, "bay": 1, "blocks": 4000, "serial": "SAS1"}]},
+        {"driver": "nvme", "drives": [{"interface": "NVME", "blocks": 8000, "serial": "NVME1"}]}]})");
+    Common::DebugLog::clearSinks();
+    EXPECT_THAT(log->getBuffer(), testing::HasSubstr("CSMI GetPhysInfo returns"));
+    EXPECT_THAT(log->getBuffer(), testing::Not(testing::HasSubstr("CSMI GetPhyInfo failed")));
+    EXPECT_THAT(valuesOf(all<NonKorvanePhysicalDrive>(), ATTR_NAME_SERIAL_NUMBER), ElementsAre("SAS1", "NVME1"));
+
+    // The CSMI adapter's node, on an adapter of each type.
+    const std::string node =
+        deviceWith<HostBusAdapter>({{ATTR_NAME_ADAPTER_TYPE, ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA}}).getDescriptor();
+    const std::pair<const char*, std::size_t> kTypes[] = {{ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA, 1},
+                                                          {ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA, 1},
+                                                          {ATTR_VALUE_ADAPTER_TYPE_NVME, 0}};
+    for (const auto& [type, enclosures] : kTypes) {
+        SCOPED_TRACE(type);
+        const auto adapter = std::make_shared<HostBusAdapter>(node);
+        adapter->SetAttribute(ATTR_NAME_ADAPTER_TYPE, type);
+        EXPECT_THAT(Operations::DiscoverStorageEnclosure().visit(*adapter), Succeeds());
+        EXPECT_THAT(Core::children<StorageEnclosure>(*adapter), SizeIs(enclosures));
+    }
 }
 
 TEST_F(DeviceTree, AnNvmeDriveReachedOnlyThroughItsScsiTranslationKeepsItsSerialNumberInItsIdentifier)

@@ -246,6 +246,11 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
 
 Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter)
 {
+    // The SAS topology is read with CSMI requests. An NVMe controller's node belongs to the NVMe driver, whose
+    // requests are its own, so it is not sent them. Every other adapter is asked: the driver of one that was not found
+    // as a CSMI adapter may still answer them through its own node.
+    if (adapter.HasAttributeValue(ATTR_NAME_ADAPTER_TYPE, ATTR_VALUE_ADAPTER_TYPE_NVME))
+        return Core::success();
     const PhysicalDeviceIterator devices(adapter.getDescriptor());
     const auto& processors = devices.ofType(Core::SysMod::DeviceType::kSep);
     for (const std::string& processor : processors) {
