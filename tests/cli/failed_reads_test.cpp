@@ -1067,8 +1067,11 @@ TEST_P(AnEncryptionPageMissedAtDiscovery, IsReadOnceMoreBeforeResetJudgesTheScri
         const int again = sameCommandAfter(once, number);
         tool.setMachine(server);
         const Outcome twice = tool.failingCommands({number, again}).apply(script(row.script), {"-reset"});
-        if (twice.status == 0)
+        // Where no guard needed the page, the run builds all the same; else it refuses before it sends anything.
+        if (twice.status == 0) {
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << "commands " << number << " and " << again;
             continue;
+        }
         ++refusals;
         EXPECT_EQ(twice.status, statusOf(3002)) << "commands " << number << " and " << again << " failed: " << twice;
         EXPECT_THAT(twice.errors, HasSubstr("could not be read")) << "commands " << number << " and " << again;
@@ -1079,6 +1082,38 @@ TEST_P(AnEncryptionPageMissedAtDiscovery, IsReadOnceMoreBeforeResetJudgesTheScri
 
 INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedAtDiscovery, testing::ValuesIn(kPagesAtDiscovery),
                          [](const testing::TestParamInfo<PagesAtDiscovery>& test) { return test.param.name; });
+
+// A controller in a state that keeps its arrays unread refuses -reset with its own error. Where discovery missed an
+// encryption page too, the reading once more that finds it changes nothing of that refusal: it is no failed read.
+TEST(FailedReads, AStateThatKeepsTheArraysUnreadRefusesAResetAsItselfWhereDiscoveryMissedAnEncryptionPage)
+{
+    for (const char* state : {R"({"hbaMode": true})", R"({"zeroMemoryRaid": {"running": true, "unsupported": true}})"}) {
+        SCOPED_TRACE(state);
+        nlohmann::json machine = nlohmann::json::parse(locallyEncrypted());
+        machine["controllers"][0].update(nlohmann::json::parse(state));
+        const std::string server = withClockSet(machine.dump());
+        CommandRunner tool(server);
+        const int discovered = discoveryLength(tool, server);
+        tool.setMachine(server);
+        const Outcome refused = tool.apply(script(kAutomatic), {"-reset"});
+        ASSERT_THAT(refused.errorCodes(), ElementsAre(3009)) << refused;
+
+        // The key cache, the first page read, and the key manager, which leaves the pages after it unread.
+        std::vector<int> reads;
+        for (const std::string page : {"01", "0A"}) {
+            const std::vector<int> ofPage = encryptionPageReads(refused, page);
+            std::ranges::copy_if(ofPage, std::back_inserter(reads), [&](int number) { return number <= discovered; });
+        }
+        ASSERT_EQ(reads.size(), 2U);
+        for (const int number : reads) {
+            tool.setMachine(server);
+            const Outcome once = tool.failingCommand(number).apply(script(kAutomatic), {"-reset"});
+            EXPECT_EQ(once.status, refused.status) << "command " << number << " failed: " << once;
+            EXPECT_EQ(once.errors, refused.errors) << "command " << number << " failed";
+            EXPECT_THAT(once.writes(), IsEmpty()) << "command " << number << " failed";
+        }
+    }
+}
 
 // Where the question that tells the express mode could not be read, a capture says so and writes no mode.
 TEST(FailedReads, ACaptureWritesNoExpressModeThatCouldNotBeRead)

@@ -150,7 +150,13 @@ bool CActioneer::rereadMissedGuardedPages()
         if (!Operations::missedGuardedPage(*pair.device()) || !reread.insert(pair.controller).second)
             continue;
         m_error.setControllerContext(pair.controller->m_locationText, pair.controller->m_name);
-        const bool isRead = rediscover(pair.device(), m_error) && checkSeenNow(pair);
+        // As when the blocks were matched, only a guard that cannot see its source refuses here: what the clear would
+        // act on unseen is asked of after the trial, so that a state that keeps the arrays unread refuses as itself.
+        bool isRead = rediscover(pair.device(), m_error);
+        if (isRead && guardsSomethingUnseen(pair, arraySections())) {
+            reportUnseenGuard(pair, arraySections(), m_error);
+            isRead = false;
+        }
         m_error.setControllerContext("", "");
         if (!isRead)
             return false;
