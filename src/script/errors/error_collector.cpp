@@ -40,6 +40,20 @@ std::string withoutEmptyDetail(std::string_view detail)
     return std::string(detail);
 }
 
+/// A detail that opens with a full stop, as a reason's sentence does, ends the message's sentence there: a message that
+/// ends with its own full stop does not take a second one, and one that ends in a blank before a name does not keep
+/// the blank before the full stop.
+std::string joinDetail(std::string_view message, std::string_view detail)
+{
+    std::string line(message);
+    if (detail.starts_with('.')) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line.ends_with('.'))
+            detail.remove_prefix(1);
+    }
+    return line.append(detail);
+}
+
 /// Where the error file does not take the list. A standard error that takes nothing, as a pipe that nobody reads, does
 /// not hold the run: a signal ends that wait.
 void showOnStandardError(std::string_view text)
@@ -156,9 +170,8 @@ std::string CError::formatLine(const errorInstance& entry)
 {
     std::string line = entry.isError ? "ERROR" : "Warning";
     line += ": (" + std::to_string(entry.code) + ") ";
-    line += entry.message;
     const std::string_view detail = std::string_view(entry.detail).substr(0, kLongestDetail);
-    line += entry.quotesTheScript ? std::string(detail) : withoutEmptyDetail(detail);
+    line += joinDetail(entry.message, entry.quotesTheScript ? std::string(detail) : withoutEmptyDetail(detail));
     if (!entry.closingSentence.empty()) {
         endSentence(line);
         line += entry.closingSentence;
