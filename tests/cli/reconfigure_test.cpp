@@ -589,11 +589,10 @@ std::vector<Refusal> arrayRefusals()
         {"Array= B / OnlineSpare= 1I:1:6, 1I:1:7, 1I:1:8, 1I:1:9", {2877}, "available"},
         {"Array= B / OnlineSpare= *", {2833}, ""},
         {"CachingArray= B / Drive= 1I:1:4", {2888, 4009}, "cannot be changed.", cachingController()},
-        // A section that names no drives asks for none other than the array has.
-        {"CachingArray= B / OnlineSpare= No", {2888}, "Unable to modify Caching Arrays. The configuration of the Caching "
-                                                      "Array cannot be changed.", cachingController()},
-        // The reason closes the sentence.
-        {"Array= B / SplitMirror= Remirror", {3038}, "Array :  LOGICAL DRIVE NOT RAID 0."},
+        // A section without a drive list does not name the array's data drives either.
+        {"CachingArray= B / OnlineSpare= No", {2888, 4009}, "The physical drive assignments in a Caching Array cannot be "
+                                                            "changed.", cachingController()},
+        {"Array= B / SplitMirror= Remirror", {3038}, "Array :  LOGICAL DRIVE NOT RAID 0,"},
         {"CachingArray= B / Split= Hidden", {3030}, "Reconfigure", cachingController()},
         {"Array= B / Split= Visible" + destroy, {3038}, ""},
         {"Array= B / Join= C" + destroy, {3040}, " :C"},
@@ -631,13 +630,7 @@ std::vector<Refusal> logicalDriveRefusals()
         // A shrink goes through the extension, which a full array does not offer.
         {kSecond + "ShrinkSize= 500", {2841}, ", no space available.", full},
         {kSecond + "Size= Max", {2841}, ", there is a problem with controller cache.", deadBattery},
-        // The refusal says why, as that of an extension does.
-        {kFirst + "RAID= 0",
-         {2839},
-         "Raid. You cannot extend or migrate logical drives on this controller because the controller does not contain a "
-         "battery backed cache. Without a battery backed cache, a loss of power or other interruption during extension "
-         "or migration would cause data loss. ",
-         deadBattery},
+        {kFirst + "RAID= 0", {2839}, "Raid", deadBattery},
         {kFirst + "RAID= 6", {2842}, ", Requested: RAID6"},
         {kFirst + "NPG= 2", {3006}, ", Requested: 2"},
         // Nine drives make no two equal groups; the script asked for no number.

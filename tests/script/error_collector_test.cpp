@@ -97,8 +97,8 @@ TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
     }
 }
 
-// A detail that opens with a full stop, as a reason's sentence does, ends the message's sentence: after a message that
-// has its own full stop, or one that ends in a blank before a name, it stands as one full stop. Any other detail
+// A detail that opens with a full stop, as a reason's sentence does, does not repeat the full stop that ends the
+// message, with or without a blank after it. A message that ends in a blank alone keeps it, and any other detail
 // follows the message as it is.
 TEST(ErrorCollector, ADetailThatOpensWithAFullStopEndsTheMessagesSentence)
 {
@@ -114,7 +114,8 @@ TEST(ErrorCollector, ADetailThatOpensWithAFullStopEndsTheMessagesSentence)
         {CError::InvalidSpareActivationMode, " Command \"X\" is not available.",
          "Invalid spare activation mode. Command \"X\" is not available."},
         {CError::SplitMirrorNotValid, ". The array is transforming.",
-         "The SplitMirror command is not valid for the specified Array. The array is transforming."},
+         "The SplitMirror command is not valid for the specified Array . The array is transforming."},
+        {CError::InvalidConnectionName, ". The array is transforming.", "Invalid connection name. The array is transforming."},
         {CError::SplitMirrorNotValid, "No default devices found",
          "The SplitMirror command is not valid for the specified Array No default devices found"},
         {CError::SplitMirrorNotValid, ":  WHY.", "The SplitMirror command is not valid for the specified Array :  WHY."},

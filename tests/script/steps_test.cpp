@@ -44,7 +44,7 @@ TEST_F(Steps, ARefusalAndAFailureAreEachReportedOnceUnderTheStepsOwnCode)
         {OPERATION_WRITE_JOIN_ARRAY, [](const DevicePtr& d, CError& e) { return joinArray(d, d, e); }, "3042[]",
          "3042[ WHY]", "3041[ WHY]"},
         {OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP,
-         [](const DevicePtr& d, CError& e) { return splitMirror(d, "x", e); }, "3038[]", "3038[: WHY.]",
+         [](const DevicePtr& d, CError& e) { return splitMirror(d, "x", e); }, "3038[]", "3038[: WHY,]",
          "3038[: WHY.]"},
         {OPERATION_WRITE_SET_ENCRYPTION_REKEY, rekey, "3051[.]", "3051[, WHY.]", "3062[ WHY]"},
         {OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE, cryptoErase, "3064[.]", "3064[, WHY.]", "3064[ WHY]"},
@@ -172,29 +172,34 @@ TEST_F(Steps, ASplitTakesOneDriveOfEveryMirrorPairAndReportsItsFailure)
     EXPECT_EQ(errors.summary(), "3038[No default devices found]3038[: WHY.]");
 }
 
-// A reason's sentence brings its own full stops: the mark before it and the full stop after it are not repeated, also
-// where the sentence ends in a blank.
+// A reason's sentence brings its own full stops: the mark before it and a full stop after it are not repeated, also
+// where the sentence ends in a blank. A refusal of a backup's ending closes its reason with a comma.
 TEST_F(Steps, AReasonSentenceEndsTheDetailWithOneFullStop)
 {
-    const std::pair<const char*, std::string> cases[] = {
-        {ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING, "3038[. The array is transforming.]"},
-        {ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO,
-         "3038[. You cannot extend or migrate logical drives on this controller because the controller does not "
-         "contain a battery backed cache. Without a battery backed cache, a loss of power or other interruption during "
-         "extension or migration would cause data loss.]"},
-        {"WHY", "3038[: WHY.]"},
+    const std::string noCache = ". You cannot extend or migrate logical drives on this controller because the controller "
+                                "does not contain a battery backed cache. Without a battery backed cache, a loss of power "
+                                "or other interruption during extension or migration would cause data loss. ";
+    const struct {
+        const char* reason;
+        std::string refused;
+        std::string failed;
+    } cases[] = {
+        {ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING, "3038[. The array is transforming.,]",
+         "3038[. The array is transforming.]"},
+        {ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO, "3038[" + noCache + ",]", "3038[" + noCache + "]"},
+        {"WHY", "3038[: WHY,]", "3038[: WHY.]"},
     };
-    for (const auto& [reason, expected] : cases) {
+    for (const auto& row : cases) {
         for (const bool isOffered : {false, true}) {
-            SCOPED_TRACE(std::string(reason) + (isOffered ? ", failed" : ", refused"));
+            SCOPED_TRACE(std::string(row.reason) + (isOffered ? ", failed" : ", refused"));
             const auto array = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY);
             if (isOffered)
-                array->offer(OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP).result = Core::failure(reason);
+                array->offer(OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP).result = Core::failure(row.reason);
             else
-                array->offer(OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, Core::unavailable(reason));
+                array->offer(OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, Core::unavailable(row.reason));
             CollectedErrors report;
             EXPECT_FALSE(splitMirror(array, ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR, report));
-            EXPECT_EQ(report.summary(), expected);
+            EXPECT_EQ(report.summary(), isOffered ? row.failed : row.refused);
         }
     }
 }

@@ -40,16 +40,15 @@ std::string withoutEmptyDetail(std::string_view detail)
     return std::string(detail);
 }
 
-/// A detail that opens with a full stop, as a reason's sentence does, ends the message's sentence there: a message that
-/// ends with its own full stop does not take a second one, and one that ends in a blank before a name does not keep
-/// the blank before the full stop.
+/// A detail that opens with a full stop, as a reason's sentence does, does not repeat the full stop with which the
+/// message ends, nor the blank after it. A message that ends in a blank alone keeps it before the detail.
 std::string joinDetail(std::string_view message, std::string_view detail)
 {
     std::string line(message);
-    if (detail.starts_with('.')) {
-        line.erase(line.find_last_not_of(' ') + 1);
-        if (line.ends_with('.'))
-            detail.remove_prefix(1);
+    const std::size_t end = line.find_last_not_of(' ');
+    if (detail.starts_with('.') && end != std::string::npos && line[end] == '.') {
+        line.erase(end + 1);
+        detail.remove_prefix(1);
     }
     return line.append(detail);
 }

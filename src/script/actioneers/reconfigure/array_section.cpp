@@ -124,8 +124,7 @@ bool checkRequest(const Section& section, const Core::DevicePtr& array, CError& 
     if (section.has(CACHING_ARRAY) && (!request.drives.empty() || request.concernsSpares())) {
         errors.addError(CError::CannotModifyCachingArray,
                         ". The configuration of the Caching Array cannot be changed.");
-        // A section that names no drives asks for no other drives: its spares alone are what it would change.
-        if (!request.drives.empty() && !isSameDriveSet(array, request.drives))
+        if (!isSameDriveSet(array, request.drives))
             errors.addError(CError::ParameterNotModifiable,
                             ". The physical drive assignments in a Caching Array cannot be changed.");
     }

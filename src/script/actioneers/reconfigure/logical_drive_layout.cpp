@@ -70,9 +70,14 @@ std::string whyNotExtendable(const Core::DevicePtr& drive)
 /// Gives a level with parity groups their default number, if it has none.
 bool checkOffered(const Core::DevicePtr& drive, Layout& layout, CError& errors)
 {
-    // The refusal says why, as the refusal of an extension does: nothing else would tell the user.
-    constexpr Step kCheckMigrate = {kMigrate, {CError::CannotMigrateLogicalDrive}};
-    if (!kCheckMigrate.checkAvailable(drive, errors))
+    // The refusal keeps its empty detail, but for an array left on two drive sets by a change of its drives cut
+    // short: nothing else would tell the user why every migration of it is refused.
+    const std::string reason = getUnavailableReason(drive, kMigrate);
+    const bool isCutShort = reason == ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVES_ON_DIFFERENT_DRIVES ||
+                            reason == ATTR_VALUE_UNAVAILABLE_REASON_SPLIT_STOPPED_PART_OF_THE_WAY;
+    const Step::Report cannotMigrate = {CError::CannotMigrateLogicalDrive,
+                                        {.reason = isCutShort ? Wording::Reason::Sentence : Wording::Reason::LeftOut}};
+    if (!Step{kMigrate, cannotMigrate}.checkAvailable(drive, errors))
         return false;
     if (!isMigrateRaidSupported(drive, layout.raid))
         return refuse(errors, CError::InvalidRaid, ", Requested: RAID" + getRaidLevelText(layout.raid));

@@ -18,8 +18,8 @@ constexpr Step::Report kSplitFailed = {CError::SplitMirrorNotValid, kReasonAfter
 
 constexpr Step kSplit = {OPERATION_WRITE_SPLIT_ARRAY, kSplitUnavailable, kSplitFailed};
 constexpr Step kCreateBackup = {OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, kSplitUnavailable, kSplitFailed};
-// A refusal's reason ends the detail as a failure's does, with a full stop.
-constexpr Step kManageBackup = {OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, kSplitFailed, kSplitFailed};
+constexpr Step kManageBackup = {
+    OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, {CError::SplitMirrorNotValid, {":", ","}}, kSplitFailed};
 constexpr Step kJoin = {OPERATION_WRITE_JOIN_ARRAY, {CError::NoArraysToJoin}, {CError::JoinFailed}};
 
 /// The drives that an available operation proposes to split off. It has one class for each set of mirrored drives.
