@@ -180,6 +180,48 @@ TEST_P(EndsTheRun, WithoutWritingAnything)
 
 INSTANTIATE_TEST_SUITE_P(ControllerStatements, EndsTheRun, testing::ValuesIn(refusals()));
 
+/// A mirror that lost a drive is rebuilt, which counts as a transformation: the controller takes no change of its spare
+/// activation mode until that ends, whatever the run. The run says why and writes nothing; the mode that the controller
+/// has is no change, and -reset, which clears the array that is rebuilt, sets the mode.
+TEST(ControllerStatements, TheSpareActivationModeWaitsForARebuild)
+{
+    const std::string rebuilding =
+        serverOf({busyController("{}", R"([{"op": "add", "path": "/drives/3/failed", "value": true}])")});
+    const std::string newArray = " / Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / RAID= 0";
+    const struct {
+        const char* name;
+        std::string statements;
+        Arguments options;
+        bool isSet;
+        std::size_t logicalDrives; ///< After the run.
+    } cases[] = {
+        {"reconfigure", kReconfigure + "PredictiveSpareActivation= Enable", {}, false, 2},
+        {"configure", kConfigure + "PredictiveSpareActivation= Enable" + newArray, {}, false, 2},
+        {"the mode that it has", kConfigure + "PredictiveSpareActivation= Disable" + newArray, {}, true, 3},
+        {"-reset",
+         kConfigure + "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:6, 1I:1:7 / LogicalDrive= 1 / RAID= 1",
+         {"-reset"}, true, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(rebuilding);
+        const Outcome outcome = tool.apply(script(row.statements), row.options);
+        EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), row.logicalDrives);
+        if (row.isSet) {
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+        } else {
+            EXPECT_EQ(outcome.status, statusOf(3107));
+            EXPECT_EQ(outcome.errors, "ERROR: (3107) Invalid spare activation mode. Command "
+                                      "\"PREDICTIVESPAREACTIVATION\" is not available. The array is transforming.\t"
+                                      "Controller: Korvane Q603, SLOT 1\n");
+            EXPECT_THAT(outcome.writes(), IsEmpty());
+        }
+    }
+    CommandRunner cleared(rebuilding);
+    ASSERT_TRUE(cleared.apply(script(cases[3].statements), cases[3].options).isClean());
+    EXPECT_TRUE(shows(cleared.capture(), "PredictiveSpareActivation= Enable / Array= A"));
+}
+
 TEST(ControllerStatements, BootVolumesAreNamedByNumberOrInTheirOwnSection)
 {
     CommandRunner tool(serverOf({busyController()}));

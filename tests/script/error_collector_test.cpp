@@ -97,6 +97,42 @@ TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
     }
 }
 
+// A detail that opens with a full stop, as a reason's sentence does, does not repeat the full stop that ends the
+// message, with or without a blank after it. A message that ends in a blank alone keeps it, and any other detail
+// follows the message as it is.
+TEST(ErrorCollector, ADetailThatOpensWithAFullStopEndsTheMessagesSentence)
+{
+    const struct {
+        CError::errorTypes code;
+        const char* detail;
+        const char* line;
+    } kCases[] = {
+        {CError::InvalidSpareActivationMode, ". The array is transforming.",
+         "Invalid spare activation mode. The array is transforming."},
+        {CError::InvalidSpareActivationMode, ".  WHY.", "Invalid spare activation mode.  WHY."},
+        {CError::InvalidSpareActivationMode, ".", "Invalid spare activation mode."},
+        {CError::InvalidSpareActivationMode, " Command \"X\" is not available.",
+         "Invalid spare activation mode. Command \"X\" is not available."},
+        {CError::SplitMirrorNotValid, ". The array is transforming.",
+         "The SplitMirror command is not valid for the specified Array . The array is transforming."},
+        {CError::InvalidConnectionName, ". The array is transforming.", "Invalid connection name. The array is transforming."},
+        {CError::SplitMirrorNotValid, "No default devices found",
+         "The SplitMirror command is not valid for the specified Array No default devices found"},
+        {CError::SplitMirrorNotValid, ":  WHY.", "The SplitMirror command is not valid for the specified Array :  WHY."},
+        {CError::CannotCreateLogicalDrive, ". The array is transforming.",
+         "Cannot create Logical Drive. The array is transforming."},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.detail);
+        const Testing::TemporaryDirectory directory;
+        {
+            CError errors(directory.path("error.ini"));
+            errors.addError(row.code, row.detail);
+        }
+        EXPECT_EQ(directory.read("error.ini"), "ERROR: (" + std::to_string(row.code) + ") " + row.line + "\n");
+    }
+}
+
 TEST(ErrorCollector, LeavesAnOldFileAloneWhenNothingIsRecorded)
 {
     const Testing::TemporaryDirectory directory;

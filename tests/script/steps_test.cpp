@@ -172,6 +172,38 @@ TEST_F(Steps, ASplitTakesOneDriveOfEveryMirrorPairAndReportsItsFailure)
     EXPECT_EQ(errors.summary(), "3038[No default devices found]3038[: WHY.]");
 }
 
+// A reason's sentence brings its own full stops: the mark before it and a full stop after it are not repeated, also
+// where the sentence ends in a blank. A refusal of a backup's ending closes its reason with a comma.
+TEST_F(Steps, AReasonSentenceEndsTheDetailWithOneFullStop)
+{
+    const std::string noCache = ". You cannot extend or migrate logical drives on this controller because the controller "
+                                "does not contain a battery backed cache. Without a battery backed cache, a loss of power "
+                                "or other interruption during extension or migration would cause data loss. ";
+    const struct {
+        const char* reason;
+        std::string refused;
+        std::string failed;
+    } cases[] = {
+        {ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING, "3038[. The array is transforming.,]",
+         "3038[. The array is transforming.]"},
+        {ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO, "3038[" + noCache + ",]", "3038[" + noCache + "]"},
+        {"WHY", "3038[: WHY,]", "3038[: WHY.]"},
+    };
+    for (const auto& row : cases) {
+        for (const bool isOffered : {false, true}) {
+            SCOPED_TRACE(std::string(row.reason) + (isOffered ? ", failed" : ", refused"));
+            const auto array = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY);
+            if (isOffered)
+                array->offer(OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP).result = Core::failure(row.reason);
+            else
+                array->offer(OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, Core::unavailable(row.reason));
+            CollectedErrors report;
+            EXPECT_FALSE(splitMirror(array, ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR, report));
+            EXPECT_EQ(report.summary(), isOffered ? row.failed : row.refused);
+        }
+    }
+}
+
 TEST_F(Steps, HbaModeIsRequestedInTheWordsOfTheOperation)
 {
     const StandInOperation& operation = device->offer(OPERATION_WRITE_SET_HBA_MODE);

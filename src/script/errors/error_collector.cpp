@@ -40,6 +40,19 @@ std::string withoutEmptyDetail(std::string_view detail)
     return std::string(detail);
 }
 
+/// A detail that opens with a full stop, as a reason's sentence does, does not repeat the full stop with which the
+/// message ends, nor the blank after it. A message that ends in a blank alone keeps it before the detail.
+std::string joinDetail(std::string_view message, std::string_view detail)
+{
+    std::string line(message);
+    const std::size_t end = line.find_last_not_of(' ');
+    if (detail.starts_with('.') && end != std::string::npos && line[end] == '.') {
+        line.erase(end + 1);
+        detail.remove_prefix(1);
+    }
+    return line.append(detail);
+}
+
 /// Where the error file does not take the list. A standard error that takes nothing, as a pipe that nobody reads, does
 /// not hold the run: a signal ends that wait.
 void showOnStandardError(std::string_view text)
@@ -156,9 +169,8 @@ std::string CError::formatLine(const errorInstance& entry)
 {
     std::string line = entry.isError ? "ERROR" : "Warning";
     line += ": (" + std::to_string(entry.code) + ") ";
-    line += entry.message;
     const std::string_view detail = std::string_view(entry.detail).substr(0, kLongestDetail);
-    line += entry.quotesTheScript ? std::string(detail) : withoutEmptyDetail(detail);
+    line += joinDetail(entry.message, entry.quotesTheScript ? std::string(detail) : withoutEmptyDetail(detail));
     if (!entry.closingSentence.empty()) {
         endSentence(line);
         line += entry.closingSentence;

@@ -26,7 +26,7 @@ std::string word(const Wording& wording, const std::string* reasonKey)
     using enum Wording::Reason;
 
     // A reason sentence opens with its own full stop, which takes the place of the mark that closes the prefix, and
-    // ends with one, which the suffix does not repeat.
+    // ends with one, which the suffix does not repeat, also where a blank follows it.
     const auto around = [&](const std::string& text) {
         std::string_view prefix = wording.prefix;
         std::string_view suffix = wording.suffix;
@@ -35,7 +35,8 @@ std::string word(const Wording& wording, const std::string* reasonKey)
             if (prefix.ends_with(',') || prefix.ends_with('.') || prefix.ends_with(':'))
                 prefix.remove_suffix(1);
         }
-        if (suffix.starts_with('.') && text.ends_with('.'))
+        const std::size_t end = text.find_last_not_of(' ');
+        if (suffix.starts_with('.') && end != std::string::npos && text[end] == '.')
             suffix.remove_prefix(1);
         return std::string(prefix).append(text).append(suffix);
     };
