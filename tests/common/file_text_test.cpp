@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +95,61 @@ extern "C" int ftruncate(int fd, off_t size)
     static const auto next = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "ftruncate"));
     noteTextBeforeWriting(fd);
     return next(fd, size);
+}
+
+/// A file system that makes no file without a name, and rights that do not let one be named, as without /proc.
+std::atomic<bool> isUnnamedRefused{false};
+std::atomic<bool> isNamingRefused{false};
+
+extern "C" int openat(int at, const char* path, int flags, ...)
+{
+    using Call = int (*)(int, const char*, int, ...);
+    static const auto next = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "openat"));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if (isUnnamedRefused.load() && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return next(at, path, flags, mode);
+}
+
+/// The pipe or socket, by its number, before whose write another process sends this one SIGPIPE; 0 for none.
+std::atomic<ino_t> sentBrokenPipeBeforeWriting{0};
+/// The pipe, by its number, whose writes are counted as they begin.
+std::atomic<ino_t> countedPipe{0};
+std::atomic<int> writesBegun{0};
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t size)
+{
+    using Call = ssize_t (*)(int, const void*, size_t);
+    static const auto next = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "write"));
+    struct stat status {};
+    if (const ino_t watched = sentBrokenPipeBeforeWriting.load();
+        watched != 0 && ::fstat(fd, &status) == 0 && status.st_ino == watched) {
+        sentBrokenPipeBeforeWriting = 0;
+        ::kill(::getpid(), SIGPIPE);
+    }
+    if (const ino_t counted = countedPipe.load();
+        counted != 0 && ::fstat(fd, &status) == 0 && status.st_ino == counted)
+        writesBegun.fetch_add(1);
+    return next(fd, bytes, size);
+}
+
+extern "C" int linkat(int fromAt, const char* from, int toAt, const char* to, int flags)
+{
+    using Call = int (*)(int, const char*, int, const char*, int);
+    static const auto next = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "linkat"));
+    if (isNamingRefused.load()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return next(fromAt, from, toAt, to, flags);
 }
 
 /// Every change of mode in this program comes here first, so that a test can see the file as it is at that moment.
@@ -502,8 +559,9 @@ TEST(FileText, AWriteToASharedDescriptorWhoseReaderHasGoneFailsWithoutASignal)
     struct sigaction before = {};
     ASSERT_EQ(::sigaction(SIGPIPE, &counting, &before), 0);
     for (const bool isSocket : {false, true}) {
-        for (const bool isHeld : {false, true}) {
-            SCOPED_TRACE(std::string(isSocket ? "a socket" : "a pipe") + (isHeld ? ", signals held back" : ""));
+        for (const auto& [isHeld, isSent] : {std::pair(false, false), {true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(std::string(isSocket ? "a socket" : "a pipe") + (isHeld ? ", signals held back" : "") +
+                         (isSent ? ", a SIGPIPE that another process sends as it is written" : ""));
             int ends[2] = {-1, -1};
             if (isSocket) {
                 ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
@@ -517,12 +575,88 @@ TEST(FileText, AWriteToASharedDescriptorWhoseReaderHasGoneFailsWithoutASignal)
                 std::optional<Common::Synchronization::SignalsHeldBack> held;
                 if (isHeld)
                     held.emplace();
+                struct stat status {};
+                if (isSent && ::fstat(ends[1], &status) == 0)
+                    sentBrokenPipeBeforeWriting = status.st_ino;
                 written = Common::writeToShared(ends[1], "ERROR: (2866) Failure opening capture file\n");
+                sentBrokenPipeBeforeWriting = 0;
+                sigset_t mask;
+                ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &mask), 0);
+                EXPECT_EQ(sigismember(&mask, SIGPIPE), isHeld ? 1 : 0) << "the mask was not put back";
             }
             ::close(ends[1]);
             EXPECT_EQ(written, EPIPE);
-            EXPECT_EQ(brokenPipesTaken, 0);
+            // Another's SIGPIPE arrives once the write is over, and only that one.
+            EXPECT_EQ(brokenPipesTaken, isSent ? 1 : 0);
         }
     }
+    ::sigaction(SIGPIPE, &before, nullptr);
+}
+
+// Where the file system makes no file without a name, or the rights do not let one be named, the new text is still
+// written beside the earlier one, in a file that has a name from the start: never over the earlier text.
+TEST(FileText, ANewTextThatCannotGoInAFileWithoutANameIsWrittenBesideInOneWithAName)
+{
+    const TemporaryDirectory directory;
+    const std::string path = directory.path("a.ini");
+    const std::string text = "; the new capture\n";
+    for (const bool isNaming : {false, true}) {
+        SCOPED_TRACE(isNaming ? "no file without a name may be named" : "no file without a name is made");
+        {
+            std::ofstream(path, std::ios::trunc) << "; an earlier capture\n";
+        }
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        struct stat earlier {};
+        ASSERT_EQ(::stat(path.c_str(), &earlier), 0);
+        const std::vector<std::string> before = namesIn(directory.path());
+        (isNaming ? isNamingRefused : isUnnamedRefused) = true;
+        const int replaced = Common::replaceFileText(path, text);
+        isNamingRefused = false;
+        isUnnamedRefused = false;
+        EXPECT_EQ(replaced, 0);
+        EXPECT_EQ(Testing::readFile(path), text);
+        struct stat now {};
+        ASSERT_EQ(::stat(path.c_str(), &now), 0);
+        EXPECT_NE(now.st_ino, earlier.st_ino) << "written over the earlier text where it stood";
+        EXPECT_EQ(now.st_mode, earlier.st_mode);
+        EXPECT_EQ(namesIn(directory.path()), before);
+    }
+}
+
+// Standard error that takes nothing for now, a pipe whose reader has yet to read, is waited for; a SIGPIPE that is sent
+// meanwhile ends that wait as any other signal does, rather than wait for the room.
+TEST(FileText, AWaitForRoomInASharedDescriptorIsOneThatSIGPIPEEnds)
+{
+    struct sigaction counting = {};
+    counting.sa_handler = countBrokenPipe;
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &counting, &before), 0);
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string full(1 << 16, 'f');
+    while (::write(ends[1], full.data(), full.size()) > 0) {
+    }
+    struct stat status {};
+    ASSERT_EQ(::fstat(ends[1], &status), 0);
+    brokenPipesTaken = 0;
+    writesBegun = 0;
+    countedPipe = status.st_ino;
+    int written = -1;
+    std::thread writer([&] { written = Common::writeToShared(ends[1], "ERROR: (2866) Failure opening capture file\n"); });
+    while (writesBegun.load() == 0)
+        std::this_thread::yield();
+    ::pthread_kill(writer.native_handle(), SIGPIPE);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (brokenPipesTaken.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(brokenPipesTaken.load(), 1) << "the signal waited for room";
+    std::string drained(full.size(), '\0');
+    while (::read(ends[0], drained.data(), drained.size()) > 0) {
+    }
+    writer.join();
+    countedPipe = 0;
+    EXPECT_EQ(written, 0);
+    ::close(ends[0]);
+    ::close(ends[1]);
     ::sigaction(SIGPIPE, &before, nullptr);
 }

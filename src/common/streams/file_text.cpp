@@ -148,6 +148,19 @@ private:
     bool m_isHeldHere = false;
 };
 
+/// Writes what it can of the text, holding SIGPIPE back for the write alone: a reader that has gone fails it with EPIPE,
+/// and a wait for room that comes after is one that SIGPIPE ends as it ends others.
+ssize_t writeWithoutBrokenPipe(int fd, std::string_view text)
+{
+    const BrokenPipeHeldBack brokenPipeFailsTheWrite;
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EPIPE) {
+        takeOwnBrokenPipe();
+        errno = EPIPE;
+    }
+    return written;
+}
+
 /// Writes the whole text into a pipe, a terminal or a device. One that takes nothing for now, as a pipe whose reader
 /// has yet to read or a terminal that is stopped, may take nothing for good: the wait for room is one that a signal
 /// ends. The descriptor is the writer's own, so that it may stop blocking.
@@ -157,12 +170,11 @@ int writeWhole(int fd, std::string_view text)
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
         return errno;
     while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
+        const ssize_t written = writeWithoutBrokenPipe(fd, text);
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (const int waited = Synchronization::WaitThatASignalEnds().forRoom(fd); waited != 0)
                 return waited;
         } else if (written < 0 && errno == EPIPE) {
-            takeOwnBrokenPipe();
             return EPIPE;
         } else if (written < 0 && errno != EINTR) {
             return errno;
@@ -453,13 +465,15 @@ std::string nameBeside(const std::string& target, int attempt)
 }
 
 /// Creates a file of its own beside the target, in the same directory. Where the file system makes one without a name,
-/// it has none until its text is whole (`name` is then empty): a process that stops before then, as a kill leaves it,
-/// leaves nothing beside the target.
-int createBeside(const Entry& target, std::string& name)
+/// and `mayBeUnnamed`, it has none until its text is whole (`name` is then empty): a process that stops before then, as
+/// a kill leaves it, leaves nothing beside the target.
+int createBeside(const Entry& target, std::string& name, bool mayBeUnnamed)
 {
     name.clear();
-    const int unnamed =
-        retried([&] { return ::openat(target.directory, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, kBesideMode); });
+    const int unnamed = mayBeUnnamed ? retried([&] {
+        return ::openat(target.directory, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, kBesideMode);
+    })
+                                     : -1;
     if (unnamed >= 0)
         return unnamed;
     for (int attempt = 0; attempt < kTriedNames; ++attempt) {
@@ -537,15 +551,19 @@ int prepareBeside(int fd, const Entry& target, const struct stat& earlier, std::
 
 /// Writes the text whole into a new file beside the target, and puts it in the target's place in one step. Gives 0,
 /// the error of a write that failed, or kCannotWriteBeside; the target is as it was unless 0 is given.
-int replaceBeside(const Entry& target, const struct stat& earlier, std::string_view text)
+int replaceBeside(const Entry& target, const struct stat& earlier, std::string_view text, bool mayBeUnnamed = true)
 {
     std::string name;
-    const int fd = createBeside(target, name);
+    const int fd = createBeside(target, name, mayBeUnnamed);
     if (fd < 0)
         return kCannotWriteBeside;
     int prepared = prepareBeside(fd, target, earlier, text);
-    if (prepared == 0 && name.empty() && !giveNameBeside(fd, target, name))
-        prepared = kCannotWriteBeside;
+    if (prepared == 0 && name.empty() && !giveNameBeside(fd, target, name)) {
+        // Rights that do not let a file without a name be given one, as without /proc to reach it by, leave the text
+        // to a file that has a name from the start, rather than to a write over the earlier one.
+        ::close(fd);
+        return replaceBeside(target, earlier, text, false);
+    }
     if (::close(fd) != 0 && prepared == 0 && errno != EINTR)
         prepared = isWantOfRoom(errno) ? kCannotWriteBeside : errno;
     // A target that cannot be replaced, such as a mount point of its own, is written where it is.
@@ -603,7 +621,6 @@ int openForReplacement(const std::string& path)
 
 int writeToShared(int fd, std::string_view text)
 {
-    const BrokenPipeHeldBack brokenPipeFailsTheWrite;
     if (struct stat status{}; ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || ::isatty(fd) == 1)) {
         const std::string own = "/proc/self/fd/" + std::to_string(fd);
         const int opened = retried([&] { return ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
@@ -611,13 +628,9 @@ int writeToShared(int fd, std::string_view text)
             return closed(opened, writeWhole(opened, text));
     }
     while (!text.empty()) {
-        const ssize_t written = retried([&] { return ::write(fd, text.data(), text.size()); });
-        if (written < 0) {
-            const int error = errno;
-            if (error == EPIPE)
-                takeOwnBrokenPipe();
-            return error;
-        }
+        const ssize_t written = retried([&] { return writeWithoutBrokenPipe(fd, text); });
+        if (written < 0)
+            return errno;
         if (written == 0)
             return EIO;
         text.remove_prefix(static_cast<std::size_t>(written));
