@@ -98,13 +98,15 @@ TEST_F(FirmwareKeyword, LockedFirmwareSaysWhy)
 // An interrupt at any command of a flash ends the run with the signal's number, and leaves the controller's own work
 // resumed. One that comes before the flash pauses that work ends it with nothing sent. One that comes after the pause
 // but before the flash command stops the download there: the firmware stays as it was, and the error file says what the
-// controller collected. One that comes after the flash command lets the flash end whole, and the error file says so,
-// and that the system must be restarted.
+// controller collected, as the stop's one error: the flash did not fail. One that comes after the flash command lets
+// the flash end whole, and the error file says so, and that the system must be restarted. The stop's error names the
+// controller, as the run's other errors do.
 TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSaysWhatWasDone)
 {
     constexpr unsigned kPause = 0x98;
     constexpr unsigned kFlash = 0xF7;
     constexpr unsigned kResume = 0x99;
+    const std::string kController = "\tController: Korvane Q603, SLOT 1\n";
     for (const std::string driver : {"vxkv", "aacraid"}) {
         SCOPED_TRACE(driver);
         const std::string driverSetting = R"("driver": ")" + driver + "\"";
@@ -139,49 +141,65 @@ TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSays
                                                                  bytesToHex(Common::bytesOfText(image)));
                 // The segments that the controller collected are its state until the next flash frees them.
                 constexpr unsigned kCollect = 0xD2;
-                if (std::ranges::find(written, kCollect) == written.end())
+                if (std::ranges::find(written, kCollect) == written.end()) {
                     EXPECT_EQ(interrupted.errors, "") << interrupted;
-                else
+                } else {
+                    EXPECT_THAT(interrupted.errorCodes(), ElementsAre(3002)) << interrupted;
                     EXPECT_THAT(interrupted.errors,
-                                HasSubstr("the run was stopped by signal 2. Changes made by this "
-                                          "run: the firmware of the controller was changed in part"))
+                                EndsWith("the run was stopped by signal 2. Changes made by this run: the firmware of "
+                                         "the controller was changed in part." +
+                                         kController))
                         << interrupted;
+                }
                 continue;
             }
             // The new firmware runs after a restart, which the report asks for as it would without the signal.
             EXPECT_EQ(writtenOpcodes(interrupted), writtenOpcodes(whole)) << interrupted;
             EXPECT_THAT(interrupted.warningCodes(), ElementsAre(4005)) << interrupted;
             EXPECT_THAT(interrupted.errorCodes(), ElementsAre(3002)) << interrupted;
-            EXPECT_THAT(interrupted.errors, HasSubstr("ERROR: (3002) Command Failed, the run was stopped by signal 2. "
-                                                      "Changes made by this run: the firmware of the controller was "
-                                                      "changed."));
+            EXPECT_THAT(interrupted.errors, EndsWith("ERROR: (3002) Command Failed, the run was stopped by signal 2. "
+                                                     "Changes made by this run: the firmware of the controller was "
+                                                     "changed." +
+                                                     kController));
         }
     }
 }
 
 // A signal that comes during the flash of the first of two controllers ends the run before the second, and its report
-// still says what the run left undone on the first: a controller whose work was not resumed stays paused.
+// names the first, where the signal came, not the second, which the run had not begun. It still says what the run
+// left undone on the first: a controller whose work was not resumed stays paused.
 TEST_F(FirmwareKeyword, ASignalLeavesTheWorkLeftUndoneInTheReport)
 {
-    tool.setMachine(R"({"controllers": [{"slot": 1}, {"slot": 2}]})");
+    const std::string twoControllers = R"({"controllers": [{"slot": 1}, {"slot": 2}]})";
+    tool.setMachine(twoControllers);
     const std::string script = "Action= Configure\nMethod= Custom\nController= All\nFirmware= fw.bin\n";
     const std::vector<LoggedCommand> writes = tool.apply(script).writes();
     const auto flashOf = [&](unsigned opcode) {
         return std::ranges::find(writes, opcode, &LoggedCommand::opcode)->number;
     };
     ASSERT_EQ(std::ranges::count(writes, 0xF7U, &LoggedCommand::opcode), 2);
+    const std::string stopped = "ERROR: (3002) Command Failed, the run was stopped by signal 2. Changes made by this "
+                                "run: SLOT 1: the firmware of the controller was changed.\tController: Korvane Q603, "
+                                "SLOT 1\n";
+    const std::string rebooted =
+        "Warning: (4005) The system must be rebooted for the firmware flash to complete.\tController: Korvane Q603, "
+        "SLOT 1\n";
 
-    tool.setMachine(R"({"controllers": [{"slot": 1}, {"slot": 2}]})");
+    tool.setMachine(twoControllers);
+    tool.signalledAfter({{flashOf(0xF7), SIGINT}}, CommandRunner::Sender::Process);
+    const Outcome resumed = tool.apply(script);
+    EXPECT_EQ(resumed.status, SIGINT) << resumed;
+    EXPECT_EQ(resumed.errors, rebooted + stopped);
+
+    tool.setMachine(twoControllers);
     tool.signalledAfter({{flashOf(0xF7), SIGINT}}, CommandRunner::Sender::Process).alsoFailing(flashOf(0x99));
     const Outcome interrupted = tool.apply(script);
-
     EXPECT_EQ(interrupted.status, SIGINT) << interrupted;
     EXPECT_EQ(std::ranges::count(writtenOpcodes(interrupted), 0xF7U), 1) << interrupted;
-    EXPECT_THAT(interrupted.errors, HasSubstr("ERROR: (3002) Command Failed, the background activity was not resumed "
-                                              "after the firmware flash.\tController: Korvane Q603, SLOT 1\n"))
-        << interrupted;
-    EXPECT_THAT(interrupted.errors, HasSubstr("the run was stopped by signal 2. Changes made by this run: SLOT 1: the "
-                                              "firmware of the controller was changed."));
+    EXPECT_EQ(interrupted.errors, rebooted +
+                                      "ERROR: (3002) Command Failed, the background activity was not resumed after "
+                                      "the firmware flash.\tController: Korvane Q603, SLOT 1\n" +
+                                      stopped);
 }
 
 } // namespace

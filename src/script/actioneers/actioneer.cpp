@@ -1,5 +1,6 @@
 #include "script/actioneers/actioneer.h"
 
+#include "common/sync/stop_after_change.h"
 #include "common/text.h"
 #include "operations/discovery/rereading.h"
 #include "script/actioneers/controller/preparation.h"
@@ -91,6 +92,9 @@ void CActioneer::forEachController(Context context, const std::function<bool(con
         // What was seen when the blocks were matched may not be seen now.
         const bool isDone = rediscover(pair.device(), m_error) && checkSeenNow(pair) && procedure(pair);
         takeWorkLeftUndone(leftUndone, location, name);
+        // A signal that a step of this controller held back stops the run here, where what it reports still names
+        // this controller, not the next one or none.
+        Common::Synchronization::StopAfterChange::honour();
         if (isDone)
             continue;
 

@@ -100,6 +100,8 @@ void takeWorkLeftUndone(std::vector<UndoneOnController>& parts, const std::strin
 
 void reportWorkLeftUndone(CError& errors, const std::vector<UndoneOnController>& parts)
 {
+    // What the run reports after them, such as the error of a signal that stopped it, names the controller as before.
+    const CError::ContextKept context(errors);
     for (const UndoneOnController& part : parts) {
         errors.setControllerContext(part.location, part.name);
         const std::string detail = detailOfWorkLeftUndone(part.undone);
@@ -108,5 +110,4 @@ void reportWorkLeftUndone(CError& errors, const std::vector<UndoneOnController>&
         else
             errors.addError(CError::CommandFailed, detail);
     }
-    errors.setControllerContext("", "");
 }

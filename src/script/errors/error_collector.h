@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// The one channel through which the tool reports problems: collects numbered errors and warnings, and writes them to
@@ -62,6 +63,20 @@ public:
         std::size_t m_entryCount;
         errorTypes m_lastError;
         bool m_isKept = false;
+    };
+
+    /// While it lives, the entries that are added may name other controllers: the context that was current when it
+    /// began comes back when it ends.
+    class ContextKept {
+    public:
+        explicit ContextKept(CError& errors) : m_errors(errors), m_context(errors.m_context) {}
+        ContextKept(const ContextKept&) = delete;
+        ContextKept& operator=(const ContextKept&) = delete;
+        ~ContextKept() { m_errors.m_context = std::move(m_context); }
+
+    private:
+        CError& m_errors;
+        std::string m_context;
     };
 
     explicit CError(std::string fileName);

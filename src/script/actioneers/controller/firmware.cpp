@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "interface/vocabulary.h"
 #include "operations/flash/controller/controller_firmware.h"
+#include "operations/flash/flash_hold.h"
 #include "script/errors/error_collector.h"
 #include "script/language/statement.h"
 #include "script/support/steps/step.h"
@@ -80,7 +81,12 @@ bool flashFirmware(const Core::DevicePtr& controller, const CommandType& stateme
     // From the pause of the controller's work on, a signal waits until the step has said what the flash did: a flash
     // that the controller took asks for a restart, whether or not the run then stops.
     const Common::Synchronization::SignalsHeldFromFirstChange untilReported;
-    if (!kFlash.run(controller, {{ATTR_NAME_FIRMWARE_FILE_NAME, *fileName}}, errors))
+    // A flash that a signal stopped before its flash command did not fail: the error of the stop says what it left.
+    CError::Trial unlessStopped(errors);
+    const bool isFlashed = kFlash.run(controller, {{ATTR_NAME_FIRMWARE_FILE_NAME, *fileName}}, errors);
+    if (isFlashed || !Operations::FlashHold::isToStop())
+        unlessStopped.keep();
+    if (!isFlashed)
         return false;
 
     errors.addWarning(CError::RebootRequired);
