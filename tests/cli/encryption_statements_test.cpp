@@ -432,12 +432,18 @@ TEST(EncryptionStatements, EncodingExpressEncryptionIsRefusedWhereALogicalDriveC
     const auto transforming = [](json& controller) {
         controller["logicalDrives"][1].update({{"status", 10}, {"progress", {{"blocksLeft", 100000}}}});
     };
+    // Without memory to transform, the controller encodes none of them, whatever their own state.
+    const auto withoutMemory = [](json& controller) { controller["cache"] = {{"present", false}}; };
     const struct {
         std::function<void(json&)> change;
         int error;
-    } cases[] = {{degraded, 3065}, {transforming, 3065}, {[](json&) {}, 0}};
-    for (const auto& [change, error] : cases) {
-        SCOPED_TRACE(error);
+        const char* named = "Logical drive 2 cannot be encoded";
+    } cases[] = {{degraded, 3065},
+                 {transforming, 3065},
+                 {withoutMemory, 3065, "Logical drives 1 and 2 cannot be encoded"},
+                 {[](json&) {}, 0}};
+    for (const auto& [change, error, named] : cases) {
+        SCOPED_TRACE(named);
         CommandRunner tool(serverOf({twoPlainLogicalDrives(change)}));
         const Outcome outcome = tool.apply(script(kHead + encode));
         EXPECT_EQ(outcome.status, statusOf(error)) << outcome;
@@ -446,7 +452,7 @@ TEST(EncryptionStatements, EncodingExpressEncryptionIsRefusedWhereALogicalDriveC
             EXPECT_EQ(drive.value("/encryption/encrypted"_json_pointer, false), error == 0) << drive;
         if (error == 0)
             continue;
-        EXPECT_THAT(outcome.errors, HasSubstr("Logical drive 2 cannot be encoded")) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr(named)) << outcome;
         EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
         EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
         EXPECT_FALSE(controller.contains("encryption")) << controller;
@@ -460,10 +466,37 @@ TEST(EncryptionStatements, EncodingExpressEncryptionIsRefusedWhereALogicalDriveC
             script("Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / " + encode),
             {"-reset"});
         EXPECT_EQ(refused.status, statusOf(error)) << refused;
-        EXPECT_THAT(refused.errors, HasSubstr("Logical drive 2 cannot be encoded")) << refused;
+        EXPECT_THAT(refused.errors, HasSubstr(named)) << refused;
         EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
         EXPECT_EQ(reset.machine()["controllers"][0]["logicalDrives"].size(), 1U);
         EXPECT_FALSE(reset.machine()["controllers"][1].contains("encryption"));
+    }
+
+    // A clearing of the encryption cannot be taken back, so the encoding is judged before it. A logical drive that
+    // holds ciphertext keeps it through the clearing and is no reason to refuse; a plain one that cannot be encoded is.
+    for (const bool isDegraded : {false, true}) {
+        SCOPED_TRACE(isDegraded);
+        CommandRunner tool(serverOf({twoPlainLogicalDrives()}));
+        ASSERT_TRUE(tool.apply(script(kSetUp)).isClean());
+        json machine = tool.machine();
+        machine["controllers"][0]["logicalDrives"][0]["encryption"] = {{"encrypted", true}};
+        if (isDegraded)
+            degraded(machine["controllers"][0]);
+        tool.setMachine(machine.dump());
+        const Outcome outcome =
+            tool.apply(script(kHead + "EncryptionClearConfig= MasterKey-01 / " + encode), {"-offline"});
+        const json encryption = tool.machine()["controllers"][0]["encryption"];
+        if (!isDegraded) {
+            EXPECT_TRUE(outcome.isClean()) << outcome;
+            EXPECT_TRUE(encryption.contains("recoveryAnswer")) << encryption;
+            EXPECT_TRUE(tool.machine()["controllers"][0]["logicalDrives"][1].value("/encryption/encrypted"_json_pointer,
+                                                                                   false));
+            continue;
+        }
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3065)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("Logical drive 2 cannot be encoded")) << outcome;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        EXPECT_EQ(tool.machine(), machine);
     }
 
     // A caching logical drive holds no data of its own, and the encoding never takes it: it is no reason to refuse.

@@ -7,6 +7,7 @@
 #include "core/change_record.h"
 #include "core/device_queries.h"
 #include "core/each_logical_drive.h"
+#include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/encryption_filters.h"
 #include "operations/registry/filters/transformation_filters.h"
@@ -153,7 +154,8 @@ Core::DeviceList findLogicalDrivesNotEncodableNow(Core::Device& controller)
     const Core::DeviceList encodable = findEncodableLogicalDrives(controller);
     Core::DeviceList passedOver;
     for (const Core::DevicePtr& drive : findLogicalDrives(controller)) {
-        if (!isCache(*drive) && std::ranges::find(encodable, drive) == encodable.end())
+        if (!isCache(*drive) && !hasEncryptedLogicalDrive(*drive) &&
+            std::ranges::find(encodable, drive) == encodable.end())
             passedOver.push_back(drive);
     }
     return passedOver;

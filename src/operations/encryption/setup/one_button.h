@@ -31,7 +31,7 @@ Core::DeviceList findEncodableLogicalDrives(Core::Device& controller);
 /// The logical drives that the encoding passes over for the state that they or their arrays are in, in the order of
 /// the tree: not OK, or on an array that is split, initializing, erasing or cannot transform now, or any of them where
 /// the controller's status is not OK. A caching logical drive and the logical drives of a cache array, which are never
-/// encoded whatever their state, are not among them.
+/// encoded whatever their state, and one that holds ciphertext already, are not among them.
 Core::DeviceList findLogicalDrivesNotEncodableNow(Core::Device& controller);
 
 /// Encodes, keeping their data, those of them that are not encrypted yet, when `encodeData` says so.

@@ -231,7 +231,13 @@ bool EncryptionStatements::returnToFactory()
 /// controller without the encryption that it had, and none set up again.
 bool EncryptionStatements::checkSetUpAfterClearing()
 {
-    if (m_block.has(ENCRYPTION_ONE_BUTTON) || !namesFirstSetUp())
+    // The clearing leaves the logical drives in the states that they are in: one that holds ciphertext keeps it, and
+    // one that the encoding would pass over still would. A trial judges the encoding where the set-up comes to it.
+    if (m_block.has(ENCRYPTION_ONE_BUTTON))
+        return m_block.firstValue(ENCRYPTION_ONE_BUTTON) != OptionWord::kEnableAndEncode || Rehearsal::current() ||
+               (checkSeen(m_controller, GuardedSource::TransformingState, m_errors) &&
+                checkEveryLogicalDriveEncodable(m_controller, m_errors));
+    if (!namesFirstSetUp())
         return true;
     const EncryptionSettings settings = initialSettings();
     return checkInitialSettings(settings) && checkFirstSetUpValues(m_controller, settings, m_errors);

@@ -221,9 +221,10 @@ bool checkEveryLogicalDriveEncodable(const DevicePtr& controller, CError& errors
     const std::string named = isOne ? "Logical drive " + last
                                     : "Logical drives " + Common::join(numbers, ", ") + " and " + last;
     errors.addError(CError::CannotChangeEncryptionMode,
-                    ". " + named + " cannot be encoded in the state " + (isOne ? "it is" : "they are") +
-                        " in, and none can be once express encryption is set up: encryption was not set up. Set it "
-                        "up once every logical drive is OK and no array is split or transforming.");
+                    ". " + named + " cannot be encoded now, and none can be once express encryption is set up: "
+                        "encryption was not set up. Set it up once the controller and every logical drive are OK, no "
+                        "array is split, initializing, erasing or transforming, and the controller has the memory "
+                        "to transform them; or with Enable, which encodes none.");
     return false;
 }
 
