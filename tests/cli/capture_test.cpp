@@ -1,6 +1,7 @@
 #include "script/reader/input_file_reader.h"
 #include "tests/cli/apply_fixture.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/descriptors.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -363,16 +364,6 @@ std::string afterTheDate(const std::string& text)
     return text.substr(std::min(text.find('\n'), text.size()));
 }
 
-/// The names in a directory, without "." and "..".
-std::vector<std::string> namesIn(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    return names;
-}
-
 TEST_F(Capture, PutsTheNewCaptureInPlaceWholeAndKeepsWhatTheFileWas)
 {
     CommandRunner tool(kPlainServer);
@@ -507,16 +498,11 @@ TEST_F(Capture, AStandardErrorWhoseReaderHasGoneChangesNeitherWhatTheRunDoesNorI
         const bool isCaptured = tool.exists("b.ini");
         for (const bool isSocket : {false, true}) {
             SCOPED_TRACE(arguments[1] + (isSocket ? ", a socket" : ", a pipe"));
-            int ends[2] = {-1, -1};
-            if (isSocket) {
-                ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-            } else {
-                ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-            }
-            ::close(ends[0]);
+            const int writer = endWhoseReaderHasGone(isSocket);
+            ASSERT_GE(writer, 0);
             tool.remove("b.ini");
-            const Outcome unread = tool.withStandardError(ends[1]).run(arguments);
-            ::close(ends[1]);
+            const Outcome unread = tool.withStandardError(writer).run(arguments);
+            ::close(writer);
             EXPECT_EQ(unread.status, said.status);
             EXPECT_EQ(tool.exists("b.ini"), isCaptured);
         }

@@ -199,8 +199,11 @@ TEST(ControllerStatements, TheSpareActivationModeWaitsForARebuild)
         {"configure", kConfigure + "PredictiveSpareActivation= Enable" + newArray, {}, false, 2},
         {"the mode that it has", kConfigure + "PredictiveSpareActivation= Disable" + newArray, {}, true, 3},
         {"-reset",
-         kConfigure + "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:6, 1I:1:7 / LogicalDrive= 1 / RAID= 1",
-         {"-reset"}, true, 1},
+         kConfigure +
+             "PredictiveSpareActivation= Enable / Array= A / Drive= 1I:1:6, 1I:1:7 / LogicalDrive= 1 / RAID= 1",
+         {"-reset"},
+         true,
+         1},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -2654,10 +2654,14 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeA
     const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
     const std::string rekey = " / EncryptionRekeyController= Yes";
     const ResetCase cases[] = {
-        {locked, configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+        {locked,
+         configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
          {0x1A}},
         {locked, configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
-        {locked, configure + "Controller= First / " + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+        {locked,
+         configure + "Controller= First / " + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
          {0x14, 0x1A}},
         {locked, configure + "Controller= First / " + login + "ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
         {locked, configure + "ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray, 3001, {0x1A}},
@@ -2665,14 +2669,17 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeA
         {locked, automatic + "ControllerPasswordUnlock= Wr0ng!boot" + rekey, 3001, {0x1A}},
         // What the controller takes while it is locked comes before the boot password in the step, but the password is
         // the same wherever it is given: it is given before the clearing, and what comes before it after.
-        {locked, configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+        {locked,
+         configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
          {0x14, 0x1A}},
-        {locked, configure + login + "EncryptionUserPasswordSet= Us3r!pass1 / ControllerPasswordUnlock= Wr0ng!boot" +
-             newArray,
+        {locked,
+         configure + login + "EncryptionUserPasswordSet= Us3r!pass1 / ControllerPasswordUnlock= Wr0ng!boot" + newArray,
          3001,
          {0x14, 0x1A}},
         // What ends the lock before it leaves nothing to unlock, as on the twin.
-        {locked, configure + login + "ControllerPasswordMode= Remove / ControllerPasswordUnlock= B00t!pass1" + newArray,
+        {locked,
+         configure + login + "ControllerPasswordMode= Remove / ControllerPasswordUnlock= B00t!pass1" + newArray,
          3001,
          {0x14}},
     };
@@ -2695,8 +2702,9 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeA
     EXPECT_EQ(unlocked.machine()["controllers"][0]["encryption"], blankTwin.machine()["controllers"][0]["encryption"]);
 
     // One that the controller takes is given, and said so, where the twin refuses the rekey after it.
-    for (const std::string& statements : {configure + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
-                                          configure + login + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray}) {
+    for (const std::string& statements :
+         {configure + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
+          configure + login + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray}) {
         SCOPED_TRACE(statements);
         CommandRunner tool(locked);
         const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());

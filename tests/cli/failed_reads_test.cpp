@@ -942,8 +942,9 @@ std::string besideAKeyManager()
     return machine.dump();
 }
 
-const std::string kRemoteSetUp = "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
-                                 "AllowPlaintext= Yes / EncryptionKeyManager= Remote / EncryptionMasterKey= RemoteKey-02";
+const std::string kRemoteSetUp =
+    "AcceptEULA= Yes / Encryption= Enable / EncryptionCryptoPasswordSet= Off1cer!pw / "
+    "AllowPlaintext= Yes / EncryptionKeyManager= Remote / EncryptionMasterKey= RemoteKey-02";
 
 /// Runs in which a reading after a change asks for the controller's encryption pages, which the guards of the steps
 /// after it judge from: the lockout of every change by the boot password ("01"), the password attempts ("09"), the
@@ -1087,7 +1088,8 @@ INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedAtDiscovery, testing
 // encryption page too, the reading once more that finds it changes nothing of that refusal: it is no failed read.
 TEST(FailedReads, AStateThatKeepsTheArraysUnreadRefusesAResetAsItselfWhereDiscoveryMissedAnEncryptionPage)
 {
-    for (const char* state : {R"({"hbaMode": true})", R"({"zeroMemoryRaid": {"running": true, "unsupported": true}})"}) {
+    for (const char* state :
+         {R"({"hbaMode": true})", R"({"zeroMemoryRaid": {"running": true, "unsupported": true}})"}) {
         SCOPED_TRACE(state);
         nlohmann::json machine = nlohmann::json::parse(locallyEncrypted());
         machine["controllers"][0].update(nlohmann::json::parse(state));

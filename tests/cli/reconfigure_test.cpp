@@ -590,8 +590,11 @@ std::vector<Refusal> arrayRefusals()
         {"Array= B / OnlineSpare= *", {2833}, ""},
         {"CachingArray= B / Drive= 1I:1:4", {2888, 4009}, "cannot be changed.", cachingController()},
         // A section without a drive list does not name the array's data drives either.
-        {"CachingArray= B / OnlineSpare= No", {2888, 4009}, "The physical drive assignments in a Caching Array cannot be "
-                                                            "changed.", cachingController()},
+        {"CachingArray= B / OnlineSpare= No",
+         {2888, 4009},
+         "The physical drive assignments in a Caching Array cannot be "
+         "changed.",
+         cachingController()},
         {"Array= B / SplitMirror= Remirror", {3038}, "Array :  LOGICAL DRIVE NOT RAID 0,"},
         {"CachingArray= B / Split= Hidden", {3030}, "Reconfigure", cachingController()},
         {"Array= B / Split= Visible" + destroy, {3038}, ""},

@@ -247,8 +247,8 @@ TEST_F(BmicCommandTest, TheFirstFailureIsPublishedAndStopsTheRun)
                                                                "ATTR_NAME_SCSI_ASC=36", "ATTR_NAME_SCSI_ASCQ=0"));
 }
 
-/// The record of failed commands takes a sense for a reading, and a set, or an action that carries no data, for a change
-/// of the controller.
+/// The record of failed commands takes a sense for a reading, and a set, or an action that carries no data, for a
+/// change of the controller.
 TEST_F(BmicCommandTest, AFailedCommandIsRecordedByItsOwnKind)
 {
     // How many readings and how many changes the command's failure counts.

@@ -1,6 +1,7 @@
 #include "common/streams/file_text.h"
 #include "common/sync/signals_held_back.h"
 #include "platform/linux_platform.h"
+#include "tests/support/descriptors.h"
 #include "tests/support/process_status.h"
 #include "tests/support/temporary_directory.h"
 
@@ -135,8 +136,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t size)
         sentBrokenPipeBeforeWriting = 0;
         ::kill(::getpid(), SIGPIPE);
     }
-    if (const ino_t counted = countedPipe.load();
-        counted != 0 && ::fstat(fd, &status) == 0 && status.st_ino == counted)
+    if (const ino_t counted = countedPipe.load(); counted != 0 && ::fstat(fd, &status) == 0 && status.st_ino == counted)
         writesBegun.fetch_add(1);
     return next(fd, bytes, size);
 }
@@ -164,7 +164,9 @@ extern "C" int fchmod(int fd, mode_t mode)
 
 namespace {
 
+using Testing::endWhoseReaderHasGone;
 using testing::IsEmpty;
+using Testing::namesIn;
 using testing::Not;
 using testing::StartsWith;
 using Testing::TemporaryDirectory;
@@ -475,16 +477,6 @@ TEST(FileText, APipeWhoseReaderHasGoneFailsTheWriteWithoutASignalOfItsOwn)
 
 namespace {
 
-/// The names in a directory.
-std::vector<std::string> namesIn(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    return names;
-}
-
 /// Makes the directories of a name, relative to `base`, that is as long as a path may be, and gives it.
 std::string nameAtTheLengthLimit(const std::string& base, const std::string& fileName)
 {
@@ -562,13 +554,8 @@ TEST(FileText, AWriteToASharedDescriptorWhoseReaderHasGoneFailsWithoutASignal)
         for (const auto& [isHeld, isSent] : {std::pair(false, false), {true, false}, {false, true}, {true, true}}) {
             SCOPED_TRACE(std::string(isSocket ? "a socket" : "a pipe") + (isHeld ? ", signals held back" : "") +
                          (isSent ? ", a SIGPIPE that another process sends as it is written" : ""));
-            int ends[2] = {-1, -1};
-            if (isSocket) {
-                ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-            } else {
-                ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-            }
-            ::close(ends[0]);
+            const int writer = endWhoseReaderHasGone(isSocket);
+            ASSERT_GE(writer, 0);
             brokenPipesTaken = 0;
             int written = -1;
             {
@@ -576,15 +563,15 @@ TEST(FileText, AWriteToASharedDescriptorWhoseReaderHasGoneFailsWithoutASignal)
                 if (isHeld)
                     held.emplace();
                 struct stat status {};
-                if (isSent && ::fstat(ends[1], &status) == 0)
+                if (isSent && ::fstat(writer, &status) == 0)
                     sentBrokenPipeBeforeWriting = status.st_ino;
-                written = Common::writeToShared(ends[1], "ERROR: (2866) Failure opening capture file\n");
+                written = Common::writeToShared(writer, "ERROR: (2866) Failure opening capture file\n");
                 sentBrokenPipeBeforeWriting = 0;
                 sigset_t mask;
                 ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &mask), 0);
                 EXPECT_EQ(sigismember(&mask, SIGPIPE), isHeld ? 1 : 0) << "the mask was not put back";
             }
-            ::close(ends[1]);
+            ::close(writer);
             EXPECT_EQ(written, EPIPE);
             // Another's SIGPIPE arrives once the write is over, and only that one.
             EXPECT_EQ(brokenPipesTaken, isSent ? 1 : 0);
@@ -642,7 +629,8 @@ TEST(FileText, AWaitForRoomInASharedDescriptorIsOneThatSIGPIPEEnds)
     writesBegun = 0;
     countedPipe = status.st_ino;
     int written = -1;
-    std::thread writer([&] { written = Common::writeToShared(ends[1], "ERROR: (2866) Failure opening capture file\n"); });
+    std::thread writer(
+        [&] { written = Common::writeToShared(ends[1], "ERROR: (2866) Failure opening capture file\n"); });
     while (writesBegun.load() == 0)
         std::this_thread::yield();
     ::pthread_kill(writer.native_handle(), SIGPIPE);

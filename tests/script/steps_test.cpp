@@ -176,9 +176,10 @@ TEST_F(Steps, ASplitTakesOneDriveOfEveryMirrorPairAndReportsItsFailure)
 // where the sentence ends in a blank. A refusal of a backup's ending closes its reason with a comma.
 TEST_F(Steps, AReasonSentenceEndsTheDetailWithOneFullStop)
 {
-    const std::string noCache = ". You cannot extend or migrate logical drives on this controller because the controller "
-                                "does not contain a battery backed cache. Without a battery backed cache, a loss of power "
-                                "or other interruption during extension or migration would cause data loss. ";
+    const std::string noCache =
+        ". You cannot extend or migrate logical drives on this controller because the controller "
+        "does not contain a battery backed cache. Without a battery backed cache, a loss of power "
+        "or other interruption during extension or migration would cause data loss. ";
     const struct {
         const char* reason;
         std::string refused;

@@ -44,8 +44,7 @@ TEST(UnwrittenCapture, TakesAwayOnlyTheEmptyFileThatTheRunMadeUnderItsName)
          },
          "", "d/a.ini"},
         {"its directory is renamed",
-         [](const TemporaryDirectory& at) { std::filesystem::rename(at.path("d"), at.path("e")); }, nullptr,
-         "e/a.ini"},
+         [](const TemporaryDirectory& at) { std::filesystem::rename(at.path("d"), at.path("e")); }, nullptr, "e/a.ini"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -148,8 +148,8 @@ private:
     bool m_isHeldHere = false;
 };
 
-/// Writes what it can of the text, holding SIGPIPE back for the write alone: a reader that has gone fails it with EPIPE,
-/// and a wait for room that comes after is one that SIGPIPE ends as it ends others.
+/// Writes what it can of the text, holding SIGPIPE back for the write alone: a reader that has gone fails it with
+/// EPIPE, and a wait for room that comes after is one that SIGPIPE ends as it ends others.
 ssize_t writeWithoutBrokenPipe(int fd, std::string_view text)
 {
     const BrokenPipeHeldBack brokenPipeFailsTheWrite;
@@ -470,10 +470,10 @@ std::string nameBeside(const std::string& target, int attempt)
 int createBeside(const Entry& target, std::string& name, bool mayBeUnnamed)
 {
     name.clear();
-    const int unnamed = mayBeUnnamed ? retried([&] {
-        return ::openat(target.directory, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, kBesideMode);
-    })
-                                     : -1;
+    const int unnamed =
+        mayBeUnnamed
+            ? retried([&] { return ::openat(target.directory, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, kBesideMode); })
+            : -1;
     if (unnamed >= 0)
         return unnamed;
     for (int attempt = 0; attempt < kTriedNames; ++attempt) {
@@ -567,8 +567,7 @@ int replaceBeside(const Entry& target, const struct stat& earlier, std::string_v
     if (::close(fd) != 0 && prepared == 0 && errno != EINTR)
         prepared = isWantOfRoom(errno) ? kCannotWriteBeside : errno;
     // A target that cannot be replaced, such as a mount point of its own, is written where it is.
-    if (prepared != 0 ||
-        ::renameat(target.directory, name.c_str(), target.directory, target.name.c_str()) != 0) {
+    if (prepared != 0 || ::renameat(target.directory, name.c_str(), target.directory, target.name.c_str()) != 0) {
         if (!name.empty())
             ::unlinkat(target.directory, name.c_str(), 0);
         return prepared != 0 ? prepared : kCannotWriteBeside;

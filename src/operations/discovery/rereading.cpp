@@ -27,7 +27,8 @@ bool missedGuardedPageAfterChange(const Core::Device& device)
 Core::ResultList reenumerateRereadingMissed(Core::Device& controller)
 {
     Core::ResultList results = controller.Reenumerate();
-    return missedGuardedPageAfterChange(controller) || missedBoxMap(controller, results) ? controller.Reenumerate() : results;
+    return missedGuardedPageAfterChange(controller) || missedBoxMap(controller, results) ? controller.Reenumerate()
+                                                                                         : results;
 }
 
 } // namespace Operations

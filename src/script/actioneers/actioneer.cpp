@@ -208,8 +208,7 @@ bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfControlle
     if (!isFirstOfController || !logsIn) {
         const std::vector<const workPair*> later = laterLogins();
         const bool isVerified = std::ranges::find(later, &block) == later.end() || verifyLaterLogin(block);
-        return isVerified &&
-               (!unlocks || (rediscover(block.device(), m_error) && checkSeenNow(block) && unlock()));
+        return isVerified && (!unlocks || (rediscover(block.device(), m_error) && checkSeenNow(block) && unlock()));
     }
     // As the run comes to the login: the rediscovery before the block, then the login. A controller that is not
     // cleared keeps its logical drives, and what the login lets the block do is judged on those.

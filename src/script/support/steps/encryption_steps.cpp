@@ -218,10 +218,11 @@ bool checkEveryLogicalDriveEncodable(const DevicePtr& controller, CError& errors
     const bool isOne = numbers.size() == 1;
     const std::string last = numbers.back();
     numbers.pop_back();
-    const std::string named = isOne ? "Logical drive " + last
-                                    : "Logical drives " + Common::join(numbers, ", ") + " and " + last;
+    const std::string named =
+        isOne ? "Logical drive " + last : "Logical drives " + Common::join(numbers, ", ") + " and " + last;
     errors.addError(CError::CannotChangeEncryptionMode,
-                    ". " + named + " cannot be encoded now, and none can be once express encryption is set up: "
+                    ". " + named +
+                        " cannot be encoded now, and none can be once express encryption is set up: "
                         "encryption was not set up. Set it up once the controller and every logical drive are OK, no "
                         "array is split, initializing, erasing or transforming, and the controller has the memory "
                         "to transform them; or with Enable, which encodes none.");
