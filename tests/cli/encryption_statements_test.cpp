@@ -2546,10 +2546,14 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeA
     const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
     const std::string rekey = " / EncryptionRekeyController= Yes";
     const ResetCase cases[] = {
-        {locked, configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+        {locked,
+         configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
          {0x1A}},
         {locked, configure + "EncryptionKeyManager= Local / ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
-        {locked, configure + "Controller= First / " + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+        {locked,
+         configure + "Controller= First / " + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
          {0x14, 0x1A}},
         {locked, configure + "Controller= First / " + login + "ControllerPasswordUnlock= B00t!pass1" + newArray, 0, {}},
         {locked, configure + "ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray, 3001, {0x1A}},
@@ -2557,14 +2561,17 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeA
         {locked, automatic + "ControllerPasswordUnlock= Wr0ng!boot" + rekey, 3001, {0x1A}},
         // What the controller takes while it is locked comes before the boot password in the step, but the password is
         // the same wherever it is given: it is given before the clearing, and what comes before it after.
-        {locked, configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + newArray, 3001,
+        {locked,
+         configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
          {0x14, 0x1A}},
-        {locked, configure + login + "EncryptionUserPasswordSet= Us3r!pass1 / ControllerPasswordUnlock= Wr0ng!boot" +
-             newArray,
+        {locked,
+         configure + login + "EncryptionUserPasswordSet= Us3r!pass1 / ControllerPasswordUnlock= Wr0ng!boot" + newArray,
          3001,
          {0x14, 0x1A}},
         // What ends the lock before it leaves nothing to unlock, as on the twin.
-        {locked, configure + login + "ControllerPasswordMode= Remove / ControllerPasswordUnlock= B00t!pass1" + newArray,
+        {locked,
+         configure + login + "ControllerPasswordMode= Remove / ControllerPasswordUnlock= B00t!pass1" + newArray,
          3001,
          {0x14}},
     };
@@ -2587,8 +2594,9 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeA
     EXPECT_EQ(unlocked.machine()["controllers"][0]["encryption"], blankTwin.machine()["controllers"][0]["encryption"]);
 
     // One that the controller takes is given, and said so, where the twin refuses the rekey after it.
-    for (const std::string& statements : {configure + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
-                                          configure + login + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray}) {
+    for (const std::string& statements :
+         {configure + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
+          configure + login + "ControllerPasswordUnlock= B00t!pass1" + rekey + newArray}) {
         SCOPED_TRACE(statements);
         CommandRunner tool(locked);
         const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
@@ -2601,6 +2609,55 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeA
         EXPECT_EQ(outcome.errors, onTwin.errors);
         EXPECT_EQ(logicalDriveCounts(tool.machine()), before) << outcome;
     }
+}
+
+/// A later block's boot password is given before the clearing too where an earlier block for the controller sends what
+/// the locked controller takes alike, a firmware lock, a password or a power mode: one that the controller does not
+/// take then costs no logical drive. What ends the lock in an earlier block is judged where the run comes to the boot
+/// password, as on the twin.
+TEST(EncryptionStatements, ResetGivesALaterBlocksBootPasswordBeforeItClears)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string later = " / Controller= First / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 1024";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    const ResetCase cases[] = {
+        {locked,
+         configure + login + "FirmwareLock= Lock" + later + "ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
+         {0x1A}},
+        {locked,
+         configure + login + "EncryptionUserPasswordSet= Us3r!pass1" + later + "FirmwareLock= Unlock" + later +
+             "ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
+         {0x1A}},
+        {locked,
+         configure + login + "ControllerPasswordMode= Remove" + later + "ControllerPasswordUnlock= B00t!pass1" +
+             newArray,
+         3001,
+         {0x14}},
+        // With its own login, where no block before it logs in.
+        {locked,
+         configure + "PowerMode= MinPower" + later + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
+         {0x14, 0x1A}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    json blank = json::parse(locked);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    const std::string firmwareLock =
+        script(configure + login + "FirmwareLock= Lock" + later + "ControllerPasswordUnlock= B00t!pass1" + newArray);
+    CommandRunner unlocked(locked);
+    const Outcome built = unlocked.apply(firmwareLock, {"-reset"});
+    CommandRunner twin(blank.dump());
+    const Outcome onTwin = twin.apply(firmwareLock);
+    ASSERT_TRUE(onTwin.isClean()) << onTwin;
+    EXPECT_TRUE(built.isClean()) << built;
+    EXPECT_THAT(requests(built), ElementsAre(0x1A, 0x14, 0x11)) << built;
+    EXPECT_EQ(logicalDriveShapes(unlocked), logicalDriveShapes(twin));
+    EXPECT_EQ(unlocked.machine()["controllers"][0]["encryption"], twin.machine()["controllers"][0]["encryption"]);
 }
 
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)

@@ -164,8 +164,7 @@ bool unlocksFirst(const Section& block)
     // What the step sends or refuses before the unlocking is judged on the locked controller; but for the login that
     // resetForBlock makes first, the unlocking must be the first.
     return unlocksBeforeClearing(block) &&
-           firstSentAfterClearing(block, {.isLoggedIn = logsInBeforeClearing(block)}) ==
-               FirstSentProbe::First::Unlock;
+           firstSentAfterClearing(block, {.isLoggedIn = logsInBeforeClearing(block)}) == FirstSentProbe::First::Unlock;
 }
 
 bool resetForBlock(const Section& block, const Command& script, SentBeforeClearing& sent, CError& errors,
