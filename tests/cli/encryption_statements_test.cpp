@@ -2719,6 +2719,55 @@ TEST(EncryptionStatements, ResetGivesTheBootPasswordWhereTheStepComesToItBeforeA
     }
 }
 
+/// A later block's boot password is given before the clearing too where an earlier block for the controller sends what
+/// the locked controller takes alike, a firmware lock, a password or a power mode: one that the controller does not
+/// take then costs no logical drive. What ends the lock in an earlier block is judged where the run comes to the boot
+/// password, as on the twin.
+TEST(EncryptionStatements, ResetGivesALaterBlocksBootPasswordBeforeItClears)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string later = " / Controller= First / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 1024";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    const ResetCase cases[] = {
+        {locked,
+         configure + login + "FirmwareLock= Lock" + later + "ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
+         {0x1A}},
+        {locked,
+         configure + login + "EncryptionUserPasswordSet= Us3r!pass1" + later + "FirmwareLock= Unlock" + later +
+             "ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
+         {0x1A}},
+        {locked,
+         configure + login + "ControllerPasswordMode= Remove" + later + "ControllerPasswordUnlock= B00t!pass1" +
+             newArray,
+         3001,
+         {0x14}},
+        // With its own login, where no block before it logs in.
+        {locked,
+         configure + "PowerMode= MinPower" + later + login + "ControllerPasswordUnlock= Wr0ng!boot" + newArray,
+         3001,
+         {0x14, 0x1A}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+
+    json blank = json::parse(locked);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    const std::string firmwareLock =
+        script(configure + login + "FirmwareLock= Lock" + later + "ControllerPasswordUnlock= B00t!pass1" + newArray);
+    CommandRunner unlocked(locked);
+    const Outcome built = unlocked.apply(firmwareLock, {"-reset"});
+    CommandRunner twin(blank.dump());
+    const Outcome onTwin = twin.apply(firmwareLock);
+    ASSERT_TRUE(onTwin.isClean()) << onTwin;
+    EXPECT_TRUE(built.isClean()) << built;
+    EXPECT_THAT(requests(built), ElementsAre(0x1A, 0x14, 0x11)) << built;
+    EXPECT_EQ(logicalDriveShapes(unlocked), logicalDriveShapes(twin));
+    EXPECT_EQ(unlocked.machine()["controllers"][0]["encryption"], twin.machine()["controllers"][0]["encryption"]);
+}
+
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
 {
     CommandRunner tool(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"));

@@ -244,12 +244,17 @@ bool CActioneer::checkClearsNothingUnseen()
     return false;
 }
 
-std::vector<const CActioneer::workPair*> CActioneer::laterLogins() const
+bool CActioneer::changesLogin(const workPair& block)
 {
-    // A block that logs in, returns to the factory state or sets up in express mode changes the login that a later
-    // one makes: that login is refused, or judged, on what it leaves, and is not verified here.
     constexpr CommandType::eCommand kChangesLogin[] = {CommandType::ENCRYPTION_USER, CommandType::ENCRYPTION_ZEROIZE,
                                                        CommandType::ENCRYPTION_ONE_BUTTON};
+    return std::ranges::any_of(kChangesLogin, [&](CommandType::eCommand kind) { return block.has(kind); });
+}
+
+std::vector<const CActioneer::workPair*> CActioneer::laterLogins() const
+{
+    // A block that changes the login that a later one makes has that login refused, or judged, on what it leaves, and
+    // it is not verified here.
     // The logins that the run makes with a password that the controller holds as it stands, in the run's order. Each
     // one that comes after a clearing is verified, and so is each one before it: the run is refused at the first
     // password that the controller does not take, and spends that attempt and no other.
@@ -265,7 +270,7 @@ std::vector<const CActioneer::workPair*> CActioneer::laterLogins() const
             if (hasCleared)
                 verified = logins.size();
         }
-        if (std::ranges::any_of(kChangesLogin, [&](CommandType::eCommand kind) { return block.has(kind); }))
+        if (changesLogin(block))
             settled.insert(block.controller);
         // The first block of a controller that is cleared clears it, after its own login.
         hasCleared |= isFirstOfController && clearsOnReset(block);

@@ -66,6 +66,9 @@ protected:
     virtual bool unlocksBeforeItsClearing(const workPair&) const { return false; }
     /// Whether logInDuringTrial has given the block's boot password, which stands for the run: it is not given again.
     bool isUnlockedByTrial(const workPair& block) const;
+    /// Whether the block changes the login that a later one for its controller makes: it logs in, returns the
+    /// controller to the factory state or sets it up in express mode.
+    static bool changesLogin(const workPair& block);
 
     /// Where -reset would clear a controller whose arrays were not looked for, and which may well have some, reports so
     /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.

@@ -54,6 +54,7 @@ private:
                                                              const std::vector<std::string>& levels);
     bool configureController(const workPair& block);
     bool resetOnce(const workPair& block, SentBeforeClearing& sent);
+    bool sendsNothingBefore(const workPair& block) const;
     const workPair& unlockingBeforeClearing(const workPair& first) const;
     bool unlocksBeforeItsClearing(const workPair& block) const override;
     bool configureArrays(const workPair& block);
