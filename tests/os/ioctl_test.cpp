@@ -199,13 +199,15 @@ TEST_F(Ioctl, ABlockTransferNeedsAGoodCommandStatusAndScsiStatusAndEveryByteMove
     for (const Direction direction : {Direction::Out, Direction::In}) {
         for (const auto& [scsiStatus, commandStatus, residual, succeeds] : cases) {
             // A lambda may not name a structured binding in clang 14, so it takes copies.
-            driver.answer = [scsi = scsiStatus, command = commandStatus, left = residual](std::span<std::uint8_t> record) {
+            driver.answer = [scsi = scsiStatus, command = commandStatus,
+                             left = residual](std::span<std::uint8_t> record) {
                 record[28] = scsi;
                 record[30] = command;
                 record[32] = left;
             };
             LogicalIORequest transfer{.direction = direction, .buffer = buffer};
-            EXPECT_EQ(sendLogicalIO(drive, transfer), succeeds) << +scsiStatus << ' ' << +commandStatus << ' ' << +residual;
+            EXPECT_EQ(sendLogicalIO(drive, transfer), succeeds)
+                << +scsiStatus << ' ' << +commandStatus << ' ' << +residual;
             EXPECT_EQ(driver.record[12], direction == Direction::Out ? 0x8A : 0x88);
         }
     }

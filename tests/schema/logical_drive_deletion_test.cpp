@@ -295,10 +295,8 @@ constexpr std::uint16_t kUnderrun = 2;
 constexpr std::uint16_t kOverrun = 3;
 
 const AShortTransfer kShortTransfers[] = {
-    {"ReadUnderrun", kRead16, kUnderrun, 256},
-    {"ReadWithResidue", kRead16, std::nullopt, 256},
-    {"ReadOverrun", kRead16, kOverrun, 512},
-    {"WriteUnderrun", kWrite16, kUnderrun, 256},
+    {"ReadUnderrun", kRead16, kUnderrun, 256},         {"ReadWithResidue", kRead16, std::nullopt, 256},
+    {"ReadOverrun", kRead16, kOverrun, 512},           {"WriteUnderrun", kWrite16, kUnderrun, 256},
     {"WriteWithResidue", kWrite16, std::nullopt, 256},
 };
 
