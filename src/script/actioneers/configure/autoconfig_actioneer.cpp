@@ -423,6 +423,11 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         // an encryption statement leaves its encryption to the run.
         const Lifts mayLift = {.encryptionLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block),
                                .bootPasswordLock = !soFar.encryption.isAsItStands || mayUnlockController(block)};
+        // A boot password that -reset gives before it clears is given by the trial, which then judges the controller
+        // as it takes it: until then the lock stands, so that one that the controller does not take ends the run
+        // before any controller is cleared.
+        const bool waitsForItsUnlocking = unlocksBeforeItsClearing(block) && !isUnlockedByTrial(block) &&
+                                          controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED);
         HbaModeOutcome hbaMode;
         if (!judgePreparationWhenCleared(block, *m_command, soFar, hbaMode, m_error))
             return false;
@@ -457,8 +462,10 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         // is locked for want of its boot password, and a later controller, which is not cleared, may refuse it as it
         // stands, as one in HBA mode does: the run would fail there after the first one is cleared and rebuilt.
         const std::optional<std::string> refusal =
-            standingRefusal(*controller, isCleared ? offerWhenCleared(*controller) : offerAsItStands(*controller),
-                            turnsHbaModeOff, lifts);
+            waitsForItsUnlocking
+                ? std::optional<std::string>(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED)
+                : standingRefusal(*controller, isCleared ? offerWhenCleared(*controller) : offerAsItStands(*controller),
+                                  turnsHbaModeOff, lifts);
         const bool takes =
             judgeModesWhenCleared(block, m_error) && (!(hbaMode.isSet || isInHbaMode) || refuseInHbaMode()) &&
             (!refusal || refuseAutoConfigure(*refusal)) && judgeControllerSettings(block, rebuilt, m_error);
@@ -510,11 +517,6 @@ bool CAutoconfigActioneer::resetsAt(const workPair& pair) const
     return m_reset && &pair == &m_workPairs.front();
 }
 
-bool CAutoconfigActioneer::unlocksBeforeItsClearing(const workPair& pair) const
-{
-    return resetsAt(pair) && unlocksFirst(pair);
-}
-
 bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
@@ -522,6 +524,9 @@ bool CAutoconfigActioneer::configureController(const workPair& block)
     if (resetsAt(block) &&
         !resetForBlock(block, *m_command, sent, m_error, isLoggedInByTrial(block), isUnlockedByTrial(block)))
         return false;
+    // The login and the boot password that the trial gave to a controller that is not cleared stand for its step.
+    if (!resetsAt(block) && isUnlockedByTrial(block))
+        sent = {.isLoggedIn = isLoggedInByTrial(block), .isUnlocked = true};
     if (!configureEncryption(block, *m_command, m_error, sent) || !rediscover(controller, m_error))
         return false;
 
