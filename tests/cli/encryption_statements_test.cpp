@@ -2811,6 +2811,27 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
     }
 }
 
+/// After -reset's clearing, an express set-up that encodes in a later block finds the logical drives that the automatic
+/// configuration of the blocks before has made: a controller without memory to transform encodes none of them, and the
+/// set-up is refused before anything is sent, naming them, with the error that the run gives on the blank twin.
+TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesThatItMakesWhereNoneCanBe)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
+    const std::string encode = "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode";
+    const char* kept = R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})";
+    json withoutMemory = controllerWith(kept, 4);
+    withoutMemory["cache"] = {{"present", false}};
+    const std::string unencodable = serverOf({withoutMemory});
+    const std::string encodable = serverOf({controllerWith(kept, 4)});
+    const ResetCase cases[] = {
+        {unencodable, automatic + "Controller= Slot 1 / " + encode, 3065, {}},
+        // The first block's set-up comes before its automatic configuration, and finds nothing to encode.
+        {unencodable, automatic + encode, 0, {}},
+        {encodable, automatic + "Controller= Slot 1 / " + encode, 0, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
 {
     CommandRunner tool(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"));

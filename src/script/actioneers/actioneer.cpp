@@ -193,14 +193,15 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 
 bool CActioneer::sendsAnything(const workPair& block) const
 {
-    return !std::ranges::all_of(block.statements,
-                                [](const CommandType* statement) { return statement->m_type == CommandType::CONTROLLER; });
+    return !std::ranges::all_of(
+        block.statements, [](const CommandType* statement) { return statement->m_type == CommandType::CONTROLLER; });
 }
 
 bool CActioneer::sendsNothingBefore(const workPair& block) const
 {
-    return std::all_of(m_workPairs.data(), &block,
-                       [&](const workPair& pair) { return pair.controller != block.controller || !sendsAnything(pair); });
+    return std::all_of(m_workPairs.data(), &block, [&](const workPair& pair) {
+        return pair.controller != block.controller || !sendsAnything(pair);
+    });
 }
 
 /// The boot password that -reset gives before it clears a locked controller is that of the first block for it that

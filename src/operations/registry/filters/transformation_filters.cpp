@@ -56,13 +56,13 @@ bool hasOversizedStripe(const Core::Device& drive)
     return drive.IsAttributeTrue(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM);
 }
 
+} // namespace
+
 bool hasTransformationMemory(const Core::Device& controller)
 {
     return controller.GetNumber(ATTR_NAME_TRANSFORMATION_CACHE_SIZE) != 0 ||
            controller.IsAttributeTrue(ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT);
 }
-
-} // namespace
 
 bool isTransformingKnown(const Core::Device& array)
 {

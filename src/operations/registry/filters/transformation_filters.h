@@ -16,6 +16,10 @@ bool isArrayStateRead(const Core::Device& array);
 /// null where there is none.
 Core::DevicePtr findArrayOfUnknownState(Core::DeviceRef scope);
 
+/// Whether the controller has memory to transform logical drives in, which every transformation and every encoding of
+/// a logical drive needs.
+bool hasTransformationMemory(const Core::Device& controller);
+
 /// Refuses an array that is transforming, and one whose logical drives could not all be read to tell, each with its own
 /// reason: a failed read is not a transformation.
 Core::FilterReturn checkNotTransforming(const Core::Device& array);
