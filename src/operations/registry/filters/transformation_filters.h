@@ -2,6 +2,7 @@
 
 // Whether logical drives can be moved, reshaped or rewritten now.
 
+#include "core/device_finder.h"
 #include "core/filter.h"
 
 /// Whether the reading of the array's logical drives told whether it is transforming.
