@@ -213,7 +213,8 @@ void WriteFlashSEPFirmware::pauseController(Core::Device& device) const
 {
     if (const auto controller = Core::ancestor<Schema::ArrayController>(device)) {
         DebugLog::write(kFlashLog, "Issuing pause background activity");
-        pauseForFlash(*controller, disablesHotplugEvents(*this));
+        if (!pauseForFlash(*controller, disablesHotplugEvents(*this)))
+            noteLeftUndone({UndonePart::BackgroundActivityNotPaused});
         DebugLog::write(kFlashLog, "Pause background activity completed");
     }
 }
