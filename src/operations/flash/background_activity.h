@@ -25,10 +25,10 @@ private:
     Core::OperationReturn setStateThroughCSMI(CSMIDevice& device) const;
 };
 
-// Around a flash. A failure of either is no reason to give up the flash, or to doubt it: the controller takes the
-// image into a buffer of its own, apart from its work on the drives, and the new firmware takes over at the next
-// restart. The caller learns of either failure all the same, to say what was not done: a resume that failed leaves
-// the controller paused.
+// Around a flash. A failure of either is no reason to give up the flash, or to doubt it: the controller collects the
+// image and flashes it whether or not its work was paused, and the new firmware takes over only at the next restart.
+// The caller learns of either failure all the same, to say what was not done: a resume that failed leaves the
+// controller paused.
 [[nodiscard]] bool pauseForFlash(BMICDevice& controller, bool disableHotplugEvents);
 [[nodiscard]] bool resumeAfterFlash(BMICDevice& controller);
 

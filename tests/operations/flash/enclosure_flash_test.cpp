@@ -1,5 +1,6 @@
 #include "common/debug_log.h"
 #include "common/streams/output_stream.h"
+#include "operations/config/left_undone.h"
 #include "operations/flash/enclosure/products.h"
 #include "operations/flash/flash_log.h"
 #include "os/cache/command_cache.h"
@@ -216,6 +217,24 @@ TEST_F(EnclosureFlash, OneProcessorIsFlashedFromAFileAndReset)
     EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(image, {{ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}})),
                 Succeeds());
     EXPECT_TRUE(downloadOf(0).deferred);
+}
+
+// The controller's pause and resume around the flash do not decide it, but one that the controller refuses is noted for
+// the caller to say.
+TEST_F(EnclosureFlash, ARefusedPauseOrResumeOfTheControllerIsNotedAndTheFlashGoesOn)
+{
+    using Operations::UndonePart;
+    const std::pair<std::uint8_t, UndonePart> rows[] = {{0x98, UndonePart::BackgroundActivityNotPaused},
+                                                        {0x99, UndonePart::BackgroundActivity}};
+    for (const auto& [opcode, part] : rows) {
+        SCOPED_TRACE(opcode);
+        startWith({"ANY"});
+        static_cast<void>(Operations::takeLeftUndone());
+        fail(bmic(opcode));
+        EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(image)), Succeeds());
+        EXPECT_TRUE(downloadOf(0).image == image);
+        EXPECT_THAT(Operations::takeLeftUndone(), ElementsAre(Operations::LeftUndone{part}));
+    }
 }
 
 TEST_F(EnclosureFlash, AProcessorIsKnownAgainByItsAddressOrItsPlace)
