@@ -167,7 +167,8 @@ TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSays
 
 // A flash whose segment or flash command fails as a signal comes failed all the same: the report gives its 3032 and
 // then the stop, and the run ends with the signal's number. A pause that the controller refuses does not keep the
-// flash from going on, but the run says so and does not end with 0.
+// flash from going on, but the run says so and does not end with 0; where the flash fails too, the firmware is as it
+// was, and the failure is all that the run has to say.
 TEST_F(FirmwareKeyword, AFailureAsASignalComesAndARefusedPauseAreSaid)
 {
     const std::vector<LoggedCommand> writes = flash("fw.bin").writes();
@@ -178,15 +179,18 @@ TEST_F(FirmwareKeyword, AFailureAsASignalComesAndARefusedPauseAreSaid)
     const std::string failed = "ERROR: (3032) Firmware Update Failed\tController: Korvane Q603, SLOT 1\n";
     struct Row {
         const char* name;
-        int failing;     ///< The index of the written command that fails.
-        int interrupted; ///< The index of the one after which SIGINT comes; -1 for none.
+        std::vector<int> failing; ///< The indices of the written commands that fail.
+        int interrupted;          ///< The index of the one after which SIGINT comes; -1 for none.
         int status;
         std::string errors;
     };
     const Row rows[] = {
-        {"a segment fails", 3, 3, SIGINT, failed + stopped},
-        {"the flash command fails", 5, 5, SIGINT, failed + stopped},
-        {"the pause fails", 0, -1, statusOf(3002),
+        {"a segment fails", {3}, 3, SIGINT, failed + stopped},
+        {"the flash command fails", {5}, 5, SIGINT, failed + stopped},
+        {"the pause and the flash command fail", {0, 5}, -1, statusOf(3032),
+         "ERROR: (3032) Firmware Update Failed. Changes made by this run: the firmware of the controller was changed "
+         "in part.\tController: Korvane Q603, SLOT 1\n"},
+        {"the pause fails", {0}, -1, statusOf(3002),
          "Warning: (4005) The system must be rebooted for the firmware flash to complete.\tController: Korvane Q603, "
          "SLOT 1\nERROR: (3002) Command Failed, the background activity could not be paused before the firmware "
          "flash, which went on without the pause. Changes made by this run: the firmware of the controller was "
@@ -195,10 +199,9 @@ TEST_F(FirmwareKeyword, AFailureAsASignalComesAndARefusedPauseAreSaid)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.interrupted >= 0)
-            tool.signalledAfter({{writes.at(row.interrupted).number, SIGINT}}, CommandRunner::Sender::Process)
-                .alsoFailing(writes.at(row.failing).number);
-        else
-            tool.failingCommand(writes.at(row.failing).number);
+            tool.signalledAfter({{writes.at(row.interrupted).number, SIGINT}}, CommandRunner::Sender::Process);
+        for (const int failing : row.failing)
+            tool.alsoFailing(writes.at(failing).number);
         const Outcome outcome = flash("fw.bin");
         EXPECT_EQ(outcome.status, row.status) << outcome;
         EXPECT_EQ(outcome.errors, row.errors) << outcome;

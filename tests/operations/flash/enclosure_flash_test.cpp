@@ -220,20 +220,31 @@ TEST_F(EnclosureFlash, OneProcessorIsFlashedFromAFileAndReset)
 }
 
 // The controller's pause and resume around the flash do not decide it, but one that the controller refuses is noted for
-// the caller to say.
+// the caller to say; a pause only where the flash went on without it, since a processor whose image was refused keeps
+// its firmware as it was.
 TEST_F(EnclosureFlash, ARefusedPauseOrResumeOfTheControllerIsNotedAndTheFlashGoesOn)
 {
+    using Operations::LeftUndone;
     using Operations::UndonePart;
-    const std::pair<std::uint8_t, UndonePart> rows[] = {{0x98, UndonePart::BackgroundActivityNotPaused},
-                                                        {0x99, UndonePart::BackgroundActivity}};
-    for (const auto& [opcode, part] : rows) {
-        SCOPED_TRACE(opcode);
+    struct Row {
+        std::uint8_t refused;
+        bool isImageRefused;
+        std::vector<LeftUndone> noted;
+    };
+    const Row rows[] = {{0x98, false, {{UndonePart::BackgroundActivityNotPaused}}},
+                        {0x99, false, {{UndonePart::BackgroundActivity}}},
+                        {0x98, true, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.refused);
         startWith({"ANY"});
         static_cast<void>(Operations::takeLeftUndone());
-        fail(bmic(opcode));
-        EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(image)), Succeeds());
-        EXPECT_TRUE(downloadOf(0).image == image);
-        EXPECT_THAT(Operations::takeLeftUndone(), ElementsAre(Operations::LeftUndone{part}));
+        fail(bmic(row.refused));
+        if (row.isImageRefused)
+            fail(scsi(0x3B), kAlways, kImageRefused);
+        const Core::OperationReturn result = perform(sep(), kFlashSEP, inMemory(image));
+        EXPECT_EQ(result.IsSuccess(), !row.isImageRefused);
+        EXPECT_EQ(downloadOf(0).image == image, !row.isImageRefused);
+        EXPECT_EQ(Operations::takeLeftUndone(), row.noted);
     }
 }
 
