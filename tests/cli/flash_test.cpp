@@ -187,10 +187,16 @@ TEST_F(FirmwareKeyword, AFailureAsASignalComesAndARefusedPauseAreSaid)
     const Row rows[] = {
         {"a segment fails", {3}, 3, SIGINT, failed + stopped},
         {"the flash command fails", {5}, 5, SIGINT, failed + stopped},
-        {"the pause and the flash command fail", {0, 5}, -1, statusOf(3032),
+        {"the pause and the flash command fail",
+         {0, 5},
+         -1,
+         statusOf(3032),
          "ERROR: (3032) Firmware Update Failed. Changes made by this run: the firmware of the controller was changed "
          "in part.\tController: Korvane Q603, SLOT 1\n"},
-        {"the pause fails", {0}, -1, statusOf(3002),
+        {"the pause fails",
+         {0},
+         -1,
+         statusOf(3002),
          "Warning: (4005) The system must be rebooted for the firmware flash to complete.\tController: Korvane Q603, "
          "SLOT 1\nERROR: (3002) Command Failed, the background activity could not be paused before the firmware "
          "flash, which went on without the pause. Changes made by this run: the firmware of the controller was "

@@ -255,15 +255,16 @@ TEST(SignalledReport, ASignalOnceTheReportIsWrittenLeavesItsStatus)
         Arguments arguments;
         std::initializer_list<Point> points; ///< Where the run writes no error file, it makes no room for one.
     };
+    const std::initializer_list<Point> both = {Point::AsTheFirstFileIsWritten, Point::OnReturn};
     const Case cases[] = {
-        {"an error, nothing changed", blank, {"-i", "absent.ini"}, {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
-        {"a warning after a change", oneController, {"-i", "flash.ini"}, {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
+        {"an error, nothing changed", blank, {"-i", "absent.ini"}, both},
+        {"a warning after a change", oneController, {"-i", "flash.ini"}, both},
         {"a change and no report", blank, {"-i", "automatic.ini"}, {Point::OnReturn}},
-        {"a script that is not there", blank, {"-i", "missing.ini"}, {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
+        {"a script that is not there", blank, {"-i", "missing.ini"}, both},
         {"a command line that names two jobs", blank, {"-i", "absent.ini", "-c"}, {Point::OnReturn}},
         {"the usage text", blank, {"-bogus"}, {Point::OnReturn}},
-        {"not root", notRoot, {"-c", "capture.ini"}, {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
-        {"the lock held elsewhere", lockedElsewhere, {"-c", "capture.ini"}, {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
+        {"not root", notRoot, {"-c", "capture.ini"}, both},
+        {"the lock held elsewhere", lockedElsewhere, {"-c", "capture.ini"}, both},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -27,7 +27,7 @@ enum class UndonePart : std::uint8_t {
     BackgroundActivity, ///< The controller's background activity was not resumed after a firmware flash.
     /// The controller's background activity was not paused before a firmware flash, which went on all the same.
     BackgroundActivityNotPaused,
-    DeletedBootVolume,  ///< A deleted logical drive may still be named as a boot volume.
+    DeletedBootVolume, ///< A deleted logical drive may still be named as a boot volume.
     /// The boot record or partition headers of a deleted logical drive may still show on one made in its place.
     DeletedContents,
     CacheLeft, ///< A caching logical drive stays, though the logical drive that it cached was deleted.
