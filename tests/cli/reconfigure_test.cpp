@@ -458,6 +458,15 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
         // The logical drives behind the gap go, the change is made, and they come back. A migration that makes a
         // logical drive larger moves the last one first; a smaller strip leaves the first one smaller.
         {"migration", 4, "5", -1, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
+        // Where the script names a logical drive behind the gap too, it runs again without that section, which would
+        // name a logical drive that is gone, and the logical drive comes back at the level that the script gave it.
+        {"migration of two logical drives",
+         4,
+         "5",
+         -1,
+         migrate + " / LogicalDrive= 2 / RAID= 6",
+         {deletions("A", 2), again(migrate), creation(2, "6")},
+         2},
         {"strip size", 4, "5", -1, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
         {"extension", 4, "5", -1, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
         // The logical drives that were not split go; the split ones are then an array of their own, and their twins,
