@@ -51,6 +51,38 @@ TEST_F(CommandCache, AnswersARepeatedOrShorterReadOfTheSameDevice)
     EXPECT_TRUE(reaches(drives[1]));
 }
 
+TEST_F(CommandCache, AtaPassThroughReadsWithOtherRegistersAreNotAnsweredByEachOther)
+{
+    // Where other commands keep their allocation length, these keep the taskfile: here the page of a log (LBA mid) or
+    // the ATA command itself. Each read is answered by a page that names it.
+    std::uint8_t nextPage = 0;
+    Sim::Injection answer;
+    answer.filter = {.protocol = Sim::Protocol::Scsi};
+    answer.afterwards = [&nextPage](Sim::Request& request, Sim::Outcome& outcome) {
+        std::ranges::fill(request.data, ++nextPage);
+        request.answered = request.data.size();
+        outcome = Sim::good();
+    };
+    server().inject(answer);
+
+    const std::vector<std::uint8_t> cdbs[][2] = {
+        {{0x85, 0x08, 0x0E, 0, 0, 0, 1, 0, 0x04, 0, 0x01, 0, 0, 0, 0x2F, 0},
+         {0x85, 0x08, 0x0E, 0, 0, 0, 1, 0, 0x04, 0, 0x02, 0, 0, 0, 0x2F, 0}},
+        {{0xA1, 0x08, 0x0E, 0, 1, 0, 0, 0, 0, 0xEC, 0, 0}, {0xA1, 0x08, 0x0E, 0, 1, 0, 0, 0, 0, 0x2F, 0, 0}},
+    };
+    const auto pageOf = [this](const std::vector<std::uint8_t>& cdb) {
+        data.assign(512, 0);
+        SCSIRequest read{.cdb = cdb, .buffer = data};
+        EXPECT_TRUE(cachedSendSCSI(drives[0], read, false, false));
+        return data[0];
+    };
+    for (const auto& [first, other] : cdbs) {
+        const std::uint8_t firstPage = pageOf(first);
+        EXPECT_EQ(pageOf(other), firstPage + 1) << "opcode " << +first[0];
+        EXPECT_EQ(pageOf(first), firstPage) << "the same read is still answered from memory";
+    }
+}
+
 TEST_F(CommandCache, StoresNeitherFailuresNorWhatItIsToldNotTo)
 {
     fail(Testing::anyCommand(), Testing::nth(1), Sim::failed(Sim::kUnitAttention));

@@ -1,5 +1,6 @@
 #include "os/cache/command_cache.h"
 
+#include "common/containers.h"
 #include "os/cache/cache_state.h"
 #include "os/ioctl/zciss_records.h"
 #include "os/senders.h"
@@ -19,6 +20,10 @@ struct AllocationLengthField {
 };
 constexpr AllocationLengthField kAllocationLengthFields[] = {{6, 4, 1}, {10, 7, 2}, {12, 6, 4}, {16, 10, 4}};
 
+/// ATA PASS-THROUGH (12) and (16) keep taskfile registers where other commands keep their allocation length: the
+/// LBA, the device and, in the short form, the ATA command itself.
+constexpr std::uint8_t kAtaPassThroughOpcodes[] = {0xA1, 0x85};
+
 /// What differs between the two protocols that are cached.
 struct Bmic {
     static constexpr auto answers = &DeviceRecord::bmicAnswers;
@@ -37,12 +42,14 @@ struct Scsi {
 
     static std::uint32_t blockCount(const SCSIRequest&) { return 0; }
 
-    /// Requests that differ only in how much they ask for share an answer.
+    /// Requests that differ only in how much they ask for share an answer. An ATA pass-through shares only with the
+    /// same taskfile.
     static ScsiKey key(const DeviceDescriptor& device, const SCSIRequest& request)
     {
         Common::Bytes cdb(request.cdb.begin(), request.cdb.end());
+        const bool carriesTaskfile = !cdb.empty() && Common::contains(kAtaPassThroughOpcodes, cdb[0]);
         for (const AllocationLengthField& field : kAllocationLengthFields) {
-            if (field.cdbLength == cdb.size())
+            if (field.cdbLength == cdb.size() && !carriesTaskfile)
                 Common::storeBigEndian(cdb, field.offset, field.width, 0);
         }
         return {splitDescriptor(device).address, std::move(cdb)};
