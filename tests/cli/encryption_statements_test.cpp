@@ -1873,8 +1873,9 @@ std::vector<int> keyStateReadsBeforeChange(const Outcome& outcome)
     return numbers;
 }
 
-/// A key state that could not be read says nothing of the keys: -reset refuses a remote master key over it before it
-/// clears, as a failed read, whatever the key manager would have delivered, and sends no more than the login.
+/// A key state that could not be read says nothing of the keys: -reset reads it once more, and where that fails too,
+/// refuses a remote master key over it before it clears, as a failed read, whatever the key manager would have
+/// delivered, and sends no more than the login.
 TEST(EncryptionStatements, ResetRefusesARemoteMasterKeyWhereTheKeyStateCouldNotBeRead)
 {
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
@@ -1887,12 +1888,17 @@ TEST(EncryptionStatements, ResetRefusesARemoteMasterKeyWhereTheKeyStateCouldNotB
         const std::string machine = setUpServer((remote + R"("keyStatus": )" + keyStatus).c_str());
         SCOPED_TRACE(keyStatus);
         CommandRunner tool(machine);
-        const std::vector<int> keyStateReads =
-            keyStateReadsBeforeChange(tool.apply(script(configure + newKey), {"-reset"}));
+        const Outcome whole = tool.apply(script(configure + newKey), {"-reset"});
+        const std::vector<int> keyStateReads = keyStateReadsBeforeChange(whole);
         ASSERT_FALSE(keyStateReads.empty());
         tool.setMachine(machine);
         const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
-        const Outcome outcome = tool.failingCommand(keyStateReads.back()).apply(script(configure + newKey), {"-reset"});
+        const int last = keyStateReads.back();
+        const Outcome once = tool.failingCommand(last).apply(script(configure + newKey), {"-reset"});
+        EXPECT_EQ(once.errorCodes(), whole.errorCodes()) << once;
+        const int again = sameCommandAfter(once, last);
+        tool.setMachine(machine);
+        const Outcome outcome = tool.failingCommands({last, again}).apply(script(configure + newKey), {"-reset"});
         EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
         EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
         EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << outcome;

@@ -1029,19 +1029,32 @@ struct PagesAtDiscovery {
     const char* name;
     std::string server;
     std::string script;
+    /// Of the four pages after the trial, or its login, and before the clearing: one reading's, and the key cache that a
+    /// master key's check asks for.
+    std::size_t readsBeforeTheClearing = 4;
 };
 const PagesAtDiscovery kPagesAtDiscovery[] = {
     {"AnAutomaticReset", locallyEncrypted(), kAutomatic},
     {"ARemoteSetUp", besideAKeyManager(), kConfigure + kRemoteSetUp},
 };
 
-class AnEncryptionPageMissedAtDiscovery : public testing::TestWithParam<PagesAtDiscovery> {};
-
-// A page that a transient failure hid from discovery is read once more before the trial judges, and the run builds what
-// the faultless run does. Failed in that reading too, the page refuses what it guards before anything is sent.
-TEST_P(AnEncryptionPageMissedAtDiscovery, IsReadOnceMoreBeforeResetJudgesTheScript)
+/// A login, the only write that a -reset run sends before its clearing.
+bool isLogin(const LoggedCommand& command)
 {
-    const PagesAtDiscovery& row = GetParam();
+    constexpr unsigned kEncryption = 0x1E;
+    const std::size_t block = command.line.find("cdb=");
+    return command.isWrite && command.opcode == kEncryption && block != std::string::npos &&
+           command.line.substr(block + 14, 2) == "14";
+}
+
+/// Fails, one run each, every read of the key cache, the boot password, the password attempts and the key manager that
+/// `picks` picks of the faultless -reset run, which a failed page leaves unread together with those after it. Each
+/// costs one reading more, and the run builds what the faultless run does; failed in that reading too, the page refuses
+/// what it guards before the run changes anything, and a run that builds builds the same.
+void holdsMissedEncryptionPages(const PagesAtDiscovery& row,
+                                const std::function<bool(const Outcome& whole, int discovered, int number)>& picks,
+                                std::size_t expectedReads)
+{
     const std::string server = withClockSet(row.server);
     CommandRunner tool(server);
     const int discovered = discoveryLength(tool, server);
@@ -1050,14 +1063,13 @@ TEST_P(AnEncryptionPageMissedAtDiscovery, IsReadOnceMoreBeforeResetJudgesTheScri
     ASSERT_TRUE(whole.isClean()) << whole;
     const nlohmann::json done = withoutSignatures(tool.machine());
 
-    // The key cache, the boot password, the password attempts and the key manager: a failed page leaves those after it
-    // unread too.
     std::vector<int> reads;
     for (const std::string page : {"01", "06", "09", "0A"}) {
         const std::vector<int> ofPage = encryptionPageReads(whole, page);
-        std::ranges::copy_if(ofPage, std::back_inserter(reads), [&](int number) { return number <= discovered; });
+        std::ranges::copy_if(ofPage, std::back_inserter(reads),
+                             [&](int number) { return picks(whole, discovered, number); });
     }
-    ASSERT_EQ(reads.size(), 4U);
+    ASSERT_EQ(reads.size(), expectedReads);
     int refusals = 0;
     for (const int number : reads) {
         tool.setMachine(server);
@@ -1068,7 +1080,7 @@ TEST_P(AnEncryptionPageMissedAtDiscovery, IsReadOnceMoreBeforeResetJudgesTheScri
         const int again = sameCommandAfter(once, number);
         tool.setMachine(server);
         const Outcome twice = tool.failingCommands({number, again}).apply(script(row.script), {"-reset"});
-        // Where no guard needed the page, the run builds all the same; else it refuses before it sends anything.
+        // Where no guard needed the page, the run builds all the same; else it refuses before it changes anything.
         if (twice.status == 0) {
             EXPECT_EQ(withoutSignatures(tool.machine()), done) << "commands " << number << " and " << again;
             continue;
@@ -1076,12 +1088,51 @@ TEST_P(AnEncryptionPageMissedAtDiscovery, IsReadOnceMoreBeforeResetJudgesTheScri
         ++refusals;
         EXPECT_EQ(twice.status, statusOf(3002)) << "commands " << number << " and " << again << " failed: " << twice;
         EXPECT_THAT(twice.errors, HasSubstr("could not be read")) << "commands " << number << " and " << again;
-        EXPECT_THAT(twice.writes(), IsEmpty()) << "commands " << number << " and " << again;
+        EXPECT_TRUE(std::ranges::all_of(twice.writes(), isLogin)) << "commands " << number << " and " << again;
     }
     EXPECT_GT(refusals, 0);
 }
 
+class AnEncryptionPageMissedAtDiscovery : public testing::TestWithParam<PagesAtDiscovery> {};
+
+// A page that a transient failure hid from discovery is read once more before the trial judges.
+TEST_P(AnEncryptionPageMissedAtDiscovery, IsReadOnceMoreBeforeResetJudgesTheScript)
+{
+    holdsMissedEncryptionPages(
+        GetParam(), [](const Outcome&, int discovered, int number) { return number <= discovered; }, 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedAtDiscovery, testing::ValuesIn(kPagesAtDiscovery),
+                         [](const testing::TestParamInfo<PagesAtDiscovery>& test) { return test.param.name; });
+
+/// -reset runs whose readings after the trial, up to the clearing, ask for the encryption pages: the rediscovery before
+/// the block, or where the block logs in first, the trial's reading after the login.
+const PagesAtDiscovery kPagesBeforeTheClearing[] = {
+    kPagesAtDiscovery[0],
+    kPagesAtDiscovery[1],
+    {"ALoginFirst", locallyEncrypted(),
+     kConfigure + kEncryptionLogin + "EncryptionMasterKey= MasterKey-02 / Array= A / Drive= 1I:1:1, 1I:1:2 / "
+                                     "LogicalDrive= 1 / RAID= 1",
+     5},
+};
+
+class AnEncryptionPageMissedBeforeTheClearing : public testing::TestWithParam<PagesAtDiscovery> {};
+
+// The trial has judged the script on what was read; a page that a transient failure hides from a later reading before
+// the clearing is read once more, as discovery's is.
+TEST_P(AnEncryptionPageMissedBeforeTheClearing, IsReadOnceMore)
+{
+    // After the login, where the block makes one: those before it are read as the automatic reset's are.
+    const auto beforeTheClearing = [](const Outcome& whole, int discovered, int number) {
+        const std::vector<LoggedCommand> writes = whole.writes();
+        const auto clearing = std::ranges::find_if_not(writes, isLogin);
+        const int from = clearing == writes.begin() ? discovered : std::prev(clearing)->number;
+        return number > from && clearing != writes.end() && number < clearing->number;
+    };
+    holdsMissedEncryptionPages(GetParam(), beforeTheClearing, GetParam().readsBeforeTheClearing);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedBeforeTheClearing, testing::ValuesIn(kPagesBeforeTheClearing),
                          [](const testing::TestParamInfo<PagesAtDiscovery>& test) { return test.param.name; });
 
 // A controller in a state that keeps its arrays unread refuses -reset with its own error. Where discovery missed an
@@ -1193,7 +1244,13 @@ TEST(FailedReads, WhatAnUnreadEncryptionStateWouldRefuseIsRefusedAsAFailedRead)
         int refusals = 0;
         for (const int number : encryptionPageReads(refused, row.page)) {
             tool.setMachine(row.machine);
-            const Outcome outcome = tool.failingCommand(number).apply(script(row.statements), row.options);
+            Outcome outcome = tool.failingCommand(number).apply(script(row.statements), row.options);
+            // -reset reads once more a page that a reading before its clearing missed: it is failed there too.
+            if (row.options == Arguments{"-reset"} && outcome.errorCodes() != std::vector<int>{3002}) {
+                const int again = sameCommandAfter(outcome, number);
+                tool.setMachine(row.machine);
+                outcome = tool.failingCommands({number, again}).apply(script(row.statements), row.options);
+            }
             EXPECT_THAT(outcome.errorCodes(), AnyOf(ElementsAre(row.code), ElementsAre(3002)))
                 << "command " << number << " failed: " << outcome;
             EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number << " failed";

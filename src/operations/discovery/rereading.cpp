@@ -19,15 +19,32 @@ bool missedGuardedPage(const Core::Device& device)
     return missedEncryptionPage(device);
 }
 
-bool missedGuardedPageAfterChange(const Core::Device& device)
+namespace {
+
+/// The RereadingBeforeAChange that live.
+unsigned rereadingsBeforeAChange = 0;
+
+} // namespace
+
+RereadingBeforeAChange::RereadingBeforeAChange()
 {
-    return followsAChange() && missedGuardedPage(device);
+    ++rereadingsBeforeAChange;
+}
+
+RereadingBeforeAChange::~RereadingBeforeAChange()
+{
+    --rereadingsBeforeAChange;
+}
+
+bool missedGuardedPageToReadAgain(const Core::Device& device)
+{
+    return (rereadingsBeforeAChange > 0 || followsAChange()) && missedGuardedPage(device);
 }
 
 Core::ResultList reenumerateRereadingMissed(Core::Device& controller)
 {
     Core::ResultList results = controller.Reenumerate();
-    return missedGuardedPageAfterChange(controller) || missedBoxMap(controller, results) ? controller.Reenumerate()
+    return missedGuardedPageToReadAgain(controller) || missedBoxMap(controller, results) ? controller.Reenumerate()
                                                                                          : results;
 }
 

@@ -14,16 +14,28 @@ bool followsAChange();
 /// finds: an encryption page of a controller (see missedEncryptionPage). A guard refuses on what was not read.
 bool missedGuardedPage(const Core::Device& device);
 
-/// As missedGuardedPage, for a reading after the run has changed something, which a refusal would leave half done.
-bool missedGuardedPageAfterChange(const Core::Device& device);
+/// While one lives, a reading before the run has changed anything is read once more too where it misses a guarded
+/// page: from where a -reset has judged its script, on what it read, up to its clearing, a refusal for one transient
+/// failure would stop a run that builds. The reading that a trial judges from has been made by then.
+class RereadingBeforeAChange {
+public:
+    RereadingBeforeAChange();
+    RereadingBeforeAChange(const RereadingBeforeAChange&) = delete;
+    RereadingBeforeAChange& operator=(const RereadingBeforeAChange&) = delete;
+    ~RereadingBeforeAChange();
+};
 
-/// Reads the device by `read`, and once more where that reading, after a change, missed a guarded page. The results of
-/// the last reading, which the caller judges as it would the first.
+/// As missedGuardedPage, for a reading that a refusal would cut short: after the run has changed something, which a
+/// refusal would leave half done, or while a RereadingBeforeAChange lives.
+bool missedGuardedPageToReadAgain(const Core::Device& device);
+
+/// Reads the device by `read`, and once more where that reading missed a guarded page that is to be read again (see
+/// missedGuardedPageToReadAgain). The results of the last reading, which the caller judges as it would the first.
 template <std::invocable Reading>
 Core::ResultList rereadingMissed(Core::Device& device, Reading read)
 {
     Core::ResultList results = read();
-    return missedGuardedPageAfterChange(device) ? read() : results;
+    return missedGuardedPageToReadAgain(device) ? read() : results;
 }
 
 /// Reads the controller again, as rereadingMissed, and once more also where that reading missed a box's drive map (see

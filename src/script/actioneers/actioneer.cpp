@@ -172,6 +172,8 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
 {
     if (!rereadMissedGuardedPages())
         return false;
+    // From here up to the clearing, the readings of the trial and of the run are those that the trial stands for.
+    m_rereadsBeforeTheClearing.emplace();
     if (std::ranges::none_of(m_workPairs, [this](const workPair& block) {
             return logsInBeforeClearing(block) || unlocksBeforeItsClearing(block);
         }))

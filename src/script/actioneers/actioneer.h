@@ -1,9 +1,11 @@
 #pragma once
 
+#include "operations/discovery/rereading.h"
 #include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/sections.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Command;
@@ -130,6 +132,9 @@ private:
     bool checkSeenNow(const workPair& pair);
     void lockControllers();
 
+    /// Once the trial is to judge: a reading that misses a guarded page before the run has changed anything is read
+    /// once more, as discovery's was (rereadMissedGuardedPages), for a refusal would stop what the trial let build.
+    std::optional<Operations::RereadingBeforeAChange> m_rereadsBeforeTheClearing;
     /// Set while judgeBeforeClearing runs its trial again, making the logins.
     bool m_logsInDuringTrial = false;
     /// The blocks whose login that trial has made.
