@@ -230,9 +230,7 @@ TEST_F(EnclosureFlash, ARefusedResumeOfTheControllerIsNotedAndARefusedPauseIsNot
         bool isImageRefused;
         std::vector<LeftUndone> noted;
     };
-    const Row rows[] = {{0x98, false, {}},
-                        {0x99, false, {{UndonePart::BackgroundActivity}}},
-                        {0x98, true, {}}};
+    const Row rows[] = {{0x98, false, {}}, {0x99, false, {{UndonePart::BackgroundActivity}}}, {0x98, true, {}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.refused);
         startWith({"ANY"});
