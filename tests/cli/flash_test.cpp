@@ -166,10 +166,9 @@ TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSays
 }
 
 // A flash whose segment or flash command fails as a signal comes failed all the same: the report gives its 3032 and
-// then the stop, and the run ends with the signal's number. A pause that the controller refuses does not keep the
-// flash from going on, but the run says so and does not end with 0; where the flash fails too, the firmware is as it
-// was, and the failure is all that the run has to say.
-TEST_F(FirmwareKeyword, AFailureAsASignalComesAndARefusedPauseAreSaid)
+// then the stop, and the run ends with the signal's number. A pause that the controller refuses leaves nothing behind:
+// the flash goes on, and the run ends as the flash does.
+TEST_F(FirmwareKeyword, AFailureAsASignalComesIsSaidAndARefusedPauseIsNot)
 {
     const std::vector<LoggedCommand> writes = flash("fw.bin").writes();
     ASSERT_THAT(writtenOpcodes(flash("fw.bin")), ElementsAre(0x98, 0xD3, 0xD2, 0xD2, 0xD2, 0xF7, 0x99));
@@ -196,11 +195,9 @@ TEST_F(FirmwareKeyword, AFailureAsASignalComesAndARefusedPauseAreSaid)
         {"the pause fails",
          {0},
          -1,
-         statusOf(3002),
+         0,
          "Warning: (4005) The system must be rebooted for the firmware flash to complete.\tController: Korvane Q603, "
-         "SLOT 1\nERROR: (3002) Command Failed, the background activity could not be paused before the firmware "
-         "flash, which went on without the pause. Changes made by this run: the firmware of the controller was "
-         "changed.\tController: Korvane Q603, SLOT 1\n"},
+         "SLOT 1\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -211,6 +211,54 @@ TEST(SignalledWaits, ASignalEndsTheWaitForACaptureThatTakesNothing)
     }
 }
 
+// A run that waits before its job, for its user after the usage text or the keyword help, or for an error file that
+// takes nothing after it was refused, ends on a signal as a run that waits after its job does: with the signal's
+// number, not by the signal itself, and with no lock left behind.
+TEST(SignalledWaits, ASignalBeforeTheJobEndsTheRunWithItsNumber)
+{
+    CommandRunner tool;
+    const std::string blank = readFile(sourcePath("examples/blank.json"));
+    const std::string notRoot = R"({"host": {"userId": 1000}, "controllers": [{"slot": 1}]})";
+    struct Case {
+        const char* name;
+        const std::string& machine;
+        Arguments arguments;
+        const char* pipe; ///< A FIFO that nobody opens, as the error file; null where the run waits for input.
+    };
+    const Case cases[] = {
+        {"the usage text", blank, {"-bogus"}, nullptr},
+        {"the keyword help", blank, {"-syntax"}, nullptr},
+        {"a script that is not there", blank, {"-i", "missing.ini"}, "error.ini"},
+        {"not root", notRoot, {"-c", "capture.ini", "-e", kErrorPipe}, kErrorPipe},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        tool.setMachine(row.machine);
+        int input[2] = {-1, -1};
+        if (row.pipe) {
+            ASSERT_EQ(::mkfifo(tool.path(row.pipe).c_str(), 0600), 0);
+        } else {
+            ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+        }
+        Arguments arguments = {"machine.json"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+
+        const pid_t child = start(tool, arguments, input[0]);
+        ASSERT_GT(child, 0);
+        EXPECT_EQ(statusOnATerminationWhileItWaits(tool, child), SIGTERM);
+        for (const int end : input) {
+            if (end >= 0)
+                ::close(end);
+        }
+        if (row.pipe)
+            tool.remove(row.pipe);
+
+        tool.setMachine(blank);
+        const Outcome next = tool.run({"-c", "after.ini"});
+        EXPECT_EQ(next.status, 0) << next;
+    }
+}
+
 // After the job the run may wait for its user (-timer waits for Return): a signal there, once the run has changed
 // something, ends it with the signal's number and an error file that says what it changed.
 TEST(SignalledWaits, ASignalAfterTheJobSaysWhatTheRunChanged)

@@ -79,9 +79,9 @@ Core::OperationReturn WriteBackgroundActivity::setStateThroughCSMI(CSMIDevice& d
     return CSMIPauseResumeActivity(pauses()).execute(device) ? Core::success() : Core::failure();
 }
 
-bool pauseForFlash(BMICDevice& controller, bool disableHotplugEvents)
+void pauseForFlash(BMICDevice& controller, bool disableHotplugEvents)
 {
-    return sendSwitch<PauseCommand>(controller, disableHotplugEvents).IsSuccess();
+    static_cast<void>(sendSwitch<PauseCommand>(controller, disableHotplugEvents));
 }
 
 bool resumeAfterFlash(BMICDevice& controller)

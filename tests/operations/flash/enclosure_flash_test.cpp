@@ -219,10 +219,9 @@ TEST_F(EnclosureFlash, OneProcessorIsFlashedFromAFileAndReset)
     EXPECT_TRUE(downloadOf(0).deferred);
 }
 
-// The controller's pause and resume around the flash do not decide it, but one that the controller refuses is noted for
-// the caller to say; a pause only where the flash went on without it, since a processor whose image was refused keeps
-// its firmware as it was.
-TEST_F(EnclosureFlash, ARefusedPauseOrResumeOfTheControllerIsNotedAndTheFlashGoesOn)
+// The controller's pause and resume around the flash do not decide it. A resume that the controller refuses leaves it
+// paused, which is noted for the caller to say; a refused pause leaves nothing behind.
+TEST_F(EnclosureFlash, ARefusedResumeOfTheControllerIsNotedAndARefusedPauseIsNot)
 {
     using Operations::LeftUndone;
     using Operations::UndonePart;
@@ -231,9 +230,7 @@ TEST_F(EnclosureFlash, ARefusedPauseOrResumeOfTheControllerIsNotedAndTheFlashGoe
         bool isImageRefused;
         std::vector<LeftUndone> noted;
     };
-    const Row rows[] = {{0x98, false, {{UndonePart::BackgroundActivityNotPaused}}},
-                        {0x99, false, {{UndonePart::BackgroundActivity}}},
-                        {0x98, true, {}}};
+    const Row rows[] = {{0x98, false, {}}, {0x99, false, {{UndonePart::BackgroundActivity}}}, {0x98, true, {}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.refused);
         startWith({"ANY"});
