@@ -418,6 +418,7 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
     const std::string migrate = kFirst + "RAID= 6";
     const std::string stripSize = kFirst + "StripSize= 64";
     const std::string extend = kFirst + "Size= 2040";
+    const std::string shrinkTheFirst = kFirst + "ShrinkSize= 500";
     const std::string split = "Array= A / SplitMirror= SplitWithBackup";
     constexpr unsigned kSplitOff = 0x5E;
     constexpr unsigned kMarkAsBackup = 0x51;
@@ -460,6 +461,14 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
         {"migration", 4, "5", -1, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
         {"strip size", 4, "5", -1, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
         {"extension", 4, "5", -1, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
+        // A logical drive made smaller is written first, and the logical drives behind it are not moved yet.
+        {"shrink of a logical drive",
+         4,
+         "5",
+         -1,
+         shrinkTheFirst,
+         {deletions("A", 2), again(shrinkTheFirst), creation(2)},
+         2},
         // The logical drives that were not split go; the split ones are then an array of their own, and their twins,
         // marked as its backup, another, which the remirror takes back.
         {"split with a backup",
