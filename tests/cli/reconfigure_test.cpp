@@ -418,6 +418,7 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
     const std::string migrate = kFirst + "RAID= 6";
     const std::string stripSize = kFirst + "StripSize= 64";
     const std::string extend = kFirst + "Size= 2040";
+    const std::string shrinkTheFirst = kFirst + "ShrinkSize= 500";
     const std::string split = "Array= A / SplitMirror= SplitWithBackup";
     constexpr unsigned kSplitOff = 0x5E;
     constexpr unsigned kMarkAsBackup = 0x51;
@@ -458,17 +459,16 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
         // The logical drives behind the gap go, the change is made, and they come back. A migration that makes a
         // logical drive larger moves the last one first; a smaller strip leaves the first one smaller.
         {"migration", 4, "5", -1, migrate, {deletions("A", 0), again(migrate), creation(0)}, 0},
-        // Where the script names a logical drive behind the gap too, it runs again without that section, which would
-        // name a logical drive that is gone, and the logical drive comes back at the level that the script gave it.
-        {"migration of two logical drives",
+        {"strip size", 4, "5", -1, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
+        {"extension", 4, "5", -1, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
+        // A logical drive made smaller is written first, and the logical drives behind it are not moved yet.
+        {"shrink of a logical drive",
          4,
          "5",
          -1,
-         migrate + " / LogicalDrive= 2 / RAID= 6",
-         {deletions("A", 2), again(migrate), creation(2, "6")},
+         shrinkTheFirst,
+         {deletions("A", 2), again(shrinkTheFirst), creation(2)},
          2},
-        {"strip size", 4, "5", -1, stripSize, {deletions("A", 2), again(stripSize), creation(2)}, 2},
-        {"extension", 4, "5", -1, extend, {deletions("A", 0), again(extend), creation(0)}, 0},
         // The logical drives that were not split go; the split ones are then an array of their own, and their twins,
         // marked as its backup, another, which the remirror takes back.
         {"split with a backup",
@@ -519,6 +519,82 @@ TEST(Reconfigure, TheWayOutOfAChangeCutShortEndsWithAWholeArray)
         }
     }
 }
+
+// A script that changes every logical drive of the array, cut short in the section of the one before the last: the
+// last one stands behind the gap, and the script names it. Run again, the script is refused where a logical drive that
+// it names has not its new layout yet, and ends with 0 and writes nothing where all have it. Once the last one is
+// deleted, the script is error 2834 before anything is sent; without its section it ends with 0, and the last one
+// comes back as the script made the others.
+struct ChangeOfEveryLogicalDrive {
+    const char* name;
+    const char* raid;
+    std::string statement;
+    std::string created;
+    int againOfTwo; // the error of the same script run again, or 0
+    int againOfThree;
+};
+
+std::ostream& operator<<(std::ostream& out, const ChangeOfEveryLogicalDrive& change)
+{
+    return out << change.name;
+}
+
+class WayOutOfAChangeOfEveryLogicalDrive : public testing::TestWithParam<ChangeOfEveryLogicalDrive> {};
+
+TEST_P(WayOutOfAChangeOfEveryLogicalDrive, LeavesOutTheSectionOfTheDeletedOne)
+{
+    const auto& [name, raid, statement, created, againOfTwo, againOfThree] = GetParam();
+    for (const int count : {2, 3}) {
+        SCOPED_TRACE(std::to_string(count) + " logical drives");
+        std::string others = "Array= A";
+        for (int number = 1; number < count; ++number)
+            others += " / LogicalDrive= " + std::to_string(number) + " / " + statement;
+        const std::string last = std::to_string(count);
+        const std::string whole = others + " / LogicalDrive= " + last + " / " + statement;
+        CommandRunner tool(
+            cutShortBetweenLogicalDrives(oneArrayOf(count, 4, raid, -1), script(kReconfigure + whole), 0x54, 2));
+        ASSERT_EQ(volumeOf(tool, count).value("data", ""), "data " + last);
+
+        const json cutShort = tool.machine();
+        const Outcome again = tool.apply(script(kReconfigure + whole));
+        const int refusal = count == 2 ? againOfTwo : againOfThree;
+        if (refusal == 0) {
+            EXPECT_TRUE(again.isClean()) << again;
+        } else {
+            EXPECT_THAT(again.errorCodes(), ElementsAre(refusal)) << again;
+        }
+        EXPECT_THAT(again.writes(), IsEmpty()) << again;
+        EXPECT_EQ(tool.machine(), cutShort);
+
+        EXPECT_TRUE(tool.apply(script(kReconfigure + "Array= A / LogicalDrive= " + last + " / Size= 0")).isClean());
+        const Outcome named = tool.apply(script(kReconfigure + whole));
+        EXPECT_THAT(named.errorCodes(), ElementsAre(2834)) << named;
+        EXPECT_THAT(named.writes(), IsEmpty()) << named;
+        const Outcome without = tool.apply(script(kReconfigure + others));
+        EXPECT_TRUE(without.isClean()) << without;
+        const Outcome recreated = tool.apply(script(kConfigure + "Array= A / LogicalDrive= " + last + " / " + created));
+        EXPECT_TRUE(recreated.isClean()) << recreated;
+
+        const Outcome captured = tool.run({"-c", "capture.ini"});
+        EXPECT_EQ(captured.status, 0) << captured;
+        EXPECT_THAT(tool.read("capture.ini"), AllOf(Not(HasSubstr("Warning")), Not(HasSubstr("Not OK"))));
+        for (const char* key : {"raid", "stripBlocks", "blocksPerDrive"})
+            EXPECT_EQ(volumeOf(tool, count).value(key, json()), volumeOf(tool, 1).value(key, json())) << key;
+        const VolumeData data = volumeData(tool);
+        for (const auto& [number, contents] : data)
+            EXPECT_EQ(contents, number < count ? "data " + std::to_string(number) : "") << number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reconfigure, WayOutOfAChangeOfEveryLogicalDrive,
+    testing::Values(
+        ChangeOfEveryLogicalDrive{"Migration", "5", "RAID= 6", "RAID= 6 / Size= 1000", 2839, 2839},
+        // A level that takes less writes the migrated logical drive first: with two, both have their level already.
+        ChangeOfEveryLogicalDrive{"MigrationToALevelThatTakesLess", "6", "RAID= 5", "RAID= 5 / Size= 1000", 0, 2839},
+        ChangeOfEveryLogicalDrive{"StripSize", "5", "StripSize= 64", "RAID= 5 / StripSize= 64 / Size= 1000", 0, 2839},
+        ChangeOfEveryLogicalDrive{"Extension", "5", "Size= 2040", "RAID= 5 / Size= 2040", 2841, 2841}),
+    testing::PrintToStringParamName());
 
 // A shrink cut short, and then the move that gives the array other drives cut short too, leave logical drive 1 on
 // drives that logical drive 3 has none of, with 2 on drives of both: no split made that, and its refusals and capture
