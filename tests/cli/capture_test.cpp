@@ -1253,6 +1253,98 @@ TEST_F(Capture, NeitherHidesNorResetsArraysThatWereNotLookedFor)
     }
 }
 
+// A capture that a failed read left without some of what the controller holds says so in comments, which an apply
+// passes over: -reset, which clears the controller and builds only what the script names, would lose what it left
+// out, and ends with 0. It refuses such a capture before anything is sent, whatever the controller's state is now. A
+// whole capture, and one whose marks stand for what it writes only as a comment (a status, the free space, the power
+// mode, a controller setting that the clearing keeps), still builds the controller again; without -reset, or on a
+// blank twin, the marks change nothing.
+TEST_F(Capture, AResetWithACaptureThatLeftOutWhatCouldNotBeReadIsRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        int failing; ///< The command of the capture of examples/configured.json that fails; 0 for none.
+        const char* fileName;
+        const char* said; ///< What the capture says it could not read.
+        bool isRefused;
+        bool isAppliedToTwin = false;
+    };
+    const Case kCases[] = {
+        {8, "capture.ini", "Warning: A read of the controller failed, so its arrays could not be read.", true},
+        {8, "capture.xml", "Warning: A read of the controller failed, so its arrays could not be read.", true, true},
+        {78, "capture.ini", "Drive could not be read", true},
+        {117, "capture.xml", "OnlineSpare could not be read", true},
+        // Logical drive 1 has the controller cache off; made again, it would take the controller's default.
+        {131, "capture.ini", "Caching could not be read", true},
+        {156, "capture.xml", "Array A could not be read", true},
+        {158, "capture.ini", "Logical Drive 3 could not be read", true, true},
+        {0, "capture.xml", nullptr, false},
+        {12, "capture.ini", "Whether the controller takes the cache settings above could not be read", false},
+        {31, "capture.ini", "PowerMode could not be read", false},
+        {50, "capture.xml", "Array Status could not be read", false},
+    };
+    constexpr char kRefusal[] = "the script is a capture that left out what could not be read";
+    CommandRunner tool(example("configured.json"));
+    ASSERT_TRUE(tool.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / "
+                                  "LogicalDrive= 1 / Caching= Disabled"))
+                    .isClean());
+    const std::string server = tool.machine().dump();
+    ASSERT_TRUE(tool.run({"-c", "whole.ini"}).isClean());
+    const std::string whole = comparable(tool.read("whole.ini"));
+
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(std::to_string(row.failing) + " " + row.fileName);
+        tool.setMachine(server);
+        if (row.failing > 0)
+            tool.failingCommand(row.failing);
+        const Outcome captured = tool.run({"-c", row.fileName});
+        EXPECT_EQ(captured.status, row.failing > 0 ? statusOf(3002) : 0) << captured;
+        const std::string capture = tool.read(row.fileName);
+        if (row.said) {
+            ASSERT_THAT(capture, HasSubstr(row.said));
+        }
+
+        const Outcome reset = tool.run({"-i", row.fileName, "-reset"});
+        if (row.isRefused) {
+            EXPECT_THAT(reset.errorCodes(), ElementsAre(3002)) << reset;
+            EXPECT_THAT(reset.errors, AllOf(HasSubstr(kRefusal), HasSubstr(row.said))) << reset;
+            EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+            EXPECT_EQ(tool.machine(), nlohmann::json::parse(server));
+        } else {
+            EXPECT_TRUE(reset.isClean()) << reset;
+            ASSERT_TRUE(tool.run({"-c", "again.ini"}).isClean());
+            EXPECT_EQ(comparable(tool.read("again.ini")), whole);
+        }
+
+        // Without -reset the marks are comments like any other: on the blank twin the capture builds what it holds.
+        if (!row.isAppliedToTwin)
+            continue;
+        tool.setMachine(example("blank.json"));
+        const Outcome applied = tool.run({"-i", row.fileName});
+        EXPECT_THAT(applied.errors, Not(HasSubstr(kRefusal))) << applied;
+    }
+}
+
+// A state that kept the arrays from being read may have ended since the capture: its mark still refuses -reset.
+TEST_F(Capture, AResetWithACaptureThatAStateLeftWithoutArraysIsRefusedOnceTheStateHasEnded)
+{
+    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}], "pendingModeFlags": 8})");
+    for (const char* fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        CommandRunner tool(serverOf({controller}));
+        EXPECT_EQ(tool.run({"-c", fileName}).status, statusOf(3002));
+        nlohmann::json ended = tool.machine();
+        ended["controllers"][0].erase("pendingModeFlags");
+        tool.setMachine(ended.dump());
+
+        const Outcome reset = tool.run({"-i", fileName, "-reset"});
+        EXPECT_THAT(reset.errorCodes(), ElementsAre(3002)) << reset;
+        EXPECT_THAT(reset.errors, HasSubstr("Controller is in HBA mode, or scheduled")) << reset;
+        EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+        EXPECT_THAT(tool.machine()["controllers"][0]["logicalDrives"], SizeIs(1));
+    }
+}
+
 TEST_F(Capture, AnAutomaticResetIsRefusedOnlyWhereItWouldClearArraysThatWereNotLookedFor)
 {
     // Under Method= Auto, -reset clears the first controller that the tool finds, and no other.

@@ -65,6 +65,7 @@ void CActioneer::initialize(const ControllerList& controllers, const InputFileRe
     m_controllerList = &controllers;
     m_command = &reader.getCommand();
     m_reset = reader.isReset();
+    m_leftOutMark = reader.leftOutMark();
 
     matchControllers();
     if (!m_error.hasErrors()) {
@@ -275,6 +276,20 @@ bool CActioneer::isLoggedInByTrial(const workPair& block) const
 bool CActioneer::isUnlockedByTrial(const workPair& block) const
 {
     return std::ranges::find(m_unlockedByTrial, &block) != m_unlockedByTrial.end();
+}
+
+bool CActioneer::checkLeavesNothingOut()
+{
+    if (!m_leftOutMark)
+        return true;
+    const std::string where =
+        m_leftOutMark->lineNumber > 0 ? ", line " + std::to_string(m_leftOutMark->lineNumber) : "";
+    m_error.addError(CError::CommandFailed, ", the script is a capture that left out what could not be read (\"" +
+                                                m_leftOutMark->text + "\"" + where +
+                                                "): -reset would clear that and not build it again. Capture again, "
+                                                "or, to build only what the script holds, remove the comments that "
+                                                "say what could not be read.");
+    return false;
 }
 
 bool CActioneer::checkClearsNothingUnseen()

@@ -3,6 +3,7 @@
 #include "operations/discovery/rereading.h"
 #include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/sections.h"
+#include "script/reader/input_file_reader.h"
 
 #include <functional>
 #include <optional>
@@ -10,7 +11,6 @@
 
 class Command;
 class ControllerList;
-class InputFileReader;
 struct PreparationSoFar;
 
 /// Carries out a script: ties its blocks to discovered controllers and locks those. A derived class is one procedure,
@@ -82,6 +82,10 @@ protected:
     /// controller to the factory state or sets it up in express mode.
     static bool changesLogin(const workPair& block);
 
+    /// Where the script says of itself that it is a capture that left out some of what its controller holds, reports
+    /// that -reset would clear that and not build it again, and gives false. Asked before anything is sent.
+    bool checkLeavesNothingOut();
+
     /// Where -reset would clear a controller whose arrays were not looked for, and which may well have some, reports so
     /// and gives false. Asked once the trial of the cleared controllers has judged the script, before anything is sent.
     bool checkClearsNothingUnseen();
@@ -115,6 +119,7 @@ protected:
     std::vector<workPair> m_workPairs;
     const ControllerList* m_controllerList = nullptr;
     const Command* m_command = nullptr;
+    std::optional<InputFileReader::LeftOutMark> m_leftOutMark;
 
 private:
     void matchControllers();

@@ -2,6 +2,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "interface/vocabulary.h"
+#include "script/capture/left_out_marks.h"
 #include "script/capture/sections.h"
 #include "script/support/numbers.h"
 #include "script/support/script_words.h"
@@ -110,7 +111,7 @@ void writeSparesOfNoUseWarning(const ScriptWriter& script, const Array& array)
 void writeDataDrives(const ScriptWriter& script, const Array& array)
 {
     if (!array.m_areDataDrivesRead) {
-        script.comment("Drive could not be read");
+        script.comment(LeftOutMarks::kDrives);
         return;
     }
     if (array.m_dataDriveIds.empty())
@@ -124,7 +125,7 @@ void writeSpares(const ScriptWriter& script, const Array& array)
 {
     // An array has data drives: where the reading lost them, it lost its spares with them.
     if (array.m_dataDriveIds.empty() || !array.m_areSparesRead) {
-        script.comment("OnlineSpare could not be read");
+        script.comment(LeftOutMarks::kSpares);
         return;
     }
     const bool hasSpares = !array.m_spareDriveIds.empty();
@@ -138,7 +139,7 @@ void writeSpares(const ScriptWriter& script, const Array& array)
 void writeUnreadArray(const ScriptWriter& script, const Array& array)
 {
     script.verbatim({.ini = "\n; Array Specifications\n"});
-    script.comment("Array " + array.m_label + " could not be read");
+    script.comment(LeftOutMarks::array(array.m_label));
     for (const LogicalDrive& drive : array.m_logicalDrives)
         writeLogicalDriveSection(script, drive);
 }

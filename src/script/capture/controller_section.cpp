@@ -3,6 +3,7 @@
 #include "core/device.h"
 #include "interface/vocabulary.h"
 #include "script/capture/capture.h"
+#include "script/capture/left_out_marks.h"
 #include "script/capture/sections.h"
 #include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
@@ -52,7 +53,9 @@ bool lostArraysToAFailedRead(const Controller& controller)
 struct Warning {
     bool (*applies)(const Controller&);
     bool forbidsConfiguration;
+    /// Empty for a mark of arrays left out, which reads alike in both forms.
     PerForm text;
+    std::string_view leftOutMark = {};
 };
 
 constexpr Warning kWarnings[] = {
@@ -107,32 +110,29 @@ constexpr Warning kWarnings[] = {
                 controller.m_controllerState != ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR;
      },
      false,
-     {"Warning: The controller status is not OK, so its arrays could not be read.",
-      " Warning: The controller status is not OK, so its arrays could not be read. "}},
+     {},
+     LeftOutMarks::kArraysOfAStatusNotOk},
 
     {[](const Controller& controller) { return controller.m_isReadCut; },
      false,
      {"Warning: A read of the controller failed, so some of its settings could not be read.",
       " Warning: A read of the controller failed, so some of its settings could not be read. "}},
 
-    {lostArraysToAFailedRead,
-     false,
-     {"Warning: A read of the controller failed, so its arrays could not be read.",
-      " Warning: A read of the controller failed, so its arrays could not be read. "}},
+    {lostArraysToAFailedRead, false, {}, LeftOutMarks::kArraysAfterAFailedRead},
 
     {[](const Controller& controller) {
          return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE);
      },
      false,
-     {"Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot.",
-      " Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot. "}},
+     {},
+     LeftOutMarks::kArraysInHbaMode},
 
     {[](const Controller& controller) {
          return leavesArraysOutFor(controller, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_HAS_MISMATCHED_PORTS);
      },
      false,
-     {"Warning: The controller has connected physical drives with mismatched port modes.",
-      " Warning: The controller has connected physical drives with mismatched port modes. "}},
+     {},
+     LeftOutMarks::kArraysOfMismatchedPorts},
 };
 
 bool isConfigurable(const Controller& controller)
@@ -167,8 +167,10 @@ void writeIdentity(const ScriptWriter& script, const Controller& controller)
         script.comment("SerialNumber could not be read");
 
     for (const Warning& warning : kWarnings) {
-        if (warning.applies(controller))
+        if (warning.applies(controller) && warning.leftOutMark.empty())
             script.comment(warning.text);
+        else if (warning.applies(controller))
+            script.comment(warning.leftOutMark);
     }
     // Where it is not known, neither is whether the arrays should have been left out.
     writeUnread(script, controller, kHbaModeKeyword);

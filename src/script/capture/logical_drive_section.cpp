@@ -1,4 +1,5 @@
 #include "interface/vocabulary.h"
+#include "script/capture/left_out_marks.h"
 #include "script/capture/sections.h"
 #include "script/support/numbers.h"
 
@@ -151,7 +152,7 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
     if (drive.m_isCachingRead)
         script.statementUnlessEmpty("Caching", drive.cachingWord());
     else
-        script.comment("Caching could not be read");
+        script.comment(LeftOutMarks::kCaching);
 }
 
 void writeUniqueId(const ScriptWriter& script, const LogicalDrive& drive)
@@ -184,7 +185,7 @@ void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& dr
     // not be read, none stands for it.
     if (!drive.isKindRead()) {
         script.verbatim({.ini = "\n; Logical Drive Specifications\n"});
-        script.comment("Logical Drive " + drive.m_id + " could not be read");
+        script.comment(LeftOutMarks::logicalDrive(drive.m_id));
         return;
     }
     const char* keyword = drive.isCaching() ? "CachingLogicalDrive" : "LogicalDrive";

@@ -4,6 +4,7 @@
 #include "common/streams/input_stream.h"
 #include "common/text.h"
 #include "common/xml/parser.h"
+#include "script/capture/left_out_marks.h"
 #include "script/language/keyword_table.h"
 #include "script/language/secret_keywords.h"
 #include "script/support/texts.h"
@@ -325,6 +326,8 @@ void InputFileReader::readIni(Common::InputStream& file)
         if (const std::size_t stray = line.find(kStrayByte); stray != std::string::npos)
             line.erase(stray, 1);
         const bool isComment = isACommentLine(line);
+        if (isComment && !m_leftOutMark)
+            noteLeftOutMark(line, lineNumber);
         const auto runsIntoTheLine = [&](const TextAcrossCuts& end) { return end.runsInto(line); };
         const bool mayFollowACut = runsIntoTheLine(before) || std::ranges::any_of(joins, runsIntoTheLine) ||
                                    (!isComment && std::ranges::any_of(commentsSince, runsIntoTheLine));
@@ -377,6 +380,13 @@ void InputFileReader::readIni(Common::InputStream& file)
     }
 }
 
+void InputFileReader::noteLeftOutMark(std::string_view line, int lineNumber)
+{
+    const std::optional<std::string_view> comment = LeftOutMarks::iniCommentText(line);
+    if (comment && LeftOutMarks::isMark(*comment))
+        m_leftOutMark = LeftOutMark{.text = std::string(*comment), .lineNumber = lineNumber};
+}
+
 bool InputFileReader::fitsOnALine(const std::string& line, int lineNumber)
 {
     if (line.size() <= kLongestLine)
@@ -421,6 +431,10 @@ void InputFileReader::readXml(Common::InputStream& file)
         static_cast<void>(readIniLine(firstLine, kXmlLineNumber, LineText::Shown));
         return;
     }
+
+    // The parser drops the comments.
+    if (std::optional<std::string> mark = LeftOutMarks::firstXmlMark(text))
+        m_leftOutMark = LeftOutMark{.text = std::move(*mark), .lineNumber = kXmlLineNumber};
 
     // The XML declaration becomes the root.
     const auto root = std::make_shared<XmlElement>(XmlElement::kNullName);

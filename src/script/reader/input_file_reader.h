@@ -23,6 +23,15 @@ public:
     const Command& getCommand() const { return m_command; }
     bool isReset() const { return m_reset; }
 
+    /// A comment by which the script says that it is a capture that left out some of what its controller holds, with
+    /// the line that holds it (0 in the XML form).
+    struct LeftOutMark {
+        std::string text;
+        int lineNumber = 0;
+    };
+    /// The first such comment, or nothing.
+    const std::optional<LeftOutMark>& leftOutMark() const { return m_leftOutMark; }
+
     /// A script without Action is not Configure, and one without Method is not Custom.
     bool isConfigure() const { return m_command.action() == OptionWord::kConfigure; }
     bool isCustom() const { return m_command.method() == OptionWord::kCustom; }
@@ -33,6 +42,9 @@ private:
     /// may have broken its value in two. False for a line that holds no statement: a blank line, a comment, or a line
     /// without an equals sign.
     bool readIniLine(const std::string& line, int lineNumber, LineText text);
+
+    /// Takes the line, a comment, for the script's first left-out mark where it is one.
+    void noteLeftOutMark(std::string_view line, int lineNumber);
 
     /// Refuses a line too long for any statement. Reading goes on without it, so that the statements after it are
     /// reported as well.
@@ -67,4 +79,5 @@ private:
     CError& m_error;
     bool m_reset;
     bool m_readOk = true;
+    std::optional<LeftOutMark> m_leftOutMark;
 };

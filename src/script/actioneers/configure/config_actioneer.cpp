@@ -147,9 +147,10 @@ std::optional<PlaintextState> plaintextStateAfter(const Section& block, std::opt
 
 void CConfigActioneer::run()
 {
-    // The clearing cannot be taken back, so a script that cannot be built after it must not get so far.
-    if (m_reset && (!judgeBeforeClearing([this] { return checkBuildsWhenCleared(); }) || !checkClearsNothingUnseen() ||
-                    !verifyLaterLogins()))
+    // The clearing cannot be taken back, so a script that cannot be built after it, or that left out what it clears,
+    // must not get so far.
+    if (m_reset && (!checkLeavesNothingOut() || !judgeBeforeClearing([this] { return checkBuildsWhenCleared(); }) ||
+                    !checkClearsNothingUnseen() || !verifyLaterLogins()))
         return;
     forEachController(Context::Controller, [this](const workPair& block) { return configureController(block); });
 }

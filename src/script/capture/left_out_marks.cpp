@@ -1,0 +1,95 @@
+#include "script/capture/left_out_marks.h"
+
+#include "common/text.h"
+
+#include <algorithm>
+
+namespace LeftOutMarks {
+
+namespace {
+
+constexpr std::string_view kArrayHead = "Array ";
+constexpr std::string_view kLogicalDriveHead = "Logical Drive ";
+constexpr std::string_view kUnreadTail = " could not be read";
+
+constexpr std::string_view kWholeMarks[] = {kArraysAfterAFailedRead,
+                                            kArraysOfAStatusNotOk,
+                                            kArraysInHbaMode,
+                                            kArraysOfMismatchedPorts,
+                                            kDrives,
+                                            kSpares,
+                                            kCaching};
+
+constexpr std::string_view kXmlOpening = "<!--";
+constexpr std::string_view kXmlClosing = "-->";
+
+bool isArrayLabel(char character)
+{
+    return character >= 'A' && character <= 'Z';
+}
+
+bool isDigit(char character)
+{
+    return character >= '0' && character <= '9';
+}
+
+/// Whether `comment` is `head`, a name of the characters that `isOfName` takes, and the tail: an array's letters, not
+/// the word of `Array Status could not be read`.
+bool isNamedMark(std::string_view comment, std::string_view head, bool (*isOfName)(char))
+{
+    if (!comment.starts_with(head) || !comment.ends_with(kUnreadTail) ||
+        comment.size() <= head.size() + kUnreadTail.size())
+        return false;
+    const std::string_view name = comment.substr(head.size(), comment.size() - head.size() - kUnreadTail.size());
+    return std::ranges::all_of(name, isOfName);
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = std::ranges::find_if_not(text, IsTrimmable);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsTrimmable).base();
+    return first < last ? std::string_view(first, last) : std::string_view();
+}
+
+} // namespace
+
+std::string array(std::string_view label)
+{
+    return std::string(kArrayHead) + std::string(label) + std::string(kUnreadTail);
+}
+
+std::string logicalDrive(std::string_view id)
+{
+    return std::string(kLogicalDriveHead) + std::string(id) + std::string(kUnreadTail);
+}
+
+bool isMark(std::string_view comment)
+{
+    return std::ranges::find(kWholeMarks, comment) != std::end(kWholeMarks) ||
+           isNamedMark(comment, kArrayHead, isArrayLabel) || isNamedMark(comment, kLogicalDriveHead, isDigit);
+}
+
+std::optional<std::string_view> iniCommentText(std::string_view line)
+{
+    const std::string_view text = trimmed(line);
+    if (!text.starts_with(';'))
+        return std::nullopt;
+    return trimmed(text.substr(1));
+}
+
+std::optional<std::string> firstXmlMark(std::string_view text)
+{
+    for (std::size_t opening = text.find(kXmlOpening); opening != std::string_view::npos;) {
+        const std::size_t start = opening + kXmlOpening.size();
+        const std::size_t closing = text.find(kXmlClosing, start);
+        if (closing == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view comment = trimmed(text.substr(start, closing - start));
+        if (isMark(comment))
+            return std::string(comment);
+        opening = text.find(kXmlOpening, closing + kXmlClosing.size());
+    }
+    return std::nullopt;
+}
+
+} // namespace LeftOutMarks
