@@ -6,6 +6,7 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include <sys/stat.h>
@@ -109,8 +110,9 @@ CError::~CError()
 
 CError::errorTypes CError::finish()
 {
-    if (!std::exchange(m_isFinished, true) && !writeFile() && m_lastError == NoError)
-        m_lastError = CannotOpenErrorFile;
+    // A run that reported warnings alone does not end well where they did not reach its error file.
+    if (!std::exchange(m_isFinished, true) && writeFile() != 0 && m_lastError == NoError)
+        m_lastError = CommandFailed;
     return m_lastError;
 }
 
@@ -186,10 +188,10 @@ void CError::writeEntries(std::FILE* stream) const
         std::fputs(formatLine(entry).c_str(), stream);
 }
 
-bool CError::writeFile() const
+int CError::writeFile() const
 {
     if (m_errors.empty())
-        return true;
+        return 0;
 
     std::string text;
     for (const errorInstance& entry : m_errors)
@@ -197,7 +199,7 @@ bool CError::writeFile() const
     const int fd = Common::openForReplacement(m_fileName);
     if (fd < 0) {
         showOnStandardError(text);
-        return true;
+        return 0;
     }
     // Held open until the list is in, so that a pipe's reader does not take its closing for the end of the list.
     const Common::FileHandle opened(::fdopen(fd, "w"));
@@ -207,14 +209,22 @@ bool CError::writeFile() const
     // stops meanwhile leaves one list or the other, never the start of one over the end of the other. A signal waits
     // until the list is in the file or on standard error.
     const Common::Synchronization::SignalsHeldBack untilWritten;
-    if (Common::replaceFileText(m_fileName, text) == 0)
-        return true;
-    // An earlier run's list is not taken for this one's. The file is emptied as it was opened: a new opening of a pipe
-    // whose reader has gone would wait for another for good.
-    if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode))
+    const int error = Common::replaceFileText(m_fileName, text);
+    if (error == 0)
+        return 0;
+    // An earlier run's list is not taken for this one's, nor an empty file for a run without errors: a plain file that
+    // did not take the list goes. Where its name cannot be taken away, it is emptied, as it was opened: a new opening
+    // of a pipe whose reader has gone would wait for another for good.
+    if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode)) {
         static_cast<void>(::ftruncate(::fileno(opened.get()), 0));
-    const errorInstance unwritten{
-        .code = CannotOpenErrorFile, .message = messageOf(CannotOpenErrorFile), .detail = ", File name: " + m_fileName};
+        if (struct stat named{}; status.st_nlink == 1 && ::lstat(m_fileName.c_str(), &named) == 0 &&
+                                 named.st_dev == status.st_dev && named.st_ino == status.st_ino)
+            static_cast<void>(::unlink(m_fileName.c_str()));
+    }
+    const errorInstance unwritten{.code = CommandFailed,
+                                  .message = messageOf(CommandFailed),
+                                  .detail = ", the error file could not be written: " +
+                                            std::string(std::strerror(error)) + ", File name: " + m_fileName};
     showOnStandardError(text + formatLine(unwritten));
-    return false;
+    return error;
 }
