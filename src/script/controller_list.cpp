@@ -187,8 +187,9 @@ void ControllerList::reportWriteFailure(int error)
     if (m_options.keepGoingWithoutFile)
         return;
     // The file was opened: it is its write that failed, as for a full disk or the file size limit.
-    m_errors.addError(CError::CommandFailed, ", the capture could not be written: " + std::string(std::strerror(error)) +
-                                                 ", File name: " + m_options.fileName);
+    m_errors.addError(CError::CommandFailed,
+                      ", the capture could not be written: " + std::string(std::strerror(error)) +
+                          ", File name: " + m_options.fileName);
     m_failed = true;
 }
 
