@@ -749,6 +749,36 @@ TEST_F(Capture, ReportsAnErrorFileThatCannotBeWritten)
     }
 }
 
+TEST_F(Capture, AnErrorFileThatCannotBeWrittenKeepsTheScriptOrTheCaptureThatItNames)
+{
+    // An error file named as the run's script or capture, by the same name or by a link, is that file: a list that it
+    // does not take leaves it as the failed write did, rather than take the file away or empty it.
+    const std::string earlier = "; an earlier capture\n";
+    const std::string script = "Action= Configure\nMethod= Custom\nBogus= 1\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        Arguments arguments;
+    };
+    const Case cases[] = {
+        {"the capture", "a.ini", earlier, {"-c", "a.ini", "-e", "a.ini"}},
+        {"the capture by a link", "a.ini", earlier, {"-c", "a.ini", "-e", "link.ini"}},
+        {"the script", "s.ini", script, {"-i", "s.ini", "-e", "s.ini"}},
+        {"the script by a link", "s.ini", script, {"-i", "link.ini", "-e", "s.ini"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(kPlainServer);
+        tool.write(row.file, row.text);
+        ASSERT_EQ(::symlink(row.file, tool.path("link.ini").c_str()), 0);
+        const Outcome outcome = tool.withFileSystem({.sizeLimit = 10}).run(row.arguments);
+        // Standard error, a file here, is held to the limit too.
+        EXPECT_NE(outcome.status, 0) << outcome;
+        EXPECT_EQ(tool.exists(row.file) ? tool.read(row.file) : "(gone)", row.text);
+    }
+}
+
 TEST_F(Capture, PutsTheNewErrorFileInPlaceWhole)
 {
     // A reader of the earlier list, as one that a machine that stopped would leave, goes on seeing it whole: the new

@@ -6,6 +6,7 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -62,6 +63,17 @@ void showOnStandardError(std::string_view text)
     static_cast<void>(Common::writeToShared(STDERR_FILENO, text));
 }
 
+/// Whether the open file is one of these, or may be: one whose file cannot be told apart counts.
+bool isOneOf(const struct stat& opened, const std::vector<std::string>& paths)
+{
+    return std::ranges::any_of(paths, [&](const std::string& path) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0)
+            return errno != ENOENT && errno != ENOTDIR;
+        return status.st_dev == opened.st_dev && status.st_ino == opened.st_ino;
+    });
+}
+
 /// Ends the sentence in which a detail ends, and the blank after it.
 void endSentence(std::string& line)
 {
@@ -106,6 +118,12 @@ std::string_view CError::messageFor(errorTypes code) const
 CError::~CError()
 {
     finish();
+}
+
+void CError::addFileOfTheJob(std::string path)
+{
+    if (!path.empty())
+        m_filesOfTheJob.push_back(std::move(path));
 }
 
 CError::errorTypes CError::finish()
@@ -214,8 +232,9 @@ int CError::writeFile() const
         return 0;
     // An earlier run's list is not taken for this one's, nor an empty file for a run without errors: a plain file that
     // did not take the list goes. Where its name cannot be taken away, it is emptied, as it was opened: a new opening
-    // of a pipe whose reader has gone would wait for another for good.
-    if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode)) {
+    // of a pipe whose reader has gone would wait for another for good. The run's script or capture stays as it is.
+    if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode) &&
+                              !isOneOf(status, m_filesOfTheJob)) {
         static_cast<void>(::ftruncate(::fileno(opened.get()), 0));
         if (struct stat named{}; status.st_nlink == 1 && ::lstat(m_fileName.c_str(), &named) == 0 &&
                                  named.st_dev == status.st_dev && named.st_ino == status.st_ino)

@@ -123,6 +123,10 @@ public:
         return m_errors;
     }
 
+    /// Names a file that the run reads or writes as something else, as its script or its capture: an error file that
+    /// is that file, by the same name or another, and does not take the list is left as the failed write left it.
+    void addFileOfTheJob(std::string path);
+
     /// Writes the error file, once, and gives what the process exits with. The entries of a file that was opened but
     /// could not be written whole go to standard error, followed by error 3002 with the reason, and a plain file goes
     /// (or is emptied where its name cannot be taken away), so that neither part of the list nor an earlier one, nor
@@ -157,6 +161,7 @@ private:
     void writeEntries(std::FILE* stream) const;
 
     std::string m_fileName;
+    std::vector<std::string> m_filesOfTheJob;
     errorTypes m_lastError = NoError;
     std::string m_context;
     bool m_isCommandFailing = false;
