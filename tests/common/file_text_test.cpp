@@ -556,6 +556,9 @@ TEST(FileText, AProcessKilledWhileItReplacesATextLeavesTheEarlierOneOrTheNewOneA
     }
 }
 
+/// What marks a new text named beside its target as this program's own.
+constexpr char kWrittenBesideMark[] = "user.vxqdmscripting.beside";
+
 // A kill between naming the whole new text beside the target and its rename leaves that file there: the next write of
 // the target takes it away, and keeps one that a writer still holds.
 TEST(FileText, ANewTextLeftBesideByAKillBeforeItsRenameGoesWithTheNextWrite)
@@ -580,19 +583,26 @@ TEST(FileText, ANewTextLeftBesideByAKillBeforeItsRenameGoesWithTheNextWrite)
     EXPECT_EQ(Common::replaceFileText(path, "; the next one\n"), 0);
     EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{"a.ini"});
     EXPECT_EQ(Testing::readFile(path), "; the next one\n");
+    // The file in place carries no mark of one left beside.
+    EXPECT_LT(::getxattr(path.c_str(), kWrittenBesideMark, nullptr, 0), 0);
 
-    // One whose writer holds it, as another run that is about to put it in place, stays as it is.
+    // One whose writer holds it, as another run that is about to put it in place, stays as it is; so does a file of
+    // such a name that this program did not write there, as a user's own.
     const std::string held = directory.path(".a.ini.0.new");
+    const std::string own = directory.path(".a.ini.1.new");
     {
         std::ofstream(held) << "; a run's own\n";
+        std::ofstream(own) << "; a user's own\n";
     }
+    ASSERT_EQ(::setxattr(held.c_str(), kWrittenBesideMark, "", 0, 0), 0);
     const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     EXPECT_EQ(Common::replaceFileText(path, "; beside a held one\n"), 0);
     ::close(holder);
-    EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{".a.ini.0.new", "a.ini"}));
+    EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{".a.ini.0.new", ".a.ini.1.new", "a.ini"}));
     EXPECT_EQ(Testing::readFile(held), "; a run's own\n");
+    EXPECT_EQ(Testing::readFile(own), "; a user's own\n");
     EXPECT_EQ(Testing::readFile(path), "; beside a held one\n");
 }
 

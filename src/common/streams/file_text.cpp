@@ -404,6 +404,10 @@ std::optional<Entry> fileNamedBy(const std::string& path)
 
 using Names = std::optional<std::vector<std::string>>;
 
+/// The extended attribute by which a new text named beside its target is known for one that this program put there,
+/// and no other file of such a name: a user's own is not taken away for one that a kill left.
+constexpr char kWrittenBesideMark[] = "user.vxqdmscripting.beside";
+
 /// The names of a file's extended attributes, by its name or, where `fd` is not -1, by the open file; none where they
 /// cannot be read. A file system without them gives an empty list.
 Names attributeNames(const std::string& path, int fd)
@@ -444,6 +448,9 @@ bool copyAttributes(int earlier, int fd)
             return false;
     }
     for (const std::string& name : *kept) {
+        // The mark of a text left beside, which a kill after its rename left on the earlier file, goes no further.
+        if (name == kWrittenBesideMark)
+            continue;
         const ssize_t size = ::fgetxattr(earlier, name.c_str(), nullptr, 0);
         if (size < 0)
             return false;
@@ -505,8 +512,9 @@ std::string nameOfWholeBeside(const std::string& target, int attempt)
 }
 
 /// Takes away a whole new text that a writer of the target named beside it and then did not put in its place, as one
-/// that SIGKILL ended in between leaves it: its writer holds a lock on it from before it has the name until it has
-/// the target's, which no other process then takes. True where the name is free now.
+/// that SIGKILL ended in between leaves it: its writer marks it and holds a lock on it from before it has the name
+/// until it has the target's, which no other process then takes. A file without the mark, as a user's own, stays.
+/// True where the name is free now.
 bool removedIfAbandoned(int directory, const std::string& name)
 {
     const int fd = retried(
@@ -516,6 +524,7 @@ bool removedIfAbandoned(int directory, const std::string& name)
     struct stat opened {};
     struct stat named {};
     const bool isAbandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+                             ::fgetxattr(fd, kWrittenBesideMark, nullptr, 0) >= 0 &&
                              retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 &&
                              ::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                              named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
@@ -525,11 +534,13 @@ bool removedIfAbandoned(int directory, const std::string& name)
 }
 
 /// Gives the new file, made without a name, one beside the target, from which it takes the target's in one step. The
-/// file is locked first, and stays so for as long as `fd` or a copy of it is open.
+/// file is locked and marked first, and stays locked for as long as `fd` or a copy of it is open. A file system that
+/// keeps no mark names it all the same: a kill before its rename then leaves it for good.
 bool giveNameBeside(int fd, const Entry& target, std::string& name)
 {
     if (retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0)
         return false;
+    static_cast<void>(::fsetxattr(fd, kWrittenBesideMark, "", 0, 0));
     const std::string opened = "/proc/self/fd/" + std::to_string(fd);
     const auto linked = [&] {
         return ::linkat(fd, "", target.directory, name.c_str(), AT_EMPTY_PATH) == 0 ||
@@ -613,8 +624,12 @@ int replaceBeside(const Entry& target, const struct stat& earlier, std::string_v
         prepared == 0 && ::renameat(target.directory, name.c_str(), target.directory, target.name.c_str()) == 0;
     if (!isReplaced && !name.empty())
         ::unlinkat(target.directory, name.c_str(), 0);
-    if (locked >= 0)
+    if (locked >= 0) {
+        // The file in the target's place is no longer one left beside.
+        if (isReplaced)
+            static_cast<void>(::fremovexattr(locked, kWrittenBesideMark));
         ::close(locked);
+    }
     if (!isReplaced)
         return prepared != 0 ? prepared : kCannotWriteBeside;
     // So that the name put in place stays there after a power loss. A file system that cannot flush a directory keeps
