@@ -777,6 +777,13 @@ TEST_F(Capture, AnErrorFileThatCannotBeWrittenKeepsTheScriptOrTheCaptureThatItNa
         EXPECT_NE(outcome.status, 0) << outcome;
         EXPECT_EQ(tool.exists(row.file) ? tool.read(row.file) : "(gone)", row.text);
     }
+
+    // Where there was none, the capture that found no room goes, and so does the error file that the list's open made
+    // in its place.
+    CommandRunner tool(kPlainServer);
+    const Outcome outcome = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "a.ini", "-e", "a.ini"});
+    EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+    EXPECT_FALSE(tool.exists("a.ini"));
 }
 
 TEST_F(Capture, PutsTheNewErrorFileInPlaceWhole)

@@ -214,7 +214,12 @@ int CError::writeFile() const
     std::string text;
     for (const errorInstance& entry : m_errors)
         text += formatLine(entry);
-    const int fd = Common::openForReplacement(m_fileName);
+    // One that this open makes holds nothing that another file of the run had.
+    const Common::CreatedFile created = Common::createForReplacement(m_fileName);
+    if (created.directory >= 0)
+        ::close(created.directory);
+    const bool isMadeHere = created.fd >= 0;
+    const int fd = isMadeHere ? created.fd : Common::openForReplacement(m_fileName);
     if (fd < 0) {
         showOnStandardError(text);
         return 0;
@@ -232,9 +237,10 @@ int CError::writeFile() const
         return 0;
     // An earlier run's list is not taken for this one's, nor an empty file for a run without errors: a plain file that
     // did not take the list goes. Where its name cannot be taken away, it is emptied, as it was opened: a new opening
-    // of a pipe whose reader has gone would wait for another for good. The run's script or capture stays as it is.
+    // of a pipe whose reader has gone would wait for another for good. The run's script or capture stays as it is, unless
+    // it was gone and this open made the file anew.
     if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode) &&
-                              !isOneOf(status, m_filesOfTheJob)) {
+                              (isMadeHere || !isOneOf(status, m_filesOfTheJob))) {
         static_cast<void>(::ftruncate(::fileno(opened.get()), 0));
         if (struct stat named{}; status.st_nlink == 1 && ::lstat(m_fileName.c_str(), &named) == 0 &&
                                  named.st_dev == status.st_dev && named.st_ino == status.st_ino)
