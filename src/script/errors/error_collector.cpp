@@ -237,8 +237,8 @@ int CError::writeFile() const
         return 0;
     // An earlier run's list is not taken for this one's, nor an empty file for a run without errors: a plain file that
     // did not take the list goes. Where its name cannot be taken away, it is emptied, as it was opened: a new opening
-    // of a pipe whose reader has gone would wait for another for good. The run's script or capture stays as it is, unless
-    // it was gone and this open made the file anew.
+    // of a pipe whose reader has gone would wait for another for good. The run's script or capture stays as it is,
+    // unless it was gone and this open made the file anew.
     if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode) &&
                               (isMadeHere || !isOneOf(status, m_filesOfTheJob))) {
         static_cast<void>(::ftruncate(::fileno(opened.get()), 0));
