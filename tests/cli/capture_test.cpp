@@ -784,6 +784,11 @@ TEST_F(Capture, AnErrorFileThatCannotBeWrittenKeepsTheScriptOrTheCaptureThatItNa
     const Outcome outcome = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "a.ini", "-e", "a.ini"});
     EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
     EXPECT_FALSE(tool.exists("a.ini"));
+    // So does one that the open made where a link that led nowhere pointed.
+    ASSERT_EQ(::symlink("nowhere.ini", tool.path("link.ini").c_str()), 0);
+    const Outcome linked = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "nodir/x.ini", "-e", "link.ini"});
+    EXPECT_EQ(linked.status, 50) << linked;
+    EXPECT_FALSE(tool.exists("nowhere.ini"));
 }
 
 TEST_F(Capture, PutsTheNewErrorFileInPlaceWhole)

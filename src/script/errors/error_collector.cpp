@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,16 +215,19 @@ int CError::writeFile() const
     std::string text;
     for (const errorInstance& entry : m_errors)
         text += formatLine(entry);
-    // One that this open makes holds nothing that another file of the run had.
+    // One that this open makes holds nothing that another file of the run had. Its entry is kept in reach, so that
+    // the file goes from there, also where a link that led nowhere named it.
     const Common::CreatedFile created = Common::createForReplacement(m_fileName);
-    if (created.directory >= 0)
-        ::close(created.directory);
     const bool isMadeHere = created.fd >= 0;
     const int fd = isMadeHere ? created.fd : Common::openForReplacement(m_fileName);
     if (fd < 0) {
         showOnStandardError(text);
         return 0;
     }
+    const auto closeMadeIn = [&] {
+        if (created.directory >= 0)
+            ::close(created.directory);
+    };
     // Held open until the list is in, so that a pipe's reader does not take its closing for the end of the list.
     const Common::FileHandle opened(::fdopen(fd, "w"));
     if (!opened)
@@ -233,8 +237,10 @@ int CError::writeFile() const
     // until the list is in the file or on standard error.
     const Common::Synchronization::SignalsHeldBack untilWritten;
     const int error = Common::replaceFileText(m_fileName, text);
-    if (error == 0)
+    if (error == 0) {
+        closeMadeIn();
         return 0;
+    }
     // An earlier run's list is not taken for this one's, nor an empty file for a run without errors: a plain file that
     // did not take the list goes. Where its name cannot be taken away, it is emptied, as it was opened: a new opening
     // of a pipe whose reader has gone would wait for another for good. The run's script or capture stays as it is,
@@ -242,10 +248,14 @@ int CError::writeFile() const
     if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode) &&
                               (isMadeHere || !isOneOf(status, m_filesOfTheJob))) {
         static_cast<void>(::ftruncate(::fileno(opened.get()), 0));
-        if (struct stat named{}; status.st_nlink == 1 && ::lstat(m_fileName.c_str(), &named) == 0 &&
+        const int directory = created.directory >= 0 ? created.directory : AT_FDCWD;
+        const std::string& name = created.directory >= 0 ? created.name : m_fileName;
+        if (struct stat named{}; status.st_nlink == 1 &&
+                                 ::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                                  named.st_dev == status.st_dev && named.st_ino == status.st_ino)
-            static_cast<void>(::unlink(m_fileName.c_str()));
+            static_cast<void>(::unlinkat(directory, name.c_str(), 0));
     }
+    closeMadeIn();
     const errorInstance unwritten{.code = CommandFailed,
                                   .message = messageOf(CommandFailed),
                                   .detail = ", the error file could not be written: " +
