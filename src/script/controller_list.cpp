@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include <unistd.h>
@@ -181,6 +182,17 @@ void ControllerList::reportFileFailure()
     m_failed = true;
 }
 
+void ControllerList::reportWriteFailure(int error)
+{
+    if (m_options.keepGoingWithoutFile)
+        return;
+    // The file was opened: it is its write that failed, as for a full disk or the file size limit.
+    m_errors.addError(CError::CommandFailed,
+                      ", the capture could not be written: " + std::string(std::strerror(error)) +
+                          ", File name: " + m_options.fileName);
+    m_failed = true;
+}
+
 const Controller* ControllerList::find(std::string_view reference) const
 {
     for (const Controller& controller : m_controllers) {
@@ -202,7 +214,7 @@ void ControllerList::replaceCapture(std::string_view text)
         UnwrittenCapture::removeIfUnwritten();
     UnwrittenCapture::release();
     if (replaced != 0)
-        reportFileFailure();
+        reportWriteFailure(replaced);
 }
 
 void ControllerList::write()

@@ -64,6 +64,8 @@ private:
     bool missesControllers(const Core::OperationReturn& result) const;
     void reportFindings();
     void reportFileFailure();
+    /// A capture file that was opened and then did not take its text, for the reason that `error` gives.
+    void reportWriteFailure(int error);
 
     Options m_options;
     CError& m_errors;

@@ -263,6 +263,8 @@ void runTimedJob(const CommandLine& commandLine, CError& errors)
 int runAsOnlyInstance(const CommandLine& commandLine)
 {
     CError errors(commandLine.errorFile);
+    errors.addFileOfTheJob(commandLine.inputFile);
+    errors.addFileOfTheJob(commandLine.captureFile);
     StoppingAfterChange stopping(errors);
     {
         // Freed before the error file is written.
@@ -290,7 +292,10 @@ int runScriptingTool(int argc, const char* const* argv)
 
     CommandLine commandLine;
     CError parseErrors(kDefaultErrorFile);
-    if (!parseArguments(arguments, commandLine, parseErrors)) {
+    const bool isParsed = parseArguments(arguments, commandLine, parseErrors);
+    parseErrors.addFileOfTheJob(commandLine.inputFile);
+    parseErrors.addFileOfTheJob(commandLine.captureFile);
+    if (!isParsed) {
         // An unattended caller must not take a job that was refused for one that was done.
         if (!parseErrors.hasErrors() && asksForJob(arguments))
             return endWith(CError::InvalidOption);

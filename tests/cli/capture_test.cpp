@@ -243,9 +243,12 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
     EXPECT_EQ(unopened.errors, "ERROR: (2866) Failure opening capture file, File name: nodir/x.ini\n");
     EXPECT_THAT(unopened.commands, IsEmpty());
 
+    // One that opens and then does not take the capture is a failed write, and says why.
     const Outcome full = tool.run({"-c", "/dev/full"});
-    EXPECT_EQ(full.status, 50);
-    EXPECT_EQ(full.errors, "ERROR: (2866) Failure opening capture file, File name: /dev/full\n");
+    EXPECT_EQ(full.status, statusOf(3002));
+    EXPECT_EQ(full.errors,
+              "ERROR: (3002) Command Failed, the capture could not be written: No space left on device, File name: "
+              "/dev/full\n");
 
     // A pipe whose reader goes once the run has opened it: the write fails, and the run says so rather than end
     // with the write's SIGPIPE. The pipe is full, so the run cannot write the capture and end before the reader
@@ -267,8 +270,9 @@ TEST_F(Capture, ReportsAFileThatItCannotOpenOrFill)
     ::close(std::exchange(reader, -1));
     run.join();
     ::close(filler);
-    EXPECT_EQ(unread.status, 50);
-    EXPECT_EQ(unread.errors, "ERROR: (2866) Failure opening capture file, File name: pipe.ini\n");
+    EXPECT_EQ(unread.status, statusOf(3002));
+    EXPECT_EQ(unread.errors,
+              "ERROR: (3002) Command Failed, the capture could not be written: Broken pipe, File name: pipe.ini\n");
 }
 
 TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
@@ -300,14 +304,16 @@ TEST_F(Capture, AFileWithoutRoomForTheNewCaptureKeepsTheEarlierOne)
         if (row.earlier)
             tool.write("a.ini", *row.earlier);
         const Outcome outcome = tool.withFileRoom(row.room).run({"-c", "a.ini"});
-        EXPECT_EQ(outcome.status, row.isReplaced ? 0 : 50) << outcome;
-        const std::string unopened = "ERROR: (2866) Failure opening capture file, File name: a.ini\n";
+        EXPECT_EQ(outcome.status, row.isReplaced ? 0 : statusOf(3002)) << outcome;
+        const std::string unwritten =
+            "ERROR: (3002) Command Failed, the capture could not be written: No space left on device, File name: "
+            "a.ini\n";
         if (!row.isReplaced && row.room == 0) {
-            // Without room for the error file either, its entries go to standard error.
-            EXPECT_EQ(outcome.errors, "");
-            EXPECT_THAT(outcome.diagnostics, testing::StartsWith(unopened));
+            // Without room for the error file either, its entries go to standard error, and none is left.
+            EXPECT_FALSE(tool.exists("error.ini"));
+            EXPECT_THAT(outcome.diagnostics, testing::StartsWith(unwritten));
         } else if (!row.isReplaced) {
-            EXPECT_EQ(outcome.errors, unopened);
+            EXPECT_EQ(outcome.errors, unwritten);
         }
         EXPECT_EQ(tool.read("a.ini"), row.isReplaced ? capture : row.earlier.value_or(""));
         EXPECT_EQ(tool.exists("a.ini"), row.isReplaced || row.earlier);
@@ -674,8 +680,9 @@ TEST_F(Capture, KeepsTheEarlierCaptureWhereAFileSizeLimitOrAFullDiskStopsTheNewO
         }
         const Outcome outcome =
             tool.withFileSystem({.reservesRoom = row.reservesRoom, .sizeLimit = limit}).run({"-c", "a.ini"});
-        EXPECT_EQ(outcome.status, 50) << outcome;
-        EXPECT_EQ(outcome.errors, "ERROR: (2866) Failure opening capture file, File name: a.ini\n");
+        EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+        EXPECT_EQ(outcome.errors,
+                  "ERROR: (3002) Command Failed, the capture could not be written: File too large, File name: a.ini\n");
         EXPECT_EQ(tool.read("a.ini"), row.earlier);
 
         // With room for it, it is written as anywhere else.
@@ -688,8 +695,8 @@ TEST_F(Capture, KeepsTheEarlierCaptureWhereAFileSizeLimitOrAFullDiskStopsTheNewO
 
 TEST_F(Capture, ReportsAnErrorFileThatCannotBeWritten)
 {
-    // It is left empty, and its entries go to standard error with the error that says so, which a run that had no
-    // error of its own ends with.
+    // Its entries go to standard error with the error that says why, which a run that had no error of its own ends
+    // with.
     nlohmann::json newer = nlohmann::json::parse(example("configured.json"));
     newer["controllers"][0]["logicalDrives"][2]["config"] = {{"version", 17}};
     struct Case {
@@ -705,7 +712,7 @@ TEST_F(Capture, ReportsAnErrorFileThatCannotBeWritten)
          "ERROR: (2866) Failure opening capture file, File name: nodir/x.ini\n",
          50,
          50},
-        {newer.dump(), {"-c", "a.ini"}, "Warning: (3033) ", statusOf(2868), 0},
+        {newer.dump(), {"-c", "a.ini"}, "Warning: (3033) ", statusOf(3002), 0},
     };
     for (const Case& row : cases) {
         const auto withErrorFile = [&row](const char* name) {
@@ -716,23 +723,72 @@ TEST_F(Capture, ReportsAnErrorFileThatCannotBeWritten)
         CommandRunner tool(row.machine);
         const Outcome outcome = tool.run(withErrorFile("/dev/full"));
         EXPECT_EQ(outcome.status, row.status) << outcome;
-        EXPECT_THAT(outcome.diagnostics, AllOf(testing::StartsWith(row.entries),
-                                               testing::EndsWith("ERROR: (2868) Failure opening error file, File "
-                                                                 "name: /dev/full\n")));
+        EXPECT_THAT(outcome.diagnostics,
+                    AllOf(testing::StartsWith(row.entries),
+                          testing::EndsWith("ERROR: (3002) Command Failed, the error file could not be written: No "
+                                            "space left on device, File name: /dev/full\n")));
 
         // An error file that cannot be opened at all has the entries on standard error alone.
         const Outcome unopened = tool.run(withErrorFile("nodir/error.ini"));
         EXPECT_EQ(unopened.status, row.statusWithoutTheFile) << unopened;
-        EXPECT_THAT(unopened.diagnostics, AllOf(testing::StartsWith(row.entries), Not(HasSubstr("2868"))));
+        EXPECT_THAT(unopened.diagnostics, AllOf(testing::StartsWith(row.entries), Not(HasSubstr("(3002)"))));
     }
 
-    // A plain file that takes the start of the entries only, as a file size limit or a full disk leaves it, is left
-    // empty rather than taken for the whole list. (Standard error, a file here too, is held to the limit as well.)
+    // A plain file that does not take the whole list, as a file size limit or a full disk leaves it, goes, whether
+    // the run made it or an earlier run's list was there: an empty one would be taken for a run without errors, and
+    // an earlier list for this one's. (Standard error, a file here too, is held to the limit as well.)
+    for (const bool isThereBefore : {false, true}) {
+        SCOPED_TRACE(isThereBefore ? "an earlier list" : "no file before");
+        CommandRunner tool(kPlainServer);
+        if (isThereBefore)
+            tool.write("error.ini", "ERROR: (2821) No controllers detected\n");
+        const Outcome cut = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "nodir/x.ini"});
+        EXPECT_EQ(cut.status, 50) << cut;
+        EXPECT_FALSE(tool.exists("error.ini"));
+        EXPECT_THAT(namesIn(tool.path()), Not(Contains(testing::StartsWith("."))));
+    }
+}
+
+TEST_F(Capture, AnErrorFileThatCannotBeWrittenKeepsTheScriptOrTheCaptureThatItNames)
+{
+    // An error file named as the run's script or capture, by the same name or by a link, is that file: a list that it
+    // does not take leaves it as the failed write did, rather than take the file away or empty it.
+    const std::string earlier = "; an earlier capture\n";
+    const std::string script = "Action= Configure\nMethod= Custom\nBogus= 1\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        Arguments arguments;
+    };
+    const Case cases[] = {
+        {"the capture", "a.ini", earlier, {"-c", "a.ini", "-e", "a.ini"}},
+        {"the capture by a link", "a.ini", earlier, {"-c", "a.ini", "-e", "link.ini"}},
+        {"the script", "s.ini", script, {"-i", "s.ini", "-e", "s.ini"}},
+        {"the script by a link", "s.ini", script, {"-i", "link.ini", "-e", "s.ini"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(kPlainServer);
+        tool.write(row.file, row.text);
+        ASSERT_EQ(::symlink(row.file, tool.path("link.ini").c_str()), 0);
+        const Outcome outcome = tool.withFileSystem({.sizeLimit = 10}).run(row.arguments);
+        // Standard error, a file here, is held to the limit too.
+        EXPECT_NE(outcome.status, 0) << outcome;
+        EXPECT_EQ(tool.exists(row.file) ? tool.read(row.file) : "(gone)", row.text);
+    }
+
+    // Where there was none, the capture that found no room goes, and so does the error file that the list's open made
+    // in its place.
     CommandRunner tool(kPlainServer);
-    const Outcome cut = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "nodir/x.ini"});
-    EXPECT_EQ(cut.status, 50) << cut;
-    EXPECT_TRUE(tool.exists("error.ini"));
-    EXPECT_EQ(tool.read("error.ini"), "");
+    const Outcome outcome = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "a.ini", "-e", "a.ini"});
+    EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+    EXPECT_FALSE(tool.exists("a.ini"));
+    // So does one that the open made where a link that led nowhere pointed.
+    ASSERT_EQ(::symlink("nowhere.ini", tool.path("link.ini").c_str()), 0);
+    const Outcome linked = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "nodir/x.ini", "-e", "link.ini"});
+    EXPECT_EQ(linked.status, 50) << linked;
+    EXPECT_FALSE(tool.exists("nowhere.ini"));
 }
 
 TEST_F(Capture, PutsTheNewErrorFileInPlaceWhole)
@@ -758,7 +814,7 @@ TEST_F(Capture, ReportsARunThatAFileSizeLimitStopsBeforeItBegins)
 {
     // Before the run holds the application lock: a refused command line, whose entries do not fit in the error file,
     // and a limit that leaves no room for the lock itself. Each is reported as the failure it is, not ended by the
-    // limit; the error file is left empty. A lock that could not be made is no sign of another instance.
+    // limit; no error file is left. A lock that could not be made is no sign of another instance.
     struct Case {
         const char* name;
         std::uint64_t limit;
@@ -774,8 +830,7 @@ TEST_F(Capture, ReportsARunThatAFileSizeLimitStopsBeforeItBegins)
         CommandRunner tool(kPlainServer);
         const Outcome outcome = tool.withFileSystem({.sizeLimit = row.limit}).run(row.arguments);
         EXPECT_EQ(outcome.status, row.status) << outcome;
-        EXPECT_TRUE(tool.exists("error.ini"));
-        EXPECT_EQ(tool.read("error.ini"), "");
+        EXPECT_FALSE(tool.exists("error.ini"));
     }
 }
 

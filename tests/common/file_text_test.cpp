@@ -25,6 +25,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -150,6 +151,19 @@ extern "C" int linkat(int fromAt, const char* from, int toAt, const char* to, in
         return -1;
     }
     return next(fromAt, from, toAt, to, flags);
+}
+
+/// Whether the process kills itself before it renames a file, as a kill -9 in the instant between naming the new
+/// text beside the target and putting it in the target's place would stop it.
+std::atomic<bool> isKilledBeforeRename{false};
+
+extern "C" int renameat(int fromAt, const char* from, int toAt, const char* to)
+{
+    using Call = int (*)(int, const char*, int, const char*);
+    static const auto next = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "renameat"));
+    if (isKilledBeforeRename.load())
+        ::raise(SIGKILL);
+    return next(fromAt, from, toAt, to);
 }
 
 /// Every change of mode in this program comes here first, so that a test can see the file as it is at that moment.
@@ -540,6 +554,56 @@ TEST(FileText, AProcessKilledWhileItReplacesATextLeavesTheEarlierOneOrTheNewOneA
         }
         EXPECT_TRUE(isFinished);
     }
+}
+
+/// What marks a new text named beside its target as this program's own.
+constexpr char kWrittenBesideMark[] = "user.vxqdmscripting.beside";
+
+// A kill between naming the whole new text beside the target and its rename leaves that file there: the next write of
+// the target takes it away, and keeps one that a writer still holds.
+TEST(FileText, ANewTextLeftBesideByAKillBeforeItsRenameGoesWithTheNextWrite)
+{
+    const TemporaryDirectory directory;
+    const std::string path = directory.path("a.ini");
+    {
+        std::ofstream(path) << "; an earlier capture\n";
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        isKilledBeforeRename = true;
+        ::_exit(Common::replaceFileText(path, "; the killed one\n"));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(namesIn(directory.path()).size(), 2U) << "the named text was not left beside";
+    EXPECT_EQ(Testing::readFile(path), "; an earlier capture\n");
+
+    EXPECT_EQ(Common::replaceFileText(path, "; the next one\n"), 0);
+    EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{"a.ini"});
+    EXPECT_EQ(Testing::readFile(path), "; the next one\n");
+    // The file in place carries no mark of one left beside.
+    EXPECT_LT(::getxattr(path.c_str(), kWrittenBesideMark, nullptr, 0), 0);
+
+    // One whose writer holds it, as another run that is about to put it in place, stays as it is; so does a file of
+    // such a name that this program did not write there, as a user's own.
+    const std::string held = directory.path(".a.ini.0.new");
+    const std::string own = directory.path(".a.ini.1.new");
+    {
+        std::ofstream(held) << "; a run's own\n";
+        std::ofstream(own) << "; a user's own\n";
+    }
+    ASSERT_EQ(::setxattr(held.c_str(), kWrittenBesideMark, "", 0, 0), 0);
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_EQ(Common::replaceFileText(path, "; beside a held one\n"), 0);
+    ::close(holder);
+    EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{".a.ini.0.new", ".a.ini.1.new", "a.ini"}));
+    EXPECT_EQ(Testing::readFile(held), "; a run's own\n");
+    EXPECT_EQ(Testing::readFile(own), "; a user's own\n");
+    EXPECT_EQ(Testing::readFile(path), "; beside a held one\n");
 }
 
 // Standard error, shared with whoever started the run, may be a pipe or a socket whose reader has gone: the write

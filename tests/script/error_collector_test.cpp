@@ -153,7 +153,9 @@ TEST(ErrorCollector, FallsBackOnStandardErrorWhenTheFileCannotBeWritten)
     // One that was opened but not written whole says so after its lines.
     const std::pair<const char*, const char*> cases[] = {
         {"/nonexistent/error.ini", ""},
-        {"/dev/full", "ERROR: (2868) Failure opening error file, File name: /dev/full\n"},
+        {"/dev/full",
+         "ERROR: (3002) Command Failed, the error file could not be written: No space left on device, File name: "
+         "/dev/full\n"},
     };
     for (const auto& [file, after] : cases) {
         testing::internal::CaptureStderr();
@@ -307,7 +309,8 @@ TEST(ErrorCollector, PutsAListThatAPipeStopsTakingOnStandardError)
     // The signal, then the list whole, and what says that the file did not take it.
     EXPECT_EQ(shown.find("signal\n" + list), 0U);
     EXPECT_EQ(shown.substr(std::min(list.size() + 7, shown.size())),
-              "ERROR: (2868) Failure opening error file, File name: " + path + "\n");
+              "ERROR: (3002) Command Failed, the error file could not be written: Broken pipe, File name: " + path +
+                  "\n");
     EXPECT_EQ(outcome, CError::InvalidAction);
 }
 

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -403,6 +404,10 @@ std::optional<Entry> fileNamedBy(const std::string& path)
 
 using Names = std::optional<std::vector<std::string>>;
 
+/// The extended attribute by which a new text named beside its target is known for one that this program put there,
+/// and no other file of such a name: a user's own is not taken away for one that a kill left.
+constexpr char kWrittenBesideMark[] = "user.vxqdmscripting.beside";
+
 /// The names of a file's extended attributes, by its name or, where `fd` is not -1, by the open file; none where they
 /// cannot be read. A file system without them gives an empty list.
 Names attributeNames(const std::string& path, int fd)
@@ -443,6 +448,9 @@ bool copyAttributes(int earlier, int fd)
             return false;
     }
     for (const std::string& name : *kept) {
+        // The mark of a text left beside, which a kill after its rename left on the earlier file, goes no further.
+        if (name == kWrittenBesideMark)
+            continue;
         const ssize_t size = ::fgetxattr(earlier, name.c_str(), nullptr, 0);
         if (size < 0)
             return false;
@@ -493,17 +501,59 @@ int createBeside(const Entry& target, std::string& name, bool mayBeUnnamed)
     return -1;
 }
 
-/// Gives the new file, made without a name, one beside the target, from which it takes the target's in one step.
+/// The name that a file made without one takes beside the target once its text is whole, until it takes the target's.
+/// It holds no process number, so that the next writer of the target tries it and finds one left there.
+std::string nameOfWholeBeside(const std::string& target, int attempt)
+{
+    const std::string end = "." + std::to_string(attempt) + ".new";
+    std::string name = "." + target;
+    name.resize(std::min(name.size(), NAME_MAX - end.size()));
+    return name + end;
+}
+
+/// Takes away a whole new text that a writer of the target named beside it and then did not put in its place, as one
+/// that SIGKILL ended in between leaves it: its writer marks it and holds a lock on it from before it has the name
+/// until it has the target's, which no other process then takes. A file without the mark, as a user's own, stays.
+/// True where the name is free now.
+bool removedIfAbandoned(int directory, const std::string& name)
+{
+    const int fd = retried(
+        [&] { return ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat opened {};
+    struct stat named {};
+    const bool isAbandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+                             ::fgetxattr(fd, kWrittenBesideMark, nullptr, 0) >= 0 &&
+                             retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 &&
+                             ::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    const bool isRemoved = isAbandoned && ::unlinkat(directory, name.c_str(), 0) == 0;
+    ::close(fd);
+    return isRemoved;
+}
+
+/// Gives the new file, made without a name, one beside the target, from which it takes the target's in one step. The
+/// file is locked and marked first, and stays locked for as long as `fd` or a copy of it is open. A file system that
+/// keeps no mark names it all the same: a kill before its rename then leaves it for good.
 bool giveNameBeside(int fd, const Entry& target, std::string& name)
 {
+    if (retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0)
+        return false;
+    static_cast<void>(::fsetxattr(fd, kWrittenBesideMark, "", 0, 0));
     const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    const auto linked = [&] {
+        return ::linkat(fd, "", target.directory, name.c_str(), AT_EMPTY_PATH) == 0 ||
+               ::linkat(AT_FDCWD, opened.c_str(), target.directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    };
     for (int attempt = 0; attempt < kTriedNames; ++attempt) {
-        name = nameBeside(target.name, attempt);
-        if (::linkat(fd, "", target.directory, name.c_str(), AT_EMPTY_PATH) == 0 ||
-            ::linkat(AT_FDCWD, opened.c_str(), target.directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        name = nameOfWholeBeside(target.name, attempt);
+        if (linked())
             return true;
         if (errno != EEXIST)
             break;
+        if (removedIfAbandoned(target.directory, name) && linked())
+            return true;
     }
     name.clear();
     return false;
@@ -558,20 +608,30 @@ int replaceBeside(const Entry& target, const struct stat& earlier, std::string_v
     if (fd < 0)
         return kCannotWriteBeside;
     int prepared = prepareBeside(fd, target, earlier, text);
-    if (prepared == 0 && name.empty() && !giveNameBeside(fd, target, name)) {
+    const bool isUnnamed = name.empty();
+    if (prepared == 0 && isUnnamed && !giveNameBeside(fd, target, name)) {
         // Rights that do not let a file without a name be given one, as without /proc to reach it by, leave the text
         // to a file that has a name from the start, rather than to a write over the earlier one.
         ::close(fd);
         return replaceBeside(target, earlier, text, false);
     }
+    // The lock of the named file is held until it has the target's name or has gone: a copy of the descriptor holds it.
+    const int locked = isUnnamed && prepared == 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (::close(fd) != 0 && prepared == 0 && errno != EINTR)
         prepared = isWantOfRoom(errno) ? kCannotWriteBeside : errno;
     // A target that cannot be replaced, such as a mount point of its own, is written where it is.
-    if (prepared != 0 || ::renameat(target.directory, name.c_str(), target.directory, target.name.c_str()) != 0) {
-        if (!name.empty())
-            ::unlinkat(target.directory, name.c_str(), 0);
-        return prepared != 0 ? prepared : kCannotWriteBeside;
+    const bool isReplaced =
+        prepared == 0 && ::renameat(target.directory, name.c_str(), target.directory, target.name.c_str()) == 0;
+    if (!isReplaced && !name.empty())
+        ::unlinkat(target.directory, name.c_str(), 0);
+    if (locked >= 0) {
+        // The file in the target's place is no longer one left beside.
+        if (isReplaced)
+            static_cast<void>(::fremovexattr(locked, kWrittenBesideMark));
+        ::close(locked);
     }
+    if (!isReplaced)
+        return prepared != 0 ? prepared : kCannotWriteBeside;
     // So that the name put in place stays there after a power loss. A file system that cannot flush a directory keeps
     // the name as it keeps its other changes.
     static_cast<void>(::fsync(target.directory));

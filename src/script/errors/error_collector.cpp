@@ -6,8 +6,11 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +64,17 @@ void showOnStandardError(std::string_view text)
     static_cast<void>(Common::writeToShared(STDERR_FILENO, text));
 }
 
+/// Whether the open file is one of these, or may be: one whose file cannot be told apart counts.
+bool isOneOf(const struct stat& opened, const std::vector<std::string>& paths)
+{
+    return std::ranges::any_of(paths, [&](const std::string& path) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0)
+            return errno != ENOENT && errno != ENOTDIR;
+        return status.st_dev == opened.st_dev && status.st_ino == opened.st_ino;
+    });
+}
+
 /// Ends the sentence in which a detail ends, and the blank after it.
 void endSentence(std::string& line)
 {
@@ -107,10 +121,17 @@ CError::~CError()
     finish();
 }
 
+void CError::addFileOfTheJob(std::string path)
+{
+    if (!path.empty())
+        m_filesOfTheJob.push_back(std::move(path));
+}
+
 CError::errorTypes CError::finish()
 {
-    if (!std::exchange(m_isFinished, true) && !writeFile() && m_lastError == NoError)
-        m_lastError = CannotOpenErrorFile;
+    // A run that reported warnings alone does not end well where they did not reach its error file.
+    if (!std::exchange(m_isFinished, true) && writeFile() != 0 && m_lastError == NoError)
+        m_lastError = CommandFailed;
     return m_lastError;
 }
 
@@ -186,19 +207,27 @@ void CError::writeEntries(std::FILE* stream) const
         std::fputs(formatLine(entry).c_str(), stream);
 }
 
-bool CError::writeFile() const
+int CError::writeFile() const
 {
     if (m_errors.empty())
-        return true;
+        return 0;
 
     std::string text;
     for (const errorInstance& entry : m_errors)
         text += formatLine(entry);
-    const int fd = Common::openForReplacement(m_fileName);
+    // One that this open makes holds nothing that another file of the run had. Its entry is kept in reach, so that
+    // the file goes from there, also where a link that led nowhere named it.
+    const Common::CreatedFile created = Common::createForReplacement(m_fileName);
+    const bool isMadeHere = created.fd >= 0;
+    const int fd = isMadeHere ? created.fd : Common::openForReplacement(m_fileName);
     if (fd < 0) {
         showOnStandardError(text);
-        return true;
+        return 0;
     }
+    const auto closeMadeIn = [&] {
+        if (created.directory >= 0)
+            ::close(created.directory);
+    };
     // Held open until the list is in, so that a pipe's reader does not take its closing for the end of the list.
     const Common::FileHandle opened(::fdopen(fd, "w"));
     if (!opened)
@@ -207,14 +236,30 @@ bool CError::writeFile() const
     // stops meanwhile leaves one list or the other, never the start of one over the end of the other. A signal waits
     // until the list is in the file or on standard error.
     const Common::Synchronization::SignalsHeldBack untilWritten;
-    if (Common::replaceFileText(m_fileName, text) == 0)
-        return true;
-    // An earlier run's list is not taken for this one's. The file is emptied as it was opened: a new opening of a pipe
-    // whose reader has gone would wait for another for good.
-    if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode))
+    const int error = Common::replaceFileText(m_fileName, text);
+    if (error == 0) {
+        closeMadeIn();
+        return 0;
+    }
+    // An earlier run's list is not taken for this one's, nor an empty file for a run without errors: a plain file that
+    // did not take the list goes. Where its name cannot be taken away, it is emptied, as it was opened: a new opening
+    // of a pipe whose reader has gone would wait for another for good. The run's script or capture stays as it is,
+    // unless it was gone and this open made the file anew.
+    if (struct stat status{}; opened && ::fstat(::fileno(opened.get()), &status) == 0 && S_ISREG(status.st_mode) &&
+                              (isMadeHere || !isOneOf(status, m_filesOfTheJob))) {
         static_cast<void>(::ftruncate(::fileno(opened.get()), 0));
-    const errorInstance unwritten{
-        .code = CannotOpenErrorFile, .message = messageOf(CannotOpenErrorFile), .detail = ", File name: " + m_fileName};
+        const int directory = created.directory >= 0 ? created.directory : AT_FDCWD;
+        const std::string& name = created.directory >= 0 ? created.name : m_fileName;
+        if (struct stat named{}; status.st_nlink == 1 &&
+                                 ::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                 named.st_dev == status.st_dev && named.st_ino == status.st_ino)
+            static_cast<void>(::unlinkat(directory, name.c_str(), 0));
+    }
+    closeMadeIn();
+    const errorInstance unwritten{.code = CommandFailed,
+                                  .message = messageOf(CommandFailed),
+                                  .detail = ", the error file could not be written: " +
+                                            std::string(std::strerror(error)) + ", File name: " + m_fileName};
     showOnStandardError(text + formatLine(unwritten));
-    return false;
+    return error;
 }

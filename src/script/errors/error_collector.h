@@ -123,9 +123,14 @@ public:
         return m_errors;
     }
 
+    /// Names a file that the run reads or writes as something else, as its script or its capture: an error file that
+    /// is that file, by the same name or another, and does not take the list is left as the failed write left it.
+    void addFileOfTheJob(std::string path);
+
     /// Writes the error file, once, and gives what the process exits with. The entries of a file that was opened but
-    /// could not be written whole go to standard error, followed by error 2868, and the file is left empty, so that
-    /// part of the list is not taken for all of it; a run that reported no error of its own then ends with 2868. A
+    /// could not be written whole go to standard error, followed by error 3002 with the reason, and a plain file goes
+    /// (or is emptied where its name cannot be taken away), so that neither part of the list nor an earlier one, nor
+    /// an empty file, is taken for this run's list; a run that reported no error of its own then ends with 3002. A
     /// file that cannot be opened at all has its entries on standard error alone.
     errorTypes finish();
 
@@ -151,11 +156,12 @@ public:
 
 private:
     std::string_view messageFor(errorTypes code) const;
-    /// False where the file was opened but not written whole.
-    bool writeFile() const;
+    /// The error of a file that was opened but did not take the whole list, else 0.
+    int writeFile() const;
     void writeEntries(std::FILE* stream) const;
 
     std::string m_fileName;
+    std::vector<std::string> m_filesOfTheJob;
     errorTypes m_lastError = NoError;
     std::string m_context;
     bool m_isCommandFailing = false;
