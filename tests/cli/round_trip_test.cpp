@@ -582,8 +582,9 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     CommandRunner original(machine);
     const Outcome captured = original.run({"-c", fileName});
     if (captured.status != 0) {
-        EXPECT_THAT(captured.errors, testing::ContainsRegex(
-                                         "no script builds it again|this capture fails at it there|could not be read"))
+        EXPECT_THAT(captured.errors,
+                    testing::ContainsRegex("no script builds it again|this capture fails at it there|could not be "
+                                           "read|this capture builds it encrypted|this capture makes them lasting"))
             << captured;
         return;
     }
@@ -812,6 +813,94 @@ TEST(RoundTrip, LogicalDrivesOfSsdsBesideSsdCachingBuildTheSameOnABlankTwin)
         for (const char* fileName : {"capture.ini", "capture.xml"})
             expectTheTwinBuildsIt(original.machineText(), blank, fileName);
         expectResetBuildsIt(original.machineText());
+    }
+}
+
+/// The section of a logical drive in either form of a capture; empty where there is none.
+std::string logicalDriveSection(const std::string& capture, const std::string& number)
+{
+    const bool isXml = capture.starts_with("<?xml");
+    const std::string head = isXml ? "<LogicalDrive ID=\"" + number + "\">" : "\nLogicalDrive= " + number + "\n";
+    const std::size_t begin = capture.find(head);
+    if (begin == std::string::npos)
+        return {};
+    const std::size_t end = capture.find(isXml ? "</LogicalDrive>" : "LogicalDrive=", begin + head.size());
+    return capture.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// A controller whose encryption is on encrypts the logical drives that it makes, unless a script under a login says
+// otherwise; and a new one keeps its data keys. A capture holds no login, so that it writes a plaintext logical drive
+// there, and volatile keys, as comments only: it says so at the logical drive and ends with an error, where a twin set
+// up alike would build them encrypted and with lasting keys. Encrypted logical drives build the same.
+TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
+{
+    const auto encrypting = [](const char* keyManager) {
+        nlohmann::json controller = controllerWith();
+        controller["encryption"] = nlohmann::json::parse(R"({"enabled": true, "mixedVolumes": true,
+            "officerPassword": "Off1cer!pw"})");
+        controller["encryption"].merge_patch(nlohmann::json::parse(keyManager));
+        return serverOf({controller});
+    };
+    const std::string local = encrypting(R"({"standalone": true, "localKey": "MasterKey-01"})");
+    const std::string remote = encrypting(R"({"standalone": false, "remoteKey": "RemoteKey-01"})");
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string first = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1020 / ";
+    const std::string second = "LogicalDrive= 2 / RAID= 1 / Size= 1020 / ";
+    const std::string third = "LogicalDrive= 3 / RAID= 1 / Size= 1020 / ";
+    const std::string plaintext = "a logical drive is plaintext where its controller encrypts new ones, and this "
+                                  "capture builds it encrypted. Controller: SLOT 1, Logical Drive: ";
+    const std::string volatileKeys = "the data keys of a logical drive are volatile, and this capture makes them "
+                                     "lasting. Controller: SLOT 1, Logical Drive: ";
+    const std::string plaintextWarning = "Warning: This logical drive is plaintext, where its controller encrypts the "
+                                         "logical drives that it makes: this script builds it encrypted.";
+    const std::string volatileWarning =
+        "Warning: The data keys of this logical drive are volatile: this script makes them lasting.";
+    struct Said {
+        std::string error;
+        std::string warning; ///< At the logical drive that the error names.
+        std::string advice;  ///< What follows the warning in the ini form.
+    };
+    const struct {
+        std::string blank;
+        std::string statements;
+        std::vector<Said> said; ///< Empty where the capture builds the same.
+    } cases[] = {
+        {local, first + second, {}},
+        {remote,
+         login + first + "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup / " + second +
+             "PlainText= Yes / " + third + "EncryptionVolatileKeys= Yes",
+         {{volatileKeys + "1", volatileWarning,
+           "To make them volatile, give it EncryptionVolatileKeys= Enable and EncryptionVolatileKeyAction= Backup "
+           "under a login (EncryptionUser= and EncryptionPassword=)."},
+          {plaintext + "2", plaintextWarning,
+           "To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and EncryptionPassword=), "
+           "on a controller that allows plaintext logical drives."},
+          {volatileKeys + "3", volatileWarning,
+           "To make them volatile, give it EncryptionVolatileKeys= Enable under a login"}}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.statements);
+        CommandRunner original(row.blank);
+        const Outcome built = original.apply(script(kConfigure + row.statements));
+        ASSERT_TRUE(built.isClean()) << built;
+        for (const char* fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(fileName);
+            CommandRunner tool(original.machineText());
+            const Outcome captured = tool.run({"-c", fileName});
+            EXPECT_EQ(captured.status, row.said.empty() ? 0 : statusOf(3002)) << captured;
+            std::string errors;
+            for (const Said& said : row.said) {
+                errors += "ERROR: (3002) Command Failed, " + said.error + "\n";
+                const bool isXml = std::string(fileName).ends_with(".xml");
+                EXPECT_THAT(logicalDriveSection(tool.read(fileName), said.error.substr(said.error.rfind(' ') + 1)),
+                            testing::HasSubstr(isXml ? "<!-- " + said.warning + " -->"
+                                                     : "; " + said.warning + "\n; " + said.advice));
+            }
+            EXPECT_EQ(captured.errors, errors);
+            expectTheTwinBuildsIt(original.machineText(), row.blank, fileName);
+        }
+        if (row.said.empty())
+            expectResetBuildsIt(original.machineText());
     }
 }
 
