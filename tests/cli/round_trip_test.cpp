@@ -584,7 +584,7 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     if (captured.status != 0) {
         EXPECT_THAT(captured.errors,
                     testing::ContainsRegex("no script builds it again|this capture fails at it there|could not be "
-                                           "read|this capture builds it encrypted|this capture makes them lasting"))
+                                           "read|this capture builds it (encrypted|plaintext)|this capture makes them lasting"))
             << captured;
         return;
     }
@@ -831,18 +831,26 @@ std::string logicalDriveSection(const std::string& capture, const std::string& n
 // A controller whose encryption is on encrypts the logical drives that it makes, unless a script under a login says
 // otherwise; and a new one keeps its data keys. A capture holds no login, so that it writes a plaintext logical drive
 // there, and volatile keys, as comments only: it says so at the logical drive and ends with an error, where a twin set
-// up alike would build them encrypted and with lasting keys. Encrypted logical drives build the same.
+// up alike would build them encrypted and with lasting keys. So does an encrypted logical drive on a controller whose
+// encryption is off, which makes every logical drive plaintext. Encrypted logical drives where the controller encrypts
+// build the same.
 TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
 {
-    const auto encrypting = [](const char* keyManager) {
+    const auto encrypting = [](const char* encryption, const char* logicalDrives = "[]") {
         nlohmann::json controller = controllerWith();
         controller["encryption"] = nlohmann::json::parse(R"({"enabled": true, "mixedVolumes": true,
             "officerPassword": "Off1cer!pw"})");
-        controller["encryption"].merge_patch(nlohmann::json::parse(keyManager));
+        controller["encryption"].merge_patch(nlohmann::json::parse(encryption));
+        controller["logicalDrives"] = nlohmann::json::parse(logicalDrives);
         return serverOf({controller});
     };
     const std::string local = encrypting(R"({"standalone": true, "localKey": "MasterKey-01"})");
     const std::string remote = encrypting(R"({"standalone": false, "remoteKey": "RemoteKey-01"})");
+    // The controller refuses to turn its encryption off while it holds encrypted logical drives; other software may not.
+    const char* turnedOff = R"({"enabled": false, "standalone": true, "localKey": "MasterKey-01"})";
+    const std::string encryptedWhileOff = encrypting(turnedOff, R"([
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "encryption": {"encrypted": true}},
+        {"number": 2, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020}])");
     const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
     const std::string first = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1020 / ";
     const std::string second = "LogicalDrive= 2 / RAID= 1 / Size= 1020 / ";
@@ -862,8 +870,9 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
     };
     const struct {
         std::string blank;
-        std::string statements;
+        std::string statements; ///< That configure the blank machine; or empty, and then the machine is this one.
         std::vector<Said> said; ///< Empty where the capture builds the same.
+        std::string machine;
     } cases[] = {
         {local, first + second, {}},
         {remote,
@@ -877,12 +886,24 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
            "on a controller that allows plaintext logical drives."},
           {volatileKeys + "3", volatileWarning,
            "To make them volatile, give it EncryptionVolatileKeys= Enable under a login"}}},
+        {encrypting(turnedOff),
+         {},
+         {{"a logical drive is encrypted where its controller's encryption is off, and this capture builds it "
+           "plaintext. Controller: SLOT 1, Logical Drive: 1",
+           "Warning: This logical drive is encrypted, where its controller's encryption is off: this script builds it "
+           "plaintext.",
+           "To build it encrypted, build it while the controller's encryption is on."}},
+         encryptedWhileOff},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.statements);
         CommandRunner original(row.blank);
-        const Outcome built = original.apply(script(kConfigure + row.statements));
-        ASSERT_TRUE(built.isClean()) << built;
+        if (row.statements.empty()) {
+            original.setMachine(row.machine);
+        } else {
+            const Outcome built = original.apply(script(kConfigure + row.statements));
+            ASSERT_TRUE(built.isClean()) << built;
+        }
         for (const char* fileName : {"capture.ini", "capture.xml"}) {
             SCOPED_TRACE(fileName);
             CommandRunner tool(original.machineText());

@@ -191,6 +191,11 @@ void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& dri
                         "and EncryptionPassword elements)" +
                             allowing + " "});
     }
+    if (drive.isEncryptedWhereNewOnesArePlaintext()) {
+        script.comment("Warning: This logical drive is encrypted, where its controller's encryption is off: this "
+                       "script builds it plaintext.");
+        script.comment("To build it encrypted, build it while the controller's encryption is on.");
+    }
     if (drive.hasVolatileKeys()) {
         script.comment("Warning: The data keys of this logical drive are volatile: this script makes them lasting.");
         const bool backedUp = drive.isKeyBackedUp();

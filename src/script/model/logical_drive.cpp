@@ -106,6 +106,11 @@ bool LogicalDrive::isPlaintextWhereNewOnesAreEncrypted() const
     return m_controllerEncryption == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE && m_encryption == kEncryptionOff;
 }
 
+bool LogicalDrive::isEncryptedWhereNewOnesArePlaintext() const
+{
+    return m_status == ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF;
+}
+
 bool LogicalDrive::hasVolatileKeys() const
 {
     return m_volatileKeys == ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE;

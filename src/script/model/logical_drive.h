@@ -31,6 +31,9 @@ struct LogicalDrive {
     /// twin whose encryption is set up as its controller's is.
     bool isPlaintextWhereNewOnesAreEncrypted() const;
 
+    /// An encrypted logical drive on a controller whose encryption is off, which makes every logical drive plaintext.
+    bool isEncryptedWhereNewOnesArePlaintext() const;
+
     /// Whether the controller forgets its data keys at a power loss. A new logical drive keeps them, and a script
     /// makes them volatile only under a login, which no capture holds.
     bool hasVolatileKeys() const;
