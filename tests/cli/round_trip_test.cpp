@@ -2,7 +2,8 @@
 // capture of the twin is the same but for the documented differences (the date, the identifiers, sizes cut to whole
 // cylinders and the free space that this leaves). A capture that cannot ends with an error that says why. The machines
 // and scripts are random, from a fixed list of seeds: servers of disks and SSDs together or of SSDs alone, custom
-// scripts with the cache and the SSD bypass path chosen per logical drive and SSD caching volumes, and Method= Auto.
+// scripts with the cache and the SSD bypass path chosen per logical drive and SSD caching volumes, Method= Auto, and
+// controllers that encrypt, with a plaintext logical drive or none.
 // Each seed holds both forms of the capture of what its script builds to the rule, of what is left once one of its
 // logical drives is deleted, and of what the script leaves where one of its writes fails or the run is interrupted
 // after it.
@@ -63,10 +64,12 @@ constexpr const char* kWritePolicies[] = {"WriteBack", "WriteThrough"};
 constexpr int kCacheMiB = 20400;
 constexpr int kLeastCachedMiB = 4 * kCacheMiB;
 
-/// Seeds from here make servers of SSDs alone; then Method= Auto on servers of disks and SSDs; then caching arrays.
+/// Seeds from here make servers of SSDs alone; then Method= Auto on servers of disks and SSDs; then caching arrays; then
+/// a first controller that encrypts, whose first logical drive is plaintext in odd seeds.
 constexpr unsigned kAllSolidStateSeeds = 16;
 constexpr unsigned kAutomaticSeeds = 24;
 constexpr unsigned kCachingSeeds = 32;
+constexpr unsigned kEncryptingSeeds = 40;
 
 struct Statement {
     std::string keyword;
@@ -193,7 +196,7 @@ public:
     /// The first array of the first controller takes a level by the seed, so that a run of eight seeds has every one.
     explicit TripMaker(unsigned seed)
         : m_dice(seed), m_seed(seed), m_isAllSolidState(seed >= kAllSolidStateSeeds && seed < kAutomaticSeeds),
-          m_withCaching(seed >= kCachingSeeds),
+          m_withCaching(seed >= kCachingSeeds && seed < kEncryptingSeeds), m_encrypts(seed >= kEncryptingSeeds),
           m_firstLevel(&kLevels[(seed + seed / std::size(kLevels)) % std::size(kLevels)]),
           m_firstDisk(m_isAllSolidState ? m_dice.pick(kSolidStates) : m_dice.pick(kDisks))
     {
@@ -249,6 +252,14 @@ private:
         }
 
         ControllerSection section{slot, "SLOT " + std::to_string(slot), controllerSettings(), {}};
+        m_isEncrypting = m_encrypts && index == 0;
+        if (m_isEncrypting) {
+            machine["encryption"] = {{"enabled", true},   {"standalone", true},
+                                     {"mixedVolumes", true}, {"localKey", "MasterKey-01"},
+                                     {"officerPassword", "Off1cer!pw"}};
+            section.statements.insert(section.statements.begin(),
+                                      {{"EncryptionUser", "Crypto"}, {"EncryptionPassword", "Off1cer!pw"}});
+        }
         for (auto& [interface, drives] : free)
             m_dice.shuffle(drives);
         while (section.arrays.empty() || m_dice.chance(50)) {
@@ -383,6 +394,8 @@ private:
             // The first logical drive of a controller keeps its cache, so that the cache ratio can be set.
             if ((index > 0 || made > 0) && m_dice.chance(50))
                 logicalDrive.statements.push_back({"Caching", m_dice.pick(kSwitches)});
+            if (m_isEncrypting && logicalDrive.number == 1 && (m_seed & 1) != 0)
+                logicalDrive.statements.push_back({"PlainText", "Yes"});
             array.logicalDrives.push_back(std::move(logicalDrive));
         }
         return array;
@@ -428,6 +441,8 @@ private:
     unsigned m_seed;
     bool m_isAllSolidState;
     bool m_withCaching;
+    bool m_encrypts;
+    bool m_isEncrypting = false; ///< The controller being made encrypts.
     const Level* m_firstLevel;
     const char* m_firstDisk;
     Trip m_trip;
@@ -940,7 +955,9 @@ TEST_P(SeededRoundTrip, ACaptureThatEndsWellBuildsTheSameOnABlankTwin)
     const Outcome built = original.apply(script);
     ASSERT_TRUE(built.isClean()) << built;
     if (trip.method == Method::Custom) {
-        ASSERT_THAT(capturedSizes(original.capture()), ElementsAreArray(trip.sizes()));
+        // Also where the capture says that it builds a logical drive otherwise, it writes the sizes.
+        (void)original.run({"-c", "sizes.ini"});
+        ASSERT_THAT(capturedSizes(original.read("sizes.ini")), ElementsAreArray(trip.sizes()));
     }
     for (const char* fileName : {"capture.ini", "capture.xml"})
         expectTheTwinBuildsIt(original.machineText(), trip.machine, fileName);
@@ -971,7 +988,8 @@ TEST_P(SeededRoundTrip, ACaptureThatEndsWellBuildsTheSameOnABlankTwin)
 }
 
 constexpr unsigned kSeeds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
+                               40, 41};
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededRoundTrip, testing::ValuesIn(kSeeds));
 
