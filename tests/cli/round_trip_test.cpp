@@ -64,8 +64,8 @@ constexpr const char* kWritePolicies[] = {"WriteBack", "WriteThrough"};
 constexpr int kCacheMiB = 20400;
 constexpr int kLeastCachedMiB = 4 * kCacheMiB;
 
-/// Seeds from here make servers of SSDs alone; then Method= Auto on servers of disks and SSDs; then caching arrays; then
-/// a first controller that encrypts, whose first logical drive is plaintext in odd seeds.
+/// Seeds from here make servers of SSDs alone; then Method= Auto on servers of disks and SSDs; then caching arrays;
+/// then a first controller that encrypts, whose first logical drive is plaintext in odd seeds.
 constexpr unsigned kAllSolidStateSeeds = 16;
 constexpr unsigned kAutomaticSeeds = 24;
 constexpr unsigned kCachingSeeds = 32;
@@ -254,8 +254,10 @@ private:
         ControllerSection section{slot, "SLOT " + std::to_string(slot), controllerSettings(), {}};
         m_isEncrypting = m_encrypts && index == 0;
         if (m_isEncrypting) {
-            machine["encryption"] = {{"enabled", true},   {"standalone", true},
-                                     {"mixedVolumes", true}, {"localKey", "MasterKey-01"},
+            machine["encryption"] = {{"enabled", true},
+                                     {"standalone", true},
+                                     {"mixedVolumes", true},
+                                     {"localKey", "MasterKey-01"},
                                      {"officerPassword", "Off1cer!pw"}};
             section.statements.insert(section.statements.begin(),
                                       {{"EncryptionUser", "Crypto"}, {"EncryptionPassword", "Off1cer!pw"}});
@@ -598,8 +600,9 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     const Outcome captured = original.run({"-c", fileName});
     if (captured.status != 0) {
         EXPECT_THAT(captured.errors,
-                    testing::ContainsRegex("no script builds it again|this capture fails at it there|could not be "
-                                           "read|this capture builds it (encrypted|plaintext)|this capture makes them lasting"))
+                    testing::ContainsRegex("no script builds it again|this capture fails at it there|could not be read|"
+                                           "this capture builds it (encrypted|plaintext)|this capture makes them "
+                                           "lasting"))
             << captured;
         return;
     }
@@ -861,7 +864,8 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
     };
     const std::string local = encrypting(R"({"standalone": true, "localKey": "MasterKey-01"})");
     const std::string remote = encrypting(R"({"standalone": false, "remoteKey": "RemoteKey-01"})");
-    // The controller refuses to turn its encryption off while it holds encrypted logical drives; other software may not.
+    // A script cannot turn encryption off while the controller holds an encrypted logical drive: this comes from
+    // other software.
     const char* turnedOff = R"({"enabled": false, "standalone": true, "localKey": "MasterKey-01"})";
     const std::string encryptedWhileOff = encrypting(turnedOff, R"([
         {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "encryption": {"encrypted": true}},
@@ -987,9 +991,8 @@ TEST_P(SeededRoundTrip, ACaptureThatEndsWellBuildsTheSameOnABlankTwin)
         expectTheTwinBuildsIt(faulted.machineText(), trip.machine, fileName);
 }
 
-constexpr unsigned kSeeds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
-                               40, 41};
+constexpr unsigned kSeeds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                               21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41};
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededRoundTrip, testing::ValuesIn(kSeeds));
 

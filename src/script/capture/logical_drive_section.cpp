@@ -181,8 +181,9 @@ void writeEncryption(const ScriptWriter& script, const LogicalDrive& drive)
 void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& drive)
 {
     if (drive.isPlaintextWhereNewOnesAreEncrypted()) {
-        script.comment("Warning: This logical drive is plaintext, where its controller encrypts the logical drives that "
-                       "it makes: this script builds it encrypted.");
+        script.comment(
+            "Warning: This logical drive is plaintext, where its controller encrypts the logical drives that "
+            "it makes: this script builds it encrypted.");
         const std::string allowing = ", on a controller that allows plaintext logical drives.";
         script.comment({"To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and "
                         "EncryptionPassword=)" +
