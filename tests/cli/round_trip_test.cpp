@@ -864,8 +864,7 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
     };
     const std::string local = encrypting(R"({"standalone": true, "localKey": "MasterKey-01"})");
     const std::string remote = encrypting(R"({"standalone": false, "remoteKey": "RemoteKey-01"})");
-    // A script cannot turn encryption off while the controller holds an encrypted logical drive: this comes from
-    // other software.
+    // As where encryption was turned off with -offline, the controller holding an encrypted logical drive.
     const char* turnedOff = R"({"enabled": false, "standalone": true, "localKey": "MasterKey-01"})";
     const std::string encryptedWhileOff = encrypting(turnedOff, R"([
         {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "encryption": {"encrypted": true}},
@@ -911,7 +910,7 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
            "plaintext. Controller: SLOT 1, Logical Drive: 1",
            "Warning: This logical drive is encrypted, where its controller's encryption is off: this script builds it "
            "plaintext.",
-           "To build it encrypted, build it while the controller's encryption is on."}},
+           "To build it encrypted, build it while the controller's encryption is on, then turn the encryption off."}},
          encryptedWhileOff},
     };
     for (const auto& row : cases) {

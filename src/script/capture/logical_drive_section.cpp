@@ -195,7 +195,8 @@ void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& dri
     if (drive.isEncryptedWhereNewOnesArePlaintext()) {
         script.comment("Warning: This logical drive is encrypted, where its controller's encryption is off: this "
                        "script builds it plaintext.");
-        script.comment("To build it encrypted, build it while the controller's encryption is on.");
+        script.comment("To build it encrypted, build it while the controller's encryption is on, then turn the "
+                       "encryption off.");
     }
     if (drive.hasVolatileKeys()) {
         script.comment("Warning: The data keys of this logical drive are volatile: this script makes them lasting.");
