@@ -869,6 +869,19 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
     const std::string encryptedWhileOff = encrypting(turnedOff, R"([
         {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "encryption": {"encrypted": true}},
         {"number": 2, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020}])");
+    // Express local encryption takes no login: a logical drive made before it stays plaintext, and no script makes
+    // one plaintext or its keys volatile there.
+    CommandRunner express(serverOf({controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020}]})")}));
+    const std::string expressSetUp = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / AcceptEULA= Yes / "
+                                     "ExpressLocalEncryption= Enable";
+    EXPECT_TRUE(express.apply(script(expressSetUp)).isClean());
+    EXPECT_TRUE(express
+                    .apply(script("Action= Configure / Method= Custom / Controller= Slot 1 / Array= B / "
+                                  "Drive= 1I:1:3, 1I:1:4 / LogicalDrive= 2 / RAID= 1 / Size= 1020"))
+                    .isClean());
+    nlohmann::json expressMachine = express.machine();
+    expressMachine["controllers"][0]["logicalDrives"][1]["encryption"]["volatileKeys"] = true;
     const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
     const std::string first = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1020 / ";
     const std::string second = "LogicalDrive= 2 / RAID= 1 / Size= 1020 / ";
@@ -912,6 +925,14 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
            "plaintext.",
            "To build it encrypted, build it while the controller's encryption is on, then turn the encryption off."}},
          encryptedWhileOff},
+        {serverOf({controllerWith()}),
+         {},
+         {{plaintext + "1", plaintextWarning,
+           "No script builds it plaintext on a controller in express local encryption, which makes every logical "
+           "drive encrypted."},
+          {volatileKeys + "2", volatileWarning,
+           "No script makes them volatile on a controller in express local encryption."}},
+         expressMachine.dump()},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.statements);

@@ -184,13 +184,18 @@ void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& dri
         script.comment(
             "Warning: This logical drive is plaintext, where its controller encrypts the logical drives that "
             "it makes: this script builds it encrypted.");
-        const std::string allowing = ", on a controller that allows plaintext logical drives.";
-        script.comment({"To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and "
-                        "EncryptionPassword=)" +
-                            allowing,
-                        " To build it plaintext, give it a PlainText element of Enable under a login (EncryptionUser "
-                        "and EncryptionPassword elements)" +
-                            allowing + " "});
+        if (drive.isOnExpressEncryption()) {
+            script.comment("No script builds it plaintext on a controller in express local encryption, which makes "
+                           "every logical drive encrypted.");
+        } else {
+            const std::string allowing = ", on a controller that allows plaintext logical drives.";
+            script.comment({"To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and "
+                            "EncryptionPassword=)" +
+                                allowing,
+                            " To build it plaintext, give it a PlainText element of Enable under a login "
+                            "(EncryptionUser and EncryptionPassword elements)" +
+                                allowing + " "});
+        }
     }
     if (drive.isEncryptedWhereNewOnesArePlaintext()) {
         script.comment("Warning: This logical drive is encrypted, where its controller's encryption is off: this "
@@ -200,6 +205,10 @@ void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& dri
     }
     if (drive.hasVolatileKeys()) {
         script.comment("Warning: The data keys of this logical drive are volatile: this script makes them lasting.");
+        if (drive.isOnExpressEncryption()) {
+            script.comment("No script makes them volatile on a controller in express local encryption.");
+            return;
+        }
         const bool backedUp = drive.isKeyBackedUp();
         script.comment({"To make them volatile, give it EncryptionVolatileKeys= Enable" +
                             std::string(backedUp ? " and EncryptionVolatileKeyAction= Backup" : "") +

@@ -45,6 +45,7 @@ constexpr Field<LogicalDrive> kControllerFields[] = {
     {&LogicalDrive::m_cacheBoard, ATTR_NAME_CACHE_BOARD_PRESENT, DisplayText},
     {&LogicalDrive::m_ssdCachingVersion, ATTR_NAME_SSD_CACHING_VERSION},
     {&LogicalDrive::m_controllerEncryption, ATTR_NAME_ENCRYPTION_ENABLED},
+    {&LogicalDrive::m_controllerExpressMode, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE},
 };
 
 /// The display text of the controller cache of a logical drive that has it on.
@@ -109,6 +110,11 @@ bool LogicalDrive::isPlaintextWhereNewOnesAreEncrypted() const
 bool LogicalDrive::isEncryptedWhereNewOnesArePlaintext() const
 {
     return m_status == ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF;
+}
+
+bool LogicalDrive::isOnExpressEncryption() const
+{
+    return m_controllerExpressMode == ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE;
 }
 
 bool LogicalDrive::hasVolatileKeys() const

@@ -41,6 +41,10 @@ struct LogicalDrive {
     /// Whether the key manager holds a backup of its volatile data keys.
     bool isKeyBackedUp() const;
 
+    /// Whether its controller is in express local encryption, which takes no login and makes every logical drive
+    /// encrypted, with lasting keys.
+    bool isOnExpressEncryption() const;
+
     /// Of a data logical drive smaller than any that a script can make, as one that other software made, the least size
     /// in MiB that a script may ask for; else empty. No script builds such a logical drive.
     std::string m_leastSize;
@@ -89,5 +93,6 @@ struct LogicalDrive {
     std::string m_encryption; ///< "On" or "Off"; empty on a controller that does not encrypt.
     std::string m_volatileKeys;
     std::string m_volatileKeyBackup;
-    std::string m_controllerEncryption; ///< As its controller publishes whether encryption is on.
+    std::string m_controllerEncryption;  ///< As its controller publishes whether encryption is on.
+    std::string m_controllerExpressMode; ///< As its controller publishes whether it is in express local encryption.
 };
