@@ -71,6 +71,9 @@ constexpr unsigned kAutomaticSeeds = 24;
 constexpr unsigned kCachingSeeds = 32;
 constexpr unsigned kEncryptingSeeds = 40;
 
+/// The time of the machines' clocks, in seconds since the epoch.
+constexpr std::int64_t kClockSetAt = 1767607200;
+
 struct Statement {
     std::string keyword;
     std::string value;
@@ -212,7 +215,10 @@ public:
         std::vector<nlohmann::json> controllers;
         for (int index = 0; index < controllerCount; ++index)
             controllers.push_back(controller(slots[static_cast<std::size_t>(index)], index));
-        m_trip.machine = serverOf(controllers);
+        // The clock set, so that the original and its twin keep the same time, whenever each run starts.
+        nlohmann::json machine = nlohmann::json::parse(serverOf(controllers));
+        machine["host"]["time"] = kClockSetAt;
+        m_trip.machine = machine.dump();
         return std::move(m_trip);
     }
 
