@@ -106,6 +106,21 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                                     ", SSDs cache a logical drive while its controller cache is off, and no script "
                                     "builds it again. Controller: " +
                                         controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                if (drive.isPlaintextWhereNewOnesAreEncrypted())
+                    errors.addError(CError::CommandFailed,
+                                    ", a logical drive is plaintext where its controller encrypts new ones, and this "
+                                    "capture builds it encrypted. Controller: " +
+                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                if (drive.isEncryptedWhereNewOnesArePlaintext())
+                    errors.addError(CError::CommandFailed,
+                                    ", a logical drive is encrypted where its controller's encryption is off, and this "
+                                    "capture builds it plaintext. Controller: " +
+                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                if (drive.hasVolatileKeys())
+                    errors.addError(CError::CommandFailed,
+                                    ", the data keys of a logical drive are volatile, and this capture makes them "
+                                    "lasting. Controller: " +
+                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
                 const std::string otherwise = whyABlankMakesItOtherwise(drive);
                 if (otherwise.empty() || isNumberingReported)
                     continue;

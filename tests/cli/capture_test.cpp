@@ -1158,7 +1158,8 @@ TEST_F(Capture, KeepsTheSettingsOfAControllerInAPassingState)
         "background": {"surfaceDelay": 30}, "parameters": {"rebuildPriority": 64, "expandPriority": 64}})";
     const char* locked = R"({"encryption": {"enabled": true, "officerPassword": "Off1cer!pw",
         "localKey": "MasterKey-01", "bootPassword": "B00t!secret", "locked": true},
-        "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})";
+        "logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024,
+            "encryption": {"encrypted": true}}]})";
     nlohmann::json controller = controllerWith(settings, 3);
     controller.merge_patch(nlohmann::json::parse(locked));
 
@@ -1190,6 +1191,7 @@ TEST_F(Capture, CommentsWhatTheConfigurationRefusesAlsoInAPassingState)
     nlohmann::json machine = tool.machine();
     machine["controllers"][0].merge_patch(nlohmann::json::parse(R"({"encryption": {"enabled": true,
         "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01", "bootPassword": "B00t!secret", "locked": true}})"));
+    machine["controllers"][0]["logicalDrives"][0]["encryption"] = {{"encrypted", true}};
     tool.setMachine(machine.dump());
 
     const std::string capture = tool.capture();

@@ -1168,13 +1168,14 @@ TEST(FailedReads, AStateThatKeepsTheArraysUnreadRefusesAResetAsItselfWhereDiscov
     }
 }
 
-// Where the question that tells the express mode could not be read, a capture says so and writes no mode.
+// Where the question that tells the express mode could not be read, a capture says so and writes no mode. The
+// logical drives, made before the set-up, are plaintext: read whole, a capture says so too.
 TEST(FailedReads, ACaptureWritesNoExpressModeThatCouldNotBeRead)
 {
     const std::string express = expressServer();
     CommandRunner tool(express);
     const Outcome captured = tool.run({"-c", "a.ini"});
-    ASSERT_EQ(captured.status, 0) << captured;
+    ASSERT_TRUE(readEverything(captured)) << captured;
     ASSERT_THAT(tool.read("a.ini"), HasSubstr("Encryption= Local Express Setup"));
     int refusals = 0;
     for (const int number : encryptionPageReads(captured, "03")) {
@@ -1182,7 +1183,7 @@ TEST(FailedReads, ACaptureWritesNoExpressModeThatCouldNotBeRead)
         const Outcome outcome = tool.failingCommand(number).run({"-c", "a.ini"});
         const std::string capture = tool.read("a.ini");
         EXPECT_THAT(capture, Not(HasSubstr("Encryption= Enable"))) << "command " << number << " failed";
-        if (outcome.status == 0) {
+        if (readEverything(outcome)) {
             EXPECT_THAT(capture, HasSubstr("Encryption= Local Express Setup")) << "command " << number << " failed";
             continue;
         }

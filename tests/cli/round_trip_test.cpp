@@ -2,7 +2,8 @@
 // capture of the twin is the same but for the documented differences (the date, the identifiers, sizes cut to whole
 // cylinders and the free space that this leaves). A capture that cannot ends with an error that says why. The machines
 // and scripts are random, from a fixed list of seeds: servers of disks and SSDs together or of SSDs alone, custom
-// scripts with the cache and the SSD bypass path chosen per logical drive and SSD caching volumes, and Method= Auto.
+// scripts with the cache and the SSD bypass path chosen per logical drive and SSD caching volumes, Method= Auto, and
+// controllers that encrypt, with a plaintext logical drive or none.
 // Each seed holds both forms of the capture of what its script builds to the rule, of what is left once one of its
 // logical drives is deleted, and of what the script leaves where one of its writes fails or the run is interrupted
 // after it.
@@ -63,10 +64,15 @@ constexpr const char* kWritePolicies[] = {"WriteBack", "WriteThrough"};
 constexpr int kCacheMiB = 20400;
 constexpr int kLeastCachedMiB = 4 * kCacheMiB;
 
-/// Seeds from here make servers of SSDs alone; then Method= Auto on servers of disks and SSDs; then caching arrays.
+/// Seeds from here make servers of SSDs alone; then Method= Auto on servers of disks and SSDs; then caching arrays;
+/// then a first controller that encrypts, whose first logical drive is plaintext in odd seeds.
 constexpr unsigned kAllSolidStateSeeds = 16;
 constexpr unsigned kAutomaticSeeds = 24;
 constexpr unsigned kCachingSeeds = 32;
+constexpr unsigned kEncryptingSeeds = 40;
+
+/// The time of the machines' clocks, in seconds since the epoch.
+constexpr std::int64_t kClockSetAt = 1767607200;
 
 struct Statement {
     std::string keyword;
@@ -193,7 +199,7 @@ public:
     /// The first array of the first controller takes a level by the seed, so that a run of eight seeds has every one.
     explicit TripMaker(unsigned seed)
         : m_dice(seed), m_seed(seed), m_isAllSolidState(seed >= kAllSolidStateSeeds && seed < kAutomaticSeeds),
-          m_withCaching(seed >= kCachingSeeds),
+          m_withCaching(seed >= kCachingSeeds && seed < kEncryptingSeeds), m_encrypts(seed >= kEncryptingSeeds),
           m_firstLevel(&kLevels[(seed + seed / std::size(kLevels)) % std::size(kLevels)]),
           m_firstDisk(m_isAllSolidState ? m_dice.pick(kSolidStates) : m_dice.pick(kDisks))
     {
@@ -209,7 +215,10 @@ public:
         std::vector<nlohmann::json> controllers;
         for (int index = 0; index < controllerCount; ++index)
             controllers.push_back(controller(slots[static_cast<std::size_t>(index)], index));
-        m_trip.machine = serverOf(controllers);
+        // The clock set, so that the original and its twin keep the same time, whenever each run starts.
+        nlohmann::json machine = nlohmann::json::parse(serverOf(controllers));
+        machine["host"]["time"] = kClockSetAt;
+        m_trip.machine = machine.dump();
         return std::move(m_trip);
     }
 
@@ -249,6 +258,16 @@ private:
         }
 
         ControllerSection section{slot, "SLOT " + std::to_string(slot), controllerSettings(), {}};
+        m_isEncrypting = m_encrypts && index == 0;
+        if (m_isEncrypting) {
+            machine["encryption"] = {{"enabled", true},
+                                     {"standalone", true},
+                                     {"mixedVolumes", true},
+                                     {"localKey", "MasterKey-01"},
+                                     {"officerPassword", "Off1cer!pw"}};
+            section.statements.insert(section.statements.begin(),
+                                      {{"EncryptionUser", "Crypto"}, {"EncryptionPassword", "Off1cer!pw"}});
+        }
         for (auto& [interface, drives] : free)
             m_dice.shuffle(drives);
         while (section.arrays.empty() || m_dice.chance(50)) {
@@ -383,6 +402,8 @@ private:
             // The first logical drive of a controller keeps its cache, so that the cache ratio can be set.
             if ((index > 0 || made > 0) && m_dice.chance(50))
                 logicalDrive.statements.push_back({"Caching", m_dice.pick(kSwitches)});
+            if (m_isEncrypting && logicalDrive.number == 1 && (m_seed & 1) != 0)
+                logicalDrive.statements.push_back({"PlainText", "Yes"});
             array.logicalDrives.push_back(std::move(logicalDrive));
         }
         return array;
@@ -428,6 +449,8 @@ private:
     unsigned m_seed;
     bool m_isAllSolidState;
     bool m_withCaching;
+    bool m_encrypts;
+    bool m_isEncrypting = false; ///< The controller being made encrypts.
     const Level* m_firstLevel;
     const char* m_firstDisk;
     Trip m_trip;
@@ -582,8 +605,10 @@ void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank,
     CommandRunner original(machine);
     const Outcome captured = original.run({"-c", fileName});
     if (captured.status != 0) {
-        EXPECT_THAT(captured.errors, testing::ContainsRegex(
-                                         "no script builds it again|this capture fails at it there|could not be read"))
+        EXPECT_THAT(captured.errors,
+                    testing::ContainsRegex("no script builds it again|this capture fails at it there|could not be read|"
+                                           "this capture builds it (encrypted|plaintext)|this capture makes them "
+                                           "lasting"))
             << captured;
         return;
     }
@@ -815,6 +840,136 @@ TEST(RoundTrip, LogicalDrivesOfSsdsBesideSsdCachingBuildTheSameOnABlankTwin)
     }
 }
 
+/// The section of a logical drive in either form of a capture; empty where there is none.
+std::string logicalDriveSection(const std::string& capture, const std::string& number)
+{
+    const bool isXml = capture.starts_with("<?xml");
+    const std::string head = isXml ? "<LogicalDrive ID=\"" + number + "\">" : "\nLogicalDrive= " + number + "\n";
+    const std::size_t begin = capture.find(head);
+    if (begin == std::string::npos)
+        return {};
+    const std::size_t end = capture.find(isXml ? "</LogicalDrive>" : "LogicalDrive=", begin + head.size());
+    return capture.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// A controller whose encryption is on encrypts the logical drives that it makes, unless a script under a login says
+// otherwise; and a new one keeps its data keys. A capture holds no login, so that it writes a plaintext logical drive
+// there, and volatile keys, as comments only: it says so at the logical drive and ends with an error, where a twin set
+// up alike would build them encrypted and with lasting keys. So does an encrypted logical drive on a controller whose
+// encryption is off, which makes every logical drive plaintext. Encrypted logical drives where the controller encrypts
+// build the same.
+TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
+{
+    const auto encrypting = [](const char* encryption, const char* logicalDrives = "[]") {
+        nlohmann::json controller = controllerWith();
+        controller["encryption"] = nlohmann::json::parse(R"({"enabled": true, "mixedVolumes": true,
+            "officerPassword": "Off1cer!pw"})");
+        controller["encryption"].merge_patch(nlohmann::json::parse(encryption));
+        controller["logicalDrives"] = nlohmann::json::parse(logicalDrives);
+        return serverOf({controller});
+    };
+    const std::string local = encrypting(R"({"standalone": true, "localKey": "MasterKey-01"})");
+    const std::string remote = encrypting(R"({"standalone": false, "remoteKey": "RemoteKey-01"})");
+    // As where encryption was turned off with -offline, the controller holding an encrypted logical drive.
+    const char* turnedOff = R"({"enabled": false, "standalone": true, "localKey": "MasterKey-01"})";
+    const std::string encryptedWhileOff = encrypting(turnedOff, R"([
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "encryption": {"encrypted": true}},
+        {"number": 2, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020}])");
+    // Express local encryption takes no login: a logical drive made before it stays plaintext, and no script makes
+    // one plaintext or its keys volatile there.
+    CommandRunner express(serverOf({controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020}]})")}));
+    const std::string expressSetUp = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / AcceptEULA= Yes / "
+                                     "ExpressLocalEncryption= Enable";
+    EXPECT_TRUE(express.apply(script(expressSetUp)).isClean());
+    EXPECT_TRUE(express
+                    .apply(script("Action= Configure / Method= Custom / Controller= Slot 1 / Array= B / "
+                                  "Drive= 1I:1:3, 1I:1:4 / LogicalDrive= 2 / RAID= 1 / Size= 1020"))
+                    .isClean());
+    nlohmann::json expressMachine = express.machine();
+    expressMachine["controllers"][0]["logicalDrives"][1]["encryption"]["volatileKeys"] = true;
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string first = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1020 / ";
+    const std::string second = "LogicalDrive= 2 / RAID= 1 / Size= 1020 / ";
+    const std::string third = "LogicalDrive= 3 / RAID= 1 / Size= 1020 / ";
+    const std::string plaintext = "a logical drive is plaintext where its controller encrypts new ones, and this "
+                                  "capture builds it encrypted. Controller: SLOT 1, Logical Drive: ";
+    const std::string volatileKeys = "the data keys of a logical drive are volatile, and this capture makes them "
+                                     "lasting. Controller: SLOT 1, Logical Drive: ";
+    const std::string plaintextWarning = "Warning: This logical drive is plaintext, where its controller encrypts the "
+                                         "logical drives that it makes: this script builds it encrypted.";
+    const std::string volatileWarning =
+        "Warning: The data keys of this logical drive are volatile: this script makes them lasting.";
+    struct Said {
+        std::string error;
+        std::string warning; ///< At the logical drive that the error names.
+        std::string advice;  ///< What follows the warning in the ini form.
+    };
+    const struct {
+        std::string blank;
+        std::string statements; ///< That configure the blank machine; or empty, and then the machine is this one.
+        std::vector<Said> said; ///< Empty where the capture builds the same.
+        std::string machine;
+    } cases[] = {
+        {local, first + second, {}},
+        {remote,
+         login + first + "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup / " + second +
+             "PlainText= Yes / " + third + "EncryptionVolatileKeys= Yes",
+         {{volatileKeys + "1", volatileWarning,
+           "To make them volatile, give it EncryptionVolatileKeys= Enable and EncryptionVolatileKeyAction= Backup "
+           "under a login (EncryptionUser= and EncryptionPassword=)."},
+          {plaintext + "2", plaintextWarning,
+           "To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and EncryptionPassword=), "
+           "on a controller that allows plaintext logical drives."},
+          {volatileKeys + "3", volatileWarning,
+           "To make them volatile, give it EncryptionVolatileKeys= Enable under a login"}}},
+        {encrypting(turnedOff),
+         {},
+         {{"a logical drive is encrypted where its controller's encryption is off, and this capture builds it "
+           "plaintext. Controller: SLOT 1, Logical Drive: 1",
+           "Warning: This logical drive is encrypted, where its controller's encryption is off: this script builds it "
+           "plaintext.",
+           "To build it encrypted, build it while the controller's encryption is on, then turn the encryption off."}},
+         encryptedWhileOff},
+        {serverOf({controllerWith()}),
+         {},
+         {{plaintext + "1", plaintextWarning,
+           "No script builds it plaintext on a controller in express local encryption, which makes every logical "
+           "drive encrypted."},
+          {volatileKeys + "2", volatileWarning,
+           "No script makes them volatile on a controller in express local encryption."}},
+         expressMachine.dump()},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.statements);
+        CommandRunner original(row.blank);
+        if (row.statements.empty()) {
+            original.setMachine(row.machine);
+        } else {
+            const Outcome built = original.apply(script(kConfigure + row.statements));
+            ASSERT_TRUE(built.isClean()) << built;
+        }
+        for (const char* fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(fileName);
+            CommandRunner tool(original.machineText());
+            const Outcome captured = tool.run({"-c", fileName});
+            EXPECT_EQ(captured.status, row.said.empty() ? 0 : statusOf(3002)) << captured;
+            std::string errors;
+            for (const Said& said : row.said) {
+                errors += "ERROR: (3002) Command Failed, " + said.error + "\n";
+                const bool isXml = std::string(fileName).ends_with(".xml");
+                EXPECT_THAT(logicalDriveSection(tool.read(fileName), said.error.substr(said.error.rfind(' ') + 1)),
+                            testing::HasSubstr(isXml ? "<!-- " + said.warning + " -->"
+                                                     : "; " + said.warning + "\n; " + said.advice));
+            }
+            EXPECT_EQ(captured.errors, errors);
+            expectTheTwinBuildsIt(original.machineText(), row.blank, fileName);
+        }
+        if (row.said.empty())
+            expectResetBuildsIt(original.machineText());
+    }
+}
+
 class SeededRoundTrip : public testing::TestWithParam<unsigned> {};
 
 // The seed's first bit picks the form of the script, and its fourth whether the write that the seed picks fails or
@@ -830,7 +985,9 @@ TEST_P(SeededRoundTrip, ACaptureThatEndsWellBuildsTheSameOnABlankTwin)
     const Outcome built = original.apply(script);
     ASSERT_TRUE(built.isClean()) << built;
     if (trip.method == Method::Custom) {
-        ASSERT_THAT(capturedSizes(original.capture()), ElementsAreArray(trip.sizes()));
+        // Also where the capture says that it builds a logical drive otherwise, it writes the sizes.
+        (void)original.run({"-c", "sizes.ini"});
+        ASSERT_THAT(capturedSizes(original.read("sizes.ini")), ElementsAreArray(trip.sizes()));
     }
     for (const char* fileName : {"capture.ini", "capture.xml"})
         expectTheTwinBuildsIt(original.machineText(), trip.machine, fileName);
@@ -860,8 +1017,8 @@ TEST_P(SeededRoundTrip, ACaptureThatEndsWellBuildsTheSameOnABlankTwin)
         expectTheTwinBuildsIt(faulted.machineText(), trip.machine, fileName);
 }
 
-constexpr unsigned kSeeds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+constexpr unsigned kSeeds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                               21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41};
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededRoundTrip, testing::ValuesIn(kSeeds));
 

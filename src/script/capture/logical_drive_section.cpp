@@ -170,11 +170,54 @@ void writeEncryption(const ScriptWriter& script, const LogicalDrive& drive)
 
     if (drive.m_encryption == "Off")
         script.comment({.ini = "PlainText= Enable", .xml = "Plaintext Enable"});
-    if (drive.m_volatileKeys != ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE)
+    if (!drive.hasVolatileKeys())
         return;
     script.comment({.ini = kVolatileKeys, .xml = kVolatileKeys});
-    if (drive.m_volatileKeyBackup == ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE)
+    if (drive.isKeyBackedUp())
         script.comment({.ini = kKeyBackup, .xml = kKeyBackup});
+}
+
+/// The settings above are comments: the statements that build them need a login, whose password no controller gives
+/// away.
+void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (drive.isPlaintextWhereNewOnesAreEncrypted()) {
+        script.comment(
+            "Warning: This logical drive is plaintext, where its controller encrypts the logical drives that "
+            "it makes: this script builds it encrypted.");
+        if (drive.isOnExpressEncryption()) {
+            script.comment("No script builds it plaintext on a controller in express local encryption, which makes "
+                           "every logical drive encrypted.");
+        } else {
+            const std::string allowing = ", on a controller that allows plaintext logical drives.";
+            script.comment({"To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and "
+                            "EncryptionPassword=)" +
+                                allowing,
+                            " To build it plaintext, give it a PlainText element of Enable under a login "
+                            "(EncryptionUser and EncryptionPassword elements)" +
+                                allowing + " "});
+        }
+    }
+    if (drive.isEncryptedWhereNewOnesArePlaintext()) {
+        script.comment("Warning: This logical drive is encrypted, where its controller's encryption is off: this "
+                       "script builds it plaintext.");
+        script.comment("To build it encrypted, build it while the controller's encryption is on, then turn the "
+                       "encryption off.");
+    }
+    if (drive.hasVolatileKeys()) {
+        script.comment("Warning: The data keys of this logical drive are volatile: this script makes them lasting.");
+        if (drive.isOnExpressEncryption()) {
+            script.comment("No script makes them volatile on a controller in express local encryption.");
+            return;
+        }
+        const bool backedUp = drive.isKeyBackedUp();
+        script.comment({"To make them volatile, give it EncryptionVolatileKeys= Enable" +
+                            std::string(backedUp ? " and EncryptionVolatileKeyAction= Backup" : "") +
+                            " under a login (EncryptionUser= and EncryptionPassword=).",
+                        " To make them volatile, give it an EncryptionVolatileKeys element of Enable" +
+                            std::string(backedUp ? " and an EncryptionVolatileKeyAction element of Backup" : "") +
+                            " under a login (EncryptionUser and EncryptionPassword elements). "});
+    }
 }
 
 } // namespace
@@ -200,5 +243,6 @@ void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& dr
     writeLayout(body, drive);
     writeUniqueId(body, drive);
     writeEncryption(body, drive);
+    writeEncryptionWarnings(body, drive);
     script.closeSection(keyword);
 }

@@ -44,10 +44,15 @@ constexpr Field<LogicalDrive> kOwnFields[] = {
 constexpr Field<LogicalDrive> kControllerFields[] = {
     {&LogicalDrive::m_cacheBoard, ATTR_NAME_CACHE_BOARD_PRESENT, DisplayText},
     {&LogicalDrive::m_ssdCachingVersion, ATTR_NAME_SSD_CACHING_VERSION},
+    {&LogicalDrive::m_controllerEncryption, ATTR_NAME_ENCRYPTION_ENABLED},
+    {&LogicalDrive::m_controllerExpressMode, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE},
 };
 
 /// The display text of the controller cache of a logical drive that has it on.
 constexpr char kControllerCacheOn[] = "Enabled";
+
+/// The display text of the encryption of a plaintext logical drive.
+constexpr char kEncryptionOff[] = "Off";
 
 } // namespace
 
@@ -95,6 +100,31 @@ bool isCachedOnBypassPath(const LogicalDrive& drive)
 bool LogicalDrive::isCachedWithoutControllerCache() const
 {
     return m_isCached && !isCaching() && m_arrayAccelerator != kControllerCacheOn;
+}
+
+bool LogicalDrive::isPlaintextWhereNewOnesAreEncrypted() const
+{
+    return m_controllerEncryption == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE && m_encryption == kEncryptionOff;
+}
+
+bool LogicalDrive::isEncryptedWhereNewOnesArePlaintext() const
+{
+    return m_status == ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF;
+}
+
+bool LogicalDrive::isOnExpressEncryption() const
+{
+    return m_controllerExpressMode == ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE;
+}
+
+bool LogicalDrive::hasVolatileKeys() const
+{
+    return m_volatileKeys == ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE;
+}
+
+bool LogicalDrive::isKeyBackedUp() const
+{
+    return m_volatileKeyBackup == ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE;
 }
 
 std::string LogicalDrive::cachingWord() const

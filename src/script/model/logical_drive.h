@@ -26,6 +26,25 @@ struct LogicalDrive {
     /// builds one.
     bool isCachedWithoutControllerCache() const;
 
+    /// A plaintext logical drive on a controller that encrypts every logical drive that it makes unless told otherwise.
+    /// A script makes it plaintext only under a login, which no capture holds: the capture builds it encrypted, on a
+    /// twin whose encryption is set up as its controller's is.
+    bool isPlaintextWhereNewOnesAreEncrypted() const;
+
+    /// An encrypted logical drive on a controller whose encryption is off, which makes every logical drive plaintext.
+    bool isEncryptedWhereNewOnesArePlaintext() const;
+
+    /// Whether the controller forgets its data keys at a power loss. A new logical drive keeps them, and a script
+    /// makes them volatile only under a login, which no capture holds.
+    bool hasVolatileKeys() const;
+
+    /// Whether the key manager holds a backup of its volatile data keys.
+    bool isKeyBackedUp() const;
+
+    /// Whether its controller is in express local encryption, which takes no login and makes every logical drive
+    /// encrypted, with lasting keys.
+    bool isOnExpressEncryption() const;
+
     /// Of a data logical drive smaller than any that a script can make, as one that other software made, the least size
     /// in MiB that a script may ask for; else empty. No script builds such a logical drive.
     std::string m_leastSize;
@@ -74,4 +93,6 @@ struct LogicalDrive {
     std::string m_encryption; ///< "On" or "Off"; empty on a controller that does not encrypt.
     std::string m_volatileKeys;
     std::string m_volatileKeyBackup;
+    std::string m_controllerEncryption;  ///< As its controller publishes whether encryption is on.
+    std::string m_controllerExpressMode; ///< As its controller publishes whether it is in express local encryption.
 };
