@@ -1029,8 +1029,8 @@ struct PagesAtDiscovery {
     const char* name;
     std::string server;
     std::string script;
-    /// Of the four pages after the trial, or its login, and before the clearing: one reading's, and the key cache that a
-    /// master key's check asks for.
+    /// Of the four pages after the trial, or its login, and before the clearing: one reading's, and the key cache that
+    /// a master key's check asks for.
     std::size_t readsBeforeTheClearing = 4;
 };
 const PagesAtDiscovery kPagesAtDiscovery[] = {
@@ -1111,8 +1111,9 @@ const PagesAtDiscovery kPagesBeforeTheClearing[] = {
     kPagesAtDiscovery[0],
     kPagesAtDiscovery[1],
     {"ALoginFirst", locallyEncrypted(),
-     kConfigure + kEncryptionLogin + "EncryptionMasterKey= MasterKey-02 / Array= A / Drive= 1I:1:1, 1I:1:2 / "
-                                     "LogicalDrive= 1 / RAID= 1",
+     kConfigure + kEncryptionLogin +
+         "EncryptionMasterKey= MasterKey-02 / Array= A / Drive= 1I:1:1, 1I:1:2 / "
+         "LogicalDrive= 1 / RAID= 1",
      5},
 };
 
@@ -1132,7 +1133,8 @@ TEST_P(AnEncryptionPageMissedBeforeTheClearing, IsReadOnceMore)
     holdsMissedEncryptionPages(GetParam(), beforeTheClearing, GetParam().readsBeforeTheClearing);
 }
 
-INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedBeforeTheClearing, testing::ValuesIn(kPagesBeforeTheClearing),
+INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedBeforeTheClearing,
+                         testing::ValuesIn(kPagesBeforeTheClearing),
                          [](const testing::TestParamInfo<PagesAtDiscovery>& test) { return test.param.name; });
 
 // A controller in a state that keeps its arrays unread refuses -reset with its own error. Where discovery missed an
