@@ -2812,8 +2812,9 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
 }
 
 /// After -reset's clearing, an express set-up that encodes in a later block finds the logical drives that the automatic
-/// configuration of the blocks before has made: a controller without memory to transform encodes none of them, and the
-/// set-up is refused before anything is sent, naming them, with the error that the run gives on the blank twin.
+/// configuration of the blocks before has made: a controller without memory to transform them, or with too little for
+/// the full stripe of one, does not encode it, and the set-up is refused before anything is sent, naming it, with the
+/// error that the run gives on the blank twin.
 TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesThatItMakesWhereNoneCanBe)
 {
     const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
@@ -2823,8 +2824,17 @@ TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesTh
     withoutMemory["cache"] = {{"present", false}};
     const std::string unencodable = serverOf({withoutMemory});
     const std::string encodable = serverOf({controllerWith(kept, 4)});
+    // Memory enough for the full stripe of a logical drive on fewer drives, and too little for the one that the
+    // automatic configuration makes of all eight.
+    json smallMemory = controllerWith(kept, 8);
+    smallMemory["cache"] = {{"transformationSize", 1}};
+    const std::string stripeTooLarge = serverOf({smallMemory});
+    smallMemory["cache"]["transformationSize"] = 2;
+    const std::string stripeFits = serverOf({smallMemory});
     const ResetCase cases[] = {
         {unencodable, automatic + "Controller= Slot 1 / " + encode, 3065, {}},
+        {stripeTooLarge, automatic + "Controller= Slot 1 / " + encode, 3065, {}},
+        {stripeFits, automatic + "Controller= Slot 1 / " + encode, 0, {}},
         // The first block's set-up comes before its automatic configuration, and finds nothing to encode.
         {unencodable, automatic + encode, 0, {}},
         {encodable, automatic + "Controller= Slot 1 / " + encode, 0, {}},

@@ -13,6 +13,7 @@
 #include "operations/config/modes/controller_mode.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/info/array/read_array_info.h"
+#include "operations/info/logical_drive/read_logical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
@@ -186,12 +187,27 @@ std::string askedLevel(const ClearedController& view, Schema::ArrayController& c
     return ATTR_VALUE_RAID_0;
 }
 
+/// Whether the logical drives that the automatic configuration makes of that level on a planned array, which holds none
+/// yet, have a full stripe that the controller can transform, as a reading of them will tell: under the strip that
+/// their creation takes by default. Not where their layout is not known.
+bool transformsFullStripe(Schema::Array& planned, Schema::ArrayController& controller, const std::string& level,
+                          CError& errors)
+{
+    const std::optional<PlacedVolumes> placed = placeLargest(planned, controller, level, errors, false);
+    return placed && !Operations::isStripeTooLargeToTransform(controller, {.raid = placed->raid,
+                                                                           .driveCount = placed->driveCount,
+                                                                           .parityGroups = placed->parityGroups,
+                                                                           .stripeSize = placed->stripeSize});
+}
+
 /// How many logical drives the automatic configuration makes of the drives that `view` leaves free, by its own plan of
 /// the arrays, where that is known, each of the level that the creation gives for `asked`. Each array is filled with
 /// logical drives of the largest size, and then gets its spare where that level takes spares; a spare that it does not
-/// take is left for the next array.
+/// take is left for the next array. Into `untransformable` go the numbers of those, counted from 0 as a cleared
+/// controller numbers them, whose full stripe the controller cannot transform, or may not.
 std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::ArrayController& controller,
-                                            const std::string& asked, CError& errors)
+                                            const std::string& asked, CError& errors,
+                                            std::set<std::uint16_t>* untransformable = nullptr)
 {
     if (!view.newArrayRefusal().empty())
         return 0;
@@ -209,9 +225,12 @@ std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::Arr
         view.planLayout(array, drives, "");
         Schema::Array* planned = view.plannedLayout(array);
         const std::optional<std::string> level = planned ? automaticLevelOf(*planned, controller, asked) : std::nullopt;
+        const bool transforms = !untransformable || (level && transformsFullStripe(*planned, controller, *level, errors));
         const std::size_t filled = level ? fillPlannedArray(view, array, controller, asked, errors) : 0;
         if (filled == 0)
             return std::nullopt;
+        for (std::size_t number = made; !transforms && number < made + filled; ++number)
+            untransformable->insert(static_cast<std::uint16_t>(number));
         made += filled;
         if (next.spare && Operations::assignsSpares(controller, *level))
             view.takeDrives({next.spare});
@@ -220,15 +239,16 @@ std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::Arr
 }
 
 /// The numbers of the logical drives that the automatic configuration makes of the drives that the clearing frees,
-/// where they are known.
-std::optional<std::set<std::uint16_t>> automaticLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors)
+/// where they are known; `untransformable` as madeOfFreeDrives gives it.
+std::optional<std::set<std::uint16_t>> automaticLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors,
+                                                                    std::set<std::uint16_t>* untransformable = nullptr)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
     ClearedController view(device);
     if (!controller)
         return std::nullopt;
     const std::optional<std::size_t> made =
-        madeOfFreeDrives(view, *controller, askedLevel(view, *controller, {}), errors);
+        madeOfFreeDrives(view, *controller, askedLevel(view, *controller, {}), errors, untransformable);
     return made ? std::optional(numbersInTurn(*made)) : std::nullopt;
 }
 
@@ -368,26 +388,36 @@ Core::FilterReturn offerWhenCleared(Core::Device& controller)
                            ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }
 
+/// The logical drives that the automatic configuration makes on a cleared controller, counted from 0, where they are
+/// known, and those of them whose full stripe the controller cannot transform, or may not.
+struct MadeLogicalDrives {
+    std::optional<std::set<std::uint16_t>> numbers;
+    std::set<std::uint16_t> untransformable;
+};
+
 /// The express set-up that encodes finds the logical drives that the blocks before have made on the cleared controller;
-/// one without memory to transform encodes none of them, and refuses the set-up, naming them, after the clearing.
-/// Their own states, which the made logical drives take on as the controller makes them, are left to the run.
-/// `made` holds their numbers, counted from 0, where they are known.
-bool checkMadeEncodable(const std::optional<std::set<std::uint16_t>>& made, const Core::Device& controller,
-                        CError& errors)
+/// it encodes none of them that it cannot transform, for want of memory or for its full stripe, and refuses the
+/// set-up, naming them, after the clearing. Their own states, which the made logical drives take on as the controller
+/// makes them, are left to the run.
+bool checkMadeEncodable(const MadeLogicalDrives& made, const Core::Device& controller, CError& errors)
 {
-    if (!made || made->empty() || hasTransformationMemory(controller))
+    if (!made.numbers)
+        return true;
+    const std::set<std::uint16_t>& passedOver = hasTransformationMemory(controller) ? made.untransformable : *made.numbers;
+    if (passedOver.empty())
         return true;
     std::vector<std::string> numbers;
-    for (const std::uint16_t number : *made)
+    for (const std::uint16_t number : passedOver)
         numbers.push_back(std::to_string(number + 1));
     reportNotEncodable(std::move(numbers), errors);
     return false;
 }
 
-RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& errors)
+RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& errors,
+                                     std::set<std::uint16_t>& untransformable)
 {
     return {.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
-            .logicalDriveNumbers = automaticLogicalDriveNumbers(controller, errors),
+            .logicalDriveNumbers = automaticLogicalDriveNumbers(controller, errors, &untransformable),
             .hasCachingLogicalDrives = false};
 }
 
@@ -419,7 +449,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
     // kept.
     std::map<const Controller*, bool> madeByEarlier;
     // The numbers of those on each controller that is cleared, where they are known.
-    std::map<const Controller*, std::optional<std::set<std::uint16_t>>> madeNumbers;
+    std::map<const Controller*, MadeLogicalDrives> madeNumbers;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         const bool isFirstOfController = !prepared.contains(block.controller);
         PreparationSoFar& soFar = prepared[block.controller];
@@ -463,8 +493,9 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                              .bootPasswordLock = !lock.isKnown() && mayLift.bootPasswordLock};
         // What the automatic configuration makes, on the controller as those steps leave it.
         const bool gains = !isCleared && offersAutoConfigure(*controller);
+        std::set<std::uint16_t> untransformable;
         const RebuiltController rebuilt =
-            isCleared ? rebuiltWhenCleared(controller, m_error)
+            isCleared ? rebuiltWhenCleared(controller, m_error, untransformable)
                       : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
                                           .cachesOnSsd = cachesOnSsd(*controller),
                                           .logicalDriveNumbers = gains ? gainedLogicalDriveNumbers(controller, m_error)
@@ -473,7 +504,8 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                           .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         madeByEarlier[block.controller] = madeByEarlier[block.controller] || rebuilt.hasLogicalDrives;
         if (isCleared)
-            madeNumbers[block.controller] = rebuilt.logicalDriveNumbers;
+            madeNumbers[block.controller] = {.numbers = rebuilt.logicalDriveNumbers,
+                                             .untransformable = std::move(untransformable)};
         // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode. A
         // block that turns the mode off may take it out of it before the automatic configuration, as the run finds,
         // unless the controller refuses that: the run reports it and goes on.
