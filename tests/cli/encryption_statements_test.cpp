@@ -2814,7 +2814,7 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
 /// After -reset's clearing, an express set-up that encodes in a later block finds the logical drives that the automatic
 /// configuration of the blocks before has made: a controller without memory to transform them, or with too little for
 /// the full stripe of one, does not encode it, and the set-up is refused before anything is sent, naming it, with the
-/// error that the run gives on the blank twin.
+/// error that the run gives on the blank twin. So it is of those that a later controller gains.
 TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesThatItMakesWhereNoneCanBe)
 {
     const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
@@ -2829,12 +2829,18 @@ TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesTh
     json smallMemory = controllerWith(kept, 8);
     smallMemory["cache"] = {{"transformationSize", 1}};
     const std::string stripeTooLarge = serverOf({smallMemory});
+    json later = smallMemory;
+    later["slot"] = 2;
+    later["logicalDrives"] = json::array();
+    const std::string laterStripeTooLarge = serverOf({controllerWith(kept, 4), later});
     smallMemory["cache"]["transformationSize"] = 2;
     const std::string stripeFits = serverOf({smallMemory});
     const ResetCase cases[] = {
         {unencodable, automatic + "Controller= Slot 1 / " + encode, 3065, {}},
         {stripeTooLarge, automatic + "Controller= Slot 1 / " + encode, 3065, {}},
         {stripeFits, automatic + "Controller= Slot 1 / " + encode, 0, {}},
+        // A later controller, which is not cleared, gains the logical drive whose full stripe is too large.
+        {laterStripeTooLarge, automatic + "Controller= Slot 2 / Controller= Slot 2 / " + encode, 3065, {}},
         // The first block's set-up comes before its automatic configuration, and finds nothing to encode.
         {unencodable, automatic + encode, 0, {}},
         {encodable, automatic + "Controller= Slot 1 / " + encode, 0, {}},
