@@ -2814,11 +2814,15 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
 /// After -reset's clearing, an express set-up that encodes in a later block finds the logical drives that the automatic
 /// configuration of the blocks before has made: a controller without memory to transform them, or with too little for
 /// the full stripe of one, does not encode it, and the set-up is refused before anything is sent, naming it, with the
-/// error that the run gives on the blank twin. So it is of those that a later controller gains.
-TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesThatItMakesWhereNoneCanBe)
+/// error that the run gives on the blank twin. So it is of those that a later controller gains, and of those that the
+/// custom configuration makes.
+TEST(EncryptionStatements, AResetRefusesAnEncodingOfTheLogicalDrivesThatItMakesWhereNoneCanBe)
 {
     const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
     const std::string encode = "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode";
+    const std::string custom = "Action= Configure / Method= Custom / Controller= Slot 1 / Array= A / Drive= ";
+    const std::string eight = "1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4, 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8";
+    const std::string next = "Controller= Slot 1 / ";
     const char* kept = R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})";
     json withoutMemory = controllerWith(kept, 4);
     withoutMemory["cache"] = {{"present", false}};
@@ -2841,6 +2845,9 @@ TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesTh
         {stripeFits, automatic + "Controller= Slot 1 / " + encode, 0, {}},
         // A later controller, which is not cleared, gains the logical drive whose full stripe is too large.
         {laterStripeTooLarge, automatic + "Controller= Slot 2 / Controller= Slot 2 / " + encode, 3065, {}},
+        // So are the logical drives that the custom configuration makes.
+        {stripeTooLarge, custom + eight + " / LogicalDrive= 1 / RAID= 6 / " + next + encode, 3065, {}},
+        {stripeTooLarge, custom + "1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / " + next + encode, 0, {}},
         // The first block's set-up comes before its automatic configuration, and finds nothing to encode.
         {unencodable, automatic + encode, 0, {}},
         {encodable, automatic + "Controller= Slot 1 / " + encode, 0, {}},

@@ -408,31 +408,6 @@ Core::FilterReturn offerWhenCleared(Core::Device& controller)
                            ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }
 
-/// The logical drives that the automatic configuration makes on a controller, counted from 0, where they are known, and
-/// those of them whose full stripe the controller cannot transform, or may not.
-struct MadeLogicalDrives {
-    std::optional<std::set<std::uint16_t>> numbers;
-    std::set<std::uint16_t> untransformable;
-};
-
-/// The express set-up that encodes finds the logical drives that the blocks before have made on the controller;
-/// it encodes none of them that it cannot transform, for want of memory or for its full stripe, and refuses the
-/// set-up, naming them, after the clearing. Their own states, which the made logical drives take on as the controller
-/// makes them, are left to the run.
-bool checkMadeEncodable(const MadeLogicalDrives& made, const Core::Device& controller, CError& errors)
-{
-    if (!made.numbers)
-        return true;
-    const std::set<std::uint16_t>& passedOver = hasTransformationMemory(controller) ? made.untransformable : *made.numbers;
-    if (passedOver.empty())
-        return true;
-    std::vector<std::string> numbers;
-    for (const std::uint16_t number : passedOver)
-        numbers.push_back(std::to_string(number + 1));
-    reportNotEncodable(std::move(numbers), errors);
-    return false;
-}
-
 RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& errors,
                                      std::set<std::uint16_t>& untransformable)
 {
@@ -523,7 +498,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                           .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                           .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         madeByEarlier[block.controller] = madeByEarlier[block.controller] || rebuilt.hasLogicalDrives;
-        // A controller that is not cleared shows those that it keeps, which the encryption step judges as it reads them.
+        // A controller that is not cleared shows those that it keeps, which its encryption step judges as read.
         std::optional<std::set<std::uint16_t>> newNumbers = rebuilt.logicalDriveNumbers;
         const std::optional<std::set<std::uint16_t>> kept =
             isCleared ? std::set<std::uint16_t>() : keptLogicalDriveNumbers(*controller);
