@@ -2822,19 +2822,42 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
 }
 
 /// After -reset's clearing, an express set-up that encodes in a later block finds the logical drives that the automatic
-/// configuration of the blocks before has made: a controller without memory to transform encodes none of them, and the
-/// set-up is refused before anything is sent, naming them, with the error that the run gives on the blank twin.
-TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesThatItMakesWhereNoneCanBe)
+/// configuration of the blocks before has made: a controller without memory to transform them, or with too little for
+/// the full stripe of one, does not encode it, and the set-up is refused before anything is sent, naming it, with the
+/// error that the run gives on the blank twin. So it is of those that a later controller gains, and of those that the
+/// custom configuration makes.
+TEST(EncryptionStatements, AResetRefusesAnEncodingOfTheLogicalDrivesThatItMakesWhereNoneCanBe)
 {
     const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
     const std::string encode = "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode";
+    const std::string custom = "Action= Configure / Method= Custom / Controller= Slot 1 / Array= A / Drive= ";
+    const std::string eight = "1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4, 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8";
+    const std::string next = "Controller= Slot 1 / ";
     const char* kept = R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})";
     json withoutMemory = controllerWith(kept, 4);
     withoutMemory["cache"] = {{"present", false}};
     const std::string unencodable = serverOf({withoutMemory});
     const std::string encodable = serverOf({controllerWith(kept, 4)});
+    // Memory enough for the full stripe of a logical drive on fewer drives, and too little for the one that the
+    // automatic configuration makes of all eight.
+    json smallMemory = controllerWith(kept, 8);
+    smallMemory["cache"] = {{"transformationSize", 1}};
+    const std::string stripeTooLarge = serverOf({smallMemory});
+    json later = smallMemory;
+    later["slot"] = 2;
+    later["logicalDrives"] = json::array();
+    const std::string laterStripeTooLarge = serverOf({controllerWith(kept, 4), later});
+    smallMemory["cache"]["transformationSize"] = 2;
+    const std::string stripeFits = serverOf({smallMemory});
     const ResetCase cases[] = {
         {unencodable, automatic + "Controller= Slot 1 / " + encode, 3065, {}},
+        {stripeTooLarge, automatic + "Controller= Slot 1 / " + encode, 3065, {}},
+        {stripeFits, automatic + "Controller= Slot 1 / " + encode, 0, {}},
+        // A later controller, which is not cleared, gains the logical drive whose full stripe is too large.
+        {laterStripeTooLarge, automatic + "Controller= Slot 2 / Controller= Slot 2 / " + encode, 3065, {}},
+        // So are the logical drives that the custom configuration makes.
+        {stripeTooLarge, custom + eight + " / LogicalDrive= 1 / RAID= 6 / " + next + encode, 3065, {}},
+        {stripeTooLarge, custom + "1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / " + next + encode, 0, {}},
         // The first block's set-up comes before its automatic configuration, and finds nothing to encode.
         {unencodable, automatic + encode, 0, {}},
         {encodable, automatic + "Controller= Slot 1 / " + encode, 0, {}},

@@ -47,31 +47,32 @@ std::uint64_t alignmentSize(std::uint8_t exponent, std::uint64_t dataOffset, std
 }
 
 /// The strips of one stripe of one parity group, less its parity. The copies of a mirror all count.
-std::uint64_t stripsInFullStripe(const LogicalDrive& drive)
+std::uint64_t stripsInFullStripe(std::string_view raid, std::uint64_t driveCount, std::uint64_t parityGroups)
 {
-    const auto array = Core::ancestor<Schema::Array>(drive);
-    if (!array || !drive.HasAttribute(ATTR_NAME_RAID))
-        return 0;
-
-    const std::uint64_t driveCount = array->GetDataDriveMap().count();
     for (const auto& [level, parityStrips, grouped] : kParityLevels) {
-        if (!drive.HasAttributeValue(ATTR_NAME_RAID, level))
+        if (raid != level)
             continue;
-        const std::uint64_t groups = grouped ? drive.GetNumber(ATTR_NAME_PARITY_GROUP_COUNT) : 1;
+        const std::uint64_t groups = grouped ? parityGroups : 1;
         const std::uint64_t groupSize = groups != 0 ? driveCount / groups : 0;
         return groupSize > parityStrips ? groupSize - parityStrips : 0;
     }
     return driveCount;
 }
 
-/// The largest full stripe that the controller can transform; 0 when it does not say.
-std::uint64_t transformationLimit(const LogicalDrive& drive)
+std::uint64_t stripsInFullStripe(const LogicalDrive& drive)
 {
-    const Core::DevicePtr controller = findController(drive);
-    if (!controller)
+    const auto array = Core::ancestor<Schema::Array>(drive);
+    if (!array || !drive.HasAttribute(ATTR_NAME_RAID))
         return 0;
-    return std::min(controller->GetNumber(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE),
-                    controller->GetNumber(ATTR_NAME_TRANSFORMATION_CACHE_SIZE));
+    return stripsInFullStripe(drive.GetValueFor(ATTR_NAME_RAID), array->GetDataDriveMap().count(),
+                              drive.GetNumber(ATTR_NAME_PARITY_GROUP_COUNT));
+}
+
+/// The largest full stripe that the controller can transform; 0 when it does not say.
+std::uint64_t transformationLimit(const Core::Device& controller)
+{
+    return std::min(controller.GetNumber(ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE),
+                    controller.GetNumber(ATTR_NAME_TRANSFORMATION_CACHE_SIZE));
 }
 
 } // namespace
@@ -110,8 +111,16 @@ void ReadLogicalDriveInfo::readFullStripeAttributes(LogicalDrive& drive, const C
     drive.SetAttribute(ATTR_NAME_STRIPE_SIZE_FULL_VOLUME, fullStripe);
 
     drive.RemoveAttribute(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM);
-    if (const std::uint64_t limit = transformationLimit(drive); limit != 0)
-        drive.SetFlag(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM, fullStripe > limit);
+    if (const Core::DevicePtr controller = findController(drive); controller && transformationLimit(*controller) != 0)
+        drive.SetFlag(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM, fullStripe > transformationLimit(*controller));
+}
+
+bool isStripeTooLargeToTransform(const Core::Device& controller, const StripeShape& shape)
+{
+    const std::uint64_t limit = transformationLimit(controller);
+    return limit != 0 &&
+           std::uint64_t{shape.stripeSize} * stripsInFullStripe(shape.raid, shape.driveCount, shape.parityGroups) >
+               limit;
 }
 
 } // namespace Operations

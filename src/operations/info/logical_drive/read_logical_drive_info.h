@@ -4,6 +4,9 @@
 #include "interface/terms/storage.h"
 #include "schema/array/logical_drive.h"
 
+#include <cstdint>
+#include <string_view>
+
 struct SURFACE_STATUS;
 
 namespace Operations {
@@ -42,5 +45,19 @@ private:
     /// `bLogicalDriveProperty` from a sense of its own; no bit is set when that fails.
     static std::uint8_t senseProperties(Schema::LogicalDrive& drive);
 };
+
+/// The layout of a logical drive as far as its full stripe turns on it: its level, the data drives of its array, its
+/// parity groups (counted only at a level that has them) and its strip, in blocks.
+struct StripeShape {
+    std::string_view raid;
+    std::uint64_t driveCount = 0;
+    std::uint64_t parityGroups = 0;
+    std::uint64_t stripeSize = 0;
+};
+
+/// Whether a logical drive of that shape has a full stripe larger than the controller can transform, as the reading of
+/// one that it holds marks it (ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM): such a logical drive can be neither
+/// transformed nor encoded. False where the controller states no limit.
+bool isStripeTooLargeToTransform(const Core::Device& controller, const StripeShape& shape);
 
 } // namespace Operations

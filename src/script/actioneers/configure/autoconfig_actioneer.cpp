@@ -13,6 +13,7 @@
 #include "operations/config/modes/controller_mode.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/info/array/read_array_info.h"
+#include "operations/info/logical_drive/read_logical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
@@ -186,12 +187,27 @@ std::string askedLevel(const ClearedController& view, Schema::ArrayController& c
     return ATTR_VALUE_RAID_0;
 }
 
+/// Whether the logical drives that the automatic configuration makes of that level on an array, planned or held, have a
+/// full stripe that the controller can transform, as a reading of them will tell: under the strip that their creation
+/// takes by default. Not where their layout is not known.
+bool transformsFullStripe(Schema::Array& array, Schema::ArrayController& controller, const std::string& level,
+                          CError& errors, bool holdsLogicalDrives)
+{
+    const std::optional<PlacedVolumes> placed = placeLargest(array, controller, level, errors, holdsLogicalDrives);
+    return placed && !Operations::isStripeTooLargeToTransform(controller, {.raid = placed->raid,
+                                                                           .driveCount = placed->driveCount,
+                                                                           .parityGroups = placed->parityGroups,
+                                                                           .stripeSize = placed->stripeSize});
+}
+
 /// How many logical drives the automatic configuration makes of the drives that `view` leaves free, by its own plan of
 /// the arrays, where that is known, each of the level that the creation gives for `asked`. Each array is filled with
 /// logical drives of the largest size, and then gets its spare where that level takes spares; a spare that it does not
-/// take is left for the next array.
+/// take is left for the next array. Into `untransformable` go the numbers of those, counted from 0 as a cleared
+/// controller numbers them, whose full stripe the controller cannot transform, or may not.
 std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::ArrayController& controller,
-                                            const std::string& asked, CError& errors)
+                                            const std::string& asked, CError& errors,
+                                            std::set<std::uint16_t>* untransformable = nullptr)
 {
     if (!view.newArrayRefusal().empty())
         return 0;
@@ -209,9 +225,13 @@ std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::Arr
         view.planLayout(array, drives, "");
         Schema::Array* planned = view.plannedLayout(array);
         const std::optional<std::string> level = planned ? automaticLevelOf(*planned, controller, asked) : std::nullopt;
+        const bool transforms =
+            !untransformable || (level && transformsFullStripe(*planned, controller, *level, errors, false));
         const std::size_t filled = level ? fillPlannedArray(view, array, controller, asked, errors) : 0;
         if (filled == 0)
             return std::nullopt;
+        for (std::size_t number = made; !transforms && number < made + filled; ++number)
+            untransformable->insert(static_cast<std::uint16_t>(number));
         made += filled;
         if (next.spare && Operations::assignsSpares(controller, *level))
             view.takeDrives({next.spare});
@@ -220,25 +240,31 @@ std::optional<std::size_t> madeOfFreeDrives(ClearedController& view, Schema::Arr
 }
 
 /// The numbers of the logical drives that the automatic configuration makes of the drives that the clearing frees,
-/// where they are known.
-std::optional<std::set<std::uint16_t>> automaticLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors)
+/// where they are known; `untransformable` as madeOfFreeDrives gives it.
+std::optional<std::set<std::uint16_t>> automaticLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors,
+                                                                    std::set<std::uint16_t>* untransformable = nullptr)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
     ClearedController view(device);
     if (!controller)
         return std::nullopt;
     const std::optional<std::size_t> made =
-        madeOfFreeDrives(view, *controller, askedLevel(view, *controller, {}), errors);
+        madeOfFreeDrives(view, *controller, askedLevel(view, *controller, {}), errors, untransformable);
     return made ? std::optional(numbersInTurn(*made)) : std::nullopt;
 }
 
 /// Takes into `count`, the logical drives that the controller holds, those that the automatic configuration adds in the
 /// free space of an array that it holds: placed as on a planned array, behind those of the array, on a copy of it
-/// outside the tree whose free space follows them.
+/// outside the tree whose free space follows them. Where `transforms` is given, it tells whether the controller can
+/// transform their full stripe.
 void fillHeldArray(const Schema::Array& held, Schema::ArrayController& controller, const std::string& asked,
-                   std::size_t& count, CError& errors)
+                   std::size_t& count, CError& errors, bool* transforms = nullptr)
 {
     Schema::Array copy(held);
+    if (transforms) {
+        const std::optional<std::string> level = automaticLevelOf(copy, controller, asked);
+        *transforms = level && transformsFullStripe(copy, controller, *level, errors, true);
+    }
     std::vector<Operations::VolumeExtent> added;
     fillWithLargest(copy, controller, asked, true, count, errors,
                     [&](std::span<const Operations::VolumeExtent> placed) {
@@ -252,8 +278,10 @@ void fillHeldArray(const Schema::Array& held, Schema::ArrayController& controlle
 /// controller. Then it fills the free space of each array that it held, in turn, with logical drives of the largest
 /// size while the controller takes more, of the level that it asked for where no free drive is left for an array, and
 /// else of the creation's default there. Each new logical drive takes the lowest number that is free, as the creation
-/// numbers it, so the gaps among the numbers of those it keeps fill first.
-std::optional<std::set<std::uint16_t>> gainedLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors)
+/// numbers it, so the gaps among the numbers of those it keeps fill first. Into `untransformable` go the numbers of
+/// those that it makes, counted from 0, whose full stripe the controller cannot transform, or may not.
+std::optional<std::set<std::uint16_t>> gainedLogicalDriveNumbers(const Core::DevicePtr& device, CError& errors,
+                                                                 std::set<std::uint16_t>* untransformable = nullptr)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
     std::optional<std::set<std::uint16_t>> numbers = keptLogicalDriveNumbers(*device);
@@ -277,7 +305,10 @@ std::optional<std::set<std::uint16_t>> gainedLogicalDriveNumbers(const Core::Dev
     view.takeDrives(inArrays);
 
     const std::string asked = askedLevel(view, *controller, arrays);
-    const std::optional<std::size_t> made = madeOfFreeDrives(view, *controller, asked, errors);
+    // Of the logical drives that it makes, in the order of their making, those that cannot be transformed.
+    std::set<std::uint16_t> inTurn;
+    const std::optional<std::size_t> made =
+        madeOfFreeDrives(view, *controller, asked, errors, untransformable ? &inTurn : nullptr);
     if (!made)
         return std::nullopt;
     // "Any level" names none, so each array gets its default.
@@ -285,11 +316,20 @@ std::optional<std::set<std::uint16_t>> gainedLogicalDriveNumbers(const Core::Dev
     std::size_t count = kept + *made;
     for (const Core::DevicePtr& array : arrays) {
         auto* held = dynamic_cast<Schema::Array*>(array.get());
-        if (held && fillsFreeSpace->availability(*array))
-            fillHeldArray(*held, *controller, wanted, count, errors);
+        if (!held || !fillsFreeSpace->availability(*array))
+            continue;
+        const std::size_t before = count;
+        bool transforms = true;
+        fillHeldArray(*held, *controller, wanted, count, errors, untransformable ? &transforms : nullptr);
+        for (std::size_t index = before; !transforms && index < count; ++index)
+            inTurn.insert(static_cast<std::uint16_t>(index - kept));
     }
-    for (const std::uint16_t number : Operations::freeLogicalDriveNumbers(*device, count - kept))
-        numbers->insert(number);
+    const std::vector<std::uint16_t> free = Operations::freeLogicalDriveNumbers(*device, count - kept);
+    for (std::size_t index = 0; index < free.size(); ++index) {
+        numbers->insert(free[index]);
+        if (untransformable && inTurn.contains(static_cast<std::uint16_t>(index)))
+            untransformable->insert(free[index]);
+    }
     return numbers;
 }
 
@@ -368,26 +408,11 @@ Core::FilterReturn offerWhenCleared(Core::Device& controller)
                            ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }
 
-/// The express set-up that encodes finds the logical drives that the blocks before have made on the cleared controller;
-/// one without memory to transform encodes none of them, and refuses the set-up, naming them, after the clearing.
-/// Their own states, which the made logical drives take on as the controller makes them, are left to the run.
-/// `made` holds their numbers, counted from 0, where they are known.
-bool checkMadeEncodable(const std::optional<std::set<std::uint16_t>>& made, const Core::Device& controller,
-                        CError& errors)
-{
-    if (!made || made->empty() || hasTransformationMemory(controller))
-        return true;
-    std::vector<std::string> numbers;
-    for (const std::uint16_t number : *made)
-        numbers.push_back(std::to_string(number + 1));
-    reportNotEncodable(std::move(numbers), errors);
-    return false;
-}
-
-RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& errors)
+RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& errors,
+                                     std::set<std::uint16_t>& untransformable)
 {
     return {.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
-            .logicalDriveNumbers = automaticLogicalDriveNumbers(controller, errors),
+            .logicalDriveNumbers = automaticLogicalDriveNumbers(controller, errors, &untransformable),
             .hasCachingLogicalDrives = false};
 }
 
@@ -419,7 +444,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
     // kept.
     std::map<const Controller*, bool> madeByEarlier;
     // The numbers of those on each controller that is cleared, where they are known.
-    std::map<const Controller*, std::optional<std::set<std::uint16_t>>> madeNumbers;
+    std::map<const Controller*, MadeLogicalDrives> madeNumbers;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         const bool isFirstOfController = !prepared.contains(block.controller);
         PreparationSoFar& soFar = prepared[block.controller];
@@ -451,8 +476,7 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         HbaModeOutcome hbaMode;
         if (!judgePreparationWhenCleared(block, *m_command, soFar, hbaMode, m_error))
             return false;
-        if (view && encodesLogicalDrives(block) &&
-            !checkMadeEncodable(madeNumbers[block.controller], *controller, m_error))
+        if (encodesLogicalDrives(block) && !checkMadeEncodable(madeNumbers[block.controller], *controller, m_error))
             return false;
         if (view && encodesLogicalDrives(block))
             view->noteEncoding();
@@ -463,17 +487,28 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                              .bootPasswordLock = !lock.isKnown() && mayLift.bootPasswordLock};
         // What the automatic configuration makes, on the controller as those steps leave it.
         const bool gains = !isCleared && offersAutoConfigure(*controller);
+        std::set<std::uint16_t> untransformable;
         const RebuiltController rebuilt =
-            isCleared ? rebuiltWhenCleared(controller, m_error)
+            isCleared ? rebuiltWhenCleared(controller, m_error, untransformable)
                       : RebuiltController{.hasLogicalDrives = keepsSettings(*controller) || gains,
                                           .cachesOnSsd = cachesOnSsd(*controller),
-                                          .logicalDriveNumbers = gains ? gainedLogicalDriveNumbers(controller, m_error)
-                                                                       : keptLogicalDriveNumbers(*controller),
+                                          .logicalDriveNumbers =
+                                              gains ? gainedLogicalDriveNumbers(controller, m_error, &untransformable)
+                                                    : keptLogicalDriveNumbers(*controller),
                                           .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                           .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         madeByEarlier[block.controller] = madeByEarlier[block.controller] || rebuilt.hasLogicalDrives;
-        if (isCleared)
-            madeNumbers[block.controller] = rebuilt.logicalDriveNumbers;
+        // A controller that is not cleared shows those that it keeps, which its encryption step judges as read.
+        std::optional<std::set<std::uint16_t>> newNumbers = rebuilt.logicalDriveNumbers;
+        const std::optional<std::set<std::uint16_t>> kept =
+            isCleared ? std::set<std::uint16_t>() : keptLogicalDriveNumbers(*controller);
+        if (newNumbers && kept) {
+            for (const std::uint16_t number : *kept)
+                newNumbers->erase(number);
+        }
+        if (isCleared || gains)
+            madeNumbers[block.controller] = {.numbers = kept ? std::move(newNumbers) : std::nullopt,
+                                             .untransformable = std::move(untransformable)};
         // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode. A
         // block that turns the mode off may take it out of it before the automatic configuration, as the run finds,
         // unless the controller refuses that: the run reports it and goes on.

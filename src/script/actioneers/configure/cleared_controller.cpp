@@ -17,6 +17,7 @@
 #include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/logical_drive/creation/cache_pairing.h"
 #include "operations/info/array/read_array_info.h"
+#include "operations/info/logical_drive/read_logical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -90,6 +91,7 @@ void ClearedController::forgetConfiguration()
     m_isLeastCachingRoomKnown = true;
     m_logicalDrives.clear();
     m_isSizeKnown.clear();
+    m_isUntransformable.clear();
 }
 
 ClearedController::~ClearedController()
@@ -191,6 +193,7 @@ void ClearedController::addLogicalDrives(std::size_t array, std::uint16_t count,
         drive->SetAttribute(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE);
         m_logicalDrives.push_back(std::move(drive));
         m_isSizeKnown.push_back(false);
+        m_isUntransformable.push_back(false);
         m_arrays.at(array).insert(std::to_string(m_logicalDriveCount++));
     }
 
@@ -398,6 +401,13 @@ void ClearedController::planLogicalDrives(std::size_t array, const CheckedSectio
             drive.SetAttribute(ATTR_NAME_TOTAL_BLOCKS, std::to_string(*section.blocks));
             m_isSizeKnown[number] = true;
         }
+        // As the reading of the logical drive will mark it, by the layout that its creation settles on.
+        m_isUntransformable[number] =
+            !request.isCaching && section.blocks &&
+            Operations::isStripeTooLargeToTransform(*m_controller, {.raid = request.raid,
+                                                                    .driveCount = section.driveCount,
+                                                                    .parityGroups = section.parityGroups,
+                                                                    .stripeSize = section.stripeSize});
     }
     if (!request.isCaching)
         return;
@@ -427,6 +437,20 @@ std::shared_ptr<Schema::LogicalDrive> ClearedController::plannedLogicalDrive(int
         return nullptr;
     const std::size_t index = number - 1;
     return m_isSizeKnown[index] ? m_logicalDrives[index] : smallestCacheable(index);
+}
+
+MadeLogicalDrives ClearedController::madeLogicalDrives() const
+{
+    MadeLogicalDrives made{.numbers = std::set<std::uint16_t>()};
+    for (std::size_t number = 0; number < m_logicalDrives.size(); ++number) {
+        if (m_logicalDrives[number]->HasAttributeValue(ATTR_NAME_CACHING_ASSOCIATION,
+                                                       ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
+            continue;
+        made.numbers->insert(static_cast<std::uint16_t>(number));
+        if (m_isUntransformable[number])
+            made.untransformable.insert(static_cast<std::uint16_t>(number));
+    }
+    return made;
 }
 
 void ClearedController::followEncryptionStep(const PreparationSoFar& prepared)

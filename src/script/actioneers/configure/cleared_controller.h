@@ -6,6 +6,7 @@
 #include "script/actioneers/configure/logical_drive_section.h"
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/steps/spare_selection.h"
+#include "script/support/steps/encryption_steps.h"
 
 #include <map>
 #include <optional>
@@ -96,6 +97,10 @@ public:
         if (m_plaintextState)
             m_plaintextState->isLoggedIn = false;
     }
+
+    /// The data logical drives that the script has made so far, and those of them whose full stripe, as their layout
+    /// was judged, is larger than the controller can transform.
+    MadeLogicalDrives madeLogicalDrives() const;
 
     /// Takes on what the encryption steps of the blocks so far leave, as `prepared` follows them: whether encryption is
     /// on after them, whether the controller is in express mode, and whether its encryption stays as the tree shows it.
@@ -223,6 +228,7 @@ private:
     /// each.
     std::vector<std::shared_ptr<Schema::LogicalDrive>> m_logicalDrives;
     std::vector<bool> m_isSizeKnown;
+    std::vector<bool> m_isUntransformable;
     bool m_isHbaModeNext = false;
     bool m_isHbaModeShown = false;
     bool m_isEncryptionAsRead = true;

@@ -210,6 +210,8 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
     if (readsControllerAfterModes(block))
         controller.readHbaModeAgain();
     controller.followEncryptionStep(prepared);
+    if (encodesLogicalDrives(block) && !checkMadeEncodable(controller.madeLogicalDrives(), *block.device(), m_error))
+        return false;
     if (encodesLogicalDrives(block))
         controller.noteEncoding();
     // What follows finds the controller unlocked where the block's encryption steps unlock it.

@@ -535,7 +535,10 @@ std::optional<PlacedVolumes> placeSettled(const Schema::Array& array, const Oper
     return PlacedVolumes{.blocks = Operations::madeVolumeBlocks(plan.blocksPerVolume, plan.sectorsPerTrack,
                                                                 Operations::blockSizeOf(array)),
                          .extents = std::move(*extents),
-                         .raid = request.raid};
+                         .raid = request.raid,
+                         .driveCount = layout.driveCount,
+                         .parityGroups = layout.parityGroups,
+                         .stripeSize = stripeSize};
 }
 
 /// Where the cache volumes of a request whose layout and size are settled lie on the caching array, for a level whose

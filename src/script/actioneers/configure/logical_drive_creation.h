@@ -44,6 +44,9 @@ struct PlacedVolumes {
     std::uint64_t blocks = 0;                      ///< The size of each, as the controller will report it.
     std::vector<Operations::VolumeExtent> extents; ///< Where they lie, in the order of their making.
     std::string raid;                              ///< Their level, the default where the request names none.
+    std::uint16_t driveCount = 0;                  ///< The data drives of the array.
+    std::uint8_t parityGroups = 0;                 ///< Counted only at a level that has them.
+    std::uint16_t stripeSize = 0;                  ///< Their strip, in blocks.
     /// Where the strip that the controller chooses sets where they lie: `extents` are then those under the strip that
     /// leaves the least room behind them.
     bool isLeastRoom = false;

@@ -260,6 +260,9 @@ std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, c
     checked.request.raid = placed->raid;
     checked.blocks = placed->blocks;
     checked.volumes = std::move(placed->extents);
+    checked.driveCount = placed->driveCount;
+    checked.parityGroups = placed->parityGroups;
+    checked.stripeSize = placed->stripeSize;
     return checked;
 }
 

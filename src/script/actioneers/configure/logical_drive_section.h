@@ -35,6 +35,11 @@ struct CheckedSection {
     /// Of cache volumes, where they lie on the caching array as the strips that the controller chooses for those before
     /// them and for these leave the least room behind them; empty where that is not judged.
     std::vector<Operations::VolumeExtent> leastRoomVolumes;
+    /// Of data logical drives whose layout was judged, the data drives of the array, the parity groups and the strip,
+    /// in blocks, that their creation settles on; 0 where it was not.
+    std::uint16_t driveCount = 0;
+    std::uint8_t parityGroups = 0;
+    std::uint16_t stripeSize = 0;
 };
 
 /// The section's statements and numbering, as checkLogicalDriveSection checks them first; NEXT is replaced by the

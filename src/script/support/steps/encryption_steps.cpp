@@ -8,6 +8,7 @@
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/setup/one_button.h"
 #include "operations/encryption/shared/arguments.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "os/senders.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/rediscovery.h"
@@ -232,6 +233,21 @@ void reportNotEncodable(std::vector<std::string> numbers, CError& errors)
                         "encryption was not set up. Set it up once the controller and every logical drive are OK, no "
                         "array is split, initializing, erasing or transforming, and the controller has the memory "
                         "to transform them; or with Enable, which encodes none.");
+}
+
+bool checkMadeEncodable(const MadeLogicalDrives& made, const Core::Device& controller, CError& errors)
+{
+    if (!made.numbers)
+        return true;
+    const std::set<std::uint16_t>& passedOver =
+        hasTransformationMemory(controller) ? made.untransformable : *made.numbers;
+    if (passedOver.empty())
+        return true;
+    std::vector<std::string> numbers;
+    for (const std::uint16_t number : passedOver)
+        numbers.push_back(std::to_string(number + 1));
+    reportNotEncodable(std::move(numbers), errors);
+    return false;
 }
 
 bool checkOneButtonSetup(const DevicePtr& controller, const std::string& value, CError& errors)

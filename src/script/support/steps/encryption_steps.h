@@ -6,6 +6,9 @@
 
 #include "core/fwd.h"
 
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,19 @@ void setAcceptEula(const std::string& answer);
 [[nodiscard]] bool checkEveryLogicalDriveEncodable(const Core::DevicePtr& controller, CError& errors);
 /// Reports as checkEveryLogicalDriveEncodable, of the logical drives of these numbers, counted from 1; not empty.
 void reportNotEncodable(std::vector<std::string> numbers, CError& errors);
+
+/// The data logical drives that the blocks of a script make on a controller before a block, counted from 0, where they
+/// are known, and those of them whose full stripe the controller cannot transform, or may not.
+struct MadeLogicalDrives {
+    std::optional<std::set<std::uint16_t>> numbers;
+    std::set<std::uint16_t> untransformable;
+};
+
+/// As checkEveryLogicalDriveEncodable, where the express set-up that encodes finds the logical drives that the blocks
+/// before have made, before they are made: it encodes none of them that the controller cannot transform, for want of
+/// memory or for its full stripe. Their own states, which they take on as the controller makes them, are left to the
+/// run, and so are they where they are not known.
+[[nodiscard]] bool checkMadeEncodable(const MadeLogicalDrives& made, const Core::Device& controller, CError& errors);
 
 /// An empty text leaves its setting alone. The first set-up needs all five.
 struct EncryptionSettings {
