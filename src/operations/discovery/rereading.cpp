@@ -2,6 +2,7 @@
 
 #include "core/change_record.h"
 #include "core/device.h"
+#include "core/process_state.h"
 #include "operations/discovery/enclosures/enclosures.h"
 #include "operations/registry/filters/encryption_filters.h"
 
@@ -21,24 +22,33 @@ bool missedGuardedPage(const Core::Device& device)
 
 namespace {
 
-/// The RereadingBeforeAChange that live.
-unsigned rereadingsBeforeAChange = 0;
+/// Of the run, as the record of its changes is: emptied with the rest of the process's state.
+struct RereadingsBeforeAChange {
+    unsigned live = 0;
+};
+
+unsigned& liveRereadingsBeforeAChange()
+{
+    return Core::processState<RereadingsBeforeAChange>().live;
+}
 
 } // namespace
 
 RereadingBeforeAChange::RereadingBeforeAChange()
 {
-    ++rereadingsBeforeAChange;
+    ++liveRereadingsBeforeAChange();
 }
 
 RereadingBeforeAChange::~RereadingBeforeAChange()
 {
-    --rereadingsBeforeAChange;
+    unsigned& live = liveRereadingsBeforeAChange();
+    if (live > 0) // none where the process's state was emptied while it lived
+        --live;
 }
 
 bool missedGuardedPageToReadAgain(const Core::Device& device)
 {
-    return (rereadingsBeforeAChange > 0 || followsAChange()) && missedGuardedPage(device);
+    return (liveRereadingsBeforeAChange() > 0 || followsAChange()) && missedGuardedPage(device);
 }
 
 Core::ResultList reenumerateRereadingMissed(Core::Device& controller)
