@@ -1286,6 +1286,46 @@ TEST(FailedReads, AnUnreadEncryptionPageThatGuardsNoChangeRefusesNone)
 INSTANTIATE_TEST_SUITE_P(FailedReads, AFailedRead, testing::ValuesIn(kFailedReads),
                          [](const testing::TestParamInfo<FailedRead>& test) { return test.param.name; });
 
+// A reading after a change that misses a guarded page is read once more; not where it left part of the configuration
+// unread too, which the next reading makes anew while the step holds the array that it had found. That reading is
+// refused as a failed read, never judged on the array that no longer stands in the tree ("Invalid Spare").
+TEST(FailedReads, AReadingThatLeftTheConfigurationUnreadIsNotReadOnceMoreForAMissedPage)
+{
+    const FailedRead& row = *std::ranges::find_if(kFailedReads, [](const FailedRead& read) {
+        return std::string_view(read.name) == "TheSpareModeAfterAFirstLogicalDrive";
+    });
+    const std::string server = withClockSet(row.server);
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(script(row.script));
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+
+    // Each read of the controller's parameters or subsystem, with the key manager's page that its reading asked for
+    // before it, the last guarded page of a reading.
+    const std::vector<int> reads = row.reads(whole);
+    const std::vector<int> pages = encryptionPageReads(whole, "0A");
+    int refusals = 0;
+    for (const int number : reads) {
+        const auto after = std::ranges::lower_bound(pages, number);
+        if (after == pages.begin() || *std::prev(after) < reads.front())
+            continue;
+        const auto page = std::prev(after);
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommands({*page, number}).apply(script(row.script));
+        const std::string failed = "commands " + std::to_string(*page) + " and " + std::to_string(number) + " failed";
+        for (const char* reason : kFalseReasons)
+            EXPECT_THAT(outcome.errors, Not(HasSubstr(reason))) << failed;
+        if (outcome.status == 0) {
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << failed;
+            continue;
+        }
+        ++refusals;
+        EXPECT_EQ(outcome.status, statusOf(3002)) << failed << ": " << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read.")) << failed;
+    }
+    EXPECT_GT(refusals, 0);
+}
+
 TEST(FailedReads, AReadThatNoGuardNeedsFailingAlwaysBlocksNoDeletion)
 {
     CommandRunner tool(example("configured.json"));
