@@ -1029,8 +1029,8 @@ struct PagesAtDiscovery {
     const char* name;
     std::string server;
     std::string script;
-    /// Of the four pages after the trial, or its login, and before the clearing: one reading's, and the key cache that a
-    /// master key's check asks for.
+    /// Of the four pages after the trial, or its login, and before the clearing: one reading's, and the key cache that
+    /// a master key's check asks for.
     std::size_t readsBeforeTheClearing = 4;
 };
 const PagesAtDiscovery kPagesAtDiscovery[] = {
@@ -1111,8 +1111,9 @@ const PagesAtDiscovery kPagesBeforeTheClearing[] = {
     kPagesAtDiscovery[0],
     kPagesAtDiscovery[1],
     {"ALoginFirst", locallyEncrypted(),
-     kConfigure + kEncryptionLogin + "EncryptionMasterKey= MasterKey-02 / Array= A / Drive= 1I:1:1, 1I:1:2 / "
-                                     "LogicalDrive= 1 / RAID= 1",
+     kConfigure + kEncryptionLogin +
+         "EncryptionMasterKey= MasterKey-02 / Array= A / Drive= 1I:1:1, 1I:1:2 / "
+         "LogicalDrive= 1 / RAID= 1",
      5},
 };
 
@@ -1132,8 +1133,58 @@ TEST_P(AnEncryptionPageMissedBeforeTheClearing, IsReadOnceMore)
     holdsMissedEncryptionPages(GetParam(), beforeTheClearing, GetParam().readsBeforeTheClearing);
 }
 
-INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedBeforeTheClearing, testing::ValuesIn(kPagesBeforeTheClearing),
+INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedBeforeTheClearing,
+                         testing::ValuesIn(kPagesBeforeTheClearing),
                          [](const testing::TestParamInfo<PagesAtDiscovery>& test) { return test.param.name; });
+
+// The mode that a controller is to have after its next restart is read apart from its other parameters, and an array
+// that it would take in HBA mode is refused by it. Where a reading after a change misses it, the controller is read
+// once more, and the run ends as the faultless run does; missed twice, the creation is refused as a failed read, never
+// made on what an earlier reading found.
+TEST(FailedReads, APendingModeMissedAfterAChangeIsReadOnceMore)
+{
+    constexpr unsigned kExpansionAbility = 0x59;
+    constexpr unsigned kParameters = 0x64;
+    const std::string server = withClockSet(example("blank.json"));
+    const std::string run = script(kConfigure + "HBAMode= Enable / Controller= Slot 1 / " +
+                                   "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1");
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(run);
+    ASSERT_THAT(whole.errorCodes(), ElementsAre(2829)) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+
+    // Each reading asks for the pending mode right after the controller's expansion ability.
+    const auto pendingModeReads = [](const Outcome& outcome, int after) {
+        std::vector<int> numbers;
+        for (std::size_t index = 1; index < outcome.commands.size(); ++index) {
+            const LoggedCommand& command = outcome.commands[index];
+            if (command.opcode == kParameters && outcome.commands[index - 1].opcode == kExpansionAbility &&
+                command.number > after)
+                numbers.push_back(command.number);
+        }
+        return numbers;
+    };
+    const std::vector<int> reads = pendingModeReads(whole, whole.writes().at(0).number);
+    ASSERT_FALSE(reads.empty());
+    for (const int number : reads) {
+        tool.setMachine(server);
+        const Outcome once = tool.failingCommand(number).apply(run);
+        EXPECT_EQ(once.errors, whole.errors) << "command " << number << " failed: " << once;
+        EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed";
+
+        const std::vector<int> later = pendingModeReads(once, number);
+        ASSERT_FALSE(later.empty()) << "command " << number << " failed";
+        const int again = later.front();
+        tool.setMachine(server);
+        const Outcome twice = tool.failingCommands({number, again}).apply(run);
+        EXPECT_THAT(twice.errorCodes(), ElementsAre(3002))
+            << "commands " << number << " and " << again << ": " << twice;
+        EXPECT_THAT(twice.errors, HasSubstr("could not be read")) << "commands " << number << " and " << again;
+        EXPECT_THAT(twice.errors, HasSubstr("the HBA mode of the controller was changed"))
+            << "commands " << number << " and " << again;
+        EXPECT_EQ(withoutSignatures(tool.machine()), done) << "commands " << number << " and " << again;
+    }
+}
 
 // A controller in a state that keeps its arrays unread refuses -reset with its own error. Where discovery missed an
 // encryption page too, the reading once more that finds it changes nothing of that refusal: it is no failed read.

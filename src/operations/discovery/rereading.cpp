@@ -5,6 +5,7 @@
 #include "core/process_state.h"
 #include "interface/vocabulary.h"
 #include "operations/discovery/enclosures/enclosures.h"
+#include "operations/registry/filters/controller_filters.h"
 #include "operations/registry/filters/encryption_filters.h"
 
 #include <algorithm>
@@ -33,7 +34,8 @@ bool followsAChange()
 bool missedGuardedPage(const Core::Device& device)
 {
     // A failed read of the configuration is not read again: a reading after it does not restore all that it dropped.
-    return missedEncryptionPage(device);
+    // The mode that the controller is to have after its next restart is read apart, and a creation is judged by it.
+    return missedEncryptionPage(device) || !isPendingModeRead(device);
 }
 
 namespace {

@@ -15,7 +15,8 @@ bool followsAChange();
 bool leavesConfigurationUnread(const Core::OperationReturn& result);
 
 /// Whether the latest reading of the device missed what a later guard judges from and the next reading, as a rule,
-/// finds: an encryption page of a controller (see missedEncryptionPage). A guard refuses on what was not read.
+/// finds: an encryption page of a controller (see missedEncryptionPage), or the mode that it is to have after its next
+/// restart (see isPendingModeRead). A guard refuses on what was not read.
 bool missedGuardedPage(const Core::Device& device);
 
 /// While one lives, a reading before the run has changed anything is read once more too where it misses a guarded
