@@ -1137,6 +1137,55 @@ INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedBeforeTheClearing,
                          testing::ValuesIn(kPagesBeforeTheClearing),
                          [](const testing::TestParamInfo<PagesAtDiscovery>& test) { return test.param.name; });
 
+// The mode that a controller is to have after its next restart is read apart from its other parameters, and an array
+// that it would take in HBA mode is refused by it. Where a reading after a change misses it, the controller is read
+// once more, and the run ends as the faultless run does; missed twice, the creation is refused as a failed read, never
+// made on what an earlier reading found.
+TEST(FailedReads, APendingModeMissedAfterAChangeIsReadOnceMore)
+{
+    constexpr unsigned kExpansionAbility = 0x59;
+    constexpr unsigned kParameters = 0x64;
+    const std::string server = withClockSet(example("blank.json"));
+    const std::string run = script(kConfigure + "HBAMode= Enable / Controller= Slot 1 / " +
+                                   "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1");
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(run);
+    ASSERT_THAT(whole.errorCodes(), ElementsAre(2829)) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+
+    // Each reading asks for the pending mode right after the controller's expansion ability.
+    const auto pendingModeReads = [](const Outcome& outcome, int after) {
+        std::vector<int> numbers;
+        for (std::size_t index = 1; index < outcome.commands.size(); ++index) {
+            const LoggedCommand& command = outcome.commands[index];
+            if (command.opcode == kParameters && outcome.commands[index - 1].opcode == kExpansionAbility &&
+                command.number > after)
+                numbers.push_back(command.number);
+        }
+        return numbers;
+    };
+    const std::vector<int> reads = pendingModeReads(whole, whole.writes().at(0).number);
+    ASSERT_FALSE(reads.empty());
+    for (const int number : reads) {
+        tool.setMachine(server);
+        const Outcome once = tool.failingCommand(number).apply(run);
+        EXPECT_EQ(once.errors, whole.errors) << "command " << number << " failed: " << once;
+        EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number << " failed";
+
+        const std::vector<int> later = pendingModeReads(once, number);
+        ASSERT_FALSE(later.empty()) << "command " << number << " failed";
+        const int again = later.front();
+        tool.setMachine(server);
+        const Outcome twice = tool.failingCommands({number, again}).apply(run);
+        EXPECT_THAT(twice.errorCodes(), ElementsAre(3002))
+            << "commands " << number << " and " << again << ": " << twice;
+        EXPECT_THAT(twice.errors, HasSubstr("could not be read")) << "commands " << number << " and " << again;
+        EXPECT_THAT(twice.errors, HasSubstr("the HBA mode of the controller was changed"))
+            << "commands " << number << " and " << again;
+        EXPECT_EQ(withoutSignatures(tool.machine()), done) << "commands " << number << " and " << again;
+    }
+}
+
 // A controller in a state that keeps its arrays unread refuses -reset with its own error. Where discovery missed an
 // encryption page too, the reading once more that finds it changes nothing of that refusal: it is no failed read.
 TEST(FailedReads, AStateThatKeepsTheArraysUnreadRefusesAResetAsItselfWhereDiscoveryMissedAnEncryptionPage)
@@ -1288,6 +1337,46 @@ TEST(FailedReads, AnUnreadEncryptionPageThatGuardsNoChangeRefusesNone)
 
 INSTANTIATE_TEST_SUITE_P(FailedReads, AFailedRead, testing::ValuesIn(kFailedReads),
                          [](const testing::TestParamInfo<FailedRead>& test) { return test.param.name; });
+
+// A reading after a change that misses a guarded page is read once more; not where it left part of the configuration
+// unread too, which the next reading makes anew while the step holds the array that it had found. That reading is
+// refused as a failed read, never judged on the array that no longer stands in the tree ("Invalid Spare").
+TEST(FailedReads, AReadingThatLeftTheConfigurationUnreadIsNotReadOnceMoreForAMissedPage)
+{
+    const FailedRead& row = *std::ranges::find_if(kFailedReads, [](const FailedRead& read) {
+        return std::string_view(read.name) == "TheSpareModeAfterAFirstLogicalDrive";
+    });
+    const std::string server = withClockSet(row.server);
+    CommandRunner tool(server);
+    const Outcome whole = tool.apply(script(row.script));
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+
+    // Each read of the controller's parameters or subsystem, with the key manager's page that its reading asked for
+    // before it, the last guarded page of a reading.
+    const std::vector<int> reads = row.reads(whole);
+    const std::vector<int> pages = encryptionPageReads(whole, "0A");
+    int refusals = 0;
+    for (const int number : reads) {
+        const auto after = std::ranges::lower_bound(pages, number);
+        if (after == pages.begin() || *std::prev(after) < reads.front())
+            continue;
+        const auto page = std::prev(after);
+        tool.setMachine(server);
+        const Outcome outcome = tool.failingCommands({*page, number}).apply(script(row.script));
+        const std::string failed = "commands " + std::to_string(*page) + " and " + std::to_string(number) + " failed";
+        for (const char* reason : kFalseReasons)
+            EXPECT_THAT(outcome.errors, Not(HasSubstr(reason))) << failed;
+        if (outcome.status == 0) {
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << failed;
+            continue;
+        }
+        ++refusals;
+        EXPECT_EQ(outcome.status, statusOf(3002)) << failed << ": " << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read.")) << failed;
+    }
+    EXPECT_GT(refusals, 0);
+}
 
 TEST(FailedReads, AReadThatNoGuardNeedsFailingAlwaysBlocksNoDeletion)
 {

@@ -35,7 +35,7 @@ std::string namingUnreadArray(const Core::ResultList& results, const Core::Devic
                               const ArraysOfLogicalDrives& before)
 {
     for (const Core::OperationReturn& result : results) {
-        if (!leavesConfigurationUnread(result))
+        if (!Operations::leavesConfigurationUnread(result))
             continue;
         std::string named = namingArray(Core::findByUniqueId(controller, result.GetValueFor(ATTR_NAME_UNIQUE_ID)));
         if (!named.empty())

@@ -54,17 +54,6 @@ std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view
     return refusal ? refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON) : "";
 }
 
-bool leavesConfigurationUnread(const Core::OperationReturn& result)
-{
-    // Arrays are not even looked for on a controller that could not be read. A logical drive whose configuration was
-    // not read has no level or size, and a drive that could not be identified no place: a script would name neither.
-    return !result &&
-           result.HasAnyAttributeValue(ATTR_NAME_OPERATION_NAME,
-                                       {OPERATION_READ_ARRAY_CONTROLLER_INFO, OPERATION_DISCOVER_ARRAYS,
-                                        OPERATION_DISCOVER_LOGICAL_DRIVES, OPERATION_DISCOVER_PHYSICAL_DRIVES,
-                                        OPERATION_READ_LOGICAL_DRIVE_INFO, OPERATION_READ_PHYSICAL_DRIVE_INFO});
-}
-
 std::string arraysKeptBackReason(const Core::DevicePtr& controller)
 {
     return getUnavailableReason(controller, OPERATION_DISCOVER_ARRAYS);

@@ -28,10 +28,6 @@ int getNextArrayNumber(const Core::DevicePtr& controller);
 std::string getOperationFailureReason(const Core::OperationReturn& result);
 std::string getUnavailableReason(const Core::DevicePtr& device, std::string_view operationName);
 
-/// Whether one of a reenumeration's results means that arrays, logical drives or physical drives are missing from the
-/// tree, or are in it without what a script needs to name or rebuild them.
-bool leavesConfigurationUnread(const Core::OperationReturn& result);
-
 /// Why the controller's arrays were not even looked for (the reason key of array discovery's refusal: its status, HBA
 /// mode running or pending), or the empty text where they were looked for.
 std::string arraysKeptBackReason(const Core::DevicePtr& controller);

@@ -4,6 +4,7 @@
 #include "core/device_queries.h"
 #include "core/operation_return.h"
 #include "interface/vocabulary.h"
+#include "operations/discovery/rereading.h"
 #include "operations/info/drive/read_physical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "operations/registry/filters/transformation_filters.h"
@@ -26,7 +27,7 @@ bool isOfController(const Core::DevicePtr& controller, const Core::OperationRetu
 
 bool leavesGapIn(const Core::DevicePtr& controller, const Core::OperationReturn& result)
 {
-    return leavesConfigurationUnread(result) && isOfController(controller, result);
+    return Operations::leavesConfigurationUnread(result) && isOfController(controller, result);
 }
 
 bool failedFor(const Core::DevicePtr& controller, const Core::OperationReturn& result, std::string_view operation)

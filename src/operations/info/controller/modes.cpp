@@ -3,6 +3,7 @@
 #include "operations/info/controller/identity_flags.h"
 #include "operations/info/controller/read_controller_info.h"
 #include "operations/info/controller/readers.h"
+#include "operations/info/publishing.h"
 #include "schema/controller/setting_codes.h"
 
 #include <set>
@@ -84,8 +85,13 @@ void readHBAModeSettings(Controller& controller, const Identity& identity)
     publishRunningMode(controller, identity);
 
     SenseControllerCommand<SenseControllerParametersTrait> sense;
-    if (sense.execute(controller))
+    if (sense.execute(controller)) {
         publishPendingMode(controller, identity, sense.payload().bNVRAMFlags & kNextModeBits);
+        return;
+    }
+    // A mode that could not be read is none: what an earlier reading found may have changed since.
+    removeAttributes(controller, {ATTR_NAME_HBA_MODE_ENABLED, ATTR_NAME_HBA_MODE_CHANGED,
+                                  ATTR_NAME_HBA_MIXED_MODE_ENABLED, ATTR_NAME_PENDING_CONTROLLER_MODE});
 }
 
 void readPortModes(Controller& controller, const SUBSYSTEM_PARAMETERS& subsystem)

@@ -26,6 +26,20 @@ Core::FilterReturn FilterControllerStatus::judge(Core::Device& controller) const
                   "& BIT1)");
 }
 
+bool isPendingModeRead(const Core::Device& controller)
+{
+    return !controller.IsAttributeTrue(ATTR_NAME_HBA_MODE_SUPPORTED) ||
+           controller.HasAttribute(ATTR_NAME_HBA_MODE_ENABLED);
+}
+
+Core::FilterReturn checkPendingModeRead(const Core::Device& controller)
+{
+    if (!isPendingModeRead(controller))
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN,
+                                 "The pending controller mode could not be read");
+    return Core::available();
+}
+
 Core::FilterReturn FilterControllerStatusHBAMode::judge(Core::Device& controller) const
 {
     const bool isAdapter = controller.HasAttributeValue(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA) ||

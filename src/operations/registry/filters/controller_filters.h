@@ -14,6 +14,14 @@ class FilterControllerStatus final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;
 };
 
+/// Whether the latest reading of a controller that has an HBA mode read the mode that it is to have after the next
+/// restart, which every reading of that page publishes.
+bool isPendingModeRead(const Core::Device& controller);
+
+/// Available where isPendingModeRead holds; else refused as what could not be read. For what the pending HBA mode
+/// refuses: an array or a logical drive that a controller in HBA mode would not hold.
+Core::FilterReturn checkPendingModeRead(const Core::Device& controller);
+
 /// Not in HBA mode, now or after the next reboot, and no drive hangs on ports of different modes.
 class FilterControllerStatusHBAMode final : public ControllerFilter {
     Core::FilterReturn judge(Core::Device& controller) const override;

@@ -150,6 +150,7 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
     // The array's reading publishes no free space where its logical drives could not all be read, and then its status
     // is not known either.
     return result.require(FilterControllerStatus(), *controller)
+        .require(checkPendingModeRead(*controller))
         .require(FilterControllerStatusHBAMode(), *controller)
         .require(array->HasAttribute(ATTR_NAME_NEXT_DATA_OFFSET) && array->HasAttribute(ATTR_NAME_FREE_BLOCKS),
                  ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN,
@@ -170,8 +171,9 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Core::Device& device) const
 
 Core::FilterReturn judgeNewArrayState(Core::Device& device)
 {
-    Core::FilterReturn result = FilterControllerStatusHBAMode().Apply(device);
-    result.refuseIf(encryptionForbidsNewVolumes(device), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT)
+    Core::FilterReturn result = checkPendingModeRead(device);
+    result.require(FilterControllerStatusHBAMode(), device)
+        .refuseIf(encryptionForbidsNewVolumes(device), ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT)
         .require(FilterControllerStatus(), device);
     return result;
 }
