@@ -2768,6 +2768,81 @@ TEST(EncryptionStatements, ResetGivesALaterBlocksBootPasswordBeforeItClears)
     EXPECT_EQ(unlocked.machine()["controllers"][0]["encryption"], twin.machine()["controllers"][0]["encryption"]);
 }
 
+/// Where -reset gives a locked controller's boot password before it clears, the trial asks the controller for it where
+/// the run comes to it, after what comes before it in the run has been judged: what the block sends before it, an error
+/// of an earlier block that the run goes on after, as a refused HBA mode. So a password that the controller does not
+/// take ends the run as on the twin, with every logical drive kept, whatever the trial would refuse after it (a rekey
+/// that finds no encrypted logical drive); and the key cache statements, which the step sets whatever came before,
+/// follow it as on the twin. What ends the lock before the password still leaves nothing to unlock.
+TEST(EncryptionStatements, ResetAsksForTheBootPasswordWhereTheRunComesToIt)
+{
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string later = " / Controller= First / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 1024";
+    const std::string rekey = " / EncryptionRekeyController= Yes";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    const struct {
+        std::string statements;
+        std::vector<int> errors;
+        std::vector<unsigned> sent;
+    } cases[] = {
+        {configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray,
+         {3001},
+         {0x14, 0x1A}},
+        {configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
+         {3051},
+         {0x14, 0x1A}},
+        {configure + login + "FirmwareLock= Lock" + later + "ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray,
+         {3001},
+         {0x14, 0x1A}},
+        {automatic + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + rekey, {3001}, {0x14, 0x1A}},
+        {configure + "HBAMode= Enable" + later + "ControllerPasswordUnlock= Wr0ng!boot", {3002, 3001}, {0x1A}},
+        {configure + "HBAMode= Enable" + later + "ControllerPasswordUnlock= B00t!pass1", {3002}, {0x1A}},
+        {configure + login + "ControllerPasswordUnlock= Wr0ng!boot / EncryptionLocalKeyCacheEnable= Yes" + newArray,
+         {3001, 3051},
+         {0x14, 0x1A}},
+        {configure + login + "ControllerPasswordMode= Remove / ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
+         {3001},
+         {0x14}},
+    };
+    json blank = json::parse(locked);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    for (const auto& [statements, errors, sent] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(locked);
+        const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        CommandRunner twin(blank.dump());
+        twin.allowRejectedCommands();
+        const Outcome onTwin = twin.apply(script(statements));
+        EXPECT_THAT(onTwin.errorCodes(), testing::ElementsAreArray(errors)) << onTwin;
+        EXPECT_THAT(outcome.errorCodes(), testing::ElementsAreArray(errors)) << outcome;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        EXPECT_EQ(logicalDriveCounts(tool.machine()), before) << outcome;
+    }
+}
+
+/// A change of the encryption mode that a locked controller refuses ends the step as a failure does: the boot password
+/// that follows it is not given, and nothing is changed but the login.
+TEST(EncryptionStatements, ARefusedModeChangeIsNotFollowedByTheBootPassword)
+{
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    for (const char* change : {"Encryption= Disable", "AllowPlaintext= No"}) {
+        SCOPED_TRACE(change);
+        CommandRunner tool(locked);
+        tool.allowRejectedCommands();
+        const Outcome outcome = tool.apply(script(kLogin + change + " / ControllerPasswordUnlock= B00t!pass1"));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3051)) << outcome;
+        EXPECT_THAT(requests(outcome), ElementsAre(0x14)) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_TRUE(tool.machine()["controllers"][0]["encryption"].value("locked", false));
+    }
+}
+
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
 {
     CommandRunner tool(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"));

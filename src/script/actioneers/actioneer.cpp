@@ -173,7 +173,7 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
     if (!rereadMissedGuardedPages())
         return false;
     if (std::ranges::none_of(m_workPairs, [this](const workPair& block) {
-            return logsInBeforeClearing(block) || unlocksBeforeItsClearing(block);
+            return logsInBeforeClearing(block) || givesBootPasswordBeforeClearing(block);
         }))
         return trial();
     m_restsOnUnreadRights = false;
@@ -186,6 +186,16 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
             return true;
     }
     m_logsInDuringTrial = true;
+    // The boot passwords that logInDuringTrial does not give are given where the judgement of their step comes to them.
+    std::vector<const Section*> unlocking;
+    for (const workPair& block : m_workPairs) {
+        if (givesBootPasswordBeforeClearing(block) && !unlocksBeforeItsClearing(block))
+            unlocking.push_back(&block);
+    }
+    const BootPasswordsWhereJudged givenWhereJudged(std::move(unlocking), [this](const Section& block) {
+        m_unlockedByTrial.push_back(&block);
+        return rediscover(block.device(), m_error) && checkSeenNow(block) && unlockController(block, m_error);
+    });
     const bool builds = trial();
     m_logsInDuringTrial = false;
     return builds;

@@ -64,6 +64,10 @@ protected:
     /// makes first, and nothing else of the step comes before: the trial that makes the logins then gives it too, where
     /// it comes to the block, before it judges what follows the unlocking.
     virtual bool unlocksBeforeItsClearing(const workPair&) const { return false; }
+    /// Whether -reset gives the block's boot password before it clears the block's controller, wherever it comes in the
+    /// step: the trial that makes the logins gives it too, where its judgement comes to it, where
+    /// unlocksBeforeItsClearing does not have logInDuringTrial give it first.
+    virtual bool givesBootPasswordBeforeClearing(const workPair&) const { return false; }
     /// Whether logInDuringTrial has given the block's boot password, which stands for the run: it is not given again.
     bool isUnlockedByTrial(const workPair& block) const;
     /// Whether the block changes the login that a later one for its controller makes: it logs in, returns the

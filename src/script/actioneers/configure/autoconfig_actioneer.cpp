@@ -516,6 +516,11 @@ bool CAutoconfigActioneer::unlocksBeforeItsClearing(const workPair& pair) const
     return resetsAt(pair) && unlocksFirst(pair);
 }
 
+bool CAutoconfigActioneer::givesBootPasswordBeforeClearing(const workPair& pair) const
+{
+    return resetsAt(pair) && unlocksBeforeClearing(pair);
+}
+
 bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();

@@ -27,6 +27,7 @@ private:
     /// Whether the run clears the controller at this block, which is the first.
     bool resetsAt(const workPair& pair) const;
     bool unlocksBeforeItsClearing(const workPair& pair) const override;
+    bool givesBootPasswordBeforeClearing(const workPair& pair) const override;
     bool configureController(const workPair& block);
     bool autoConfigureController(const Core::DevicePtr& controller);
     bool autoConfigure(const Core::DevicePtr& controller, bool assignSpares);

@@ -710,6 +710,14 @@ bool CConfigActioneer::unlocksBeforeItsClearing(const workPair& block) const
     return &unlockingBeforeClearing(first) == &block && sendsNothingBefore(block) && unlocksFirst(block);
 }
 
+bool CConfigActioneer::givesBootPasswordBeforeClearing(const workPair& block) const
+{
+    if (!m_reset || !unlocksBeforeClearing(block))
+        return false;
+    const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
+    return &unlockingBeforeClearing(first) == &block;
+}
+
 bool CConfigActioneer::configureArrays(const workPair& block)
 {
     const std::optional<Sections> sections = getArraySections(block, m_error);

@@ -57,6 +57,7 @@ private:
     bool sendsNothingBefore(const workPair& block) const;
     const workPair& unlockingBeforeClearing(const workPair& first) const;
     bool unlocksBeforeItsClearing(const workPair& block) const override;
+    bool givesBootPasswordBeforeClearing(const workPair& block) const override;
     bool configureArrays(const workPair& block);
     bool checkVolatileKeyRights(const workPair& block, const Sections& sections);
     bool configureArray(const workPair& block, const Section& section);

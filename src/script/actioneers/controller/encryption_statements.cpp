@@ -155,7 +155,7 @@ bool EncryptionStatements::setUp()
         return false;
     if (FirstSentProbe* probe = FirstSentProbe::current())
         return probe->stop(FirstSentProbe::First::Other);
-    if (!setEncryptionMode(m_controller, settings, m_errors) || !reread())
+    if (!setMode(settings) || !reread())
         return false;
 
     const bool hasPassword = setUserPassword();
@@ -239,8 +239,17 @@ bool EncryptionStatements::changeMode(CommandType::eCommand kind, std::string En
     return carryOut(kind, [&](auto& value) {
         EncryptionSettings settings;
         settings.*setting = value;
-        return setEncryptionMode(m_controller, settings, m_errors);
+        return setMode(settings);
     });
+}
+
+bool EncryptionStatements::setMode(const EncryptionSettings& settings)
+{
+    // The mode operation that the controller does not offer is reported and passed over, but what follows it in the
+    // step is not sent after a refusal, as after a failure: a locked controller refuses the change, and its boot
+    // password must not be given, nor a key changed, after an error that ends the run.
+    const std::size_t earlierErrors = m_errors.errorCount();
+    return setEncryptionMode(m_controller, settings, m_errors) && m_errors.errorCount() == earlierErrors;
 }
 
 bool EncryptionStatements::changeModes()
@@ -276,16 +285,35 @@ bool EncryptionStatements::unlock()
         return true;
     if (!carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); }))
         return false;
+    if (UnlockStop* stop = UnlockStop::currentFor(m_block)) {
+        const Rehearsal* rehearsal = Rehearsal::current();
+        stop->isReached = rehearsal && !rehearsal->isOver() && rehearsal->knowsOutcome();
+        return false; // nothing after it is judged
+    }
     if (!Rehearsal::current())
         Core::processState<GivenBootPasswords>().insert(statement);
     return true;
 }
 
+bool EncryptionStatements::unlockAhead()
+{
+    if (unlock())
+        return true;
+    // The step sets the key cache whatever the statements before it did, so where the controller does not take the
+    // boot password, that follows before the run ends, as in the step.
+    (void)setKeyCache(); // it reports its own errors, and the run ends with the unlocking's either way
+    return false;
+}
+
 bool EncryptionStatements::send(const KeyCommand& command)
 {
     const CommandType* statement = m_block.findStatement(command.kind);
-    return !statement || runOperation(m_controller, command.operation, command.argument, statement->m_text, statement,
-                                      m_errors, reporter(command));
+    if (!statement)
+        return true;
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(command.kind == kUnlock.kind ? FirstSentProbe::First::Unlock : FirstSentProbe::First::Other);
+    return runOperation(m_controller, command.operation, command.argument, statement->m_text, statement, m_errors,
+                        reporter(command));
 }
 
 bool EncryptionStatements::setUserPassword()
@@ -309,6 +337,8 @@ std::function<void(const std::string&)> EncryptionStatements::reporter(const Key
 
 bool EncryptionStatements::setKeyCache()
 {
+    if (const UnlockStop* stop = UnlockStop::currentFor(m_block); stop && stop->isReached)
+        return true;
     const KeyCacheStatements statements = {
         .enable = m_block.findStatement(ENCRYPTION_LOCAL_KEY_CACHE_ENABLE),
         .retryInterval = m_block.findStatement(ENCRYPTION_LOCAL_KEY_CACHE_RETRY_INTERVAL),
@@ -317,6 +347,8 @@ bool EncryptionStatements::setKeyCache()
     };
     if (!statements.enable && !statements.retryInterval && !statements.retryAttempts && !statements.authentication)
         return true;
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(FirstSentProbe::First::Other);
     return setLocalKekCache(m_controller, statements, m_errors);
 }
 
@@ -355,7 +387,7 @@ FirstSentProbe* FirstSentProbe::current()
 
 bool unlockController(const Section& block, CError& errors)
 {
-    return EncryptionStatements(block, true, true, errors).unlock();
+    return EncryptionStatements(block, true, true, errors).unlockAhead();
 }
 
 bool verifyLogin(const Section& block, CError& errors)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "os/senders.h"
 #include "schema/visitors.h"
 #include "script/actioneers/sections.h"
 
@@ -21,7 +22,8 @@
 
 /// While one lives, a block's preparation step sends nothing and stops at the first statement that it would send or
 /// refuse, and the probe notes what that is. So what -reset may send before its clearing is read from the step itself,
-/// in the step's own order, and no list of what comes before what can fall out of step with it.
+/// in the step's own order, and no list of what comes before what can fall out of step with it. A statement that would
+/// reach the controller some other way is held back, and counts as the first that the step sends.
 class FirstSentProbe {
 public:
     enum class First { Nothing, Login, Unlock, Other };
@@ -36,12 +38,13 @@ public:
     /// Notes what the step has come to and ends it there: always false, which stops the step.
     bool stop(First first)
     {
-        m_first = first;
+        m_first = m_hold.heldBack() ? First::Other : first;
         return false;
     }
-    First first() const { return m_first; }
+    First first() const { return m_first == First::Nothing && m_hold.heldBack() ? First::Other : m_first; }
 
 private:
+    Core::SysMod::SendHold m_hold;
     FirstSentProbe* m_outer;
     First m_first = First::Nothing;
 };

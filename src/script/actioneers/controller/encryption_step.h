@@ -43,6 +43,9 @@ public:
     bool apply();
     /// The unlocking of the volumes by the block's boot password, where it has one and it has not been given yet.
     bool unlock();
+    /// The unlocking, given ahead of the rest of the step; where it fails, the key cache statements follow it, as the
+    /// step sets them whatever came before.
+    bool unlockAhead();
     /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
     bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
     /// Judges a change that turns encryption off on the logical drives that the earlier blocks make, or that the
@@ -109,6 +112,8 @@ private:
     bool changePasswords();
     bool changeMode(CommandType::eCommand kind, std::string EncryptionSettings::*setting);
     bool changeModes();
+    /// The mode operation with the settings; false where it reported, a refusal included.
+    bool setMode(const EncryptionSettings& settings);
     bool manageKeys();
     bool send(const KeyCommand& command);
     std::function<void(const std::string&)> reporter(const KeyCommand& command);
@@ -134,6 +139,23 @@ private:
     /// The rehearsal is of a controller that holds logical drives when the step comes to it: one that -reset does not
     /// clear, or one on which the blocks before make some.
     bool m_holdsLogicalDrives = true;
+};
+
+/// While one lives, the rehearsal of the block's step ends at its unlocking by the boot password, once it has judged
+/// that: nothing after it is judged. `isReached` says that the rehearsal came to it, with everything before it known,
+/// and found the controller locked.
+struct UnlockStop {
+    explicit UnlockStop(const Section& block);
+    ~UnlockStop();
+    UnlockStop(const UnlockStop&) = delete;
+    UnlockStop& operator=(const UnlockStop&) = delete;
+
+    /// The one alive for the block, or null.
+    static UnlockStop* currentFor(const Section& block);
+
+    const Section* block;
+    UnlockStop* outer;
+    bool isReached = false;
 };
 
 /// Reports a login that names no password, as the step does; always false.

@@ -11,6 +11,7 @@
 #include "operations/encryption/setup/return_to_factory.h"
 #include "operations/encryption/shared/controller_checks.h"
 #include "os/senders.h"
+#include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/controller/encryption_step.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/rediscovery.h"
@@ -70,6 +71,9 @@ bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFa
         return true;
     if (!judgeTurningOff(soFar, setsUp) || !judgeRemoteMasterKey(*controller, soFar, setsUp))
         return false;
+    // What follows comes after the unlocking by the boot password, where the judgement ends there.
+    if (const UnlockStop* stop = UnlockStop::currentFor(m_block); stop && stop->isReached)
+        return true;
     // Express mode refuses a rekey whatever the logical drives are, before it asks for a login.
     const bool mayRefuseRekey = m_block.has(ENCRYPTION_REKEY_CONTROLLER) && !m_block.has(ENCRYPTION_ZEROIZE);
     if (mayRefuseRekey && !soFar.isExpress) {
@@ -227,7 +231,7 @@ namespace {
 
 /// Rehearses the block's step while the controller's encryption is as the tree shows it, and then, on a controller that
 /// -reset clears, judges what acts on its logical drives; takes the block into `soFar`.
-bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, EncryptionSoFar& soFar, CError& errors)
+bool judgeStepInOrder(const Section& block, bool isLoggedIn, bool isCleared, EncryptionSoFar& soFar, CError& errors)
 {
     if (!block.has(CONTROLLER))
         return true;
@@ -286,7 +290,78 @@ bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, Encryption
     return true;
 }
 
+/// Whether the judgement of the block's step, as judgeStepInOrder makes it, comes to its unlocking by the boot password
+/// with nothing refused before it and the controller locked there. Reports nothing, and leaves `soFar` as it was.
+bool comesToBootPassword(const Section& block, bool isLoggedIn, bool isCleared, const EncryptionSoFar& soFar,
+                         CError& errors)
+{
+    EncryptionSoFar ahead = soFar;
+    const CError::Trial unreported(errors);
+    const std::size_t earlierErrors = errors.errorCount();
+    const UnlockStop stop(block);
+    return judgeStepInOrder(block, isLoggedIn, isCleared, ahead, errors) && errors.errorCount() == earlierErrors &&
+           stop.isReached;
+}
+
+bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, EncryptionSoFar& soFar, CError& errors)
+{
+    // The boot password is given where the judgement comes to it, and the rest judged on the controller as it leaves
+    // it; where the controller does not take it, the trial ends there, as the run does.
+    BootPasswordsWhereJudged* const given = BootPasswordsWhereJudged::current();
+    if (given && block.has(CONTROLLER) && given->take(block) &&
+        comesToBootPassword(block, isLoggedIn, isCleared, soFar, errors) && !given->give(block))
+        return false;
+    return judgeStepInOrder(block, isLoggedIn, isCleared, soFar, errors);
+}
+
+struct ActiveBootPasswords {
+    BootPasswordsWhereJudged* current = nullptr;
+};
+
+struct ActiveUnlockStop {
+    UnlockStop* innermost = nullptr;
+};
+
 } // namespace
+
+BootPasswordsWhereJudged::BootPasswordsWhereJudged(std::vector<const Section*> blocks, Give give)
+    : m_blocks(std::move(blocks)), m_give(std::move(give))
+{
+    Core::processState<ActiveBootPasswords>().current = this;
+}
+
+BootPasswordsWhereJudged::~BootPasswordsWhereJudged()
+{
+    Core::processState<ActiveBootPasswords>().current = nullptr;
+}
+
+BootPasswordsWhereJudged* BootPasswordsWhereJudged::current()
+{
+    return Core::processState<ActiveBootPasswords>().current;
+}
+
+bool BootPasswordsWhereJudged::take(const Section& block)
+{
+    return std::erase(m_blocks, &block) != 0;
+}
+
+UnlockStop::UnlockStop(const Section& stopped)
+    : block(&stopped), outer(std::exchange(Core::processState<ActiveUnlockStop>().innermost, this))
+{}
+
+UnlockStop::~UnlockStop()
+{
+    Core::processState<ActiveUnlockStop>().innermost = outer;
+}
+
+UnlockStop* UnlockStop::currentFor(const Section& stopped)
+{
+    for (UnlockStop* stop = Core::processState<ActiveUnlockStop>().innermost; stop; stop = stop->outer) {
+        if (stop->block == &stopped)
+            return stop;
+    }
+    return nullptr;
+}
 
 bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
 {

@@ -140,3 +140,32 @@ private:
 /// Takes into `soFar` what the block's encryption step, which does not fail, leaves of the controller's set-up and of
 /// the login that stands.
 void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar);
+
+/// While one lives, the trial of -reset gives the boot passwords of the blocks named, which -reset gives before its
+/// clearing, where its judgement of each block's encryption step comes to them: once what comes before one in the step
+/// has been judged to pass, on the controller as the blocks before leave it, and to leave the lock standing, the
+/// controller is asked for it, and what follows is judged on the controller as it then is. So a boot password that the
+/// controller does not take ends the trial where it ends the run on a blank twin, after what the run reports and goes
+/// on after, and before anything that the trial would refuse after it. Where the judgement cannot tell that the lock
+/// stands there, the password is left to the clearing, as without one. One at a time.
+class BootPasswordsWhereJudged {
+public:
+    /// Gives the block's boot password as the run comes to it, after the rediscovery before the block, with
+    /// unlockController; false after a report.
+    using Give = std::function<bool(const Section& block)>;
+
+    BootPasswordsWhereJudged(std::vector<const Section*> blocks, Give give);
+    ~BootPasswordsWhereJudged();
+    BootPasswordsWhereJudged(const BootPasswordsWhereJudged&) = delete;
+    BootPasswordsWhereJudged& operator=(const BootPasswordsWhereJudged&) = delete;
+
+    /// The one alive, or null.
+    static BootPasswordsWhereJudged* current();
+    /// Takes the block off the list: true where it was on it, so that its password is weighed once.
+    bool take(const Section& block);
+    bool give(const Section& block) const { return m_give(block); }
+
+private:
+    std::vector<const Section*> m_blocks;
+    Give m_give;
+};
