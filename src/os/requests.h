@@ -59,6 +59,7 @@ struct SCSIRequest {
     std::int32_t lowLevelStatus = 0;
     std::uint16_t commandStatus = 0;
     std::uint8_t scsiStatus = 0;
+    std::uint32_t residualCount = 0; ///< The bytes of the buffer that did not move, where the driver tells.
 };
 
 struct ATATaskfile {

@@ -69,6 +69,22 @@ std::atomic<int>& reportedStatus()
     return status;
 }
 
+/// Gives the status that a run ends with, once it has written all that it says (its error file, or none), so that a
+/// signal from here on ends it with that status too.
+int endWith(int status)
+{
+    reportedStatus().store(status);
+    return status;
+}
+
+/// Writes the error file of a run that changed nothing and gives the status that the run ends with. A signal that comes
+/// meanwhile waits for the file to be whole.
+int reportAndEnd(CError& errors)
+{
+    const Common::Synchronization::SignalsHeldBack untilTheStatusIsKnown;
+    return endWith(errors.finish());
+}
+
 /// Ends the run, once its report is written, as its return would: the locks go and the status is the report's.
 void endWithTheReportedStatus(int status)
 {
@@ -113,9 +129,7 @@ public:
         const Common::Synchronization::SignalsHeldBack untilTheStatusIsKnown;
         Common::Synchronization::StopAfterChange::uninstallAndHonour();
         errorsOfTheJob() = nullptr;
-        const int status = m_errors.finish();
-        reportedStatus().store(status);
-        return status;
+        return endWith(m_errors.finish());
     }
 
 private:
@@ -127,16 +141,6 @@ private:
 bool isRaisedByAWritePastTheLimit(int signalNumber, const siginfo_t* info)
 {
     return signalNumber == SIGXFSZ && info != nullptr && info->si_code == SI_USER && info->si_pid == ::getpid();
-}
-
-/// Until the signals are routed, as before the command line is read or the application lock is taken. A SIGXFSZ
-/// sent by another process ends the run as it would without a handler, once this returns.
-void onFileSizeLimitBeforeRouting(int signalNumber, siginfo_t* info, void* /*context*/)
-{
-    if (isRaisedByAWritePastTheLimit(signalNumber, info))
-        return;
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
 }
 
 /// A signal that the kernel raised for a faulting instruction ends the run at once, for that instruction cannot go
@@ -186,10 +190,7 @@ bool takeApplicationLock(QDMCOMMON::GlobalLock& lock)
 {
     // No signal may strike between taking the lock and being able to free it.
     const QDMCOMMON::OwnedNames::Update update;
-    if (!lock.create(true))
-        return false;
-    routeSignalsToCleanup();
-    return true;
+    return lock.create(true);
 }
 
 /// Another instance holds the lock; or it could not be made, which says nothing of other instances.
@@ -282,8 +283,9 @@ int runAsOnlyInstance(const CommandLine& commandLine)
 
 int runScriptingTool(int argc, const char* const* argv)
 {
-    // A run that is refused, or that cannot take the application lock, reports a write past the limit too.
-    route(SIGXFSZ, onFileSizeLimitBeforeRouting);
+    // From the first step on, as a run that is refused or that finds the lock held ends with the status of what it
+    // wrote, not by a signal's default action once it has written it; nor does a write past the limit end it.
+    routeSignalsToCleanup();
     const Arguments arguments = argc > 0 ? Arguments(argv + 1, argv + argc) : Arguments();
 
     CommandLine commandLine;
@@ -291,16 +293,16 @@ int runScriptingTool(int argc, const char* const* argv)
     if (!parseArguments(arguments, commandLine, parseErrors)) {
         // An unattended caller must not take a job that was refused for one that was done.
         if (!parseErrors.hasErrors() && asksForJob(arguments))
-            return CError::InvalidOption;
+            return endWith(CError::InvalidOption);
         reportUnwrittenStandardOutput(parseErrors);
-        return parseErrors.finish();
+        return reportAndEnd(parseErrors);
     }
 
     if (HELP) {
         Command::printSyntax();
         std::getchar();
         reportUnwrittenStandardOutput(parseErrors);
-        return parseErrors.finish();
+        return reportAndEnd(parseErrors);
     }
     return runAsOnlyInstance(commandLine);
 }

@@ -2843,6 +2843,70 @@ TEST(EncryptionStatements, ARefusedModeChangeIsNotFollowedByTheBootPassword)
     }
 }
 
+/// The automatic configuration gives a locked later controller's boot password, with the login before it, before it
+/// clears the first controller, as the custom one does: a password that the controller does not take ends the run with
+/// nothing cleared, and one that it takes unlocks it once, and builds as without -reset.
+TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBeforeItClears)
+{
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    json locked = json::parse(setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)"))["controllers"][0];
+    locked["slot"] = 2;
+    const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "dataDrives": [0]}]})", 3);
+    json blankFirst = first;
+    blankFirst["logicalDrives"] = json::array();
+    const std::string server = serverOf({first, locked});
+    const std::string twinServer = serverOf({blankFirst, locked});
+    const struct {
+        std::string statements;
+        int error;
+    } cases[] = {
+        {"ControllerPasswordUnlock= Wr0ng!boot", 3001},
+        {login + "ControllerPasswordUnlock= Wr0ng!boot", 3001},
+        {"ControllerPasswordUnlock= B00t!pass1", 0},
+        {login + "ControllerPasswordUnlock= B00t!pass1", 0},
+    };
+    for (const auto& [statements, error] : cases) {
+        SCOPED_TRACE(statements);
+        const std::string automatic =
+            script("Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / " + statements);
+        CommandRunner tool(server);
+        const Outcome outcome = tool.apply(automatic, {"-reset"});
+        CommandRunner twin(twinServer);
+        const Outcome onTwin = twin.apply(automatic);
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        if (error != 0) {
+            EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
+            EXPECT_THAT(outcome.errors, Not(HasSubstr("cleared"))) << outcome;
+            EXPECT_EQ(logicalDriveCounts(tool.machine()), logicalDriveCounts(json::parse(server))) << outcome;
+            continue;
+        }
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_EQ(countOf(requests(outcome), 0x1A), 1U) << outcome;
+        EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(twin));
+    }
+}
+
+/// After -reset's clearing, an express set-up that encodes in a later block finds the logical drives that the automatic
+/// configuration of the blocks before has made: a controller without memory to transform encodes none of them, and the
+/// set-up is refused before anything is sent, naming them, with the error that the run gives on the blank twin.
+TEST(EncryptionStatements, AnAutomaticResetRefusesAnEncodingOfTheLogicalDrivesThatItMakesWhereNoneCanBe)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
+    const std::string encode = "AcceptEULA= Yes / ExpressLocalEncryption= EnableAndEncode";
+    const char* kept = R"({"logicalDrives": [{"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})";
+    json withoutMemory = controllerWith(kept, 4);
+    withoutMemory["cache"] = {{"present", false}};
+    const std::string unencodable = serverOf({withoutMemory});
+    const std::string encodable = serverOf({controllerWith(kept, 4)});
+    const ResetCase cases[] = {
+        {unencodable, automatic + "Controller= Slot 1 / " + encode, 3065, {}},
+        // The first block's set-up comes before its automatic configuration, and finds nothing to encode.
+        {unencodable, automatic + encode, 0, {}},
+        {encodable, automatic + "Controller= Slot 1 / " + encode, 0, {}},
+    };
+    expectEachResetAsOnTheTwin(cases);
+}
+
 TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
 {
     CommandRunner tool(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"));

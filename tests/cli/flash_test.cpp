@@ -165,6 +165,56 @@ TEST_F(FirmwareKeyword, AnInterruptAtAnyCommandLeavesTheControllerResumedAndSays
     }
 }
 
+// A flash whose segment or flash command fails as a signal comes failed all the same: the report gives its 3032 and
+// then the stop, and the run ends with the signal's number. A pause that the controller refuses does not keep the
+// flash from going on, but the run says so and does not end with 0; where the flash fails too, the firmware is as it
+// was, and the failure is all that the run has to say.
+TEST_F(FirmwareKeyword, AFailureAsASignalComesAndARefusedPauseAreSaid)
+{
+    const std::vector<LoggedCommand> writes = flash("fw.bin").writes();
+    ASSERT_THAT(writtenOpcodes(flash("fw.bin")), ElementsAre(0x98, 0xD3, 0xD2, 0xD2, 0xD2, 0xF7, 0x99));
+    const std::string stopped = "ERROR: (3002) Command Failed, the run was stopped by signal 2. Changes made by this "
+                                "run: the firmware of the controller was changed in part.\tController: Korvane Q603, "
+                                "SLOT 1\n";
+    const std::string failed = "ERROR: (3032) Firmware Update Failed\tController: Korvane Q603, SLOT 1\n";
+    struct Row {
+        const char* name;
+        std::vector<int> failing; ///< The indices of the written commands that fail.
+        int interrupted;          ///< The index of the one after which SIGINT comes; -1 for none.
+        int status;
+        std::string errors;
+    };
+    const Row rows[] = {
+        {"a segment fails", {3}, 3, SIGINT, failed + stopped},
+        {"the flash command fails", {5}, 5, SIGINT, failed + stopped},
+        {"the pause and the flash command fail",
+         {0, 5},
+         -1,
+         statusOf(3032),
+         "ERROR: (3032) Firmware Update Failed. Changes made by this run: the firmware of the controller was changed "
+         "in part.\tController: Korvane Q603, SLOT 1\n"},
+        {"the pause fails",
+         {0},
+         -1,
+         statusOf(3002),
+         "Warning: (4005) The system must be rebooted for the firmware flash to complete.\tController: Korvane Q603, "
+         "SLOT 1\nERROR: (3002) Command Failed, the background activity could not be paused before the firmware "
+         "flash, which went on without the pause. Changes made by this run: the firmware of the controller was "
+         "changed.\tController: Korvane Q603, SLOT 1\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.interrupted >= 0)
+            tool.signalledAfter({{writes.at(row.interrupted).number, SIGINT}}, CommandRunner::Sender::Process);
+        for (const int failing : row.failing)
+            tool.alsoFailing(writes.at(failing).number);
+        const Outcome outcome = flash("fw.bin");
+        EXPECT_EQ(outcome.status, row.status) << outcome;
+        EXPECT_EQ(outcome.errors, row.errors) << outcome;
+        EXPECT_EQ(writtenOpcodes(outcome).back(), 0x99U) << outcome;
+    }
+}
+
 // A signal that comes during the flash of the first of two controllers ends the run before the second, and its report
 // names the first, where the signal came, not the second, which the run had not begun. It still says what the run
 // left undone on the first: a controller whose work was not resumed stays paused.

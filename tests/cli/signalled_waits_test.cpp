@@ -234,7 +234,8 @@ TEST(SignalledWaits, ASignalAfterTheJobSaysWhatTheRunChanged)
 
 // Once the run writes its report, the report says all that the run did: a signal that comes while the error file is
 // written, or after the run has returned, ends it with the status that the report gives, and leaves the report as it
-// is, whether the run changed something or not.
+// is, whether the run changed something or not, and whether or not it got as far as taking the application lock: a
+// refused command line, a run without root rights and one that finds the lock held elsewhere end so too.
 TEST(SignalledReport, ASignalOnceTheReportIsWrittenLeavesItsStatus)
 {
     using Point = CommandRunner::ReportPoint;
@@ -245,25 +246,36 @@ TEST(SignalledReport, ASignalOnceTheReportIsWrittenLeavesItsStatus)
     tool.write("automatic.ini", example("automatic.ini"));
     const std::string blank = readFile(sourcePath("examples/blank.json"));
     const std::string oneController = R"({"controllers": [{"slot": 1}]})";
+    const std::string notRoot = R"({"host": {"userId": 1000}, "controllers": [{"slot": 1}]})";
+    const std::string lockedElsewhere =
+        R"({"host": {"semaphores": ["revadivarozuda.appLock"]}, "controllers": [{"slot": 1}]})";
     struct Case {
         const char* name;
         const std::string& machine;
-        const char* script;
+        Arguments arguments;
         std::initializer_list<Point> points; ///< Where the run writes no error file, it makes no room for one.
     };
+    const std::initializer_list<Point> both = {Point::AsTheFirstFileIsWritten, Point::OnReturn};
     const Case cases[] = {
-        {"an error, nothing changed", blank, "absent.ini", {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
-        {"a warning after a change", oneController, "flash.ini", {Point::AsTheFirstFileIsWritten, Point::OnReturn}},
-        {"a change and no report", blank, "automatic.ini", {Point::OnReturn}},
+        {"an error, nothing changed", blank, {"-i", "absent.ini"}, both},
+        {"a warning after a change", oneController, {"-i", "flash.ini"}, both},
+        {"a change and no report", blank, {"-i", "automatic.ini"}, {Point::OnReturn}},
+        {"a script that is not there", blank, {"-i", "missing.ini"}, both},
+        {"a command line that names two jobs", blank, {"-i", "absent.ini", "-c"}, {Point::OnReturn}},
+        {"the usage text", blank, {"-bogus"}, {Point::OnReturn}},
+        {"not root", notRoot, {"-c", "capture.ini"}, both},
+        {"the lock held elsewhere", lockedElsewhere, {"-c", "capture.ini"}, both},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         tool.setMachine(row.machine);
-        const Outcome whole = tool.run({"-i", row.script});
+        tool.remove("error.ini");
+        const Outcome whole = tool.run(row.arguments);
         for (const Point point : row.points) {
             SCOPED_TRACE(point == Point::OnReturn ? "on return" : "as the error file is written");
             tool.setMachine(row.machine);
-            const Outcome signalled = tool.signalledAt(point, SIGTERM).run({"-i", row.script});
+            tool.remove("error.ini");
+            const Outcome signalled = tool.signalledAt(point, SIGTERM).run(row.arguments);
             EXPECT_EQ(signalled.status, whole.status) << signalled;
             EXPECT_EQ(signalled.errors, whole.errors);
         }

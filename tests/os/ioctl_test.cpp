@@ -53,6 +53,9 @@ public:
     Bytes data;
 };
 
+/// In the aacraid request block with data, the reply's count of the bytes that moved.
+constexpr std::size_t kAacraidBytesTransferred = 76;
+
 class Ioctl : public testing::Test {
 protected:
     static DeviceDescriptor device(Route route, const char* address, const char* node = "/dev/sg3")
@@ -157,6 +160,7 @@ TEST_F(Ioctl, BlocksBeyondThirtyTwoBitsAreAddressedOnBothRoutes)
     ASSERT_TRUE(sendLogicalIO(device(Route::Ciss, "CISS:0201004000000000"), read));
     EXPECT_EQ(hexAt(12, 16), "88000000000100000002000000080000");
 
+    answerAt(kAacraidBytesTransferred, {0x00, 0x10, 0, 0});
     ASSERT_TRUE(sendLogicalIO(device(Route::Aacraid, "CISS:0201004000000000"), read));
     EXPECT_EQ(driver.request, 0x4204CU);
     EXPECT_EQ(hexAt(4, 24), "030000000100000002000000000000004000000040000000");
@@ -171,6 +175,7 @@ TEST_F(Ioctl, BlocksAreCountedInTheDrivesOwnSize)
     ASSERT_TRUE(sendLogicalIO(device(Route::Ciss, "CISS:0201004000000000"), read));
     EXPECT_EQ(hexAt(12, 16), "88000000000000000001000000020000");
 
+    answerAt(kAacraidBytesTransferred, {0x00, 0x20, 0, 0});
     ASSERT_TRUE(sendLogicalIO(device(Route::Aacraid, "CISS:0201004000000000"), read));
     EXPECT_EQ(hexAt(36, 16), "26020000000120000201000000000000");
 
@@ -183,22 +188,51 @@ TEST_F(Ioctl, BlocksAreCountedInTheDrivesOwnSize)
     EXPECT_EQ(driver.request, 0U);
 }
 
-TEST_F(Ioctl, ABlockWriteNeedsAGoodCommandStatusAndScsiStatus)
+TEST_F(Ioctl, ABlockTransferNeedsAGoodCommandStatusAndScsiStatusAndEveryByteMoved)
 {
-    // The SCSI status at 28, the command status at 30.
-    const std::tuple<std::uint8_t, std::uint8_t, bool> cases[] = {
-        {0, 0, true},   {0, 1, false}, {0, 2, true},  {0, 3, true},  {0, 4, false},
-        {0, 11, false}, {2, 0, false}, {2, 1, false}, {8, 2, false},
+    // The SCSI status at 28, the command status at 30, the bytes that did not move at 32. The command names its count
+    // of blocks, so an underrun (2) or an overrun (3) did not do what was asked.
+    const std::tuple<std::uint8_t, std::uint8_t, std::uint8_t, bool> cases[] = {
+        {0, 0, 0, true},   {0, 1, 0, false}, {0, 2, 0, false}, {0, 3, 0, false}, {0, 4, 0, false},
+        {0, 11, 0, false}, {2, 0, 0, false}, {2, 1, 0, false}, {8, 2, 0, false}, {0, 0, 1, false},
     };
-    for (const auto& [scsiStatus, commandStatus, succeeds] : cases) {
-        // A lambda may not name a structured binding in clang 14, so it takes copies.
-        driver.answer = [scsi = scsiStatus, command = commandStatus](std::span<std::uint8_t> record) {
-            record[28] = scsi;
-            record[30] = command;
-        };
-        LogicalIORequest write{.direction = Direction::Out, .buffer = buffer};
-        EXPECT_EQ(sendLogicalIO(drive, write), succeeds) << +scsiStatus << ' ' << +commandStatus;
-        EXPECT_EQ(driver.record[12], 0x8A);
+    for (const Direction direction : {Direction::Out, Direction::In}) {
+        for (const auto& [scsiStatus, commandStatus, residual, succeeds] : cases) {
+            // A lambda may not name a structured binding in clang 14, so it takes copies.
+            driver.answer = [scsi = scsiStatus, command = commandStatus,
+                             left = residual](std::span<std::uint8_t> record) {
+                record[28] = scsi;
+                record[30] = command;
+                record[32] = left;
+            };
+            LogicalIORequest transfer{.direction = direction, .buffer = buffer};
+            EXPECT_EQ(sendLogicalIO(drive, transfer), succeeds)
+                << +scsiStatus << ' ' << +commandStatus << ' ' << +residual;
+            EXPECT_EQ(driver.record[12], direction == Direction::Out ? 0x8A : 0x88);
+        }
+    }
+
+    // Through a bsg node the record counts the bytes that did not move, each way on its own.
+    driver.recordSize = sizeof(sg_io_v4);
+    const DeviceDescriptor onBsg = device(Route::Ciss, "CISS:0000000000000501", "/dev/bsg/0:0:0:0");
+    const std::tuple<Direction, std::size_t, bool> leftOver[] = {
+        {Direction::In, offsetof(sg_io_v4, din_resid), false},
+        {Direction::Out, offsetof(sg_io_v4, dout_resid), false},
+        {Direction::In, offsetof(sg_io_v4, dout_resid), true},
+    };
+    for (const auto& [direction, offset, succeeds] : leftOver) {
+        answerAt(offset, {0x10});
+        LogicalIORequest transfer{.direction = direction, .buffer = buffer};
+        EXPECT_EQ(sendLogicalIO(onBsg, transfer), succeeds) << offset;
+    }
+
+    // Through an aacraid controller the reply counts the bytes that moved.
+    driver.recordSize = 84;
+    const DeviceDescriptor behindAacraid = device(Route::Aacraid, "CISS:0201004000000000");
+    for (const auto& [transferred, succeeds] : {std::pair<std::uint8_t, bool>{2, true}, {1, false}, {3, false}}) {
+        answerAt(kAacraidBytesTransferred, {0, transferred, 0, 0});
+        LogicalIORequest read{.buffer = buffer};
+        EXPECT_EQ(sendLogicalIO(behindAacraid, read), succeeds) << +transferred;
     }
 }
 

@@ -16,6 +16,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <optional>
+
 using namespace Interface::Vocabulary;
 using namespace Schema;
 using namespace Testing;
@@ -254,6 +257,51 @@ const AFailedMark kMarkFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, MarkFaults, testing::ValuesIn(kMarkFaults),
                          [](const auto& fault) { return std::string(fault.param.name); });
+
+/// A block transfer that moved less than its blocks, or told of more than they hold, did not do its work, whatever
+/// else it reports: a boot record read short of its signature is no drive without one, and a mark written short is
+/// no mark. The drive still goes, and the result names it as one whose contents the host may still recognise.
+struct AShortTransfer {
+    const char* name;
+    std::uint8_t opcode;
+    std::optional<std::uint16_t> commandStatus; ///< Unset: the controller calls it a success.
+    std::size_t moved;
+};
+
+class ShortTransfers : public VolumesOnAController, public testing::WithParamInterface<AShortTransfer> {};
+
+TEST_P(ShortTransfers, LeaveTheContentsNamedAsPerhapsStillSeen)
+{
+    const AShortTransfer& transfer = GetParam();
+    partition(1);
+    Sim::Injection shortened;
+    shortened.filter = {.protocol = Sim::Protocol::Scsi, .opcode = transfer.opcode, .unit = 1};
+    shortened.occurrence = nth(1);
+    shortened.afterwards = [transfer](Sim::Request& request, Sim::Outcome& outcome) {
+        request.answered = std::min(request.answered, transfer.moved);
+        outcome.transferred = transfer.moved;
+        outcome.commandStatus = transfer.commandStatus;
+    };
+    server().inject(shortened);
+
+    const Core::OperationReturn result = LogicalDrive::DeleteLogicalDrives(drive(1), true);
+
+    EXPECT_TRUE(result.IsSuccess());
+    EXPECT_EQ(simController().findLogicalDrive(1), nullptr);
+    EXPECT_EQ(result.GetValueFor(ATTR_NAME_OPERATION_CONTENTS_LEFT), "1");
+}
+
+constexpr std::uint16_t kUnderrun = 2;
+constexpr std::uint16_t kOverrun = 3;
+
+const AShortTransfer kShortTransfers[] = {
+    {"ReadUnderrun", kRead16, kUnderrun, 256},         {"ReadWithResidue", kRead16, std::nullopt, 256},
+    {"ReadOverrun", kRead16, kOverrun, 512},           {"WriteUnderrun", kWrite16, kUnderrun, 256},
+    {"WriteWithResidue", kWrite16, std::nullopt, 256},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ShortTransfers, testing::ValuesIn(kShortTransfers),
+                         [](const auto& transfer) { return std::string(transfer.param.name); });
 
 /// A drive whose blocks the host cannot look at has no marks to disable, and goes as it is.
 TEST_F(Deletion, ADriveWithoutBlocksToMarkIsDeletedAsItIs)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The work that follows a change and that an operation may leave undone and still succeed: a disk signature, a boot
-// volume setting, the defaults that the controller's settings return to, the background activity resumed after a
-// flash. The change stands without it, so it is not
+// volume setting, the defaults that the controller's settings return to, the background activity paused before and
+// resumed after a flash. The change stands without it, so it is not
 // worth failing the change for; but the caller must learn of it, to say what was not done. The operation that knows
 // notes it here, however deeply it is nested in others, and the caller takes what was noted once its step is over.
 
@@ -25,7 +25,9 @@ enum class UndonePart : std::uint8_t {
     SpareMode,          ///< The spare mode was not returned to its default.
     CacheSettings,      ///< The array accelerator settings were not returned to their defaults.
     BackgroundActivity, ///< The controller's background activity was not resumed after a firmware flash.
-    DeletedBootVolume,  ///< A deleted logical drive may still be named as a boot volume.
+    /// The controller's background activity was not paused before a firmware flash, which went on all the same.
+    BackgroundActivityNotPaused,
+    DeletedBootVolume, ///< A deleted logical drive may still be named as a boot volume.
     /// The boot record or partition headers of a deleted logical drive may still show on one made in its place.
     DeletedContents,
     CacheLeft, ///< A caching logical drive stays, though the logical drive that it cached was deleted.

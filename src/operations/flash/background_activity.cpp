@@ -79,9 +79,9 @@ Core::OperationReturn WriteBackgroundActivity::setStateThroughCSMI(CSMIDevice& d
     return CSMIPauseResumeActivity(pauses()).execute(device) ? Core::success() : Core::failure();
 }
 
-void pauseForFlash(BMICDevice& controller, bool disableHotplugEvents)
+bool pauseForFlash(BMICDevice& controller, bool disableHotplugEvents)
 {
-    static_cast<void>(sendSwitch<PauseCommand>(controller, disableHotplugEvents));
+    return sendSwitch<PauseCommand>(controller, disableHotplugEvents).IsSuccess();
 }
 
 bool resumeAfterFlash(BMICDevice& controller)

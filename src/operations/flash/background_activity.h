@@ -25,9 +25,11 @@ private:
     Core::OperationReturn setStateThroughCSMI(CSMIDevice& device) const;
 };
 
-// Around a flash. A failure of either is no reason to give up the flash, or to doubt it. A resume that failed leaves
-// the controller paused, which the caller learns of.
-void pauseForFlash(BMICDevice& controller, bool disableHotplugEvents);
+// Around a flash. A failure of either is no reason to give up the flash, or to doubt it: the controller collects the
+// image and flashes it whether or not its work was paused, and the new firmware takes over only at the next restart.
+// The caller learns of either failure all the same, to say what was not done: a resume that failed leaves the
+// controller paused.
+[[nodiscard]] bool pauseForFlash(BMICDevice& controller, bool disableHotplugEvents);
 [[nodiscard]] bool resumeAfterFlash(BMICDevice& controller);
 
 /// True unless the operation's argument says otherwise.

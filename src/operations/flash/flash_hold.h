@@ -2,6 +2,7 @@
 
 #include "common/non_copyable.h"
 #include "common/sync/signals_held_back.h"
+#include "core/operation_return.h"
 
 namespace Operations {
 
@@ -19,6 +20,13 @@ public:
 
     /// Whether a signal waits for the flash to end: it begins no further download then.
     [[nodiscard]] static bool isToStop();
+
+    /// The result of a flash that stopped for the signal before its download, or before the command that would have
+    /// made the device take it, with the firmware as it was; noted until `takeStopped`.
+    [[nodiscard]] static Core::OperationReturn stopped();
+    /// Whether a flash stopped so since the last call, rather than failed: a failure that came as a signal did is
+    /// reported as a failure, and the signal's stop beside it.
+    [[nodiscard]] static bool takeStopped();
 
 private:
     /// Begins the hold of the caller's step before this one's own, which ends first.

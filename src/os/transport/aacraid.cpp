@@ -163,6 +163,8 @@ bool sendAacRawSrb(const NodeHandle& node, const ScsiAddress& target, SCSIReques
     }
 
     request.scsiStatus = static_cast<std::uint8_t>(reply.scsiStatus);
+    // A count above the buffer wraps round, and stays a mismatch.
+    request.residualCount = hasData ? static_cast<std::uint32_t>(request.buffer.size() - reply.bytesTransferred) : 0;
     DebugLog::print(LogMask::kScsi, "SCSI Status: %d, SRB Status: %d\n", request.scsiStatus,
                     static_cast<std::uint8_t>(reply.srbStatus));
     ByteView(reply.sense).sub(0, reply.senseLength).copyTo(request.sense);

@@ -1,6 +1,7 @@
 #include "os/transport/logical_blocks.h"
 
 #include "common/byte_view.h"
+#include "os/ioctl/zciss_records.h"
 #include "os/transport/bmic_cdb.h"
 #include "os/transport/scsi_dispatch.h"
 #include "os/transport/zciss.h"
@@ -78,7 +79,10 @@ bool transferLogicalBlocks(const NodeHandle& node, const DescriptorFields& logic
                          .buffer = request.buffer};
     const bool delivered = sendCdb(node, route, target, logicalDrive.attachedAddress, transfer);
     request.lowLevelStatus = transfer.lowLevelStatus;
-    return delivered && isCommandDone(transfer.commandStatus, transfer.scsiStatus);
+    // The command names the count of blocks, so a transfer that moved fewer bytes, or had more to move, did not do
+    // what it was asked: an underrun or an overrun is no success here, nor a count of bytes left over.
+    return delivered && transfer.scsiStatus == 0 && transfer.commandStatus == Zciss::kCommandSuccess &&
+           transfer.residualCount == 0;
 }
 
 } // namespace Core::SysMod

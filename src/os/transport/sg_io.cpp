@@ -76,6 +76,20 @@ sg_io_v4 makeVersion4(const SCSIRequest& request)
     return record;
 }
 
+/// The bytes that did not move. A count below 0, of more than was asked, is kept as the mismatch it is.
+std::uint32_t residueOf(int residual)
+{
+    return static_cast<std::uint32_t>(residual);
+}
+
+/// Of a transfer both ways, either side moved short is a transfer short.
+std::uint32_t residueOf(const sg_io_v4& record, Direction direction)
+{
+    const int in = readsData(direction) ? record.din_resid : 0;
+    const int out = writesData(direction) ? record.dout_resid : 0;
+    return residueOf(in != 0 ? in : out);
+}
+
 /// A SCSI status of 0 beside a complaint of the host adapter is no answer of the device.
 bool noteDelivery(SCSIRequest& request, Platform::Error error, std::uint32_t scsiStatus, std::uint32_t hostStatus)
 {
@@ -88,6 +102,7 @@ bool sendVersion3(const NodeHandle& node, SCSIRequest& request)
 {
     sg_io_hdr record = makeVersion3(request);
     const Platform::Error error = node.doIoctl(SG_IO, &record);
+    request.residualCount = error == 0 ? residueOf(record.resid) : 0;
     if (noteDelivery(request, error, record.status, record.host_status))
         return true;
     Common::DebugLog::write(LogMask::kScsi, "SGIO host_status: 0x" + wordToHex(record.host_status));
@@ -99,6 +114,7 @@ bool sendVersion4(const NodeHandle& node, SCSIRequest& request)
 {
     sg_io_v4 record = makeVersion4(request);
     const Platform::Error error = node.doIoctl(SG_IO, &record);
+    request.residualCount = error == 0 ? residueOf(record, request.direction) : 0;
     if (noteDelivery(request, error, record.device_status, record.transport_status))
         return true;
     Common::DebugLog::write(LogMask::kScsi, "SGIO transport_status: 0x" + dwordToHex(record.transport_status));
@@ -128,6 +144,7 @@ bool sendCissOverBsg(const NodeHandle& node, SCSIRequest& request)
         return false;
     request.scsiStatus = static_cast<std::uint8_t>(record.device_status);
     request.commandStatus = static_cast<std::uint16_t>(record.transport_status);
+    request.residualCount = residueOf(record, request.direction);
     return true;
 }
 

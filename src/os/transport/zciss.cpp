@@ -84,6 +84,7 @@ bool sendThroughDriver(const NodeHandle& node, const LunAddress& lun, SCSIReques
 
     request.scsiStatus = command.scsiStatus;
     request.commandStatus = command.commandStatus;
+    request.residualCount = command.residualCount;
     Common::storeBytes(request.sense, 0, command.sense);
     return true;
 }

@@ -201,6 +201,52 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
     return builds;
 }
 
+bool CActioneer::sendsAnything(const workPair& block) const
+{
+    return !std::ranges::all_of(
+        block.statements, [](const CommandType* statement) { return statement->m_type == CommandType::CONTROLLER; });
+}
+
+bool CActioneer::sendsNothingBefore(const workPair& block) const
+{
+    return std::all_of(m_workPairs.data(), &block, [&](const workPair& pair) {
+        return pair.controller != block.controller || !sendsAnything(pair);
+    });
+}
+
+/// The boot password that -reset gives before it clears a locked controller is that of the first block for it that
+/// gives one: the trial judges the blocks before it on the locked controller, which refuses what a locked one refuses,
+/// and what it takes there it takes alike once unlocked. It is given after that block's login, where no block before it
+/// for the controller changes that login; one that does leaves the first block to stand.
+const CActioneer::workPair& CActioneer::unlockingBeforeClearing(const workPair& first) const
+{
+    const auto end = m_workPairs.data() + m_workPairs.size();
+    bool isLoginChanged = false;
+    for (const workPair* pair = &first; pair != end; ++pair) {
+        if (pair->controller != first.controller)
+            continue;
+        if (unlocksBeforeClearing(*pair))
+            return !pair->has(CommandType::ENCRYPTION_USER) || !isLoginChanged ? *pair : first;
+        isLoginChanged = isLoginChanged || changesLogin(*pair);
+    }
+    return first;
+}
+
+bool CActioneer::givesBootPasswordBeforeClearing(const workPair& block) const
+{
+    if (!m_reset || !unlocksBeforeClearing(block))
+        return false;
+    const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
+    return &unlockingBeforeClearing(first) == &block;
+}
+
+bool CActioneer::unlocksBeforeItsClearing(const workPair& block) const
+{
+    // After what the blocks before it send, the trial judges the unlocking as it comes, on what they leave: one that
+    // ends the lock leaves none, as on a blank controller.
+    return givesBootPasswordBeforeClearing(block) && sendsNothingBefore(block) && unlocksFirst(block);
+}
+
 bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfController, PreparationSoFar& soFar)
 {
     const bool logsIn = logsInBeforeClearing(block);

@@ -63,11 +63,22 @@ protected:
     /// Whether -reset gives the block's boot password before it clears the block's controller, after the login that it
     /// makes first, and nothing else of the step comes before: the trial that makes the logins then gives it too, where
     /// it comes to the block, before it judges what follows the unlocking.
-    virtual bool unlocksBeforeItsClearing(const workPair&) const { return false; }
+    /// That is so for the first block for the controller that gives one, where the blocks before it for the
+    /// controller send nothing, and for a controller that -reset does not clear as for one that it does: a password
+    /// that the controller does not take must not cost another controller its logical drives.
+    bool unlocksBeforeItsClearing(const workPair& block) const;
     /// Whether -reset gives the block's boot password before it clears the block's controller, wherever it comes in the
-    /// step: the trial that makes the logins gives it too, where its judgement comes to it, where
-    /// unlocksBeforeItsClearing does not have logInDuringTrial give it first.
-    virtual bool givesBootPasswordBeforeClearing(const workPair&) const { return false; }
+    /// step: the block of its controller that unlockingBeforeClearing names, where it gives one. The trial that makes
+    /// the logins gives it too, where its judgement comes to it, where unlocksBeforeItsClearing does not have
+    /// logInDuringTrial give it first.
+    bool givesBootPasswordBeforeClearing(const workPair& block) const;
+    /// The block of the controller of `first`, its first block, whose boot password -reset may give before it clears.
+    const workPair& unlockingBeforeClearing(const workPair& first) const;
+    /// Whether the block sends anything to its controller. One that holds nothing but its Controller statement does
+    /// not, unless the action does its own work on every controller that a block names.
+    virtual bool sendsAnything(const workPair& block) const;
+    /// Whether none of the blocks for the block's controller before it sends anything.
+    bool sendsNothingBefore(const workPair& block) const;
     /// Whether logInDuringTrial has given the block's boot password, which stands for the run: it is not given again.
     bool isUnlockedByTrial(const workPair& block) const;
     /// Whether the block changes the login that a later one for its controller makes: it logs in, returns the

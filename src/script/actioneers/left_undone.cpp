@@ -28,6 +28,8 @@ constexpr Warning kWarnings[] = {
     {UndonePart::SpareMode, ", the spare mode was not set back to its default."},
     {UndonePart::CacheSettings, ", the array accelerator settings were not set back to their defaults."},
     {UndonePart::BackgroundActivity, ", the background activity was not resumed after the firmware flash."},
+    {UndonePart::BackgroundActivityNotPaused,
+     ", the background activity could not be paused before the firmware flash, which went on without the pause."},
     {UndonePart::DeletedBootVolume, ": it was deleted, and the boot volume settings may still name it.", true},
     {UndonePart::DeletedContents,
      ": it was deleted, and its partitions were not hidden, so a logical drive made in its place may show them.", true},

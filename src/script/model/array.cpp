@@ -8,6 +8,7 @@
 #include "operations/config/spares/spare_candidates.h"
 #include "operations/info/drive/read_physical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/model/drive_listings.h"
@@ -123,7 +124,7 @@ Array::Array(const Core::DevicePtr& device)
       m_authenticationComments(getAuthenticationComments(device))
 {
     readFields(*this, device, kFields);
-    m_isStateRead = isStateRead(device);
+    m_isStateRead = isArrayStateRead(*device);
     const Core::DeviceList dataDrives = Core::findAssociated(device, ASSOCIATION_DATA_DRIVE);
     m_isDriveTypeSelectable = !m_driveType.empty() && std::ranges::all_of(dataDrives, isSelectedByShortName);
     m_mixesInterfaces = mixesInterfaces(dataDrives);

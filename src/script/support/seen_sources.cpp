@@ -41,21 +41,6 @@ bool leavesPortsUnread(const Core::DevicePtr& controller, const Core::OperationR
     return failedFor(controller, result, OPERATION_DISCOVER_PORTS);
 }
 
-bool hasUnansweredDrive(const Core::DevicePtr& array)
-{
-    return array->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN);
-}
-
-/// The first array at or below the scope (or of a logical drive) whose reading could not tell its state.
-Core::DevicePtr findArrayOfUnknownState(const Core::DevicePtr& scope)
-{
-    Core::DeviceList arrays = findArrays(scope);
-    if (arrays.empty())
-        arrays = findParentArrays(scope);
-    const auto found = std::ranges::find_if(arrays, [](const Core::DevicePtr& array) { return !isStateRead(array); });
-    return found != arrays.end() ? *found : nullptr;
-}
-
 } // namespace
 
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results)
@@ -99,12 +84,6 @@ bool leftLogicalDriveUnread(const Core::DevicePtr& logicalDrive, const Core::Res
         return !result && result.HasAttributeValue(ATTR_NAME_OPERATION_NAME, OPERATION_READ_LOGICAL_DRIVE_INFO) &&
                result.HasAttributeValue(ATTR_NAME_UNIQUE_ID, id);
     });
-}
-
-bool isStateRead(const Core::DevicePtr& array)
-{
-    // Its status would be taken for a failure, and its zero free space for a full array.
-    return !hasUnansweredDrive(array) && isTransformingKnown(*array);
 }
 
 bool refusesNewArraysAsItKeepsItsArrays(const Core::DevicePtr& controller)

@@ -33,7 +33,7 @@ enum class GuardedSource {
 /// without what a script needs to name or rebuild it: a failed read of arrays, logical drives or drives at or below the
 /// controller, or of a device that the reading dropped from the tree, or a drive that could not be identified, which
 /// has no place and may keep every drive of the controller from being named. A data drive that did not answer the
-/// array's own read leaves only that array's state untold (see isStateRead), and so does a logical drive that the
+/// array's own read leaves only that array's state untold (see isArrayStateRead), and so does a logical drive that the
 /// reading could not sense but kept as the reading before showed it. The results may be those of a reading of more
 /// controllers than this one.
 bool leftUnread(const Core::DevicePtr& controller, const Core::ResultList& results);
@@ -59,11 +59,6 @@ bool leftLogicalDrivesUnread(const Core::DevicePtr& controller, const Core::Resu
 /// Whether the reading failed for the scan that lists the controller's arrays, so that the tree shows none of them,
 /// whatever the controller holds.
 bool leftArraysUnlisted(const Core::DevicePtr& controller, const Core::ResultList& results);
-
-/// Whether the reading told the array's state: its status, its free space and whether it transforms. A data drive
-/// that did not answer leaves them untold, and so does a logical drive whose status or configuration could not be
-/// sensed for it. Either leaves the other arrays of the controller changeable (see GuardedSource).
-bool isStateRead(const Core::DevicePtr& array);
 
 /// Whether the controller takes no new array for the very state that kept its arrays from being looked for (HBA mode,
 /// running or pending, or its status): the tree then shows no array for a script to name, and one that it makes is

@@ -1,5 +1,6 @@
 #include "common/debug_log.h"
 #include "common/streams/output_stream.h"
+#include "operations/config/left_undone.h"
 #include "operations/flash/enclosure/products.h"
 #include "operations/flash/flash_log.h"
 #include "os/cache/command_cache.h"
@@ -216,6 +217,35 @@ TEST_F(EnclosureFlash, OneProcessorIsFlashedFromAFileAndReset)
     EXPECT_THAT(perform(sep(), kFlashSEP, inMemory(image, {{ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}})),
                 Succeeds());
     EXPECT_TRUE(downloadOf(0).deferred);
+}
+
+// The controller's pause and resume around the flash do not decide it, but one that the controller refuses is noted for
+// the caller to say; a pause only where the flash went on without it, since a processor whose image was refused keeps
+// its firmware as it was.
+TEST_F(EnclosureFlash, ARefusedPauseOrResumeOfTheControllerIsNotedAndTheFlashGoesOn)
+{
+    using Operations::LeftUndone;
+    using Operations::UndonePart;
+    struct Row {
+        std::uint8_t refused;
+        bool isImageRefused;
+        std::vector<LeftUndone> noted;
+    };
+    const Row rows[] = {{0x98, false, {{UndonePart::BackgroundActivityNotPaused}}},
+                        {0x99, false, {{UndonePart::BackgroundActivity}}},
+                        {0x98, true, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.refused);
+        startWith({"ANY"});
+        static_cast<void>(Operations::takeLeftUndone());
+        fail(bmic(row.refused));
+        if (row.isImageRefused)
+            fail(scsi(0x3B), kAlways, kImageRefused);
+        const Core::OperationReturn result = perform(sep(), kFlashSEP, inMemory(image));
+        EXPECT_EQ(result.IsSuccess(), !row.isImageRefused);
+        EXPECT_EQ(downloadOf(0).image == image, !row.isImageRefused);
+        EXPECT_EQ(Operations::takeLeftUndone(), row.noted);
+    }
 }
 
 TEST_F(EnclosureFlash, AProcessorIsKnownAgainByItsAddressOrItsPlace)

@@ -74,15 +74,18 @@ Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayCont
     // A signal that comes before the flash command stops the download there: the firmware stays as it was, and what
     // the controller collected the next flash frees. Once the flash command is sent, the flash ends whole.
     const FlashHold untilResumed;
-    pauseForFlash(controller, false);
+    const bool isPaused = pauseForFlash(controller, false);
     freeCollectedBuffer(controller);
     // The segments that the controller collected are its state until the next flash frees them: a run that stops
     // after one says so.
     transferSegments(controller, image.bytes(), result);
     if (result && FlashHold::isToStop())
-        result = Core::failure();
+        result = FlashHold::stopped();
     else if (result)
         flashCollectedImage(controller, result);
+    // Where nothing was flashed, the firmware is as it was, and the pause would have changed nothing.
+    if (!isPaused && result)
+        noteLeftUndone({UndonePart::BackgroundActivityNotPaused});
     if (!resumeAfterFlash(controller))
         noteLeftUndone({UndonePart::BackgroundActivity});
     return result;

@@ -92,6 +92,17 @@ void resumeController(Core::Device& device)
     }
 }
 
+/// Where the controller refused the pause and some processor was flashed all the same. One whose flash failed has its
+/// firmware as it was, which the pause would not have changed.
+void noteUnpausedFlash(bool isPaused, const Core::OperationReturn& result, std::size_t selected)
+{
+    if (isPaused)
+        return;
+    const auto* failures = result.GetAttribute(ATTR_NAME_OPERATION_RETURN_LIST).get<Core::ResultList>();
+    if (result.IsSuccess() || (failures && failures->size() < selected))
+        noteLeftUndone({UndonePart::BackgroundActivityNotPaused});
+}
+
 bool resets(const Core::DeviceOperation& operation)
 {
     return !operation.hasArgument(ATTR_NAME_RESET_SEP) ||
@@ -153,11 +164,11 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep)
         return result;
 
     const FlashHold untilResumed;
-    if (result.GetStatus() != ATTR_VALUE_STATUS_ARGUMENT_MISSING)
-        pauseController(sep);
+    const bool isPaused = result.GetStatus() == ATTR_VALUE_STATUS_ARGUMENT_MISSING || pauseController(sep);
     if (result)
         result = mayBeFlashed(sep) ? flashOneSEP(Core::ancestor<Schema::SEP>(sep), image.bytes(), resets(*this))
                                    : Core::failure();
+    noteUnpausedFlash(isPaused, result, 1);
     resumeController(sep);
     return result;
 }
@@ -177,8 +188,9 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEPs(Core::Device& adapter) co
 
     const FlashHold untilResumed;
     if (result) {
-        pauseController(adapter);
+        const bool isPaused = pauseController(adapter);
         result = flashSelection(adapter, selection, image);
+        noteUnpausedFlash(isPaused, result, selection.flashable().size() + selection.unflashable().size());
     }
     if (!selection.empty())
         resumeController(adapter);
@@ -209,13 +221,15 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSelection(Core::Device& adapte
     return failures.empty() ? Core::success() : Core::resultList(std::move(failures));
 }
 
-void WriteFlashSEPFirmware::pauseController(Core::Device& device) const
+bool WriteFlashSEPFirmware::pauseController(Core::Device& device) const
 {
-    if (const auto controller = Core::ancestor<Schema::ArrayController>(device)) {
-        DebugLog::write(kFlashLog, "Issuing pause background activity");
-        pauseForFlash(*controller, disablesHotplugEvents(*this));
-        DebugLog::write(kFlashLog, "Pause background activity completed");
-    }
+    const auto controller = Core::ancestor<Schema::ArrayController>(device);
+    if (!controller)
+        return true;
+    DebugLog::write(kFlashLog, "Issuing pause background activity");
+    const bool isPaused = pauseForFlash(*controller, disablesHotplugEvents(*this));
+    DebugLog::write(kFlashLog, "Pause background activity completed");
+    return isPaused;
 }
 
 } // namespace Operations

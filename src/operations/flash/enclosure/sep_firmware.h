@@ -29,7 +29,8 @@ private:
     Core::OperationReturn flashSEPs(Core::Device& adapter) const;
     Core::OperationReturn flashSelection(Core::Device& adapter, SEPSelection& selection, Common::ByteView image) const;
 
-    void pauseController(Core::Device& device) const;
+    /// False where the device lies below an array controller that refused the pause.
+    [[nodiscard]] bool pauseController(Core::Device& device) const;
 };
 
 } // namespace Operations

@@ -140,7 +140,7 @@ bool SEPFlashThreadable::stopsBeforeTheDownload()
     if (!FlashHold::isToStop())
         return false;
     DebugLog::write(kFlashLog, "Flash stopped by a signal before the download");
-    m_result = Core::failure();
+    m_result = FlashHold::stopped();
     m_isStopped = true;
     return true;
 }

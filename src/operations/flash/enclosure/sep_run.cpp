@@ -21,6 +21,10 @@ namespace {
 constexpr std::uint32_t kDelayBeforeDelicateReset = 2000;
 constexpr std::uint32_t kRestartOfSingleSEP = 135000;
 
+/// A signal that comes once a download has begun waits through this too: the activation has been sent, and only the
+/// search that follows the restart tells whether the processor came back with its new firmware, which is what the
+/// flash is to say; the controller's work is resumed only after it, so that it does not meet a processor that is
+/// still restarting.
 void waitForRestart(std::uint64_t milliseconds)
 {
     DebugLog::write(kFlashLog, "Waiting for the SEP to come back online after reset");

@@ -6,6 +6,8 @@
 #include "operations/registry/filters/controller_filter.h"
 #include "schema/array/array.h"
 
+#include <algorithm>
+
 using namespace Interface::Vocabulary;
 
 namespace {
@@ -54,17 +56,33 @@ bool hasOversizedStripe(const Core::Device& drive)
     return drive.IsAttributeTrue(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM);
 }
 
+} // namespace
+
 bool hasTransformationMemory(const Core::Device& controller)
 {
     return controller.GetNumber(ATTR_NAME_TRANSFORMATION_CACHE_SIZE) != 0 ||
            controller.IsAttributeTrue(ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT);
 }
 
-} // namespace
-
 bool isTransformingKnown(const Core::Device& array)
 {
     return !array.HasAttributeValue(ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_UNKNOWN);
+}
+
+bool isArrayStateRead(const Core::Device& array)
+{
+    // Its status would be taken for a failure, and its zero free space for a full array.
+    return !array.HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN) && isTransformingKnown(array);
+}
+
+Core::DevicePtr findArrayOfUnknownState(Core::DeviceRef scope)
+{
+    Core::DeviceList arrays = findArrays(scope);
+    if (arrays.empty())
+        arrays = findParentArrays(scope);
+    const auto found =
+        std::ranges::find_if(arrays, [](const Core::DevicePtr& array) { return !isArrayStateRead(*array); });
+    return found != arrays.end() ? *found : nullptr;
 }
 
 Core::FilterReturn checkNotTransforming(const Core::Device& array)

@@ -14,6 +14,7 @@
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/info/array/read_array_info.h"
 #include "operations/registry/filters/creation_filters.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -32,6 +33,7 @@
 #include "script/support/controller_settings.h"
 #include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
+#include "script/support/steps/encryption_steps.h"
 
 #include <algorithm>
 #include <map>
@@ -367,6 +369,22 @@ Core::FilterReturn offerWhenCleared(Core::Device& controller)
                            ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT);
 }
 
+/// The express set-up that encodes finds the logical drives that the blocks before have made on the cleared controller;
+/// one without memory to transform encodes none of them, and refuses the set-up, naming them, after the clearing.
+/// Their own states, which the made logical drives take on as the controller makes them, are left to the run.
+/// `made` holds their numbers, counted from 0, where they are known.
+bool checkMadeEncodable(const std::optional<std::set<std::uint16_t>>& made, const Core::Device& controller,
+                        CError& errors)
+{
+    if (!made || made->empty() || hasTransformationMemory(controller))
+        return true;
+    std::vector<std::string> numbers;
+    for (const std::uint16_t number : *made)
+        numbers.push_back(std::to_string(number + 1));
+    reportNotEncodable(std::move(numbers), errors);
+    return false;
+}
+
 RebuiltController rebuiltWhenCleared(const Core::DevicePtr& controller, CError& errors)
 {
     return {.hasLogicalDrives = ClearedController(controller).newArrayRefusal().empty(),
@@ -401,6 +419,8 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
     // Whether the blocks so far leave each controller holding logical drives that the automatic configuration made or
     // kept.
     std::map<const Controller*, bool> madeByEarlier;
+    // The numbers of those on each controller that is cleared, where they are known.
+    std::map<const Controller*, std::optional<std::set<std::uint16_t>>> madeNumbers;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
         const bool isFirstOfController = !prepared.contains(block.controller);
         PreparationSoFar& soFar = prepared[block.controller];
@@ -424,8 +444,16 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         // an encryption statement leaves its encryption to the run.
         const Lifts mayLift = {.encryptionLockout = !soFar.encryption.isAsItStands || mayEndEncryptionLockout(block),
                                .bootPasswordLock = !soFar.encryption.isAsItStands || mayUnlockController(block)};
+        // A boot password that -reset gives before it clears is given by the trial, which then judges the controller
+        // as it takes it: until then the lock stands, so that one that the controller does not take ends the run
+        // before any controller is cleared.
+        const bool waitsForItsUnlocking = unlocksBeforeItsClearing(block) && !isUnlockedByTrial(block) &&
+                                          controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED);
         HbaModeOutcome hbaMode;
         if (!judgePreparationWhenCleared(block, *m_command, soFar, hbaMode, m_error))
+            return false;
+        if (view && encodesLogicalDrives(block) &&
+            !checkMadeEncodable(madeNumbers[block.controller], *controller, m_error))
             return false;
         if (view && encodesLogicalDrives(block))
             view->noteEncoding();
@@ -445,6 +473,8 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
                                           .hasCachingLogicalDrives = Operations::hasCachingLogicalDrives(*controller),
                                           .hasCacheableDrive = keepsCacheableDrive(*controller, gains)};
         madeByEarlier[block.controller] = madeByEarlier[block.controller] || rebuilt.hasLogicalDrives;
+        if (isCleared)
+            madeNumbers[block.controller] = rebuilt.logicalDriveNumbers;
         // HBA mode keeps the arrays of a controller unread and refuses the clearing, which leaves it in that mode. A
         // block that turns the mode off may take it out of it before the automatic configuration, as the run finds,
         // unless the controller refuses that: the run reports it and goes on.
@@ -458,8 +488,10 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
         // is locked for want of its boot password, and a later controller, which is not cleared, may refuse it as it
         // stands, as one in HBA mode does: the run would fail there after the first one is cleared and rebuilt.
         const std::optional<std::string> refusal =
-            standingRefusal(*controller, isCleared ? offerWhenCleared(*controller) : offerAsItStands(*controller),
-                            turnsHbaModeOff, lifts);
+            waitsForItsUnlocking
+                ? std::optional<std::string>(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED)
+                : standingRefusal(*controller, isCleared ? offerWhenCleared(*controller) : offerAsItStands(*controller),
+                                  turnsHbaModeOff, lifts);
         const bool takes =
             judgeModesWhenCleared(block, m_error) && (!(hbaMode.isSet || isInHbaMode) || refuseInHbaMode()) &&
             (!refusal || refuseAutoConfigure(*refusal)) && judgeControllerSettings(block, rebuilt, m_error);
@@ -511,16 +543,6 @@ bool CAutoconfigActioneer::resetsAt(const workPair& pair) const
     return m_reset && &pair == &m_workPairs.front();
 }
 
-bool CAutoconfigActioneer::unlocksBeforeItsClearing(const workPair& pair) const
-{
-    return resetsAt(pair) && unlocksFirst(pair);
-}
-
-bool CAutoconfigActioneer::givesBootPasswordBeforeClearing(const workPair& pair) const
-{
-    return resetsAt(pair) && unlocksBeforeClearing(pair);
-}
-
 bool CAutoconfigActioneer::configureController(const workPair& block)
 {
     const Core::DevicePtr& controller = block.device();
@@ -528,6 +550,9 @@ bool CAutoconfigActioneer::configureController(const workPair& block)
     if (resetsAt(block) &&
         !resetForBlock(block, *m_command, sent, m_error, isLoggedInByTrial(block), isUnlockedByTrial(block)))
         return false;
+    // The login and the boot password that the trial gave to a controller that is not cleared stand for its step.
+    if (!resetsAt(block) && isUnlockedByTrial(block))
+        sent = {.isLoggedIn = isLoggedInByTrial(block), .isUnlocked = true};
     if (!configureEncryption(block, *m_command, m_error, sent) || !rediscover(controller, m_error))
         return false;
 

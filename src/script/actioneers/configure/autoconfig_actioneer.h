@@ -26,8 +26,7 @@ private:
     bool refuseAutoConfigure(const std::string& reason);
     /// Whether the run clears the controller at this block, which is the first.
     bool resetsAt(const workPair& pair) const;
-    bool unlocksBeforeItsClearing(const workPair& pair) const override;
-    bool givesBootPasswordBeforeClearing(const workPair& pair) const override;
+    bool sendsAnything(const workPair&) const override { return true; }
     bool configureController(const workPair& block);
     bool autoConfigureController(const Core::DevicePtr& controller);
     bool autoConfigure(const Core::DevicePtr& controller, bool assignSpares);

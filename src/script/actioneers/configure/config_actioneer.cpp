@@ -671,53 +671,6 @@ bool CConfigActioneer::resetOnce(const workPair& block, SentBeforeClearing& sent
                          isUnlockedByTrial(unlocking));
 }
 
-/// Whether the blocks for the block's controller before it send nothing: each holds nothing but its Controller
-/// statement.
-bool CConfigActioneer::sendsNothingBefore(const workPair& block) const
-{
-    return std::all_of(m_workPairs.data(), &block, [&](const workPair& pair) {
-        return pair.controller != block.controller ||
-               std::ranges::all_of(pair.statements,
-                                   [](const CommandType* statement) { return statement->m_type == CONTROLLER; });
-    });
-}
-
-/// The boot password that -reset gives before it clears a locked controller is that of the first block for it that
-/// gives one: the trial judges the blocks before it on the locked controller, which refuses what a locked one refuses,
-/// and what it takes there it takes alike once unlocked. It is given after that block's login, where no block before it
-/// for the controller changes that login; one that does leaves the first block to stand.
-const CConfigActioneer::workPair& CConfigActioneer::unlockingBeforeClearing(const workPair& first) const
-{
-    const auto end = m_workPairs.data() + m_workPairs.size();
-    bool isLoginChanged = false;
-    for (const workPair* pair = &first; pair != end; ++pair) {
-        if (pair->controller != first.controller)
-            continue;
-        if (unlocksBeforeClearing(*pair))
-            return !pair->has(ENCRYPTION_USER) || !isLoginChanged ? *pair : first;
-        isLoginChanged = isLoginChanged || changesLogin(*pair);
-    }
-    return first;
-}
-
-bool CConfigActioneer::unlocksBeforeItsClearing(const workPair& block) const
-{
-    if (!m_reset)
-        return false;
-    // After what the blocks before it send, the trial judges the unlocking as it comes, on what they leave: one that
-    // ends the lock leaves none, as on a blank controller.
-    const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return &unlockingBeforeClearing(first) == &block && sendsNothingBefore(block) && unlocksFirst(block);
-}
-
-bool CConfigActioneer::givesBootPasswordBeforeClearing(const workPair& block) const
-{
-    if (!m_reset || !unlocksBeforeClearing(block))
-        return false;
-    const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return &unlockingBeforeClearing(first) == &block;
-}
-
 bool CConfigActioneer::configureArrays(const workPair& block)
 {
     const std::optional<Sections> sections = getArraySections(block, m_error);

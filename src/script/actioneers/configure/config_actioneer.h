@@ -54,10 +54,6 @@ private:
                                                              const std::vector<std::string>& levels);
     bool configureController(const workPair& block);
     bool resetOnce(const workPair& block, SentBeforeClearing& sent);
-    bool sendsNothingBefore(const workPair& block) const;
-    const workPair& unlockingBeforeClearing(const workPair& first) const;
-    bool unlocksBeforeItsClearing(const workPair& block) const override;
-    bool givesBootPasswordBeforeClearing(const workPair& block) const override;
     bool configureArrays(const workPair& block);
     bool checkVolatileKeyRights(const workPair& block, const Sections& sections);
     bool configureArray(const workPair& block, const Section& section);

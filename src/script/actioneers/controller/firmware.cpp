@@ -82,9 +82,11 @@ bool flashFirmware(const Core::DevicePtr& controller, const CommandType& stateme
     // that the controller took asks for a restart, whether or not the run then stops.
     const Common::Synchronization::SignalsHeldFromFirstChange untilReported;
     // A flash that a signal stopped before its flash command did not fail: the error of the stop says what it left.
+    // One whose command failed did, whether or not a signal came meanwhile.
     CError::Trial unlessStopped(errors);
+    static_cast<void>(Operations::FlashHold::takeStopped());
     const bool isFlashed = kFlash.run(controller, {{ATTR_NAME_FIRMWARE_FILE_NAME, *fileName}}, errors);
-    if (isFlashed || !Operations::FlashHold::isToStop())
+    if (isFlashed || !Operations::FlashHold::takeStopped())
         unlessStopped.keep();
     if (!isFlashed)
         return false;

@@ -215,6 +215,12 @@ bool checkEveryLogicalDriveEncodable(const DevicePtr& controller, CError& errors
         numbers.push_back(toOneBasedText(drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER)));
     if (numbers.empty())
         return true;
+    reportNotEncodable(std::move(numbers), errors);
+    return false;
+}
+
+void reportNotEncodable(std::vector<std::string> numbers, CError& errors)
+{
     const bool isOne = numbers.size() == 1;
     const std::string last = numbers.back();
     numbers.pop_back();
@@ -226,7 +232,6 @@ bool checkEveryLogicalDriveEncodable(const DevicePtr& controller, CError& errors
                         "encryption was not set up. Set it up once the controller and every logical drive are OK, no "
                         "array is split, initializing, erasing or transforming, and the controller has the memory "
                         "to transform them; or with Enable, which encodes none.");
-    return false;
 }
 
 bool checkOneButtonSetup(const DevicePtr& controller, const std::string& value, CError& errors)

@@ -7,6 +7,7 @@
 #include "core/fwd.h"
 
 #include <string>
+#include <vector>
 
 class CError;
 struct CommandType;
@@ -27,6 +28,8 @@ void setAcceptEula(const std::string& answer);
 /// reading shows one that the encoding of the set-up would pass over for its state, reports that (3065, naming them)
 /// and yields false, so that either every logical drive is encoded or encryption is not set up.
 [[nodiscard]] bool checkEveryLogicalDriveEncodable(const Core::DevicePtr& controller, CError& errors);
+/// Reports as checkEveryLogicalDriveEncodable, of the logical drives of these numbers, counted from 1; not empty.
+void reportNotEncodable(std::vector<std::string> numbers, CError& errors);
 
 /// An empty text leaves its setting alone. The first set-up needs all five.
 struct EncryptionSettings {

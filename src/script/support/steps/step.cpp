@@ -10,6 +10,7 @@
 #include "operations/encryption/setup/return_to_factory.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters/encryption_filters.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "os/senders.h"
 #include "schema/controller/array_controller.h"
 #include "script/language/statement.h"
@@ -96,7 +97,7 @@ bool isRefusedUnread(const Core::DevicePtr& device, std::string_view operationNa
     if (Core::isRefusedAsUnread(*device, operationName))
         return true;
     const Core::DevicePtr array = Core::findAncestor(*device, ATTR_VALUE_TYPE_ARRAY);
-    return array && !isStateRead(array);
+    return array && !isArrayStateRead(*array);
 }
 
 namespace {

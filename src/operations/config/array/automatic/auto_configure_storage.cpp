@@ -4,6 +4,7 @@
 #include "core/failed_commands.h"
 #include "operations/config/array/automatic/steps.h"
 #include "operations/registry/filters/creation_filters.h"
+#include "operations/registry/filters/transformation_filters.h"
 #include "schema/array/array.h"
 
 #include <algorithm>
@@ -29,14 +30,6 @@ Core::CapabilityPtr capabilityOfFirstStage(Schema::ArrayController& controller)
             return operation->capability(*array);
     }
     return nullptr;
-}
-
-/// Whether the latest reading could not tell the state of an array, for a drive of it did not answer.
-bool hasArrayOfUnknownState(const Core::Device& controller)
-{
-    return std::ranges::any_of(findArrays(controller), [](const Core::DevicePtr& array) {
-        return array->HasAttributeValue(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNKNOWN);
-    });
 }
 
 Core::OperationReturn configureUnassignedPhysicalDrives(Core::Device& controller, const std::string& raidLevel,
@@ -91,7 +84,7 @@ Core::OperationReturn WriteAutoConfigureStorage::visit(Schema::ArrayController& 
         if (result || result.IsReadFailed())
             return result;
         const bool onReading = result.HasAttribute(ATTR_NAME_UNAVAILABLE_REASON)
-                                   ? hasArrayOfUnknownState(controller)
+                                   ? findArrayOfUnknownState(controller) != nullptr
                                    : Core::failedCommandsSoFar().onlyReadsFailedSince(before);
         return onReading ? Core::readFailure(std::move(result)) : result;
     };
