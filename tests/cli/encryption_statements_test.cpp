@@ -2827,9 +2827,22 @@ TEST(EncryptionStatements, ResetAsksForTheBootPasswordWhereTheRunComesToIt)
 }
 
 /// A change of the encryption mode that a locked controller refuses ends the step as a failure does: the boot password
-/// that follows it is not given, and nothing is changed but the login.
+/// that follows it is not given, and nothing is changed but the login. One that is refused for another reason, a role
+/// without the right, is passed over: what follows it that the role may do is still done.
 TEST(EncryptionStatements, ARefusedModeChangeIsNotFollowedByTheBootPassword)
 {
+    const std::string rekeyOnly = setUpServer(R"("userRights": 1048648)"); // its own password, and rekeys
+    const std::string user = kHead + "EncryptionUser= User / EncryptionPassword= Us3r!pass / ";
+    for (const char* change : {"Encryption= Disable", "AllowPlaintext= No"}) {
+        SCOPED_TRACE(change);
+        CommandRunner tool(rekeyOnly);
+        const Outcome outcome = tool.apply(script(user + change + " / EncryptionRekeyController= Yes"));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3051)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("INSUFFICIENT PRIVILEGE")) << outcome;
+        EXPECT_EQ(countOf(requests(outcome), 0x10), 1U) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("the keys of the controller were changed")) << outcome;
+    }
+
     const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
     for (const char* change : {"Encryption= Disable", "AllowPlaintext= No"}) {
         SCOPED_TRACE(change);

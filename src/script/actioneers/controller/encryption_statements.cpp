@@ -245,11 +245,13 @@ bool EncryptionStatements::changeMode(CommandType::eCommand kind, std::string En
 
 bool EncryptionStatements::setMode(const EncryptionSettings& settings)
 {
-    // The mode operation that the controller does not offer is reported and passed over, but what follows it in the
-    // step is not sent after a refusal, as after a failure: a locked controller refuses the change, and its boot
-    // password must not be given, nor a key changed, after an error that ends the run.
+    // The mode operation that the controller does not offer is reported and passed over, so that the statements after
+    // it that the controller takes are still carried out. But a controller that waits for its boot password refuses
+    // the change for want of it: there the refusal counts as a failure, and the boot password after it in the step is
+    // not given, as after any change that failed.
+    const bool isLocked = m_controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED);
     const std::size_t earlierErrors = m_errors.errorCount();
-    return setEncryptionMode(m_controller, settings, m_errors) && m_errors.errorCount() == earlierErrors;
+    return setEncryptionMode(m_controller, settings, m_errors) && (!isLocked || m_errors.errorCount() == earlierErrors);
 }
 
 bool EncryptionStatements::changeModes()

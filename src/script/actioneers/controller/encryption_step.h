@@ -112,7 +112,8 @@ private:
     bool changePasswords();
     bool changeMode(CommandType::eCommand kind, std::string EncryptionSettings::*setting);
     bool changeModes();
-    /// The mode operation with the settings; false where it reported, a refusal included.
+    /// The mode operation with the settings; false where it failed, or where a controller that waits for its boot
+    /// password refused it.
     bool setMode(const EncryptionSettings& settings);
     bool manageKeys();
     bool send(const KeyCommand& command);
