@@ -2856,12 +2856,19 @@ TEST(EncryptionStatements, ARefusedModeChangeIsNotFollowedByTheBootPassword)
     }
 }
 
-/// The automatic configuration gives a locked later controller's boot password, with the login before it, before it
-/// clears the first controller, as the custom one does: a password that the controller does not take ends the run with
-/// nothing cleared, and one that it takes unlocks it once, and builds as without -reset.
-TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBeforeItClears)
+const std::string kLaterLogin = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+
+struct LaterUnlocking {
+    std::string statements;
+    int error;
+    bool isCustom = false;
+};
+
+/// Runs each case's statements as the block for a locked slot 2 after one for slot 1, with -reset, and on a twin whose
+/// slot 1 is blank: the status is the twin's; a password that slot 2 does not take ends the run with nothing cleared,
+/// and one that it takes unlocks it once, and builds as on the twin.
+void expectLaterUnlockingAsOnTheTwin(std::span<const LaterUnlocking> cases)
 {
-    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
     json locked = json::parse(setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)"))["controllers"][0];
     locked["slot"] = 2;
     const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "dataDrives": [0]}]})", 3);
@@ -2869,23 +2876,17 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
     blankFirst["logicalDrives"] = json::array();
     const std::string server = serverOf({first, locked});
     const std::string twinServer = serverOf({blankFirst, locked});
-    const struct {
-        std::string statements;
-        int error;
-    } cases[] = {
-        {"ControllerPasswordUnlock= Wr0ng!boot", 3001},
-        {login + "ControllerPasswordUnlock= Wr0ng!boot", 3001},
-        {"ControllerPasswordUnlock= B00t!pass1", 0},
-        {login + "ControllerPasswordUnlock= B00t!pass1", 0},
-    };
-    for (const auto& [statements, error] : cases) {
-        SCOPED_TRACE(statements);
-        const std::string automatic =
-            script("Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / " + statements);
+    for (const auto& [statements, error, isCustom] : cases) {
+        // The custom configuration clears each controller that it names: the first, here, to make a logical drive.
+        const std::string slot1 =
+            isCustom ? "Method= Custom / Controller= Slot 1 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / "
+                     : "Method= Auto / Controller= Slot 1 / ";
+        SCOPED_TRACE(slot1 + statements);
+        const std::string statementsRun = script("Action= Configure / " + slot1 + "Controller= Slot 2 / " + statements);
         CommandRunner tool(server);
-        const Outcome outcome = tool.apply(automatic, {"-reset"});
+        const Outcome outcome = tool.apply(statementsRun, {"-reset"});
         CommandRunner twin(twinServer);
-        const Outcome onTwin = twin.apply(automatic);
+        const Outcome onTwin = twin.apply(statementsRun);
         EXPECT_EQ(outcome.status, onTwin.status) << outcome;
         if (error != 0) {
             EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
@@ -2897,6 +2898,34 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
         EXPECT_EQ(countOf(requests(outcome), 0x1A), 1U) << outcome;
         EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(twin));
     }
+}
+
+/// The automatic configuration gives a locked later controller's boot password, with the login before it, before it
+/// clears the first controller, as the custom one does: a password that the controller does not take ends the run with
+/// nothing cleared, and one that it takes unlocks it once, and builds as without -reset.
+TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBeforeItClears)
+{
+    const LaterUnlocking cases[] = {
+        {"ControllerPasswordUnlock= Wr0ng!boot", 3001},
+        {kLaterLogin + "ControllerPasswordUnlock= Wr0ng!boot", 3001},
+        {"ControllerPasswordUnlock= B00t!pass1", 0},
+        {kLaterLogin + "ControllerPasswordUnlock= B00t!pass1", 0},
+    };
+    expectLaterUnlockingAsOnTheTwin(cases);
+}
+
+/// So too where the later controller's step sends something before its boot password, and the trial refuses nothing
+/// without the password, in either configuration.
+TEST(EncryptionStatements, AResetGivesALaterControllersBootPasswordBeforeItClearsWhateverTheStepSendsFirst)
+{
+    const std::string firmwareLock = kLaterLogin + "FirmwareLock= Lock / ControllerPasswordUnlock= ";
+    const LaterUnlocking cases[] = {
+        {firmwareLock + "Wr0ng!boot", 3001},
+        {firmwareLock + "B00t!pass1", 0},
+        {firmwareLock + "Wr0ng!boot", 3001, true},
+        {firmwareLock + "B00t!pass1", 0, true},
+    };
+    expectLaterUnlockingAsOnTheTwin(cases);
 }
 
 /// After -reset's clearing, an express set-up that encodes in a later block finds the logical drives that the automatic

@@ -180,18 +180,23 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
     m_loggedInByTrial.clear();
     m_unlockedByTrial.clear();
     m_verifiedByTrial.clear();
-    {
-        CError::Trial refusal(m_error); // taken back: the logins' reports come where the run makes them
-        if (trial() && !m_restsOnUnreadRights)
-            return true;
-    }
-    m_logsInDuringTrial = true;
     // The boot passwords that logInDuringTrial does not give are given where the judgement of their step comes to them.
     std::vector<const Section*> unlocking;
     for (const workPair& block : m_workPairs) {
         if (givesBootPasswordBeforeClearing(block) && !unlocksBeforeItsClearing(block))
             unlocking.push_back(&block);
     }
+    // The run gives the boot password of a controller after the first only once it has cleared the first: one that the
+    // controller does not take must not cost that one its logical drives, so the trial asks for it even where it
+    // refuses nothing without it.
+    const bool asksForLaterPassword = std::ranges::any_of(
+        unlocking, [&](const Section* block) { return block->controller != m_workPairs.front().controller; });
+    {
+        CError::Trial refusal(m_error); // taken back: the logins' reports come where the run makes them
+        if (trial() && !m_restsOnUnreadRights && !asksForLaterPassword)
+            return true;
+    }
+    m_logsInDuringTrial = true;
     const BootPasswordsWhereJudged givenWhereJudged(std::move(unlocking), [this](const Section& block) {
         m_unlockedByTrial.push_back(&block);
         return rediscover(block.device(), m_error) && checkSeenNow(block) && unlockController(block, m_error);
