@@ -2778,12 +2778,107 @@ TEST(EncryptionStatements, ResetGivesALaterBlocksBootPasswordBeforeItClears)
     EXPECT_EQ(unlocked.machine()["controllers"][0]["encryption"], twin.machine()["controllers"][0]["encryption"]);
 }
 
-/// The automatic configuration gives a locked later controller's boot password, with the login before it, before it
-/// clears the first controller, as the custom one does: a password that the controller does not take ends the run with
-/// nothing cleared, and one that it takes unlocks it once, and builds as without -reset.
-TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBeforeItClears)
+/// Where -reset gives a locked controller's boot password before it clears, the trial asks the controller for it where
+/// the run comes to it, after what comes before it in the run has been judged: what the block sends before it, an error
+/// of an earlier block that the run goes on after, as a refused HBA mode. So a password that the controller does not
+/// take ends the run as on the twin, with every logical drive kept, whatever the trial would refuse after it (a rekey
+/// that finds no encrypted logical drive); and the key cache statements, which the step sets whatever came before,
+/// follow it as on the twin. What ends the lock before the password still leaves nothing to unlock.
+TEST(EncryptionStatements, ResetAsksForTheBootPasswordWhereTheRunComesToIt)
 {
+    const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
     const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string later = " / Controller= First / ";
+    const std::string newArray = " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Size= 1024";
+    const std::string rekey = " / EncryptionRekeyController= Yes";
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    const struct {
+        std::string statements;
+        std::vector<int> errors;
+        std::vector<unsigned> sent;
+    } cases[] = {
+        {configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray,
+         {3001},
+         {0x14, 0x1A}},
+        {configure + login + "FirmwareLock= Lock / ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
+         {3051},
+         {0x14, 0x1A}},
+        {configure + login + "FirmwareLock= Lock" + later + "ControllerPasswordUnlock= Wr0ng!boot" + rekey + newArray,
+         {3001},
+         {0x14, 0x1A}},
+        {automatic + login + "FirmwareLock= Lock / ControllerPasswordUnlock= Wr0ng!boot" + rekey, {3001}, {0x14, 0x1A}},
+        {configure + "HBAMode= Enable" + later + "ControllerPasswordUnlock= Wr0ng!boot", {3002, 3001}, {0x1A}},
+        {configure + "HBAMode= Enable" + later + "ControllerPasswordUnlock= B00t!pass1", {3002}, {0x1A}},
+        {configure + login + "ControllerPasswordUnlock= Wr0ng!boot / EncryptionLocalKeyCacheEnable= Yes" + newArray,
+         {3001, 3051},
+         {0x14, 0x1A}},
+        {configure + login + "ControllerPasswordMode= Remove / ControllerPasswordUnlock= B00t!pass1" + rekey + newArray,
+         {3001},
+         {0x14}},
+    };
+    json blank = json::parse(locked);
+    blank["controllers"][0]["logicalDrives"] = json::array();
+    for (const auto& [statements, errors, sent] : cases) {
+        SCOPED_TRACE(statements);
+        CommandRunner tool(locked);
+        const std::vector<std::size_t> before = logicalDriveCounts(tool.machine());
+        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        CommandRunner twin(blank.dump());
+        twin.allowRejectedCommands();
+        const Outcome onTwin = twin.apply(script(statements));
+        EXPECT_THAT(onTwin.errorCodes(), testing::ElementsAreArray(errors)) << onTwin;
+        EXPECT_THAT(outcome.errorCodes(), testing::ElementsAreArray(errors)) << outcome;
+        EXPECT_EQ(outcome.status, onTwin.status) << outcome;
+        EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+        EXPECT_EQ(requests(outcome), sent) << outcome;
+        EXPECT_EQ(logicalDriveCounts(tool.machine()), before) << outcome;
+    }
+}
+
+/// A change of the encryption mode that a locked controller refuses ends the step as a failure does: the boot password
+/// that follows it is not given, and nothing is changed but the login. One that is refused for another reason, a role
+/// without the right, is passed over: what follows it that the role may do is still done.
+TEST(EncryptionStatements, ARefusedModeChangeIsNotFollowedByTheBootPassword)
+{
+    const std::string rekeyOnly = setUpServer(R"("userRights": 1048648)"); // its own password, and rekeys
+    const std::string user = kHead + "EncryptionUser= User / EncryptionPassword= Us3r!pass / ";
+    for (const char* change : {"Encryption= Disable", "AllowPlaintext= No"}) {
+        SCOPED_TRACE(change);
+        CommandRunner tool(rekeyOnly);
+        const Outcome outcome = tool.apply(script(user + change + " / EncryptionRekeyController= Yes"));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3051)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("INSUFFICIENT PRIVILEGE")) << outcome;
+        EXPECT_EQ(countOf(requests(outcome), 0x10), 1U) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("the keys of the controller were changed")) << outcome;
+    }
+
+    const std::string locked = setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)");
+    for (const char* change : {"Encryption= Disable", "AllowPlaintext= No"}) {
+        SCOPED_TRACE(change);
+        CommandRunner tool(locked);
+        tool.allowRejectedCommands();
+        const Outcome outcome = tool.apply(script(kLogin + change + " / ControllerPasswordUnlock= B00t!pass1"));
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3051)) << outcome;
+        EXPECT_THAT(requests(outcome), ElementsAre(0x14)) << outcome;
+        EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+        EXPECT_TRUE(tool.machine()["controllers"][0]["encryption"].value("locked", false));
+    }
+}
+
+const std::string kLaterLogin = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+
+struct LaterUnlocking {
+    std::string statements;
+    int error;
+    bool isCustom = false;
+};
+
+/// Runs each case's statements as the block for a locked slot 2 after one for slot 1, with -reset, and on a twin whose
+/// slot 1 is blank: the status is the twin's; a password that slot 2 does not take ends the run with nothing cleared,
+/// and one that it takes unlocks it once, and builds as on the twin.
+void expectLaterUnlockingAsOnTheTwin(std::span<const LaterUnlocking> cases)
+{
     json locked = json::parse(setUpServer(R"("bootPassword": "B00t!pass1", "locked": true)"))["controllers"][0];
     locked["slot"] = 2;
     const json first = controllerWith(R"({"logicalDrives": [{"number": 1, "dataDrives": [0]}]})", 3);
@@ -2791,23 +2886,17 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
     blankFirst["logicalDrives"] = json::array();
     const std::string server = serverOf({first, locked});
     const std::string twinServer = serverOf({blankFirst, locked});
-    const struct {
-        std::string statements;
-        int error;
-    } cases[] = {
-        {"ControllerPasswordUnlock= Wr0ng!boot", 3001},
-        {login + "ControllerPasswordUnlock= Wr0ng!boot", 3001},
-        {"ControllerPasswordUnlock= B00t!pass1", 0},
-        {login + "ControllerPasswordUnlock= B00t!pass1", 0},
-    };
-    for (const auto& [statements, error] : cases) {
-        SCOPED_TRACE(statements);
-        const std::string automatic =
-            script("Action= Configure / Method= Auto / Controller= Slot 1 / Controller= Slot 2 / " + statements);
+    for (const auto& [statements, error, isCustom] : cases) {
+        // The custom configuration clears each controller that it names: the first, here, to make a logical drive.
+        const std::string slot1 =
+            isCustom ? "Method= Custom / Controller= Slot 1 / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / "
+                     : "Method= Auto / Controller= Slot 1 / ";
+        SCOPED_TRACE(slot1 + statements);
+        const std::string statementsRun = script("Action= Configure / " + slot1 + "Controller= Slot 2 / " + statements);
         CommandRunner tool(server);
-        const Outcome outcome = tool.apply(automatic, {"-reset"});
+        const Outcome outcome = tool.apply(statementsRun, {"-reset"});
         CommandRunner twin(twinServer);
-        const Outcome onTwin = twin.apply(automatic);
+        const Outcome onTwin = twin.apply(statementsRun);
         EXPECT_EQ(outcome.status, onTwin.status) << outcome;
         if (error != 0) {
             EXPECT_THAT(outcome.errorCodes(), ElementsAre(error)) << outcome;
@@ -2819,6 +2908,34 @@ TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBef
         EXPECT_EQ(countOf(requests(outcome), 0x1A), 1U) << outcome;
         EXPECT_EQ(logicalDriveShapes(tool), logicalDriveShapes(twin));
     }
+}
+
+/// The automatic configuration gives a locked later controller's boot password, with the login before it, before it
+/// clears the first controller, as the custom one does: a password that the controller does not take ends the run with
+/// nothing cleared, and one that it takes unlocks it once, and builds as without -reset.
+TEST(EncryptionStatements, AnAutomaticResetGivesALaterControllersBootPasswordBeforeItClears)
+{
+    const LaterUnlocking cases[] = {
+        {"ControllerPasswordUnlock= Wr0ng!boot", 3001},
+        {kLaterLogin + "ControllerPasswordUnlock= Wr0ng!boot", 3001},
+        {"ControllerPasswordUnlock= B00t!pass1", 0},
+        {kLaterLogin + "ControllerPasswordUnlock= B00t!pass1", 0},
+    };
+    expectLaterUnlockingAsOnTheTwin(cases);
+}
+
+/// So too where the later controller's step sends something before its boot password, and the trial refuses nothing
+/// without the password, in either configuration.
+TEST(EncryptionStatements, AResetGivesALaterControllersBootPasswordBeforeItClearsWhateverTheStepSendsFirst)
+{
+    const std::string firmwareLock = kLaterLogin + "FirmwareLock= Lock / ControllerPasswordUnlock= ";
+    const LaterUnlocking cases[] = {
+        {firmwareLock + "Wr0ng!boot", 3001},
+        {firmwareLock + "B00t!pass1", 0},
+        {firmwareLock + "Wr0ng!boot", 3001, true},
+        {firmwareLock + "B00t!pass1", 0, true},
+    };
+    expectLaterUnlockingAsOnTheTwin(cases);
 }
 
 /// After -reset's clearing, an express set-up that encodes in a later block finds the logical drives that the automatic

@@ -176,19 +176,34 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
     // From here up to the clearing, the readings of the trial and of the run are those that the trial stands for.
     m_rereadsBeforeTheClearing.emplace();
     if (std::ranges::none_of(m_workPairs, [this](const workPair& block) {
-            return logsInBeforeClearing(block) || unlocksBeforeItsClearing(block);
+            return logsInBeforeClearing(block) || givesBootPasswordBeforeClearing(block);
         }))
         return trial();
     m_restsOnUnreadRights = false;
     m_loggedInByTrial.clear();
     m_unlockedByTrial.clear();
     m_verifiedByTrial.clear();
+    // The boot passwords that logInDuringTrial does not give are given where the judgement of their step comes to them.
+    std::vector<const Section*> unlocking;
+    for (const workPair& block : m_workPairs) {
+        if (givesBootPasswordBeforeClearing(block) && !unlocksBeforeItsClearing(block))
+            unlocking.push_back(&block);
+    }
+    // The run gives the boot password of a controller after the first only once it has cleared the first: one that the
+    // controller does not take must not cost that one its logical drives, so the trial asks for it even where it
+    // refuses nothing without it.
+    const bool asksForLaterPassword = std::ranges::any_of(
+        unlocking, [&](const Section* block) { return block->controller != m_workPairs.front().controller; });
     {
         CError::Trial refusal(m_error); // taken back: the logins' reports come where the run makes them
-        if (trial() && !m_restsOnUnreadRights)
+        if (trial() && !m_restsOnUnreadRights && !asksForLaterPassword)
             return true;
     }
     m_logsInDuringTrial = true;
+    const BootPasswordsWhereJudged givenWhereJudged(std::move(unlocking), [this](const Section& block) {
+        m_unlockedByTrial.push_back(&block);
+        return rediscover(block.device(), m_error) && checkSeenNow(block) && unlockController(block, m_error);
+    });
     const bool builds = trial();
     m_logsInDuringTrial = false;
     return builds;
@@ -225,14 +240,19 @@ const CActioneer::workPair& CActioneer::unlockingBeforeClearing(const workPair& 
     return first;
 }
 
+bool CActioneer::givesBootPasswordBeforeClearing(const workPair& block) const
+{
+    if (!m_reset || !unlocksBeforeClearing(block))
+        return false;
+    const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
+    return &unlockingBeforeClearing(first) == &block;
+}
+
 bool CActioneer::unlocksBeforeItsClearing(const workPair& block) const
 {
-    if (!m_reset)
-        return false;
     // After what the blocks before it send, the trial judges the unlocking as it comes, on what they leave: one that
     // ends the lock leaves none, as on a blank controller.
-    const workPair& first = *std::ranges::find(m_workPairs, block.controller, &workPair::controller);
-    return &unlockingBeforeClearing(first) == &block && sendsNothingBefore(block) && unlocksFirst(block);
+    return givesBootPasswordBeforeClearing(block) && sendsNothingBefore(block) && unlocksFirst(block);
 }
 
 bool CActioneer::logInDuringTrial(const workPair& block, bool isFirstOfController, PreparationSoFar& soFar)

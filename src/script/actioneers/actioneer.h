@@ -69,6 +69,11 @@ protected:
     /// controller send nothing, and for a controller that -reset does not clear as for one that it does: a password
     /// that the controller does not take must not cost another controller its logical drives.
     bool unlocksBeforeItsClearing(const workPair& block) const;
+    /// Whether -reset gives the block's boot password before it clears the block's controller, wherever it comes in the
+    /// step: the block of its controller that unlockingBeforeClearing names, where it gives one. The trial that makes
+    /// the logins gives it too, where its judgement comes to it, where unlocksBeforeItsClearing does not have
+    /// logInDuringTrial give it first.
+    bool givesBootPasswordBeforeClearing(const workPair& block) const;
     /// The block of the controller of `first`, its first block, whose boot password -reset may give before it clears.
     const workPair& unlockingBeforeClearing(const workPair& first) const;
     /// Whether the block sends anything to its controller. One that holds nothing but its Controller statement does

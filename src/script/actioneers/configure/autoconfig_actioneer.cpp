@@ -23,6 +23,7 @@
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_creation.h"
 #include "script/actioneers/controller/encryption_statements.h"
+#include "script/actioneers/controller/encryption_trial.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/drive_selection.h"

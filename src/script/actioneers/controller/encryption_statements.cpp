@@ -11,6 +11,7 @@
 #include "operations/encryption/setup/return_to_factory.h"
 #include "operations/encryption/shared/controller_checks.h"
 #include "os/senders.h"
+#include "script/actioneers/controller/encryption_step.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
@@ -26,155 +27,18 @@
 
 using namespace Interface::Vocabulary;
 
-namespace {
-
 using enum CommandType::eCommand;
 
-/// A statement that is one operation with at most one argument.
-struct KeyCommand {
-    CommandType::eCommand kind;
-    const char* name;
-    const char* operation;
-    const char* argument;
-};
+namespace {
 
-constexpr KeyCommand kUnlock = {BOOT_PASSWORD_UNLOCK, "ControllerPasswordUnlock",
-                                OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES, ATTR_NAME_ENCRYPTION_BOOT_PASSWORD};
-constexpr KeyCommand kRescan = {ENCRYPTION_RESCAN_KEYS, "EncryptionRescanKeys",
-                                OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS, ""};
-constexpr KeyCommand kImport = {ENCRYPTION_IMPORT_FOREIGN_MASTER_KEY, "EncryptionImportForeignMasterKey",
-                                OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT, ATTR_NAME_KEK_NAME};
+/// The boot passwords that the controller has taken in this run, by the statement that gives it.
+struct GivenBootPasswords : std::set<const CommandType*> {};
 
-/// On a controller that -reset does not clear, which keeps its logical drives as the tree shows them, a refusal holds
-/// for them as well as for the controller's own state.
-bool holdsOnAKeptController(std::string_view)
-{
-    return true;
-}
+/// The logins whose password the controller has verified before anything was sent, by the statement that gives it,
+/// which the run has not made yet.
+struct VerifiedLogins : std::set<const CommandType*> {};
 
-/// On a controller that -reset clears, a refusal for the controller's own state holds, and so does one for what could
-/// not be read, such as its role table: the run would find it unread too, and nothing tells what it would say.
-bool holdsOnAClearedController(std::string_view reason)
-{
-    return reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN || Operations::isRefusedForControllerState(reason);
-}
-
-/// Each member is true without its statements, and false after an error.
-class EncryptionStatements {
-public:
-    EncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors, bool isUnlocked = false)
-        : m_block(block), m_controller(block.device()), m_errors(errors), m_isSetUp(isSetUp), m_isLoggedIn(isLoggedIn),
-          m_isUnlocked(isUnlocked)
-    {}
-
-    bool apply();
-    /// The unlocking of the volumes by the block's boot password, where it has one and it has not been given yet.
-    bool unlock();
-    /// Judges the statements that act on the controller's logical drives as a controller without any refuses them.
-    bool judgeWithoutLogicalDrives(const EncryptionSoFar& soFar);
-    /// Judges a change that turns encryption off on the logical drives that the earlier blocks make, or that the
-    /// controller keeps; `setsUp` says that the block sets encryption up first.
-    bool judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp);
-    /// Judges a change of a remote master key by what the key manager had delivered when the controller was read, as
-    /// the rehearsal does where a refusal that turns on the logical drives that the clearing removes ended it first.
-    bool judgeRemoteMasterKey(Schema::ArrayController& controller, const EncryptionSoFar& soFar, bool setsUp);
-    /// Whether the block sets encryption up first, on the controller as the earlier blocks leave it.
-    bool setsUpFirst(const EncryptionSoFar& soFar) const;
-    /// Judges a return to the factory state on the controller as the clearing and the earlier blocks leave it: its
-    /// crypto officer, its mode and the logical drives that they make.
-    bool judgeReturnToFactory(Schema::ArrayController& controller, const EncryptionSoFar& soFar);
-    /// Rehearses apply on the controller as it stands: what comes before the first statement that would be sent holds
-    /// for the controller once it is cleared, and what the later ones check of their own values holds whatever was
-    /// sent. `sendsNothing` says whether the rehearsal came to the end with nothing to send. `isAfterSent` says that
-    /// an earlier block's statement would be sent, so that only those checks are made. `isKept` says that -reset does
-    /// not clear the controller, which keeps its logical drives: what turns on them is judged as the tree shows them,
-    /// with those that the blocks before add. `hasEncrypted` says whether the logical drives that the blocks before
-    /// make on a cleared controller, or that a kept one holds then, hold an encrypted one, where that is known, and
-    /// `holdsLogicalDrives` whether they make any.
-    bool rehearse(bool& sendsNothing, bool isAfterSent = false, const std::optional<std::string>& keptKeyManager = {},
-                  bool isKept = false, std::span<const EncryptionSoFar::EarlierStep> earlierSteps = {},
-                  std::optional<bool> hasEncrypted = {}, bool holdsLogicalDrives = true);
-
-    /// Tells the rehearsal which logical drives the step finds: on a cleared controller those that the blocks before
-    /// make, and on a kept one its own and, where the blocks before are known to add encrypted ones, those too.
-    static void takeLogicalDrives(Rehearsal& rehearsal, bool isKept, std::optional<bool> hasEncrypted)
-    {
-        if (!isKept)
-            rehearsal.takeLogicalDrivesAsCleared(hasEncrypted);
-        else if (hasEncrypted == true)
-            rehearsal.takeGainedEncryptedLogicalDrives();
-    }
-
-    /// Rehearses the steps again in the live rehearsal, in order and without their reports, so that the controller is
-    /// taken to be as they leave it; false where one of them reports.
-    static bool replay(std::span<const EncryptionSoFar::EarlierStep> steps, bool isKept, CError& errors);
-
-private:
-    /// Hands the value of a statement to `step`, and rediscovers the controller after that has succeeded.
-    bool carryOut(CommandType::eCommand kind, const std::function<bool(const std::string&)>& step);
-    bool refuse(CError::errorTypes code, const char* detail);
-    /// Rediscovers the controller, but for a rehearsal, which has sent nothing.
-    bool reread();
-    /// Whether a rehearsal leaves the rest to the run here, before a statement whose availability turns on what the
-    /// clearing removes or whose outcome the tree cannot tell.
-    static bool endsRehearsal();
-
-    bool returnToFactory();
-    bool checkSetUpAfterClearing();
-    bool setUpExpress();
-    bool setUp();
-    EncryptionSettings initialSettings() const;
-    /// Whether the block names any value of a first set-up, each of which the set-up alone takes.
-    bool namesFirstSetUp() const;
-    bool checkInitialSettings(const EncryptionSettings& settings);
-    /// The step chooses the key manager by a first set-up alone, so the block may only name the one that `kept` is.
-    bool checkKeyManager(const std::string& kept, const char* refusal);
-
-public:
-    /// As a controller that is set up checks it.
-    bool checkKeptKeyManager(const std::string& kept)
-    {
-        return checkKeyManager(kept, ". It is chosen as encryption is set up: to change it, clear encryption and set "
-                                     "it up again.");
-    }
-
-private:
-    bool logIn();
-    bool setRecovery();
-    bool setPassword(CommandType::eCommand kind, const char* role);
-    bool setUserPassword()
-    {
-        return setPassword(ENCRYPTION_USER_PASSWORD_SET, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER);
-    }
-    bool changePasswords();
-    bool changeMode(CommandType::eCommand kind, std::string EncryptionSettings::*setting);
-    bool changeModes();
-    bool manageKeys();
-    bool send(const KeyCommand& command);
-    std::function<void(const std::string&)> reporter(const KeyCommand& command);
-    bool setKeyCache();
-
-    const Section& m_block;
-    const Core::DevicePtr& m_controller;
-    CError& m_errors;
-    bool m_isSetUp;
-    bool m_isLoggedIn;
-    /// The block's boot password has been given already, by unlockController.
-    bool m_isUnlocked;
-
-    /// The block's passwords, modes and master key are those of a first set-up, and not changes.
-    bool m_isInitial = false;
-    bool m_isRecoverySent = false;
-    /// The rehearsal follows an earlier block's statement that would be sent.
-    bool m_isAfterSent = false;
-    /// The key manager mode that the earlier blocks leave, where the rehearsal follows them and it is known.
-    std::optional<std::string> m_keptKeyManager;
-    /// The rehearsal is of a controller that -reset does not clear.
-    bool m_isKept = false;
-    /// The rehearsal is of a controller that holds logical drives when the step comes to it: one that -reset does not
-    /// clear, or one on which the blocks before make some.
-    bool m_holdsLogicalDrives = true;
-};
+} // namespace
 
 bool EncryptionStatements::apply()
 {
@@ -291,7 +155,7 @@ bool EncryptionStatements::setUp()
         return false;
     if (FirstSentProbe* probe = FirstSentProbe::current())
         return probe->stop(FirstSentProbe::First::Other);
-    if (!setEncryptionMode(m_controller, settings, m_errors) || !reread())
+    if (!setMode(settings) || !reread())
         return false;
 
     const bool hasPassword = setUserPassword();
@@ -375,8 +239,19 @@ bool EncryptionStatements::changeMode(CommandType::eCommand kind, std::string En
     return carryOut(kind, [&](auto& value) {
         EncryptionSettings settings;
         settings.*setting = value;
-        return setEncryptionMode(m_controller, settings, m_errors);
+        return setMode(settings);
     });
+}
+
+bool EncryptionStatements::setMode(const EncryptionSettings& settings)
+{
+    // The mode operation that the controller does not offer is reported and passed over, so that the statements after
+    // it that the controller takes are still carried out. But a controller that waits for its boot password refuses
+    // the change for want of it: there the refusal counts as a failure, and the boot password after it in the step is
+    // not given, as after any change that failed.
+    const bool isLocked = m_controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED);
+    const std::size_t earlierErrors = m_errors.errorCount();
+    return setEncryptionMode(m_controller, settings, m_errors) && (!isLocked || m_errors.errorCount() == earlierErrors);
 }
 
 bool EncryptionStatements::changeModes()
@@ -404,9 +279,6 @@ bool EncryptionStatements::manageKeys()
            send(kRescan) && carryOut(kImport.kind, [&](auto&) { return send(kImport); });
 }
 
-/// The boot passwords that the controller has taken in this run, by the statement that gives it.
-struct GivenBootPasswords : std::set<const CommandType*> {};
-
 bool EncryptionStatements::unlock()
 {
     // One that -reset has given before its clearing is not given again, nor rehearsed as if it were still to give.
@@ -415,184 +287,46 @@ bool EncryptionStatements::unlock()
         return true;
     if (!carryOut(kUnlock.kind, [&](auto&) { return send(kUnlock); }))
         return false;
+    if (UnlockStop* stop = UnlockStop::currentFor(m_block)) {
+        const Rehearsal* rehearsal = Rehearsal::current();
+        stop->isReached = rehearsal && !rehearsal->isOver() && rehearsal->knowsOutcome();
+        return false; // nothing after it is judged
+    }
     if (!Rehearsal::current())
         Core::processState<GivenBootPasswords>().insert(statement);
     return true;
 }
 
+bool EncryptionStatements::unlockAhead()
+{
+    if (unlock())
+        return true;
+    // The step sets the key cache whatever the statements before it did, so where the controller does not take the
+    // boot password, that follows before the run ends, as in the step.
+    (void)setKeyCache(); // it reports its own errors, and the run ends with the unlocking's either way
+    return false;
+}
+
 bool EncryptionStatements::send(const KeyCommand& command)
 {
     const CommandType* statement = m_block.findStatement(command.kind);
-    return !statement || runOperation(m_controller, command.operation, command.argument, statement->m_text, statement,
-                                      m_errors, reporter(command));
+    if (!statement)
+        return true;
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(command.kind == kUnlock.kind ? FirstSentProbe::First::Unlock : FirstSentProbe::First::Other);
+    return runOperation(m_controller, command.operation, command.argument, statement->m_text, statement, m_errors,
+                        reporter(command));
 }
 
-bool EncryptionStatements::judgeWithoutLogicalDrives(const EncryptionSoFar& soFar)
+bool EncryptionStatements::setUserPassword()
 {
-    auto* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
-    if (controller && !judgeReturnToFactory(*controller, soFar))
-        return false;
-    // A first set-up that lacks a value fails before anything is sent; after a return to the factory state, so does
-    // one that fails by what is known before it, whether or not the controller as it stands offers the return.
-    const bool setsUp = setsUpFirst(soFar);
-    if (setsUp &&
-        !(m_block.has(ENCRYPTION_ZEROIZE) ? checkSetUpAfterClearing() : checkInitialSettings(initialSettings())))
-        return false;
-    if (!controller)
-        return true;
-    if (!judgeTurningOff(soFar, setsUp) || !judgeRemoteMasterKey(*controller, soFar, setsUp))
-        return false;
-    // Express mode refuses a rekey whatever the logical drives are, before it asks for a login.
-    const bool mayRefuseRekey = m_block.has(ENCRYPTION_REKEY_CONTROLLER) && !m_block.has(ENCRYPTION_ZEROIZE);
-    if (mayRefuseRekey && !soFar.isExpress) {
-        reportUnseen(m_errors);
-        return false;
-    }
-    if (mayRefuseRekey && *soFar.isExpress) {
-        reportRekeyRefused(Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE),
-                           m_errors);
-        return false;
-    }
-    // Without an encrypted logical drive, a rekey finds nothing to act on.
-    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) &&
-        (!soFar.holdsLogicalDrives || soFar.holdsEncryptedLogicalDrive == false)) {
-        // It finds encryption as the return to the factory state and a set-up, which come before it, leave it.
-        const std::optional<bool> isEncrypting =
-            soFar.isEncrypting ? encryptsAfter(m_block, *soFar.isEncrypting) : std::nullopt;
-        const Core::FilterReturn judged =
-            Operations::WriteSetEncryptionRekey::judgeControllerWithoutLogicalDrives(*controller, isEncrypting);
-        if (!judged) {
-            reportRekeyRefused(judged, m_errors);
-            return false;
-        }
-    }
-    // With one, it needs a login: the block's own, a first set-up's, or one that stands.
-    const bool isLoggedIn = (soFar.isLoggedIn || m_block.has(ENCRYPTION_USER) || setsUp) &&
-                            !m_block.has(ENCRYPTION_ONE_BUTTON) && !m_block.has(ENCRYPTION_ZEROIZE);
-    if (m_block.has(ENCRYPTION_REKEY_CONTROLLER) && soFar.holdsLogicalDrives &&
-        soFar.holdsEncryptedLogicalDrive == true && !isLoggedIn) {
-        reportRekeyFailed(Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN), m_errors);
-        return false;
-    }
-    // The logical drives that the run makes on the cleared controller have their keys, so none waits for a foreign one.
-    const CommandType* statement = m_block.findStatement(kImport.kind);
-    return !statement ||
-           judgeOperation(
-               Operations::WriteSetEncryptionForeignLocalKeyImport::judgeControllerWithoutLogicalDrives(*controller),
-               kImport.argument, statement->m_text, statement, m_errors, reporter(kImport));
+    return setPassword(ENCRYPTION_USER_PASSWORD_SET, ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER);
 }
 
-bool EncryptionStatements::judgeRemoteMasterKey(Schema::ArrayController& controller, const EncryptionSoFar& soFar,
-                                                bool setsUp)
+bool EncryptionStatements::checkKeptKeyManager(const std::string& kept)
 {
-    // A change of the key, not one of a set-up, on a controller that keeps the remote key manager.
-    const bool isChange = !setsUp && soFar.isSetUp.value_or(false) && !soFar.isExpress.value_or(false) &&
-                          !m_block.has(ENCRYPTION_ZEROIZE) && !m_block.has(ENCRYPTION_ONE_BUTTON);
-    const std::optional<std::string> kept =
-        soFar.keyManager || !soFar.isAsItStands
-            ? soFar.keyManager
-            : std::optional(controller.GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED));
-    if (!isChange || !m_block.has(ENCRYPTION_MASTER_KEY_NAME) ||
-        kept != ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE)
-        return true;
-    Core::OperationReturn judged;
-    Encryption(controller).checkKeyRetrievalComplete(judged);
-    if (judged)
-        return true;
-    reportMasterKeyFailed(judged, m_errors);
-    return false;
-}
-
-bool EncryptionStatements::judgeReturnToFactory(Schema::ArrayController& controller, const EncryptionSoFar& soFar)
-{
-    if (!m_block.has(ENCRYPTION_ZEROIZE) || !soFar.isSetUp)
-        return true;
-    // Where whether one of the logical drives is encrypted is not known, only what holds without one is judged.
-    const bool hasEncrypted = soFar.holdsLogicalDrives && soFar.holdsEncryptedLogicalDrive.value_or(false);
-    const Core::FilterReturn judged = Operations::WriteSetEncryptionReturnToFactory::judgeController(
-        controller, *soFar.isSetUp, soFar.isExpress, hasEncrypted);
-    if (judged || (soFar.holdsLogicalDrives && !soFar.holdsEncryptedLogicalDrive.has_value() &&
-                   !Operations::isRefusedForControllerState(judged.GetUnavailableReason())))
-        return true;
-    reportReturnToFactoryRefused(judged, m_errors);
-    return false;
-}
-
-bool EncryptionStatements::setsUpFirst(const EncryptionSoFar& soFar) const
-{
-    return soFar.isSetUp && !(*soFar.isSetUp && !m_block.has(ENCRYPTION_ZEROIZE)) &&
-           !m_block.has(ENCRYPTION_ONE_BUTTON) && namesFirstSetUp();
-}
-
-bool EncryptionStatements::judgeTurningOff(const EncryptionSoFar& soFar, bool setsUp)
-{
-    // A change, not a first set-up, and made under a valid login: the block's own, or one that stands.
-    const bool isChange = !setsUp && soFar.isSetUp.value_or(false) && !m_block.has(ENCRYPTION_ZEROIZE) &&
-                          !m_block.has(ENCRYPTION_ONE_BUTTON);
-    const bool turnsOff = m_block.firstValue(ENCRYPTION) == ATTR_VALUE_ENCRYPTION_ENABLED_FALSE;
-    if (!isChange || !turnsOff || !(soFar.isLoggedIn || m_block.has(ENCRYPTION_USER)) || !soFar.holdsLogicalDrives ||
-        !soFar.holdsEncryptedLogicalDrive.has_value())
-        return true;
-    const Core::OperationReturn judged =
-        Operations::WriteSetEncryptionMode::judgeDisabling(*soFar.holdsEncryptedLogicalDrive);
-    if (judged)
-        return true;
-    reportEncryptionModeFailed(judged, m_errors);
-    return false;
-}
-
-bool EncryptionStatements::rehearse(bool& sendsNothing, bool isAfterSent,
-                                    const std::optional<std::string>& keptKeyManager, bool isKept,
-                                    std::span<const EncryptionSoFar::EarlierStep> earlierSteps,
-                                    std::optional<bool> hasEncrypted, bool holdsLogicalDrives)
-{
-    const Rehearsal::ReasonTest holds = isKept ? &holdsOnAKeptController : &holdsOnAClearedController;
-    m_isAfterSent = isAfterSent;
-    m_keptKeyManager = keptKeyManager;
-    m_isKept = isKept;
-    m_holdsLogicalDrives = isKept || holdsLogicalDrives;
-    if (isAfterSent && !earlierSteps.empty()) {
-        // The earlier blocks' steps first, as they were judged and without their reports: what they leave, where
-        // their operations tell it, is what this one finds. Where that is not known, every step is taken to be
-        // offered, as after passEarlierSend; where their rehearsal ended, this one is judged as after passEarlierSend.
-        // One that reports again, which it did not when it was judged, leaves what follows to the fallback too.
-        Rehearsal rehearsal(holds);
-        const bool isReplayed = replay(earlierSteps, isKept, m_errors);
-        setAcceptEula(m_block.firstValue(ENCRYPTION_ACCEPT_EULA));
-        takeLogicalDrives(rehearsal, isKept, hasEncrypted);
-        if (isReplayed && !rehearsal.isOver()) {
-            const std::size_t earlierErrors = m_errors.errorCount();
-            (void)apply(); // what it reports says whether it fails
-            sendsNothing = false;
-            return m_errors.errorCount() == earlierErrors;
-        }
-    }
-    const std::size_t earlierErrors = m_errors.errorCount();
-    Rehearsal rehearsal(holds);
-    takeLogicalDrives(rehearsal, isKept, hasEncrypted);
-    if (isAfterSent)
-        rehearsal.passEarlierSend();
-    (void)apply(); // what it reports says whether it fails
-    sendsNothing = !rehearsal.isOver() && !rehearsal.hasSent();
-    return m_errors.errorCount() == earlierErrors;
-}
-
-bool EncryptionStatements::replay(std::span<const EncryptionSoFar::EarlierStep> steps, bool isKept, CError& errors)
-{
-    CError::Trial silent(errors);
-    const std::size_t before = errors.errorCount();
-    for (const EncryptionSoFar::EarlierStep& step : steps) {
-        if (Rehearsal* const rehearsal = Rehearsal::current())
-            takeLogicalDrives(*rehearsal, isKept, step.hasEncrypted);
-        setAcceptEula(step.block->firstValue(ENCRYPTION_ACCEPT_EULA));
-        EncryptionStatements earlier(*step.block, step.isSetUp, step.isLoggedIn, errors);
-        earlier.m_isAfterSent = step.isAfterSent;
-        earlier.m_keptKeyManager = step.keptKeyManager;
-        earlier.m_isKept = isKept;
-        earlier.m_holdsLogicalDrives = isKept || step.holdsLogicalDrives;
-        (void)earlier.apply();
-    }
-    return errors.errorCount() == before;
+    return checkKeyManager(kept, ". It is chosen as encryption is set up: to change it, clear encryption and set "
+                                 "it up again.");
 }
 
 std::function<void(const std::string&)> EncryptionStatements::reporter(const KeyCommand& command)
@@ -605,6 +339,8 @@ std::function<void(const std::string&)> EncryptionStatements::reporter(const Key
 
 bool EncryptionStatements::setKeyCache()
 {
+    if (const UnlockStop* stop = UnlockStop::currentFor(m_block); stop && stop->isReached)
+        return true;
     const KeyCacheStatements statements = {
         .enable = m_block.findStatement(ENCRYPTION_LOCAL_KEY_CACHE_ENABLE),
         .retryInterval = m_block.findStatement(ENCRYPTION_LOCAL_KEY_CACHE_RETRY_INTERVAL),
@@ -613,20 +349,16 @@ bool EncryptionStatements::setKeyCache()
     };
     if (!statements.enable && !statements.retryInterval && !statements.retryAttempts && !statements.authentication)
         return true;
+    if (FirstSentProbe* probe = FirstSentProbe::current())
+        return probe->stop(FirstSentProbe::First::Other);
     return setLocalKekCache(m_controller, statements, m_errors);
 }
-
-/// The logins whose password the controller has verified before anything was sent, by the statement that gives it,
-/// which the run has not made yet.
-struct VerifiedLogins : std::set<const CommandType*> {};
 
 bool refuseLoginWithoutPassword(CError& errors)
 {
     errors.addError(CError::EncryptionLoginFailed, ", no password supplied.");
     return false;
 }
-
-} // namespace
 
 bool applyEncryptionStatements(const Section& block, bool isSetUp, bool isLoggedIn, CError& errors, bool isUnlocked)
 {
@@ -657,255 +389,7 @@ FirstSentProbe* FirstSentProbe::current()
 
 bool unlockController(const Section& block, CError& errors)
 {
-    return EncryptionStatements(block, true, true, errors).unlock();
-}
-
-namespace {
-
-/// Rehearses the block's step while the controller's encryption is as the tree shows it, and then, on a controller that
-/// -reset clears, judges what acts on its logical drives; takes the block into `soFar`.
-bool judgeStep(const Section& block, bool isLoggedIn, bool isCleared, EncryptionSoFar& soFar, CError& errors)
-{
-    if (!block.has(CONTROLLER))
-        return true;
-    // The rules of the statements ask the rights of the role that is logged in before the lock for want of the boot
-    // password: on a locked controller the table is read first, so that the rehearsal comes to the lock as the run
-    // does.
-    const bool isRoleTableRead = !block.device() ||
-                                 !block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED) ||
-                                 answerRoleTable(block);
-    // Once an earlier block would send, whether the controller is set up is what the blocks leave, where they tell.
-    const bool isSetUp = soFar.isAsItStands
-                             ? block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)
-                             : soFar.isSetUp.value_or(false);
-    // The acceptance that the block gives, as the run takes it before the step.
-    setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
-    bool sendsNothing = false;
-    const bool isRehearsed = soFar.isAsItStands || soFar.isSetUp;
-    const std::span<const EncryptionSoFar::EarlierStep> earlierSteps =
-        soFar.isEachStepKnown ? std::span(soFar.earlierSteps) : std::span<const EncryptionSoFar::EarlierStep>();
-    // The logical drives that the blocks before make are all that a cleared controller holds.
-    const std::optional<bool> hasEncrypted = soFar.makesEncryptedLogicalDrive();
-    // What a role logged in by this block or an earlier one may do is what the controller's role table tells, which it
-    // gives before any step as the run finds it after the login: the steps that change it forget it again.
-    if (isRehearsed && (block.has(ENCRYPTION_USER) || soFar.isLoggedIn))
-        answerRoleTable(block);
-    if (isRehearsed && !EncryptionStatements(block, isSetUp, isLoggedIn, errors)
-                            .rehearse(sendsNothing, !soFar.isAsItStands, soFar.keyManager, !isCleared, earlierSteps,
-                                      hasEncrypted, soFar.holdsLogicalDrives))
-        return false;
-    // Where that table could not be read, what the step sends is not known to come to the lock.
-    if (!isRoleTableRead && !sendsNothing) {
-        reportUnseen(errors);
-        return false;
-    }
-    if (isRehearsed)
-        soFar.earlierSteps.push_back({&block, isSetUp, isLoggedIn, !soFar.isAsItStands, soFar.keyManager, hasEncrypted,
-                                      soFar.holdsLogicalDrives});
-    else
-        soFar.isEachStepKnown = false;
-    if (isCleared && !EncryptionStatements(block, isSetUp, true, errors).judgeWithoutLogicalDrives(soFar))
-        return false;
-    // One that is not cleared keeps its encrypted logical drives, which the rehearsal does not see a change act on, and
-    // gains those that an earlier block's automatic configuration makes, which its tree does not show: a return to the
-    // factory state is refused while one of them is encrypted.
-    if (EncryptionStatements kept(block, isSetUp, true, errors);
-        !isCleared && !kept.judgeTurningOff(soFar, kept.setsUpFirst(soFar)))
-        return false;
-    if (auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
-        !isCleared && controller && soFar.holdsEncryptedLogicalDrive == true &&
-        !EncryptionStatements(block, isSetUp, true, errors).judgeReturnToFactory(*controller, soFar))
-        return false;
-
-    // A step that fails ends the run, so a later block finds what this one has set up or taken back.
-    soFar.isAsItStands &= sendsNothing;
-    followSetUpAndLogin(block, soFar);
-    return true;
-}
-
-} // namespace
-
-bool judgeEncryptionWithoutLogicalDrives(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
-{
-    return judgeStep(block, isLoggedIn, true, soFar, errors);
-}
-
-bool judgeEncryptionAsItStands(const Section& block, bool isLoggedIn, EncryptionSoFar& soFar, CError& errors)
-{
-    return judgeStep(block, isLoggedIn, false, soFar, errors);
-}
-
-namespace {
-
-struct ActiveLock {
-    LockAsEncryptionStepsLeaveIt* current = nullptr;
-};
-
-/// Puts the lock that is alive back as read while it lives.
-struct LockPutBack {
-    LockAsEncryptionStepsLeaveIt* lock = LockAsEncryptionStepsLeaveIt::current();
-    LockPutBack()
-    {
-        if (lock)
-            lock->putBack();
-    }
-    ~LockPutBack()
-    {
-        if (lock)
-            lock->lift();
-    }
-    LockPutBack(const LockPutBack&) = delete;
-    LockPutBack& operator=(const LockPutBack&) = delete;
-};
-
-} // namespace
-
-bool answerRoleTable(const Section& block)
-{
-    auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
-    return !controller || !controller->IsAttributeTrue(ATTR_NAME_ENCRYPTION_SUPPORTED) ||
-           Encryption(*controller).answerRoleTable();
-}
-
-bool judgeAsEncryptionStepsLeaveIt(const Section& block, const EncryptionSoFar& soFar, bool isCleared,
-                                   const std::function<void(Schema::ArrayController&)>& judge, CError& errors)
-{
-    auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
-    if (!controller || !soFar.isEachStepKnown)
-        return false;
-    const Rehearsal::ReasonTest holds = isCleared ? &holdsOnAClearedController : &holdsOnAKeptController;
-    bool isKnown = false;
-    {
-        // The steps are rehearsed from the controller as it was read.
-        const LockPutBack asRead;
-        Rehearsal rehearsal(holds);
-        isKnown = EncryptionStatements::replay(soFar.earlierSteps, !isCleared, errors) && !rehearsal.isOver() &&
-                  rehearsal.knowsOutcome();
-        // The acceptance that the block gives holds while its statements are judged, as in the run.
-        setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
-        if (isKnown) {
-            const Core::SysMod::SendHold hold; // nothing is sent before the clearing
-            judge(*controller);
-        }
-    }
-    return isKnown;
-}
-
-LockAsEncryptionStepsLeaveIt::LockAsEncryptionStepsLeaveIt(const Section& block, const EncryptionSoFar& soFar,
-                                                           bool isCleared, CError& errors)
-{
-    // The flags that the lock rules read: the lock for want of the boot password, and encryption being on, without
-    // which no lockout of its volume creation stands.
-    static constexpr const char* kLocks[] = {ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ATTR_NAME_ENCRYPTION_ENABLED};
-    if (soFar.isAsItStands || !block.device())
-        return;
-    // The steps are rehearsed on the controller itself, so what was read is taken first.
-    std::vector<std::pair<std::string, std::string>> read;
-    for (const char* flag : kLocks) {
-        if (block.device()->IsAttributeTrue(flag))
-            read.emplace_back(flag, block.device()->GetValueFor(flag));
-    }
-    std::vector<std::pair<std::string, std::string>> lifted;
-    m_isKnown = judgeAsEncryptionStepsLeaveIt(
-        block, soFar, isCleared,
-        [&](Schema::ArrayController& rehearsed) {
-            std::ranges::copy_if(read, std::back_inserter(lifted),
-                                 [&](const auto& flag) { return rehearsed.IsAttributeFalse(flag.first); });
-        },
-        errors); // else the lock stays as read
-    m_controller = block.device();
-    m_lifted = std::move(lifted);
-    lift();
-    Core::processState<ActiveLock>().current = this;
-}
-
-LockAsEncryptionStepsLeaveIt::~LockAsEncryptionStepsLeaveIt()
-{
-    if (current() == this)
-        Core::processState<ActiveLock>().current = nullptr;
-    putBack();
-}
-
-LockAsEncryptionStepsLeaveIt* LockAsEncryptionStepsLeaveIt::current()
-{
-    return Core::processState<ActiveLock>().current;
-}
-
-void LockAsEncryptionStepsLeaveIt::putBack()
-{
-    for (const auto& [flag, read] : m_lifted)
-        m_controller->SetAttribute(flag, read);
-}
-
-void LockAsEncryptionStepsLeaveIt::lift()
-{
-    for (const auto& [flag, read] : m_lifted)
-        m_controller->SetFlag(flag, false);
-}
-
-bool judgeLoginAgain(const Section& block, const EncryptionSoFar& soFar, CError& errors)
-{
-    // The login comes after the return to the factory state and the express set-up, each of which ends the one that
-    // stands, and a controller that is not set up is not logged in to.
-    const bool logsIn = block.has(CONTROLLER) && block.has(ENCRYPTION_USER) && soFar.isSetUp.value_or(false) &&
-                        !block.has(ENCRYPTION_ZEROIZE) && !block.has(ENCRYPTION_ONE_BUTTON);
-    if (!logsIn || !(soFar.isLoggedIn || soFar.isExpress.value_or(true)))
-        return true;
-    if (!block.has(ENCRYPTION_PASSWORD))
-        return refuseLoginWithoutPassword(errors);
-    // Express mode refuses the login for a reason of its own.
-    if (!soFar.isExpress) {
-        reportUnseen(errors);
-        return false;
-    }
-    using Operations::WriteSetEncryptionLogin;
-    reportLoginRefused(*soFar.isExpress ? WriteSetEncryptionLogin::judgeInExpressMode()
-                                        : WriteSetEncryptionLogin::judgeWhileLoggedIn(),
-                       errors);
-    return false;
-}
-
-bool judgeBeforeLogin(const Section& block, const EncryptionSoFar& soFar, CError& errors)
-{
-    if (!block.has(CONTROLLER) || block.has(ENCRYPTION_ZEROIZE) || block.has(ENCRYPTION_ONE_BUTTON))
-        return true;
-    const bool isSetUp = soFar.isAsItStands
-                             ? block.device()->IsAttributeTrue(ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)
-                             : soFar.isSetUp.value_or(false);
-    const std::optional<std::string> kept =
-        soFar.isAsItStands ? block.device()->GetValueFor(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED)
-                           : soFar.keyManager;
-    return !isSetUp || !kept || EncryptionStatements(block, true, false, errors).checkKeptKeyManager(*kept);
-}
-
-void followSetUpAndLogin(const Section& block, EncryptionSoFar& soFar)
-{
-    if (!block.has(CONTROLLER))
-        return;
-    const bool wasSetUp = soFar.isSetUp.value_or(false) && !block.has(ENCRYPTION_ZEROIZE);
-    if (block.has(ENCRYPTION_ONE_BUTTON) || block.has(ENCRYPTION))
-        soFar.isSetUp = true;
-    else if (block.has(ENCRYPTION_ZEROIZE))
-        soFar.isSetUp = false;
-
-    if (block.has(ENCRYPTION_ZEROIZE))
-        soFar.isExpress = false;
-    if (block.has(ENCRYPTION_ONE_BUTTON))
-        soFar.isExpress = true;
-    // An express set-up takes the local key manager, and a first set-up the one that it names.
-    if (block.has(ENCRYPTION_ONE_BUTTON))
-        soFar.keyManager = ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
-    else if (block.has(ENCRYPTION) && !wasSetUp)
-        soFar.keyManager = block.firstValue(ENCRYPTION_KEY_MANAGER_MODE);
-    else if (block.has(ENCRYPTION_ZEROIZE))
-        soFar.keyManager.reset();
-    // A first set-up leaves its crypto officer logged in; an express set-up logs out whoever was logged in.
-    if (block.has(ENCRYPTION_ONE_BUTTON))
-        soFar.isLoggedIn = false;
-    else if (!wasSetUp)
-        soFar.isLoggedIn = block.has(ENCRYPTION);
-    else
-        soFar.isLoggedIn = (soFar.isLoggedIn && !block.has(ENCRYPTION_ZEROIZE)) || block.has(ENCRYPTION_USER);
+    return EncryptionStatements(block, true, true, errors).unlockAhead();
 }
 
 bool verifyLogin(const Section& block, CError& errors)

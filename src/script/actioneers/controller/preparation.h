@@ -3,6 +3,7 @@
 // The controller statements that must take effect before any array is touched.
 
 #include "script/actioneers/controller/encryption_statements.h"
+#include "script/actioneers/controller/encryption_trial.h"
 #include "script/actioneers/sections.h"
 
 #include <optional>
