@@ -91,36 +91,26 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
             if (array.m_hasSparesOfNoUse)
                 reportArray("an array has spares that a script gives it only with predictive spare activation");
             for (const LogicalDrive& drive : array.m_logicalDrives) {
+                const auto reportDrive = [&](const std::string& what) {
+                    errors.addError(CError::CommandFailed, ", " + what + ". Controller: " + controller.m_locationText +
+                                                               ", Logical Drive: " + drive.m_id);
+                };
                 if (drive.isCachingNone())
-                    errors.addError(CError::CommandFailed,
-                                    ", a caching logical drive caches no logical drive, and no script builds it "
-                                    "again. Controller: " +
-                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                    reportDrive("a caching logical drive caches no logical drive, and no script builds it again");
                 if (!drive.m_leastSize.empty())
-                    errors.addError(CError::CommandFailed,
-                                    ", a logical drive is smaller than any that a script can make, and no script "
-                                    "builds it again. Controller: " +
-                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                    reportDrive("a logical drive is smaller than any that a script can make, and no script builds it "
+                                "again");
                 if (drive.isCachedWithoutControllerCache())
-                    errors.addError(CError::CommandFailed,
-                                    ", SSDs cache a logical drive while its controller cache is off, and no script "
-                                    "builds it again. Controller: " +
-                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                    reportDrive("SSDs cache a logical drive while its controller cache is off, and no script builds it "
+                                "again");
                 if (drive.isPlaintextWhereNewOnesAreEncrypted())
-                    errors.addError(CError::CommandFailed,
-                                    ", a logical drive is plaintext where its controller encrypts new ones, and this "
-                                    "capture builds it encrypted. Controller: " +
-                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                    reportDrive("a logical drive is plaintext where its controller encrypts new ones, and this capture "
+                                "builds it encrypted");
                 if (drive.isEncryptedWhereNewOnesArePlaintext())
-                    errors.addError(CError::CommandFailed,
-                                    ", a logical drive is encrypted where its controller's encryption is off, and this "
-                                    "capture builds it plaintext. Controller: " +
-                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                    reportDrive("a logical drive is encrypted where its controller's encryption is off, and this "
+                                "capture builds it plaintext");
                 if (drive.hasVolatileKeys())
-                    errors.addError(CError::CommandFailed,
-                                    ", the data keys of a logical drive are volatile, and this capture makes them "
-                                    "lasting. Controller: " +
-                                        controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                    reportDrive("the data keys of a logical drive are volatile, and this capture makes them lasting");
                 const std::string otherwise = whyABlankMakesItOtherwise(drive);
                 if (otherwise.empty() || isNumberingReported)
                     continue;
