@@ -1278,14 +1278,17 @@ TEST_F(Capture, AResetWithACaptureThatLeftOutWhatCouldNotBeReadIsRefusedBeforeAn
         {156, "capture.xml", "Array A could not be read", true},
         {158, "capture.ini", "Logical Drive 3 could not be read", true, true},
         {0, "capture.xml", nullptr, false},
-        {12, "capture.ini", "Whether the controller takes the cache settings above could not be read", false},
+        // The cache shares are comments where it could not be told whether the controller takes them; the clearing
+        // sets them back to 10 and 90.
+        {12, "capture.ini", "Whether the controller takes the cache settings above could not be read", true},
+        {12, "capture.xml", "Whether the controller takes the cache settings above could not be read", true},
         {31, "capture.ini", "PowerMode could not be read", false},
         {50, "capture.xml", "Array Status could not be read", false},
     };
     constexpr char kRefusal[] = "the script is a capture that left out what could not be read";
     CommandRunner tool(example("configured.json"));
-    ASSERT_TRUE(tool.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / "
-                                  "LogicalDrive= 1 / Caching= Disabled"))
+    ASSERT_TRUE(tool.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / ReadCache= 40 / "
+                                  "WriteCache= 60 / Array= A / LogicalDrive= 1 / Caching= Disabled"))
                     .isClean());
     const std::string server = tool.machine().dump();
     ASSERT_TRUE(tool.run({"-c", "whole.ini"}).isClean());

@@ -2,6 +2,10 @@
 
 #include "common/xml/element.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace Common {
 
 /// A tolerant parser for elements, quoted attributes, comments and the text that follows an opening tag.
@@ -13,6 +17,10 @@ public:
     /// Gives `root` the content of the innermost element left open, else of the one closed last. A text that cannot be
     /// followed leaves it empty, even of its name.
     static void parse(std::string_view text, const shared_ptr<XmlElement>& root);
+
+    /// The texts of the comments that the parse passes over, without their signs, in the order of the text; up to
+    /// where it could not be followed. A "<!--" within an attribute's value opens none.
+    static std::vector<std::string> comments(std::string_view text);
 };
 
 } // namespace Common

@@ -354,8 +354,7 @@ void writeSettings(const ScriptWriter& script, const Controller& controller)
     lines.writeUnlessEmpty(ELEV_SORT_ENABLE, "ElevatorSortEnable", controller.m_elevatorSortEnable);
     lines.writeUnlessEmpty(QUEUE_DEPTH, "QueueDepth", controller.m_queueDepth);
     if (lines.hasCommentedUnjudged())
-        script.comment("Whether the controller takes the cache settings above could not be read, for not all that it "
-                       "holds was read.");
+        script.comment(LeftOutMarks::kUnjudgedCacheSettings);
     if (!controller.m_spareActivationMode.empty()) {
         const bool isPredictive = controller.m_spareActivationMode == ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED;
         script.statement("PredictiveSpareActivation", isPredictive ? "Enable" : "Disable");

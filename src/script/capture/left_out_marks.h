@@ -1,11 +1,11 @@
 #pragma once
 
 // The comments by which a capture says that it left out something that the controller holds, because a read failed or
-// a state kept it from being read: its arrays, an array, a logical drive, the drives or the spares of an array, the
-// cache setting of a logical drive. An apply passes over comments, so -reset, which clears the controller and builds
-// only what the script names, asks for these: the capture writes them, and the reader looks for them, from this one
-// list. What a capture writes only as a comment (an array's status and free space, the power mode) is no mark: -reset
-// clears none of it.
+// a state kept it from being read: its arrays, the controller's cache settings, an array, a logical drive, the drives
+// or the spares of an array, the cache setting of a logical drive. An apply passes over comments, so -reset, which
+// clears the controller and builds only what the script names, asks for these: the capture writes them, and the reader
+// looks for them, from this one list. What a capture writes only as a comment (an array's status and free space, the
+// power mode) is no mark: -reset clears none of it.
 
 #include <optional>
 #include <string>
@@ -22,6 +22,11 @@ inline constexpr std::string_view kArraysInHbaMode =
     "Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot.";
 inline constexpr std::string_view kArraysOfMismatchedPorts =
     "Warning: The controller has connected physical drives with mismatched port modes.";
+
+/// At the controller: its cache settings, written as comments where it could not be told whether the controller takes
+/// them. The clearing sets them back to their defaults.
+inline constexpr std::string_view kUnjudgedCacheSettings =
+    "Whether the controller takes the cache settings above could not be read, for not all that it holds was read.";
 
 /// At an array: the drives or the spares that it stands on.
 inline constexpr std::string_view kDrives = "Drive could not be read";
