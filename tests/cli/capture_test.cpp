@@ -1330,21 +1330,33 @@ TEST_F(Capture, AResetWithACaptureThatLeftOutWhatCouldNotBeReadIsRefusedBeforeAn
 // A state that kept the arrays from being read may have ended since the capture: its mark still refuses -reset.
 TEST_F(Capture, AResetWithACaptureThatAStateLeftWithoutArraysIsRefusedOnceTheStateHasEnded)
 {
-    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}], "pendingModeFlags": 8})");
-    for (const char* fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        CommandRunner tool(serverOf({controller}));
-        EXPECT_EQ(tool.run({"-c", fileName}).status, statusOf(3002));
-        nlohmann::json ended = tool.machine();
-        ended["controllers"][0].erase("pendingModeFlags");
-        tool.setMachine(ended.dump());
+    struct State {
+        const char* key;
+        nlohmann::json value;
+        const char* said;
+    };
+    const State kStates[] = {
+        {"pendingModeFlags", 8, "Controller is in HBA mode, or scheduled"},
+        {"zeroMemoryRaid", {{"running", true}, {"unsupported", true}}, "in an unsupported zero-memory mode"},
+    };
+    for (const State& state : kStates) {
+        nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})");
+        controller[state.key] = state.value;
+        for (const char* fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(std::string(state.key) + " " + fileName);
+            CommandRunner tool(serverOf({controller}));
+            EXPECT_EQ(tool.run({"-c", fileName}).status, statusOf(3002));
+            nlohmann::json ended = tool.machine();
+            ended["controllers"][0].erase(state.key);
+            tool.setMachine(ended.dump());
 
-        const Outcome reset = tool.run({"-i", fileName, "-reset"});
-        EXPECT_THAT(reset.errorCodes(), ElementsAre(3002)) << reset;
-        EXPECT_THAT(reset.errors, HasSubstr("Controller is in HBA mode, or scheduled")) << reset;
-        EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
-        EXPECT_THAT(tool.machine()["controllers"][0]["logicalDrives"], SizeIs(1));
+            const Outcome reset = tool.run({"-i", fileName, "-reset"});
+            EXPECT_THAT(reset.errorCodes(), ElementsAre(3002)) << reset;
+            EXPECT_THAT(reset.errors, HasSubstr(state.said)) << reset;
+            EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+            EXPECT_THAT(tool.machine()["controllers"][0]["logicalDrives"], SizeIs(1));
+        }
     }
 }
 

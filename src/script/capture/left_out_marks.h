@@ -22,6 +22,10 @@ inline constexpr std::string_view kArraysInHbaMode =
     "Warning: Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot.";
 inline constexpr std::string_view kArraysOfMismatchedPorts =
     "Warning: The controller has connected physical drives with mismatched port modes.";
+/// Beside the warning of the zero-memory mode, which an unsupported mode that keeps the controller from being named
+/// shares.
+inline constexpr std::string_view kArraysInZeroMemoryMode =
+    "Warning: The controller is in an unsupported zero-memory mode, so its arrays could not be read.";
 
 /// At the controller: its cache settings, written as comments where it could not be told whether the controller takes
 /// them. The clearing sets them back to their defaults.
