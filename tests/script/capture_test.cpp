@@ -1,5 +1,6 @@
 // The model and its sections, for devices in states that the simulated server does not reach.
 
+#include "common/xml/parser.h"
 #include "core/device_association.h"
 #include "script/capture/capture.h"
 #include "script/capture/debug_listing.h"
@@ -277,7 +278,9 @@ TEST(CaptureSections, FindsTheMarksOfTheXmlFormAmongItsCommentsOnly)
         {"<a><!-- Drive could not be read", nullptr},
     };
     for (const auto& [text, mark] : cases) {
-        const std::optional<std::string> found = LeftOutMarks::firstXmlMark(text);
+        std::vector<std::string> comments;
+        Common::XmlParser::parse(text, std::make_shared<Common::XmlElement>(""), &comments);
+        const std::optional<std::string> found = LeftOutMarks::firstXmlMark(comments);
         if (mark) {
             EXPECT_EQ(found, mark) << text;
         } else {

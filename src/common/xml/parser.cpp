@@ -167,7 +167,7 @@ private:
     shared_ptr<XmlElement> m_current;
 };
 
-shared_ptr<XmlElement> parseDocument(std::string_view text, std::vector<std::string>* comments = nullptr)
+shared_ptr<XmlElement> parseDocument(std::string_view text, std::vector<std::string>* comments)
 {
     Scanner scanner(text, comments);
     TreeBuilder tree;
@@ -186,17 +186,10 @@ shared_ptr<XmlElement> parseDocument(std::string_view text, std::vector<std::str
 
 } // namespace
 
-void XmlParser::parse(std::string_view text, const shared_ptr<XmlElement>& root)
+void XmlParser::parse(std::string_view text, const shared_ptr<XmlElement>& root, std::vector<std::string>* comments)
 {
-    const shared_ptr<XmlElement> document = parseDocument(text);
+    const shared_ptr<XmlElement> document = parseDocument(text, comments);
     *root = document ? *document : XmlElement("");
-}
-
-std::vector<std::string> XmlParser::comments(std::string_view text)
-{
-    std::vector<std::string> comments;
-    static_cast<void>(parseDocument(text, &comments));
-    return comments;
 }
 
 } // namespace Common

@@ -1,7 +1,6 @@
 #include "script/capture/left_out_marks.h"
 
 #include "common/text.h"
-#include "common/xml/parser.h"
 
 #include <algorithm>
 
@@ -77,11 +76,11 @@ std::optional<std::string_view> iniCommentText(std::string_view line)
     return trimmed(text.substr(1));
 }
 
-std::optional<std::string> firstXmlMark(std::string_view text)
+std::optional<std::string> firstXmlMark(const std::vector<std::string>& comments)
 {
     // The comments as the reading of the script sees them, not every "<!--" of the text: one within a quoted value is
     // none, and would hide those after it up to its "-->".
-    for (const std::string& comment : Common::XmlParser::comments(text)) {
+    for (const std::string& comment : comments) {
         if (const std::string_view mark = trimmed(comment); isMark(mark))
             return std::string(mark);
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace LeftOutMarks {
 
@@ -50,7 +51,7 @@ bool isMark(std::string_view comment);
 /// The text of a comment line of the ini form (`; text`), or nothing for a line that is no comment.
 std::optional<std::string_view> iniCommentText(std::string_view line);
 
-/// The first mark among the comments of an XML text (`<!-- text -->`), or nothing.
-std::optional<std::string> firstXmlMark(std::string_view text);
+/// The first mark among the comments of an XML text (`<!-- text -->`), as its parse gives them, or nothing.
+std::optional<std::string> firstXmlMark(const std::vector<std::string>& comments);
 
 } // namespace LeftOutMarks
