@@ -1335,14 +1335,17 @@ TEST_F(Capture, AResetWithACaptureThatLeftOutWhatCouldNotBeReadIsRefusedBeforeAn
         {156, "capture.xml", "Array A could not be read", true},
         {158, "capture.ini", "Logical Drive 3 could not be read", true, true},
         {0, "capture.xml", nullptr, false},
-        {12, "capture.ini", "Whether the controller takes the cache settings above could not be read", false},
+        // The cache shares are comments where it could not be told whether the controller takes them; the clearing
+        // sets them back to 10 and 90.
+        {12, "capture.ini", "Whether the controller takes the cache settings above could not be read", true},
+        {12, "capture.xml", "Whether the controller takes the cache settings above could not be read", true},
         {31, "capture.ini", "PowerMode could not be read", false},
         {50, "capture.xml", "Array Status could not be read", false},
     };
     constexpr char kRefusal[] = "the script is a capture that left out what could not be read";
     CommandRunner tool(example("configured.json"));
-    ASSERT_TRUE(tool.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / "
-                                  "LogicalDrive= 1 / Caching= Disabled"))
+    ASSERT_TRUE(tool.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / ReadCache= 40 / "
+                                  "WriteCache= 60 / Array= A / LogicalDrive= 1 / Caching= Disabled"))
                     .isClean());
     const std::string server = tool.machine().dump();
     ASSERT_TRUE(tool.run({"-c", "whole.ini"}).isClean());
@@ -1384,21 +1387,33 @@ TEST_F(Capture, AResetWithACaptureThatLeftOutWhatCouldNotBeReadIsRefusedBeforeAn
 // A state that kept the arrays from being read may have ended since the capture: its mark still refuses -reset.
 TEST_F(Capture, AResetWithACaptureThatAStateLeftWithoutArraysIsRefusedOnceTheStateHasEnded)
 {
-    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}], "pendingModeFlags": 8})");
-    for (const char* fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        CommandRunner tool(serverOf({controller}));
-        EXPECT_EQ(tool.run({"-c", fileName}).status, statusOf(3002));
-        nlohmann::json ended = tool.machine();
-        ended["controllers"][0].erase("pendingModeFlags");
-        tool.setMachine(ended.dump());
+    struct State {
+        const char* key;
+        nlohmann::json value;
+        const char* said;
+    };
+    const State kStates[] = {
+        {"pendingModeFlags", 8, "Controller is in HBA mode, or scheduled"},
+        {"zeroMemoryRaid", {{"running", true}, {"unsupported", true}}, "in an unsupported zero-memory mode"},
+    };
+    for (const State& state : kStates) {
+        nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1024}]})");
+        controller[state.key] = state.value;
+        for (const char* fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(std::string(state.key) + " " + fileName);
+            CommandRunner tool(serverOf({controller}));
+            EXPECT_EQ(tool.run({"-c", fileName}).status, statusOf(3002));
+            nlohmann::json ended = tool.machine();
+            ended["controllers"][0].erase(state.key);
+            tool.setMachine(ended.dump());
 
-        const Outcome reset = tool.run({"-i", fileName, "-reset"});
-        EXPECT_THAT(reset.errorCodes(), ElementsAre(3002)) << reset;
-        EXPECT_THAT(reset.errors, HasSubstr("Controller is in HBA mode, or scheduled")) << reset;
-        EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
-        EXPECT_THAT(tool.machine()["controllers"][0]["logicalDrives"], SizeIs(1));
+            const Outcome reset = tool.run({"-i", fileName, "-reset"});
+            EXPECT_THAT(reset.errorCodes(), ElementsAre(3002)) << reset;
+            EXPECT_THAT(reset.errors, HasSubstr(state.said)) << reset;
+            EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+            EXPECT_THAT(tool.machine()["controllers"][0]["logicalDrives"], SizeIs(1));
+        }
     }
 }
 

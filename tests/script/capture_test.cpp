@@ -1,8 +1,10 @@
 // The model and its sections, for devices in states that the simulated server does not reach.
 
+#include "common/xml/parser.h"
 #include "core/device_association.h"
 #include "script/capture/capture.h"
 #include "script/capture/debug_listing.h"
+#include "script/capture/left_out_marks.h"
 #include "script/model/controller.h"
 #include "script/model/drive_listings.h"
 #include "tests/script/stand_in_device.h"
@@ -259,6 +261,31 @@ TEST(CaptureSections, LeavesOutADriveTypeThatWouldNotSelectTheDrives)
         associate(device->addChild(ATTR_VALUE_TYPE_ARRAY), ASSOCIATION_DATA_DRIVE, {addDrive(device, 1, drive)});
 
         EXPECT_THAT(xml(Controller(device)), AllOf(HasSubstr("<Drive>1:1</Drive>"), Not(HasSubstr("<DriveType>"))));
+    }
+}
+
+// The marks of the XML form are its comments as the reading sees them: a "<!--" within a quoted value opens none,
+// whether it holds a mark or would hide one that follows it up to its "-->".
+TEST(CaptureSections, FindsTheMarksOfTheXmlFormAmongItsCommentsOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a><!-- Drive could not be read --></a>", "Drive could not be read"},
+        {"<a>\n<!--Array B could not be read-->\n<b/></a>", "Array B could not be read"},
+        {"<a x=\"<!--\"><!-- Logical Drive 2 could not be read --></a>", "Logical Drive 2 could not be read"},
+        {"<a x='<!-- -->'/><!-- Caching could not be read -->", "Caching could not be read"},
+        {"<a x=\"<!-- Drive could not be read -->\"></a>", nullptr},
+        {"<a><!-- Array Status could not be read --><!-- Array Free Space could not be read --></a>", nullptr},
+        {"<a><!-- Drive could not be read", nullptr},
+    };
+    for (const auto& [text, mark] : cases) {
+        std::vector<std::string> comments;
+        Common::XmlParser::parse(text, std::make_shared<Common::XmlElement>(""), &comments);
+        const std::optional<std::string> found = LeftOutMarks::firstXmlMark(comments);
+        if (mark) {
+            EXPECT_EQ(found, mark) << text;
+        } else {
+            EXPECT_EQ(found, std::nullopt) << text;
+        }
     }
 }
 

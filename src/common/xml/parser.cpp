@@ -32,7 +32,9 @@ pair<std::string, std::string> splitAttribute(std::string_view token)
 /// Cuts tags and texts off the front of a document. A tag that the end cuts short counts as ended there.
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : m_rest(text) {}
+    explicit Scanner(std::string_view text, std::vector<std::string>* comments = nullptr)
+        : m_rest(text), m_comments(comments)
+    {}
 
     bool atEnd() const { return m_rest.empty(); }
 
@@ -95,7 +97,9 @@ private:
         if (end == std::string_view::npos)
             return false;
 
-        take(end + kCommentEnd.size());
+        const std::string_view comment = take(end + kCommentEnd.size());
+        if (m_comments)
+            m_comments->emplace_back(comment.substr(kCommentStart.size(), end - kCommentStart.size()));
         return true;
     }
 
@@ -121,6 +125,7 @@ private:
     }
 
     std::string_view m_rest;
+    std::vector<std::string>* m_comments;
 };
 
 class TreeBuilder {
@@ -162,9 +167,9 @@ private:
     shared_ptr<XmlElement> m_current;
 };
 
-shared_ptr<XmlElement> parseDocument(std::string_view text)
+shared_ptr<XmlElement> parseDocument(std::string_view text, std::vector<std::string>* comments)
 {
-    Scanner scanner(text);
+    Scanner scanner(text, comments);
     TreeBuilder tree;
     for (scanner.skipWhitespaceAndComments(); !scanner.atEnd(); scanner.skipWhitespaceAndComments()) {
         const std::optional<Tag> tag = scanner.readTag();
@@ -181,9 +186,9 @@ shared_ptr<XmlElement> parseDocument(std::string_view text)
 
 } // namespace
 
-void XmlParser::parse(std::string_view text, const shared_ptr<XmlElement>& root)
+void XmlParser::parse(std::string_view text, const shared_ptr<XmlElement>& root, std::vector<std::string>* comments)
 {
-    const shared_ptr<XmlElement> document = parseDocument(text);
+    const shared_ptr<XmlElement> document = parseDocument(text, comments);
     *root = document ? *document : XmlElement("");
 }
 

@@ -2,6 +2,10 @@
 
 #include "common/xml/element.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace Common {
 
 /// A tolerant parser for elements, quoted attributes, comments and the text that follows an opening tag.
@@ -12,7 +16,10 @@ class XmlParser {
 public:
     /// Gives `root` the content of the innermost element left open, else of the one closed last. A text that cannot be
     /// followed leaves it empty, even of its name.
-    static void parse(std::string_view text, const shared_ptr<XmlElement>& root);
+    /// Where `comments` is given, it gets the texts of the comments that the parse passes over, without their signs, in
+    /// the order of the text, up to where it could not be followed: a "<!--" within an attribute's value opens none.
+    static void parse(std::string_view text, const shared_ptr<XmlElement>& root,
+                      std::vector<std::string>* comments = nullptr);
 };
 
 } // namespace Common

@@ -96,11 +96,18 @@ constexpr Warning kWarnings[] = {
      },
      true, kUnsupportedModeWarning},
 
-    // Its settings are still written, but its arrays are not even looked for: the capture must say so.
+    // Its settings are still written, but its arrays are not even looked for: the capture must say so, in words that
+    // the other unsupported mode, whose controller the capture does not name, does not share.
     {[](const Controller& controller) {
          return controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE;
      },
      false, kUnsupportedModeWarning},
+    {[](const Controller& controller) {
+         return controller.m_controllerState == ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE;
+     },
+     false,
+     {},
+     LeftOutMarks::kArraysInZeroMemoryMode},
 
     // The settings are written, but the status or the mode kept the arrays from being looked for. Said only where the
     // controller counts logical drives: one without them has nothing to leave out.
@@ -354,8 +361,7 @@ void writeSettings(const ScriptWriter& script, const Controller& controller)
     lines.writeUnlessEmpty(ELEV_SORT_ENABLE, "ElevatorSortEnable", controller.m_elevatorSortEnable);
     lines.writeUnlessEmpty(QUEUE_DEPTH, "QueueDepth", controller.m_queueDepth);
     if (lines.hasCommentedUnjudged())
-        script.comment("Whether the controller takes the cache settings above could not be read, for not all that it "
-                       "holds was read.");
+        script.comment(LeftOutMarks::kUnjudgedCacheSettings);
     if (!controller.m_spareActivationMode.empty()) {
         const bool isPredictive = controller.m_spareActivationMode == ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED;
         script.statement("PredictiveSpareActivation", isPredictive ? "Enable" : "Disable");

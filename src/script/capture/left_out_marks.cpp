@@ -16,12 +16,11 @@ constexpr std::string_view kWholeMarks[] = {kArraysAfterAFailedRead,
                                             kArraysOfAStatusNotOk,
                                             kArraysInHbaMode,
                                             kArraysOfMismatchedPorts,
+                                            kArraysInZeroMemoryMode,
+                                            kUnjudgedCacheSettings,
                                             kDrives,
                                             kSpares,
                                             kCaching};
-
-constexpr std::string_view kXmlOpening = "<!--";
-constexpr std::string_view kXmlClosing = "-->";
 
 bool isArrayLabel(char character)
 {
@@ -77,17 +76,13 @@ std::optional<std::string_view> iniCommentText(std::string_view line)
     return trimmed(text.substr(1));
 }
 
-std::optional<std::string> firstXmlMark(std::string_view text)
+std::optional<std::string> firstXmlMark(const std::vector<std::string>& comments)
 {
-    for (std::size_t opening = text.find(kXmlOpening); opening != std::string_view::npos;) {
-        const std::size_t start = opening + kXmlOpening.size();
-        const std::size_t closing = text.find(kXmlClosing, start);
-        if (closing == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view comment = trimmed(text.substr(start, closing - start));
-        if (isMark(comment))
-            return std::string(comment);
-        opening = text.find(kXmlOpening, closing + kXmlClosing.size());
+    // The comments as the reading of the script sees them, not every "<!--" of the text: one within a quoted value is
+    // none, and would hide those after it up to its "-->".
+    for (const std::string& comment : comments) {
+        if (const std::string_view mark = trimmed(comment); isMark(mark))
+            return std::string(mark);
     }
     return std::nullopt;
 }

@@ -432,13 +432,12 @@ void InputFileReader::readXml(Common::InputStream& file)
         return;
     }
 
-    // The parser drops the comments.
-    if (std::optional<std::string> mark = LeftOutMarks::firstXmlMark(text))
-        m_leftOutMark = LeftOutMark{.text = std::move(*mark), .lineNumber = kXmlLineNumber};
-
-    // The XML declaration becomes the root.
+    // The XML declaration becomes the root. The tree holds no comments: the parse gives them apart.
     const auto root = std::make_shared<XmlElement>(XmlElement::kNullName);
-    Common::XmlParser::parse(text, root);
+    std::vector<std::string> comments;
+    Common::XmlParser::parse(text, root, &comments);
+    if (std::optional<std::string> mark = LeftOutMarks::firstXmlMark(comments))
+        m_leftOutMark = LeftOutMark{.text = std::move(*mark), .lineNumber = kXmlLineNumber};
 
     const auto document = root->getChild("Config.document");
     const std::vector<Descendant> descendants = descendantsOf(*document);
