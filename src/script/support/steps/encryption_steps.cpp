@@ -244,6 +244,7 @@ bool checkMadeEncodable(const MadeLogicalDrives& made, const Core::Device& contr
     if (passedOver.empty())
         return true;
     std::vector<std::string> numbers;
+    numbers.reserve(passedOver.size());
     for (const std::uint16_t number : passedOver)
         numbers.push_back(std::to_string(number + 1));
     reportNotEncodable(std::move(numbers), errors);
