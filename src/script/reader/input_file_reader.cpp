@@ -11,6 +11,7 @@
 #include "script/switches.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -22,6 +23,9 @@ using Common::XmlElement;
 
 /// The parser does not keep track of lines.
 constexpr int kXmlLineNumber = 0;
+
+/// The element that holds the statements of the XML form.
+constexpr std::string_view kDocumentElement = "Config.document";
 
 /// Some editors leave this byte in a line.
 constexpr char kStrayByte = '\xFF';
@@ -288,7 +292,7 @@ InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError
     Common::InputStreamFromFile file(fileName);
     file.setLineLimit(kLongestLine);
     if (hasXmlExtension(fileName))
-        readXml(file);
+        readXml(file, fileName);
     else
         readIni(file);
 
@@ -413,16 +417,20 @@ bool InputFileReader::readIniLine(const std::string& line, int lineNumber, LineT
     return true;
 }
 
-void InputFileReader::readXml(Common::InputStream& file)
+void InputFileReader::readXml(Common::InputStream& file, const std::string& fileName)
 {
     std::string text;
     std::string firstLine;
+    // Where each line that the text takes in starts in it, with its number, for the line that the parse stops at.
+    std::vector<std::pair<std::size_t, int>> lineStarts;
     int lineNumber = 1;
     for (std::string line; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         if (lineNumber == 1)
             firstLine = line;
-        if (fitsOnALine(line, lineNumber))
+        if (fitsOnALine(line, lineNumber)) {
+            lineStarts.emplace_back(text.size(), lineNumber);
             text += line;
+        }
     }
     // A file that was being written over where it stands begins with a line that says so until its new text is in
     // whole, and what follows is part of two texts. That line is refused as the statement that it is, as in the ini
@@ -435,11 +443,21 @@ void InputFileReader::readXml(Common::InputStream& file)
     // The XML declaration becomes the root. The tree holds no comments: the parse gives them apart.
     const auto root = std::make_shared<XmlElement>(XmlElement::kNullName);
     std::vector<std::string> comments;
-    Common::XmlParser::parse(text, root, &comments);
+    const std::optional<std::size_t> unfollowed = Common::XmlParser::parse(text, root, &comments);
     if (std::optional<std::string> mark = LeftOutMarks::firstXmlMark(comments))
         m_leftOutMark = LeftOutMark{.text = std::move(*mark), .lineNumber = kXmlLineNumber};
 
-    const auto document = root->getChild("Config.document");
+    if (unfollowed) {
+        const auto line = std::ranges::upper_bound(lineStarts, std::pair{*unfollowed, INT_MAX});
+        const int stoppedAt = line == lineStarts.begin() ? 1 : std::prev(line)->second;
+        m_whyNoXmlScript = fileName + " is not an XML script: its text cannot be read as XML from line " +
+                           std::to_string(stoppedAt) + " on";
+    } else if (!root->hasChild(kDocumentElement)) {
+        m_whyNoXmlScript = fileName + " is not an XML script: it holds no " + std::string(kDocumentElement) +
+                           " element after an XML declaration";
+    }
+
+    const auto document = root->getChild(kDocumentElement);
     const std::vector<Descendant> descendants = descendantsOf(*document);
     if (std::ranges::any_of(descendants, [](const Descendant& one) { return one.depth > kDeepestElement; }))
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
