@@ -72,6 +72,14 @@ TEST(Xml, TheDeclarationBecomesTheRoot)
     EXPECT_FALSE(root->hasChild("config.document"));
 }
 
+// Where something that is no text stood within a text, or character data began or ended, once for each place.
+TEST(Xml, KeepsWhereATextWasCut)
+{
+    const auto root = parse("<a><!-- c -->x<?pi?><!-- d -->y<![CDATA[z]]><!-- e --></a>");
+    EXPECT_EQ(root->getText(), "xyz");
+    EXPECT_EQ(root->textCuts(), (std::vector<std::size_t>{1, 2}));
+}
+
 TEST(Xml, SaysWhereItCouldNotFollowTheText)
 {
     const auto root = std::make_shared<XmlElement>("");

@@ -670,11 +670,14 @@ TEST(Reader, ReadsAnXmlTextWhateverCommentsOrInstructionsStandInIt)
         EXPECT_EQ(read.reader.whyNoXmlScript(), "") << text;
     }
 
-    // The text on both sides of a comment is one: a secret keyword across it is found as in any text.
-    const ReadScript secret(xml("<Raid>5 Encryption<!-- c -->Password Zq7Wk4</Raid>"), "script.xml");
-    EXPECT_FALSE(secret.reader.readOk());
-    EXPECT_THAT(secret.report(), HasSubstr("(2842) Invalid Raid"));
-    EXPECT_THAT(secret.report(), Not(HasSubstr("Zq7Wk4")));
+    // A secret keyword is joined across each of them, and the blanks around it, as across a tag.
+    for (const char* text : {"5 Encryption<!-- c -->Password Zq7Wk4", "5 Encryption <!-- c --> Password Zq7Wk4",
+                             "5 EncryptionPass<!-- c -->\n  word Zq7Wk4", "5 Encryption <?pi?> Password Zq7Wk4",
+                             "5 Encryption <![CDATA[ Password]]> Zq7Wk4"}) {
+        const ReadScript secret(xml("<Raid>"s + text + "</Raid>"), "script.xml");
+        EXPECT_FALSE(secret.reader.readOk()) << text;
+        EXPECT_EQ(secret.report(), "ERROR: (2842) Invalid Raid, line 0: \"RAID= \"\n") << text;
+    }
 }
 
 // A file of the XML form from which no statement can be read says why, so that a run does not blame its Method alone.

@@ -74,16 +74,27 @@ public:
     }
 
     /// The text up to the next tag. A comment or a processing instruction within it is no part of it, and the text on
-    /// either side joins up; a character-data section gives what it holds, as it stands.
-    std::string readText()
+    /// either side joins up; a character-data section gives what it holds, as it stands. `cuts` gets where they stood.
+    std::string readText(std::vector<std::size_t>& cuts)
     {
         std::string text;
+        const auto cut = [&] {
+            if (!text.empty() && (cuts.empty() || cuts.back() != text.size()))
+                cuts.push_back(text.size());
+        };
         for (;;) {
             text += take(m_rest.find('<'));
-            if (const std::optional<std::string_view> data = takeCharacterData())
+            if (const std::optional<std::string_view> data = takeCharacterData()) {
+                cut();
                 text += *data;
-            else if (!skipComment() && !skipProcessingInstruction())
+                cut();
+            } else if (skipComment() || skipProcessingInstruction()) {
+                cut();
+            } else {
+                if (!cuts.empty() && cuts.back() == text.size())
+                    cuts.pop_back();
                 return text;
+            }
         }
     }
 
@@ -207,11 +218,12 @@ public:
     /// The innermost open element, else the one just closed. May be null.
     const shared_ptr<XmlElement>& current() const { return m_current; }
 
-    void open(const Tag& tag, std::string text)
+    void open(const Tag& tag, std::string text, std::vector<std::size_t> textCuts)
     {
         auto element = std::make_shared<XmlElement>(tag.name);
         element->setTag(tag.text);
         element->setText(std::move(text));
+        element->setTextCuts(std::move(textCuts));
         for (const auto& [name, value] : tag.attributes)
             element->setAttribute(name, value);
 
@@ -257,8 +269,11 @@ Parsed parseDocument(std::string_view text, std::vector<std::string>* comments)
 
         if (tag->isClosing)
             tree.close(tag->name);
-        else
-            tree.open(*tag, scanner.readText());
+        else {
+            std::vector<std::size_t> cuts;
+            std::string elementText = scanner.readText(cuts);
+            tree.open(*tag, std::move(elementText), std::move(cuts));
+        }
     }
     return {.document = tree.current(), .unfollowed = std::nullopt};
 }
