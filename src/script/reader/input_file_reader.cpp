@@ -11,7 +11,6 @@
 #include "script/switches.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -429,16 +428,16 @@ void InputFileReader::readXml(Common::InputStream& file, const std::string& file
 {
     std::string text;
     std::string firstLine;
-    // Where each line that the text takes in starts in it, with its number, for the line that the parse stops at.
-    std::vector<std::pair<std::size_t, int>> lineStarts;
+    // Where each line starts in the text, for the line that the parse stops at: the first at 0. One too long to be
+    // taken in starts where the next does.
+    std::vector<std::size_t> lineStarts;
     int lineNumber = 1;
     for (std::string line; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         if (lineNumber == 1)
             firstLine = line;
-        if (fitsOnALine(line, lineNumber)) {
-            lineStarts.emplace_back(text.size(), lineNumber);
+        lineStarts.push_back(text.size());
+        if (fitsOnALine(line, lineNumber))
             text += line;
-        }
     }
     // A file that was being written over where it stands begins with a line that says so until its new text is in
     // whole, and what follows is part of two texts. That line is refused as the statement that it is, as in the ini
@@ -456,8 +455,8 @@ void InputFileReader::readXml(Common::InputStream& file, const std::string& file
         m_leftOutMark = LeftOutMark{.text = std::move(*mark), .lineNumber = kXmlLineNumber};
 
     if (unfollowed) {
-        const auto line = std::ranges::upper_bound(lineStarts, std::pair{*unfollowed, INT_MAX});
-        const int stoppedAt = line == lineStarts.begin() ? 1 : std::prev(line)->second;
+        const auto after = std::ranges::upper_bound(lineStarts, *unfollowed);
+        const std::ptrdiff_t stoppedAt = std::max<std::ptrdiff_t>(after - lineStarts.begin(), 1);
         m_whyNoXmlScript = fileName + " is not an XML script: its text cannot be read as XML from line " +
                            std::to_string(stoppedAt) + " on";
     } else if (!root->hasChild(kDocumentElement)) {
