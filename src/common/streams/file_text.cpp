@@ -428,6 +428,31 @@ std::optional<PlaceToBe> placeOfTheFileToBe(const std::string& path)
     return PlaceToBe{.device = directory.st_dev, .directory = directory.st_ino, .name = entry->name};
 }
 
+OneFile whetherOneFileAsItStands(const std::string& first, const std::string& second)
+{
+    struct stat firstFile {};
+    struct stat secondFile {};
+    const bool isFirstThere = ::stat(first.c_str(), &firstFile) == 0;
+    const bool isSecondThere = ::stat(second.c_str(), &secondFile) == 0;
+    if (isFirstThere && isSecondThere)
+        return firstFile.st_dev == secondFile.st_dev && firstFile.st_ino == secondFile.st_ino &&
+                       S_ISREG(firstFile.st_mode)
+                   ? OneFile::Yes
+                   : OneFile::No;
+    // A name that stands for no file is none that stands for one, whatever the case of either.
+    if (isFirstThere || isSecondThere)
+        return OneFile::No;
+
+    const std::optional<PlaceToBe> firstPlace = placeOfTheFileToBe(first);
+    const std::optional<PlaceToBe> secondPlace = placeOfTheFileToBe(second);
+    if (!firstPlace || !secondPlace || firstPlace->device != secondPlace->device ||
+        firstPlace->directory != secondPlace->directory)
+        return OneFile::No;
+    if (firstPlace->name == secondPlace->name)
+        return OneFile::Yes;
+    return equalsIgnoringCase(firstPlace->name, secondPlace->name) ? OneFile::WhereCaseIsIgnored : OneFile::No;
+}
+
 using Names = std::optional<std::vector<std::string>>;
 
 /// The extended attribute by which a new text named beside its target is known for one that this program put there,
@@ -706,27 +731,11 @@ int openForReplacement(const std::string& path)
 
 OneFile whetherOneFile(const std::string& first, const std::string& second)
 {
-    struct stat firstFile {};
-    struct stat secondFile {};
-    const bool isFirstThere = ::stat(first.c_str(), &firstFile) == 0;
-    const bool isSecondThere = ::stat(second.c_str(), &secondFile) == 0;
-    if (isFirstThere && isSecondThere)
-        return firstFile.st_dev == secondFile.st_dev && firstFile.st_ino == secondFile.st_ino &&
-                       S_ISREG(firstFile.st_mode)
-                   ? OneFile::Yes
-                   : OneFile::No;
-    // A name that stands for no file is none that stands for one, whatever the case of either.
-    if (isFirstThere || isSecondThere)
-        return OneFile::No;
-
-    const std::optional<PlaceToBe> firstPlace = placeOfTheFileToBe(first);
-    const std::optional<PlaceToBe> secondPlace = placeOfTheFileToBe(second);
-    if (!firstPlace || !secondPlace || firstPlace->device != secondPlace->device ||
-        firstPlace->directory != secondPlace->directory)
-        return OneFile::No;
-    if (firstPlace->name == secondPlace->name)
-        return OneFile::Yes;
-    return equalsIgnoringCase(firstPlace->name, secondPlace->name) ? OneFile::WhereCaseIsIgnored : OneFile::No;
+    // A question asked between a call and the reading of its errno must not change what that reads.
+    const int callersError = errno;
+    const OneFile answer = whetherOneFileAsItStands(first, second);
+    errno = callersError;
+    return answer;
 }
 
 int writeToShared(int fd, std::string_view text)
