@@ -1,5 +1,6 @@
 #include "script/command_line.h"
 
+#include "common/streams/file_text.h"
 #include "script/errors/error_collector.h"
 #include "script/support/texts.h"
 #include "script/switches.h"
@@ -122,6 +123,33 @@ bool checkInputFile(const std::string& name, CError& errors)
     return false;
 }
 
+/// An error file that is the script or the capture would take its place as the run ends, so it is refused before
+/// anything is read or written.
+bool checkErrorFile(const CommandLine& commandLine, CError& errors)
+{
+    struct JobFile {
+        const std::string& name;
+        const char* option;
+        const char* what;
+    };
+    const JobFile files[] = {{commandLine.inputFile, "-i", "script"}, {commandLine.captureFile, "-c", "capture"}};
+    for (const auto& [name, option, what] : files) {
+        if (name.empty())
+            continue;
+        const Common::OneFile oneFile = Common::whetherOneFile(commandLine.errorFile, name);
+        if (oneFile == Common::OneFile::No)
+            continue;
+        const bool isCertain = oneFile == Common::OneFile::Yes;
+        errors.addError(CError::InvalidOption, std::string(", the error file ") + (isCertain ? "is" : "may be") +
+                                                   " the " + what + " of the run" +
+                                                   (isCertain ? "" : ", where the file system ignores case") +
+                                                   ", which it would take the place of: -e " + commandLine.errorFile +
+                                                   ", " + option + " " + name);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parseArguments(Arguments arguments, CommandLine& commandLine, CError& errors)
@@ -131,7 +159,7 @@ bool parseArguments(Arguments arguments, CommandLine& commandLine, CError& error
         printUsage();
         return false;
     }
-    return understood && checkInputFile(commandLine.inputFile, errors);
+    return understood && checkInputFile(commandLine.inputFile, errors) && (HELP || checkErrorFile(commandLine, errors));
 }
 
 bool asksForJob(Arguments arguments)

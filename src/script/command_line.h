@@ -24,7 +24,8 @@ struct CommandLine {
 using Arguments = std::span<const char* const>;
 
 /// Fills `commandLine` and turns the switches on. False when the run must not go on: the usage text has then been
-/// shown where it helps, or a script that cannot be opened reported. Otherwise HELP is on or exactly one job is named.
+/// shown where it helps, or a script that cannot be opened, or an error file that is the script or the capture,
+/// reported. Otherwise HELP is on or exactly one job is named.
 [[nodiscard]] bool parseArguments(Arguments arguments, CommandLine& commandLine, CError& errors);
 
 /// Whether -i or -c is among the arguments, however wrong the rest may be.

@@ -38,8 +38,11 @@ std::unique_ptr<CActioneer> chooseActioneer(const InputFileReader& script, CErro
     if (script.isConfigure())
         return std::make_unique<CAutoconfigActioneer>(errors);
 
+    // A file that holds no script has no Method, and says why.
     if (!script.isCustom())
-        errors.addError(CError::InvalidMethod, ", Not valid for Action= Reconfigure");
+        errors.addError(CError::InvalidMethod,
+                        ", Not valid for Action= Reconfigure" +
+                            (script.whyNoXmlScript().empty() ? "" : ". " + script.whyNoXmlScript()));
     else if (script.isReset())
         errors.addError(CError::InvalidAction, ", -reset cannot be combined with Action= Reconfigure");
     else

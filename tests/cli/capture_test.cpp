@@ -778,11 +778,10 @@ TEST_F(Capture, AnErrorFileThatCannotBeWrittenKeepsTheScriptOrTheCaptureThatItNa
         EXPECT_EQ(tool.exists(row.file) ? tool.read(row.file) : "(gone)", row.text);
     }
 
-    // Where there was none, the capture that found no room goes, and so does the error file that the list's open made
-    // in its place.
+    // Where there was none, the run that names one new file as both is refused before it makes anything.
     CommandRunner tool(kPlainServer);
     const Outcome outcome = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "a.ini", "-e", "a.ini"});
-    EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+    EXPECT_EQ(outcome.status, statusOf(3000)) << outcome;
     EXPECT_FALSE(tool.exists("a.ini"));
     // So does one that the open made where a link that led nowhere pointed.
     ASSERT_EQ(::symlink("nowhere.ini", tool.path("link.ini").c_str()), 0);

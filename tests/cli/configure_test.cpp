@@ -2515,6 +2515,29 @@ TEST(Examples, BuildWhatTheySay)
     }
 }
 
+/// A comment, a processing instruction or a character-data section within a text of the script changes nothing of it.
+TEST(Examples, TheMirrorIsBuiltWhateverStandsWithinItsTexts)
+{
+    const std::pair<std::string, std::string> texts[] = {
+        {"<Raid>1</Raid>", "<Raid><!-- a mirror -->1</Raid>"},
+        {"<Raid>1</Raid>", "<Raid><![CDATA[1]]></Raid>"},
+        {"<Raid>1</Raid>", "<Raid><?editor note?>1</Raid>"},
+        {"<Action>Configure</Action>", "<Action><!-- not Reconfigure -->Configure</Action>"},
+        {"<Method>Custom</Method>", "<Method>Cus<![CDATA[tom]]></Method>"},
+    };
+    for (const auto& [plain, decorated] : texts) {
+        SCOPED_TRACE(decorated);
+        std::string script = example("mirror.xml");
+        script.replace(script.find(plain), plain.size(), decorated);
+        CommandRunner tool(example("blank.json"));
+
+        const Outcome outcome = tool.apply(script);
+
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:1, 1I:1:2 / RAID= 1"));
+    }
+}
+
 /// examples/mirror.xml adds its array after those of a controller whose drives 1I:1:1 and 1I:1:2 are free, and is
 /// refused where they are not.
 TEST(Examples, TheMirrorGoesAfterTheArraysThatAreThere)

@@ -68,6 +68,18 @@ TEST(HostileScripts, EndInANumberedErrorAndWriteNothing)
     }
 }
 
+TEST(HostileScripts, AnXmlFileThatIsNoScriptSaysSoAfterItsMethod)
+{
+    CommandRunner tool(serverOf({controllerWith()}));
+    tool.write("notes.xml", "Action= Configure\nMethod= Custom\n");
+
+    const Outcome outcome = tool.run({"-i", "notes.xml"});
+
+    EXPECT_EQ(outcome.errors, "ERROR: (2818) Invalid Method, Not valid for Action= Reconfigure. notes.xml is not an "
+                              "XML script: its text cannot be read as XML from line 1 on\n");
+    EXPECT_TRUE(outcome.writes().empty());
+}
+
 TEST(HostileScripts, ALineTooLongIsNamedAndTheStatementsAfterItAreStillRead)
 {
     CommandRunner tool(serverOf({controllerWith()}));

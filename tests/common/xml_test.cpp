@@ -33,6 +33,16 @@ TEST(Xml, ParsesTolerantly)
         {"<a></a>text", kNothing},
         {"<a>< b></a>", kNothing},
         {"<a><!-- never closed <b></b></a>", kNothing},
+        // Within a text, a comment or an instruction is no part of it, and character data is text as it stands.
+        {"<a><!-- c -->1</a>", "<a>1</a>"},
+        {"<a> 1<!-- c -->0 <?pi x?>2<?pi?></a>", "<a> 10 2</a>"},
+        {"<a><![CDATA[1 < 2 <b/> <!-- c -->]]>3<![CDATA[]]></a>", "<a>1 < 2 <b/> <!-- c -->3</a>"},
+        {"<a><b/><?pi?><c/>t<!-- c -->u</a>", "<a><b/><c>tu</c></a>"},
+        {"<a><b></b><?pi?> <![CDATA[ ]]><!-- c --><c></c></a>", "<a><b/><c/></a>"},
+        {"<a><?xml version=\"1.0\"?>t</a>", "<a>t</a>"},
+        {"<a><b></b><![CDATA[t]]></a>", kNothing},
+        {"<a><?pi never closed</a>", kNothing},
+        {"<a><![CDATA[never closed</a>", kNothing},
     };
     for (const auto& [text, written] : cases)
         EXPECT_EQ(XmlWriter::write(parse(text)), written) << text;
@@ -53,12 +63,30 @@ TEST(Xml, KeepsEachOpeningTagAsWritten)
 
 TEST(Xml, TheDeclarationBecomesTheRoot)
 {
-    const auto root = parse("<?xml version=\"1.0\"?><Config.document><Action>Configure</Action></Config.document>");
+    const auto root = parse("<?pi?><?xml version=\"1.0\"?><?pi?><Config.document><Action>Configure</Action>"
+                            "</Config.document>");
 
     EXPECT_EQ(root->getName(), "?xml");
     EXPECT_EQ(root->getAttribute("version"), "1.0\"");
     EXPECT_EQ(root->getChild("Config.document")->getChild("Action")->getText(), "Configure");
     EXPECT_FALSE(root->hasChild("config.document"));
+}
+
+// Where something that is no text stood within a text, or character data began or ended, once for each place.
+TEST(Xml, KeepsWhereATextWasCut)
+{
+    const auto root = parse("<a><!-- c -->x<?pi?><!-- d -->y<![CDATA[z]]><!-- e --></a>");
+    EXPECT_EQ(root->getText(), "xyz");
+    EXPECT_EQ(root->textCuts(), (std::vector<std::size_t>{1, 2}));
+}
+
+TEST(Xml, SaysWhereItCouldNotFollowTheText)
+{
+    const auto root = std::make_shared<XmlElement>("");
+    EXPECT_EQ(XmlParser::parse("<a>1</a>", root), std::nullopt);
+    EXPECT_EQ(XmlParser::parse("", root), std::nullopt);
+    EXPECT_EQ(XmlParser::parse("<a>\n<b/>\n</a>x", root), 13u);
+    EXPECT_EQ(XmlParser::parse("<a><!-- open</a>", root), 3u);
 }
 
 TEST(Xml, DeepNestingDoesNotOverflowTheStack)

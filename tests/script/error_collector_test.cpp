@@ -164,6 +164,30 @@ TEST(ErrorCollector, FallsBackOnStandardErrorWhenTheFileCannotBeWritten)
     }
 }
 
+// A list that would take the place of the run's script or its capture goes to standard error, by whatever name the
+// error file and that file are given; any other file takes it.
+TEST(ErrorCollector, NeverWritesItsListOverTheScriptOrTheCapture)
+{
+    const Testing::TemporaryDirectory directory;
+    const std::string script = directory.write("script.ini", "Raid= 5\n");
+    const std::pair<std::string, bool> cases[] = {
+        {script, true},
+        {directory.path("./script.ini"), true},
+        {directory.path("other.ini"), false},
+    };
+    for (const auto& [file, isTheScript] : cases) {
+        testing::internal::CaptureStderr();
+        {
+            CError errors(file);
+            errors.addFileOfTheJob(script);
+            errors.addError(CError::InvalidRaid);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), isTheScript ? "ERROR: (2842) Invalid Raid\n" : "") << file;
+        EXPECT_EQ(directory.read("script.ini"), "Raid= 5\n") << file;
+    }
+    EXPECT_EQ(directory.read("other.ini"), "ERROR: (2842) Invalid Raid\n");
+}
+
 std::atomic<bool> g_signalled{false};
 
 void noteSignal(int /*signalNumber*/)

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using namespace Interface::Vocabulary;
 using namespace std::string_literals;
 using testing::HasSubstr;
@@ -628,6 +630,75 @@ TEST(Reader, WalksXmlInDocumentOrderAndTakesAnIdAsWritten)
     EXPECT_EQ(script.report(), "");
     EXPECT_TRUE(script.reader.isCustom());
     EXPECT_EQ(script.statements(), "CONTROLLER=Slot 1 ARRAY=A DRIVE=1I:1:1,1I:1:2 READCACHE=25 |");
+}
+
+// A comment or a processing instruction is never read, wherever it stands in an element's text, and a character-data
+// section reads as what it holds.
+TEST(Reader, ReadsAnXmlTextWhateverCommentsOrInstructionsStandInIt)
+{
+    using Text = std::function<std::string(const std::string&)>;
+    const auto script = [](const Text& text) {
+        return xml("<Action>" + text("Configure") + "</Action>\n<Method>" + text("Custom") +
+                   "</Method>\n<Controller ID=\"FIRST\"><ChassisName>" + text("Rack 4") +
+                   "</ChassisName><Array ID=\"NEXT\"><Drive>" + text("1I:1:1, 1I:1:2") +
+                   "</Drive><LogicalDrive ID=\"NEXT\"><Raid>" + text("1") +
+                   "</Raid></LogicalDrive></Array></Controller>");
+    };
+    const ReadScript plain(script([](const std::string& text) { return text; }), "script.xml");
+    ASSERT_EQ(plain.report(), "");
+    ASSERT_TRUE(plain.reader.isConfigure() && plain.reader.isCustom());
+    ASSERT_EQ(plain.statements(),
+              "CONTROLLER=FIRST CHASSISNAME=Rack 4 ARRAY=NEXT DRIVE=1I:1:1, 1I:1:2 LOGICALDRIVE=NEXT "
+              "RAID="s +
+                  ATTR_VALUE_RAID_1 + " |");
+
+    const Text forms[] = {
+        [](const std::string& text) { return "<!-- note -->" + text; },
+        [](const std::string& text) { return "\n\t<!-- note -->\n\t" + text + "\n"; },
+        [](const std::string& text) { return text + "<!-- note -->"; },
+        [](const std::string& text) { return text.substr(0, 1) + "<!-- a --><!-- b -->" + text.substr(1); },
+        [](const std::string& text) { return "<?editor keep?>" + text.substr(0, 1) + "<?editor?>" + text.substr(1); },
+        [](const std::string& text) { return "<![CDATA[" + text + "]]>"; },
+        [](const std::string& text) { return text.substr(0, 1) + "<![CDATA[" + text.substr(1) + "]]><!-- c -->"; },
+    };
+    for (const Text& form : forms) {
+        const std::string text = script(form);
+        const ReadScript read(text, "script.xml");
+        EXPECT_EQ(read.report(), "") << text;
+        EXPECT_EQ(read.statements(), plain.statements()) << text;
+        EXPECT_TRUE(read.reader.isConfigure() && read.reader.isCustom()) << text;
+        EXPECT_EQ(read.reader.whyNoXmlScript(), "") << text;
+    }
+
+    // A secret keyword is joined across each of them, and the blanks around it, as across a tag.
+    for (const char* text : {"5 Encryption<!-- c -->Password Zq7Wk4", "5 Encryption <!-- c --> Password Zq7Wk4",
+                             "5 EncryptionPass<!-- c -->\n  word Zq7Wk4", "5 Encryption <?pi?> Password Zq7Wk4",
+                             "5 Encryption <![CDATA[ Password]]> Zq7Wk4"}) {
+        const ReadScript secret(xml("<Raid>"s + text + "</Raid>"), "script.xml");
+        EXPECT_FALSE(secret.reader.readOk()) << text;
+        EXPECT_EQ(secret.report(), "ERROR: (2842) Invalid Raid, line 0: \"RAID= \"\n") << text;
+    }
+}
+
+// A file of the XML form from which no statement can be read says why, so that a run does not blame its Method alone.
+TEST(Reader, SaysWhyAnXmlFileIsNoScript)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Action= Configure\nMethod= Custom\n", "its text cannot be read as XML from line 1 on"},
+        {xml("<Method>Custom</Method>") + "\n\nx", "its text cannot be read as XML from line 7 on"},
+        {xml("<Raid><!-- never closed </Raid>"), "its text cannot be read as XML from line 3 on"},
+        {"<Config.document><Method>Custom</Method></Config.document>",
+         "it holds no Config.document element after an XML declaration"},
+        {"", "it holds no Config.document element after an XML declaration"},
+    };
+    for (const auto& [text, why] : cases) {
+        const ReadScript script(text, "script.xml");
+        EXPECT_EQ(script.reader.whyNoXmlScript(), script.directory.path("script.xml") + " is not an XML script: " + why)
+            << text;
+        EXPECT_FALSE(script.reader.isCustom()) << text;
+    }
+    EXPECT_EQ(ReadScript(xml(""), "script.xml").reader.whyNoXmlScript(), "");
+    EXPECT_EQ(ReadScript("<a/>", "script.ini").reader.whyNoXmlScript(), "");
 }
 
 // Only the ID of an element is read, and its children follow it, whatever other attributes it has; a tag is read as a

@@ -1,6 +1,7 @@
 #include "common/streams/file_text.h"
 
 #include "common/sync/signals_held_back.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -402,6 +403,56 @@ std::optional<Entry> fileNamedBy(const std::string& path)
     });
 }
 
+/// Where a name that stands for no file yet would make one: the directory, and the name there, once the links that it
+/// leads through are followed. None where it can make none, or where the name stands for a file.
+struct PlaceToBe {
+    dev_t device = 0;
+    ino_t directory = 0;
+    std::string name;
+};
+std::optional<PlaceToBe> placeOfTheFileToBe(const std::string& path)
+{
+    const std::optional<Entry> entry = followLinks(path, [](const Entry& reached) -> std::optional<bool> {
+        struct stat status {};
+        if (::fstatat(reached.directory, reached.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT;
+        return S_ISLNK(status.st_mode) ? std::optional<bool>() : false;
+    });
+    if (!entry)
+        return std::nullopt;
+    struct stat directory {};
+    const bool isKnown = ::fstat(entry->directory, &directory) == 0;
+    ::close(entry->directory);
+    if (!isKnown)
+        return std::nullopt;
+    return PlaceToBe{.device = directory.st_dev, .directory = directory.st_ino, .name = entry->name};
+}
+
+OneFile whetherOneFileAsItStands(const std::string& first, const std::string& second)
+{
+    struct stat firstFile {};
+    struct stat secondFile {};
+    const bool isFirstThere = ::stat(first.c_str(), &firstFile) == 0;
+    const bool isSecondThere = ::stat(second.c_str(), &secondFile) == 0;
+    if (isFirstThere && isSecondThere)
+        return firstFile.st_dev == secondFile.st_dev && firstFile.st_ino == secondFile.st_ino &&
+                       S_ISREG(firstFile.st_mode)
+                   ? OneFile::Yes
+                   : OneFile::No;
+    // A name that stands for no file is none that stands for one, whatever the case of either.
+    if (isFirstThere || isSecondThere)
+        return OneFile::No;
+
+    const std::optional<PlaceToBe> firstPlace = placeOfTheFileToBe(first);
+    const std::optional<PlaceToBe> secondPlace = placeOfTheFileToBe(second);
+    if (!firstPlace || !secondPlace || firstPlace->device != secondPlace->device ||
+        firstPlace->directory != secondPlace->directory)
+        return OneFile::No;
+    if (firstPlace->name == secondPlace->name)
+        return OneFile::Yes;
+    return equalsIgnoringCase(firstPlace->name, secondPlace->name) ? OneFile::WhereCaseIsIgnored : OneFile::No;
+}
+
 using Names = std::optional<std::vector<std::string>>;
 
 /// The extended attribute by which a new text named beside its target is known for one that this program put there,
@@ -676,6 +727,15 @@ int openForReplacement(const std::string& path)
         return retried([&] { return waiting.open(path.c_str(), kFlags, kCreatedMode); });
     }
     return retried([&] { return ::open(path.c_str(), kFlags, kCreatedMode); });
+}
+
+OneFile whetherOneFile(const std::string& first, const std::string& second)
+{
+    // A question asked between a call and the reading of its errno must not change what that reads.
+    const int callersError = errno;
+    const OneFile answer = whetherOneFileAsItStands(first, second);
+    errno = callersError;
+    return answer;
 }
 
 int writeToShared(int fd, std::string_view text)

@@ -47,6 +47,14 @@ struct CreatedFile {
 /// one that the first open found may be gone by then.
 [[nodiscard]] int replaceOpenedFileText(const std::string& path, int opened, std::string_view text);
 
+/// Whether two names stand for one plain file, by whatever way each leads to it: a link, another path to its
+/// directory, or another case of a directory that ignores it. Where neither file is there yet, whether the files that
+/// the two would make are one: names that differ only in case in one directory are one where the file system ignores
+/// case, which cannot be told before a file is made. A pipe or a device that both name is no file whose text one would
+/// take the place of the other's.
+enum class OneFile { No, Yes, WhereCaseIsIgnored };
+[[nodiscard]] OneFile whetherOneFile(const std::string& first, const std::string& second);
+
 /// Writes the text whole on a descriptor that the process shares with others, as its standard error. A pipe or a
 /// terminal is written through an opening of its own, so that a wait for it to take the text is one that a signal ends,
 /// as that of replaceFileText is, without changing how the others write to it; anything else is written as it is.

@@ -2,6 +2,8 @@
 
 #include "common/containers.h"
 
+#include <vector>
+
 namespace Common {
 
 /// An element of an XML document. Children are shared, never copied.
@@ -27,9 +29,15 @@ public:
     const std::string& tag() const { return m_tag; }
     void setTag(std::string tag) { m_tag = std::move(tag); }
 
-    /// What follows the opening tag, as it was written.
+    /// What follows the opening tag, as it was written, but for the comments and processing instructions within it and
+    /// the marks of its character-data sections.
     const std::string& getText() const { return m_text; }
     void setText(std::string text) { m_text = std::move(text); }
+
+    /// Where in the text, in ascending order, something that is no part of it stood, or a character-data section began
+    /// or ended: none at its start or its end.
+    const std::vector<std::size_t>& textCuts() const { return m_textCuts; }
+    void setTextCuts(std::vector<std::size_t> cuts) { m_textCuts = std::move(cuts); }
 
     const Attributes& attributes() const { return m_attributes; }
 
@@ -65,6 +73,7 @@ private:
     std::string m_name;
     std::string m_tag;
     std::string m_text;
+    std::vector<std::size_t> m_textCuts;
     Attributes m_attributes;
     Children m_children;
     std::string m_closingName;

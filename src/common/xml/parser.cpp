@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace Common {
@@ -33,22 +34,28 @@ pair<std::string, std::string> splitAttribute(std::string_view token)
 class Scanner {
 public:
     explicit Scanner(std::string_view text, std::vector<std::string>* comments = nullptr)
-        : m_rest(text), m_comments(comments)
+        : m_text(text), m_rest(text), m_comments(comments)
     {}
 
     bool atEnd() const { return m_rest.empty(); }
 
-    /// Stops in front of a comment that never ends, where no tag can be read.
+    /// The offset in the text of what is left.
+    std::size_t offset() const { return m_text.size() - m_rest.size(); }
+
+    /// Passes over what stands between tags and is no text: comments, processing instructions, and character data of
+    /// blanks alone. Stops in front of one that never ends, where no tag can be read.
     void skipWhitespaceAndComments()
     {
         do
             skipWhitespace();
-        while (skipComment());
+        while (skipComment() || skipProcessingInstruction() || skipBlankCharacterData());
     }
 
     std::optional<Tag> readTag()
     {
-        if (m_rest.starts_with(kCommentStart) || !skip('<'))
+        // What is left of a comment, an instruction or a character-data section here never ends.
+        if (m_rest.starts_with(kCommentStart) || m_rest.starts_with(kCharacterDataStart) ||
+            (m_rest.starts_with(kInstructionStart) && !isTheDeclaration()) || !skip('<'))
             return std::nullopt;
 
         Tag tag;
@@ -62,14 +69,45 @@ public:
         tag.text = opening.substr(0, opening.size() - m_rest.size());
         take(1); // The '>' of an open tag or the '/' of an empty one.
         tag.isEmpty = skip('>');
+        m_isBeforeTheFirstTag = false;
         return tag;
     }
 
-    std::string readText() { return std::string(take(m_rest.find('<'))); }
+    /// The text up to the next tag. A comment or a processing instruction within it is no part of it, and the text on
+    /// either side joins up; a character-data section gives what it holds, as it stands. `cuts` gets where they stood.
+    std::string readText(std::vector<std::size_t>& cuts)
+    {
+        std::string text;
+        const auto cut = [&] {
+            if (!text.empty() && (cuts.empty() || cuts.back() != text.size()))
+                cuts.push_back(text.size());
+        };
+        for (;;) {
+            text += take(m_rest.find('<'));
+            if (const std::optional<std::string_view> data = takeCharacterData()) {
+                cut();
+                text += *data;
+                cut();
+            } else if (skipComment() || skipProcessingInstruction()) {
+                cut();
+            } else {
+                if (!cuts.empty() && cuts.back() == text.size())
+                    cuts.pop_back();
+                return text;
+            }
+        }
+    }
 
 private:
     static constexpr std::string_view kCommentStart = "<!--";
     static constexpr std::string_view kCommentEnd = "-->";
+    static constexpr std::string_view kInstructionStart = "<?";
+    static constexpr std::string_view kInstructionEnd = "?>";
+    static constexpr std::string_view kCharacterDataStart = "<![CDATA[";
+    static constexpr std::string_view kCharacterDataEnd = "]]>";
+    /// Begins the XML declaration, which reads as the tag of an element "?xml" that is never closed: the element that
+    /// holds the document.
+    static constexpr std::string_view kDeclarationStart = "<?xml";
 
     std::string_view take(std::size_t count)
     {
@@ -103,6 +141,51 @@ private:
         return true;
     }
 
+    /// A processing instruction says something to a program that reads the document, not what it holds. The XML
+    /// declaration, before the first tag, is the exception.
+    bool skipProcessingInstruction()
+    {
+        if (!m_rest.starts_with(kInstructionStart) || isTheDeclaration())
+            return false;
+
+        const std::size_t end = m_rest.find(kInstructionEnd, kInstructionStart.size());
+        if (end == std::string_view::npos)
+            return false;
+        take(end + kInstructionEnd.size());
+        return true;
+    }
+
+    bool isTheDeclaration() const
+    {
+        return m_isBeforeTheFirstTag && m_rest.starts_with(kDeclarationStart) &&
+               (m_rest.size() == kDeclarationStart.size() || m_rest[kDeclarationStart.size()] == '?' ||
+                IsBlank(m_rest[kDeclarationStart.size()]));
+    }
+
+    /// What a character-data section holds; nothing where none starts here, or the one that starts never ends.
+    std::optional<std::string_view> takeCharacterData()
+    {
+        if (!m_rest.starts_with(kCharacterDataStart))
+            return std::nullopt;
+
+        const std::size_t end = m_rest.find(kCharacterDataEnd, kCharacterDataStart.size());
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        return take(end + kCharacterDataEnd.size())
+            .substr(kCharacterDataStart.size(), end - kCharacterDataStart.size());
+    }
+
+    /// Character data after a closing tag is text there, which only blanks may be.
+    bool skipBlankCharacterData()
+    {
+        const std::string_view rest = m_rest;
+        const std::optional<std::string_view> data = takeCharacterData();
+        if (data && std::ranges::all_of(*data, IsBlank))
+            return true;
+        m_rest = rest;
+        return false;
+    }
+
     XmlElement::Attributes readAttributes()
     {
         XmlElement::Attributes attributes;
@@ -124,8 +207,10 @@ private:
         return take(length);
     }
 
+    std::string_view m_text;
     std::string_view m_rest;
     std::vector<std::string>* m_comments;
+    bool m_isBeforeTheFirstTag = true;
 };
 
 class TreeBuilder {
@@ -133,11 +218,12 @@ public:
     /// The innermost open element, else the one just closed. May be null.
     const shared_ptr<XmlElement>& current() const { return m_current; }
 
-    void open(const Tag& tag, std::string text)
+    void open(const Tag& tag, std::string text, std::vector<std::size_t> textCuts)
     {
         auto element = std::make_shared<XmlElement>(tag.name);
         element->setTag(tag.text);
         element->setText(std::move(text));
+        element->setTextCuts(std::move(textCuts));
         for (const auto& [name, value] : tag.attributes)
             element->setAttribute(name, value);
 
@@ -167,29 +253,39 @@ private:
     shared_ptr<XmlElement> m_current;
 };
 
-shared_ptr<XmlElement> parseDocument(std::string_view text, std::vector<std::string>* comments)
+struct Parsed {
+    shared_ptr<XmlElement> document;       ///< May be null.
+    std::optional<std::size_t> unfollowed; ///< Where a tag could not be read.
+};
+
+Parsed parseDocument(std::string_view text, std::vector<std::string>* comments)
 {
     Scanner scanner(text, comments);
     TreeBuilder tree;
     for (scanner.skipWhitespaceAndComments(); !scanner.atEnd(); scanner.skipWhitespaceAndComments()) {
         const std::optional<Tag> tag = scanner.readTag();
         if (!tag)
-            return nullptr;
+            return {.document = nullptr, .unfollowed = scanner.offset()};
 
         if (tag->isClosing)
             tree.close(tag->name);
-        else
-            tree.open(*tag, scanner.readText());
+        else {
+            std::vector<std::size_t> cuts;
+            std::string elementText = scanner.readText(cuts);
+            tree.open(*tag, std::move(elementText), std::move(cuts));
+        }
     }
-    return tree.current();
+    return {.document = tree.current(), .unfollowed = std::nullopt};
 }
 
 } // namespace
 
-void XmlParser::parse(std::string_view text, const shared_ptr<XmlElement>& root, std::vector<std::string>* comments)
+std::optional<std::size_t> XmlParser::parse(std::string_view text, const shared_ptr<XmlElement>& root,
+                                            std::vector<std::string>* comments)
 {
-    const shared_ptr<XmlElement> document = parseDocument(text, comments);
-    *root = document ? *document : XmlElement("");
+    const Parsed parsed = parseDocument(text, comments);
+    *root = parsed.document ? *parsed.document : XmlElement("");
+    return parsed.unfollowed;
 }
 
 } // namespace Common

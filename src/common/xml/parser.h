@@ -2,6 +2,7 @@
 
 #include "common/xml/element.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,15 +12,18 @@ namespace Common {
 /// A tolerant parser for elements, quoted attributes, comments and the text that follows an opening tag.
 ///
 /// It knows no entities, and a closing tag closes the innermost element whatever its name. The XML declaration reads
-/// as an element "?xml" that is never closed, so it becomes the root and the document's top element its child.
+/// as an element "?xml" that is never closed, so it becomes the root and the document's top element its child. Other
+/// processing instructions and comments are passed over wherever they stand, also within a text, whose two sides then
+/// join; a character-data section is text, as it stands.
 class XmlParser {
 public:
     /// Gives `root` the content of the innermost element left open, else of the one closed last. A text that cannot be
-    /// followed leaves it empty, even of its name.
+    /// followed leaves it empty, even of its name, and the offset from which it could not be is given back; nothing
+    /// where the whole text was followed.
     /// Where `comments` is given, it gets the texts of the comments that the parse passes over, without their signs, in
     /// the order of the text, up to where it could not be followed: a "<!--" within an attribute's value opens none.
-    static void parse(std::string_view text, const shared_ptr<XmlElement>& root,
-                      std::vector<std::string>* comments = nullptr);
+    static std::optional<std::size_t> parse(std::string_view text, const shared_ptr<XmlElement>& root,
+                                            std::vector<std::string>* comments = nullptr);
 };
 
 } // namespace Common

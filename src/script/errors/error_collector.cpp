@@ -215,6 +215,14 @@ int CError::writeFile() const
     std::string text;
     for (const errorInstance& entry : m_errors)
         text += formatLine(entry);
+    // The list would take the place of the run's script or its capture.
+    const auto isThatFile = [&](const std::string& path) {
+        return Common::whetherOneFile(m_fileName, path) != Common::OneFile::No;
+    };
+    if (std::ranges::any_of(m_filesOfTheJob, isThatFile)) {
+        showOnStandardError(text);
+        return 0;
+    }
     // One that this open makes holds nothing that another file of the run had. Its entry is kept in reach, so that
     // the file goes from there, also where a link that led nowhere named it.
     const Common::CreatedFile created = Common::createForReplacement(m_fileName);

@@ -124,7 +124,7 @@ public:
     }
 
     /// Names a file that the run reads or writes as something else, as its script or its capture: an error file that
-    /// is that file, by the same name or another, and does not take the list is left as the failed write left it.
+    /// is that file, by the same name or another, or may be, is not written, and its entries go to standard error.
     void addFileOfTheJob(std::string path);
 
     /// Writes the error file, once, and gives what the process exits with. The entries of a file that was opened but

@@ -23,6 +23,9 @@ using Common::XmlElement;
 /// The parser does not keep track of lines.
 constexpr int kXmlLineNumber = 0;
 
+/// The element that holds the statements of the XML form.
+constexpr std::string_view kDocumentElement = "Config.document";
+
 /// Some editors leave this byte in a line.
 constexpr char kStrayByte = '\xFF';
 
@@ -217,37 +220,45 @@ std::size_t endOfWhatMayBeASecret(const std::vector<Descendant>& descendants, st
 /// the element's text: each '>' in a text ends a piece of its own, as the end of a tag does.
 constexpr char kTagEnd = '>';
 
-/// Calls `visit(stretch, start)` for each stretch of `text` between the ends of tags in it, in order.
+/// Calls `visit(stretch, start)` for each stretch of the element's text between the ends of tags in it, and the places
+/// where a comment or an instruction stood or a character-data section began or ended, in order.
 template <typename Visit>
-void forEachStretch(std::string_view text, Visit visit)
+void forEachStretch(const XmlElement& element, Visit visit)
 {
+    const std::string_view text = element.getText();
+    auto cut = element.textCuts().begin();
     for (std::size_t start = 0;;) {
-        const std::size_t end = std::min(text.find(kTagEnd, start), text.size());
+        const std::size_t tagEnd = std::min(text.find(kTagEnd, start), text.size());
+        while (cut != element.textCuts().end() && *cut <= start)
+            ++cut;
+        const bool isAtACut = cut != element.textCuts().end() && *cut < tagEnd;
+        const std::size_t end = isAtACut ? *cut : tagEnd;
         visit(text.substr(start, end - start), start);
         if (end == text.size())
             return;
-        start = end + 1;
+        start = isAtACut ? end : end + 1;
     }
 }
 
 /// Adds an element's text, stretch by stretch.
-void addText(TextAcrossCuts& before, std::string_view text)
+void addText(TextAcrossCuts& before, const XmlElement& element)
 {
-    forEachStretch(text, [&](std::string_view stretch, std::size_t) { before.add(stretch); });
+    forEachStretch(element, [&](std::string_view stretch, std::size_t) { before.add(stretch); });
 }
 
-/// Where in `text`, trimmed, the first secret keyword ends that runs into it from `before`, or from one of its
-/// stretches into the next; with `asAStatement`, one that an equals sign follows.
-std::optional<std::size_t> endOfAKeywordInto(const TextAcrossCuts& before, std::string_view text, bool asAStatement)
+/// Where in the element's text, trimmed, the first secret keyword ends that runs into it from `before`, or from one of
+/// its stretches into the next; with `asAStatement`, one that an equals sign follows.
+std::optional<std::size_t> endOfAKeywordInto(const TextAcrossCuts& before, const XmlElement& element, bool asAStatement)
 {
-    if (text.find(kTagEnd) == std::string_view::npos)
+    const std::string_view text = element.getText();
+    if (text.find(kTagEnd) == std::string_view::npos && element.textCuts().empty())
         return before.endInto(text, asAStatement);
     const auto blanksOf = [](std::string_view piece) {
         return static_cast<std::size_t>(std::ranges::find_if_not(piece, IsTrimmable) - piece.begin());
     };
     TextAcrossCuts end = before;
     std::optional<std::size_t> found;
-    forEachStretch(text, [&](std::string_view stretch, std::size_t start) {
+    forEachStretch(element, [&](std::string_view stretch, std::size_t start) {
         if (found)
             return;
         if (const std::optional<std::size_t> into = end.endInto(stretch, asAStatement))
@@ -288,7 +299,7 @@ InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError
     Common::InputStreamFromFile file(fileName);
     file.setLineLimit(kLongestLine);
     if (hasXmlExtension(fileName))
-        readXml(file);
+        readXml(file, fileName);
     else
         readIni(file);
 
@@ -413,14 +424,18 @@ bool InputFileReader::readIniLine(const std::string& line, int lineNumber, LineT
     return true;
 }
 
-void InputFileReader::readXml(Common::InputStream& file)
+void InputFileReader::readXml(Common::InputStream& file, const std::string& fileName)
 {
     std::string text;
     std::string firstLine;
+    // Where each line starts in the text, for the line that the parse stops at: the first at 0. One too long to be
+    // taken in starts where the next does.
+    std::vector<std::size_t> lineStarts;
     int lineNumber = 1;
     for (std::string line; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         if (lineNumber == 1)
             firstLine = line;
+        lineStarts.push_back(text.size());
         if (fitsOnALine(line, lineNumber))
             text += line;
     }
@@ -435,11 +450,21 @@ void InputFileReader::readXml(Common::InputStream& file)
     // The XML declaration becomes the root. The tree holds no comments: the parse gives them apart.
     const auto root = std::make_shared<XmlElement>(XmlElement::kNullName);
     std::vector<std::string> comments;
-    Common::XmlParser::parse(text, root, &comments);
+    const std::optional<std::size_t> unfollowed = Common::XmlParser::parse(text, root, &comments);
     if (std::optional<std::string> mark = LeftOutMarks::firstXmlMark(comments))
         m_leftOutMark = LeftOutMark{.text = std::move(*mark), .lineNumber = kXmlLineNumber};
 
-    const auto document = root->getChild("Config.document");
+    if (unfollowed) {
+        const auto after = std::ranges::upper_bound(lineStarts, *unfollowed);
+        const std::ptrdiff_t stoppedAt = std::max<std::ptrdiff_t>(after - lineStarts.begin(), 1);
+        m_whyNoXmlScript = fileName + " is not an XML script: its text cannot be read as XML from line " +
+                           std::to_string(stoppedAt) + " on";
+    } else if (!root->hasChild(kDocumentElement)) {
+        m_whyNoXmlScript = fileName + " is not an XML script: it holds no " + std::string(kDocumentElement) +
+                           " element after an XML declaration";
+    }
+
+    const auto document = root->getChild(kDocumentElement);
     const std::vector<Descendant> descendants = descendantsOf(*document);
     if (std::ranges::any_of(descendants, [](const Descendant& one) { return one.depth > kDeepestElement; }))
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
@@ -455,12 +480,12 @@ void InputFileReader::readXml(Common::InputStream& file)
         before.add(tag);
         throughClosings.add(tag);
     };
-    const auto addElementText = [&](std::string_view elementText) {
-        addText(before, elementText);
-        addText(throughClosings, elementText);
+    const auto addElementText = [&](const XmlElement& element) {
+        addText(before, element);
+        addText(throughClosings, element);
     };
     addTag(document->tag());
-    addElementText(document->getText());
+    addElementText(*document);
     LineText shown = LineText::Shown;
     std::vector<std::size_t> unclosed;
     for (std::size_t next = 0; next < descendants.size();) {
@@ -474,14 +499,14 @@ void InputFileReader::readXml(Common::InputStream& file)
                                     !isAStatementOfItsOwn(element);
         const bool followsASecret = std::ranges::any_of(closings, holdsSecretKeyword);
         addTag(element.tag());
-        const std::optional<std::size_t> textEnd = endOfAKeywordInto(before, element.getText(), false);
+        const std::optional<std::size_t> textEnd = endOfAKeywordInto(before, element, false);
         // A free text is refused only for a secret keyword that makes a statement of the rest, in either form.
         const CutsBefore cuts{.tag = tagFollowsACut,
                               .text = textEnd.has_value(),
-                              .value = textEnd &&
-                                       (!takesAFreeText(element) || endOfAKeywordInto(before, element.getText(), true)),
+                              .value =
+                                  textEnd && (!takesAFreeText(element) || endOfAKeywordInto(before, element, true)),
                               .textEnd = textEnd};
-        addElementText(element.getText());
+        addElementText(element);
         const bool mayNameTheNext = next < descendants.size() && !isPlainlyAKeyword(*descendants[next].element);
         const LineText elementText = tagFollowsACut || followsASecret ? LineText::Withheld : shown;
         if (!readXmlElement(element, elementText, cuts, mayNameTheNext)) {
@@ -491,7 +516,7 @@ void InputFileReader::readXml(Common::InputStream& file)
         shown = LineText::Withheld;
         for (const std::size_t end = endOfWhatMayBeASecret(descendants, next - 1); next < end; ++next) {
             addTag(descendants[next].element->tag());
-            addElementText(descendants[next].element->getText());
+            addElementText(*descendants[next].element);
         }
     }
 }

@@ -32,6 +32,10 @@ public:
     /// The first such comment, or nothing.
     const std::optional<LeftOutMark>& leftOutMark() const { return m_leftOutMark; }
 
+    /// Why a file read in the XML form is no XML script at all: the reader cannot follow its text as XML, or it holds
+    /// no script element. Empty where it is one, and in the ini form.
+    const std::string& whyNoXmlScript() const { return m_whyNoXmlScript; }
+
     /// A script without Action is not Configure, and one without Method is not Custom.
     bool isConfigure() const { return m_command.action() == OptionWord::kConfigure; }
     bool isCustom() const { return m_command.method() == OptionWord::kCustom; }
@@ -52,7 +56,7 @@ private:
 
     /// Refuses the whole script, which is no script that the tool could have written or an administrator would.
     void refuse(int lineNumber, const std::string& why);
-    void readXml(Common::InputStream& file);
+    void readXml(Common::InputStream& file, const std::string& fileName);
 
     /// Whether a secret keyword runs on from what came before an element into its tag, into its text, or into its text
     /// as the element's value may not take one: as any text, or, for a free text, as a statement (followed by '=').
@@ -80,4 +84,5 @@ private:
     bool m_reset;
     bool m_readOk = true;
     std::optional<LeftOutMark> m_leftOutMark;
+    std::string m_whyNoXmlScript;
 };
