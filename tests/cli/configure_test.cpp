@@ -465,6 +465,47 @@ TEST(Configure, ARefusedClearEndsTheRunButResetForcesIt)
     EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:6 / Array= B / Drive= 1I:1:1"));
 }
 
+// A clearing whose command fails is named in the words that asked for it, the statement or -reset, and beside the
+// controller that it was to clear: the automatic configuration names no controller beside its errors, so its detail
+// does.
+TEST(Configure, AFailedClearingIsNamedAsTheUserAskedForIt)
+{
+    const struct {
+        const char* name;
+        std::string script;
+        Arguments options;
+        std::string error;
+    } cases[] = {
+        {"Statement",
+         script(kConfigure + "ClearConfigurationWithDataLoss= Yes"),
+         {},
+         "ERROR: (3002) Command Failed. Clear Configuration Failed, command \"CLEARCONFIGURATIONWITHDATALOSS= Yes\", "
+         "line 4.\tController: Korvane Q603, SLOT 1\n"},
+        {"Reset",
+         script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1"),
+         {"-reset"},
+         "ERROR: (3002) Command Failed. Clear Configuration Failed, command \"-reset\".\tController: Korvane Q603, "
+         "SLOT 1\n"},
+        {"ResetAutomatic",
+         example("automatic.ini"),
+         {"-reset"},
+         "ERROR: (3002) Command Failed. Clear Configuration Failed, command \"-reset\" on the controller in SLOT 1.\n"},
+    };
+    const std::string server = example("configured.json");
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CommandRunner tool(server);
+        const Outcome whole = tool.apply(row.script, row.options);
+        ASSERT_EQ(whole.status, 0) << whole;
+        ASSERT_THAT(whole.writes(), Not(IsEmpty())) << whole;
+
+        tool.setMachine(server);
+        const Outcome failed = tool.failingCommand(whole.writes().front().number).apply(row.script, row.options);
+        EXPECT_EQ(failed.errors, row.error) << failed;
+        EXPECT_THAT(tool.machine()["controllers"][0]["logicalDrives"], SizeIs(3));
+    }
+}
+
 /// A -reset of the statements on the tool's server ends as their apply to the blank twin ends, with that error, and
 /// before anything is written.
 void expectRefusedAsOnTheTwin(CommandRunner& tool, const std::string& blank, const std::string& statements, int error)

@@ -28,14 +28,22 @@ const std::string kSetUp = kHead +
 
 constexpr unsigned kEncryption = 0x1E;
 
+/// The sub-command of an encryption request; nothing for any other command.
+std::optional<unsigned> requestOf(const LoggedCommand& command)
+{
+    const std::size_t cdb = command.line.find("cdb=");
+    if (command.opcode != kEncryption || cdb == std::string::npos)
+        return std::nullopt;
+    return static_cast<unsigned>(std::stoul(command.line.substr(cdb + 4 + 4, 8), nullptr, 16));
+}
+
 /// The sub-commands of the encryption requests that the run wrote, in order.
 std::vector<unsigned> requests(const Outcome& outcome)
 {
     std::vector<unsigned> codes;
     for (const LoggedCommand& command : outcome.writes()) {
-        const std::size_t cdb = command.line.find("cdb=");
-        if (command.opcode == kEncryption && cdb != std::string::npos)
-            codes.push_back(static_cast<unsigned>(std::stoul(command.line.substr(cdb + 4 + 4, 8), nullptr, 16)));
+        if (const std::optional<unsigned> code = requestOf(command))
+            codes.push_back(*code);
     }
     return codes;
 }
@@ -2997,6 +3005,54 @@ TEST(EncryptionStatements, TheBootPasswordUnlocksTheController)
         return command.opcode == kEncryption && command.line.find("length=4096") != std::string::npos;
     }));
     EXPECT_TRUE(keepsSecret(tool, right, {"B00t!secret", "Wr0ng!boot", "Off1cer!pw"}));
+}
+
+// A password that the controller does not take fails the login with its own reason; a login whose command fails is
+// said as that, never as a wrong password.
+TEST(EncryptionStatements, ALoginWhoseCommandFailsIsNotTakenForAWrongPassword)
+{
+    static constexpr unsigned kLoginRequest = 0x14;
+    const std::string statements = script(kLogin + "EncryptionRekeyController= Yes");
+    CommandRunner tool(setUpServer());
+    const Outcome whole = tool.apply(statements);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const std::vector<LoggedCommand> writes = whole.writes();
+    const auto login =
+        std::ranges::find_if(writes, [](const LoggedCommand& command) { return requestOf(command) == kLoginRequest; });
+    ASSERT_NE(login, writes.end()) << whole;
+
+    tool.setMachine(setUpServer());
+    const Outcome failed = tool.failingCommand(login->number).apply(statements);
+    EXPECT_THAT(failed.errorCodes(), ElementsAre(3049)) << failed;
+    EXPECT_THAT(failed.errors, HasSubstr("(3049) Encryption Login Failed. The login command has failed.")) << failed;
+    EXPECT_THAT(failed.errors, Not(HasSubstr("invalid"))) << failed;
+
+    tool.setMachine(setUpServer());
+    const Outcome wrong = tool.apply(script(kHead + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1"));
+    EXPECT_THAT(wrong.errors, HasSubstr("(3049) Encryption Login Failed. The password supplied is invalid.")) << wrong;
+}
+
+// The capture of a controller that waits for its boot password holds statements that the locked controller refuses.
+// -reset refuses them before it sends anything, and says what lifts the lock; with that in the script, it builds.
+TEST(EncryptionStatements, AResetOfALockedControllerSaysWhatUnlocksIt)
+{
+    json controller = json::parse(setUpServer(R"("bootPassword": "B00t!secret", "locked": true)"))["controllers"][0];
+    controller["logicalDrives"][1]["encryption"] = {{"encrypted", true}};
+    CommandRunner tool(serverOf({controller}));
+    const std::string capture = tool.capture();
+    ASSERT_THAT(capture, HasSubstr("\nController= SLOT 1\n"));
+
+    const Outcome refused = tool.apply(capture, {"-reset"});
+    EXPECT_NE(refused.status, 0) << refused;
+    EXPECT_THAT(refused.errors, HasSubstr("ENCRYPTION CONTROLLER LOCKED. The controller waits for its boot password, "
+                                          "which ControllerPasswordUnlock= in the controller's section gives."))
+        << refused;
+    EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
+
+    const std::string unlocking = Common::replaceAll(capture, "\nController= SLOT 1\n",
+                                                     "\nController= SLOT 1\nControllerPasswordUnlock= B00t!secret\n");
+    const Outcome built = tool.apply(unlocking, {"-reset"});
+    EXPECT_EQ(built.status, 0) << built;
 }
 
 } // namespace

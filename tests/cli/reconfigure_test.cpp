@@ -800,6 +800,49 @@ TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
     }
 }
 
+// The state of an SSD cache pair is read from a page of its own. Where that read fails, a change that the state
+// decides is refused as a read that failed, and nothing is written: the change of the cache's write policy, which
+// took it for a cache that is not well, and the deletion of the cache volume, which passed over one that may still be
+// flushing.
+TEST(Reconfigure, ACacheStateThatCouldNotBeReadIsRefusedAsAFailedRead)
+{
+    constexpr unsigned kSenseCache = 0xC1;
+    constexpr char kStatisticsPage[] = "0001"; // the high half of the parameter, after the index byte
+    const std::string server = serverOf({cachingController()});
+    const std::string cache = "CachingArray= B / CachingLogicalDrive= 2 / ";
+    for (const std::string& change : {cache + "CacheWritePolicy= WriteBack", cache + "Size= 0"}) {
+        SCOPED_TRACE(change);
+        const std::string statements = script(kReconfigure + change);
+        CommandRunner tool(server);
+        const Outcome whole = tool.apply(statements);
+        ASSERT_TRUE(whole.isClean()) << whole;
+        const json changed = tool.machine();
+        const int firstWrite = whole.writes().at(0).number;
+
+        int judged = 0;
+        for (const LoggedCommand& command : whole.commands) {
+            const std::size_t cdb = command.line.find("cdb=");
+            const bool readsState = !command.isWrite && command.opcode == kSenseCache && cdb != std::string::npos &&
+                                    command.line.compare(cdb + 8, 4, kStatisticsPage) == 0;
+            if (!readsState || command.number > firstWrite)
+                continue;
+            SCOPED_TRACE("command " + std::to_string(command.number));
+            tool.setMachine(server);
+            const Outcome failed = tool.failingCommand(command.number).apply(statements);
+            EXPECT_THAT(failed.errors, Not(HasSubstr("NOT OK"))) << failed;
+            if (failed.isClean()) {
+                EXPECT_EQ(tool.machine(), changed); // a page that the change does not judge from
+                continue;
+            }
+            ++judged;
+            EXPECT_THAT(failed.errorCodes(), ElementsAre(3002)) << failed;
+            EXPECT_THAT(failed.errors, HasSubstr("could not be read")) << failed;
+            EXPECT_THAT(opcodesWritten(failed), IsEmpty()) << failed;
+        }
+        EXPECT_GT(judged, 0);
+    }
+}
+
 /// The command of docs/reconfigure.md that makes a reconfigure script, change.ini, of a capture in server.ini.
 std::string documentedReconfigureRecipe()
 {

@@ -20,6 +20,14 @@ using testing::IsEmpty;
 
 namespace {
 
+const CommandType kClearing = {.m_type = CommandType::CLEAR_CONFIG,
+                               .m_section = CommandType::CONTROLLER_TYPE,
+                               .m_valueType = CommandType::OPTION_VALUE,
+                               .m_keyword = "CLEARCONFIGURATIONWITHDATALOSS",
+                               .m_text = "YES",
+                               .m_rawValue = "Yes",
+                               .m_line = 4};
+
 /// Matches the runs of an operation that ran once, with these arguments.
 template <typename... Texts>
 auto RanWith(const Texts&... namesAndValues)
@@ -97,7 +105,7 @@ TEST_F(Steps, AnOperationThatIsNotOfferedIsReportedInTheWordsOfWhatNeedsIt)
     } cases[] = {
         // The reason is never shown.
         {OPERATION_WRITE_CLEAR_CONFIGURATION,
-         [](const DevicePtr& d, CError& e) { return clearConfiguration(d, "YES", e); },
+         [](const DevicePtr& d, CError& e) { return clearConfiguration(d, &kClearing, e); },
          "3001[, Unable to clear the configuration.]", "3001[, Unable to clear the configuration.]"},
         // Without a reason, a blank stands in its place.
         {OPERATION_WRITE_CREATE_ARRAY_AND_RAID0,
@@ -120,7 +128,7 @@ TEST_F(Steps, AnOperationThatIsNotOfferedIsReportedInTheWordsOfWhatNeedsIt)
     const auto unconfigured = StandInDevice::make(ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     unconfigured->offer(OPERATION_WRITE_CLEAR_CONFIGURATION,
                         Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED));
-    EXPECT_TRUE(clearConfiguration(unconfigured, "YES", errors));
+    EXPECT_TRUE(clearConfiguration(unconfigured, &kClearing, errors));
     EXPECT_EQ(errors.summary(), "");
 }
 

@@ -98,6 +98,12 @@ public:
     /// Names the controller in the entries that follow. An empty identifier ends that.
     void setControllerContext(const std::string& identifier, const std::string& name);
 
+    /// Whether the entries that are added name a controller beside them (see setControllerContext).
+    bool hasControllerContext() const
+    {
+        return !m_context.empty();
+    }
+
     /// Whether a CommandFailing lives: the entry being reported is that of a failed command.
     bool isCommandFailing() const
     {

@@ -50,6 +50,14 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ATTR_VALUE_OPERATION_FAILURE_REASON_MOUNT_TABLES_UNREADABLE, kMountTablesUnreadable},
 };
 
+/// What a reason that is said as its key goes on to say: how to lift a state that a script would not otherwise know how
+/// to get past.
+constexpr ReasonSentence kReasonAdvice[] = {
+    {ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
+     ". The controller waits for its boot password, which ControllerPasswordUnlock= in the controller's section "
+     "gives."},
+};
+
 constexpr std::string_view kReasonPrefixes[] = {"ATTR_VALUE_UNAVAILABLE_REASON", "ATTR_VALUE_OPERATION_FAILURE_REASON"};
 
 } // namespace
@@ -59,6 +67,10 @@ std::string CError::getReasonText(std::string_view key)
     for (const ReasonSentence& reason : kReasonSentences) {
         if (reason.key == key)
             return std::string(reason.sentence);
+    }
+    for (const ReasonSentence& advice : kReasonAdvice) {
+        if (advice.key == key)
+            return reasonKeyToText(key).append(advice.sentence);
     }
     return reasonKeyToText(key);
 }

@@ -2,6 +2,7 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/info/controller_features.h"
 
 using namespace Interface::Vocabulary;
 
@@ -29,6 +30,22 @@ Core::FilterReturn FilterIsNotCaching::judge(Core::Device& controller) const
                                       "Delete the Brantel on this controller");
 }
 
+bool isCacheStateRead(const Core::Device& logicalDrive)
+{
+    const bool isInPair =
+        logicalDrive.HasAnyAttributeValue(ATTR_NAME_CACHING_ASSOCIATION, {ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN,
+                                                                          ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN});
+    return !isInPair || !Operations::controllerHas(logicalDrive, ATTR_NAME_SSD_CACHING_SUPPORTED) ||
+           logicalDrive.HasAttribute(ATTR_NAME_LU_CACHE_STATE);
+}
+
+Core::FilterReturn checkCacheStateRead(const Core::Device& logicalDrive)
+{
+    if (!isCacheStateRead(logicalDrive))
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, "The SSD cache state could not be read");
+    return Core::available();
+}
+
 Core::FilterReturn FilterIsCacheVolumeStatusOK::Apply(Core::Device& logicalDrive) const
 {
     const auto controller = findController(logicalDrive);
@@ -47,7 +64,7 @@ Core::FilterReturn FilterCacheVolumeIsClean::Apply(Core::Device& cacheVolume) co
     // A pair that failed at power-up will never flush, so there is nothing to wait for.
     const bool canFlush =
         !cacheVolume.HasAttributeValue(ATTR_NAME_LU_CACHE_STATE, ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP);
-    return Core::available()
+    return checkCacheStateRead(cacheVolume)
         .refuseIf(canFlush && cacheVolume.HasAttributeValue(ATTR_NAME_CACHE_WRITE_POLICY,
                                                             ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK),
                   ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK)

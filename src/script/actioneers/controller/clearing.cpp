@@ -5,8 +5,12 @@
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
+#include "script/language/statement.h"
+#include "script/model/controller.h"
 #include "script/support/device_attributes.h"
 #include "script/support/steps/step.h"
+
+#include <functional>
 
 using namespace Interface::Vocabulary;
 
@@ -34,7 +38,11 @@ bool clearsConfiguration(const std::string& value)
     return value == OptionWord::kYes || value == ATTR_NAME_CLEAR_CONFIGURATION_FORCED;
 }
 
-bool clearConfiguration(const Core::DevicePtr& controller, const std::string& value, CError& errors)
+namespace {
+
+/// The clearing of the configuration with `value`, which only `run` sends.
+bool clearWith(const Core::DevicePtr& controller, const std::string& value, CError& errors,
+               const std::function<bool(const DetailReport& report)>& run)
 {
     constexpr const char* kOperation = OPERATION_WRITE_CLEAR_CONFIGURATION;
     if (!clearsConfiguration(value))
@@ -53,17 +61,33 @@ bool clearConfiguration(const Core::DevicePtr& controller, const std::string& va
     if (!Step{kOperation, kCannotClear}.checkAvailable(controller, errors))
         return false;
 
-    // The value doubles as the argument's name: the operation looks only for the presence of the forcing one.
-    return runOperation(controller, kOperation, value, value, nullptr, errors,
-                        [&](const std::string& detail) {
-                            errors.addError(CError::CommandFailed, ". Clear Configuration Failed" + detail);
-                        }) &&
+    return run([&](const std::string& detail) {
+               errors.addError(CError::CommandFailed, ". Clear Configuration Failed" + detail);
+           }) &&
            rediscover(controller, errors);
+}
+
+} // namespace
+
+bool clearConfiguration(const Core::DevicePtr& controller, const CommandType* statement, CError& errors)
+{
+    const std::string value = statement ? statement->m_text : "";
+    // The value doubles as the argument's name: the operation looks only for the presence of the forcing one.
+    return clearWith(controller, value, errors, [&](const DetailReport& report) {
+        return runOperation(controller, OPERATION_WRITE_CLEAR_CONFIGURATION, value, value, statement, errors, report);
+    });
 }
 
 bool resetConfiguration(const Core::DevicePtr& controller, CError& errors)
 {
-    return clearConfiguration(controller, ATTR_NAME_CLEAR_CONFIGURATION_FORCED, errors);
+    constexpr const char* kForced = ATTR_NAME_CLEAR_CONFIGURATION_FORCED;
+    // Where the run names no controller beside its errors, the detail names the one that was not cleared.
+    const std::string place =
+        errors.hasControllerContext() ? "" : "on the controller in " + locationTextOf(*controller);
+    return clearWith(controller, kForced, errors, [&](const DetailReport& report) {
+        return runUnstatedOperation(controller, OPERATION_WRITE_CLEAR_CONFIGURATION, kForced, kForced, "-reset", place,
+                                    errors, report);
+    });
 }
 
 bool clearDriveConfiguration(const Core::DevicePtr& controller, const std::string& driveList, CError& errors)

@@ -7,14 +7,16 @@
 #include <string>
 
 class CError;
+struct CommandType;
 
 /// Whether a clearing of the configuration with that value clears: "YES", which spares a controller with a volume in
 /// use, and ATTR_NAME_CLEAR_CONFIGURATION_FORCED, which does not. Any other value leaves the configuration alone.
 bool clearsConfiguration(const std::string& value);
 
-/// Clears where `value` says so (see clearsConfiguration); a controller without logical drives leaves nothing to do.
-/// Rediscovers the controller. False after an error: the old configuration may still be there.
-[[nodiscard]] bool clearConfiguration(const Core::DevicePtr& controller, const std::string& value, CError& errors);
+/// Clears where the value of `statement`, the section's clearing of the configuration, says so (see
+/// clearsConfiguration); none, or a controller without logical drives, leaves nothing to do. Rediscovers the
+/// controller. False after an error, which names the statement: the old configuration may still be there.
+[[nodiscard]] bool clearConfiguration(const Core::DevicePtr& controller, const CommandType* statement, CError& errors);
 
 /// The clearing that -reset makes: forced. The actioneer has refused it already where the controller's logical drives
 /// were not seen.

@@ -72,7 +72,7 @@ bool clear(const Section& block, CError& errors)
     // Probed only for -reset, whose clearing leaves the block's own clearing of the configuration nothing to clear.
     if (FirstSentProbe* probe = FirstSentProbe::current())
         return !block.has(CLEAR_DRIVE_CONFIG) || probe->stop(FirstSentProbe::First::Other);
-    return clearConfiguration(block.device(), block.firstValue(CLEAR_CONFIG), errors) &&
+    return clearConfiguration(block.device(), block.findStatement(CLEAR_CONFIG), errors) &&
            (!block.has(CLEAR_DRIVE_CONFIG) ||
             clearDriveConfiguration(block.device(), block.firstValue(CLEAR_DRIVE_CONFIG), errors));
 }

@@ -41,9 +41,11 @@ constexpr Step kReturnToFactory = {
     {CError::EncryptionNotAvailable, {", command \"EncryptionClearConfig\", ", ".", "."}},
     {CError::ZeroizeFailed}};
 
+// A password that the controller does not take fails with a reason of its own; without one, the message alone would
+// read as that.
 constexpr Step kLogin = {OPERATION_WRITE_SET_ENCRYPTION_LOGIN,
                          {CError::EncryptionLoginNotAvailable, kReasonOrFullStop},
-                         {CError::EncryptionLoginFailed}};
+                         {CError::EncryptionLoginFailed, {.fallback = ". The login command has failed."}}};
 constexpr Step kSetPassword = {OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS,
                                {CError::CannotSetPassword, kReasonOrFullStop},
                                {CError::CannotSetPassword}};

@@ -80,6 +80,40 @@ std::string originOf(const std::string& command, const CommandType* statement)
            std::to_string(statement->m_line) + ".";
 }
 
+/// How a run names its operation where it is refused or fails without a reason.
+struct CommandNaming {
+    std::string command; ///< Between the quotation marks of a refusal.
+    std::string origin;  ///< In place of the reason of a failure that has none.
+};
+
+CommandNaming namingOf(const std::string& argument, const std::string& value, const CommandType* statement)
+{
+    std::string command = commandText(argument, value, statement);
+    std::string origin = originOf(command, statement);
+    return {std::move(command), std::move(origin)};
+}
+
+std::string failedText(const Core::OperationReturn& result, const CommandNaming& naming)
+{
+    return getFailureReasonText({".  ", ".", naming.origin}, result);
+}
+
+bool judgeNamed(const Core::FilterReturn& judged, const CommandNaming& naming, CError& errors,
+                const DetailReport& report, const Core::OperationReturn& write)
+{
+    if (!judged) {
+        const std::string reason = judged.GetUnavailableReason();
+        if (reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
+            reportUnseen(errors);
+        else
+            report(notAvailable(naming.command, reasonOrNone(reason)));
+        return false;
+    }
+    if (!write)
+        report(failedText(write, naming));
+    return write.IsSuccess();
+}
+
 /// The array that a refusal for what could not be read concerns. A controller's refusal may stand for one of its
 /// arrays, whose transforming state could not be read.
 std::string namingUnread(const Core::DevicePtr& device)
@@ -362,13 +396,14 @@ bool checkRefusalReadable(const Core::DevicePtr& device, std::string_view operat
     return false;
 }
 
-bool runOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument,
-                  const std::string& value, const CommandType* statement, CError& errors, const DetailReport& report)
+namespace {
+
+bool runNamed(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument,
+              const std::string& value, const CommandNaming& naming, CError& errors, const DetailReport& report)
 {
     if (!device)
         return false;
 
-    const std::string command = commandText(argument, value, statement);
     if (Rehearsal* rehearsal = Rehearsal::current()) {
         const std::optional<Core::FilterReturn> judged = rehearsal->judge(device, operationName);
         if (judged && *judged) {
@@ -376,20 +411,20 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
             const Core::OperationReturn known =
                 rehearsal->passSend(device, operationName, withoutEmpty({{argument, value}}));
             if (!known && !reportFailedRead(known, errors))
-                report(getFailedStatementText(known, command, statement));
+                report(failedText(known, naming));
             return known.IsSuccess();
         }
         if (judged && judged->GetUnavailableReason() == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
             reportUnseen(errors, namingUnread(device)); // as the run reports a refusal for what could not be read
         else if (judged)
-            (void)judgeOperation(*judged, argument, value, statement, errors, report); // reports the refusal
+            (void)judgeNamed(*judged, naming, errors, report, Core::success()); // reports the refusal
         return false;
     }
     if (!device->HasOperation(operationName)) {
         if (checkRefusalReadable(device, operationName, errors)) {
             const auto refusal = device->GetUnavailableOperation(operationName);
             const std::string reason = refusal ? refusal->GetValueFor(ATTR_NAME_UNAVAILABLE_REASON) : "";
-            report(notAvailable(command, refusal ? &reason : nullptr));
+            report(notAvailable(naming.command, refusal ? &reason : nullptr));
         }
         return false;
     }
@@ -397,31 +432,39 @@ bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
     const Core::OperationReturn result = Core::performByName(*device, operationName, withoutEmpty({{argument, value}}));
     if (!result && !reportFailedRead(result, errors)) {
         const CError::CommandFailing wording(errors, isFailedCommand(result));
-        report(getFailedStatementText(result, command, statement));
+        report(failedText(result, naming));
     }
     return result.IsSuccess();
+}
+
+} // namespace
+
+bool runOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument,
+                  const std::string& value, const CommandType* statement, CError& errors, const DetailReport& report)
+{
+    return runNamed(device, operationName, argument, value, namingOf(argument, value, statement), errors, report);
+}
+
+bool runUnstatedOperation(const Core::DevicePtr& device, std::string_view operationName, const std::string& argument,
+                          const std::string& value, std::string_view name, std::string_view place, CError& errors,
+                          const DetailReport& report)
+{
+    const std::string command(name);
+    std::string origin = ", command \"" + command + "\"";
+    if (!place.empty())
+        origin.append(" ").append(place);
+    return runNamed(device, operationName, argument, value, {command, origin + "."}, errors, report);
 }
 
 std::string getFailedStatementText(const Core::OperationReturn& result, const std::string& command,
                                    const CommandType* statement)
 {
-    return getFailureReasonText({".  ", ".", originOf(command, statement)}, result);
+    return failedText(result, {command, originOf(command, statement)});
 }
 
 bool judgeOperation(const Core::FilterReturn& judged, const std::string& argument, const std::string& value,
                     const CommandType* statement, CError& errors, const DetailReport& report,
                     const Core::OperationReturn& write)
 {
-    const std::string command = commandText(argument, value, statement);
-    if (!judged) {
-        const std::string reason = judged.GetUnavailableReason();
-        if (reason == ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN)
-            reportUnseen(errors);
-        else
-            report(notAvailable(command, reasonOrNone(reason)));
-        return false;
-    }
-    if (!write)
-        report(getFailedStatementText(write, command, statement));
-    return write.IsSuccess();
+    return judgeNamed(judged, namingOf(argument, value, statement), errors, report, write);
 }

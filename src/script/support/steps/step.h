@@ -208,6 +208,14 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
                                 const std::string& argument, const std::string& value, const CommandType* statement,
                                 CError& errors, const DetailReport& report);
 
+/// As runOperation, for an operation that no statement of the script asks for: `name`, in the user's words (an option
+/// of the command line), stands where runOperation would name a statement, and the detail of a failure without a reason
+/// is ", command "name"." with `place`, where it is not empty, before the full stop; no internal name of the argument
+/// reaches it.
+[[nodiscard]] bool runUnstatedOperation(const Core::DevicePtr& device, std::string_view operationName,
+                                        const std::string& argument, const std::string& value, std::string_view name,
+                                        std::string_view place, CError& errors, const DetailReport& report);
+
 /// Reports, as runOperation reports an operation that the device does not offer, the refusal of an operation that is
 /// judged otherwise than by the tree, as a trial before a change judges it; nothing is sent. A refusal for what could
 /// not be read goes into `errors` as reportUnseen reports it. Where it is not refused, `write` is what the trial knows

@@ -4,6 +4,7 @@
 #include "core/device_queries.h"
 #include "operations/config/cache/cache_roles.h"
 #include "operations/config/logical_drive/caching_memory.h"
+#include "operations/registry/filters/cache_filters.h"
 #include "schema/array/logical_drive_codes.h"
 
 namespace Operations {
@@ -95,6 +96,7 @@ Core::FilterReturn WriteManageSSDCaching::availability(LogicalDrive& drive) cons
                   "SSD Caching is not enabled and the write policy is writethrough")
         .require(isPrimaryLun(drive) || isCacheLun(drive), ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_VOLUME,
                  "The volume is not a primary or cache LUN")
+        .require(checkCacheStateRead(drive))
         .require(drive.HasAnyAttributeValue(ATTR_NAME_LU_CACHE_STATE,
                                             {ATTR_VALUE_LU_CACHE_STATE_GOOD, ATTR_VALUE_LU_CACHE_STATE_FLUSHING}),
                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK, "The cache state is not good and is not flushing");
