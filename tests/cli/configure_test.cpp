@@ -270,6 +270,11 @@ TEST(Configure, RefusesWithoutWritingAnything)
         {volume + "Size= 0", 2843, "Max: 512000 MB"},
         {volume + "Size= 9007199254742012", 2843, "Max: 512000 MB"},
         {volume + "Size= 300000 / Repeat= 2", 2843, "Max: 512000 MB"},
+        // A size that is no whole number of megabytes is not read as another one.
+        {volume + "Size= abc", 2843, " Volume: 3, Requested: \"SIZE=ABC\", Min: 16 MB, Max: 512000 MB"},
+        {volume + "Size= 100abc", 2843, " Volume: 3, Requested: \"SIZE=100ABC\", Min: 16 MB, Max: 512000 MB"},
+        {volume + "Size= 1000.5", 2843, "Requested: \"SIZE=1000.5\", Min: 16 MB, Max: 512000 MB"},
+        {volume + "Size= -1000", 2843, "Requested: \"SIZE=-1000\", Min: 16 MB, Max: 512000 MB"},
         {volume + "Plaintext= Yes", 3049, ". Login is required to create plaintext volumes."},
         {volume + "EncryptionRekeyVolume= Yes", 2834, "Invalid Logical Drive"},
         {array + "CachingLogicalDrive= 3 / RAID= 5 / CacheWritePolicy= WriteThrough", 3106, "RAID 5 cache volumes."},

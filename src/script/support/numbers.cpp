@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "script/language/keyword_table.h"
+#include "script/support/texts.h"
 
 #include <algorithm>
 #include <climits>
@@ -58,6 +59,11 @@ std::string toOneBasedDecimalText(const std::string& number)
 bool asksForLargestSize(std::string_view size)
 {
     return size.empty() || size == "*" || size == OptionWord::kLargestSize || size == OptionWord::kLargestMbrSize;
+}
+
+bool isWholeSize(std::string_view text, std::uint64_t blocksPerUnit)
+{
+    return isNumber(text) && multiplySize(parseSize(std::string(text)), blocksPerUnit) != kSaturatedSize;
 }
 
 std::uint64_t leastMebibytesHolding(std::uint64_t blocks)

@@ -252,6 +252,13 @@ std::optional<std::uint64_t> settleSize(const LogicalDriveRequest& request, cons
         return std::nullopt;
     }
 
+    // A size that is no number of megabytes would be read as another one, which the user did not ask for.
+    if (request.sizeBlocks.empty() && !asksForLargestSize(request.size) &&
+        !isWholeSize(request.size, kBlocksPerMebibyte)) {
+        errors.addError(CError::InvalidSize, volumeOf(request) + ", Requested: \"SIZE=" + request.size + "\", Min: " +
+                                                 mebibytesAtLeast(minimum) + ", Max: " + mebibytes(maximum));
+        return std::nullopt;
+    }
     const std::uint64_t blocks = getRequestedSizeBlocks(request.size, request.sizeBlocks, limits.maximum);
     const std::uint64_t total = sizeIsPerVolume(request) ? multiplySize(blocks, request.count) : blocks;
     if (minimum <= blocks && total <= maximum)
