@@ -252,9 +252,10 @@ std::optional<std::uint64_t> settleSize(const LogicalDriveRequest& request, cons
         return std::nullopt;
     }
 
-    // A size that is no number of megabytes would be read as another one, which the user did not ask for.
+    // A size that does not begin with a number would be read as 0 megabytes, or as more than any drive holds, neither
+    // of which the user asked for.
     if (request.sizeBlocks.empty() && !asksForLargestSize(request.size) &&
-        !isWholeSize(request.size, kBlocksPerMebibyte)) {
+        !readsAsSize(request.size, kBlocksPerMebibyte)) {
         errors.addError(CError::InvalidSize, volumeOf(request) + ", Requested: \"SIZE=" + request.size + "\", Min: " +
                                                  mebibytesAtLeast(minimum) + ", Max: " + mebibytes(maximum));
         return std::nullopt;
