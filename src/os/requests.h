@@ -59,7 +59,9 @@ struct SCSIRequest {
     std::int32_t lowLevelStatus = 0;
     std::uint16_t commandStatus = 0;
     std::uint8_t scsiStatus = 0;
-    std::uint32_t residualCount = 0; ///< The bytes of the buffer that did not move, where the driver tells.
+    /// The bytes of the buffer that did not move, on the routes that carry a logical drive's blocks (the CISS driver,
+    /// CISS over bsg, aacraid), which are the only ones that a transfer is judged by; 0 on the others.
+    std::uint32_t residualCount = 0;
 };
 
 struct ATATaskfile {

@@ -2,6 +2,7 @@
 
 #include "common/streams/file_text.h"
 #include "common/sync/signals_held_back.h"
+#include "common/text.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/info/drive/read_physical_drive_info.h"
@@ -106,6 +107,8 @@ void ControllerList::discover()
     for (const Core::DevicePtr& controller : Core::findChildren(root, ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
         if (takes(*controller))
             m_controllers.emplace_back(controller);
+        else if (!m_options.slot.empty() && !controller->HasAttributeValue(ATTR_NAME_SLOT, m_options.slot))
+            m_slotsLeftOut.push_back(controller->GetValueFor(ATTR_NAME_SLOT));
     }
     for (Controller& controller : m_controllers) {
         const bool leavesGap = leftUnread(controller.m_device, results);
@@ -158,7 +161,13 @@ void ControllerList::reportFindings()
         reportMissingControllers(m_errors);
         m_failed = true;
     } else if (m_controllers.empty()) {
-        m_errors.addError(CError::NoControllers);
+        // Controllers that stand in other slots were found all the same.
+        const char* const slots = m_slotsLeftOut.size() == 1 ? "slot " : "slots ";
+        const std::string detail = m_slotsLeftOut.empty()
+                                       ? ""
+                                       : " in slot \"" + m_options.slot + "\": the controllers found are in " + slots +
+                                             Common::join(m_slotsLeftOut, ", ");
+        m_errors.addError(CError::NoControllers, detail);
         m_failed = true;
     }
 

@@ -76,4 +76,6 @@ private:
     /// The serial numbers of the controllers that did not answer and were left out of the list; empty where unknown.
     std::vector<std::string> m_missedControllers;
     std::vector<const Core::Device*> m_unreadControllers;
+    /// The slots of the controllers that the slot filter left out.
+    std::vector<std::string> m_slotsLeftOut;
 };

@@ -79,6 +79,12 @@ std::vector<Server> servers()
          "{}",
          kDisksInTwoCages},
         {"SsdCaching", "blank.json", {kSsdCaching}},
+        // A failed read of the RAID 1 logical drive leaves the array's RAID 0 one as the only one read, which would
+        // need no spare.
+        {"SparesBesideRaid0",
+         "blank.json",
+         {kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2 / OnlineSpare= 2I:1:3 / LogicalDrive= 1 / RAID= 0 / "
+                       "Size= 100000 / LogicalDrive= 2 / RAID= 1 / Size= 100000"}},
         // One that does not answer is left out of the capture, which must say that it is.
         {"TwoControllers", "blank.json", {kTwoVolumes}, "{}", "{}", true},
     };
@@ -102,7 +108,7 @@ std::optional<std::string> stateIn(const std::string& capture)
 {
     static const std::regex state("status is not OK|HBA mode|mismatched port modes|unsupported mode|"
                                   "APPLICATION UPGRADE|INCOMPATIBLE CACHE MODULE|Array Status is|"
-                                  "A blank controller numbers");
+                                  "no logical drive of it is fault tolerant|A blank controller numbers");
     std::smatch found;
     if (!std::regex_search(capture, found, state))
         return std::nullopt;

@@ -985,10 +985,18 @@ TEST_F(Capture, ASignalWhileAFailedCaptureEmptiesItsFileLeavesNothingBeside)
 TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
 {
     CommandRunner tool(kPlainServer);
-    for (const Arguments& arguments : {Arguments{"-c", "x.ini", "-external"}, {"-c", "x.ini", "-slot", "01"}}) {
+    // The slot filter compares the slot's text: 01 is not slot 1. A controller in another slot was found all the same.
+    const std::pair<Arguments, const char*> cases[] = {
+        {{"-c", "x.ini", "-external"}, "ERROR: (2821) No controllers detected\n"},
+        {{"-c", "x.ini", "-slot", "01"},
+         "ERROR: (2821) No controllers detected in slot \"01\": the controllers found are in slot 1\n"},
+        {{"-c", "x.ini", "-slot", "abc"},
+         "ERROR: (2821) No controllers detected in slot \"abc\": the controllers found are in slot 1\n"},
+    };
+    for (const auto& [arguments, errors] : cases) {
         const Outcome outcome = tool.run(arguments);
         EXPECT_EQ(outcome.status, 5);
-        EXPECT_EQ(outcome.errors, "ERROR: (2821) No controllers detected\n");
+        EXPECT_EQ(outcome.errors, errors);
         EXPECT_EQ(tool.read("x.ini"), "");
     }
     // -external takes no controller, so one that could not be read is none that it misses.

@@ -268,8 +268,11 @@ TEST(Configure, RefusesWithoutWritingAnything)
         // The least size is four cylinders of 255 heads and 32 sectors, 32640 blocks, which 15 MB do not reach.
         {volume + "Size= 15", 2843, " Volume: 3, Requested: 15 MB, Min: 16 MB, Max: 512000 MB"},
         {volume + "Size= 0", 2843, "Max: 512000 MB"},
-        {volume + "Size= 9007199254742012", 2843, "Max: 512000 MB"},
+        {volume + "Size= 9007199254742012", 2843, "Requested: \"SIZE=9007199254742012\", Min: 16 MB, Max: 512000 MB"},
         {volume + "Size= 300000 / Repeat= 2", 2843, "Max: 512000 MB"},
+        // A size that does not begin with a number of megabytes is not read as 0 or as the most that a size holds.
+        {volume + "Size= abc", 2843, " Volume: 3, Requested: \"SIZE=ABC\", Min: 16 MB, Max: 512000 MB"},
+        {volume + "Size= -1000", 2843, "Requested: \"SIZE=-1000\", Min: 16 MB, Max: 512000 MB"},
         {volume + "Plaintext= Yes", 3049, ". Login is required to create plaintext volumes."},
         {volume + "EncryptionRekeyVolume= Yes", 2834, "Invalid Logical Drive"},
         {array + "CachingLogicalDrive= 3 / RAID= 5 / CacheWritePolicy= WriteThrough", 3106, "RAID 5 cache volumes."},

@@ -313,4 +313,45 @@ TEST(ControllerStatements, RightPhysOutlastTheFirstLogicalDrive)
     EXPECT_NE(enabled, parametersAfter(kArrayA, ""));
 }
 
+// Nothing sizes a split cache: its statements warn and pass over it, or end the run, and each reads as what the user
+// wrote. The size of the read part is asked with WriteCache=, in megabytes.
+TEST(ControllerStatements, ASplitCacheIsNotSizedAndSaysSo)
+{
+    const struct {
+        const char* statement;
+        bool isOffline;
+        std::vector<int> errors;
+        std::vector<int> warnings;
+        const char* said;
+    } cases[] = {
+        {"SplitReadCache= 64", false, {}, {3046}, "offline Unable to execute the SplitReadCache command online."},
+        {"SplitReadCache= 64", true, {}, {3029}, "Unable to execute the SplitReadCache command on this model"},
+        {"WriteCache= 64",
+         false,
+         {3046, 3002},
+         {},
+         "(3046) This command is only available when running offline Write Cache for this controller must be set in "
+         "offline mode\t"},
+        {"WriteCache= 64", true, {3002}, {}, "Command \"WRITECACHE=ATTR_VALUE_ZLHRAC_64MB\" is not available."},
+        {"WriteCache= 50",
+         true,
+         {3000},
+         {},
+         "(3000) Invalid Option. Value \"50\" is not a valid Read Cache setting. On a controller whose cache is "
+         "split, WriteCache= sizes its read cache, in megabytes: 0, 64, 128 or 256.\t"},
+    };
+    const std::string server = serverOf({busyController(R"({"features": {"splitCache": true}})")});
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.statement) + (row.isOffline ? " -offline" : ""));
+        CommandRunner tool(server);
+        const Outcome outcome =
+            tool.apply(script(kReconfigure + row.statement), row.isOffline ? Arguments{"-offline"} : Arguments{});
+        EXPECT_EQ(outcome.errorCodes(), row.errors) << outcome;
+        EXPECT_EQ(outcome.warningCodes(), row.warnings) << outcome;
+        EXPECT_EQ(outcome.status, row.errors.empty() ? 0 : statusOf(row.errors.back()));
+        EXPECT_THAT(outcome.errors, HasSubstr(row.said));
+        EXPECT_THAT(outcome.writes(), IsEmpty());
+    }
+}
+
 } // namespace

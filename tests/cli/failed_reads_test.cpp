@@ -1137,14 +1137,32 @@ INSTANTIATE_TEST_SUITE_P(FailedReads, AnEncryptionPageMissedBeforeTheClearing,
                          testing::ValuesIn(kPagesBeforeTheClearing),
                          [](const testing::TestParamInfo<PagesAtDiscovery>& test) { return test.param.name; });
 
+namespace {
+
+/// The numbers of the reads of the mode that the controller is to have after its next restart, after the command
+/// `after`: each reading asks for it right after the controller's expansion ability.
+std::vector<int> pendingModeReads(const Outcome& outcome, int after)
+{
+    constexpr unsigned kExpansionAbility = 0x59;
+    constexpr unsigned kParameters = 0x64;
+    std::vector<int> numbers;
+    for (std::size_t index = 1; index < outcome.commands.size(); ++index) {
+        const LoggedCommand& command = outcome.commands[index];
+        if (command.opcode == kParameters && outcome.commands[index - 1].opcode == kExpansionAbility &&
+            command.number > after)
+            numbers.push_back(command.number);
+    }
+    return numbers;
+}
+
+} // namespace
+
 // The mode that a controller is to have after its next restart is read apart from its other parameters, and an array
 // that it would take in HBA mode is refused by it. Where a reading after a change misses it, the controller is read
 // once more, and the run ends as the faultless run does; missed twice, the creation is refused as a failed read, never
 // made on what an earlier reading found.
 TEST(FailedReads, APendingModeMissedAfterAChangeIsReadOnceMore)
 {
-    constexpr unsigned kExpansionAbility = 0x59;
-    constexpr unsigned kParameters = 0x64;
     const std::string server = withClockSet(example("blank.json"));
     const std::string run = script(kConfigure + "HBAMode= Enable / Controller= Slot 1 / " +
                                    "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1");
@@ -1153,17 +1171,6 @@ TEST(FailedReads, APendingModeMissedAfterAChangeIsReadOnceMore)
     ASSERT_THAT(whole.errorCodes(), ElementsAre(2829)) << whole;
     const nlohmann::json done = withoutSignatures(tool.machine());
 
-    // Each reading asks for the pending mode right after the controller's expansion ability.
-    const auto pendingModeReads = [](const Outcome& outcome, int after) {
-        std::vector<int> numbers;
-        for (std::size_t index = 1; index < outcome.commands.size(); ++index) {
-            const LoggedCommand& command = outcome.commands[index];
-            if (command.opcode == kParameters && outcome.commands[index - 1].opcode == kExpansionAbility &&
-                command.number > after)
-                numbers.push_back(command.number);
-        }
-        return numbers;
-    };
     const std::vector<int> reads = pendingModeReads(whole, whole.writes().at(0).number);
     ASSERT_FALSE(reads.empty());
     for (const int number : reads) {
@@ -1184,6 +1191,43 @@ TEST(FailedReads, APendingModeMissedAfterAChangeIsReadOnceMore)
             << "commands " << number << " and " << again;
         EXPECT_EQ(withoutSignatures(tool.machine()), done) << "commands " << number << " and " << again;
     }
+}
+
+// A logical drive added to an array that stands is refused, with nothing made, where discovery missed the mode that
+// the controller is to have after its next restart: in HBA mode from then on, it would take no logical drive.
+TEST(FailedReads, ALogicalDriveForAStandingArrayIsRefusedWhereThePendingModeWasNotRead)
+{
+    CommandRunner tool(example("blank.json"));
+    ASSERT_TRUE(tool.apply(script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2, 2I:1:3 / LogicalDrive= 1 / RAID= 5 / "
+                                               "Size= 200000"))
+                    .isClean());
+    const nlohmann::json server = tool.machine();
+    const std::string run = script(kConfigure + "Array= A / LogicalDrive= 2 / RAID= 5");
+
+    const Outcome whole = tool.apply(run);
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const nlohmann::json done = withoutSignatures(tool.machine());
+    ASSERT_EQ(done["controllers"][0]["logicalDrives"].size(), 2U);
+    const int firstWrite = whole.writes().at(0).number;
+    std::vector<int> reads = pendingModeReads(whole, 0);
+    std::erase_if(reads, [&](int number) { return number > firstWrite; });
+
+    // A read that the run makes once more ends as the faultless run does.
+    int refusals = 0;
+    for (const int number : reads) {
+        tool.setMachine(server.dump());
+        const Outcome outcome = tool.failingCommand(number).apply(run);
+        if (outcome.isClean()) {
+            EXPECT_EQ(withoutSignatures(tool.machine()), done) << "command " << number;
+            continue;
+        }
+        ++refusals;
+        EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << "command " << number << " failed: " << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("could not be read")) << "command " << number;
+        EXPECT_THAT(outcome.writes(), IsEmpty()) << "command " << number;
+        EXPECT_EQ(tool.machine(), server) << "command " << number;
+    }
+    EXPECT_GT(refusals, 0);
 }
 
 // A controller in a state that keeps its arrays unread refuses -reset with its own error. Where discovery missed an

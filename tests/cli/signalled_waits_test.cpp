@@ -308,6 +308,8 @@ TEST(SignalledReport, ASignalOnceTheReportIsWrittenLeavesItsStatus)
         {"an error, nothing changed", blank, {"-i", "absent.ini"}, both},
         {"a warning after a change", oneController, {"-i", "flash.ini"}, both},
         {"a change and no report", blank, {"-i", "automatic.ini"}, {Point::OnReturn}},
+        // Its first file written whole is the capture, which a signal then ends with its number.
+        {"a capture and no report", blank, {"-c", "capture.ini"}, {Point::OnReturn}},
         {"a script that is not there", blank, {"-i", "missing.ini"}, both},
         {"a command line that names two jobs", blank, {"-i", "absent.ini", "-c"}, {Point::OnReturn}},
         {"the usage text", blank, {"-bogus"}, {Point::OnReturn}},

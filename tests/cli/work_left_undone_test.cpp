@@ -333,6 +333,32 @@ TEST(WorkLeftUndone, ACacheWhoseCachedLogicalDriveStaysIsNotSaidToBeLeftByItsDel
     EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"].size(), 2U);
 }
 
+// The controller's settings go back to their defaults after a clear and again after the first new logical drive. Where
+// the cache defaults fail both times, the run says once that they were not set back.
+TEST(WorkLeftUndone, IsNamedOnceWhereTwoStepsLeaveIt)
+{
+    constexpr unsigned kSetCacheDefaultsBefore = 0x62; ///< The command that comes just before the cache defaults.
+    const std::string configure = script(kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2 / LogicalDrive= 1 / RAID= 1");
+    CommandRunner tool(example("configured.json"));
+    const Outcome whole = tool.apply(configure, {"-reset"});
+    ASSERT_TRUE(whole.isClean()) << whole;
+    std::vector<int> cacheDefaults;
+    const std::vector<LoggedCommand> writes = whole.writes();
+    for (std::size_t index = 1; index < writes.size(); ++index) {
+        if (writes[index].opcode == kSetCacheConfiguration && writes[index - 1].opcode == kSetCacheDefaultsBefore)
+            cacheDefaults.push_back(writes[index].number);
+    }
+    ASSERT_EQ(cacheDefaults.size(), 2U) << whole;
+
+    tool.setMachine(example("configured.json"));
+    const Outcome outcome = tool.failingCommands({cacheDefaults[0], cacheDefaults[1]}).apply(configure, {"-reset"});
+    EXPECT_THAT(outcome.errorCodes(), ElementsAre(3002)) << outcome;
+    EXPECT_THAT(outcome.warningCodes(), testing::IsEmpty()) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("ERROR: (3002) Command Failed, the array accelerator settings were not set "
+                                          "back to their defaults. Changes made by this run: "))
+        << outcome;
+}
+
 /// The physical drive that a BMIC command addresses: the third byte of its command block.
 int physicalDriveOf(const LoggedCommand& command)
 {

@@ -85,7 +85,6 @@ bool sendSsp(const NodeHandle& node, const CsmiAddress& target, SCSIRequest& req
         return false;
     }
 
-    request.residualCount = static_cast<std::uint32_t>(request.buffer.size() - answer.bytesTransferred);
     request.buffer = request.buffer.first(std::min<std::size_t>(answer.bytesTransferred, request.buffer.size()));
     if (readsData(request.direction))
         ByteView(buffer).sub(sizeof(SspBuffer)).copyTo(request.buffer);

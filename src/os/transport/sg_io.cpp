@@ -102,7 +102,6 @@ bool sendVersion3(const NodeHandle& node, SCSIRequest& request)
 {
     sg_io_hdr record = makeVersion3(request);
     const Platform::Error error = node.doIoctl(SG_IO, &record);
-    request.residualCount = error == 0 ? residueOf(record.resid) : 0;
     if (noteDelivery(request, error, record.status, record.host_status))
         return true;
     Common::DebugLog::write(LogMask::kScsi, "SGIO host_status: 0x" + wordToHex(record.host_status));
@@ -114,7 +113,6 @@ bool sendVersion4(const NodeHandle& node, SCSIRequest& request)
 {
     sg_io_v4 record = makeVersion4(request);
     const Platform::Error error = node.doIoctl(SG_IO, &record);
-    request.residualCount = error == 0 ? residueOf(record, request.direction) : 0;
     if (noteDelivery(request, error, record.device_status, record.transport_status))
         return true;
     Common::DebugLog::write(LogMask::kScsi, "SGIO transport_status: 0x" + dwordToHex(record.transport_status));

@@ -2,8 +2,10 @@
 
 #include "common/numbers.h"
 #include "script/language/keyword_table.h"
+#include "script/support/texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -58,6 +60,21 @@ std::string toOneBasedDecimalText(const std::string& number)
 bool asksForLargestSize(std::string_view size)
 {
     return size.empty() || size == "*" || size == OptionWord::kLargestSize || size == OptionWord::kLargestMbrSize;
+}
+
+bool isWholeSize(std::string_view text, std::uint64_t blocksPerUnit)
+{
+    return isNumber(text) && multiplySize(parseSize(std::string(text)), blocksPerUnit) != kSaturatedSize;
+}
+
+bool readsAsSize(std::string_view text, std::uint64_t blocksPerUnit)
+{
+    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string_view::npos)
+        return false;
+    const std::size_t digit = text[start] == '+' ? start + 1 : start;
+    return digit < text.size() && std::isdigit(static_cast<unsigned char>(text[digit])) != 0 &&
+           multiplySize(parseSize(std::string(text)), blocksPerUnit) != kSaturatedSize;
 }
 
 std::uint64_t leastMebibytesHolding(std::uint64_t blocks)

@@ -31,6 +31,12 @@ std::string toOneBasedDecimalText(const std::string& number);
 /// Empty, "*", "MAX" or "MAXMBR".
 bool asksForLargestSize(std::string_view size);
 
+/// Whether `text` is a whole number of units of `blocksPerUnit` blocks each, whose blocks a size can hold.
+bool isWholeSize(std::string_view text, std::uint64_t blocksPerUnit);
+/// Whether parseSize reads a size of that many units from `text` rather than 0 or a saturated one: digits, after white
+/// space and a plus sign, up to the first other character (`1020MB` is 1020), whose blocks a size can hold.
+bool readsAsSize(std::string_view text, std::uint64_t blocksPerUnit);
+
 /// The blocks that a logical drive is to get. `sizeBlocks` wins over `size`, which is in MiB or asks for all that is
 /// possible: empty, "*" or "MAX", or "MAXMBR" for all that a master boot record can describe.
 std::uint64_t getRequestedSizeBlocks(const std::string& size, const std::string& sizeBlocks,

@@ -80,14 +80,26 @@ std::string getPowerModeText(std::string_view powerModeValue)
     return wordFor(kPowerModes, powerModeValue, "Unknown");
 }
 
-std::string getReadCacheValue(CError& errors, const std::string& megabytes)
+std::string getReadCacheValue(CError& errors, const std::string& megabytes, std::string_view reason)
 {
     for (const ScriptWord& size : kReadCacheSizes) {
         if (size.word == megabytes)
             return std::string(size.value);
     }
-    errors.addError(CError::InvalidOption, ". Value \"" + megabytes + "\" is not a valid Read Cache setting. ");
+    errors.addError(CError::InvalidOption,
+                    ". Value \"" + megabytes + "\" is not a valid Read Cache setting. " + std::string(reason));
     return "";
+}
+
+std::string readCacheSizesText()
+{
+    std::string text;
+    for (std::size_t index = 0; index < std::size(kReadCacheSizes); ++index) {
+        if (index != 0)
+            text += index + 1 == std::size(kReadCacheSizes) ? " or " : ", ";
+        text += kReadCacheSizes[index].word;
+    }
+    return text;
 }
 
 CacheShares splitCacheRatio(std::string_view ratioValue)

@@ -17,8 +17,11 @@ std::string getInterfaceShortName(std::string_view interfaceValue);
 std::string getLatencySchedulerText(std::string_view schedulerValue);
 std::string getPowerModeText(std::string_view powerModeValue);
 
-/// The value for a split read cache of that many megabytes. Reports any other text, and gives the empty text for it.
-std::string getReadCacheValue(CError& errors, const std::string& megabytes);
+/// The value for a split read cache of that many megabytes. Reports any other text, with `reason` after the detail,
+/// and gives the empty text for it.
+std::string getReadCacheValue(CError& errors, const std::string& megabytes, std::string_view reason = "");
+/// The sizes that getReadCacheValue takes, as "0, 64, 128 or 256".
+std::string readCacheSizesText();
 
 /// In percent.
 inline constexpr long long kWholeCache = 100;

@@ -252,6 +252,14 @@ std::optional<std::uint64_t> settleSize(const LogicalDriveRequest& request, cons
         return std::nullopt;
     }
 
+    // A size that does not begin with a number would be read as 0 megabytes, or as more than any drive holds, neither
+    // of which the user asked for.
+    if (request.sizeBlocks.empty() && !asksForLargestSize(request.size) &&
+        !readsAsSize(request.size, kBlocksPerMebibyte)) {
+        errors.addError(CError::InvalidSize, volumeOf(request) + ", Requested: \"SIZE=" + request.size + "\", Min: " +
+                                                 mebibytesAtLeast(minimum) + ", Max: " + mebibytes(maximum));
+        return std::nullopt;
+    }
     const std::uint64_t blocks = getRequestedSizeBlocks(request.size, request.sizeBlocks, limits.maximum);
     const std::uint64_t total = sizeIsPerVolume(request) ? multiplySize(blocks, request.count) : blocks;
     if (minimum <= blocks && total <= maximum)

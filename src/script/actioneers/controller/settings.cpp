@@ -303,13 +303,17 @@ bool ControllerSettings::setSplitCacheSize(const CommandType& statement)
         return true;
     }
     if (!isOffline()) {
-        m_errors.addError(CError::OnlyAvailableOffline, "Write Cache for this controller must be set in offline mode");
+        m_errors.addError(CError::OnlyAvailableOffline, " Write Cache for this controller must be set in offline mode");
         return false;
     }
     if (!mayDivideCache())
         return true;
 
-    const std::string size = getReadCacheValue(m_errors, statement.m_text);
+    // The statement that the user wrote is not the setting that the text names.
+    const std::string size =
+        getReadCacheValue(m_errors, statement.m_text,
+                          "On a controller whose cache is split, WriteCache= sizes its read cache, in megabytes: " +
+                              readCacheSizesText() + ".");
     return size.empty() || send(settingFor(SET_SPLIT_CACHE), size, statement);
 }
 

@@ -38,8 +38,7 @@ bool isValidSize(const CommandType& statement)
     const std::string& text = statement.m_text;
     if (statement.m_type == SIZE && asksForLargestSize(text) && !text.empty())
         return true;
-    const std::uint64_t unit = statement.m_type == SIZEBLOCKS ? 1 : kBlocksPerMebibyte;
-    return isNumber(text) && multiplySize(parseSize(text), unit) != kSaturatedSize;
+    return isWholeSize(text, statement.m_type == SIZEBLOCKS ? 1 : kBlocksPerMebibyte);
 }
 
 /// Nothing after an error that rules the section out.
