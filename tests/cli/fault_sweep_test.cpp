@@ -46,9 +46,16 @@ struct Sweep {
     /// Also fails two commands together: each write with each write after it that its failure leaves, and the read
     /// before each of those.
     bool failsPairs = false;
+    /// Also fails each write together with each of the next so many commands that its failure leaves, such as the
+    /// reading that the run makes on its way out.
+    int pairsWithNext = 0;
 };
 
 constexpr int kShards = 8;
+
+/// How many of the commands after a failed write fail beside it, where a sweep fails pairs so: the reading that a run
+/// makes after a failure comes within them.
+constexpr int kNextCommandsFailed = 4;
 
 constexpr int kDrives = 6;
 
@@ -144,6 +151,8 @@ const std::string kEncryptionSetUp = "AcceptEULA= Yes / Encryption= Enable / Enc
 constexpr char kEncrypted[] = R"({"encryption": {"enabled": true, "standalone": true, "mixedVolumes": true,
     "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})";
 
+constexpr char kEncryptedVolume[] = R"({"encryption": {"encrypted": true}})";
+
 /// The same, where a change of keys begins and never ends, so that the machine file shows it.
 constexpr char kEncryptedChangingKeys[] = R"({"encryption": {"enabled": true, "standalone": true,
     "mixedVolumes": true, "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01", "slow": true}})";
@@ -159,6 +168,11 @@ std::vector<Sweep> sweeps()
         {"Configure", kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / RAID= 0 / Size= 1000 / "
                                    "LogicalDrive= 4 / RAID= 0"},
         {"CreateInAnArray", kConfigure + "Array= A / LogicalDrive= 3 / RAID= 1 / Size= 1000"},
+        // A new array with its spare on a blank controller: the spare's write, and the reading after it.
+        {.name = "ConfigureWithSpare",
+         .script = kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:3 / LogicalDrive= 1 / RAID= 1",
+         .volumes = "[]",
+         .pairsWithNext = kNextCommandsFailed},
         {"Automatic", kAutomatic},
         {"Clear", kConfigure + "ClearConfigurationWithDataLoss= Yes", {}, {"first", "second"}},
         // The reads that follow the first logical drive of a controller all count.
@@ -209,7 +223,7 @@ std::vector<Sweep> sweeps()
                                   "LogicalDrive= 1 / InstantSecureErase= Yes",
          .givenUp = {"first"},
          .controllerChanges = kEncrypted,
-         .volumeChanges = R"({"encryption": {"encrypted": true}})"},
+         .volumeChanges = kEncryptedVolume},
         {.name = "Flash", .script = kConfigure + "Firmware= fw.bin", .warnings = {kRebootRequired}},
         // Each change of an array's layout writes the configuration of each of its logical drives in turn.
         {.name = "ExpandTwoVolumes",
@@ -256,7 +270,7 @@ std::vector<Sweep> sweeps()
          .script = kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / "
                                   "EncryptionRekeyController= Yes",
          .controllerChanges = kEncryptedChangingKeys,
-         .volumeChanges = R"({"encryption": {"encrypted": true}})"},
+         .volumeChanges = kEncryptedVolume},
         {.name = "KeyPasswordAndDeletion",
          .script = kReconfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / "
                                   "EncryptionMasterKey= MasterKey-02 / EncryptionCryptoPasswordSet= N3w!passw0rd / "
@@ -287,7 +301,22 @@ std::vector<Sweep> sweeps()
         {.name = "CaptureOfTwoControllers",
          .mostReads = 150,
          .server = twoControllers("[]", "[]"),
-         .capturedFrom = twoControllers(kOnePerArray, kSharedSpare)},
+         .capturedFrom = twoControllers(kOnePerArray, kSharedSpare),
+         .pairsWithNext = kNextCommandsFailed},
+        // -reset with the server's own capture, which sets the controller's settings again after its first logical
+        // drive; on an encrypting controller too.
+        {.name = "ResetOwnCapture",
+         .options = {"-reset"},
+         .givenUp = {"first", "second"},
+         .capturedFrom = serverFor({}),
+         .pairsWithNext = kNextCommandsFailed},
+        {.name = "ResetOwnCaptureEncrypted",
+         .options = {"-reset"},
+         .givenUp = {"first", "second"},
+         .controllerChanges = kEncrypted,
+         .volumeChanges = kEncryptedVolume,
+         .capturedFrom = serverFor({.controllerChanges = kEncrypted, .volumeChanges = kEncryptedVolume}),
+         .pairsWithNext = kNextCommandsFailed},
     };
 }
 
@@ -762,20 +791,22 @@ std::vector<std::string> unsaid(const Outcome& outcome, const json& now, const E
     return reasons;
 }
 
-/// The commands to fail beside `first`, a write, in the run where it failed: each write after it, and the read before
-/// each of those, such as the one that a write sends back changed.
-std::vector<int> secondCommandsToFail(const Outcome& failed, int first)
+/// The commands to fail beside `first`, a write, in the run where it failed: with `failsPairs`, each write after it,
+/// and the read before each of those, such as the one that a write sends back changed; and the next `next` commands.
+std::vector<int> secondCommandsToFail(const Outcome& failed, int first, bool failsPairs, int next)
 {
-    std::vector<int> numbers;
+    std::set<int> numbers;
     const std::vector<LoggedCommand>& commands = failed.commands;
     for (std::size_t index = static_cast<std::size_t>(first); index < commands.size(); ++index) {
-        if (!commands[index].isWrite)
+        if (index < static_cast<std::size_t>(first + next))
+            numbers.insert(commands[index].number);
+        if (!failsPairs || !commands[index].isWrite)
             continue;
         if (!commands[index - 1].isWrite && commands[index - 1].number > first)
-            numbers.push_back(commands[index - 1].number);
-        numbers.push_back(commands[index].number);
+            numbers.insert(commands[index - 1].number);
+        numbers.insert(commands[index].number);
     }
-    return numbers;
+    return {numbers.begin(), numbers.end()};
 }
 
 TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
@@ -817,9 +848,9 @@ TEST_P(FaultSweep, NoFailingCommandCostsDataOrGoesUnsaid)
         SCOPED_TRACE("failed: " + faultless.commands[number - 1].line);
         const Outcome outcome = runFailing(number);
         check(outcome);
-        if (!sweep().failsPairs || !faultless.commands[number - 1].isWrite)
+        if ((!sweep().failsPairs && sweep().pairsWithNext == 0) || !faultless.commands[number - 1].isWrite)
             continue;
-        for (const int also : secondCommandsToFail(outcome, number)) {
+        for (const int also : secondCommandsToFail(outcome, number, sweep().failsPairs, sweep().pairsWithNext)) {
             SCOPED_TRACE("and: " + outcome.commands[also - 1].line);
             check(runFailing(number, also));
         }

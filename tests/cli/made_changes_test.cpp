@@ -10,6 +10,7 @@ using namespace Testing;
 using nlohmann::json;
 using testing::Contains;
 using testing::ContainsRegex;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -253,6 +254,8 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
     // Sections are carried out from the last: the extension of array A, then the migration on the transforming B.
     const std::string extensionThenMigration =
         kReconfigure + "Array= B / LogicalDrive= 3 / RAID= 0 / Array= A / LogicalDrive= 1 / Size= 220000";
+    // -reset with the server's own capture clears it and builds it again.
+    const std::string ownCapture = CommandRunner(example("configured.json")).capture();
     const Case kCases[] = {
         // The read of logical drive 3 that follows the deletion, and the move that closes the gap.
         {"read after a deletion", example("configured.json"), deletion, kConfiguration, "cdb=26020000000050", 3036,
@@ -552,6 +555,32 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
         {"second volume of a creation", configuredServer(),
          kConfigure + "Array= C / Drive= 1I:1:6 / LogicalDrive= Next / Repeat= 2 / RAID= 0 / Size= 1000",
          kConfiguration, kConfiguration, 2838, "Changes made by this run: logical drive 3 was created", isCreated},
+        // A failure ends the run with its one error: the reading that fails after it says there what it left unknown.
+        {"the spare's write and the read after it",
+         example("blank.json"),
+         kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2 / OnlineSpare= 2I:1:3 / LogicalDrive= 1 / RAID= 1",
+         kConfiguration,
+         kConfiguration,
+         2833,
+         "Command Failed. Changes made by this run: logical drive 1 was created. Also, the configuration of the "
+         "controller could not be read, so what it holds now is not known.\t",
+         [](const CommandRunner& tool) { return volumes(tool).size() == 1; },
+         {},
+         {},
+         "read bmic 0x11"},
+        {"the first creation after a reset and the read after it",
+         example("configured.json"),
+         ownCapture,
+         kClearing,
+         kConfiguration,
+         2838,
+         ". Changes made by this run: the configuration of the controller was cleared; the cache settings of the "
+         "controller were changed. Also, the configuration of the controller could not be read, so what it holds now "
+         "is not known.\t",
+         isCleared,
+         {},
+         {"-reset"},
+         "read bmic 0x11"},
     };
 
     for (const Case& row : kCases) {
@@ -561,7 +590,7 @@ TEST(MadeChanges, AreReportedAsMadeWhereWhatFollowedThemFailed)
             ASSERT_TRUE(tool.apply(script(row.preparation), row.options).isClean());
         }
         const Outcome failed = failedRun(tool, row);
-        EXPECT_THAT(failed.errorCodes(), Contains(row.code)) << failed;
+        EXPECT_THAT(failed.errorCodes(), ElementsAre(row.code)) << failed;
         EXPECT_EQ(row.isMade(tool), row.detail != nullptr) << tool.machineText();
         if (row.detail) {
             EXPECT_THAT(failed.errors, HasSubstr(row.detail)) << failed;

@@ -97,6 +97,43 @@ TEST(ErrorCollector, ClosesTheLastErrorWithASentenceOfItsOwn)
     }
 }
 
+// A failure after the error that ends the run adds no error: the last error says, after its closing sentence and once
+// each, what the later failures left unknown, naming another controller that one concerns, and the status stays its
+// own. A step still tells that it failed by the
+// count of errors, and a trial that is taken back takes its sentences back too. Before any error there is nothing to
+// add to.
+TEST(ErrorCollector, AFailureAfterTheRunsErrorSaysWhatItLeftUnknownInThatError)
+{
+    const Testing::TemporaryDirectory directory;
+    {
+        CError errors(directory.path("error.ini"));
+        EXPECT_FALSE(errors.addLeftUnknown("Never said."));
+        EXPECT_EQ(errors.errorCount(), 0U);
+        errors.addWarning(CError::UsingRepeat);
+        EXPECT_FALSE(errors.addLeftUnknown("Never said."));
+
+        errors.setControllerContext("SLOT 1", "Q603");
+        errors.addError(CError::CannotCreateLogicalDrive, ", Volume: 3");
+        errors.addWarning(CError::UsingRepeat);
+        EXPECT_TRUE(errors.addLeftUnknown("Not read."));
+        EXPECT_TRUE(errors.addLeftUnknown("Not read."));
+        {
+            const CError::Trial takenBack(errors);
+            EXPECT_TRUE(errors.addLeftUnknown("Taken back."));
+            EXPECT_EQ(errors.errorCount(), 4U);
+        }
+        EXPECT_EQ(errors.errorCount(), 3U);
+        errors.setControllerContext("SLOT 2", "Q603");
+        EXPECT_TRUE(errors.addLeftUnknown("Not read."));
+        errors.closeLastError("Made.");
+        EXPECT_EQ(errors.lastError(), 2838);
+    }
+    EXPECT_EQ(directory.read("error.ini"), "Warning: (4004) Using Repeat function\n"
+                                           "ERROR: (2838) Cannot create Logical Drive, Volume: 3. Made. Not read. Not "
+                                           "read (Controller: Q603, SLOT 2).\tController: Q603, SLOT 1\n"
+                                           "Warning: (4004) Using Repeat function\tController: Q603, SLOT 1\n");
+}
+
 // A detail that opens with a full stop, as a reason's sentence does, does not repeat the full stop that ends the
 // message, with or without a blank after it. A message that ends in a blank alone keeps it, and any other detail
 // follows the message as it is.

@@ -96,7 +96,9 @@ CError::CommandFailing::~CommandFailing()
 }
 
 CError::Trial::Trial(CError& errors)
-    : m_errors(errors), m_entryCount(errors.m_errors.size()), m_lastError(errors.m_lastError)
+    : m_errors(errors), m_entryCount(errors.m_errors.size()), m_lastError(errors.m_lastError),
+      m_errorCount(errors.m_errorCount),
+      m_leftUnknownCount(errors.lastErrorEntry() ? errors.lastErrorEntry()->leftUnknown.size() : 0)
 {}
 
 CError::Trial::~Trial()
@@ -105,6 +107,9 @@ CError::Trial::~Trial()
         return;
     m_errors.m_errors.resize(m_entryCount);
     m_errors.m_lastError = m_lastError;
+    m_errors.m_errorCount = m_errorCount;
+    if (errorInstance* last = m_errors.lastErrorEntry())
+        last->leftUnknown.resize(m_leftUnknownCount);
 }
 
 CError::CError(std::string fileName) : m_fileName(std::move(fileName)) {}
@@ -139,6 +144,7 @@ void CError::addError(errorTypes code, std::string detail)
 {
     m_errors.push_back({true, code, messageFor(code), std::move(detail), m_context});
     m_lastError = code;
+    ++m_errorCount;
 }
 
 void CError::addErrorQuoting(errorTypes code, const std::string& lead, const std::string& value)
@@ -158,21 +164,38 @@ void CError::addLineWarning(errorTypes code, int line, const std::string& detail
     addWarning(code, " Line = " + std::to_string(line) + detail);
 }
 
-void CError::closeLastError(std::string sentence)
+CError::errorInstance* CError::lastErrorEntry()
 {
     const auto last = std::ranges::find(m_errors.rbegin(), m_errors.rend(), true, &errorInstance::isError);
-    if (last != m_errors.rend())
+    return last != m_errors.rend() ? &*last : nullptr;
+}
+
+void CError::closeLastError(std::string sentence)
+{
+    if (errorInstance* last = lastErrorEntry())
         last->closingSentence = std::move(sentence);
+}
+
+bool CError::addLeftUnknown(std::string sentence)
+{
+    errorInstance* last = lastErrorEntry();
+    if (!last)
+        return false;
+    // The error names the controller that it was reported on; the sentence names another that it concerns.
+    if (!m_context.empty() && m_context != last->context) {
+        if (sentence.ends_with('.'))
+            sentence.pop_back();
+        sentence += " (" + m_context.substr(m_context.find_first_not_of('\t')) + ").";
+    }
+    if (std::ranges::find(last->leftUnknown, sentence) == last->leftUnknown.end())
+        last->leftUnknown.push_back(std::move(sentence));
+    ++m_errorCount;
+    return true;
 }
 
 void CError::setControllerContext(const std::string& identifier, const std::string& name)
 {
     m_context = identifier.empty() ? "" : "\tController: " + name + ", " + identifier;
-}
-
-std::size_t CError::errorCount() const
-{
-    return std::ranges::count(m_errors, true, &errorInstance::isError);
 }
 
 bool CError::hasWarnings() const
@@ -195,6 +218,10 @@ std::string CError::formatLine(const errorInstance& entry)
     if (!entry.closingSentence.empty()) {
         endSentence(line);
         line += entry.closingSentence;
+    }
+    for (const std::string& unknown : entry.leftUnknown) {
+        endSentence(line);
+        line += unknown;
     }
     line += entry.context + "\n";
     std::erase(line, '\0'); // The error file stays a text file, whatever the script was.

@@ -29,7 +29,9 @@ public:
         std::string_view message;
         std::string detail;
         std::string context;
-        std::string closingSentence;  ///< After the detail, however long that is.
+        std::string closingSentence; ///< After the detail, however long that is.
+        /// After the closing sentence: what the failures that came after this error left unknown, each said once.
+        std::vector<std::string> leftUnknown;
         bool quotesTheScript = false; ///< The detail ends in a value that the script gave, which stands as typed.
     };
 
@@ -62,6 +64,8 @@ public:
         CError& m_errors;
         std::size_t m_entryCount;
         errorTypes m_lastError;
+        std::size_t m_errorCount;
+        std::size_t m_leftUnknownCount; ///< Of the last error before the trial.
         bool m_isKept = false;
     };
 
@@ -95,6 +99,12 @@ public:
     /// Without an error, it does nothing.
     void closeLastError(std::string sentence);
 
+    /// The first failure ends the run, and its error is the run's one error: a failure that comes after it, such as a
+    /// reading that the run makes on its way out, says only what it leaves unknown, as a sentence at the end of that
+    /// error. It counts as an error of its own for errorCount, so that a step still tells that it failed. Gives false,
+    /// and adds nothing, where no error has been reported yet.
+    [[nodiscard]] bool addLeftUnknown(std::string sentence);
+
     /// Names the controller in the entries that follow. An empty identifier ends that.
     void setControllerContext(const std::string& identifier, const std::string& name);
 
@@ -116,8 +126,11 @@ public:
     }
     bool hasWarnings() const;
 
-    /// Tells a caller whether a step has added an error, whatever went before.
-    std::size_t errorCount() const;
+    /// Tells a caller whether a step has added an error, whatever went before: one that addLeftUnknown took in counts.
+    std::size_t errorCount() const
+    {
+        return m_errorCount;
+    }
 
     /// What the process exits with. Warnings do not count.
     errorTypes lastError() const
@@ -165,10 +178,12 @@ private:
     /// The error of a file that was opened but did not take the whole list, else 0.
     int writeFile() const;
     void writeEntries(std::FILE* stream) const;
+    errorInstance* lastErrorEntry();
 
     std::string m_fileName;
     std::vector<std::string> m_filesOfTheJob;
     errorTypes m_lastError = NoError;
+    std::size_t m_errorCount = 0;
     std::string m_context;
     bool m_isCommandFailing = false;
     bool m_isFinished = false;

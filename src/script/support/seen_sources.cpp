@@ -132,11 +132,22 @@ std::string unseenDetail(const std::string& detail)
     return ", the configuration of the controller could not be read." + detail;
 }
 
+/// The same, as a reading that fails beside the failure that ends the run says it in that failure's error: it leaves
+/// the controller's state unknown. The detail names what could not be read: " Array: B", " Controller: \"SLOT 2\"".
+std::string unseenBesideFailure(const std::string& detail)
+{
+    const std::size_t begin = detail.find_first_not_of(' ');
+    const std::string named = begin == std::string::npos ? "" : " (" + detail.substr(begin) + ")";
+    return "Also, the configuration of the controller could not be read" + named +
+           ", so what it holds now is not known.";
+}
+
 } // namespace
 
 void reportUnseen(CError& errors, const std::string& detail)
 {
-    errors.addError(CError::CommandFailed, unseenDetail(detail));
+    if (!errors.addLeftUnknown(unseenBesideFailure(detail)))
+        errors.addError(CError::CommandFailed, unseenDetail(detail));
 }
 
 void warnUnseen(CError& errors, const std::string& detail)

@@ -83,7 +83,8 @@ std::string namingArray(const Core::DevicePtr& device);
 std::string namingArrayOfUnknownState(const Core::DevicePtr& scope);
 
 /// Reports 3002 ", the configuration of the controller could not be read." followed by `detail`: the refusal of every
-/// reading that left part unread, and of every guard whose source was not read.
+/// reading that left part unread, and of every guard whose source was not read. After an error, which ended the run,
+/// it adds no error of its own: that error ends with what the reading left unknown (CError::addLeftUnknown).
 void reportUnseen(CError& errors, const std::string& detail = {});
 
 /// As reportUnseen, as a warning: for work whose failure the run may pass over.
