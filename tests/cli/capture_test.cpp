@@ -1589,39 +1589,6 @@ std::string captureOfWhatNoScriptBuilds(CommandRunner& tool, const std::string& 
     return captureOfAStateAsItStands(tool, blank, fileName, {3002, why}, twinError, twinError);
 }
 
-// A caching logical drive whose making stopped before it was paired, or that a deletion left behind, serves no logical
-// drive, and no script builds one: the capture says so at it and ends with an error, and a twin fails on it rather than
-// build something else.
-TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
-{
-    nlohmann::json controller = nlohmann::json::parse(controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
-        {"number": 2, "raid": "1", "dataDrives": [6, 7], "sizeMiB": 20400, "stripBlocks": 128, "hidden": true,
-         "config": {"property": 4}}]})")
-                                                          .dump());
-    for (const int ssd : {6, 7})
-        controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
-    CommandRunner tool(serverOf({controller}));
-    controller.erase("logicalDrives");
-    const std::string blank = serverOf({controller});
-
-    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, blank, fileName, "a caching logical drive caches no logical drive, and no script builds it again",
-            2885);
-        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 2\n"));
-        const bool isXml = fileName.ends_with(".xml");
-        EXPECT_TRUE(shows(capture, (isXml ? "\t\t<CachingLogicalDrive ID=\"2\">" : "CachingLogicalDrive= 2") +
-                                       std::string(" / ") +
-                                       commentIn(fileName, "Warning: This caching logical drive caches no logical "
-                                                           "drive, as where its making, or a deletion of it or of "
-                                                           "the logical drive that it cached, stopped part of the "
-                                                           "way.")));
-        EXPECT_THAT(capture, Not(HasSubstr(isXml ? "<CachedLogicalDrive>" : "\nCachedLogicalDrive=")));
-    }
-}
-
 // Making an SSD cache turns the controller cache of the logical drive that it serves on, and on the SSD bypass path
 // only a logical drive that has it takes the cache: one cached with its controller cache off, as where other software
 // turned it off, is no state that a script builds. Off the path, a twin builds it with the controller cache on.
@@ -1669,53 +1636,10 @@ TEST_F(Capture, ALogicalDriveCachedWithItsControllerCacheOffIsAStateThatNoScript
     }
 }
 
-// A logical drive smaller than any that a script can make, as other software may leave one, is no state that a script
-// builds: the capture says so at it and ends with an error. One of the least size builds again (the round trip).
-TEST_F(Capture, ALogicalDriveSmallerThanAnyThatAScriptMakesIsAStateThatNoScriptBuilds)
+// A drive list takes drives of one kind only; the capture of an array of drives of one kind, one of which has failed
+// or is gone, does not take it for one of more than one kind (the states that no script builds, below).
+TEST_F(Capture, AnArrayOfDrivesOfOneKindOneOfWhichHasFailedIsOfOneKindStill)
 {
-    // Three cylinders of 255 heads and 32 sectors, one short of the least size.
-    CommandRunner tool(serverOf({controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "blocks": 24480}]})")}));
-    const std::string blank = serverOf({controllerWith()});
-
-    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, blank, fileName,
-            "a logical drive is smaller than any that a script can make, and no script builds it again", 2843);
-        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 1\n"));
-        EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t<LogicalDrive ID=\"1\">" : "LogicalDrive= 1") +
-                                       std::string(" / ") +
-                                       commentIn(fileName, "Warning: This logical drive is smaller than any that a "
-                                                           "script can make, as where other software made it.") +
-                                       " / " +
-                                       commentIn(fileName, "No script builds such a logical drive: give it a size of "
-                                                           "16 MB or more.")));
-    }
-}
-
-// An array of drives of more than one kind, as other software may leave one, is no state that a script builds: a drive
-// list takes drives of one kind only. The capture says so at it and ends with an error.
-TEST_F(Capture, AnArrayOfDrivesOfMoreThanOneKindIsAStateThatNoScriptBuilds)
-{
-    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})");
-    controller["drives"][1]["interface"] = "SATA";
-    CommandRunner tool(serverOf({controller}));
-    controller.erase("logicalDrives");
-    const std::string blank = serverOf({controller});
-
-    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, blank, fileName, "the drives of an array are of more than one kind, and no script builds it again",
-            2829);
-        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Array: A\n"));
-        EXPECT_THAT(capture,
-                    HasSubstr("Warning: The drives of this array are of more than one kind, as where other software "
-                              "made it."));
-    }
-
     // Drives of one kind, one of which has failed, are of one kind still.
     nlohmann::json gone = controllerWith(R"({"logicalDrives": [
         {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})");
@@ -1843,6 +1767,110 @@ TEST_F(Capture, SaysWhereACachingLogicalDriveStandsBeforeTheOneThatItCaches)
             << capture;
         // Renumbered alone, the script would still make logical drive 4 before logical drive 3.
         EXPECT_THAT(capture, Not(HasSubstr("A blank controller numbers")));
+    }
+}
+
+// What a failure or other software left, no script builds: a capture of it ends with error 3002, with the reason that
+// no script builds it again, and says so at the array or logical drive. A blank twin fails at it rather than build
+// something else, and -reset on the server itself refuses it before anything is sent.
+TEST_F(Capture, AStateThatNoScriptBuildsEndsWith3002)
+{
+    const auto machineWith = [](const char* logicalDrives, const std::vector<std::pair<int, const char*>>& drives) {
+        nlohmann::json controller = controllerWith(logicalDrives);
+        for (const auto& [drive, change] : drives)
+            controller["drives"][drive].update(nlohmann::json::parse(change));
+        const std::string machine = serverOf({controller});
+        controller.erase("logicalDrives");
+        return std::pair{machine, serverOf({controller})};
+    };
+    constexpr char kSsd[] = R"({"interface": "SATASSD", "blocks": 468862128})";
+    const std::string cutShort =
+        cutShortBetweenLogicalDrives(twoArraysOfTwoLogicalDrives(),
+                                     script(kReconfigure + "Array= B / Drive= 1I:1:4, 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8"));
+    const auto ssdCacheOf = [](const char* caching) {
+        nlohmann::json controller = controllerWith();
+        for (const int ssd : {5, 6, 7})
+            controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+        const std::string blank = serverOf({controller});
+        CommandRunner made(blank);
+        EXPECT_TRUE(made.apply(script(kConfigure +
+                                      "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / RAID= 0 / "
+                                      "Size= 102000 / Caching= " +
+                                      caching +
+                                      " / CachingArray= B / Drive= 1I:1:7, 1I:1:8 / CachingLogicalDrive= 2 / "
+                                      "CachedLogicalDrive= 1 / Size= 20400"))
+                        .isClean());
+        nlohmann::json cached = made.machine();
+        cached["controllers"][0]["cache"]["disabledFor"].push_back(1);
+        return std::pair{cached.dump(), blank};
+    };
+    const struct {
+        const char* name;
+        std::pair<std::string, std::string> machineAndBlank;
+        std::string why; ///< Before ", and no script builds it again".
+        std::string where;
+        std::string warning; ///< The first comment at it, after "Warning: ".
+        int twinError;
+        std::string advice; ///< The comment after it, where it is the same in both forms.
+    } cases[] = {
+        {"logical drives of an array on different drives",
+         {cutShort, serverOf({controllerWith()})},
+         "the logical drives of an array stand on different drives",
+         "Array: B",
+         "The logical drives of this array stand on different drives, as an expansion, move, shrink or split of it "
+         "stopped part of the way.",
+         3019},
+        {"drives of more than one kind",
+         machineWith(R"({"logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})",
+                     {{1, R"({"interface": "SATA"})"}}),
+         "the drives of an array are of more than one kind", "Array: A",
+         "The drives of this array are of more than one kind, as where other software made it.", 2829},
+        {"a spare of another kind",
+         machineWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "spareDrives": [3], "sizeMiB": 1020}]})",
+                     {{3, R"({"interface": "SATA"})"}}),
+         "an array names a drive that a script does not take for it", "Array: A",
+         "A script does not take every drive of this array for it (1I:1:4), as a drive that is not OK, or a spare of "
+         "another kind or too small.",
+         2833},
+        {"a caching logical drive that caches none",
+         machineWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
+            {"number": 2, "raid": "1", "dataDrives": [6, 7], "sizeMiB": 20400, "stripBlocks": 128, "hidden": true,
+             "config": {"property": 4}}]})",
+                     {{6, kSsd}, {7, kSsd}}),
+         "a caching logical drive caches no logical drive", "Logical Drive: 2",
+         "This caching logical drive caches no logical drive, as where its making, or a deletion of it or of the "
+         "logical drive that it cached, stopped part of the way.",
+         2885},
+        // Three cylinders of 255 heads and 32 sectors, one short of the least size.
+        {"a logical drive smaller than any that a script makes",
+         machineWith(R"({"logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "blocks": 24480}]})",
+                     {}),
+         "a logical drive is smaller than any that a script can make", "Logical Drive: 1",
+         "This logical drive is smaller than any that a script can make, as where other software made it.", 2843,
+         "No script builds such a logical drive: give it a size of 16 MB or more."},
+        {"a logical drive that SSDs cache while its controller cache is off", ssdCacheOf("Enabled"),
+         "SSDs cache a logical drive while its controller cache is off", "Logical Drive: 1",
+         "SSDs cache this logical drive while its controller cache is off, as where other software turned it off.",
+         2885},
+    };
+    for (const auto& row : cases) {
+        for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + fileName);
+            CommandRunner tool(row.machineAndBlank.first);
+            const std::string capture = captureOfWhatNoScriptBuilds(
+                tool, row.machineAndBlank.second, fileName, row.why + ", and no script builds it again", row.twinError);
+            EXPECT_THAT(tool.read("error.ini"), HasSubstr(". Controller: SLOT 1, " + row.where + "\n"));
+            const bool isArray = row.where.starts_with("Array");
+            const std::string inXml =
+                isArray ? "\t\t<!-- Warning: " + row.warning + " -->" : "\t\t\t<!-- Warning: " + row.warning + " -->";
+            EXPECT_THAT(capture, HasSubstr(fileName.ends_with(".xml") ? inXml : "\n; Warning: " + row.warning + "\n"));
+            EXPECT_THAT(capture,
+                        HasSubstr("Warning: " + row.warning + (fileName.ends_with(".xml") ? " -->\n" : "\n") +
+                                  (fileName.ends_with(".xml") ? inXml.substr(0, inXml.find('<')) + "<!-- " : "; ") +
+                                  row.advice));
+        }
     }
 }
 
