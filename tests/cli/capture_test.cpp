@@ -1874,16 +1874,10 @@ TEST_F(Capture, AStateThatNoScriptBuildsEndsWith3002)
     }
 }
 
-/// The capture as its comments say to renumber it: `change LogicalDrive= 2 to LogicalDrive= 1`, in the XML form
-/// `change ID="2" to ID="1"`, with the caching logical drives that name it. All at once, as one number may become
-/// another's.
-std::string renumberedAsItsCommentsSay(const std::string& capture)
+/// The capture with its logical drives renumbered, and the caching logical drives that name them, all at once: one
+/// number may become another's.
+std::string renumbered(const std::string& capture, const std::map<std::string, std::string>& numbers)
 {
-    static const std::regex advice(R"re(change (?:LogicalDrive= |ID=")(\d+)"? to (?:LogicalDrive= |ID=")(\d+))re");
-    std::map<std::string, std::string> numbers;
-    for (auto found = std::sregex_iterator(capture.begin(), capture.end(), advice); found != std::sregex_iterator();
-         ++found)
-        numbers[(*found)[1].str()] = (*found)[2].str();
     static const std::regex number(
         R"re(^((?:Caching|Cached)?LogicalDrive= |\s*<(?:Caching)?LogicalDrive ID="|\s*<CachedLogicalDrive>)(\d+)(.*)$)re");
     std::string text;
@@ -1895,6 +1889,41 @@ std::string renumberedAsItsCommentsSay(const std::string& capture)
         text += line + "\n";
     }
     return text;
+}
+
+/// The capture as its comments say to renumber it: `change LogicalDrive= 2 to LogicalDrive= 1`, in the XML form
+/// `change ID="2" to ID="1"`.
+std::string renumberedAsItsCommentsSay(const std::string& capture)
+{
+    static const std::regex advice(R"re(change (?:LogicalDrive= |ID=")(\d+)"? to (?:LogicalDrive= |ID=")(\d+))re");
+    std::map<std::string, std::string> numbers;
+    for (auto found = std::sregex_iterator(capture.begin(), capture.end(), advice); found != std::sregex_iterator();
+         ++found)
+        numbers[(*found)[1].str()] = (*found)[2].str();
+    return renumbered(capture, numbers);
+}
+
+/// The capture of caching array B, of caching logical drives 2 and 4, before array C of logical drive 3, which 4
+/// caches, as its comment says to change it: the caching array moved after array C, the arrays lettered and the logical
+/// drives numbered in the order of the file.
+std::string withCachingArrayBMovedLast(const std::string& capture)
+{
+    const bool isXml = capture.starts_with("<");
+    const std::string begin = isXml ? "\t<CachingArray ID=\"B\">" : "\n; Caching Array Specifications\n";
+    const std::string end = isXml ? "\t</CachingArray>\n" : "\n; Array Specifications\n";
+    const std::size_t from = capture.find(begin);
+    const std::size_t to = capture.find(end, from) + (isXml ? end.size() : 0);
+    std::string moved = capture.substr(0, from) + capture.substr(to);
+    const std::string block = capture.substr(from, to - from);
+    if (isXml)
+        moved.insert(moved.find("</Controller>"), block);
+    else
+        moved += block;
+    moved = Common::replaceAll(moved, isXml ? "<Array ID=\"C\">" : "\nArray= C\n",
+                               isXml ? "<Array ID=\"B\">" : "\nArray= B\n");
+    moved = Common::replaceAll(moved, isXml ? "<CachingArray ID=\"B\">" : "\nCachingArray= B\n",
+                               isXml ? "<CachingArray ID=\"C\">" : "\nCachingArray= C\n");
+    return renumbered(moved, {{"3", "2"}, {"2", "3"}});
 }
 
 /// The capture with the statement `keyword= value` (the element in the XML form) after each line that holds `after`,
@@ -1991,7 +2020,6 @@ TEST_F(Capture, AStateThatAScriptBuildsEndsWellWithAWarningOfWhatItsFileBuilds)
     for (const int ssd : {6, 7})
         withSsds["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
     const std::string ssdBlank = serverOf({withSsds});
-    const std::string raid0Alone = controllerWith().dump();
 
     using Advice = std::function<std::string(const std::string&)>;
     const struct {
@@ -2051,9 +2079,9 @@ TEST_F(Capture, AStateThatAScriptBuildsEndsWellWithAWarningOfWhatItsFileBuilds)
          "Logical Drive: 4",
          2836,
          2836,
-         nullptr,
+         withCachingArrayBMovedLast,
          false,
-         0},
+         4},
         {"a failed data drive",
          configuredWithDrive(4, R"({"failed": true})"),
          blank,
