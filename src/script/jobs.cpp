@@ -61,67 +61,127 @@ void applyScript(const InputFileReader& script, const ControllerList& controller
         actioneer->run();
 }
 
-/// Why a blank controller cannot make this logical drive where a capture of its controller has it; empty where it can.
+/// What a capture says of a state that it read and that its file does not build as it stands. Where no script builds
+/// the state (a failure or other software left it, and the user repairs it on the server), the capture is no copy to
+/// keep: error 3002, whose text goes on ", and no script builds it again". Where a script builds it, but the capture's
+/// file builds it otherwise, or only with the change that its comment gives, the capture is whole: a warning of the
+/// code that fits what the file meets says so. Each state has one reason, said once, as its section's comment is.
+struct CaptureReason {
+    /// CommandFailed where no script builds the state.
+    CError::errorTypes code;
+    const char* text;
+};
+
+constexpr CError::errorTypes kNoScriptBuildsIt = CError::CommandFailed;
+
+template <typename Part>
+struct StateReason {
+    bool (*holds)(const Part&);
+    CaptureReason reason;
+};
+
+constexpr StateReason<Array> kArrayReasons[] = {
+    {[](const Array& array) { return !array.m_hasOneDriveSet; },
+     {kNoScriptBuildsIt, "the logical drives of an array stand on different drives"}},
+    {[](const Array& array) { return array.m_mixesInterfaces; },
+     {kNoScriptBuildsIt, "the drives of an array are of more than one kind"}},
+    {[](const Array& array) { return array.m_refused.hasUnfitSpare; },
+     {kNoScriptBuildsIt, "an array names a drive that a script does not take for it"}},
+    // A script made it of drives that were well: the capture builds it again where its drives are.
+    {[](const Array& array) { return array.m_refused.hasDataDriveNotOk; },
+     {CError::CannotCreateArray, "a data drive of an array is not OK, and this capture builds the array only where it "
+                                 "is"}},
+    {[](const Array& array) { return array.m_refused.hasSpareNotOk; },
+     {CError::InvalidSpare, "a spare of an array is not OK, and this capture gives it to the array only where it is"}},
+    {[](const Array& array) { return array.m_refused.hasDataDriveGone; },
+     {CError::CannotCreateArray, "a data drive of an array is gone, and this capture builds the array only with "
+                                 "another named in its place"}},
+    {[](const Array& array) { return array.m_refused.hasSpareGone; },
+     {CError::InvalidSpare, "a spare of an array is gone, and this capture gives it to the array only with another "
+                            "named in its place"}},
+    {[](const Array& array) { return array.m_hasSparesOfNoUse; },
+     {CError::NoSuitableSpares, "an array has spares that a script gives it only with predictive spare activation, "
+                                "which its controller has off, and this capture fails at them"}},
+};
+
+constexpr StateReason<LogicalDrive> kLogicalDriveReasons[] = {
+    {[](const LogicalDrive& drive) { return drive.isCachingNone(); },
+     {kNoScriptBuildsIt, "a caching logical drive caches no logical drive"}},
+    {[](const LogicalDrive& drive) { return !drive.m_leastSize.empty(); },
+     {kNoScriptBuildsIt, "a logical drive is smaller than any that a script can make"}},
+    {[](const LogicalDrive& drive) { return drive.isCachedWithoutControllerCache(); },
+     {kNoScriptBuildsIt, "SSDs cache a logical drive while its controller cache is off"}},
+    // A script builds these under a login, which no capture holds; in express local encryption there is none.
+    {[](const LogicalDrive& drive) {
+         return drive.isPlaintextWhereNewOnesAreEncrypted() && !drive.isOnExpressEncryption();
+     },
+     {CError::EncryptionLoginRequired, "a logical drive is plaintext where its controller encrypts new ones, and this "
+                                       "capture builds it encrypted"}},
+    {[](const LogicalDrive& drive) {
+         return drive.isPlaintextWhereNewOnesAreEncrypted() && drive.isOnExpressEncryption();
+     },
+     {CError::PlaintextNotAllowed, "a logical drive is plaintext where its controller encrypts new ones, and this "
+                                   "capture builds it encrypted"}},
+    {[](const LogicalDrive& drive) { return drive.isEncryptedWhereNewOnesArePlaintext(); },
+     {CError::EncryptionDisabled, "a logical drive is encrypted where its controller's encryption is off, and this "
+                                  "capture builds it plaintext"}},
+    {[](const LogicalDrive& drive) { return drive.hasVolatileKeys() && !drive.isOnExpressEncryption(); },
+     {CError::EncryptionLoginRequired, "the data keys of a logical drive are volatile, and this capture makes them "
+                                       "lasting"}},
+    {[](const LogicalDrive& drive) { return drive.hasVolatileKeys() && drive.isOnExpressEncryption(); },
+     {CError::EncryptionLoginNotAvailable, "the data keys of a logical drive are volatile, and this capture makes them "
+                                           "lasting"}},
+};
+
 /// A blank controller numbers the logical drives of a script in the order of the script, and makes a caching logical
-/// drive only after the one that it caches.
-std::string whyABlankMakesItOtherwise(const LogicalDrive& drive)
+/// drive only after the one that it caches: an apply of the capture fails at the first that it makes otherwise, with
+/// the error of a number that is not the next. A script that selects an array again after another builds it.
+constexpr StateReason<LogicalDrive> kNumberingReasons[] = {
+    {[](const LogicalDrive& drive) { return !drive.m_cachesLater.empty(); },
+     {CError::LogicalDriveIdNotNext, "a caching logical drive stands before the logical drive that it caches, and this "
+                                     "capture fails at it there"}},
+    {[](const LogicalDrive& drive) { return !drive.m_numberOnBlank.empty(); },
+     {CError::LogicalDriveIdNotNext, "a blank controller numbers a logical drive otherwise, and this capture fails at "
+                                     "it there"}},
+};
+
+void report(const CaptureReason& reason, const std::string& where, CError& errors)
 {
-    if (!drive.m_cachesLater.empty())
-        return "a caching logical drive stands before the logical drive that it caches";
-    if (!drive.m_numberOnBlank.empty())
-        return "a blank controller numbers a logical drive otherwise";
-    return {};
+    if (reason.code == kNoScriptBuildsIt)
+        errors.addError(reason.code, ", " + std::string(reason.text) + ", and no script builds it again. " + where);
+    else
+        errors.addWarning(reason.code, ", " + std::string(reason.text) + ". " + where);
 }
 
-/// A capture that would build such an array or logical drive otherwise, or fail on it, is no copy to keep. Its section
-/// says why.
-void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
+template <typename Part, std::size_t N>
+void reportStates(const StateReason<Part> (&reasons)[N], const Part& part, const std::string& where, CError& errors)
+{
+    for (const StateReason<Part>& row : reasons) {
+        if (row.holds(part))
+            report(row.reason, where, errors);
+    }
+}
+
+/// Says why the capture does not build an array or logical drive as it stands, of what it holds: a controller whose
+/// arrays it left out holds none.
+void reportWhatTheCaptureDoesNotBuild(const ControllerList& controllers, CError& errors)
 {
     for (const Controller& controller : controllers.controllers()) {
-        // An apply of the capture fails at the first logical drive that a blank controller makes otherwise.
+        if (leavesArraysOut(controller))
+            continue;
+        const std::string at = "Controller: " + controller.m_locationText;
         bool isNumberingReported = false;
         for (const Array& array : controller.m_arrays) {
-            const auto reportArray = [&](const std::string& why) {
-                errors.addError(CError::CommandFailed, ", " + why + ", and no script builds it again. Controller: " +
-                                                           controller.m_locationText + ", Array: " + array.m_label);
-            };
-            if (!array.m_hasOneDriveSet)
-                reportArray("the logical drives of an array stand on different drives");
-            if (array.m_mixesInterfaces)
-                reportArray("the drives of an array are of more than one kind");
-            if (!array.m_refusedDriveIds.empty())
-                reportArray("an array names a drive that a script does not take for it");
-            if (array.m_hasSparesOfNoUse)
-                reportArray("an array has spares that a script gives it only with predictive spare activation");
+            reportStates(kArrayReasons, array, at + ", Array: " + array.m_label, errors);
             for (const LogicalDrive& drive : array.m_logicalDrives) {
-                const auto reportDrive = [&](const std::string& what) {
-                    errors.addError(CError::CommandFailed, ", " + what + ". Controller: " + controller.m_locationText +
-                                                               ", Logical Drive: " + drive.m_id);
-                };
-                if (drive.isCachingNone())
-                    reportDrive("a caching logical drive caches no logical drive, and no script builds it again");
-                if (!drive.m_leastSize.empty())
-                    reportDrive("a logical drive is smaller than any that a script can make, and no script builds it "
-                                "again");
-                if (drive.isCachedWithoutControllerCache())
-                    reportDrive("SSDs cache a logical drive while its controller cache is off, and no script builds it "
-                                "again");
-                if (drive.isPlaintextWhereNewOnesAreEncrypted())
-                    reportDrive("a logical drive is plaintext where its controller encrypts new ones, and this capture "
-                                "builds it encrypted");
-                if (drive.isEncryptedWhereNewOnesArePlaintext())
-                    reportDrive("a logical drive is encrypted where its controller's encryption is off, and this "
-                                "capture builds it plaintext");
-                if (drive.hasVolatileKeys())
-                    reportDrive("the data keys of a logical drive are volatile, and this capture makes them lasting");
-                const std::string otherwise = whyABlankMakesItOtherwise(drive);
-                if (otherwise.empty() || isNumberingReported)
+                const std::string where = at + ", Logical Drive: " + drive.m_id;
+                reportStates(kLogicalDriveReasons, drive, where, errors);
+                const auto numbering = std::ranges::find_if(
+                    kNumberingReasons, [&](const StateReason<LogicalDrive>& row) { return row.holds(drive); });
+                if (isNumberingReported || numbering == std::ranges::end(kNumberingReasons))
                     continue;
                 isNumberingReported = true;
-                // A script that selects an array again after another can build it: it is the capture that cannot.
-                errors.addError(CError::CommandFailed,
-                                ", " + otherwise + ", and this capture fails at it there. Controller: " +
-                                    controller.m_locationText + ", Logical Drive: " + drive.m_id);
+                report(numbering->reason, where, errors);
             }
         }
     }
@@ -143,7 +203,7 @@ void runCaptureJob(const CommandLine& commandLine, CError& errors)
         controllers.debugDump();
     if (!controllers.isComplete() || std::ranges::any_of(controllers.controllers(), leavesUnreadOut))
         errors.addError(CError::CommandFailed, ", a device could not be read and the capture is incomplete");
-    reportWhatNoScriptBuilds(controllers, errors);
+    reportWhatTheCaptureDoesNotBuild(controllers, errors);
     controllers.write();
 }
 

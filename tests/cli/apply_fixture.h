@@ -125,18 +125,12 @@ inline std::string cutShortBetweenLogicalDrives(const std::string& server, const
     return tool.machineText();
 }
 
-/// Whether a capture read all there was: it ended with 0, or with errors only of what it builds otherwise, as logical
-/// drives that a blank controller numbers otherwise, where a script added one to an array before a later one, and
-/// logical drives whose encryption or volatile keys a controller does not give the logical drives that it makes.
+/// Whether a capture read all there was: it ended with 0. Of what it builds otherwise, as logical drives that a blank
+/// controller numbers otherwise, where a script added one to an array before a later one, or logical drives whose
+/// encryption or volatile keys a controller does not give the logical drives that it makes, it warns.
 inline bool readEverything(const Outcome& captured)
 {
-    static const std::regex kBuiltOtherwise(
-        R"((ERROR: \(3002\) Command Failed, (a blank controller numbers a logical drive otherwise, and this capture )"
-        R"(fails at it there|a logical drive is plaintext where its controller encrypts new ones, and this capture )"
-        R"(builds it encrypted|a logical drive is encrypted where its controller's encryption is off, and this )"
-        R"(capture builds it plaintext|the data keys of a logical drive are volatile, and this capture makes them lasting)\. )"
-        R"([^\n]*\n)+)");
-    return captured.status == 0 || std::regex_match(captured.errors, kBuiltOtherwise);
+    return captured.status == 0;
 }
 
 /// The text of a capture into "capture.ini" that is to read everything, whether or not a blank controller would number

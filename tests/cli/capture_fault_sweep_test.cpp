@@ -49,6 +49,27 @@ constexpr char kDisksInTwoCages[] = R"({"drives": [
     {"port": "2I", "box": 1, "bay": 1, "blocks": 1172123568}, {"port": "2I", "box": 1, "bay": 2, "blocks": 1172123568},
     {"port": "2I", "box": 1, "bay": 3, "blocks": 1172123568}, {"port": "2I", "box": 1, "bay": 4, "blocks": 1172123568}]})";
 
+/// Six disks and four SSDs.
+constexpr char kDisksAndSsds[] = R"({"drives": [
+    {"port": "1I", "box": 1, "bay": 1, "interface": "SAS", "blocks": 1172123568},
+    {"port": "1I", "box": 1, "bay": 2, "interface": "SAS", "blocks": 1172123568},
+    {"port": "1I", "box": 1, "bay": 3, "interface": "SAS", "blocks": 1172123568},
+    {"port": "1I", "box": 1, "bay": 4, "interface": "SAS", "blocks": 1172123568},
+    {"port": "1I", "box": 1, "bay": 5, "interface": "SAS", "blocks": 1172123568},
+    {"port": "1I", "box": 1, "bay": 6, "interface": "SAS", "blocks": 1172123568},
+    {"port": "2I", "box": 1, "bay": 1, "interface": "SATASSD", "blocks": 468862128},
+    {"port": "2I", "box": 1, "bay": 2, "interface": "SATASSD", "blocks": 468862128},
+    {"port": "2I", "box": 1, "bay": 3, "interface": "SATASSD", "blocks": 468862128},
+    {"port": "2I", "box": 1, "bay": 4, "interface": "SATASSD", "blocks": 468862128}]})";
+
+/// Both logical drives of one array of disks cached by SSDs: a failed read of a logical drive, or of the controller,
+/// leaves untold whether a caching logical drive caches one, and the controller cache of a cached one.
+const std::string kSsdCachingOfOneArray =
+    kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / Size= 500000 / "
+                 "LogicalDrive= 2 / RAID= 5 / Size= 200000 / CachingArray= B / Drive= 2I:1:1, 2I:1:2 / "
+                 "CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / RAID= 1 / Size= 20400 / CachingLogicalDrive= 4 / "
+                 "CachedLogicalDrive= 2 / RAID= 0 / Size= 20400 / CacheWritePolicy= WriteBack";
+
 void PrintTo(const Server& server, std::ostream* stream)
 {
     *stream << server.name;
@@ -85,6 +106,7 @@ std::vector<Server> servers()
          "blank.json",
          {kConfigure + "Array= A / Drive= 2I:1:1, 2I:1:2 / OnlineSpare= 2I:1:3 / LogicalDrive= 1 / RAID= 0 / "
                        "Size= 100000 / LogicalDrive= 2 / RAID= 1 / Size= 100000"}},
+        {"SsdCachingOfOneArray", "blank.json", {kSsdCachingOfOneArray}, "{}", kDisksAndSsds},
         // One that does not answer is left out of the capture, which must say that it is.
         {"TwoControllers", "blank.json", {kTwoVolumes}, "{}", "{}", true},
     };
@@ -113,6 +135,33 @@ std::optional<std::string> stateIn(const std::string& capture)
     if (!std::regex_search(capture, found, state))
         return std::nullopt;
     return found.str();
+}
+
+/// The lines of the error file that give a reason of what a capture read: those of its failed reads aside.
+std::vector<std::string> reasonsIn(const std::string& errors)
+{
+    std::vector<std::string> reasons;
+    for (const std::string& line : Common::split(errors, "\n")) {
+        if (!line.empty() && !std::regex_search(line, std::regex("could (not )?be read|the capture is incomplete")))
+            reasons.push_back(line);
+    }
+    return reasons;
+}
+
+/// The comments of a capture that say why it builds an array or logical drive otherwise, or what to change: those that
+/// say what it could not read aside.
+std::vector<std::string> adviceIn(const std::string& capture)
+{
+    static const std::regex advice("Warning: |No script builds|A blank controller|this script (builds|makes|fails)|"
+                                   "To build it|To make them");
+    static const std::regex ofAFailedRead("could not be read|A read of");
+    std::vector<std::string> lines;
+    std::istringstream text(capture);
+    for (std::string line; std::getline(text, line);) {
+        if (std::regex_search(line, advice) && !std::regex_search(line, ofAFailedRead))
+            lines.push_back(line);
+    }
+    return lines;
 }
 
 /// The drives of a list in the order of their names, which tells nothing of the controller.
@@ -290,6 +339,12 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
         }
         if (const std::optional<std::string> said = stateIn(captured); said && !state)
             ADD_FAILURE() << "the capture says \"" << *said << "\" of a healthy controller:\n" << captured;
+        // Nor does it give a reason, or advice, that the read which failed would have decided: each that it gives, the
+        // faultless capture gives too.
+        for (const std::string& reason : reasonsIn(outcome.errors))
+            EXPECT_THAT(reasonsIn(faultless.errors), Contains(reason)) << outcome;
+        for (const std::string& line : adviceIn(captured))
+            EXPECT_THAT(adviceIn(whole), Contains(line)) << captured;
 
         // What it could not read it leaves out, and says so: it never tells the arrays otherwise (as none, by other
         // letters, with other spares), nor the controller's abilities. Where the faultless capture leaves the arrays

@@ -1544,16 +1544,34 @@ std::string commentIn(const std::string& fileName, const std::string& text)
     return fileName.ends_with(".xml") ? "\t\t\t<!-- " + text + " -->" : "; " + text;
 }
 
-/// Captures the machine of `tool` into `fileName`, which is to end with the 3002 of a state that the capture does not
-/// build again, for the reason `why`, and holds the capture as it is to that: a blank twin fails at it, and -reset
-/// refuses it before anything is sent.
-std::string captureOfWhatNoScriptBuilds(CommandRunner& tool, const std::string& blank, const std::string& fileName,
-                                        const std::string& why, int twinError)
+/// What a capture says of a state that its file does not build as it stands: error 3002 where no script builds the
+/// state, otherwise a warning of this code.
+struct Said {
+    int code;
+    std::string why;
+};
+
+/// Captures the machine of `tool` into `fileName`, which is to say `said` of the state, and nothing else, and holds the
+/// capture as it is to that: a blank twin ends with `twinError` at it, and -reset on the machine itself ends with
+/// `resetError`, refused before anything is sent, or, where that is 0, builds it.
+std::string captureOfAStateAsItStands(CommandRunner& tool, const std::string& blank, const std::string& fileName,
+                                      const Said& said, int twinError, int resetError)
 {
     tool.remove(fileName);
     const Outcome captured = tool.run({"-c", fileName});
-    EXPECT_EQ(captured.status, statusOf(3002)) << captured;
-    EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, " + why + ". Controller: ")) << captured;
+    const bool isError = said.code == 3002;
+    EXPECT_EQ(captured.status, isError ? statusOf(3002) : 0) << captured;
+    EXPECT_THAT(captured.errors,
+                HasSubstr((isError ? "ERROR: (3002) " : "Warning: (" + std::to_string(said.code) + ") ")))
+        << captured;
+    EXPECT_THAT(captured.errors, HasSubstr(", " + said.why + ". Controller: ")) << captured;
+    if (isError) {
+        EXPECT_THAT(captured.errorCodes(), ElementsAre(3002)) << captured;
+        EXPECT_THAT(captured.warningCodes(), IsEmpty()) << captured;
+    } else {
+        EXPECT_THAT(captured.errorCodes(), IsEmpty()) << captured;
+        EXPECT_THAT(captured.warningCodes(), testing::Each(said.code)) << captured;
+    }
     const std::string capture = tool.read(fileName);
 
     CommandRunner twin(blank);
@@ -1564,42 +1582,18 @@ std::string captureOfWhatNoScriptBuilds(CommandRunner& tool, const std::string& 
     CommandRunner same(tool.machineText());
     same.write(fileName, capture);
     const Outcome reset = same.run({"-i", fileName, "-reset"});
-    EXPECT_EQ(reset.status, statusOf(twinError)) << reset;
-    EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+    EXPECT_EQ(reset.status, statusOf(resetError)) << reset;
+    if (resetError != 0) {
+        EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+    }
     return capture;
 }
 
-// A caching logical drive whose making stopped before it was paired, or that a deletion left behind, serves no logical
-// drive, and no script builds one: the capture says so at it and ends with an error, and a twin fails on it rather than
-// build something else.
-TEST_F(Capture, ACachingLogicalDriveThatCachesNoneIsAStateThatNoScriptBuilds)
+/// The same, of a state that no script builds, where -reset is refused with the twin's error.
+std::string captureOfWhatNoScriptBuilds(CommandRunner& tool, const std::string& blank, const std::string& fileName,
+                                        const std::string& why, int twinError)
 {
-    nlohmann::json controller = nlohmann::json::parse(controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
-        {"number": 2, "raid": "1", "dataDrives": [6, 7], "sizeMiB": 20400, "stripBlocks": 128, "hidden": true,
-         "config": {"property": 4}}]})")
-                                                          .dump());
-    for (const int ssd : {6, 7})
-        controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
-    CommandRunner tool(serverOf({controller}));
-    controller.erase("logicalDrives");
-    const std::string blank = serverOf({controller});
-
-    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, blank, fileName, "a caching logical drive caches no logical drive, and no script builds it again",
-            2885);
-        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 2\n"));
-        const bool isXml = fileName.ends_with(".xml");
-        EXPECT_TRUE(shows(capture, (isXml ? "\t\t<CachingLogicalDrive ID=\"2\">" : "CachingLogicalDrive= 2") +
-                                       std::string(" / ") +
-                                       commentIn(fileName, "Warning: This caching logical drive caches no logical "
-                                                           "drive, as where its making, or a deletion of it or of "
-                                                           "the logical drive that it cached, stopped part of the "
-                                                           "way.")));
-        EXPECT_THAT(capture, Not(HasSubstr(isXml ? "<CachedLogicalDrive>" : "\nCachedLogicalDrive=")));
-    }
+    return captureOfAStateAsItStands(tool, blank, fileName, {3002, why}, twinError, twinError);
 }
 
 // Making an SSD cache turns the controller cache of the logical drive that it serves on, and on the SSD bypass path
@@ -1649,53 +1643,10 @@ TEST_F(Capture, ALogicalDriveCachedWithItsControllerCacheOffIsAStateThatNoScript
     }
 }
 
-// A logical drive smaller than any that a script can make, as other software may leave one, is no state that a script
-// builds: the capture says so at it and ends with an error. One of the least size builds again (the round trip).
-TEST_F(Capture, ALogicalDriveSmallerThanAnyThatAScriptMakesIsAStateThatNoScriptBuilds)
+// A drive list takes drives of one kind only; the capture of an array of drives of one kind, one of which has failed
+// or is gone, does not take it for one of more than one kind (the states that no script builds, below).
+TEST_F(Capture, AnArrayOfDrivesOfOneKindOneOfWhichHasFailedIsOfOneKindStill)
 {
-    // Three cylinders of 255 heads and 32 sectors, one short of the least size.
-    CommandRunner tool(serverOf({controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "blocks": 24480}]})")}));
-    const std::string blank = serverOf({controllerWith()});
-
-    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, blank, fileName,
-            "a logical drive is smaller than any that a script can make, and no script builds it again", 2843);
-        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 1\n"));
-        EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t<LogicalDrive ID=\"1\">" : "LogicalDrive= 1") +
-                                       std::string(" / ") +
-                                       commentIn(fileName, "Warning: This logical drive is smaller than any that a "
-                                                           "script can make, as where other software made it.") +
-                                       " / " +
-                                       commentIn(fileName, "No script builds such a logical drive: give it a size of "
-                                                           "16 MB or more.")));
-    }
-}
-
-// An array of drives of more than one kind, as other software may leave one, is no state that a script builds: a drive
-// list takes drives of one kind only. The capture says so at it and ends with an error.
-TEST_F(Capture, AnArrayOfDrivesOfMoreThanOneKindIsAStateThatNoScriptBuilds)
-{
-    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})");
-    controller["drives"][1]["interface"] = "SATA";
-    CommandRunner tool(serverOf({controller}));
-    controller.erase("logicalDrives");
-    const std::string blank = serverOf({controller});
-
-    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, blank, fileName, "the drives of an array are of more than one kind, and no script builds it again",
-            2829);
-        EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Array: A\n"));
-        EXPECT_THAT(capture,
-                    HasSubstr("Warning: The drives of this array are of more than one kind, as where other software "
-                              "made it."));
-    }
-
     // Drives of one kind, one of which has failed, are of one kind still.
     nlohmann::json gone = controllerWith(R"({"logicalDrives": [
         {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})");
@@ -1714,35 +1665,18 @@ TEST_F(Capture, AnArrayOfDrivesOfMoreThanOneKindIsAStateThatNoScriptBuilds)
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         const Outcome goneCaptured = withGone.run({"-c", fileName});
         EXPECT_THAT(goneCaptured.errors, Not(HasSubstr("more than one kind"))) << goneCaptured;
-        EXPECT_THAT(goneCaptured.errors, HasSubstr("an array names a drive that a script does not take for it"))
-            << goneCaptured;
+        EXPECT_THAT(goneCaptured.errors, HasSubstr("a data drive of an array is gone")) << goneCaptured;
         EXPECT_THAT(withGone.read(fileName),
                     testing::ContainsRegex("Array Drive Type is SAS|<DriveType>SAS</DriveType>"));
     }
 }
 
 // A script gives spares to an array without a fault-tolerant logical drive only where the controller activates spares
-// predictively, as other software may leave one with it off. The capture says so at it and ends with an error; with it
-// on, the array is one that a script builds.
-TEST_F(Capture, SparesOfAnArrayOfRaid0AloneAreAStateThatNoScriptBuildsWithoutPredictiveActivation)
+// predictively (the states that a script builds, below); with it on, the capture of such an array says nothing of it.
+TEST_F(Capture, SparesOfAnArrayOfRaid0AloneNeedNoWordWithPredictiveActivation)
 {
-    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
-        {"number": 1, "raid": "0", "dataDrives": [0, 1], "spareDrives": [2], "sizeMiB": 1020}]})");
-    CommandRunner tool(serverOf({controller}));
-    controller.erase("logicalDrives");
-    const std::string blank = serverOf({controller});
-
-    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
-        SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, blank, fileName,
-            "an array has spares that a script gives it only with predictive spare activation, and no script builds "
-            "it again",
-            2877);
-        EXPECT_THAT(capture, HasSubstr("Warning: This array has spares though no logical drive of it is fault "
-                                       "tolerant, as where other software made it."));
-    }
-
+    CommandRunner tool(serverOf({controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "0", "dataDrives": [0, 1], "spareDrives": [2], "sizeMiB": 1020}]})")}));
     ASSERT_TRUE(tool.apply(script(kConfigure + "PredictiveSpareActivation= Enable")).isClean());
     const Outcome captured = tool.run({"-c", "capture.ini"});
     EXPECT_TRUE(captured.isClean()) << captured;
@@ -1765,9 +1699,10 @@ TEST_F(Capture, SaysWhereABlankControllerNumbersALogicalDriveOtherwise)
 
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
+        const std::string capture = captureOfAStateAsItStands(
             tool, blankServer, fileName,
-            "a blank controller numbers a logical drive otherwise, and this capture fails at it there", 2836);
+            {2836, "a blank controller numbers a logical drive otherwise, and this capture fails at it there"}, 2836,
+            2836);
         EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 2\n"));
         EXPECT_THAT(tool.read("error.ini"), Not(HasSubstr("Logical Drive: 4")));
         EXPECT_THAT(tool.read("error.ini"), Not(HasSubstr("SLOT 2")));
@@ -1821,11 +1756,11 @@ TEST_F(Capture, SaysWhereACachingLogicalDriveStandsBeforeTheOneThatItCaches)
 
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
-        const std::string capture = captureOfWhatNoScriptBuilds(
-            tool, serverOf({controller}), fileName,
-            "a caching logical drive stands before the logical drive that it caches, and this "
-            "capture fails at it there",
-            2836);
+        const std::string capture = captureOfAStateAsItStands(tool, serverOf({controller}), fileName,
+                                                              {2836, "a caching logical drive stands before the "
+                                                                     "logical drive that it caches, and this capture "
+                                                                     "fails at it there"},
+                                                              2836, 2836);
         EXPECT_THAT(tool.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 4\n"));
         const bool isXml = fileName.ends_with(".xml");
         EXPECT_TRUE(shows(
@@ -1839,6 +1774,425 @@ TEST_F(Capture, SaysWhereACachingLogicalDriveStandsBeforeTheOneThatItCaches)
             << capture;
         // Renumbered alone, the script would still make logical drive 4 before logical drive 3.
         EXPECT_THAT(capture, Not(HasSubstr("A blank controller numbers")));
+    }
+}
+
+// What a failure or other software left, no script builds: a capture of it ends with error 3002, with the reason that
+// no script builds it again, and says so at the array or logical drive. A blank twin fails at it rather than build
+// something else, and -reset on the server itself refuses it before anything is sent.
+TEST_F(Capture, AStateThatNoScriptBuildsEndsWith3002)
+{
+    const auto machineWith = [](const char* logicalDrives, const std::vector<std::pair<int, const char*>>& drives) {
+        nlohmann::json controller = controllerWith(logicalDrives);
+        for (const auto& [drive, change] : drives)
+            controller["drives"][drive].update(nlohmann::json::parse(change));
+        const std::string machine = serverOf({controller});
+        controller.erase("logicalDrives");
+        return std::pair{machine, serverOf({controller})};
+    };
+    constexpr char kSsd[] = R"({"interface": "SATASSD", "blocks": 468862128})";
+    const std::string cutShort =
+        cutShortBetweenLogicalDrives(twoArraysOfTwoLogicalDrives(),
+                                     script(kReconfigure + "Array= B / Drive= 1I:1:4, 1I:1:5, 1I:1:6, 1I:1:7, 1I:1:8"));
+    const auto ssdCacheOf = [](const char* caching) {
+        nlohmann::json controller = controllerWith();
+        for (const int ssd : {5, 6, 7})
+            controller["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+        const std::string blank = serverOf({controller});
+        CommandRunner made(blank);
+        EXPECT_TRUE(made.apply(script(kConfigure +
+                                      "Array= A / Drive= 1I:1:6 / LogicalDrive= 1 / RAID= 0 / "
+                                      "Size= 102000 / Caching= " +
+                                      caching +
+                                      " / CachingArray= B / Drive= 1I:1:7, 1I:1:8 / CachingLogicalDrive= 2 / "
+                                      "CachedLogicalDrive= 1 / Size= 20400"))
+                        .isClean());
+        nlohmann::json cached = made.machine();
+        cached["controllers"][0]["cache"]["disabledFor"].push_back(1);
+        return std::pair{cached.dump(), blank};
+    };
+    const struct {
+        const char* name;
+        std::pair<std::string, std::string> machineAndBlank;
+        std::string why; ///< Before ", and no script builds it again".
+        std::string where;
+        std::string warning; ///< The first comment at it, after "Warning: ".
+        int twinError;
+        std::string advice; ///< The comment after it, where it is the same in both forms.
+    } cases[] = {
+        {"logical drives of an array on different drives",
+         {cutShort, serverOf({controllerWith()})},
+         "the logical drives of an array stand on different drives",
+         "Array: B",
+         "The logical drives of this array stand on different drives, as an expansion, move, shrink or split of it "
+         "stopped part of the way.",
+         3019},
+        {"drives of more than one kind",
+         machineWith(R"({"logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020}]})",
+                     {{1, R"({"interface": "SATA"})"}}),
+         "the drives of an array are of more than one kind", "Array: A",
+         "The drives of this array are of more than one kind, as where other software made it.", 2829},
+        {"a spare of another kind",
+         machineWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "spareDrives": [3], "sizeMiB": 1020}]})",
+                     {{3, R"({"interface": "SATA"})"}}),
+         "an array names a drive that a script does not take for it", "Array: A",
+         "A script does not take every drive of this array for it (1I:1:4), as a drive that is not OK, or a spare of "
+         "another kind or too small.",
+         2833},
+        {"a caching logical drive that caches none",
+         machineWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
+            {"number": 2, "raid": "1", "dataDrives": [6, 7], "sizeMiB": 20400, "stripBlocks": 128, "hidden": true,
+             "config": {"property": 4}}]})",
+                     {{6, kSsd}, {7, kSsd}}),
+         "a caching logical drive caches no logical drive", "Logical Drive: 2",
+         "This caching logical drive caches no logical drive, as where its making, or a deletion of it or of the "
+         "logical drive that it cached, stopped part of the way.",
+         2885},
+        // Three cylinders of 255 heads and 32 sectors, one short of the least size.
+        {"a logical drive smaller than any that a script makes",
+         machineWith(R"({"logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "blocks": 24480}]})",
+                     {}),
+         "a logical drive is smaller than any that a script can make", "Logical Drive: 1",
+         "This logical drive is smaller than any that a script can make, as where other software made it.", 2843,
+         "No script builds such a logical drive: give it a size of 16 MB or more."},
+        {"a logical drive that SSDs cache while its controller cache is off", ssdCacheOf("Enabled"),
+         "SSDs cache a logical drive while its controller cache is off", "Logical Drive: 1",
+         "SSDs cache this logical drive while its controller cache is off, as where other software turned it off.",
+         2885},
+    };
+    for (const auto& row : cases) {
+        for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + fileName);
+            CommandRunner tool(row.machineAndBlank.first);
+            const std::string capture = captureOfWhatNoScriptBuilds(
+                tool, row.machineAndBlank.second, fileName, row.why + ", and no script builds it again", row.twinError);
+            EXPECT_THAT(tool.read("error.ini"), HasSubstr(". Controller: SLOT 1, " + row.where + "\n"));
+            const bool isArray = row.where.starts_with("Array");
+            const std::string inXml =
+                isArray ? "\t\t<!-- Warning: " + row.warning + " -->" : "\t\t\t<!-- Warning: " + row.warning + " -->";
+            EXPECT_THAT(capture, HasSubstr(fileName.ends_with(".xml") ? inXml : "\n; Warning: " + row.warning + "\n"));
+            EXPECT_THAT(capture,
+                        HasSubstr("Warning: " + row.warning + (fileName.ends_with(".xml") ? " -->\n" : "\n") +
+                                  (fileName.ends_with(".xml") ? inXml.substr(0, inXml.find('<')) + "<!-- " : "; ") +
+                                  row.advice));
+        }
+    }
+}
+
+/// The capture with its logical drives renumbered, and the caching logical drives that name them, all at once: one
+/// number may become another's.
+std::string renumbered(const std::string& capture, const std::map<std::string, std::string>& numbers)
+{
+    static const std::regex number(
+        R"re(^((?:Caching|Cached)?LogicalDrive= |\s*<(?:Caching)?LogicalDrive ID="|\s*<CachedLogicalDrive>)(\d+)(.*)$)re");
+    std::string text;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (std::regex_match(line, found, number) && numbers.contains(found[2].str()))
+            line = found[1].str() + numbers.at(found[2].str()) + found[3].str();
+        text += line + "\n";
+    }
+    return text;
+}
+
+/// The capture as its comments say to renumber it: `change LogicalDrive= 2 to LogicalDrive= 1`, in the XML form
+/// `change ID="2" to ID="1"`.
+std::string renumberedAsItsCommentsSay(const std::string& capture)
+{
+    static const std::regex advice(R"re(change (?:LogicalDrive= |ID=")(\d+)"? to (?:LogicalDrive= |ID=")(\d+))re");
+    std::map<std::string, std::string> numbers;
+    for (auto found = std::sregex_iterator(capture.begin(), capture.end(), advice); found != std::sregex_iterator();
+         ++found)
+        numbers[(*found)[1].str()] = (*found)[2].str();
+    return renumbered(capture, numbers);
+}
+
+/// The capture of caching array B, of caching logical drives 2 and 4, before array C of logical drive 3, which 4
+/// caches, as its comment says to change it: the caching array moved after array C, the arrays lettered and the logical
+/// drives numbered in the order of the file.
+std::string withCachingArrayBMovedLast(const std::string& capture)
+{
+    const bool isXml = capture.starts_with("<");
+    const std::string begin = isXml ? "\t<CachingArray ID=\"B\">" : "\n; Caching Array Specifications\n";
+    const std::string end = isXml ? "\t</CachingArray>\n" : "\n; Array Specifications\n";
+    const std::size_t from = capture.find(begin);
+    const std::size_t to = capture.find(end, from) + (isXml ? end.size() : 0);
+    std::string moved = capture.substr(0, from) + capture.substr(to);
+    const std::string block = capture.substr(from, to - from);
+    if (isXml)
+        moved.insert(moved.find("</Controller>"), block);
+    else
+        moved += block;
+    moved = Common::replaceAll(moved, isXml ? "<Array ID=\"C\">" : "\nArray= C\n",
+                               isXml ? "<Array ID=\"B\">" : "\nArray= B\n");
+    moved = Common::replaceAll(moved, isXml ? "<CachingArray ID=\"B\">" : "\nCachingArray= B\n",
+                               isXml ? "<CachingArray ID=\"C\">" : "\nCachingArray= C\n");
+    return renumbered(moved, {{"3", "2"}, {"2", "3"}});
+}
+
+/// The capture with the statement `keyword= value` (the element in the XML form) after each line that holds `after`,
+/// and the login of the encryption officer in its controller's section.
+std::string withStatementUnderLogin(const std::string& capture, const std::string& after, const std::string& keyword,
+                                    const std::string& value)
+{
+    const bool isXml = capture.starts_with("<");
+    const auto statement = [&](const std::string& indent, const std::string& name, const std::string& text) {
+        return isXml ? indent + "<" + name + ">" + text + "</" + name + ">" : name + "= " + text;
+    };
+    std::string text;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        text += line + "\n";
+        if (line.find(after) != std::string::npos)
+            text += statement("\t\t\t", keyword, value) + "\n";
+        if (line.starts_with("Controller= ") || line.starts_with("<Controller ID="))
+            text += statement("\t", "EncryptionUser", "Crypto") + "\n" +
+                    statement("\t", "EncryptionPassword", "Off1cer!pw") + "\n";
+    }
+    return text;
+}
+
+/// The capture with the drive list, or the spares, that names `from` naming `to` in its place.
+std::string withDriveInPlace(const std::string& capture, const std::string& keyword, const std::string& from,
+                             const std::string& to)
+{
+    std::string text;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(keyword + "= ") || line.find("<" + keyword + ">") != std::string::npos)
+            line = Common::replaceAll(line, from, to);
+        text += line + "\n";
+    }
+    return text;
+}
+
+/// A controller that encrypts new logical drives, with a remote key manager, and logical drives so.
+std::string encryptingServer(const char* encryption = "{}", const char* logicalDrives = "[]")
+{
+    nlohmann::json controller = controllerWith();
+    controller["encryption"] = nlohmann::json::parse(R"({"enabled": true, "mixedVolumes": true,
+        "officerPassword": "Off1cer!pw", "standalone": false, "remoteKey": "RemoteKey-01"})");
+    controller["encryption"].merge_patch(nlohmann::json::parse(encryption));
+    controller["logicalDrives"] = nlohmann::json::parse(logicalDrives);
+    return serverOf({controller});
+}
+
+/// The machine that `blank` becomes with these scripts, each of which must apply cleanly.
+std::string builtWith(const std::string& blank, const std::vector<std::string>& scripts)
+{
+    CommandRunner tool(blank);
+    for (const std::string& statements : scripts) {
+        const Outcome built = tool.apply(statements);
+        EXPECT_TRUE(built.isClean()) << built;
+    }
+    return tool.machineText();
+}
+
+/// examples/configured.json with this change to one of its drives: 2I:1:3 is a data drive of array B, 2I:1:5 its
+/// spare.
+std::string configuredWithDrive(int drive, const char* change)
+{
+    nlohmann::json machine = nlohmann::json::parse(example("configured.json"));
+    machine["controllers"][0]["drives"][drive].update(nlohmann::json::parse(change));
+    return machine.dump();
+}
+
+std::size_t logicalDrivesOf(const CommandRunner& tool)
+{
+    const nlohmann::json controller = tool.machine()["controllers"][0];
+    return controller.contains("logicalDrives") ? controller["logicalDrives"].size() : 0;
+}
+
+// A capture ends with an error only where it could not read, or where what it read is a state that no script builds.
+// Where a script builds the state, but the capture's file builds it otherwise, or only with the change that its comment
+// gives, it ends with 0 and one warning that says so: a blank twin builds what the warning says, and, with the comment
+// followed, the state; -reset on the server itself refuses what it cannot build there before anything is sent.
+TEST_F(Capture, AStateThatAScriptBuildsEndsWellWithAWarningOfWhatItsFileBuilds)
+{
+    const std::string configured = example("configured.json");
+    const std::string blank = example("blank.json");
+    const std::string reconfigure = "Action= Reconfigure\nMethod= Custom\nController= Slot 1\nArray= A\n";
+    const std::string numberedOtherwise =
+        "a blank controller numbers a logical drive otherwise, and this capture fails at it there";
+    const std::string plaintext =
+        "a logical drive is plaintext where its controller encrypts new ones, and this capture builds it encrypted";
+    const std::string volatileKeys =
+        "the data keys of a logical drive are volatile, and this capture makes them lasting";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
+    const std::string mirror = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 1020 / ";
+    nlohmann::json withSsds = controllerWith();
+    for (const int ssd : {6, 7})
+        withSsds["drives"][ssd].update({{"interface", "SATASSD"}, {"blocks", 468862128}});
+    const std::string ssdBlank = serverOf({withSsds});
+
+    using Advice = std::function<std::string(const std::string&)>;
+    const struct {
+        const char* name;
+        std::string machine;
+        std::string blank; ///< Its twin, without logical drives.
+        Said said;
+        std::string where;
+        int twinError;             ///< Of the capture as it stands, applied to the blank twin.
+        int resetError;            ///< Of -reset with it on the machine itself; 0 where it builds it there.
+        Advice advice;             ///< What its comment says to change; null where that is not a change of the file.
+        bool isAdviceForReset;     ///< The changed file is applied with -reset to the machine, not to the twin.
+        std::size_t logicalDrives; ///< That the changed file builds.
+    } cases[] = {
+        {"a deletion of a logical drive before the last",
+         builtWith(configured, {reconfigure + "LogicalDrive= 1\nSize= 0\n"}),
+         blank,
+         {2836, numberedOtherwise},
+         "Logical Drive: 2",
+         2836,
+         2836,
+         renumberedAsItsCommentsSay,
+         false,
+         2},
+        {"a renumbered logical drive",
+         builtWith(configured, {reconfigure + "LogicalDrive= 1\nRenumber= 5\n"}),
+         blank,
+         {2836, numberedOtherwise},
+         "Logical Drive: 2",
+         2836,
+         2836,
+         renumberedAsItsCommentsSay,
+         false,
+         3},
+        {"the automatic configuration of a configured controller",
+         builtWith(configured, {example("automatic.ini")}),
+         blank,
+         {2836, numberedOtherwise},
+         "Logical Drive: 5",
+         2836,
+         2836,
+         renumberedAsItsCommentsSay,
+         false,
+         6},
+        {"a caching logical drive before the one that it caches",
+         builtWith(ssdBlank,
+                   {script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5 / "
+                                        "Size= 100000 / CachingArray= B / Drive= 1I:1:7, 1I:1:8 / "
+                                        "CachingLogicalDrive= 2 / CachedLogicalDrive= 1 / RAID= 0 / Size= 20400 / "
+                                        "Array= C / Drive= 1I:1:4, 1I:1:5, 1I:1:6 / LogicalDrive= 3 / RAID= 5 / "
+                                        "Size= 100000"),
+                    script(kConfigure + "CachingArray= B / CachingLogicalDrive= 4 / CachedLogicalDrive= 3 / RAID= 0 / "
+                                        "Size= 20400")}),
+         ssdBlank,
+         {2836, "a caching logical drive stands before the logical drive that it caches, and this capture fails at it "
+                "there"},
+         "Logical Drive: 4",
+         2836,
+         2836,
+         withCachingArrayBMovedLast,
+         false,
+         4},
+        {"a failed data drive",
+         configuredWithDrive(4, R"({"failed": true})"),
+         blank,
+         {2829, "a data drive of an array is not OK, and this capture builds the array only where it is"},
+         "Array: B",
+         0,
+         2829,
+         [](const std::string& capture) { return withDriveInPlace(capture, "Drive", "2I:1:3", "2I:1:6"); },
+         true,
+         3},
+        {"a failed spare",
+         configuredWithDrive(6, R"({"failed": true})"),
+         blank,
+         {2833, "a spare of an array is not OK, and this capture gives it to the array only where it is"},
+         "Array: B",
+         0,
+         2833,
+         [](const std::string& capture) { return withDriveInPlace(capture, "OnlineSpare", "2I:1:5", "2I:1:6"); },
+         true,
+         3},
+        {"a plaintext logical drive",
+         builtWith(encryptingServer(), {script(kConfigure + login + mirror + "PlainText= Yes")}),
+         encryptingServer(),
+         {3060, plaintext},
+         "Logical Drive: 1",
+         0,
+         0,
+         [](const std::string& capture) {
+             return withStatementUnderLogin(capture, "To build it plaintext", "PlainText", "Enable");
+         },
+         false,
+         1},
+        {"an encrypted logical drive where the encryption is off",
+         encryptingServer(R"({"enabled": false})", R"([
+            {"number": 1, "raid": "1", "dataDrives": [0, 1], "sizeMiB": 1020, "encryption": {"encrypted": true}}])"),
+         encryptingServer(R"({"enabled": false})"),
+         {3059, "a logical drive is encrypted where its controller's encryption is off, and this capture builds it "
+                "plaintext"},
+         "Logical Drive: 1",
+         0,
+         0,
+         nullptr,
+         false,
+         0},
+        {"volatile keys",
+         builtWith(encryptingServer(), {script(kConfigure + login + mirror + "EncryptionVolatileKeys= Yes")}),
+         encryptingServer(),
+         {3060, volatileKeys},
+         "Logical Drive: 1",
+         0,
+         0,
+         [](const std::string& capture) {
+             return withStatementUnderLogin(capture, "To make them volatile", "EncryptionVolatileKeys", "Enable");
+         },
+         false,
+         1},
+        {"spares that need predictive spare activation",
+         serverOf({controllerWith(R"({"logicalDrives": [
+            {"number": 1, "raid": "0", "dataDrives": [0, 1], "spareDrives": [2], "sizeMiB": 1020}]})")}),
+         serverOf({controllerWith()}),
+         {2877, "an array has spares that a script gives it only with predictive spare activation, which its "
+                "controller has off, and this capture fails at them"},
+         "Array: A",
+         2877,
+         2877,
+         [](const std::string& capture) {
+             return Common::replaceAll(
+                 Common::replaceAll(capture, "PredictiveSpareActivation= Disable", "PredictiveSpareActivation= Enable"),
+                 "<PredictiveSpareActivation>Disable<", "<PredictiveSpareActivation>Enable<");
+         },
+         false,
+         1},
+    };
+    for (const auto& row : cases) {
+        for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + fileName);
+            CommandRunner tool(row.machine);
+            const std::string capture =
+                captureOfAStateAsItStands(tool, row.blank, fileName, row.said, row.twinError, row.resetError);
+            EXPECT_THAT(tool.read("error.ini"), HasSubstr(". Controller: SLOT 1, " + row.where + "\n"));
+            EXPECT_THAT(tool.read("error.ini"), Not(HasSubstr("no script builds it again")));
+            if (row.twinError == 0) {
+                CommandRunner twin(row.blank);
+                twin.write(fileName, capture);
+                ASSERT_EQ(twin.run({"-i", fileName}).status, 0);
+                EXPECT_EQ(logicalDrivesOf(twin), logicalDrivesOf(tool));
+            }
+            if (!row.advice)
+                continue;
+            CommandRunner changed(row.isAdviceForReset ? row.machine : row.blank);
+            changed.write(fileName, row.advice(capture));
+            const Outcome applied =
+                changed.run(row.isAdviceForReset ? Arguments{"-i", fileName, "-reset"} : Arguments{"-i", fileName});
+            EXPECT_EQ(applied.status, 0) << applied << row.advice(capture);
+            EXPECT_THAT(applied.errorCodes(), IsEmpty()) << applied;
+            EXPECT_EQ(logicalDrivesOf(changed), row.logicalDrives);
+            // Where the change builds the state, its capture says the same of it; otherwise the state is gone.
+            const Outcome again = changed.run({"-c", fileName});
+            if (row.said.code == 3060) {
+                EXPECT_THAT(again.errors, HasSubstr(row.said.why)) << again;
+            } else {
+                EXPECT_THAT(again.errors, Not(HasSubstr(row.said.why))) << again;
+            }
+        }
     }
 }
 

@@ -344,10 +344,11 @@ TEST(EncryptionStatements, AFirstSetupKeepsItsSecrets)
     EXPECT_TRUE(outcome.isClean()) << outcome;
     EXPECT_THAT(requests(outcome), ElementsAre(0x0C, 0x14, 0x13, 0x0D));
 
-    // The logical drive, made before the set-up, stays plaintext, which a capture does not build again there.
+    // The logical drive, made before the set-up, stays plaintext, which a capture says it builds encrypted there.
     const Outcome captured = tool.run({"-c", "capture.ini"});
-    EXPECT_EQ(captured.status, statusOf(3002)) << captured;
-    EXPECT_THAT(captured.errors, HasSubstr("a logical drive is plaintext where its controller encrypts new ones"));
+    EXPECT_EQ(captured.status, 0) << captured;
+    EXPECT_THAT(captured.errors, HasSubstr("Warning: (3060) Login required for this Encryption command, a logical "
+                                           "drive is plaintext where its controller encrypts new ones"));
     const std::string capture = tool.read("capture.ini");
     EXPECT_THAT(capture, HasSubstr("EncryptionMasterKey= xxxxxxxxxx"));
     EXPECT_THAT(capture, HasSubstr("EncryptionKeyManager= Local"));

@@ -597,18 +597,16 @@ constexpr int kSettingsSkipped = 4003;
 /// In MiB: a cylinder of 255 heads and 63 sectors of 512 bytes, the largest that a logical drive has.
 constexpr std::uint64_t kLargestCylinderMiB = 8;
 
-/// Holds the capture of the machine in this file to the rule: where it ends with 0, a blank twin takes it with 0 and
-/// builds the same; where it does not, it says why.
+/// Holds the capture of the machine in this file to the rule: where it ends with 0 without a warning, a blank twin
+/// takes it with 0 and builds the same; where it does not, it says why.
 void expectTheTwinBuildsIt(const std::string& machine, const std::string& blank, const std::string& fileName)
 {
     SCOPED_TRACE(fileName);
     CommandRunner original(machine);
     const Outcome captured = original.run({"-c", fileName});
-    if (captured.status != 0) {
-        EXPECT_THAT(captured.errors,
-                    testing::ContainsRegex("no script builds it again|this capture fails at it there|could not be read|"
-                                           "this capture builds it (encrypted|plaintext)|this capture makes them "
-                                           "lasting"))
+    if (captured.status != 0 || !captured.warningCodes().empty()) {
+        EXPECT_THAT(captured.errors, testing::ContainsRegex("no script builds it again|could not be read|, and this "
+                                                            "capture (fails|builds|makes|gives)"))
             << captured;
         return;
     }
@@ -730,15 +728,26 @@ TEST(RoundTrip, RightPhysTurnedOnBuildsTheSameOnABlankTwin)
 
 // A script takes a spare only where its status is OK and the spare operation takes it for the array (of the array's
 // kind, large enough), and makes an array only of drives that its controller takes for a new one: one that predicts
-// its failure only where the controller does not replace such drives. A capture of an array that names any other ends
-// with an error and says so at the array, whether its logical drives are rebuilt or not; a drive that no array names,
-// and one that a script takes, change nothing. A drive that is gone stands as an unknown one. Array A stands on
-// 1I:1:1 to 1I:1:3 with the spare 1I:1:4, array B on 1I:1:5 and 1I:1:6.
-TEST(RoundTrip, AnArrayWithADriveThatAScriptRefusesIsAStateThatNoScriptBuilds)
+// its failure only where the controller does not replace such drives. A capture of an array that names any other says
+// so at the array, whether its logical drives are rebuilt or not: with a warning where the drive is not OK, as a
+// script made the array while it was, and with an error where a spare is of another kind or too small, which no
+// script gives the array. A drive that no array names, and one that a script takes, change nothing. A drive that is
+// gone stands as an unknown one. Array A stands on 1I:1:1 to 1I:1:3 with the spare 1I:1:4, array B on 1I:1:5 and
+// 1I:1:6.
+TEST(RoundTrip, AnArrayWithADriveThatAScriptRefusesSaysSo)
 {
     const nlohmann::json rebuilding = {
         {"status", 5}, {"progress", {{"blocksLeft", 1000}, {"replacementDrives", {3}}, {"activeSpares", {{"3", 0}}}}}};
     const nlohmann::json kGone = nullptr;
+    const std::string spareNotOk =
+        "Warning: (2833) Invalid Spare, a spare of an array is not OK, and this capture gives it to the array only "
+        "where it is.";
+    const std::string dataDriveNotOk = "Warning: (2829) Cannot create Array, a data drive of an array is not OK, and "
+                                       "this capture builds the array only where it is.";
+    const std::string dataDriveGone = "Warning: (2829) Cannot create Array, a data drive of an array is gone, and this "
+                                      "capture builds the array only with another named in its place.";
+    const std::string unfitSpare = "ERROR: (3002) Command Failed, an array names a drive that a script does not take "
+                                   "for it, and no script builds it again.";
     const struct {
         const char* name;
         int drive;
@@ -746,22 +755,24 @@ TEST(RoundTrip, AnArrayWithADriveThatAScriptRefusesIsAStateThatNoScriptBuilds)
         bool replacesFailingDrives;
         bool isRebuilding;
         std::string refusedArray; ///< Empty where the capture builds the same.
+        std::string said;         ///< Of the array, after the code.
     } cases[] = {
-        {"a failed spare", 3, {{"failed", true}}, false, false, "A"},
-        {"a spare that predicts its failure", 3, {{"predictiveFailure", true}}, false, false, "A"},
-        {"a spare of another kind", 3, {{"interface", "SATA"}}, false, false, "A"},
-        {"a spare too small", 3, {{"blocks", 20480000}}, false, false, "A"},
-        {"a failed data drive", 0, {{"failed", true}}, false, false, "A"},
-        {"a failed data drive that the spare is rebuilding", 0, {{"failed", true}}, false, true, "A"},
-        {"a data drive that is gone", 1, kGone, false, false, "A"},
+        {"a failed spare", 3, {{"failed", true}}, false, false, "A", spareNotOk},
+        {"a spare that predicts its failure", 3, {{"predictiveFailure", true}}, false, false, "A", spareNotOk},
+        {"a spare of another kind", 3, {{"interface", "SATA"}}, false, false, "A", unfitSpare},
+        {"a spare too small", 3, {{"blocks", 20480000}}, false, false, "A", unfitSpare},
+        {"a failed data drive", 0, {{"failed", true}}, false, false, "A", dataDriveNotOk},
+        {"a failed data drive that the spare is rebuilding", 0, {{"failed", true}}, false, true, "A", dataDriveNotOk},
+        {"a data drive that is gone", 1, kGone, false, false, "A", dataDriveGone},
         {"a data drive that predicts its failure where such drives are replaced",
          4,
          {{"predictiveFailure", true}},
          true,
          false,
-         "B"},
-        {"a data drive that predicts its failure", 4, {{"predictiveFailure", true}}, false, false, ""},
-        {"a failed drive that no array names", 7, {{"failed", true}}, false, false, ""},
+         "B",
+         dataDriveNotOk},
+        {"a data drive that predicts its failure", 4, {{"predictiveFailure", true}}, false, false, "", ""},
+        {"a failed drive that no array names", 7, {{"failed", true}}, false, false, "", ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -790,12 +801,8 @@ TEST(RoundTrip, AnArrayWithADriveThatAScriptRefusesIsAStateThatNoScriptBuilds)
             if (!row.refusedArray.empty()) {
                 const std::string drive =
                     row.change.is_null() ? "Unknown:Unknown:Unknown" : "1I:1:" + std::to_string(row.drive + 1);
-                EXPECT_EQ(captured.status, statusOf(3002)) << captured;
-                EXPECT_THAT(tool.read("error.ini"),
-                            testing::HasSubstr("(3002) Command Failed, an array names a drive that a script does not "
-                                               "take for it, and no script builds it again. Controller: SLOT 1, "
-                                               "Array: " +
-                                               row.refusedArray + "\n"));
+                EXPECT_EQ(captured.status, row.said == unfitSpare ? statusOf(3002) : 0) << captured;
+                EXPECT_EQ(captured.errors, row.said + " Controller: SLOT 1, Array: " + row.refusedArray + "\n");
                 EXPECT_THAT(tool.read(fileName),
                             testing::HasSubstr("Warning: A script does not take every drive of this array for it (" +
                                                drive + ")"));
@@ -854,7 +861,7 @@ std::string logicalDriveSection(const std::string& capture, const std::string& n
 
 // A controller whose encryption is on encrypts the logical drives that it makes, unless a script under a login says
 // otherwise; and a new one keeps its data keys. A capture holds no login, so that it writes a plaintext logical drive
-// there, and volatile keys, as comments only: it says so at the logical drive and ends with an error, where a twin set
+// there, and volatile keys, as comments only: it says so at the logical drive and with a warning, where a twin set
 // up alike would build them encrypted and with lasting keys. So does an encrypted logical drive on a controller whose
 // encryption is off, which makes every logical drive plaintext. Encrypted logical drives where the controller encrypts
 // build the same.
@@ -896,12 +903,16 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
                                   "capture builds it encrypted. Controller: SLOT 1, Logical Drive: ";
     const std::string volatileKeys = "the data keys of a logical drive are volatile, and this capture makes them "
                                      "lasting. Controller: SLOT 1, Logical Drive: ";
+    // A script builds them under a login, which a controller in express local encryption does not take.
+    const std::string loginRequired = "Warning: (3060) Login required for this Encryption command, ";
+    const std::string plaintextNotAllowed = "Warning: (3061) Plaintext volumes are not allowed, ";
+    const std::string noLogin = "Warning: (3050) Encryption Login command is not available, ";
     const std::string plaintextWarning = "Warning: This logical drive is plaintext, where its controller encrypts the "
                                          "logical drives that it makes: this script builds it encrypted.";
     const std::string volatileWarning =
         "Warning: The data keys of this logical drive are volatile: this script makes them lasting.";
     struct Said {
-        std::string error;
+        std::string error;   ///< The line of the error file.
         std::string warning; ///< At the logical drive that the error names.
         std::string advice;  ///< What follows the warning in the ini form.
     };
@@ -915,28 +926,28 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
         {remote,
          login + first + "EncryptionVolatileKeys= Yes / EncryptionVolatileKeyAction= Backup / " + second +
              "PlainText= Yes / " + third + "EncryptionVolatileKeys= Yes",
-         {{volatileKeys + "1", volatileWarning,
+         {{loginRequired + volatileKeys + "1", volatileWarning,
            "To make them volatile, give it EncryptionVolatileKeys= Enable and EncryptionVolatileKeyAction= Backup "
            "under a login (EncryptionUser= and EncryptionPassword=)."},
-          {plaintext + "2", plaintextWarning,
+          {loginRequired + plaintext + "2", plaintextWarning,
            "To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and EncryptionPassword=), "
            "on a controller that allows plaintext logical drives."},
-          {volatileKeys + "3", volatileWarning,
+          {loginRequired + volatileKeys + "3", volatileWarning,
            "To make them volatile, give it EncryptionVolatileKeys= Enable under a login"}}},
         {encrypting(turnedOff),
          {},
-         {{"a logical drive is encrypted where its controller's encryption is off, and this capture builds it "
-           "plaintext. Controller: SLOT 1, Logical Drive: 1",
+         {{"Warning: (3059) Controller Encryption is disabled, a logical drive is encrypted where its controller's "
+           "encryption is off, and this capture builds it plaintext. Controller: SLOT 1, Logical Drive: 1",
            "Warning: This logical drive is encrypted, where its controller's encryption is off: this script builds it "
            "plaintext.",
            "To build it encrypted, build it while the controller's encryption is on, then turn the encryption off."}},
          encryptedWhileOff},
         {serverOf({controllerWith()}),
          {},
-         {{plaintext + "1", plaintextWarning,
+         {{plaintextNotAllowed + plaintext + "1", plaintextWarning,
            "No script builds it plaintext on a controller in express local encryption, which makes every logical "
            "drive encrypted."},
-          {volatileKeys + "2", volatileWarning,
+          {noLogin + volatileKeys + "2", volatileWarning,
            "No script makes them volatile on a controller in express local encryption."}},
          expressMachine.dump()},
     };
@@ -953,10 +964,10 @@ TEST(RoundTrip, EncryptionThatACaptureCannotSetIsSaidToBuildOtherwise)
             SCOPED_TRACE(fileName);
             CommandRunner tool(original.machineText());
             const Outcome captured = tool.run({"-c", fileName});
-            EXPECT_EQ(captured.status, row.said.empty() ? 0 : statusOf(3002)) << captured;
+            EXPECT_EQ(captured.status, 0) << captured;
             std::string errors;
             for (const Said& said : row.said) {
-                errors += "ERROR: (3002) Command Failed, " + said.error + "\n";
+                errors += said.error + "\n";
                 const bool isXml = std::string(fileName).ends_with(".xml");
                 EXPECT_THAT(logicalDriveSection(tool.read(fileName), said.error.substr(said.error.rfind(' ') + 1)),
                             testing::HasSubstr(isXml ? "<!-- " + said.warning + " -->"

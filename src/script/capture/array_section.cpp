@@ -89,10 +89,10 @@ void writeInterfaceWarning(const ScriptWriter& script, const Array& array)
 /// A script refuses such drives, so the capture names them as they are and says what builds the array.
 void writeRefusedDriveWarning(const ScriptWriter& script, const Array& array)
 {
-    if (array.m_refusedDriveIds.empty())
+    if (array.m_refused.ids.empty())
         return;
     script.comment("Warning: A script does not take every drive of this array for it (" +
-                   Common::join(array.m_refusedDriveIds, ", ") +
+                   Common::join(array.m_refused.ids, ", ") +
                    "), as a drive that is not OK, or a spare of another kind or too small.");
     script.comment("No script builds such an array while it is so: replace the drive, or name another in its place.");
 }

@@ -79,25 +79,33 @@ bool isJudged(const Core::Device& drive)
     return Operations::isIdentified(drive) && !hasStatusOfTheRebuild(drive);
 }
 
-/// A script makes an array only of drives that its controller takes for a new one, and takes a spare only where its
-/// status is OK and the spare operation takes it for the array.
-TextList refusedDriveIds(const Core::DevicePtr& device)
+/// The drives of the array that a script refuses as they stand. A script makes an array only of drives that its
+/// controller takes for a new one, and takes a spare only where its status is OK and the spare operation takes it for
+/// the array.
+RefusedDrives refusedDrives(const Core::DevicePtr& device)
 {
     const Core::DevicePtr controller = Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     const auto array = std::dynamic_pointer_cast<Schema::Array>(device);
-    const auto isSpareTaken = [&](const Core::Device& drive) {
-        return isHealthy(drive) && array && controller && Operations::checkCanBeSpare(drive, *array, *controller);
-    };
-    TextList ids;
+    RefusedDrives refused;
     for (const Core::DevicePtr& drive : Core::findAssociated(device, ASSOCIATION_DATA_DRIVE)) {
-        if (isJudged(*drive) && (!controller || !isHealthyForNewArray(*drive, *controller)))
-            ids.push_back(getPhysicalDriveId(drive));
+        if (isJudged(*drive) && (!controller || !isHealthyForNewArray(*drive, *controller))) {
+            refused.ids.push_back(getPhysicalDriveId(drive));
+            (Operations::isGone(*drive) ? refused.hasDataDriveGone : refused.hasDataDriveNotOk) = true;
+        }
     }
     for (const Core::DevicePtr& drive : Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE)) {
-        if (isJudged(*drive) && !isSpareTaken(*drive))
-            ids.push_back(getPhysicalDriveId(drive));
+        if (!isJudged(*drive))
+            continue;
+        const bool isNotOk = !isHealthy(*drive);
+        if (!isNotOk && array && controller && Operations::checkCanBeSpare(*drive, *array, *controller))
+            continue;
+        refused.ids.push_back(getPhysicalDriveId(drive));
+        if (Operations::isGone(*drive))
+            refused.hasSpareGone = true;
+        else
+            (isNotOk ? refused.hasSpareNotOk : refused.hasUnfitSpare) = true;
     }
-    return ids;
+    return refused;
 }
 
 /// A refusal whose reason is unknown is that of logical drives that were not all read, which the capture reports.
@@ -119,9 +127,8 @@ Array::Array(const Core::DevicePtr& device)
       m_driveList(getAssociatedDriveList(device, ASSOCIATION_DATA_DRIVE)),
       m_dataDriveIds(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE)),
       m_dataDriveDetails(getAssociatedDriveIds(device, ASSOCIATION_DATA_DRIVE, DriveEntry::WithDetails)),
-      m_spareDriveIds(getAssociatedDriveIds(device, ASSOCIATION_SPARE_DRIVE)),
-      m_refusedDriveIds(refusedDriveIds(device)), m_hasSparesOfNoUse(hasSparesOfNoUse(device)),
-      m_authenticationComments(getAuthenticationComments(device))
+      m_spareDriveIds(getAssociatedDriveIds(device, ASSOCIATION_SPARE_DRIVE)), m_refused(refusedDrives(device)),
+      m_hasSparesOfNoUse(hasSparesOfNoUse(device)), m_authenticationComments(getAuthenticationComments(device))
 {
     readFields(*this, device, kFields);
     m_isStateRead = isArrayStateRead(*device);

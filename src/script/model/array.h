@@ -5,6 +5,17 @@
 
 #include <utility>
 
+/// The drives of an array that a script does not take for it as they stand, and why.
+struct RefusedDrives {
+    TextList ids; ///< Its data drives, then its spares, in the order of the array.
+    bool hasDataDriveNotOk = false;
+    bool hasSpareNotOk = false;
+    /// One that is gone stands as an unknown drive.
+    bool hasDataDriveGone = false;
+    bool hasSpareGone = false;
+    bool hasUnfitSpare = false; ///< OK, but of another kind than the array's drives, or too small.
+};
+
 /// An array and its logical drives as they were when they were read.
 struct Array {
     explicit Array(const Core::DevicePtr& device);
@@ -43,9 +54,10 @@ struct Array {
     /// stands as an unknown one; one that a failed read of its part of the controller missed is not there at all.
     bool m_areDataDrivesRead = true;
     bool m_areSparesRead = true;
-    /// Its data drives and spares that a script refuses as they stand, as one that has failed or a spare of another
-    /// kind: no script builds the array again on a server where they are still so.
-    TextList m_refusedDriveIds;
+    /// Its data drives and spares that a script refuses as they stand. One that is not OK, as one that has failed or
+    /// is gone, was taken for the array when it was made, and is again once it is replaced; a spare of another kind
+    /// or too small no script gives the array on any server.
+    RefusedDrives m_refused;
     /// It has spares, which a script gives an array of RAID 0 alone, or of one drive, only where the controller
     /// activates spares predictively, and this one does not: no script builds it again on such a controller.
     bool m_hasSparesOfNoUse = false;

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "script/actioneers/configure/logical_drive_section.h"
 #include "script/model/drive_listings.h"
 #include "script/model/field.h"
 #include "script/support/drive_references.h"
@@ -207,13 +208,15 @@ void Controller::numberAsBlankWould()
         }
     }
 
-    int next = 1;
+    // The logical drives as a configure numbers them on a blank controller, array by array.
+    LogicalDriveNumbering blank;
     std::vector<std::string> made;
     for (Array& array : m_arrays) {
+        blank.arrayNumbers.clear();
         for (LogicalDrive& drive : array.m_logicalDrives) {
-            const std::string number = std::to_string(next++);
-            if (number != drive.m_id)
-                drive.m_numberOnBlank = number;
+            if (logicalDriveNumberRefusal(drive.m_id, blank))
+                drive.m_numberOnBlank = blank.nextNumber();
+            blank.addNext();
             drive.m_isCached = std::ranges::find(cached, drive.m_id) != cached.end();
             if (drive.isCaching() && !drive.m_cachedDrive.empty()) {
                 const std::string cachedId = toOneBasedText(drive.m_cachedDrive);
@@ -240,6 +243,7 @@ void Controller::forgetWhatAGapHides(const Core::ResultList& results)
         array.m_isStateRead = false;
         for (LogicalDrive& drive : array.m_logicalDrives) {
             drive.m_numberOnBlank.clear();
+            drive.m_cachesLater.clear();
             drive.m_isCachingRead = !leftLogicalDriveUnread(drive.m_device, results);
         }
     }

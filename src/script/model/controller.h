@@ -29,7 +29,8 @@ public:
 
     /// The reading left part of the configuration out: a logical drive that it lost leaves a gap in its array and
     /// frees its room, and moves the numbers of those after it. So no array's status or free space is known, nor how a
-    /// blank controller would number the logical drives, nor the cache of a logical drive whose own reads failed.
+    /// blank controller would number the logical drives or in which order it would make them, nor the cache of a
+    /// logical drive whose own reads failed.
     void forgetWhatAGapHides(const Core::ResultList& results);
 
     Core::DevicePtr m_device;

@@ -99,7 +99,7 @@ bool isCachedOnBypassPath(const LogicalDrive& drive)
 
 bool LogicalDrive::isCachedWithoutControllerCache() const
 {
-    return m_isCached && !isCaching() && m_arrayAccelerator != kControllerCacheOn;
+    return m_isCached && !isCaching() && m_isCachingRead && m_arrayAccelerator != kControllerCacheOn;
 }
 
 bool LogicalDrive::isPlaintextWhereNewOnesAreEncrypted() const

@@ -18,12 +18,13 @@ struct LogicalDrive {
     std::string cachingWord() const;
 
     /// A caching logical drive that serves none, as where its making, or a deletion of it or of the drive that it
-    /// cached, stopped part of the way. No script builds one.
-    bool isCachingNone() const { return isCaching() && m_cachedDrive.empty(); }
+    /// cached, stopped part of the way. No script builds one. Where its own reads failed, it is not known whether it
+    /// serves one.
+    bool isCachingNone() const { return isCaching() && m_isCachingRead && m_cachedDrive.empty(); }
 
     /// A logical drive that an SSD cache serves while its controller cache is off. Making the cache turns the
     /// controller cache of the drive on, and on the SSD bypass path only a drive that has it takes the cache: no script
-    /// builds one.
+    /// builds one. Where its own reads failed, its controller cache is not known.
     bool isCachedWithoutControllerCache() const;
 
     /// A plaintext logical drive on a controller that encrypts every logical drive that it makes unless told otherwise.

@@ -194,7 +194,10 @@ void ClearedController::addLogicalDrives(std::size_t array, std::uint16_t count,
         m_logicalDrives.push_back(std::move(drive));
         m_isSizeKnown.push_back(false);
         m_isUntransformable.push_back(false);
-        m_arrays.at(array).insert(std::to_string(m_logicalDriveCount++));
+        LogicalDriveNumbering numbering = numberingOf(array);
+        numbering.addNext();
+        m_arrays.at(array) = std::move(numbering.arrayNumbers);
+        m_logicalDriveCount = numbering.controllerCount;
     }
 
     const auto planned = m_plannedArrays.find(array);

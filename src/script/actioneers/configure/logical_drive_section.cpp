@@ -141,14 +141,10 @@ bool checkOneCache(const LogicalDriveRequest& request, CError& errors)
 
 bool checkNumber(const std::string& number, const LogicalDriveNumbering& numbering, CError& errors)
 {
-    if (number.empty())
-        errors.addError(CError::InvalidLogicalDrive);
-    else if (numbering.arrayNumbers.contains(toZeroBasedText(number)))
-        errors.addError(CError::LogicalDriveIdExists, ", requested Logical Drive = " + number);
-    else if (number != OptionWord::kNext && parseInteger(number) != numbering.controllerCount + 1)
-        errors.addError(CError::LogicalDriveIdNotNext);
-    else
+    const std::optional<CError::errorTypes> refusal = logicalDriveNumberRefusal(number, numbering);
+    if (!refusal)
         return true;
+    errors.addError(*refusal, *refusal == CError::LogicalDriveIdExists ? ", requested Logical Drive = " + number : "");
     return false;
 }
 
@@ -211,14 +207,36 @@ LogicalDriveNumbering LogicalDriveNumbering::of(const Core::DevicePtr& array)
     return numbering;
 }
 
+std::string LogicalDriveNumbering::nextNumber() const
+{
+    return std::to_string(controllerCount + 1);
+}
+
+void LogicalDriveNumbering::addNext()
+{
+    arrayNumbers.insert(std::to_string(controllerCount++));
+}
+
+std::optional<CError::errorTypes> logicalDriveNumberRefusal(const std::string& number,
+                                                            const LogicalDriveNumbering& numbering)
+{
+    if (number.empty())
+        return CError::InvalidLogicalDrive;
+    if (numbering.arrayNumbers.contains(toZeroBasedText(number)))
+        return CError::LogicalDriveIdExists;
+    if (number != OptionWord::kNext && parseInteger(number) != numbering.controllerCount + 1)
+        return CError::LogicalDriveIdNotNext;
+    return std::nullopt;
+}
+
 std::optional<LogicalDriveRequest> checkLogicalDriveRequest(const Section& section,
                                                             const LogicalDriveNumbering& numbering, CError& errors)
 {
     std::optional<LogicalDriveRequest> request = readRequest(section, numbering, errors);
     if (request && request->number == OptionWord::kNext) {
         TextList numbers;
-        for (int number = numbering.controllerCount + 1; number <= numbering.controllerCount + request->count; ++number)
-            numbers.push_back(std::to_string(number));
+        for (LogicalDriveNumbering made = numbering; numbers.size() < request->count; made.addNext())
+            numbers.push_back(made.nextNumber());
         request->number = Common::join(numbers, ", ");
     }
     return request;

@@ -13,7 +13,8 @@
 [[nodiscard]] bool configureLogicalDrives(const Section& section, const Core::DevicePtr& array,
                                           const std::string& acceleration, CError& errors);
 
-/// What the numbering of a logical drive section judges from.
+/// What the numbering of a logical drive section judges from. A controller gives each new logical drive the next
+/// number, which is the only one that a section may ask for.
 struct LogicalDriveNumbering {
     /// Those of the array that the section adds to, as the tree gives them: counted from 0.
     std::set<std::string> arrayNumbers;
@@ -21,7 +22,17 @@ struct LogicalDriveNumbering {
     std::uint16_t controllerCount = 0;
 
     static LogicalDriveNumbering of(const Core::DevicePtr& array);
+
+    /// The number of the next logical drive that the controller makes, counted from 1.
+    std::string nextNumber() const;
+    /// Takes on the next logical drive, made on the array.
+    void addNext();
 };
+
+/// Why a logical drive section that asks for this number (counted from 1, or NEXT) is refused; nothing where it is
+/// taken.
+std::optional<CError::errorTypes> logicalDriveNumberRefusal(const std::string& number,
+                                                            const LogicalDriveNumbering& numbering);
 
 /// A logical drive section that checkLogicalDriveSection has found sound.
 struct CheckedSection {
