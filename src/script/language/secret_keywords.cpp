@@ -395,13 +395,13 @@ bool holdsSecretStatement(std::string_view text)
 
 namespace {
 
-/// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on across `cut`, the
-/// text between them, taking at least a character of `after`; or 0 for one written right that ends `before` where no
-/// character marks the cut, as `after` glues a character to it (`ControllerPassword` and then `_Qv3`). With
-/// `asAStatement`, only one that an equals sign follows, after any blanks, as in `holdsSecretStatement`. This is the
-/// one rule for every cut: the equals sign of a statement, a line end, the end of a tag.
-std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view cut, std::string_view after,
-                                         bool asAStatement)
+/// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on across the cut
+/// between them, taking at least a character of `after`; or 0 for one written right that ends `before`, as `after`
+/// glues a character to it (`ControllerPassword` and then `_Qv3`). With `asAStatement`, only one that an equals sign
+/// follows, after any blanks, as in `holdsSecretStatement`. This is the one rule for every cut: the equals sign of a
+/// statement, a line end, the end of a tag. No character marks any of them, and the blanks around one are no part of
+/// either side.
+std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view after, bool asAStatement)
 {
     // Only the end of `before` can begin a keyword that crosses; twice as much of each side is read, so that a
     // keyword without a secret around one (CONTROLLERPASSWORDMODE) is seen whole.
@@ -409,13 +409,12 @@ std::optional<std::size_t> keywordAcross(std::string_view before, std::string_vi
     const std::size_t reach = keywords.longest;
     const std::string_view end = before.substr(before.size() - std::min(before.size(), 2 * reach));
     thread_local std::string text;
-    text.assign(end).append(cut).append(after.substr(0, 2 * reach));
-    const std::size_t afterStart = end.size() + cut.size();
+    text.assign(end).append(after.substr(0, 2 * reach));
+    const std::size_t afterStart = end.size();
     const Forms forms = asAStatement ? Forms::Glued : Forms::Mistyped;
     for (std::size_t at = end.size() - std::min(end.size(), reach); at < end.size(); ++at) {
         std::optional<std::size_t> across;
         keywords.forEachAt(text, at, forms, [&](Span found, bool isExact) {
-            // A keyword written right that ends where `after` begins takes none of a cut that is marked.
             const bool crosses = found.end > afterStart || (isExact && found.end == afterStart);
             if (!across && crosses && (!asAStatement || opensAValue(std::string_view(text).substr(found.end))))
                 across = found.end - afterStart;
@@ -428,14 +427,9 @@ std::optional<std::size_t> keywordAcross(std::string_view before, std::string_vi
 
 } // namespace
 
-std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string_view value, bool asAStatement)
+std::optional<std::size_t> secretKeywordAcross(std::string_view before, std::string_view after, bool asAStatement)
 {
-    return keywordAcross(key, "=", value, asAStatement);
-}
-
-std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after, bool asAStatement)
-{
-    return keywordAcross(before, "", after, asAStatement);
+    return keywordAcross(before, after, asAStatement);
 }
 
 std::string_view upToSecretKeyword(std::string_view text)
@@ -730,7 +724,7 @@ std::optional<std::size_t> TextAcrossCuts::endInto(std::string_view piece, bool 
         if (!mayRunOn)
             return std::nullopt;
     }
-    return keywordAcross(m_end, "", next, asAStatement);
+    return keywordAcross(m_end, next, asAStatement);
 }
 
 void TextAcrossCuts::add(std::string_view piece)

@@ -96,6 +96,26 @@ bool lineMayOpenASecret(std::string_view line)
     return mayOpenASecret(key, TrimLeft(line.substr(equals + 1)));
 }
 
+/// A line as the join across cuts reads it. The key and the value of a statement are two pieces of the text, and the
+/// equals sign between them is a cut like a line end, which the join leaves out with the blanks around it: a keyword
+/// may run on from the line before into the key, through it and into the value, mistyped anywhere. A statement without
+/// a value ends at its sign, to which the next line glues nothing (`ControllerPassword=` and then `_Qv3= 1` are two
+/// statements). A comment is prose, and a line without an equals sign is one piece.
+std::string_view piecesOfTheLine(std::string_view line, bool isComment, std::string& joined)
+{
+    const std::size_t equals = line.find('=');
+    if (isComment || equals == std::string_view::npos)
+        return line;
+    const std::string_view key = line.substr(0, equals);
+    const std::string_view value = line.substr(equals + 1);
+    const auto valueStart = std::ranges::find_if_not(value, IsTrimmable);
+    if (valueStart == value.end())
+        return line;
+    const auto keyEnd = std::find_if_not(key.rbegin(), key.rend(), IsTrimmable).base();
+    joined.assign(key.begin(), keyEnd).append(valueStart, value.end());
+    return joined;
+}
+
 /// Whether the line holds nothing but blanks.
 bool isBlankLine(std::string_view line)
 {
@@ -314,6 +334,7 @@ void InputFileReader::readIni(Common::InputStream& file)
     TextAcrossCuts before;
     Ends commentsSince;
     Ends joins;
+    std::string joined;
     // Ends that `before` or one kept already would join alike are asked about once, so that lines which end alike,
     // however many, cost no more than one.
     const auto keep = [&](Ends& ends, TextAcrossCuts&& end) {
@@ -328,7 +349,8 @@ void InputFileReader::readIni(Common::InputStream& file)
         const bool isComment = isACommentLine(line);
         if (isComment && !m_leftOutMark)
             noteLeftOutMark(line, lineNumber);
-        const auto runsIntoTheLine = [&](const TextAcrossCuts& end) { return end.runsInto(line); };
+        const std::string_view pieces = piecesOfTheLine(line, isComment, joined);
+        const auto runsIntoTheLine = [&](const TextAcrossCuts& end) { return end.runsInto(pieces); };
         const bool mayFollowACut = runsIntoTheLine(before) || std::ranges::any_of(joins, runsIntoTheLine) ||
                                    (!isComment && std::ranges::any_of(commentsSince, runsIntoTheLine));
         // A statement of a keyword, or of a plain typo of one, is one of its own, which the rest of a secret keyword
@@ -363,13 +385,13 @@ void InputFileReader::readIni(Common::InputStream& file)
             comment.add(line);
             keep(commentsSince, std::move(comment));
         } else if (!isBlankLine(line)) {
-            before.add(line);
+            before.add(pieces);
             Ends carried;
             for (const Ends* ends : {&joins, &commentsSince}) {
                 for (const TextAcrossCuts& end : *ends) {
-                    if (end.mayRunOnAcross(line)) {
+                    if (end.mayRunOnAcross(pieces)) {
                         TextAcrossCuts across = end;
-                        across.add(line);
+                        across.add(pieces);
                         keep(carried, std::move(across));
                     }
                 }
@@ -510,7 +532,7 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, c
     const bool isAPlainValue = keyword && !keyword->value.isSecret && id.empty();
     const bool isAFreeText = isAPlainValue && keyword->value.type == CommandType::STRING_VALUE;
     const std::optional<std::size_t> runsOnFromTheName =
-        isAPlainValue ? secretKeywordAcrossACut(element.getName(), rawValue, isAFreeText) : std::nullopt;
+        isAPlainValue ? secretKeywordAcross(element.getName(), rawValue, isAFreeText) : std::nullopt;
     const bool valueRunsOn = isAPlainValue && (cuts.value || runsOnFromTheName);
     // Whether the element after it is withheld for its value matters only where the value is cut short, or where that
     // element may be reported by its name; a long value is not searched again for nothing.
