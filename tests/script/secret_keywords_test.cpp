@@ -100,6 +100,10 @@ TEST(TextAcrossCuts, SaysWhatASearchOfTheJoinedTextSays)
             if (!joined.empty() && !trimmed(piece, false).empty()) {
                 const bool searched = secretKeywordAcross(joined, trimmed(piece, false), false).has_value();
                 EXPECT_EQ(join.runsInto(piece), searched) << testing::PrintToString(joined + "|" + piece);
+                // A reader that keeps many ends asks none of them about a piece that begins with none of their bytes.
+                if (searched || join.mayRunOnAcross(piece))
+                    EXPECT_TRUE(TextAcrossCuts::mayGoOnInto(join.goesOnWith(), piece))
+                        << testing::PrintToString(joined + "|" + piece);
                 ++cuts;
                 crossings += searched ? 1 : 0;
             }

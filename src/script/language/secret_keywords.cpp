@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -282,6 +283,13 @@ struct SecretKeywords {
     std::optional<Span> first(std::string_view text, Forms forms) const
     {
         for (std::size_t at = 0; at < text.size(); ++at) {
+            // A keyword written right begins with the first letter of its group, which most bytes of a text are not.
+            if (forms == Forms::Exact) {
+                while (at < text.size() && beginsAsFirst[static_cast<unsigned char>(text[at])] == 0)
+                    ++at;
+                if (at == text.size())
+                    break;
+            }
             std::optional<Span> exact;
             std::optional<Span> mistyped;
             forEachAt(text, at, forms, [&](Span found, bool isExact) {
@@ -549,6 +557,25 @@ public:
     /// Tells this automaton from those of other threads, which number their states apart. Never 0.
     [[nodiscard]] std::uint64_t identity() const { return m_identity; }
 
+    /// The bytes after which a keyword that may have begun before `state` has not ended or died, or every byte where
+    /// one written right may end there, to which any byte is glued. Worked out once for each state.
+    const TextAcrossCuts::Bytes& goesOnWith(State state)
+    {
+        if (m_goesOnWith.size() <= state)
+            m_goesOnWith.resize(state + 1);
+        if (!m_goesOnWith[state]) {
+            TextAcrossCuts::Bytes bytes;
+            if (mayEndWrittenRight(state))
+                bytes.set();
+            for (std::size_t byte = 0; state != kNone && !mayEndWrittenRight(state) && byte < bytes.size(); ++byte)
+                bytes[byte] = step(state, static_cast<unsigned char>(byte), false) != kNone;
+            // A step may have made states, and moved the vector.
+            m_goesOnWith.resize(std::max(m_goesOnWith.size(), std::size_t{state} + 1));
+            m_goesOnWith[state] = bytes;
+        }
+        return *m_goesOnWith[state];
+    }
+
 private:
     [[gnu::noinline]] State firstStep(State from, unsigned char byte, bool mayBegin, std::size_t move)
     {
@@ -648,6 +675,7 @@ private:
     std::vector<State> m_next;
     std::vector<std::uint8_t> m_flags;
     std::vector<std::uint8_t> m_bytesTaken;
+    std::vector<std::optional<TextAcrossCuts::Bytes>> m_goesOnWith;
     std::uint64_t m_identity = 0;
 };
 
@@ -809,6 +837,18 @@ std::string_view TextAcrossCuts::readBack() const
 bool TextAcrossCuts::mayRunOn() const
 {
     return stateOfTheEnd() != KeywordAutomaton::kNone;
+}
+
+TextAcrossCuts::Bytes TextAcrossCuts::goesOnWith() const
+{
+    const KeywordAutomaton::State state = stateOfTheEnd();
+    return m_end.empty() ? Bytes{} : keywordAutomaton().goesOnWith(state);
+}
+
+bool TextAcrossCuts::mayGoOnInto(const Bytes& bytes, std::string_view piece)
+{
+    const auto first = std::ranges::find_if_not(piece, isBlank);
+    return first == piece.end() || bytes[static_cast<unsigned char>(*first)];
 }
 
 bool TextAcrossCuts::mayRunOnAcross(std::string_view piece) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -101,6 +102,17 @@ public:
     /// Whether, with `piece` added, something before it may begin a secret keyword that runs on across it into what
     /// comes next: never across a piece as long as any keyword, which then ends alike whatever came before it.
     [[nodiscard]] bool mayRunOnAcross(std::string_view piece) const;
+
+    /// A set of bytes, a bit each.
+    using Bytes = std::bitset<256>;
+
+    /// The bytes with which a next piece, past its blanks, may begin where a keyword runs on from this end into it or
+    /// across it: `runsInto` and `mayRunOnAcross` hold for no piece that begins with another. So a reader that keeps
+    /// many ends asks none of them about a piece that begins with none of their bytes.
+    [[nodiscard]] Bytes goesOnWith() const;
+
+    /// Whether `piece` begins, past its blanks, with one of `bytes`, or is all blanks.
+    [[nodiscard]] static bool mayGoOnInto(const Bytes& bytes, std::string_view piece);
 
     /// Whether the two ends answer alike whatever comes next: every keyword that may run on from them is as far on in
     /// both (the same state), and the search that has the last word reads the same bytes of both, as it tells them

@@ -300,6 +300,37 @@ struct EndHash {
 };
 using Ends = std::unordered_set<TextAcrossCuts, EndHash>;
 
+/// Ends kept once each, with the bytes that a next piece must begin with for any of them to run into it or on across
+/// it: most pieces begin with none of them, and ask none of the ends, however many are kept.
+class KeptEnds {
+public:
+    /// Keeps a copy of `end` unless one that is the same is kept already.
+    void insert(const TextAcrossCuts& end)
+    {
+        if (m_ends.contains(end))
+            return;
+        m_goOnWith |= end.goesOnWith();
+        m_ends.insert(end);
+    }
+
+    void clear()
+    {
+        m_ends.clear();
+        m_goOnWith.reset();
+    }
+
+    /// The ends kept, or none where `piece` begins with a byte that none of them goes on with.
+    const Ends& thoseThatMayGoOnInto(std::string_view piece) const
+    {
+        static const Ends none;
+        return TextAcrossCuts::mayGoOnInto(m_goOnWith, piece) ? m_ends : none;
+    }
+
+private:
+    Ends m_ends;
+    TextAcrossCuts::Bytes m_goOnWith;
+};
+
 } // namespace
 
 InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError& errors)
@@ -332,15 +363,16 @@ void InputFileReader::readIni(Common::InputStream& file)
     // comment line (`commentsSince`, which only a line that is no comment continues), and one may take in comment
     // lines and the lines after them (`joins`), for as long as its end may begin a secret keyword.
     TextAcrossCuts before;
-    Ends commentsSince;
-    Ends joins;
+    KeptEnds commentsSince;
+    KeptEnds joins;
     std::string joined;
     // Ends that `before` or one kept already would join alike are asked about once, so that lines which end alike,
     // however many, cost no more than one.
-    const auto keep = [&](Ends& ends, TextAcrossCuts&& end) {
+    const auto keep = [&](KeptEnds& ends, const TextAcrossCuts& end) {
         if (end.mayRunOn() && !(end == before))
-            ends.insert(std::move(end));
+            ends.insert(end);
     };
+    TextAcrossCuts comment;
     for (int lineNumber = 1; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         const bool fits = fitsOnALine(line, lineNumber);
         // Whatever looks at the line sees it as it is read.
@@ -351,8 +383,9 @@ void InputFileReader::readIni(Common::InputStream& file)
             noteLeftOutMark(line, lineNumber);
         const std::string_view pieces = piecesOfTheLine(line, isComment, joined);
         const auto runsIntoTheLine = [&](const TextAcrossCuts& end) { return end.runsInto(pieces); };
-        const bool mayFollowACut = runsIntoTheLine(before) || std::ranges::any_of(joins, runsIntoTheLine) ||
-                                   (!isComment && std::ranges::any_of(commentsSince, runsIntoTheLine));
+        const bool mayFollowACut =
+            runsIntoTheLine(before) || std::ranges::any_of(joins.thoseThatMayGoOnInto(pieces), runsIntoTheLine) ||
+            (!isComment && std::ranges::any_of(commentsSince.thoseThatMayGoOnInto(pieces), runsIntoTheLine));
         // A statement of a keyword, or of a plain typo of one, is one of its own, which the rest of a secret keyword
         // is not.
         const bool followsACut = mayFollowACut && !isAKeywordStatement(line);
@@ -377,22 +410,22 @@ void InputFileReader::readIni(Common::InputStream& file)
                 }
             };
             carryThrough(before);
-            std::ranges::for_each(joins, carryThrough);
-            for (TextAcrossCuts& end : through)
-                keep(joins, std::move(end));
+            std::ranges::for_each(joins.thoseThatMayGoOnInto(line), carryThrough);
+            for (const TextAcrossCuts& end : through)
+                keep(joins, end);
             // One whose end can begin no secret keyword joins nothing.
-            TextAcrossCuts comment;
+            comment.clear();
             comment.add(line);
-            keep(commentsSince, std::move(comment));
+            keep(commentsSince, comment);
         } else if (!isBlankLine(line)) {
             before.add(pieces);
-            Ends carried;
-            for (const Ends* ends : {&joins, &commentsSince}) {
-                for (const TextAcrossCuts& end : *ends) {
+            KeptEnds carried;
+            for (const KeptEnds* ends : {&joins, &commentsSince}) {
+                for (const TextAcrossCuts& end : ends->thoseThatMayGoOnInto(pieces)) {
                     if (end.mayRunOnAcross(pieces)) {
                         TextAcrossCuts across = end;
                         across.add(pieces);
-                        keep(carried, std::move(across));
+                        keep(carried, across);
                     }
                 }
             }
