@@ -101,9 +101,10 @@ TEST(TextAcrossCuts, SaysWhatASearchOfTheJoinedTextSays)
                 const bool searched = secretKeywordAcross(joined, trimmed(piece, false), false).has_value();
                 EXPECT_EQ(join.runsInto(piece), searched) << testing::PrintToString(joined + "|" + piece);
                 // A reader that keeps many ends asks none of them about a piece that begins with none of their bytes.
-                if (searched || join.mayRunOnAcross(piece))
-                    EXPECT_TRUE(TextAcrossCuts::mayGoOnInto(join.goesOnWith(), piece))
+                if (searched || join.mayRunOnAcross(piece)) {
+                    EXPECT_TRUE(TextAcrossCuts::mayGoOnInto(join.goesOnWith(), TextAcrossCuts::startOf(piece)))
                         << testing::PrintToString(joined + "|" + piece);
+                }
                 ++cuts;
                 crossings += searched ? 1 : 0;
             }

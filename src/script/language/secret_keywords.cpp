@@ -268,6 +268,11 @@ struct SecretKeywords {
             if (!begins)
                 continue;
             for (const std::string_view name : group.names) {
+                // Written right, one goes on past the first word with the text's next letter.
+                const std::size_t next = at + agreed;
+                if (forms == Forms::Exact && name.size() > agreed &&
+                    (next >= text.size() || upperCase(text[next]) != name[agreed]))
+                    continue;
                 const auto takeUnlessPlain = [&](std::size_t length, bool isExact) {
                     const Span found{at, at + length};
                     if (!liesInAPlainOne(text, found, forms == Forms::Exact))
@@ -278,14 +283,29 @@ struct SecretKeywords {
         }
     }
 
+    /// Whether a keyword written right may begin at `at`: its group's first word does, in any letter case.
+    bool mayBeginWrittenRight(std::string_view text, std::size_t at) const
+    {
+        const std::uint8_t begun = beginsAsFirst[static_cast<unsigned char>(text[at])];
+        if (begun == 0 || at + 1 >= text.size())
+            return false;
+        const char second = upperCase(text[at + 1]);
+        for (std::size_t index = 0; index < groups.size(); ++index) {
+            if ((begun & (1U << index)) != 0 && groups[index].firstWord[1] == second)
+                return true;
+        }
+        return false;
+    }
+
     /// The first place of `text` at which a secret keyword mistyped at most once begins, up to where it is shown: a
     /// keyword written right to its end (the longest, where one begins with another), else the shortest mistyped one.
     std::optional<Span> first(std::string_view text, Forms forms) const
     {
         for (std::size_t at = 0; at < text.size(); ++at) {
-            // A keyword written right begins with the first letter of its group, which most bytes of a text are not.
+            // A keyword written right begins with the first two letters of its group, which most places of a text
+            // do not.
             if (forms == Forms::Exact) {
-                while (at < text.size() && beginsAsFirst[static_cast<unsigned char>(text[at])] == 0)
+                while (at < text.size() && !mayBeginWrittenRight(text, at))
                     ++at;
                 if (at == text.size())
                     break;
@@ -719,8 +739,10 @@ std::size_t bytesReadBack(std::string_view end, KeywordAutomaton::State state)
     // `hash` counts on this: never fewer than those that the state counts, and one more.
     std::size_t back = std::min(reach, begun + before);
     for (const std::string_view plain : keywords.plainOnesAround) {
+        // The end's last byte must be the last of the plain keyword's opening that it would end with.
+        const char last = end.empty() ? '\0' : upperCase(end.back());
         for (std::size_t from = std::min(end.size(), plain.size()); from > back; --from) {
-            if (agreementAt(end, end.size() - from, plain) == from) {
+            if (plain[from - 1] == last && agreementAt(end, end.size() - from, plain) == from) {
                 back = from;
                 break;
             }
@@ -839,16 +861,17 @@ bool TextAcrossCuts::mayRunOn() const
     return stateOfTheEnd() != KeywordAutomaton::kNone;
 }
 
-TextAcrossCuts::Bytes TextAcrossCuts::goesOnWith() const
+const TextAcrossCuts::Bytes& TextAcrossCuts::goesOnWith() const
 {
+    static const Bytes none;
     const KeywordAutomaton::State state = stateOfTheEnd();
-    return m_end.empty() ? Bytes{} : keywordAutomaton().goesOnWith(state);
+    return m_end.empty() ? none : keywordAutomaton().goesOnWith(state);
 }
 
-bool TextAcrossCuts::mayGoOnInto(const Bytes& bytes, std::string_view piece)
+std::optional<unsigned char> TextAcrossCuts::startOf(std::string_view piece)
 {
     const auto first = std::ranges::find_if_not(piece, isBlank);
-    return first == piece.end() || bytes[static_cast<unsigned char>(*first)];
+    return first == piece.end() ? std::nullopt : std::optional(static_cast<unsigned char>(*first));
 }
 
 bool TextAcrossCuts::mayRunOnAcross(std::string_view piece) const

@@ -109,10 +109,16 @@ public:
     /// The bytes with which a next piece, past its blanks, may begin where a keyword runs on from this end into it or
     /// across it: `runsInto` and `mayRunOnAcross` hold for no piece that begins with another. So a reader that keeps
     /// many ends asks none of them about a piece that begins with none of their bytes.
-    [[nodiscard]] Bytes goesOnWith() const;
+    [[nodiscard]] const Bytes& goesOnWith() const;
 
-    /// Whether `piece` begins, past its blanks, with one of `bytes`, or is all blanks.
-    [[nodiscard]] static bool mayGoOnInto(const Bytes& bytes, std::string_view piece);
+    /// The byte with which `piece` begins past its blanks; none for a piece of blanks alone.
+    [[nodiscard]] static std::optional<unsigned char> startOf(std::string_view piece);
+
+    /// Whether a piece that begins with `start` may be one that an end goes on into whose bytes are `bytes`.
+    [[nodiscard]] static bool mayGoOnInto(const Bytes& bytes, std::optional<unsigned char> start)
+    {
+        return !start || bytes[*start];
+    }
 
     /// Whether the two ends answer alike whatever comes next: every keyword that may run on from them is as far on in
     /// both (the same state), and the search that has the last word reads the same bytes of both, as it tells them

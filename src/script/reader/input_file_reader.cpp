@@ -103,8 +103,10 @@ bool lineMayOpenASecret(std::string_view line)
 /// statements). A comment is prose, and a line without an equals sign is one piece.
 std::string_view piecesOfTheLine(std::string_view line, bool isComment, std::string& joined)
 {
+    if (isComment)
+        return line;
     const std::size_t equals = line.find('=');
-    if (isComment || equals == std::string_view::npos)
+    if (equals == std::string_view::npos)
         return line;
     const std::string_view key = line.substr(0, equals);
     const std::string_view value = line.substr(equals + 1);
@@ -319,11 +321,12 @@ public:
         m_goOnWith.reset();
     }
 
-    /// The ends kept, or none where `piece` begins with a byte that none of them goes on with.
-    const Ends& thoseThatMayGoOnInto(std::string_view piece) const
+    /// The ends kept, or none where a piece begins with a byte that none of them goes on with (`start`, as
+    /// `TextAcrossCuts::startOf` gives it).
+    const Ends& thoseThatMayGoOnInto(std::optional<unsigned char> start) const
     {
         static const Ends none;
-        return TextAcrossCuts::mayGoOnInto(m_goOnWith, piece) ? m_ends : none;
+        return TextAcrossCuts::mayGoOnInto(m_goOnWith, start) ? m_ends : none;
     }
 
 private:
@@ -383,9 +386,12 @@ void InputFileReader::readIni(Common::InputStream& file)
             noteLeftOutMark(line, lineNumber);
         const std::string_view pieces = piecesOfTheLine(line, isComment, joined);
         const auto runsIntoTheLine = [&](const TextAcrossCuts& end) { return end.runsInto(pieces); };
+        const std::optional<unsigned char> start = TextAcrossCuts::startOf(pieces);
+        const bool beforeMayGoOn = TextAcrossCuts::mayGoOnInto(before.goesOnWith(), start);
         const bool mayFollowACut =
-            runsIntoTheLine(before) || std::ranges::any_of(joins.thoseThatMayGoOnInto(pieces), runsIntoTheLine) ||
-            (!isComment && std::ranges::any_of(commentsSince.thoseThatMayGoOnInto(pieces), runsIntoTheLine));
+            (beforeMayGoOn && runsIntoTheLine(before)) ||
+            std::ranges::any_of(joins.thoseThatMayGoOnInto(start), runsIntoTheLine) ||
+            (!isComment && std::ranges::any_of(commentsSince.thoseThatMayGoOnInto(start), runsIntoTheLine));
         // A statement of a keyword, or of a plain typo of one, is one of its own, which the rest of a secret keyword
         // is not.
         const bool followsACut = mayFollowACut && !isAKeywordStatement(line);
@@ -409,8 +415,9 @@ void InputFileReader::readIni(Common::InputStream& file)
                     through.back().add(line);
                 }
             };
-            carryThrough(before);
-            std::ranges::for_each(joins.thoseThatMayGoOnInto(line), carryThrough);
+            if (beforeMayGoOn)
+                carryThrough(before);
+            std::ranges::for_each(joins.thoseThatMayGoOnInto(start), carryThrough);
             for (const TextAcrossCuts& end : through)
                 keep(joins, end);
             // One whose end can begin no secret keyword joins nothing.
@@ -421,7 +428,7 @@ void InputFileReader::readIni(Common::InputStream& file)
             before.add(pieces);
             KeptEnds carried;
             for (const KeptEnds* ends : {&joins, &commentsSince}) {
-                for (const TextAcrossCuts& end : ends->thoseThatMayGoOnInto(pieces)) {
+                for (const TextAcrossCuts& end : ends->thoseThatMayGoOnInto(start)) {
                     if (end.mayRunOnAcross(pieces)) {
                         TextAcrossCuts across = end;
                         across.add(pieces);
