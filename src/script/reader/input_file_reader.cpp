@@ -317,6 +317,8 @@ public:
 
     void clear()
     {
+        if (m_ends.empty())
+            return;
         m_ends.clear();
         m_goOnWith.reset();
     }
@@ -426,17 +428,19 @@ void InputFileReader::readIni(Common::InputStream& file)
             keep(commentsSince, comment);
         } else if (!isBlankLine(line)) {
             before.add(pieces);
-            KeptEnds carried;
+            // Most lines carry none on.
+            std::vector<TextAcrossCuts> carried;
             for (const KeptEnds* ends : {&joins, &commentsSince}) {
                 for (const TextAcrossCuts& end : ends->thoseThatMayGoOnInto(start)) {
                     if (end.mayRunOnAcross(pieces)) {
-                        TextAcrossCuts across = end;
-                        across.add(pieces);
-                        keep(carried, across);
+                        carried.push_back(end);
+                        carried.back().add(pieces);
                     }
                 }
             }
-            joins = std::move(carried);
+            joins.clear();
+            for (const TextAcrossCuts& end : carried)
+                keep(joins, end);
             commentsSince.clear();
         }
     }
