@@ -578,7 +578,8 @@ public:
     [[nodiscard]] std::uint64_t identity() const { return m_identity; }
 
     /// The bytes after which a keyword that may have begun before `state` has not ended or died, or every byte where
-    /// one written right may end there, to which any byte is glued. Worked out once for each state.
+    /// one written right may end there, to which any byte is glued. Worked out once for each state; the next call may
+    /// move what this one returns.
     const TextAcrossCuts::Bytes& goesOnWith(State state)
     {
         if (m_goesOnWith.size() <= state)
@@ -861,11 +862,10 @@ bool TextAcrossCuts::mayRunOn() const
     return stateOfTheEnd() != KeywordAutomaton::kNone;
 }
 
-const TextAcrossCuts::Bytes& TextAcrossCuts::goesOnWith() const
+TextAcrossCuts::Bytes TextAcrossCuts::goesOnWith() const
 {
-    static const Bytes none;
     const KeywordAutomaton::State state = stateOfTheEnd();
-    return m_end.empty() ? none : keywordAutomaton().goesOnWith(state);
+    return m_end.empty() ? Bytes{} : keywordAutomaton().goesOnWith(state);
 }
 
 std::optional<unsigned char> TextAcrossCuts::startOf(std::string_view piece)

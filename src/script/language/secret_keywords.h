@@ -109,7 +109,7 @@ public:
     /// The bytes with which a next piece, past its blanks, may begin where a keyword runs on from this end into it or
     /// across it: `runsInto` and `mayRunOnAcross` hold for no piece that begins with another. So a reader that keeps
     /// many ends asks none of them about a piece that begins with none of their bytes.
-    [[nodiscard]] const Bytes& goesOnWith() const;
+    [[nodiscard]] Bytes goesOnWith() const;
 
     /// The byte with which `piece` begins past its blanks; none for a piece of blanks alone.
     [[nodiscard]] static std::optional<unsigned char> startOf(std::string_view piece);
