@@ -3,7 +3,8 @@
 // then the shapes that cost the join across cuts the most: a line end after every byte, lines of only the first word of
 // a secret keyword, thousands of comment lines between the halves of a keyword, each of whose ends may begin one,
 // comment lines of the two signs in turn after the start of one, and thousands of comment lines none like another that
-// each end in the start of one, carried over a plain line into thousands more.
+// each end in the start of one, carried over a plain line into thousands more, and blocks of such lines that end in the
+// starts of varied keywords, carried into comment lines of the two signs in turn.
 // A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
 
 #include "script/errors/error_collector.h"
@@ -96,6 +97,29 @@ std::string distinctCommentEnds()
     return text;
 }
 
+/// Blocks of comment lines none like another, each ending in the start of a different secret keyword, then a plain
+/// line that each of them may run on across, then comment lines of the two signs in turn, at each of which all of those
+/// ends are asked and each sign may be the typo.
+std::string variedCommentEnds()
+{
+    constexpr int kComments = 2000;
+    constexpr std::string_view kStarts[] = {"Encr",           "Contr",         "EncryptionPa", "ControllerPass",
+                                            "EncryptionMast", "EncryptionCry", "EncryptionUs", "EncryptionReco",
+                                            "EncryptionImp",  "EncryptionCle", "Co",           "ControllerPasswordUn"};
+    std::string text = kHead;
+    for (int round = 0; text.size() < kScriptSize; ++round) {
+        for (int comment = 0; comment < kComments; ++comment) {
+            text += "; " + std::to_string(round * kComments + comment) + " ";
+            text += kStarts[static_cast<std::size_t>(comment) % std::size(kStarts)];
+            text += '\n';
+        }
+        text += "x\n";
+        for (int comment = 0; comment < kComments; ++comment)
+            text += comment % 2 == 0 ? ";\n" : "/\n";
+    }
+    return text;
+}
+
 std::string xmlScript()
 {
     return "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Reconfigure</Action>\n<Method>Custom</Method>\n"
@@ -143,6 +167,7 @@ int main()
         {"ini of comments between halves", "halves.ini", commentsBetweenHalves(), false},
         {"ini of comment signs in turn", "signs.ini", commentSignsInTurn(), false},
         {"ini of distinct comment ends", "ends.ini", distinctCommentEnds(), false},
+        {"ini of varied comment ends and both signs", "varied.ini", variedCommentEnds(), false},
     };
     std::puts("| script | MB | best seconds of 3 |");
     std::puts("|---|---|---|");

@@ -1,11 +1,14 @@
 #include "script/reader/input_file_reader.h"
 
+#include "common/text.h"
 #include "interface/vocabulary.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <map>
+#include <set>
 
 using namespace Interface::Vocabulary;
 using namespace std::string_literals;
@@ -274,7 +277,9 @@ TEST(Reader, WithholdsTheFirstStatementAfterASecretKeyword)
           "EncryptionPass\n; x\n// y\nwordQv3= 1", "Raid= 5 EncryptionPass\nwordQv3= 1",
           "; the EncryptionPass\nwordQv3= 1", "ChassisName= Rack Encryptoin\nPassword= Qv3",
           "Co\nntrolerPasswordQv3= 1", "Encry\npti\n\nonMasterKyQv3= 1", "EncryptionMaster\nKeyQv3= 1",
-          "; the ControllerPassword\n_Qv3= 1", "; the EncryptionPass\n; other\nwordQv3= 1"}) {
+          "; the ControllerPassword\n_Qv3= 1", "; the EncryptionPass\n; other\nwordQv3= 1",
+          // From a key, or through it, across its equals sign.
+          "Encryption= Pass\nwordQv3= 1", "Encryption= Pass\n\nwrdQv3= 1", "Encryption\nPass= wordQv3"}) {
         const ReadScript script(std::string(cut) + "\nWqzv9Xq7=Rt\n");
         EXPECT_THAT(script.report(), Not(HasSubstr("QV3"))) << cut;
         EXPECT_THAT(script.report(), testing::EndsWith(": " + withheld.substr(withheld.find("not shown")))) << cut;
@@ -442,6 +447,20 @@ TEST(Reader, ReadsWhatMayFollowASecretKeywordAlikeInBothForms)
          "(3000) Invalid Option, line #: \"CHASSISNAME= ENCRYPTIONPASSWORD\"", ""},
         {"Firmware= ncryptionPassword = Qv3", "<Firmware>ncryptionPassword = Qv3</Firmware>",
          "(3000) Invalid Option, line #: \"FIRMWARE= NCRYPTIONPASSWORD\"", ""},
+        // The key and the value are pieces of one text, as the name and the text of an element are: a keyword that
+        // runs on from one into the other may be mistyped anywhere.
+        {"Encryption= Pssword= Qz7Xw9Jk4", "<Encryption>Pssword= Qz7Xw9Jk4</Encryption>",
+         "(3000) Invalid Option, line #: \"ENCRYPTION= PSSWORD\"", ""},
+        {"Encryption= Passwrd", "<Encryption>Passwrd</Encryption>",
+         "(3000) Invalid Option, line #: \"ENCRYPTION= PASSWRD\"", ""},
+        {"Controller= Passwrd= Qz7Xw9Jk4", "<Controller>Passwrd= Qz7Xw9Jk4</Controller>",
+         "(3000) Invalid Option, line #: \"CONTROLLER= PASSWRD\"", ""},
+        {"EncryptionUser= PasswordSt", "<EncryptionUser>PasswordSt</EncryptionUser>",
+         "(3000) Invalid Option, line #: \"ENCRYPTIONUSER= PASSWORDST\"", ""},
+        {"Firmware= ncryptionPasswrd= Qz7Xw9Jk4", "<Firmware>ncryptionPasswrd= Qz7Xw9Jk4</Firmware>",
+         "(3000) Invalid Option, line #: \"FIRMWARE= NCRYPTIONPASSWRD\"", ""},
+        {"Firmware= ncryptionPasswrd Qz7Xw9Jk4", "<Firmware>ncryptionPasswrd Qz7Xw9Jk4</Firmware>", "",
+         "FIRMWARE=ncryptionPasswrd Qz7Xw9Jk4 |"},
     };
     const auto expected = [](const std::string& report, const std::string& line, const std::string& next) {
         std::string lines = report.empty() ? ""
@@ -500,6 +519,10 @@ TEST(Reader, ShowsAFreeTextOnlyUpToASecretKeywordThatRunsIntoIt)
          "EncryptionPass>word"},
         {xml("<ChassisName Encryption>\n  Password Qz7Xw9Jk4\n</ChassisName>"), "script.xml", "Password Qz7Xw9Jk4",
          "Password"},
+        // Mistyped anywhere, as the name of an element and its text are joined.
+        {"Firmware= ncryptionPasswrd Qz7Xw9Jk4", "script.ini", "ncryptionPasswrd Qz7Xw9Jk4", "ncryptionPasswrd"},
+        {xml("<Firmware>ncryptionPasswrd Qz7Xw9Jk4</Firmware>"), "script.xml", "ncryptionPasswrd Qz7Xw9Jk4",
+         "ncryptionPasswrd"},
     };
     const std::string withheld = "not shown, as it follows a secret keyword\n";
     for (const auto& [script, name, value, shown] : cases) {
@@ -855,4 +878,94 @@ TEST(Reader, RefusesXmlNestedDeeperThanSixteenElements)
     EXPECT_EQ(tooDeep.report(), "ERROR: (3001) Invalid Command, line 0: elements nested deeper than 16\n");
 }
 
+/// Each text that is `word` mistyped once: a character left out, changed, added or two neighbouring ones swapped.
+std::vector<std::string> mistypedOnce(const std::string& word)
+{
+    std::vector<std::string> forms;
+    for (std::size_t at = 0; at < word.size(); ++at) {
+        forms.push_back(std::string(word).erase(at, 1));
+        forms.push_back(std::string(word).replace(at, 1, "x"));
+        if (at + 1 < word.size())
+            forms.push_back(std::string(word).replace(at, 2, {word[at + 1], word[at]}));
+    }
+    for (std::size_t at = 0; at <= word.size(); ++at)
+        forms.push_back(std::string(word).insert(at, "-"));
+    return forms;
+}
+
+// Every rest of every secret keyword that runs on from a keyword's key, mistyped once in every way: before its secret
+// on the same line, as a statement or as any text, with the secret on the next line, or with the line end
+// in the middle of the rest; in the ini form, and as an element's text or ID in the XML form. No report, and no echo
+// of a statement that is taken, shows the secret. The cases of a key and a keyword share a script, each after a
+// controller's statement of its own, which nothing runs on across.
+TEST(Reader, ShowsNoSecretThatRunsOnFromAKeyMistypedOnceAnywhere)
+{
+    const std::string secret = "Qz7Wk4Yv9";
+    Testing::TemporaryDirectory directory;
+    const auto shownOf = [&](const std::string& name, const std::string& text) {
+        const std::string file = directory.write(name, text);
+        CError errors(directory.path("error.ini"));
+        const InputFileReader reader(file, false, errors);
+        std::string shown;
+        for (const auto& entry : errors.entries())
+            shown += CError::formatLine(entry);
+        // The error of a controller that is not found names its value whole.
+        for (const Command::Block& block : reader.getCommand().blocks()) {
+            for (const CommandType& statement : block) {
+                shown += statement.printableValue() + "\n";
+                if (statement.m_valueType != CommandType::STRING_VALUE && !statement.m_isSecret)
+                    shown += statement.m_text + "\n";
+            }
+        }
+        return ToUpper(shown);
+    };
+
+    std::set<std::string> keysTried;
+    // A key that gives the keyword only its last letter is read as any other of its kind that ends in that letter: one
+    // key of each kind stands for the rest.
+    std::map<std::pair<char, CommandType::eValueType>, std::string_view> firstOfItsKind;
+    for (const Keyword& key : keywordTable())
+        firstOfItsKind.try_emplace({key.name.back(), key.value.type}, key.name);
+    for (const Keyword& key : keywordTable()) {
+        for (const Keyword& keyword : keywordTable()) {
+            if (key.value.isSecret || !keyword.value.isSecret)
+                continue;
+            // Each end of the key that begins the secret keyword.
+            for (std::size_t overlap = 1; overlap <= key.name.size() && overlap < keyword.name.size(); ++overlap) {
+                if (!keyword.name.starts_with(key.name.substr(key.name.size() - overlap)))
+                    continue;
+                if (overlap == 1 && firstOfItsKind.at({key.name.back(), key.value.type}) != key.name)
+                    continue;
+                const std::string name(key.name);
+                keysTried.insert(name);
+                const std::string written(keyword.name.substr(overlap));
+                std::vector<std::string> rests = mistypedOnce(written);
+                rests.push_back(written);
+                std::string lines;
+                std::string elements;
+                for (const std::string& rest : rests) {
+                    const std::size_t half = std::max<std::size_t>(1, rest.size() / 2);
+                    for (const std::string& value :
+                         {rest + "= " + secret, rest + " " + secret, rest + "\n" + secret + "= 1",
+                          rest.substr(0, half) + "\n" + rest.substr(half) + secret + "= 1"})
+                        lines += "Controller= First\n" + name + "= " + value + "\n";
+                    for (const std::string& element :
+                         {"<" + name + ">" + rest + "= " + secret + "</" + name + ">",
+                          "<" + name + ">" + rest + " " + secret + "</" + name + ">",
+                          "<" + name + ">" + rest + "</" + name + "><" + secret + ">1</" + secret + ">",
+                          "<" + name + " ID=\"" + rest + " " + secret + "\"/>"})
+                        elements += "<Controller ID=\"First\">" + element + "</Controller>\n";
+                }
+                for (const auto& [form, text] :
+                     {std::pair{"script.ini", lines}, std::pair{"script.xml", xml(elements)}}) {
+                    const std::string shown = shownOf(form, text);
+                    EXPECT_THAT(shown, Not(HasSubstr(ToUpper(secret.substr(0, 3))))) << name << " " << keyword.name;
+                    EXPECT_THAT(shown, Not(HasSubstr(ToUpper(secret.substr(3))))) << name << " " << keyword.name;
+                }
+            }
+        }
+    }
+    // Both edges of the keys: those that a keyword runs on from in whole, and those that give it their last letter.
+    EXPECT_THAT(keysTried, testing::IsSupersetOf({"ENCRYPTION", "ENCRYPTIONUSER", "CONTROLLER", "FIRMWARE"}));
+}
 } // namespace

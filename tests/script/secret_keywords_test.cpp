@@ -98,8 +98,13 @@ TEST(TextAcrossCuts, SaysWhatASearchOfTheJoinedTextSays)
         std::string joined;
         for (const std::string& piece : texts.pieces(text)) {
             if (!joined.empty() && !trimmed(piece, false).empty()) {
-                const bool searched = secretKeywordAcrossACut(joined, trimmed(piece, false), false).has_value();
+                const bool searched = secretKeywordAcross(joined, trimmed(piece, false), false).has_value();
                 EXPECT_EQ(join.runsInto(piece), searched) << testing::PrintToString(joined + "|" + piece);
+                // A reader that keeps many ends asks none of them about a piece that begins with none of their bytes.
+                if (searched || join.mayRunOnAcross(piece)) {
+                    EXPECT_TRUE(TextAcrossCuts::mayGoOnInto(join.goesOnWith(), TextAcrossCuts::startOf(piece)))
+                        << testing::PrintToString(joined + "|" + piece);
+                }
                 ++cuts;
                 crossings += searched ? 1 : 0;
             }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -267,6 +268,11 @@ struct SecretKeywords {
             if (!begins)
                 continue;
             for (const std::string_view name : group.names) {
+                // Written right, one goes on past the first word with the text's next letter.
+                const std::size_t next = at + agreed;
+                if (forms == Forms::Exact && name.size() > agreed &&
+                    (next >= text.size() || upperCase(text[next]) != name[agreed]))
+                    continue;
                 const auto takeUnlessPlain = [&](std::size_t length, bool isExact) {
                     const Span found{at, at + length};
                     if (!liesInAPlainOne(text, found, forms == Forms::Exact))
@@ -277,11 +283,33 @@ struct SecretKeywords {
         }
     }
 
+    /// Whether a keyword written right may begin at `at`: its group's first word does, in any letter case.
+    bool mayBeginWrittenRight(std::string_view text, std::size_t at) const
+    {
+        const std::uint8_t begun = beginsAsFirst[static_cast<unsigned char>(text[at])];
+        if (begun == 0 || at + 1 >= text.size())
+            return false;
+        const char second = upperCase(text[at + 1]);
+        for (std::size_t index = 0; index < groups.size(); ++index) {
+            if ((begun & (1U << index)) != 0 && groups[index].firstWord[1] == second)
+                return true;
+        }
+        return false;
+    }
+
     /// The first place of `text` at which a secret keyword mistyped at most once begins, up to where it is shown: a
     /// keyword written right to its end (the longest, where one begins with another), else the shortest mistyped one.
     std::optional<Span> first(std::string_view text, Forms forms) const
     {
         for (std::size_t at = 0; at < text.size(); ++at) {
+            // A keyword written right begins with the first two letters of its group, which most places of a text
+            // do not.
+            if (forms == Forms::Exact) {
+                while (at < text.size() && !mayBeginWrittenRight(text, at))
+                    ++at;
+                if (at == text.size())
+                    break;
+            }
             std::optional<Span> exact;
             std::optional<Span> mistyped;
             forEachAt(text, at, forms, [&](Span found, bool isExact) {
@@ -395,13 +423,13 @@ bool holdsSecretStatement(std::string_view text)
 
 namespace {
 
-/// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on across `cut`, the
-/// text between them, taking at least a character of `after`; or 0 for one written right that ends `before` where no
-/// character marks the cut, as `after` glues a character to it (`ControllerPassword` and then `_Qv3`). With
-/// `asAStatement`, only one that an equals sign follows, after any blanks, as in `holdsSecretStatement`. This is the
-/// one rule for every cut: the equals sign of a statement, a line end, the end of a tag.
-std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view cut, std::string_view after,
-                                         bool asAStatement)
+/// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on across the cut
+/// between them, taking at least a character of `after`; or 0 for one written right that ends `before`, as `after`
+/// glues a character to it (`ControllerPassword` and then `_Qv3`). With `asAStatement`, only one that an equals sign
+/// follows, after any blanks, as in `holdsSecretStatement`. This is the one rule for every cut: the equals sign of a
+/// statement, a line end, the end of a tag. No character marks any of them, and the blanks around one are no part of
+/// either side.
+std::optional<std::size_t> keywordAcross(std::string_view before, std::string_view after, bool asAStatement)
 {
     // Only the end of `before` can begin a keyword that crosses; twice as much of each side is read, so that a
     // keyword without a secret around one (CONTROLLERPASSWORDMODE) is seen whole.
@@ -409,13 +437,12 @@ std::optional<std::size_t> keywordAcross(std::string_view before, std::string_vi
     const std::size_t reach = keywords.longest;
     const std::string_view end = before.substr(before.size() - std::min(before.size(), 2 * reach));
     thread_local std::string text;
-    text.assign(end).append(cut).append(after.substr(0, 2 * reach));
-    const std::size_t afterStart = end.size() + cut.size();
+    text.assign(end).append(after.substr(0, 2 * reach));
+    const std::size_t afterStart = end.size();
     const Forms forms = asAStatement ? Forms::Glued : Forms::Mistyped;
     for (std::size_t at = end.size() - std::min(end.size(), reach); at < end.size(); ++at) {
         std::optional<std::size_t> across;
         keywords.forEachAt(text, at, forms, [&](Span found, bool isExact) {
-            // A keyword written right that ends where `after` begins takes none of a cut that is marked.
             const bool crosses = found.end > afterStart || (isExact && found.end == afterStart);
             if (!across && crosses && (!asAStatement || opensAValue(std::string_view(text).substr(found.end))))
                 across = found.end - afterStart;
@@ -428,14 +455,9 @@ std::optional<std::size_t> keywordAcross(std::string_view before, std::string_vi
 
 } // namespace
 
-std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string_view value, bool asAStatement)
+std::optional<std::size_t> secretKeywordAcross(std::string_view before, std::string_view after, bool asAStatement)
 {
-    return keywordAcross(key, "=", value, asAStatement);
-}
-
-std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after, bool asAStatement)
-{
-    return keywordAcross(before, "", after, asAStatement);
+    return keywordAcross(before, after, asAStatement);
 }
 
 std::string_view upToSecretKeyword(std::string_view text)
@@ -555,6 +577,26 @@ public:
     /// Tells this automaton from those of other threads, which number their states apart. Never 0.
     [[nodiscard]] std::uint64_t identity() const { return m_identity; }
 
+    /// The bytes after which a keyword that may have begun before `state` has not ended or died, or every byte where
+    /// one written right may end there, to which any byte is glued. Worked out once for each state; the next call may
+    /// move what this one returns.
+    const TextAcrossCuts::Bytes& goesOnWith(State state)
+    {
+        if (m_goesOnWith.size() <= state)
+            m_goesOnWith.resize(state + 1);
+        if (!m_goesOnWith[state]) {
+            TextAcrossCuts::Bytes bytes;
+            if (mayEndWrittenRight(state))
+                bytes.set();
+            for (std::size_t byte = 0; state != kNone && !mayEndWrittenRight(state) && byte < bytes.size(); ++byte)
+                bytes[byte] = step(state, static_cast<unsigned char>(byte), false) != kNone;
+            // A step may have made states, and moved the vector.
+            m_goesOnWith.resize(std::max(m_goesOnWith.size(), std::size_t{state} + 1));
+            m_goesOnWith[state] = bytes;
+        }
+        return *m_goesOnWith[state];
+    }
+
 private:
     [[gnu::noinline]] State firstStep(State from, unsigned char byte, bool mayBegin, std::size_t move)
     {
@@ -654,6 +696,7 @@ private:
     std::vector<State> m_next;
     std::vector<std::uint8_t> m_flags;
     std::vector<std::uint8_t> m_bytesTaken;
+    std::vector<std::optional<TextAcrossCuts::Bytes>> m_goesOnWith;
     std::uint64_t m_identity = 0;
 };
 
@@ -697,8 +740,10 @@ std::size_t bytesReadBack(std::string_view end, KeywordAutomaton::State state)
     // `hash` counts on this: never fewer than those that the state counts, and one more.
     std::size_t back = std::min(reach, begun + before);
     for (const std::string_view plain : keywords.plainOnesAround) {
+        // The end's last byte must be the last of the plain keyword's opening that it would end with.
+        const char last = end.empty() ? '\0' : upperCase(end.back());
         for (std::size_t from = std::min(end.size(), plain.size()); from > back; --from) {
-            if (agreementAt(end, end.size() - from, plain) == from) {
+            if (plain[from - 1] == last && agreementAt(end, end.size() - from, plain) == from) {
                 back = from;
                 break;
             }
@@ -730,7 +775,7 @@ std::optional<std::size_t> TextAcrossCuts::endInto(std::string_view piece, bool 
         if (!mayRunOn)
             return std::nullopt;
     }
-    return keywordAcross(m_end, "", next, asAStatement);
+    return keywordAcross(m_end, next, asAStatement);
 }
 
 void TextAcrossCuts::add(std::string_view piece)
@@ -815,6 +860,18 @@ std::string_view TextAcrossCuts::readBack() const
 bool TextAcrossCuts::mayRunOn() const
 {
     return stateOfTheEnd() != KeywordAutomaton::kNone;
+}
+
+TextAcrossCuts::Bytes TextAcrossCuts::goesOnWith() const
+{
+    const KeywordAutomaton::State state = stateOfTheEnd();
+    return m_end.empty() ? Bytes{} : keywordAutomaton().goesOnWith(state);
+}
+
+std::optional<unsigned char> TextAcrossCuts::startOf(std::string_view piece)
+{
+    const auto first = std::ranges::find_if_not(piece, isBlank);
+    return first == piece.end() ? std::nullopt : std::optional(static_cast<unsigned char>(*first));
 }
 
 bool TextAcrossCuts::mayRunOnAcross(std::string_view piece) const

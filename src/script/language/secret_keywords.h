@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,19 +32,14 @@
 /// equals sign. A free text may name one otherwise, as a recovery question may ask where a password is kept.
 [[nodiscard]] bool holdsSecretStatement(std::string_view text);
 
-/// Where in `value` a secret keyword mistyped at most once ends that begins in `key` and runs on into `value` across
-/// the equals sign between them (`Encryption=Password= Qv3` is the key ENCRYPTION and the value `Password= Qv3`);
-/// with `asAStatement`, only one that an equals sign follows, as in `holdsSecretStatement`. None when no such keyword
-/// crosses the sign.
-[[nodiscard]] std::optional<std::size_t> secretKeywordAcross(std::string_view key, std::string_view value,
-                                                             bool asAStatement);
-
 /// Where in `after` a secret keyword mistyped at most once ends that begins in `before` and runs on into `after` across
-/// a cut that no character marks: an XML element's name and its text (`<Encryption>Pasword= Qv3`). With `asAStatement`,
-/// only one that an equals sign follows, as in `holdsSecretStatement`: a free text may begin with a secret keyword.
-/// None when no such keyword crosses the cut.
-[[nodiscard]] std::optional<std::size_t> secretKeywordAcrossACut(std::string_view before, std::string_view after,
-                                                                 bool asAStatement);
+/// a cut that no character marks: the equals sign between a statement's key and its value, with the blanks around it
+/// that the reader trims from both (`Encryption= Pssword= Qv3` is the key ENCRYPTION and the value `Pssword= Qv3`), or
+/// an XML element's name and its text (`<Encryption>Pasword= Qv3`). The two are joined as the pieces of a text across
+/// cuts are, so the typo may lie anywhere in the keyword. With `asAStatement`, only one that an equals sign follows, as
+/// in `holdsSecretStatement`: a free text may begin with a secret keyword. None when no such keyword crosses the cut.
+[[nodiscard]] std::optional<std::size_t> secretKeywordAcross(std::string_view before, std::string_view after,
+                                                             bool asAStatement);
 
 /// `text` up to the end of the first secret keyword mistyped at most once in it, or up to the name of a variable that
 /// it defines (`5 $PW` of `5 $PW= QV3`, whose value a secret keyword may take later), whichever comes first; the whole
@@ -106,6 +102,23 @@ public:
     /// Whether, with `piece` added, something before it may begin a secret keyword that runs on across it into what
     /// comes next: never across a piece as long as any keyword, which then ends alike whatever came before it.
     [[nodiscard]] bool mayRunOnAcross(std::string_view piece) const;
+
+    /// A set of bytes, a bit each.
+    using Bytes = std::bitset<256>;
+
+    /// The bytes with which a next piece, past its blanks, may begin where a keyword runs on from this end into it or
+    /// across it: `runsInto` and `mayRunOnAcross` hold for no piece that begins with another. So a reader that keeps
+    /// many ends asks none of them about a piece that begins with none of their bytes.
+    [[nodiscard]] Bytes goesOnWith() const;
+
+    /// The byte with which `piece` begins past its blanks; none for a piece of blanks alone.
+    [[nodiscard]] static std::optional<unsigned char> startOf(std::string_view piece);
+
+    /// Whether a piece that begins with `start` may be one that an end goes on into whose bytes are `bytes`.
+    [[nodiscard]] static bool mayGoOnInto(const Bytes& bytes, std::optional<unsigned char> start)
+    {
+        return !start || bytes[*start];
+    }
 
     /// Whether the two ends answer alike whatever comes next: every keyword that may run on from them is as far on in
     /// both (the same state), and the search that has the last word reads the same bytes of both, as it tells them

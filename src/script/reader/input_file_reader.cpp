@@ -99,6 +99,28 @@ bool lineMayOpenASecret(std::string_view line)
     return mayOpenASecret(key, TrimLeft(line.substr(equals + 1)));
 }
 
+/// A line as the join across cuts reads it. The key and the value of a statement are two pieces of the text, and the
+/// equals sign between them is a cut like a line end, which the join leaves out with the blanks around it: a keyword
+/// may run on from the line before into the key, through it and into the value, mistyped anywhere. A statement without
+/// a value ends at its sign, to which the next line glues nothing (`ControllerPassword=` and then `_Qv3= 1` are two
+/// statements). A comment is prose, and a line without an equals sign is one piece.
+std::string_view piecesOfTheLine(std::string_view line, bool isComment, std::string& joined)
+{
+    if (isComment)
+        return line;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return line;
+    const std::string_view key = line.substr(0, equals);
+    const std::string_view value = line.substr(equals + 1);
+    const auto valueStart = std::ranges::find_if_not(value, IsTrimmable);
+    if (valueStart == value.end())
+        return line;
+    const auto keyEnd = std::find_if_not(key.rbegin(), key.rend(), IsTrimmable).base();
+    joined.assign(key.begin(), keyEnd).append(valueStart, value.end());
+    return joined;
+}
+
 /// Whether the line holds nothing but blanks.
 bool isBlankLine(std::string_view line)
 {
@@ -291,6 +313,40 @@ struct EndHash {
 };
 using Ends = std::unordered_set<TextAcrossCuts, EndHash>;
 
+/// Ends kept once each, with the bytes that a next piece must begin with for any of them to run into it or on across
+/// it: most pieces begin with none of them, and ask none of the ends, however many are kept.
+class KeptEnds {
+public:
+    /// Keeps a copy of `end` unless one that is the same is kept already.
+    void insert(const TextAcrossCuts& end)
+    {
+        if (m_ends.contains(end))
+            return;
+        m_goOnWith |= end.goesOnWith();
+        m_ends.insert(end);
+    }
+
+    void clear()
+    {
+        if (m_ends.empty())
+            return;
+        m_ends.clear();
+        m_goOnWith.reset();
+    }
+
+    /// The ends kept, or none where a piece begins with a byte that none of them goes on with (`start`, as
+    /// `TextAcrossCuts::startOf` gives it).
+    const Ends& thoseThatMayGoOnInto(std::optional<unsigned char> start) const
+    {
+        static const Ends none;
+        return TextAcrossCuts::mayGoOnInto(m_goOnWith, start) ? m_ends : none;
+    }
+
+private:
+    Ends m_ends;
+    TextAcrossCuts::Bytes m_goOnWith;
+};
+
 } // namespace
 
 InputFileReader::InputFileReader(const std::string& fileName, bool reset, CError& errors)
@@ -323,14 +379,16 @@ void InputFileReader::readIni(Common::InputStream& file)
     // comment line (`commentsSince`, which only a line that is no comment continues), and one may take in comment
     // lines and the lines after them (`joins`), for as long as its end may begin a secret keyword.
     TextAcrossCuts before;
-    Ends commentsSince;
-    Ends joins;
+    KeptEnds commentsSince;
+    KeptEnds joins;
+    std::string joined;
     // Ends that `before` or one kept already would join alike are asked about once, so that lines which end alike,
     // however many, cost no more than one.
-    const auto keep = [&](Ends& ends, TextAcrossCuts&& end) {
+    const auto keep = [&](KeptEnds& ends, const TextAcrossCuts& end) {
         if (end.mayRunOn() && !(end == before))
-            ends.insert(std::move(end));
+            ends.insert(end);
     };
+    TextAcrossCuts comment;
     for (int lineNumber = 1; readLineOfScript(file, lineNumber, line); ++lineNumber) {
         const bool fits = fitsOnALine(line, lineNumber);
         // Whatever looks at the line sees it as it is read.
@@ -339,9 +397,14 @@ void InputFileReader::readIni(Common::InputStream& file)
         const bool isComment = isACommentLine(line);
         if (isComment && !m_leftOutMark)
             noteLeftOutMark(line, lineNumber);
-        const auto runsIntoTheLine = [&](const TextAcrossCuts& end) { return end.runsInto(line); };
-        const bool mayFollowACut = runsIntoTheLine(before) || std::ranges::any_of(joins, runsIntoTheLine) ||
-                                   (!isComment && std::ranges::any_of(commentsSince, runsIntoTheLine));
+        const std::string_view pieces = piecesOfTheLine(line, isComment, joined);
+        const auto runsIntoTheLine = [&](const TextAcrossCuts& end) { return end.runsInto(pieces); };
+        const std::optional<unsigned char> start = TextAcrossCuts::startOf(pieces);
+        const bool beforeMayGoOn = TextAcrossCuts::mayGoOnInto(before.goesOnWith(), start);
+        const bool mayFollowACut =
+            (beforeMayGoOn && runsIntoTheLine(before)) ||
+            std::ranges::any_of(joins.thoseThatMayGoOnInto(start), runsIntoTheLine) ||
+            (!isComment && std::ranges::any_of(commentsSince.thoseThatMayGoOnInto(start), runsIntoTheLine));
         // A statement of a keyword, or of a plain typo of one, is one of its own, which the rest of a secret keyword
         // is not.
         const bool followsACut = mayFollowACut && !isAKeywordStatement(line);
@@ -365,27 +428,30 @@ void InputFileReader::readIni(Common::InputStream& file)
                     through.back().add(line);
                 }
             };
-            carryThrough(before);
-            std::ranges::for_each(joins, carryThrough);
-            for (TextAcrossCuts& end : through)
-                keep(joins, std::move(end));
+            if (beforeMayGoOn)
+                carryThrough(before);
+            std::ranges::for_each(joins.thoseThatMayGoOnInto(start), carryThrough);
+            for (const TextAcrossCuts& end : through)
+                keep(joins, end);
             // One whose end can begin no secret keyword joins nothing.
-            TextAcrossCuts comment;
+            comment.clear();
             comment.add(line);
-            keep(commentsSince, std::move(comment));
+            keep(commentsSince, comment);
         } else if (!isBlankLine(line)) {
-            before.add(line);
-            Ends carried;
-            for (const Ends* ends : {&joins, &commentsSince}) {
-                for (const TextAcrossCuts& end : *ends) {
-                    if (end.mayRunOnAcross(line)) {
-                        TextAcrossCuts across = end;
-                        across.add(line);
-                        keep(carried, std::move(across));
+            before.add(pieces);
+            // Most lines carry none on.
+            std::vector<TextAcrossCuts> carried;
+            for (const KeptEnds* ends : {&joins, &commentsSince}) {
+                for (const TextAcrossCuts& end : ends->thoseThatMayGoOnInto(start)) {
+                    if (end.mayRunOnAcross(pieces)) {
+                        carried.push_back(end);
+                        carried.back().add(pieces);
                     }
                 }
             }
-            joins = std::move(carried);
+            joins.clear();
+            for (const TextAcrossCuts& end : carried)
+                keep(joins, end);
             commentsSince.clear();
         }
     }
@@ -535,7 +601,7 @@ bool InputFileReader::readXmlElement(const XmlElement& element, LineText text, c
     const bool isAPlainValue = keyword && !keyword->value.isSecret && id.empty();
     const bool isAFreeText = isAPlainValue && keyword->value.type == CommandType::STRING_VALUE;
     const std::optional<std::size_t> runsOnFromTheName =
-        isAPlainValue ? secretKeywordAcrossACut(element.getName(), rawValue, isAFreeText) : std::nullopt;
+        isAPlainValue ? secretKeywordAcross(element.getName(), rawValue, isAFreeText) : std::nullopt;
     const bool valueRunsOn = isAPlainValue && (cuts.value || runsOnFromTheName);
     // Whether the element after it is withheld for its value matters only where the value is cut short, or where that
     // element may be reported by its name; a long value is not searched again for nothing.
