@@ -1667,6 +1667,62 @@ TEST_F(Capture, ALogicalDriveSmallerThanAnyThatAScriptMakesIsAStateThatNoScriptB
     }
 }
 
+// A logical drive that fills its drives in whole strips of its own, as other software may lay one out, can hold more
+// than a creation offers there, which reckons the room in strips of the largest parity stripe and leaves the rest of
+// one drive's room over. The capture asks for the largest that is offered, in whole MiB, and says so; a twin builds it.
+TEST_F(Capture, ALogicalDriveLargerThanACreationOffersIsCapturedAtTheLargestOffered)
+{
+    // 1172123568 blocks a drive, 2048 of them reserved: 1172121520 to lay out. The firmware fills them in strips of 512
+    // blocks, 1172121088 a drive; a creation takes strips of 2048 (1172119552 a drive) and 1968 blocks over.
+    const struct {
+        const char* raid;
+        const char* dataDrives;
+        const char* ownSize;     // What the logical drive holds, in whole MiB.
+        const char* offeredSize; // What a creation offers, in whole MiB; empty where it is the same.
+    } kCases[] = {
+        {"5", "[0, 1, 2]", "1144649", "1144648"},     // 2344242176 against 2344241072 blocks
+        {"0", "[0, 1, 2]", "1716974", "1716972"},     // 3516363264 against 3516360624
+        {"10", "[0, 1, 2, 3]", "1144649", "1144648"}, // as RAID 5: two drives' worth of data
+        {"1", "[0, 1]", "572324", ""},                // 1172121088 against 1172121520, which holds more
+    };
+    for (const auto& [raid, dataDrives, ownSize, offeredSize] : kCases) {
+        nlohmann::json controller = controllerWith(R"({"maxStripBlocks": 2048})", 4);
+        for (nlohmann::json& drive : controller["drives"])
+            drive["blocks"] = 1172123568;
+        const std::string blank = serverOf({controller});
+        controller["logicalDrives"] = nlohmann::json::parse(std::string(R"([{"number": 1, "raid": ")") + raid +
+                                                            R"(", "dataDrives": )" + dataDrives + "}]");
+        CommandRunner tool(serverOf({controller}));
+        const std::string size = *offeredSize != '\0' ? offeredSize : ownSize;
+
+        for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE("RAID " + std::string(raid) + ", " + fileName);
+            const bool isXml = fileName.ends_with(".xml");
+            const Outcome captured = tool.run({"-c", fileName});
+            EXPECT_EQ(captured.status, 0) << captured;
+            const std::string capture = tool.read(fileName);
+            const std::string note = commentIn(fileName, "This logical drive holds " + std::string(ownSize) +
+                                                             " MB, more than a script may ask for where it stands, "
+                                                             "as where other software made it: the size above is the "
+                                                             "largest that the controller offers there.");
+            const std::string sizeLine = isXml ? "\t\t\t<Size>" + size + "</Size>" : "Size= " + size;
+            if (*offeredSize != '\0')
+                EXPECT_TRUE(shows(capture, sizeLine + " / " + note));
+            else
+                EXPECT_TRUE(shows(capture, sizeLine)) << capture;
+            EXPECT_EQ(*offeredSize == '\0', capture.find("more than a script may ask for") == std::string::npos);
+
+            CommandRunner twin(blank);
+            twin.write(fileName, capture);
+            const Outcome applied = twin.run({"-i", fileName});
+            EXPECT_TRUE(applied.isClean()) << applied;
+            const nlohmann::json made = twin.machine()["controllers"][0]["logicalDrives"];
+            ASSERT_THAT(made, SizeIs(1)) << applied;
+            EXPECT_EQ(made[0]["blocks"], std::stoull(size) * 2048);
+        }
+    }
+}
+
 // An array of drives of more than one kind, as other software may leave one, is no state that a script builds: a drive
 // list takes drives of one kind only. The capture says so at it and ends with an error.
 TEST_F(Capture, AnArrayOfDrivesOfMoreThanOneKindIsAStateThatNoScriptBuilds)
