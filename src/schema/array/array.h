@@ -43,6 +43,9 @@ public:
         /// What the configuration of each logical drive names as its data drives, by logical drive number. The data
         /// drives of the array are their union.
         std::map<std::uint16_t, PhysicalDriveMap> logicalDriveDataDrives;
+        /// What the configuration of each logical drive names as its spares, by logical drive number. The spares of the
+        /// array are their union.
+        std::map<std::uint16_t, PhysicalDriveMap> logicalDriveSpareDrives;
         /// The logical drives whose configuration this reading could not sense, kept as an earlier reading showed
         /// them: their numbers and drives stay taken, and the state of the array stays untold.
         LogicalDriveMap keptLogicalDrives;
@@ -82,6 +85,14 @@ public:
     /// mirror. Drives that have none in common do not tell it, as changes of the drives cut short one after the
     /// other leave that too.
     bool IsSplitPartOfTheWay() const;
+
+    /// Whether its logical drives have the same spares. A change of an array's spares writes the configuration of one
+    /// logical drive after the other, and one that stops between them leaves them with different spares: then no one
+    /// list of spares builds the array again. A logical drive that discovery has not read counts as having the array's.
+    bool HasOneSpareSet() const;
+
+    /// The spares that the configuration of the logical drive names; the array's where discovery has not read it.
+    const PhysicalDriveMap& GetLogicalDriveSpareDriveMap(std::uint16_t driveNumber) const;
 
     /// The data drives that the configuration of the logical drive names; the array's where discovery has not read it.
     const PhysicalDriveMap& GetLogicalDriveDataDriveMap(std::uint16_t driveNumber) const;
