@@ -90,6 +90,8 @@ void reportWhatNoScriptBuilds(const ControllerList& controllers, CError& errors)
                 reportArray("an array names a drive that a script does not take for it");
             if (array.m_hasSparesOfNoUse)
                 reportArray("an array has spares that a script gives it only with predictive spare activation");
+            if (!array.m_hasOneSpareSet)
+                reportArray("the logical drives of an array have different spares");
             for (const LogicalDrive& drive : array.m_logicalDrives) {
                 const auto reportDrive = [&](const std::string& what) {
                     errors.addError(CError::CommandFailed, ", " + what + ". Controller: " + controller.m_locationText +

@@ -146,6 +146,11 @@ Array::Array(const Core::DevicePtr& device)
         for (const LogicalDrive& logicalDrive : m_logicalDrives)
             m_logicalDriveDriveIds.emplace_back(logicalDrive.m_id, getLogicalDriveDataDriveIds(logicalDrive.m_device));
     }
+    m_hasOneSpareSet = !array || !m_areSparesRead || array->HasOneSpareSet();
+    if (!m_hasOneSpareSet) {
+        for (const LogicalDrive& logicalDrive : m_logicalDrives)
+            m_logicalDriveSpareIds.emplace_back(logicalDrive.m_id, getLogicalDriveSpareDriveIds(logicalDrive.m_device));
+    }
 }
 
 bool Array::isCaching() const
