@@ -1531,6 +1531,90 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
     }
 }
 
+// A change of an array's spares writes the configuration of one logical drive after the other, and one cut short
+// between them leaves the logical drives with different spares, which no OnlineSpare statement builds: it gives its
+// spares to all of them. The capture says what each has and how to make the array whole, ends with an error, and -reset
+// refuses it before anything is sent. Run again whole, the change makes the array whole, and its capture is clean.
+TEST_F(Capture, SaysThatTheLogicalDrivesOfAnArrayHaveDifferentSparesWhereAChangeOfThemWasCutShort)
+{
+    const struct {
+        const char* change;
+        const char* spareDrives; // Of array B before the change, by device number.
+        const char* statement;
+        const char* changedSpares; // Of logical drive 2, written first, once the change is cut short.
+        const char* keptSpares;    // Of logical drive 3.
+        const char* named;         // What the capture names for the array: the spares of both together.
+    } kChanges[] = {
+        {"a spare added", "[]", "OnlineSpare= 1I:1:8", "1I:1:8", "", "1I:1:8"},
+        {"a spare taken away", "[7]", "OnlineSpare= No", "", "1I:1:8", "1I:1:8"},
+    };
+    const std::string kWarning = "Warning: The logical drives of this array have different spares, as where a change "
+                                 "of its spares stopped part of the way.";
+    const std::string kAdvice = "No script builds such an array: the spares that it names are given to every logical "
+                                "drive of it. To make it whole, run the change of its spares again.";
+    const auto sparesOf = [](const std::string& id, const std::string& spares) {
+        return "Logical drive " + id + (spares.empty() ? " has no spares" : " has the spares " + spares);
+    };
+
+    for (const auto& [change, spareDrives, statement, changedSpares, keptSpares, named] : kChanges) {
+        const std::string server = serverOf({controllerWith((std::string(R"({"logicalDrives": [
+            {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
+            {"number": 2, "raid": "10", "dataDrives": [3, 4, 5, 6], "spareDrives": )") +
+                                                             spareDrives + R"(,
+             "sizeMiB": 2040},
+            {"number": 3, "raid": "10", "dataDrives": [3, 4, 5, 6], "spareDrives": )" +
+                                                             spareDrives + R"(,
+             "sizeMiB": 2040}]})")
+                                                                .c_str())});
+        const std::string statements = script(kReconfigure + "Array= B / " + statement);
+        // The spares of each logical drive are written with its configuration, one after the other.
+        CommandRunner tool(cutShortBetweenLogicalDrives(server, statements, 0x51));
+        const nlohmann::json volumes = tool.machine()["controllers"][0]["logicalDrives"];
+        const auto sparesIn = [](const nlohmann::json& volume) {
+            return volume.value("spareDrives", nlohmann::json::array());
+        };
+        ASSERT_NE(sparesIn(volumes[1]), sparesIn(volumes[2])) << change << " was not cut short between them";
+
+        for (const char* fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(std::string(change) + ", " + fileName);
+            const Outcome captured = tool.run({"-c", fileName});
+            EXPECT_EQ(captured.status, statusOf(3002)) << captured;
+            EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, the logical drives of an array have "
+                                                   "different spares, and no script builds it again. Controller: "
+                                                   "SLOT 1, Array: B\n"));
+            EXPECT_THAT(captured.errorCodes(), ElementsAre(3002)) << captured;
+
+            const std::string capture = tool.read(fileName);
+            const bool isXml = std::string_view(fileName).ends_with(".xml");
+            const auto comment = [&](const std::string& text) {
+                return isXml ? "\t\t<!-- " + text + " -->" : "; " + text;
+            };
+            EXPECT_TRUE(shows(capture, (isXml ? "\t<Array ID=\"B\">" : "Array= B") + std::string(" / ") +
+                                           comment(kWarning) + " / " + comment(kAdvice) + " / " +
+                                           comment(sparesOf("2", changedSpares)) + " / " +
+                                           comment(sparesOf("3", keptSpares)) + " / " +
+                                           (isXml ? "\t\t<OnlineSpare>" + std::string(named) + "</OnlineSpare>"
+                                                  : "OnlineSpare= " + std::string(named))));
+
+            // -reset would clear the array and build it with the spares of both on each logical drive.
+            CommandRunner same(tool.machineText());
+            same.write(fileName, capture);
+            const Outcome reset = same.run({"-i", fileName, "-reset"});
+            EXPECT_EQ(reset.status, statusOf(3002)) << reset;
+            EXPECT_THAT(
+                reset.errors,
+                HasSubstr("the script is a capture of a state that no script builds as it is (\"" + kWarning + "\""))
+                << reset;
+            EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+        }
+
+        ASSERT_TRUE(tool.apply(statements).isClean()) << change;
+        const Outcome whole = tool.run({"-c", "capture.ini"});
+        EXPECT_EQ(whole.status, 0) << whole;
+        EXPECT_THAT(tool.read("capture.ini"), Not(HasSubstr("different spares")));
+    }
+}
+
 /// In the form of a capture into this file: `; text`, or the XML comment at the depth of a logical drive's lines.
 std::string commentIn(const std::string& fileName, const std::string& text)
 {
