@@ -1613,6 +1613,14 @@ TEST_F(Capture, SaysThatTheLogicalDrivesOfAnArrayHaveDifferentSparesWhereAChange
         EXPECT_EQ(whole.status, 0) << whole;
         EXPECT_THAT(tool.read("capture.ini"), Not(HasSubstr("different spares")));
     }
+
+    // A logical drive of RAID 0 takes no spares where the controller does not activate them predictively, beside others
+    // of its array that have them, as where a script adds one to the array.
+    CommandRunner withStripe(serverOf({controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "10", "dataDrives": [3, 4, 5, 6], "spareDrives": [7], "sizeMiB": 2040},
+        {"number": 2, "raid": "0", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040}]})")}));
+    const Outcome mixed = withStripe.run({"-c", "capture.ini"});
+    EXPECT_EQ(mixed.status, 0) << mixed;
 }
 
 /// In the form of a capture into this file: `; text`, or the XML comment at the depth of a logical drive's lines.

@@ -89,13 +89,6 @@ bool Array::IsSplitPartOfTheWay() const
     return false;
 }
 
-bool Array::HasOneSpareSet() const
-{
-    return std::ranges::all_of(GetLogicalDriveMap().drives(), [this](std::uint16_t driveNumber) {
-        return GetLogicalDriveSpareDriveMap(driveNumber) == GetSpareDriveMap();
-    });
-}
-
 const PhysicalDriveMap& Array::GetLogicalDriveSpareDriveMap(std::uint16_t driveNumber) const
 {
     const auto found = m_description.logicalDriveSpareDrives.find(driveNumber);

@@ -86,11 +86,6 @@ public:
     /// other leave that too.
     bool IsSplitPartOfTheWay() const;
 
-    /// Whether its logical drives have the same spares. A change of an array's spares writes the configuration of one
-    /// logical drive after the other, and one that stops between them leaves them with different spares: then no one
-    /// list of spares builds the array again. A logical drive that discovery has not read counts as having the array's.
-    bool HasOneSpareSet() const;
-
     /// The spares that the configuration of the logical drive names; the array's where discovery has not read it.
     const PhysicalDriveMap& GetLogicalDriveSpareDriveMap(std::uint16_t driveNumber) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/spares/spare_assignments.h"
 #include "schema/array/array.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
@@ -88,7 +89,8 @@ std::optional<long long> spareGrowth(const Core::DevicePtr& array, const std::st
 {
     const TextList present = getAssociatedDriveIds(array, ASSOCIATION_SPARE_DRIVE);
     const auto described = std::dynamic_pointer_cast<Schema::Array>(array);
-    const bool isWhole = !described || described->HasOneSpareSet();
+    const Core::DevicePtr controller = array->GetParent();
+    const bool isWhole = !described || !controller || Operations::haveTheSameSpares(*described, *controller);
     const auto unless = [isWhole](bool isMet, long long growth) {
         return isMet && isWhole ? std::nullopt : std::optional(growth);
     };
