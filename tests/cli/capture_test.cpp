@@ -1454,6 +1454,24 @@ std::string arrayBLines(const std::string& capture)
     return begin == std::string::npos ? "" : capture.substr(begin, capture.find("LogicalDrive", begin) - begin);
 }
 
+/// Captures into `fileName` a machine whose array B is in a state that no script builds, for the reason `why`: the run
+/// ends with that error alone.
+std::string captureOfArrayBThatNoScriptBuilds(CommandRunner& tool, const char* fileName, const std::string& why)
+{
+    const Outcome captured = tool.run({"-c", fileName});
+    EXPECT_EQ(captured.status, statusOf(3002)) << captured;
+    EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, " + why +
+                                           ", and no script builds it again. Controller: SLOT 1, Array: B\n"));
+    EXPECT_THAT(captured.errorCodes(), ElementsAre(3002)) << captured;
+    return tool.read(fileName);
+}
+
+/// In the form of a capture into this file: `; text`, or the XML comment at the depth of an array's lines.
+std::string arrayCommentIn(const std::string& fileName, const std::string& text)
+{
+    return fileName.ends_with(".xml") ? "\t\t<!-- " + text + " -->" : "; " + text;
+}
+
 // A change of an array's drives cut short between its two logical drives leaves them on different drives, which the
 // array's drive list joins. A capture that named that list would build another array on a twin (the move), or fail on
 // it part of the way (the expansion, which made logical drive 3 a RAID 6): it names no drives for the array, says why
@@ -1501,18 +1519,10 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
 
         for (const char* fileName : {"capture.ini", "capture.xml"}) {
             SCOPED_TRACE(std::string(change) + ", cut short, " + fileName);
-            const Outcome captured = tool.run({"-c", fileName});
-            EXPECT_EQ(captured.status, statusOf(3002)) << captured;
-            EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, the logical drives of an array stand on "
-                                                   "different drives, and no script builds it again. Controller: "
-                                                   "SLOT 1, Array: B\n"));
-            EXPECT_THAT(captured.errorCodes(), ElementsAre(3002)) << captured;
-
-            const std::string capture = tool.read(fileName);
+            const std::string capture = captureOfArrayBThatNoScriptBuilds(
+                tool, fileName, "the logical drives of an array stand on different drives");
             const bool isXml = std::string_view(fileName).ends_with(".xml");
-            const auto comment = [&](const std::string& text) {
-                return isXml ? "\t\t<!-- " + text + " -->" : "; " + text;
-            };
+            const auto comment = [&](const std::string& text) { return arrayCommentIn(fileName, text); };
             EXPECT_TRUE(shows(capture, (isXml ? "\t<Array ID=\"B\">" : "Array= B") + std::string(" / ") +
                                            comment(kWarning) + " / " + comment(kAdvice) + " / " +
                                            comment("Logical drive 3 stands on " + std::string(newDrives)) + " / " +
@@ -1577,18 +1587,10 @@ TEST_F(Capture, SaysThatTheLogicalDrivesOfAnArrayHaveDifferentSparesWhereAChange
 
         for (const char* fileName : {"capture.ini", "capture.xml"}) {
             SCOPED_TRACE(std::string(change) + ", " + fileName);
-            const Outcome captured = tool.run({"-c", fileName});
-            EXPECT_EQ(captured.status, statusOf(3002)) << captured;
-            EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, the logical drives of an array have "
-                                                   "different spares, and no script builds it again. Controller: "
-                                                   "SLOT 1, Array: B\n"));
-            EXPECT_THAT(captured.errorCodes(), ElementsAre(3002)) << captured;
-
-            const std::string capture = tool.read(fileName);
+            const std::string capture = captureOfArrayBThatNoScriptBuilds(
+                tool, fileName, "the logical drives of an array have different spares");
             const bool isXml = std::string_view(fileName).ends_with(".xml");
-            const auto comment = [&](const std::string& text) {
-                return isXml ? "\t\t<!-- " + text + " -->" : "; " + text;
-            };
+            const auto comment = [&](const std::string& text) { return arrayCommentIn(fileName, text); };
             EXPECT_TRUE(shows(capture, (isXml ? "\t<Array ID=\"B\">" : "Array= B") + std::string(" / ") +
                                            comment(kWarning) + " / " + comment(kAdvice) + " / " +
                                            comment(sparesOf("2", changedSpares)) + " / " +
