@@ -102,6 +102,8 @@ constexpr StateReason<Array> kArrayReasons[] = {
     {[](const Array& array) { return array.m_hasSparesOfNoUse; },
      {CError::NoSuitableSpares, "an array has spares that a script gives it only with predictive spare activation, "
                                 "which its controller has off, and this capture fails at them"}},
+    {[](const Array& array) { return !array.m_hasOneSpareSet; },
+     {kNoScriptBuildsIt, "the logical drives of an array have different spares"}},
 };
 
 constexpr StateReason<LogicalDrive> kLogicalDriveReasons[] = {

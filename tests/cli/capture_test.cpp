@@ -1461,6 +1461,24 @@ std::string arrayBLines(const std::string& capture)
     return begin == std::string::npos ? "" : capture.substr(begin, capture.find("LogicalDrive", begin) - begin);
 }
 
+/// Captures into `fileName` a machine whose array B is in a state that no script builds, for the reason `why`: the run
+/// ends with that error alone.
+std::string captureOfArrayBThatNoScriptBuilds(CommandRunner& tool, const char* fileName, const std::string& why)
+{
+    const Outcome captured = tool.run({"-c", fileName});
+    EXPECT_EQ(captured.status, statusOf(3002)) << captured;
+    EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, " + why +
+                                           ", and no script builds it again. Controller: SLOT 1, Array: B\n"));
+    EXPECT_THAT(captured.errorCodes(), ElementsAre(3002)) << captured;
+    return tool.read(fileName);
+}
+
+/// In the form of a capture into this file: `; text`, or the XML comment at the depth of an array's lines.
+std::string arrayCommentIn(const std::string& fileName, const std::string& text)
+{
+    return fileName.ends_with(".xml") ? "\t\t<!-- " + text + " -->" : "; " + text;
+}
+
 // A change of an array's drives cut short between its two logical drives leaves them on different drives, which the
 // array's drive list joins. A capture that named that list would build another array on a twin (the move), or fail on
 // it part of the way (the expansion, which made logical drive 3 a RAID 6): it names no drives for the array, says why
@@ -1508,18 +1526,10 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
 
         for (const char* fileName : {"capture.ini", "capture.xml"}) {
             SCOPED_TRACE(std::string(change) + ", cut short, " + fileName);
-            const Outcome captured = tool.run({"-c", fileName});
-            EXPECT_EQ(captured.status, statusOf(3002)) << captured;
-            EXPECT_THAT(captured.errors, HasSubstr("(3002) Command Failed, the logical drives of an array stand on "
-                                                   "different drives, and no script builds it again. Controller: "
-                                                   "SLOT 1, Array: B\n"));
-            EXPECT_THAT(captured.errorCodes(), ElementsAre(3002)) << captured;
-
-            const std::string capture = tool.read(fileName);
+            const std::string capture = captureOfArrayBThatNoScriptBuilds(
+                tool, fileName, "the logical drives of an array stand on different drives");
             const bool isXml = std::string_view(fileName).ends_with(".xml");
-            const auto comment = [&](const std::string& text) {
-                return isXml ? "\t\t<!-- " + text + " -->" : "; " + text;
-            };
+            const auto comment = [&](const std::string& text) { return arrayCommentIn(fileName, text); };
             EXPECT_TRUE(shows(capture, (isXml ? "\t<Array ID=\"B\">" : "Array= B") + std::string(" / ") +
                                            comment(kWarning) + " / " + comment(kAdvice) + " / " +
                                            comment("Logical drive 3 stands on " + std::string(newDrives)) + " / " +
@@ -1536,6 +1546,90 @@ TEST_F(Capture, NamesNoDrivesForAnArrayWhoseLogicalDrivesStandOnDifferentDrives)
             EXPECT_THAT(twin.machine()["controllers"][0]["logicalDrives"], SizeIs(2)) << applied;
         }
     }
+}
+
+// A change of an array's spares writes the configuration of one logical drive after the other, and one cut short
+// between them leaves the logical drives with different spares, which no OnlineSpare statement builds: it gives its
+// spares to all of them. The capture says what each has and how to make the array whole, ends with an error, and -reset
+// refuses it before anything is sent. Run again whole, the change makes the array whole, and its capture is clean.
+TEST_F(Capture, SaysThatTheLogicalDrivesOfAnArrayHaveDifferentSparesWhereAChangeOfThemWasCutShort)
+{
+    const struct {
+        const char* change;
+        const char* spareDrives; // Of array B before the change, by device number.
+        const char* statement;
+        const char* changedSpares; // Of logical drive 2, written first, once the change is cut short.
+        const char* keptSpares;    // Of logical drive 3.
+        const char* named;         // What the capture names for the array: the spares of both together.
+    } kChanges[] = {
+        {"a spare added", "[]", "OnlineSpare= 1I:1:8", "1I:1:8", "", "1I:1:8"},
+        {"a spare taken away", "[7]", "OnlineSpare= No", "", "1I:1:8", "1I:1:8"},
+    };
+    const std::string kWarning = "Warning: The logical drives of this array have different spares, as where a change "
+                                 "of its spares stopped part of the way.";
+    const std::string kAdvice = "No script builds such an array: the spares that it names are given to every logical "
+                                "drive of it. To make it whole, run the change of its spares again.";
+    const auto sparesOf = [](const std::string& id, const std::string& spares) {
+        return "Logical drive " + id + (spares.empty() ? " has no spares" : " has the spares " + spares);
+    };
+
+    for (const auto& [change, spareDrives, statement, changedSpares, keptSpares, named] : kChanges) {
+        const std::string server = serverOf({controllerWith((std::string(R"({"logicalDrives": [
+            {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020},
+            {"number": 2, "raid": "10", "dataDrives": [3, 4, 5, 6], "spareDrives": )") +
+                                                             spareDrives + R"(,
+             "sizeMiB": 2040},
+            {"number": 3, "raid": "10", "dataDrives": [3, 4, 5, 6], "spareDrives": )" +
+                                                             spareDrives + R"(,
+             "sizeMiB": 2040}]})")
+                                                                .c_str())});
+        const std::string statements = script(kReconfigure + "Array= B / " + statement);
+        // The spares of each logical drive are written with its configuration, one after the other.
+        CommandRunner tool(cutShortBetweenLogicalDrives(server, statements, 0x51));
+        const nlohmann::json volumes = tool.machine()["controllers"][0]["logicalDrives"];
+        const auto sparesIn = [](const nlohmann::json& volume) {
+            return volume.value("spareDrives", nlohmann::json::array());
+        };
+        ASSERT_NE(sparesIn(volumes[1]), sparesIn(volumes[2])) << change << " was not cut short between them";
+
+        for (const char* fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE(std::string(change) + ", " + fileName);
+            const std::string capture = captureOfArrayBThatNoScriptBuilds(
+                tool, fileName, "the logical drives of an array have different spares");
+            const bool isXml = std::string_view(fileName).ends_with(".xml");
+            const auto comment = [&](const std::string& text) { return arrayCommentIn(fileName, text); };
+            EXPECT_TRUE(shows(capture, (isXml ? "\t<Array ID=\"B\">" : "Array= B") + std::string(" / ") +
+                                           comment(kWarning) + " / " + comment(kAdvice) + " / " +
+                                           comment(sparesOf("2", changedSpares)) + " / " +
+                                           comment(sparesOf("3", keptSpares)) + " / " +
+                                           (isXml ? "\t\t<OnlineSpare>" + std::string(named) + "</OnlineSpare>"
+                                                  : "OnlineSpare= " + std::string(named))));
+
+            // -reset would clear the array and build it with the spares of both on each logical drive.
+            CommandRunner same(tool.machineText());
+            same.write(fileName, capture);
+            const Outcome reset = same.run({"-i", fileName, "-reset"});
+            EXPECT_EQ(reset.status, statusOf(3002)) << reset;
+            EXPECT_THAT(
+                reset.errors,
+                HasSubstr("the script is a capture of a state that no script builds as it is (\"" + kWarning + "\""))
+                << reset;
+            EXPECT_THAT(reset.writes(), IsEmpty()) << reset;
+        }
+
+        ASSERT_TRUE(tool.apply(statements).isClean()) << change;
+        const Outcome whole = tool.run({"-c", "capture.ini"});
+        EXPECT_EQ(whole.status, 0) << whole;
+        EXPECT_THAT(tool.read("capture.ini"), Not(HasSubstr("different spares")));
+    }
+
+    // A logical drive of RAID 0 takes no spares where the controller does not activate them predictively, beside others
+    // of its array that have them, as where a script adds one to the array.
+    CommandRunner withStripe(serverOf({controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "10", "dataDrives": [3, 4, 5, 6], "spareDrives": [7], "sizeMiB": 2040},
+        {"number": 2, "raid": "0", "dataDrives": [3, 4, 5, 6], "sizeMiB": 2040}]})")}));
+    const Outcome mixed = withStripe.run({"-c", "capture.ini"});
+    EXPECT_EQ(mixed.status, 0) << mixed;
 }
 
 /// In the form of a capture into this file: `; text`, or the XML comment at the depth of a logical drive's lines.
@@ -1639,6 +1733,62 @@ TEST_F(Capture, ALogicalDriveCachedWithItsControllerCacheOffIsAStateThatNoScript
                                            commentIn(fileName, "Warning: SSDs cache this logical drive while its "
                                                                "controller cache is off, as where other software "
                                                                "turned it off.")));
+        }
+    }
+}
+
+// A logical drive that fills its drives in whole strips of its own, as other software may lay one out, can hold more
+// than a creation offers there, which reckons the room in strips of the largest parity stripe and leaves the rest of
+// one drive's room over. The capture asks for the largest that is offered, in whole MiB, and says so; a twin builds it.
+TEST_F(Capture, ALogicalDriveLargerThanACreationOffersIsCapturedAtTheLargestOffered)
+{
+    // 1172123568 blocks a drive, 2048 of them reserved: 1172121520 to lay out. The firmware fills them in strips of 512
+    // blocks, 1172121088 a drive; a creation takes strips of 2048 (1172119552 a drive) and 1968 blocks over.
+    const struct {
+        const char* raid;
+        const char* dataDrives;
+        const char* ownSize;     // What the logical drive holds, in whole MiB.
+        const char* offeredSize; // What a creation offers, in whole MiB; empty where it is the same.
+    } kCases[] = {
+        {"5", "[0, 1, 2]", "1144649", "1144648"},     // 2344242176 against 2344241072 blocks
+        {"0", "[0, 1, 2]", "1716974", "1716972"},     // 3516363264 against 3516360624
+        {"10", "[0, 1, 2, 3]", "1144649", "1144648"}, // as RAID 5: two drives' worth of data
+        {"1", "[0, 1]", "572324", ""},                // 1172121088 against 1172121520, which holds more
+    };
+    for (const auto& [raid, dataDrives, ownSize, offeredSize] : kCases) {
+        nlohmann::json controller = controllerWith(R"({"maxStripBlocks": 2048})", 4);
+        for (nlohmann::json& drive : controller["drives"])
+            drive["blocks"] = 1172123568;
+        const std::string blank = serverOf({controller});
+        controller["logicalDrives"] = nlohmann::json::parse(std::string(R"([{"number": 1, "raid": ")") + raid +
+                                                            R"(", "dataDrives": )" + dataDrives + "}]");
+        CommandRunner tool(serverOf({controller}));
+        const std::string size = *offeredSize != '\0' ? offeredSize : ownSize;
+
+        for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+            SCOPED_TRACE("RAID " + std::string(raid) + ", " + fileName);
+            const bool isXml = fileName.ends_with(".xml");
+            const Outcome captured = tool.run({"-c", fileName});
+            EXPECT_EQ(captured.status, 0) << captured;
+            const std::string capture = tool.read(fileName);
+            const std::string note = commentIn(fileName, "This logical drive holds " + std::string(ownSize) +
+                                                             " MB, more than a script may ask for where it stands, "
+                                                             "as where other software made it: the size above is the "
+                                                             "largest that the controller offers there.");
+            const std::string sizeLine = isXml ? "\t\t\t<Size>" + size + "</Size>" : "Size= " + size;
+            if (*offeredSize != '\0')
+                EXPECT_TRUE(shows(capture, sizeLine + " / " + note));
+            else
+                EXPECT_TRUE(shows(capture, sizeLine)) << capture;
+            EXPECT_EQ(*offeredSize == '\0', capture.find("more than a script may ask for") == std::string::npos);
+
+            CommandRunner twin(blank);
+            twin.write(fileName, capture);
+            const Outcome applied = twin.run({"-i", fileName});
+            EXPECT_TRUE(applied.isClean()) << applied;
+            const nlohmann::json made = twin.machine()["controllers"][0]["logicalDrives"];
+            ASSERT_THAT(made, SizeIs(1)) << applied;
+            EXPECT_EQ(made[0]["blocks"], std::stoull(size) * 2048);
         }
     }
 }

@@ -896,6 +896,26 @@ TEST(Reconfigure, TheDocumentedRecipeMakesACaptureChangeOnlyWhatIsEditedIntoIt)
     EXPECT_EQ(volumeData(tool), volumeData(nlohmann::json::parse(example("configured.json"))["controllers"][0]));
 }
 
+// A capture asks for the largest size that a creation offers for a logical drive that other software laid out larger;
+// the script that the recipe makes of it leaves that logical drive as it is, as it does every other.
+TEST(Reconfigure, TheDocumentedRecipeLeavesALogicalDriveLargerThanACreationOffersAsItIs)
+{
+    json controller = controllerWith(R"({"maxStripBlocks": 2048,
+        "logicalDrives": [{"number": 1, "raid": "5", "dataDrives": [0, 1, 2]}]})",
+                                     4);
+    for (json& drive : controller["drives"])
+        drive["blocks"] = 1172123568;
+    CommandRunner tool(serverOf({controller}));
+    const std::string capture = tool.capture("server.ini");
+    ASSERT_THAT(capture, HasSubstr("\nSize= 1144648\n; SizeBlocks= 2344242176\n"));
+
+    ASSERT_EQ(std::system(("cd '" + tool.path() + "' && " + documentedReconfigureRecipe()).c_str()), 0);
+    const json before = tool.machine()["controllers"][0]["logicalDrives"];
+    const Outcome unchanged = tool.apply(tool.read("change.ini"));
+    EXPECT_TRUE(unchanged.isClean()) << unchanged;
+    EXPECT_EQ(tool.machine()["controllers"][0]["logicalDrives"], before);
+}
+
 TEST(Reconfigure, TheExampleGrowsTheServerThatAnotherOneBuilds)
 {
     CommandRunner tool(example("blank.json"));

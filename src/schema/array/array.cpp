@@ -89,6 +89,12 @@ bool Array::IsSplitPartOfTheWay() const
     return false;
 }
 
+const PhysicalDriveMap& Array::GetLogicalDriveSpareDriveMap(std::uint16_t driveNumber) const
+{
+    const auto found = m_description.logicalDriveSpareDrives.find(driveNumber);
+    return found != m_description.logicalDriveSpareDrives.end() ? found->second : GetSpareDriveMap();
+}
+
 const PhysicalDriveMap& Array::GetLogicalDriveDataDriveMap(std::uint16_t driveNumber) const
 {
     const auto found = m_description.logicalDriveDataDrives.find(driveNumber);
@@ -108,6 +114,8 @@ void Array::ClearLogicalDriveMapBit(std::uint16_t driveNumber)
 void Array::SetSpareDriveMap(const DriveMap& spares)
 {
     m_description.spareDrives = PhysicalDriveMap(spares);
+    // A change of the spares gives them to every logical drive of the array.
+    m_description.logicalDriveSpareDrives.clear();
 }
 
 std::uint16_t Array::NextNumberOn(const Core::Device& controller)

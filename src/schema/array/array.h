@@ -43,6 +43,9 @@ public:
         /// What the configuration of each logical drive names as its data drives, by logical drive number. The data
         /// drives of the array are their union.
         std::map<std::uint16_t, PhysicalDriveMap> logicalDriveDataDrives;
+        /// What the configuration of each logical drive names as its spares, by logical drive number. The spares of the
+        /// array are their union.
+        std::map<std::uint16_t, PhysicalDriveMap> logicalDriveSpareDrives;
         /// The logical drives whose configuration this reading could not sense, kept as an earlier reading showed
         /// them: their numbers and drives stay taken, and the state of the array stays untold.
         LogicalDriveMap keptLogicalDrives;
@@ -82,6 +85,9 @@ public:
     /// mirror. Drives that have none in common do not tell it, as changes of the drives cut short one after the
     /// other leave that too.
     bool IsSplitPartOfTheWay() const;
+
+    /// The spares that the configuration of the logical drive names; the array's where discovery has not read it.
+    const PhysicalDriveMap& GetLogicalDriveSpareDriveMap(std::uint16_t driveNumber) const;
 
     /// The data drives that the configuration of the logical drive names; the array's where discovery has not read it.
     const PhysicalDriveMap& GetLogicalDriveDataDriveMap(std::uint16_t driveNumber) const;

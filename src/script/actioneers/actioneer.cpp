@@ -7,6 +7,7 @@
 #include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/left_undone.h"
 #include "script/actioneers/rediscovery.h"
+#include "script/capture/left_out_marks.h"
 #include "script/controller_list.h"
 #include "script/language/keyword_table.h"
 #include "script/locks/controller_locks.h"
@@ -304,6 +305,15 @@ bool CActioneer::checkLeavesNothingOut()
         return true;
     const std::string where =
         m_leftOutMark->lineNumber > 0 ? ", line " + std::to_string(m_leftOutMark->lineNumber) : "";
+    if (LeftOutMarks::isOfAStateThatNoScriptBuilds(m_leftOutMark->text)) {
+        m_error.addError(CError::CommandFailed,
+                         ", the script is a capture of a state that no script builds as it is (\"" +
+                             m_leftOutMark->text + "\"" + where +
+                             "): -reset would clear it and build it otherwise. Make it whole "
+                             "on the server and capture again, or, to build what the script "
+                             "holds, remove that comment.");
+        return false;
+    }
     m_error.addError(CError::CommandFailed, ", the script is a capture that left out what could not be read (\"" +
                                                 m_leftOutMark->text + "\"" + where +
                                                 "): -reset would clear that and not build it again. Capture again, "

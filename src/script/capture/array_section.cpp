@@ -77,6 +77,20 @@ void writeDriveSetWarning(const ScriptWriter& script, const Array& array)
         script.comment("Logical drive " + id + " stands on " + Common::join(drives, ", "));
 }
 
+/// An OnlineSpare statement gives its spares to every logical drive of the array, so none builds one whose logical
+/// drives have different spares: the capture names the spares of the array and says what each logical drive has.
+void writeSpareSetWarning(const ScriptWriter& script, const Array& array)
+{
+    if (array.m_hasOneSpareSet)
+        return;
+    script.comment(LeftOutMarks::kSparesOfEachLogicalDrive);
+    script.comment("No script builds such an array: the spares that it names are given to every logical drive of it. "
+                   "To make it whole, run the change of its spares again.");
+    for (const auto& [id, spares] : array.m_logicalDriveSpareIds)
+        script.comment("Logical drive " + id +
+                       (spares.empty() ? " has no spares" : " has the spares " + Common::join(spares, ", ")));
+}
+
 /// A drive list takes drives of one interface only, as where the array is made.
 void writeInterfaceWarning(const ScriptWriter& script, const Array& array)
 {
@@ -163,6 +177,7 @@ void writeArraySection(const ScriptWriter& script, const Array& array)
     writeInterfaceWarning(body, array);
     writeRefusedDriveWarning(body, array);
     writeSparesOfNoUseWarning(body, array);
+    writeSpareSetWarning(body, array);
 
     if (script.isXml()) {
         writeSummaryStatements(body.outer(), array);

@@ -20,7 +20,8 @@ constexpr std::string_view kWholeMarks[] = {kArraysAfterAFailedRead,
                                             kUnjudgedCacheSettings,
                                             kDrives,
                                             kSpares,
-                                            kCaching};
+                                            kCaching,
+                                            kSparesOfEachLogicalDrive};
 
 bool isArrayLabel(char character)
 {
@@ -66,6 +67,11 @@ bool isMark(std::string_view comment)
 {
     return std::ranges::find(kWholeMarks, comment) != std::end(kWholeMarks) ||
            isNamedMark(comment, kArrayHead, isArrayLabel) || isNamedMark(comment, kLogicalDriveHead, isDigit);
+}
+
+bool isOfAStateThatNoScriptBuilds(std::string_view mark)
+{
+    return mark == kSparesOfEachLogicalDrive;
 }
 
 std::optional<std::string_view> iniCommentText(std::string_view line)

@@ -41,6 +41,15 @@ inline constexpr std::string_view kSpares = "OnlineSpare could not be read";
 /// gives it.
 inline constexpr std::string_view kCaching = "Caching could not be read";
 
+/// At an array whose logical drives have different spares, which its OnlineSpare statement gives them all alike.
+/// Nothing is left out, but -reset asks for it as for a mark: it would clear the array and build it otherwise.
+inline constexpr std::string_view kSparesOfEachLogicalDrive =
+    "Warning: The logical drives of this array have different spares, as where a change of its spares stopped part of "
+    "the way.";
+
+/// Whether the mark says that the capture holds a state that no script builds as it is, rather than what it left out.
+bool isOfAStateThatNoScriptBuilds(std::string_view mark);
+
 /// In place of an array's section, or of a logical drive's.
 std::string array(std::string_view label);
 std::string logicalDrive(std::string_view id);

@@ -143,6 +143,10 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
     } else {
         script.statement("Size", drive.m_size);
         script.comment({sizeBlocks, sizeBlocks + " "});
+        if (!drive.m_sizeOfItsOwn.empty())
+            script.comment("This logical drive holds " + drive.m_sizeOfItsOwn +
+                           " MB, more than a script may ask for where it stands, as where other software made it: "
+                           "the size above is the largest that the controller offers there.");
     }
     if (drive.isCaching())
         return;

@@ -5,6 +5,7 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/spares/manage_spares.h"
+#include "operations/config/spares/spare_assignments.h"
 #include "operations/config/spares/spare_candidates.h"
 #include "operations/info/drive/read_physical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
@@ -152,6 +153,12 @@ Array::Array(const Core::DevicePtr& device)
     if (!m_hasOneDriveSet) {
         for (const LogicalDrive& logicalDrive : m_logicalDrives)
             m_logicalDriveDriveIds.emplace_back(logicalDrive.m_id, getLogicalDriveDataDriveIds(logicalDrive.m_device));
+    }
+    const Core::DevicePtr controller = Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    m_hasOneSpareSet = !array || !controller || !m_areSparesRead || Operations::haveTheSameSpares(*array, *controller);
+    if (!m_hasOneSpareSet) {
+        for (const LogicalDrive& logicalDrive : m_logicalDrives)
+            m_logicalDriveSpareIds.emplace_back(logicalDrive.m_id, getLogicalDriveSpareDriveIds(logicalDrive.m_device));
     }
 }
 

@@ -71,4 +71,10 @@ struct Array {
     bool m_hasOneDriveSet = true;
     bool m_isSplitPartOfTheWay = false;
     std::vector<std::pair<std::string, TextList>> m_logicalDriveDriveIds;
+
+    /// Whether all of its logical drives have the same spares, so that an OnlineSpare statement builds them again.
+    /// Where they do not, as where a change of its spares stopped part of the way, the spares of each logical drive, by
+    /// its number as scripts count. Judged only where its spares were all read.
+    bool m_hasOneSpareSet = true;
+    std::vector<std::pair<std::string, TextList>> m_logicalDriveSpareIds;
 };

@@ -82,14 +82,30 @@ TextList getAssociatedDriveIds(const Core::DevicePtr& device, std::string_view a
     return driveEntries(Core::findAssociated(device, association), entry);
 }
 
-TextList getLogicalDriveDataDriveIds(const Core::DevicePtr& logicalDrive)
+namespace {
+
+/// The drives of the map that `mapOf` gives for the logical drive of its array.
+TextList logicalDriveEntries(const Core::DevicePtr& logicalDrive,
+                             const PhysicalDriveMap& (Schema::Array::*mapOf)(std::uint16_t) const)
 {
     const auto drive = std::dynamic_pointer_cast<Schema::LogicalDrive>(logicalDrive);
     const auto array = drive ? Core::ancestor<Schema::Array>(*drive) : nullptr;
     if (!array)
         return {};
-    const auto drives = Operations::drivesIn(array->GetLogicalDriveDataDriveMap(drive->GetDriveNumber()), *array);
+    const auto drives = Operations::drivesIn(((*array).*mapOf)(drive->GetDriveNumber()), *array);
     return driveEntries(Core::DeviceList(drives.begin(), drives.end()), DriveEntry::Identifier);
+}
+
+} // namespace
+
+TextList getLogicalDriveDataDriveIds(const Core::DevicePtr& logicalDrive)
+{
+    return logicalDriveEntries(logicalDrive, &Schema::Array::GetLogicalDriveDataDriveMap);
+}
+
+TextList getLogicalDriveSpareDriveIds(const Core::DevicePtr& logicalDrive)
+{
+    return logicalDriveEntries(logicalDrive, &Schema::Array::GetLogicalDriveSpareDriveMap);
 }
 
 TextList findUnassignedDriveIds(const Core::DevicePtr& controller, DriveEntry entry, DriveBlocks blocks)

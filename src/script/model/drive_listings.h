@@ -21,6 +21,10 @@ TextList getAssociatedDriveIds(const Core::DevicePtr& device, std::string_view a
 /// the array stand on different drives. In the order of the tree.
 TextList getLogicalDriveDataDriveIds(const Core::DevicePtr& logicalDrive);
 
+/// The spares that the configuration of the logical drive names: those of its array, unless the logical drives of the
+/// array have different spares. In the order of the tree.
+TextList getLogicalDriveSpareDriveIds(const Core::DevicePtr& logicalDrive);
+
 /// Goes by the drives' own type, so it also finds those that the controller's association leaves out.
 TextList findUnassignedDriveIds(const Core::DevicePtr& controller, DriveEntry entry,
                                 DriveBlocks blocks = DriveBlocks::Ordinary);

@@ -68,6 +68,9 @@ struct LogicalDrive {
     std::string m_raid;
     std::string m_parityGroups;
     std::string m_size; ///< In whole MiB.
+    /// Of a data logical drive larger than a creation offers where it stands, as one that other software made, its own
+    /// size in whole MiB; `m_size` is then the largest that a script may ask for there. Else empty.
+    std::string m_sizeOfItsOwn;
     /// Whether no whole number of MiB gives its size, so that a script asks for it in blocks.
     bool m_isSizeInBlocks = false;
     std::string m_sizeBlocks;

@@ -6,6 +6,7 @@
 #include "common/multiples.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/array/drive_rules.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -69,11 +70,17 @@ std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const RaidLayout
 std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const Schema::ArrayController* controller,
                                     const RaidLayout& layout, const Geometry& geometry)
 {
+    return maxLogicalDriveBlocksIn(array.GetNumber(ATTR_NAME_FREE_BLOCKS), controller, layout, geometry);
+}
+
+std::uint64_t maxLogicalDriveBlocksIn(std::uint64_t freeBlocks, const Schema::ArrayController* controller,
+                                      const RaidLayout& layout, const Geometry& geometry)
+{
     if (!layout.isValid())
         return 0;
 
     return LogicalDrive::ComputeLogicalDriveSectors({
-        .freeBlocks = array.GetNumber(ATTR_NAME_FREE_BLOCKS),
+        .freeBlocks = freeBlocks,
         .driveCount = layout.driveCount,
         .dataDriveCount = layout.dataDriveCount(),
         .stripeSize = geometry.stripeSize,
@@ -81,6 +88,33 @@ std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const Schema::Ar
         .largeLogicalDrivesSupported = controller && controller->IsLargeLogicalDriveSupported(),
         .isCache = geometry.isCache,
     });
+}
+
+std::optional<std::uint64_t> largestOfferedWhereItStands(const LogicalDrive& drive)
+{
+    const auto array = Core::ancestor<Schema::Array>(drive);
+    const auto controller = array ? Core::ancestor<Schema::ArrayController>(*array) : nullptr;
+    if (!controller || !drive.HasAttribute(ATTR_NAME_DATA_OFFSET) || !drive.HasAttribute(ATTR_NAME_RAID))
+        return std::nullopt;
+    // An array whose drives could not all be identified has no size of drive.
+    const std::uint64_t blocksPerDrive = netBlocksPerDrive(*array);
+    const std::uint64_t offset = drive.GetNumber(ATTR_NAME_DATA_OFFSET);
+    if (blocksPerDrive <= offset)
+        return std::nullopt;
+
+    const auto driveCount =
+        static_cast<std::uint16_t>(array->GetLogicalDriveDataDriveMap(drive.GetDriveNumber()).count());
+    const RaidLayout layout{.level = drive.GetValueFor(ATTR_NAME_RAID),
+                            .driveCount = driveCount,
+                            .parityGroups = drive.GetNumber<std::uint8_t>(ATTR_NAME_PARITY_GROUP_COUNT)};
+    const auto sectors = drive.GetNumber<std::uint8_t>(ATTR_NAME_SECTORS);
+    // The room is reckoned as a creation reckons it, with the largest stripe.
+    const std::uint64_t largest = maxLogicalDriveBlocksIn(
+        (blocksPerDrive - offset) * driveCount, controller.get(), layout,
+        {.stripeSize = LogicalDrive::GetMaxParityStripeSize(*controller), .sectorsPerTrack = sectors});
+    if (largest < minLogicalDriveBlocks(sectors))
+        return std::nullopt;
+    return largest;
 }
 
 void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint8_t sectorsPerTrack)

@@ -40,6 +40,15 @@ std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const RaidLayout
 std::uint64_t maxLogicalDriveBlocks(const Schema::Array& array, const Schema::ArrayController* controller,
                                     const RaidLayout& layout, const Geometry& geometry);
 
+/// The same for `freeBlocks` of all the layout's drives together, as the array's free space would be.
+std::uint64_t maxLogicalDriveBlocksIn(std::uint64_t freeBlocks, const Schema::ArrayController* controller,
+                                      const RaidLayout& layout, const Geometry& geometry);
+
+/// The largest that a creation of the logical drive's layout offers where it begins, with the drives of its array free
+/// from there to their end, as a twin has them once the logical drives before it are made. Other software may lay out
+/// one larger. None where a read that it depends on did not answer, or where no creation is offered there.
+std::optional<std::uint64_t> largestOfferedWhereItStands(const Schema::LogicalDrive& drive);
+
 /// States the size in whole cylinders while they can be counted in 16 bits, and else in blocks. The sectors must not
 /// be 0.
 void applyVolumeSize(LOGICAL_DRIVE_CONFIG& config, std::uint64_t blocks, std::uint8_t sectorsPerTrack);

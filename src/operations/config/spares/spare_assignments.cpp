@@ -4,6 +4,7 @@
 #include "commands/drive_maps.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/logical_drive/creation/configuration.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
@@ -48,6 +49,20 @@ void rewriteSpareAssignments(Schema::ArrayController& controller, Core::Operatio
                 writeSpares(controller, *drive, spares, result);
         }
     }
+}
+
+bool haveTheSameSpares(const Schema::Array& array, const Core::Device& controller)
+{
+    const PhysicalDriveMap* first = nullptr;
+    for (const auto& drive : Core::descendants<Schema::LogicalDrive>(array)) {
+        if (!assignsSpares(controller, drive->GetValueFor(ATTR_NAME_RAID)))
+            continue;
+        const PhysicalDriveMap& spares = array.GetLogicalDriveSpareDriveMap(drive->GetDriveNumber());
+        if (first && spares != *first)
+            return false;
+        first = &spares;
+    }
+    return true;
 }
 
 void releaseSparesInTree(Schema::Array& array)

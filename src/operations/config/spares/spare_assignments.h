@@ -17,6 +17,12 @@ namespace Operations {
 /// `clearSpares` none, into every such drive of the controller that has not failed. Stops sending at the first failure.
 void rewriteSpareAssignments(Schema::ArrayController& controller, Core::OperationReturn& result, bool clearSpares);
 
+/// Whether the logical drives of the array that the controller gives spares to have the same ones. A change of the
+/// spares writes them into one logical drive after the other, and one that stops between them leaves them with
+/// different ones: then no one list of spares builds the array again. A logical drive that discovery has not read
+/// counts as having the array's.
+bool haveTheSameSpares(const Schema::Array& array, const Core::Device& controller);
+
 /// Shows the spares of the array as unassigned drives. Changes the tree only.
 void releaseSparesInTree(Schema::Array& array);
 

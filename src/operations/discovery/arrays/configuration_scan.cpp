@@ -33,6 +33,7 @@ void absorb(Description& array, const Description& other)
     array.activeSpareDrives |= other.activeSpareDrives;
     array.failedDrives |= other.failedDrives;
     array.logicalDriveDataDrives.insert(other.logicalDriveDataDrives.begin(), other.logicalDriveDataDrives.end());
+    array.logicalDriveSpareDrives.insert(other.logicalDriveSpareDrives.begin(), other.logicalDriveSpareDrives.end());
     array.transientDataDrives |= other.transientDataDrives;
     array.transientDataDrives -= array.dataDrives;
     array.keptLogicalDrives |= other.keptLogicalDrives;
@@ -73,6 +74,9 @@ Description asShownIn(const Description& array, std::uint16_t number)
     logicalDrive.logicalDevices.clear();
     logicalDrive.dataDrives = array.logicalDriveDataDrives.at(number);
     logicalDrive.logicalDriveDataDrives = {{number, logicalDrive.dataDrives}};
+    logicalDrive.logicalDriveSpareDrives.clear();
+    if (const auto spares = array.logicalDriveSpareDrives.find(number); spares != array.logicalDriveSpareDrives.end())
+        logicalDrive.logicalDriveSpareDrives.insert(*spares);
     logicalDrive.transientDataDrives -= logicalDrive.dataDrives;
     return logicalDrive;
 }
@@ -121,6 +125,7 @@ private:
         array.dataDrives |= DataDriveMap(m_controller, configuration);
         array.logicalDriveDataDrives.emplace(number, array.dataDrives);
         array.spareDrives |= SpareDriveMap(m_controller, configuration);
+        array.logicalDriveSpareDrives.emplace(number, array.spareDrives);
         array.acceleratedIOPath = configuration->bMoreUnitFlags & kAcceleratedIOPath;
         if (configuration->bMoreUnitFlags & kRoamingSpares)
             array.spareRebuildMode = Schema::SpareRebuildMode::Roaming;

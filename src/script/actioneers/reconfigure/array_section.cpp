@@ -2,6 +2,8 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/spares/spare_assignments.h"
+#include "schema/array/array.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/reconfigure/data_drives.h"
@@ -81,11 +83,17 @@ bool changeEncryption(const Section& section, CError& errors)
 }
 
 /// By how many drives the spare list lets the array's spares grow, which may be none or fewer than none. Nothing when
-/// the array has the spares that the list asks for.
+/// the array has the spares that the list asks for: where a change of its spares stopped between its logical drives,
+/// they have different ones, and the spares of the array, which are those of all of them, meet no list.
 std::optional<long long> spareGrowth(const Core::DevicePtr& array, const std::string& spareList)
 {
     const TextList present = getAssociatedDriveIds(array, ASSOCIATION_SPARE_DRIVE);
-    const auto unless = [](bool isMet, long long growth) { return isMet ? std::nullopt : std::optional(growth); };
+    const auto described = std::dynamic_pointer_cast<Schema::Array>(array);
+    const Core::DevicePtr controller = array->GetParent();
+    const bool isWhole = !described || !controller || Operations::haveTheSameSpares(*described, *controller);
+    const auto unless = [isWhole](bool isMet, long long growth) {
+        return isMet && isWhole ? std::nullopt : std::optional(growth);
+    };
 
     if (spareList == kAllDrives) {
         const long long unassigned = std::ssize(getUnassignedDriveIds(array->GetParent()));

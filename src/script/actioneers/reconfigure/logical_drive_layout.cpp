@@ -3,6 +3,7 @@
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "operations/config/logical_drive/sizing.h"
+#include "schema/array/logical_drive.h"
 #include "script/actioneers/reconfigure/logical_drive_changes.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/support/capabilities/logical_drive.h"
@@ -12,6 +13,7 @@
 #include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
+#include <optional>
 #include <utility>
 
 using namespace Interface::Vocabulary;
@@ -102,6 +104,14 @@ bool resizeLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
         getRequestedSizeBlocks(mayShrink ? changes.shrinkSize : changes.size, changes.sizeBlocks, maximum);
     if (requested / kBlocksPerMebibyte == present / kBlocksPerMebibyte)
         return true;
+    // A capture asks for the largest that a creation offers for a logical drive that other software made larger, which
+    // holds that already.
+    if (const auto logicalDrive = std::dynamic_pointer_cast<Schema::LogicalDrive>(drive);
+        !mayShrink && requested < present && logicalDrive) {
+        const std::optional<std::uint64_t> largest = Operations::largestOfferedWhereItStands(*logicalDrive);
+        if (largest && requested / kBlocksPerMebibyte == *largest / kBlocksPerMebibyte)
+            return true;
+    }
 
     if (!checkTransformingStateSeen(array, errors))
         return false;
