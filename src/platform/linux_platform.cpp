@@ -157,9 +157,12 @@ Platform::Result<Platform::Semaphore> LinuxPlatform::openSemaphore(const char* n
     const int flags = mode == SemaphoreMode::CreateExclusive ? O_CREAT | O_EXCL
                       : mode == SemaphoreMode::CreateOrOpen  ? O_CREAT
                                                              : 0;
+    // A creation whose write of the semaphore is cut short, as by a file size limit, fails without setting errno: an
+    // errno left from before must not pass it for a success.
+    errno = 0;
     sem_t* semaphore = ::sem_open(name, flags, kSemaphorePermissions, initialCount);
     if (semaphore == SEM_FAILED)
-        return {.error = errno};
+        return {.error = errno != 0 ? errno : EIO};
     return {semaphore};
 }
 

@@ -742,7 +742,8 @@ TEST_F(Capture, ReportsAnErrorFileThatCannotBeWritten)
         CommandRunner tool(kPlainServer);
         if (isThereBefore)
             tool.write("error.ini", "ERROR: (2821) No controllers detected\n");
-        const Outcome cut = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "nodir/x.ini"});
+        const Outcome cut =
+            tool.withFileSystem({.sizeLimit = CommandRunner::kRoomForTheLocksAlone}).run({"-c", "nodir/x.ini"});
         EXPECT_EQ(cut.status, 50) << cut;
         EXPECT_FALSE(tool.exists("error.ini"));
         EXPECT_THAT(namesIn(tool.path()), Not(Contains(testing::StartsWith("."))));
@@ -772,7 +773,8 @@ TEST_F(Capture, AnErrorFileThatCannotBeWrittenKeepsTheScriptOrTheCaptureThatItNa
         CommandRunner tool(kPlainServer);
         tool.write(row.file, row.text);
         ASSERT_EQ(::symlink(row.file, tool.path("link.ini").c_str()), 0);
-        const Outcome outcome = tool.withFileSystem({.sizeLimit = 10}).run(row.arguments);
+        const Outcome outcome =
+            tool.withFileSystem({.sizeLimit = CommandRunner::kRoomForTheLocksAlone}).run(row.arguments);
         // Standard error, a file here, is held to the limit too.
         EXPECT_NE(outcome.status, 0) << outcome;
         EXPECT_EQ(tool.exists(row.file) ? tool.read(row.file) : "(gone)", row.text);
@@ -785,7 +787,8 @@ TEST_F(Capture, AnErrorFileThatCannotBeWrittenKeepsTheScriptOrTheCaptureThatItNa
     EXPECT_FALSE(tool.exists("a.ini"));
     // So does one that the open made where a link that led nowhere pointed.
     ASSERT_EQ(::symlink("nowhere.ini", tool.path("link.ini").c_str()), 0);
-    const Outcome linked = tool.withFileSystem({.sizeLimit = 10}).run({"-c", "nodir/x.ini", "-e", "link.ini"});
+    const Outcome linked = tool.withFileSystem({.sizeLimit = CommandRunner::kRoomForTheLocksAlone})
+                               .run({"-c", "nodir/x.ini", "-e", "link.ini"});
     EXPECT_EQ(linked.status, 50) << linked;
     EXPECT_FALSE(tool.exists("nowhere.ini"));
 }

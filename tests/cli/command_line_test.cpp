@@ -83,7 +83,8 @@ TEST(CommandLine, RefusesAnErrorFileThatIsTheScriptOrTheCapture)
         {{"-i", "same.ini", "-e", "link.ini"}, is + "link.ini, -i same.ini"},
         {{"-i", "link.ini", "-e", "hard.ini"}, is + "hard.ini, -i link.ini"},
         {{"-c", "same.ini", "-e", "hard.ini"}, isCapture + "hard.ini, -c same.ini"},
-        // Neither is there yet: both would make one file.
+        // Neither is there yet: both would make one file. A directory that holds no name to show whether it heeds
+        // case may ignore it.
         {{"-c", "cap.ini", "-e", "./cap.ini"}, isCapture + "./cap.ini, -c cap.ini"},
         {{"-c", "cap.ini", "-e", "nowhere.ini"}, isCapture + "nowhere.ini, -c cap.ini"},
         {{"-c", "sub/cap.ini", "-e", "sub/CAP.ini"},
@@ -121,6 +122,22 @@ TEST(CommandLine, AnErrorFileOfTheScriptsNameElsewhereTakesTheErrors)
     EXPECT_EQ(outcome.status, statusOf(3001));
     EXPECT_EQ(tool.read("sub/same.ini"), "ERROR: (3001) Invalid Command, line 4: \"RAIDD= \"\n");
     EXPECT_EQ(tool.read("same.ini"), script);
+}
+
+// A directory that holds a name, looked up in the other case and not found, heeds case: two new names there that
+// differ only in case are two files, and the run makes both.
+TEST(CommandLine, ACaptureAndAnErrorFileThatTheDirectoryTellsApartAreBothMade)
+{
+    CommandRunner tool(example("blank.json"));
+    std::filesystem::create_directory(tool.path("sub"));
+    tool.write("sub/Notes.txt", "");
+
+    // A failed read leaves the capture incomplete, which the error file says.
+    const Outcome outcome = tool.failingCommand(20).run({"-c", "sub/cap.ini", "-e", "sub/CAP.ini"});
+
+    EXPECT_EQ(outcome.status, statusOf(3002)) << outcome;
+    EXPECT_THAT(tool.read("sub/CAP.ini"), StartsWith("ERROR: (3002) "));
+    EXPECT_THAT(tool.read("sub/cap.ini"), StartsWith(";"));
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST(Job, DoesNotEndWellWhereWhatItPrintsIsCut)
     const Case cases[] = {
         {"the usage text", {}, 100, unwritten},
         {"the keyword help", {"-syntax"}, 100, unwritten},
-        {"the timer lines of a capture", {"-c", "/dev/null", "-timer"}, 10, ""},
+        {"the timer lines of a capture", {"-c", "/dev/null", "-timer"}, CommandRunner::kRoomForTheLocksAlone, ""},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

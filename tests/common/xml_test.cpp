@@ -63,13 +63,28 @@ TEST(Xml, KeepsEachOpeningTagAsWritten)
 
 TEST(Xml, TheDeclarationBecomesTheRoot)
 {
-    const auto root = parse("<?pi?><?xml version=\"1.0\"?><?pi?><Config.document><Action>Configure</Action>"
-                            "</Config.document>");
+    const auto root = parse("<?xml version=\"1.0\"?><Config.document><Action>Configure</Action></Config.document>");
 
     EXPECT_EQ(root->getName(), "?xml");
     EXPECT_EQ(root->getAttribute("version"), "1.0\"");
     EXPECT_EQ(root->getChild("Config.document")->getChild("Action")->getText(), "Configure");
     EXPECT_FALSE(root->hasChild("config.document"));
+}
+
+// Each instruction before the first element holds the rest, as the declaration does, whatever it says; after it, an
+// instruction is passed over.
+TEST(Xml, TheInstructionsBeforeTheFirstElementHoldTheDocument)
+{
+    const std::string document = "<Config.document><Action>Configure</Action></Config.document>";
+    for (const std::string prolog : {"<?XML version=\"1.0\"?>", "<?xml-stylesheet href=\"a.xsl\"?>",
+                                     "<?pi?><?xml version=\"1.0\"?> <!-- c --><?pi?>"}) {
+        SCOPED_TRACE(prolog);
+        const auto root = parse(prolog + document);
+        EXPECT_EQ(root->getChild("Config.document")->getChild("Action")->getText(), "Configure");
+    }
+    const auto root = parse("<?xml version=\"1.0\"?><Config.document><?xml version=\"1.0\"?><Action>Configure"
+                            "</Action></Config.document>");
+    EXPECT_EQ(root->getChild("Config.document")->getChild("Action")->getText(), "Configure");
 }
 
 // Where something that is no text stood within a text, or character data began or ended, once for each place.

@@ -65,24 +65,35 @@ TEST_F(Locks, ALockThatCannotBeMadeSaysWhy)
     EXPECT_EQ(again.creationError(), EEXIST);
     other.release(true);
 
-    int whyNot = 0;
-    {
-        // The kernel's SIGXFSZ for the write past the limit would end the test.
-        const auto before = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit unlimited = limit;
-        limit.rlim_cur = 0;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        GlobalLock limited(name);
-        EXPECT_FALSE(limited.create(true));
-        EXPECT_EQ(limited.creationError(), EFBIG);
-        EXPECT_FALSE(lockController(controller, &whyNot));
-        setrlimit(RLIMIT_FSIZE, &unlimited);
-        std::signal(SIGXFSZ, before);
+    // A limit of none refuses the first byte of the semaphore's write, which says why; one that cuts the write short
+    // takes part of it and says nothing, which must not pass for a lock made, whatever errno held before.
+    struct Case {
+        rlim_t limit;
+        int error;
+    };
+    for (const Case& row : {Case{0, EFBIG}, Case{10, EIO}}) {
+        SCOPED_TRACE(row.limit);
+        int whyNot = 0;
+        {
+            // The kernel's SIGXFSZ for the write past the limit would end the test.
+            const auto before = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+            const rlimit unlimited = limit;
+            limit.rlim_cur = row.limit;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            GlobalLock limited(name);
+            errno = 0;
+            EXPECT_FALSE(limited.create(true));
+            EXPECT_EQ(limited.creationError(), row.error);
+            errno = 0;
+            EXPECT_FALSE(lockController(controller, &whyNot));
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::signal(SIGXFSZ, before);
+        }
+        EXPECT_EQ(whyNot, row.error);
+        EXPECT_FALSE(nameExists());
     }
-    EXPECT_EQ(whyNot, EFBIG);
-    EXPECT_FALSE(nameExists());
 }
 
 TEST_F(Locks, TheLockOfAnotherProgramIsNeverRemoved)

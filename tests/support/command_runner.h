@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <optional>
+#include <semaphore.h>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
         /// The size that no file may grow past, as `ulimit -f` sets it; writes past it fail with EFBIG.
         std::optional<std::uint64_t> sizeLimit;
     };
+    /// A size limit that leaves room for the semaphore of each lock, which the run makes as a file, and for little
+    /// else: below it, the run cannot take its application lock.
+    static constexpr std::uint64_t kRoomForTheLocksAlone = sizeof(sem_t);
     /// Adds to what the next run is given, rather than taking its place. A run under a size limit logs no commands:
     /// the log would be held to the limit too.
     CommandRunner& withFileSystem(FileSystem fileSystem);

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <pthread.h>
@@ -410,14 +412,19 @@ struct PlaceToBe {
     ino_t directory = 0;
     std::string name;
 };
-std::optional<PlaceToBe> placeOfTheFileToBe(const std::string& path)
+std::optional<Entry> entryOfTheFileToBe(const std::string& path)
 {
-    const std::optional<Entry> entry = followLinks(path, [](const Entry& reached) -> std::optional<bool> {
+    return followLinks(path, [](const Entry& reached) -> std::optional<bool> {
         struct stat status {};
         if (::fstatat(reached.directory, reached.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT;
         return S_ISLNK(status.st_mode) ? std::optional<bool>() : false;
     });
+}
+
+std::optional<PlaceToBe> placeOfTheFileToBe(const std::string& path)
+{
+    const std::optional<Entry> entry = entryOfTheFileToBe(path);
     if (!entry)
         return std::nullopt;
     struct stat directory {};
@@ -426,6 +433,52 @@ std::optional<PlaceToBe> placeOfTheFileToBe(const std::string& path)
     if (!isKnown)
         return std::nullopt;
     return PlaceToBe{.device = directory.st_dev, .directory = directory.st_ino, .name = entry->name};
+}
+
+std::string inTheOtherCase(std::string name)
+{
+    for (char& character : name) {
+        const auto byte = static_cast<unsigned char>(character);
+        character = static_cast<char>(std::islower(byte) ? std::toupper(byte) : std::tolower(byte));
+    }
+    return name;
+}
+
+/// What a name that a directory holds shows, looked up in the other case: that the directory heeds case where that
+/// finds no file or another one, that it ignores case where it finds the same. Nothing where the name has no letter,
+/// or a lookup fails otherwise.
+enum class CaseShown { Nothing, Heeded, Ignored };
+CaseShown caseShownBy(int directory, const std::string& name)
+{
+    const std::string other = inTheOtherCase(name);
+    struct stat asListed {};
+    struct stat asOther {};
+    if (other == name || ::fstatat(directory, name.c_str(), &asListed, AT_SYMLINK_NOFOLLOW) != 0)
+        return CaseShown::Nothing;
+    if (::fstatat(directory, other.c_str(), &asOther, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? CaseShown::Heeded : CaseShown::Nothing;
+    return asOther.st_dev == asListed.st_dev && asOther.st_ino == asListed.st_ino ? CaseShown::Ignored
+                                                                                  : CaseShown::Heeded;
+}
+
+/// Whether the directory that would hold a new file tells apart two names that differ only in case, as the first name
+/// that it holds and shows it says; nothing where none does, as in a directory that holds no name with a letter.
+CaseShown caseShownByTheDirectoryOf(const std::string& pathOfTheFileToBe)
+{
+    const std::optional<Entry> place = entryOfTheFileToBe(pathOfTheFileToBe);
+    if (!place)
+        return CaseShown::Nothing;
+    CaseShown shown = CaseShown::Nothing;
+    const int listing = ::openat(place->directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR* const entries = listing >= 0 ? ::fdopendir(listing) : nullptr) {
+        for (const dirent* entry = ::readdir(entries); entry && shown == CaseShown::Nothing; entry = ::readdir(entries))
+            shown = caseShownBy(place->directory, entry->d_name);
+        ::closedir(entries);
+    } else if (listing >= 0) {
+        ::close(listing);
+    }
+    ::close(place->directory);
+    return shown;
 }
 
 OneFile whetherOneFileAsItStands(const std::string& first, const std::string& second)
@@ -450,7 +503,17 @@ OneFile whetherOneFileAsItStands(const std::string& first, const std::string& se
         return OneFile::No;
     if (firstPlace->name == secondPlace->name)
         return OneFile::Yes;
-    return equalsIgnoringCase(firstPlace->name, secondPlace->name) ? OneFile::WhereCaseIsIgnored : OneFile::No;
+    if (!equalsIgnoringCase(firstPlace->name, secondPlace->name))
+        return OneFile::No;
+    switch (caseShownByTheDirectoryOf(first)) {
+    case CaseShown::Heeded:
+        return OneFile::No;
+    case CaseShown::Ignored:
+        return OneFile::Yes;
+    case CaseShown::Nothing:
+        break;
+    }
+    return OneFile::WhereCaseIsIgnored;
 }
 
 using Names = std::optional<std::vector<std::string>>;

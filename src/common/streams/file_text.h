@@ -49,9 +49,9 @@ struct CreatedFile {
 
 /// Whether two names stand for one plain file, by whatever way each leads to it: a link, another path to its
 /// directory, or another case of a directory that ignores it. Where neither file is there yet, whether the files that
-/// the two would make are one: names that differ only in case in one directory are one where the file system ignores
-/// case, which cannot be told before a file is made. A pipe or a device that both name is no file whose text one would
-/// take the place of the other's.
+/// the two would make are one: names that differ only in case in one directory are one where it ignores case, as a
+/// name that it holds shows when looked up in the other case; a directory that holds none to show it may ignore case.
+/// A pipe or a device that both name is no file whose text one would take the place of the other's.
 enum class OneFile { No, Yes, WhereCaseIsIgnored };
 [[nodiscard]] OneFile whetherOneFile(const std::string& first, const std::string& second);
 

@@ -69,7 +69,7 @@ public:
         tag.text = opening.substr(0, opening.size() - m_rest.size());
         take(1); // The '>' of an open tag or the '/' of an empty one.
         tag.isEmpty = skip('>');
-        m_isBeforeTheFirstTag = false;
+        m_isBeforeTheFirstElement = m_isBeforeTheFirstElement && tag.name.starts_with('?');
         return tag;
     }
 
@@ -105,9 +105,6 @@ private:
     static constexpr std::string_view kInstructionEnd = "?>";
     static constexpr std::string_view kCharacterDataStart = "<![CDATA[";
     static constexpr std::string_view kCharacterDataEnd = "]]>";
-    /// Begins the XML declaration, which reads as the tag of an element "?xml" that is never closed: the element that
-    /// holds the document.
-    static constexpr std::string_view kDeclarationStart = "<?xml";
 
     std::string_view take(std::size_t count)
     {
@@ -141,8 +138,8 @@ private:
         return true;
     }
 
-    /// A processing instruction says something to a program that reads the document, not what it holds. The XML
-    /// declaration, before the first tag, is the exception.
+    /// A processing instruction says something to a program that reads the document, not what it holds. Those before
+    /// the first element, the XML declaration among them, are the exception.
     bool skipProcessingInstruction()
     {
         if (!m_rest.starts_with(kInstructionStart) || isTheDeclaration())
@@ -155,12 +152,11 @@ private:
         return true;
     }
 
-    bool isTheDeclaration() const
-    {
-        return m_isBeforeTheFirstTag && m_rest.starts_with(kDeclarationStart) &&
-               (m_rest.size() == kDeclarationStart.size() || m_rest[kDeclarationStart.size()] == '?' ||
-                IsBlank(m_rest[kDeclarationStart.size()]));
-    }
+    /// The declaration reads as the tag of an element "?xml" that is never closed: the element that holds the
+    /// document. Every instruction before the first element has always read so, whatever it is and in whatever case it
+    /// is written, each within the one before, and so a script that starts with another, or with the declaration's
+    /// name in capitals, reads as it did.
+    bool isTheDeclaration() const { return m_isBeforeTheFirstElement && m_rest.starts_with(kInstructionStart); }
 
     /// What a character-data section holds; nothing where none starts here, or the one that starts never ends.
     std::optional<std::string_view> takeCharacterData()
@@ -210,7 +206,7 @@ private:
     std::string_view m_text;
     std::string_view m_rest;
     std::vector<std::string>* m_comments;
-    bool m_isBeforeTheFirstTag = true;
+    bool m_isBeforeTheFirstElement = true;
 };
 
 class TreeBuilder {
