@@ -843,6 +843,42 @@ TEST(Reconfigure, ACacheStateThatCouldNotBeReadIsRefusedAsAFailedRead)
     }
 }
 
+// What memory the controller has left for SSD caches is read from a page of its own. Where that read fails, the
+// making of a caching array or of a caching logical drive, which -reset judges before it clears, is refused as a read
+// that failed, and nothing is written: the memory was taken to be used up, and the data volume too big to cache.
+TEST(Reconfigure, ACachingMemoryThatCouldNotBeReadIsRefusedAsAFailedRead)
+{
+    constexpr unsigned kSenseCache = 0xC1;
+    constexpr char kMemoryPage[] = "0003"; // the high half of the parameter, after the index byte
+    const std::string server = serverOf({cachingController()});
+    CommandRunner tool(server);
+    const std::string capture = tool.capture();
+    const Outcome whole = tool.apply(capture, {"-reset"});
+    ASSERT_TRUE(whole.isClean()) << whole;
+    const int firstWrite = whole.writes().at(0).number;
+
+    int judged = 0;
+    for (const LoggedCommand& command : whole.commands) {
+        const std::size_t cdb = command.line.find("cdb=");
+        const bool readsMemory = !command.isWrite && command.opcode == kSenseCache && cdb != std::string::npos &&
+                                 command.line.compare(cdb + 8, 4, kMemoryPage) == 0;
+        if (!readsMemory || command.number > firstWrite)
+            continue;
+        SCOPED_TRACE("command " + std::to_string(command.number));
+        tool.setMachine(server);
+        const Outcome failed = tool.failingCommand(command.number).apply(capture, {"-reset"});
+        EXPECT_THAT(failed.errors, Not(HasSubstr("EXHAUSTED"))) << failed;
+        EXPECT_THAT(failed.errors, Not(HasSubstr("TOO BIG"))) << failed;
+        if (failed.isClean())
+            continue;
+        ++judged;
+        EXPECT_THAT(failed.errorCodes(), ElementsAre(3002)) << failed;
+        EXPECT_THAT(failed.errors, HasSubstr("could not be read")) << failed;
+        EXPECT_THAT(opcodesWritten(failed), IsEmpty()) << failed;
+    }
+    EXPECT_GT(judged, 0);
+}
+
 /// The command of docs/reconfigure.md that makes a reconfigure script, change.ini, of a capture in server.ini.
 std::string documentedReconfigureRecipe()
 {

@@ -107,6 +107,7 @@ Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, boo
                   ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED)
         .require(FilterCacheStatus(), controller)
         .refuseIf(hasCachingArray, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_ARRAY_EXISTS)
+        .require(checkCachingMemoryRead(controller))
         .refuseIf(maxSupportedDataVolumeBlocks(controller) == 0, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_MEMORY_EXHAUSTED)
         .require(hasFreeSsd, ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_SSD_DRIVES_FOR_CREATION_NOT_AVAILABLE);
 }

@@ -46,6 +46,20 @@ Core::FilterReturn checkCacheStateRead(const Core::Device& logicalDrive)
     return Core::available();
 }
 
+bool isCachingMemoryRead(const Core::Device& device)
+{
+    const auto controller = findController(device);
+    return !controller || !controller->IsAttributeTrue(ATTR_NAME_SSD_CACHING_SUPPORTED) ||
+           controller->HasAttribute(ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE);
+}
+
+Core::FilterReturn checkCachingMemoryRead(const Core::Device& device)
+{
+    if (!isCachingMemoryRead(device))
+        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN, "The SSD caching memory could not be read");
+    return Core::available();
+}
+
 Core::FilterReturn FilterIsCacheVolumeStatusOK::Apply(Core::Device& logicalDrive) const
 {
     const auto controller = findController(logicalDrive);

@@ -22,6 +22,14 @@ bool isCacheStateRead(const Core::Device& logicalDrive);
 /// Available where isCacheStateRead holds; else refused as what could not be read. For what the cache state refuses.
 Core::FilterReturn checkCacheStateRead(const Core::Device& logicalDrive);
 
+/// Whether the latest reading of the controller of `device` read what memory it has left for SSD caches: the reading
+/// publishes it from a page of its own, and none where that page could not be read. True for a controller without SSD
+/// caching.
+bool isCachingMemoryRead(const Core::Device& device);
+
+/// Available where isCachingMemoryRead holds; else refused as what could not be read. For what the memory refuses.
+Core::FilterReturn checkCachingMemoryRead(const Core::Device& device);
+
 /// The logical drive has no cache volume, or one that is OK.
 class FilterIsCacheVolumeStatusOK final : public Core::Filter {
 public:

@@ -48,7 +48,8 @@ FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMem
     FilterReturn result = checkController(controller);
     if (!result)
         return result;
-    return result.require(checkCachingMemory(memory))
+    return result.require(checkCachingMemoryRead(controller))
+        .require(checkCachingMemory(memory))
         .require(hasVolumeToCache, ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHEABLE_VOLUMES,
                  "No data volumes found to cache - may be too big or too small to cache");
 }
@@ -97,7 +98,8 @@ FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::LogicalDrive& 
 
     const CachingMemory memory(*controller);
     const auto cacheArray = Schema::findCacheArray(dataVolume);
-    return checkCachingMemory(memory)
+    return checkCachingMemoryRead(*controller)
+        .require(checkCachingMemory(memory))
         .require(cacheArray ? takesCacheVolume().Apply(*cacheArray)
                             : Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHING_ARRAY))
         .require(judgeVolumeToCache(dataVolume, *controller, memory));
