@@ -55,7 +55,9 @@ bool haveTheSameSpares(const Schema::Array& array, const Core::Device& controlle
 {
     const PhysicalDriveMap* first = nullptr;
     for (const auto& drive : Core::descendants<Schema::LogicalDrive>(array)) {
-        if (!assignsSpares(controller, drive->GetValueFor(ATTR_NAME_RAID)))
+        // One whose RAID level could not be read may take spares or not: it tells nothing either way.
+        const std::string raidLevel = drive->GetValueFor(ATTR_NAME_RAID);
+        if (raidLevel.empty() || !assignsSpares(controller, raidLevel))
             continue;
         const PhysicalDriveMap& spares = array.GetLogicalDriveSpareDriveMap(drive->GetDriveNumber());
         if (first && spares != *first)

@@ -20,7 +20,7 @@ void rewriteSpareAssignments(Schema::ArrayController& controller, Core::Operatio
 /// Whether the logical drives of the array that the controller gives spares to have the same ones. A change of the
 /// spares writes them into one logical drive after the other, and one that stops between them leaves them with
 /// different ones: then no one list of spares builds the array again. A logical drive that discovery has not read
-/// counts as having the array's.
+/// counts as having the array's, and one whose RAID level could not be read does not count: it may take spares or not.
 bool haveTheSameSpares(const Schema::Array& array, const Core::Device& controller);
 
 /// Shows the spares of the array as unassigned drives. Changes the tree only.
