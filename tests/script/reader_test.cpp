@@ -893,6 +893,22 @@ std::vector<std::string> mistypedOnce(const std::string& word)
     return forms;
 }
 
+/// Whether `text` is `word` mistyped once, as `mistypedOnce` makes it, with any character.
+bool isMistypedOnce(std::string_view text, std::string_view word)
+{
+    std::size_t same = 0;
+    while (same < text.size() && same < word.size() && text[same] == word[same])
+        ++same;
+    if (text == word)
+        return false;
+    const auto tailsAgree = [&](std::size_t inText, std::size_t inWord) {
+        return text.substr(std::min(inText, text.size())) == word.substr(std::min(inWord, word.size()));
+    };
+    const bool swapped = same + 1 < text.size() && same + 1 < word.size() && text[same] == word[same + 1] &&
+                         text[same + 1] == word[same] && tailsAgree(same + 2, same + 2);
+    return tailsAgree(same + 1, same + 1) || tailsAgree(same, same + 1) || tailsAgree(same + 1, same) || swapped;
+}
+
 // Every rest of every secret keyword that runs on from a keyword's key, mistyped once in every way: before its secret
 // on the same line, as a statement or as any text, with the secret on the next line, or with the line end
 // in the middle of the rest; in the ini form, and as an element's text or ID in the XML form. No report, and no echo
@@ -930,17 +946,28 @@ TEST(Reader, ShowsNoSecretThatRunsOnFromAKeyMistypedOnceAnywhere)
         for (const Keyword& keyword : keywordTable()) {
             if (key.value.isSecret || !keyword.value.isSecret)
                 continue;
-            // Each end of the key that begins the secret keyword.
+            // Each end of the key that begins the secret keyword, written right or with the typo in it, and the rest of
+            // the keyword after it: mistyped once in every way after an end written right, and written right after one
+            // mistyped (`EncryptionRecoveryQuestion= cryptionPassword=`, whose key gives N for EN).
             for (std::size_t overlap = 1; overlap <= key.name.size() && overlap < keyword.name.size(); ++overlap) {
-                if (!keyword.name.starts_with(key.name.substr(key.name.size() - overlap)))
+                const std::string_view end = key.name.substr(key.name.size() - overlap);
+                std::vector<std::string> rests;
+                if (keyword.name.starts_with(end)) {
+                    const std::string written(keyword.name.substr(overlap));
+                    rests = mistypedOnce(written);
+                    rests.push_back(written);
+                }
+                for (std::size_t from = overlap - 1; from <= overlap + 1 && from < keyword.name.size(); ++from) {
+                    const std::string rest(keyword.name.substr(from));
+                    if (isMistypedOnce(std::string(end) + rest, keyword.name))
+                        rests.push_back(rest);
+                }
+                if (rests.empty())
                     continue;
                 if (overlap == 1 && firstOfItsKind.at({key.name.back(), key.value.type}) != key.name)
                     continue;
                 const std::string name(key.name);
                 keysTried.insert(name);
-                const std::string written(keyword.name.substr(overlap));
-                std::vector<std::string> rests = mistypedOnce(written);
-                rests.push_back(written);
                 std::string lines;
                 std::string elements;
                 for (const std::string& rest : rests) {

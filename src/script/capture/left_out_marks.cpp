@@ -3,6 +3,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace LeftOutMarks {
 
@@ -22,6 +23,16 @@ constexpr std::string_view kWholeMarks[] = {kArraysAfterAFailedRead,
                                             kSpares,
                                             kCaching,
                                             kSparesOfEachLogicalDrive};
+
+/// The bytes that a mark begins with. Most comments begin with none of them, and are no mark at their first byte.
+constexpr std::array<bool, 256> kFirstBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (const std::string_view mark : kWholeMarks)
+        bytes[static_cast<unsigned char>(mark.front())] = true;
+    for (const std::string_view head : {kArrayHead, kLogicalDriveHead})
+        bytes[static_cast<unsigned char>(head.front())] = true;
+    return bytes;
+}();
 
 bool isArrayLabel(char character)
 {
@@ -65,6 +76,8 @@ std::string logicalDrive(std::string_view id)
 
 bool isMark(std::string_view comment)
 {
+    if (comment.empty() || !kFirstBytes[static_cast<unsigned char>(comment.front())])
+        return false;
     return std::ranges::find(kWholeMarks, comment) != std::end(kWholeMarks) ||
            isNamedMark(comment, kArrayHead, isArrayLabel) || isNamedMark(comment, kLogicalDriveHead, isDigit);
 }
