@@ -107,7 +107,7 @@ void ControllerList::discover()
     for (const Core::DevicePtr& controller : Core::findChildren(root, ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
         if (takes(*controller))
             m_controllers.emplace_back(controller);
-        else if (!m_options.slot.empty() && !controller->HasAttributeValue(ATTR_NAME_SLOT, m_options.slot))
+        else if (takesBesideSlot(*controller))
             m_slotsLeftOut.push_back(controller->GetValueFor(ATTR_NAME_SLOT));
     }
     for (Controller& controller : m_controllers) {
@@ -144,9 +144,15 @@ bool ControllerList::isComplete(const Controller& controller) const
     return std::ranges::find(m_unreadControllers, controller.m_device.get()) == m_unreadControllers.end();
 }
 
+bool ControllerList::takesBesideSlot(const Core::Device& controller) const
+{
+    return !m_options.external &&
+           (!m_options.encryptionOnly || controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED));
+}
+
 bool ControllerList::takes(const Core::Device& controller) const
 {
-    if (m_options.external || (m_options.encryptionOnly && !controller.IsAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED)))
+    if (!takesBesideSlot(controller))
         return false;
     return m_options.slot.empty() || !controller.HasAttribute(ATTR_NAME_SLOT) ||
            controller.HasAttributeValue(ATTR_NAME_SLOT, m_options.slot);

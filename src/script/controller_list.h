@@ -61,6 +61,8 @@ private:
     void replaceCapture(std::string_view text);
     void discover();
     bool takes(const Core::Device& controller) const;
+    /// Whether the filters other than the slot's take it.
+    bool takesBesideSlot(const Core::Device& controller) const;
     bool missesControllers(const Core::OperationReturn& result) const;
     void reportFindings();
     void reportFileFailure();
@@ -76,6 +78,6 @@ private:
     /// The serial numbers of the controllers that did not answer and were left out of the list; empty where unknown.
     std::vector<std::string> m_missedControllers;
     std::vector<const Core::Device*> m_unreadControllers;
-    /// The slots of the controllers that the slot filter left out.
+    /// The slots of the controllers that the slot filter alone left out.
     std::vector<std::string> m_slotsLeftOut;
 };

@@ -995,6 +995,8 @@ TEST_F(Capture, FailsWhenTheFiltersLeaveNoController)
          "ERROR: (2821) No controllers detected in slot \"01\": the controllers found are in slot 1\n"},
         {{"-c", "x.ini", "-slot", "abc"},
          "ERROR: (2821) No controllers detected in slot \"abc\": the controllers found are in slot 1\n"},
+        // Nor is slot 1 one to name where -external leaves out its controller as well.
+        {{"-c", "x.ini", "-external", "-slot", "2"}, "ERROR: (2821) No controllers detected\n"},
     };
     for (const auto& [arguments, errors] : cases) {
         const Outcome outcome = tool.run(arguments);
