@@ -318,7 +318,7 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const P
                 return false;
             levels.push_back(checked->request.raid);
             const bool isFirstOnController = !controller.rebuilt().hasLogicalDrives;
-            const int firstNumber = controller.numberingOf(*array).controllerCount + 1;
+            const int firstNumber = parseInteger(controller.numberingOf(*array).nextNumber());
             controller.addLogicalDrives(*array, checked->request.count, checked->volumes);
             controller.planLogicalDrives(*array, *checked, acceleration);
             controller.noteEncryptionOf(checked->request.plaintext, checked->request.isCaching);
