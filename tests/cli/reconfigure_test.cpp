@@ -800,14 +800,23 @@ TEST(Reconfigure, AFailedWriteIsReportedAndCostsNoData)
     }
 }
 
+/// Whether the command reads the SSD cache page whose parameter begins with `page` (its high half, after the index
+/// byte).
+bool readsCachePage(const LoggedCommand& command, std::string_view page)
+{
+    constexpr unsigned kSenseCache = 0xC1;
+    const std::size_t cdb = command.line.find("cdb=");
+    return !command.isWrite && command.opcode == kSenseCache && cdb != std::string::npos &&
+           command.line.compare(cdb + 8, page.size(), page) == 0;
+}
+
 // The state of an SSD cache pair is read from a page of its own. Where that read fails, a change that the state
 // decides is refused as a read that failed, and nothing is written: the change of the cache's write policy, which
 // took it for a cache that is not well, and the deletion of the cache volume, which passed over one that may still be
 // flushing.
 TEST(Reconfigure, ACacheStateThatCouldNotBeReadIsRefusedAsAFailedRead)
 {
-    constexpr unsigned kSenseCache = 0xC1;
-    constexpr char kStatisticsPage[] = "0001"; // the high half of the parameter, after the index byte
+    constexpr char kStatisticsPage[] = "0001";
     const std::string server = serverOf({cachingController()});
     const std::string cache = "CachingArray= B / CachingLogicalDrive= 2 / ";
     for (const std::string& change : {cache + "CacheWritePolicy= WriteBack", cache + "Size= 0"}) {
@@ -821,10 +830,7 @@ TEST(Reconfigure, ACacheStateThatCouldNotBeReadIsRefusedAsAFailedRead)
 
         int judged = 0;
         for (const LoggedCommand& command : whole.commands) {
-            const std::size_t cdb = command.line.find("cdb=");
-            const bool readsState = !command.isWrite && command.opcode == kSenseCache && cdb != std::string::npos &&
-                                    command.line.compare(cdb + 8, 4, kStatisticsPage) == 0;
-            if (!readsState || command.number > firstWrite)
+            if (!readsCachePage(command, kStatisticsPage) || command.number > firstWrite)
                 continue;
             SCOPED_TRACE("command " + std::to_string(command.number));
             tool.setMachine(server);
@@ -848,8 +854,7 @@ TEST(Reconfigure, ACacheStateThatCouldNotBeReadIsRefusedAsAFailedRead)
 // that failed, and nothing is written: the memory was taken to be used up, and the data volume too big to cache.
 TEST(Reconfigure, ACachingMemoryThatCouldNotBeReadIsRefusedAsAFailedRead)
 {
-    constexpr unsigned kSenseCache = 0xC1;
-    constexpr char kMemoryPage[] = "0003"; // the high half of the parameter, after the index byte
+    constexpr char kMemoryPage[] = "0003";
     const std::string server = serverOf({cachingController()});
     CommandRunner tool(server);
     const std::string capture = tool.capture();
@@ -859,10 +864,7 @@ TEST(Reconfigure, ACachingMemoryThatCouldNotBeReadIsRefusedAsAFailedRead)
 
     int judged = 0;
     for (const LoggedCommand& command : whole.commands) {
-        const std::size_t cdb = command.line.find("cdb=");
-        const bool readsMemory = !command.isWrite && command.opcode == kSenseCache && cdb != std::string::npos &&
-                                 command.line.compare(cdb + 8, 4, kMemoryPage) == 0;
-        if (!readsMemory || command.number > firstWrite)
+        if (!readsCachePage(command, kMemoryPage) || command.number > firstWrite)
             continue;
         SCOPED_TRACE("command " + std::to_string(command.number));
         tool.setMachine(server);
