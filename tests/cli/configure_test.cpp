@@ -824,6 +824,164 @@ TEST(Reset, JudgesWhatFollowsALaterClearingOnTheControllerAsItLeavesIt)
     }
 }
 
+/// The statements of a configure script, " / " between them, in the XML form: a Controller, an Array and a
+/// LogicalDrive each open an element, which the next statement of its kind or of a kind above it closes.
+std::string inXmlForm(const std::string& statements)
+{
+    static const std::map<std::string, int> kLevels = {{"Controller", 1}, {"Array", 2}, {"LogicalDrive", 3}};
+    std::string xml = "<?xml version=\"1.0\"?>\n<Config.document>";
+    std::vector<std::string> open;
+    const auto closeTo = [&](std::size_t level) {
+        for (; open.size() > level; open.pop_back())
+            xml += "</" + open.back() + ">";
+    };
+    for (const std::string& line : Common::split(statements, " / ")) {
+        const std::size_t equals = line.find("= ");
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 2);
+        const auto level = kLevels.find(key);
+        if (level == kLevels.end()) {
+            xml += "<" + key + ">" + value + "</" + key + ">";
+            continue;
+        }
+        closeTo(level->second - 1);
+        xml += "<" + key + " ID=\"" + value + "\">";
+        open.push_back(key);
+    }
+    closeTo(0);
+    return xml + "</Config.document>\n";
+}
+
+/// The script of `statements`, after kConfigure, in the ini form or the XML form.
+std::string configureScript(const std::string& statements, bool isXml)
+{
+    const std::string whole = kConfigure + statements;
+    return isXml ? inXmlForm(whole) : script(whole);
+}
+
+/// Two controllers as kInUse builds them, or blank where `blank` says so.
+std::string twoControllers(bool firstBlank, bool secondBlank)
+{
+    json second = controllerWith(secondBlank ? "{}" : kInUse);
+    second["slot"] = 2;
+    return serverOf({controllerWith(firstBlank ? "{}" : kInUse), second});
+}
+
+/// The clearing that a block asks for cannot be taken back, as that of -reset cannot: what follows it for its
+/// controller is judged on the controller as it leaves it, before it is sent, whether the clearing says Yes or Force
+/// and wherever the block's other statements stand. A script that a blank controller refuses is refused with its error
+/// and with nothing sent, and the other controller of the server keeps its logical drives too; one that the blank
+/// controller builds is cleared and built as there.
+TEST(ClearStatement, RefusesBeforeClearingWhatTheClearedControllerCannotTake)
+{
+    constexpr int kFirst = 1;
+    constexpr int kSecond = 2;
+    const std::string clear = "ClearConfigurationWithDataLoss= $";
+    const std::string slot2 = "Controller= Slot 2 / ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error = 0;
+        int cleared = kFirst; ///< The controllers that the script clears, which are blank on the twin.
+    } cases[] = {
+        {"a size",
+         "RebuildPriority= High / " + clear + " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 99999999", 2843},
+        {"a RAID level", clear + " / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 5", 2842},
+        {"a drive that is not there", clear + " / Array= A / Drive= 1I:1:9 / LogicalDrive= 1", 2829},
+        {"a spare beside RAID 0",
+         clear + " / Array= A / Drive= 1I:1:1 / OnlineSpare= 1I:1:2 / LogicalDrive= 1 / RAID= 0", 2877},
+        {"an array lettered as the controller letters it now",
+         "SurfaceScanDelay= 3 / " + clear + " / Array= C / Drive= 1I:1:6 / LogicalDrive= 1", 2827},
+        {"an encryption statement that comes before it",
+         "Encryption= Disable / " + clear + " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1", 3051},
+        {"a setting after the arrays",
+         clear + " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Firmware= no-such-image.bin", 3032},
+        {"a later block of the controller",
+         clear + " / Controller= Slot 1 / Array= A / Drive= 1I:1:9 / LogicalDrive= 1", 2829},
+        {"the second controller of two, whose first is not cleared",
+         "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / " + slot2 + clear +
+             " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 99999999",
+         2843, kSecond},
+        {"the second controller of two, both cleared",
+         clear + " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / " + slot2 + clear +
+             " / Array= A / Drive= 1I:1:2, 1I:1:3 / LogicalDrive= 1 / RAID= 5",
+         2842, kFirst | kSecond},
+        // Each is built as on the blank twin.
+        {"what a blank controller builds",
+         "RebuildPriority= High / " + clear + " / Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1"},
+        {"what a blank controller builds, after a block that the clearing does not judge",
+         "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / " + slot2 + clear +
+             " / Array= A / Drive= 1I:1:1, 1I:1:2 / OnlineSpare= 1I:1:3 / LogicalDrive= 1 / RAID= 1",
+         0, kSecond},
+        {"a clearing of nothing", "ClearConfigurationWithDataLoss= No / Array= C / Drive= 1I:1:6 / LogicalDrive= 3", 0,
+         0},
+    };
+    for (const char* value : {"Yes", "Force"}) {
+        for (const bool isXml : {false, true}) {
+            for (const auto& row : cases) {
+                SCOPED_TRACE(std::string(row.name) + ", " + value + (isXml ? ", XML" : ", ini"));
+                const std::string statements = Common::replaceAll(row.statements, "$", value);
+                const std::string asWritten = configureScript(statements, isXml);
+                CommandRunner tool(twoControllers(false, false));
+                CommandRunner twin(twoControllers((row.cleared & kFirst) != 0, (row.cleared & kSecond) != 0));
+                const Outcome outcome = tool.apply(asWritten);
+                const Outcome onTwin = twin.apply(asWritten);
+                if (row.error == 0) {
+                    EXPECT_TRUE(outcome.isClean()) << outcome;
+                    EXPECT_TRUE(onTwin.isClean()) << onTwin;
+                    EXPECT_EQ(comparable(tool.capture()), comparable(twin.capture()));
+                    continue;
+                }
+                EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
+                EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
+                EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+                EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+                EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
+                EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
+            }
+        }
+    }
+}
+
+/// Where blocks for the controller before its clearing have been built, what follows the clearing is judged once they
+/// have run, on the controller as it leaves it, before it is sent: a refusal then says what the blocks before made, and
+/// nothing was cleared. Only a command that fails after the clearing leaves the controller cleared, and its error says
+/// so.
+TEST(ClearStatement, ARefusalOrAFailureAfterItSaysWhatWasMade)
+{
+    const std::string before = "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / Controller= Slot 1 / ";
+    for (const char* value : {"Yes", "Force"}) {
+        SCOPED_TRACE(value);
+        const std::string clear = std::string("ClearConfigurationWithDataLoss= ") + value + " / ";
+        CommandRunner refused(serverOf({controllerWith(kInUse)}));
+        const Outcome outcome =
+            refused.apply(script(kConfigure + before + clear + "Array= A / Drive= 1I:1:9 / LogicalDrive= 1"));
+        EXPECT_EQ(outcome.status, statusOf(2829)) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr("Changes made by this run: logical drive 3 was created.")) << outcome;
+        EXPECT_THAT(dataOn(refused), ElementsAre("first", "second", ""));
+
+        const std::string builds = script(kConfigure + clear +
+                                          "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / "
+                                          "RAID= 1 / Array= B / Drive= 1I:1:3 / LogicalDrive= 2");
+        CommandRunner tool(serverOf({controllerWith(kInUse)}));
+        const Outcome whole = tool.apply(builds);
+        ASSERT_TRUE(whole.isClean()) << whole;
+        std::vector<int> creations;
+        for (const LoggedCommand& command : whole.writes()) {
+            if (command.opcode == kSetConfiguration)
+                creations.push_back(command.number);
+        }
+        ASSERT_THAT(creations, SizeIs(2)) << whole;
+
+        tool.setMachine(serverOf({controllerWith(kInUse)}));
+        const Outcome failed = tool.failingCommand(creations.back()).apply(builds);
+        EXPECT_NE(failed.status, 0) << failed;
+        EXPECT_THAT(failed.errors, HasSubstr("Changes made by this run: the configuration of the controller was "
+                                             "cleared; logical drive 1 was created"))
+            << failed;
+    }
+}
+
 /// A cache volume is made for a logical drive that the script has made, so the cleared controller judges it on the
 /// logical drives as the script makes them: each refusal is the blank twin's, before the clearing. Drives 6 to 8 are
 /// SSDs of 100 GiB.

@@ -176,7 +176,8 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
         return false;
     // From here up to the clearing, the readings of the trial and of the run are those that the trial stands for.
     m_rereadsBeforeTheClearing.emplace();
-    if (std::ranges::none_of(m_workPairs, [this](const workPair& block) {
+    // Only -reset logs in and unlocks before its clearing; a block's own clearing comes first in its step.
+    if (!m_reset || std::ranges::none_of(m_workPairs, [this](const workPair& block) {
             return logsInBeforeClearing(block) || givesBootPasswordBeforeClearing(block);
         }))
         return trial();

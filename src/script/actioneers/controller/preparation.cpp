@@ -143,6 +143,11 @@ bool configureEncryption(const Section& block, const Command& script, CError& er
     return prepare(block, sent, errors);
 }
 
+bool clearsByStatement(const Section& block)
+{
+    return block.has(CONTROLLER) && clearsConfiguration(block.firstValue(CLEAR_CONFIG));
+}
+
 bool logsInBeforeClearing(const Section& block)
 {
     // Only a controller that is set up is logged in to, and the step may send or refuse other statements before the
@@ -236,8 +241,8 @@ bool judgePreparationWhenCleared(const Section& block, const Command& script, Pr
     // statements are judged on those. The login that resetForBlock makes first comes before what it lets the block do,
     // and so it judges that itself; what the block leaves of the encryption is then not known here. Only an earlier
     // block of this run leaves a login standing, and that holds whether the controller is cleared or not.
-    const bool isLoggedInFirst =
-        (soFar.isCleared || soFar.isLoggedInByTrial) && isFirstBlock && logsInBeforeClearing(block);
+    const bool isLoggedInFirst = ((soFar.isCleared && soFar.isClearedByReset) || soFar.isLoggedInByTrial) &&
+                                 isFirstBlock && logsInBeforeClearing(block);
     if (!isLoggedInFirst)
         warnOfRekey(block, script, errors);
     if (!isFirstBlock &&

@@ -23,6 +23,9 @@ struct SentBeforeClearing {
 [[nodiscard]] bool configureEncryption(const Section& block, const Command& script, CError& errors,
                                        const SentBeforeClearing& sent = {});
 
+/// Whether the block's step clears the controller by the block's own clearing of the configuration.
+bool clearsByStatement(const Section& block);
+
 /// The clearing of -reset. Where the block's login is the first thing that configureEncryption would send, it is
 /// made before, and so is the unlocking by its boot password where nothing else comes before it, so that a password
 /// that the controller does not take ends the run with nothing lost; `sent` then says so. `isLoginMade` says that the
@@ -66,6 +69,9 @@ bool unlocksFirst(const Section& block);
 struct PreparationSoFar {
     /// Whether -reset clears the controller; one that it does not clear keeps what it holds.
     bool isCleared = true;
+    /// Whether the clearing is that of -reset, which makes the first block's login before it, where nothing else of the
+    /// step comes first; the clearing that a block asks for comes first in its step.
+    bool isClearedByReset = true;
     /// Whether it holds logical drives: those that it keeps, or that earlier blocks make, as far as no block has
     /// cleared them since.
     bool holdsLogicalDrives = false;
