@@ -852,10 +852,10 @@ std::string inXmlForm(const std::string& statements)
     return xml + "</Config.document>\n";
 }
 
-/// The script of `statements`, after kConfigure, in the ini form or the XML form.
-std::string configureScript(const std::string& statements, bool isXml)
+/// The script of `statements`, after `head`, in the ini form or the XML form.
+std::string configureScript(const std::string& statements, bool isXml, const std::string& head = kConfigure)
 {
-    const std::string whole = kConfigure + statements;
+    const std::string whole = head + statements;
     return isXml ? inXmlForm(whole) : script(whole);
 }
 
@@ -935,6 +935,50 @@ TEST(ClearStatement, RefusesBeforeClearingWhatTheClearedControllerCannotTake)
                 EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
                 EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
                 EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+                EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+                EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
+                EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));
+            }
+        }
+    }
+}
+
+/// The automatic configuration judges a block's clearing as it judges that of -reset: what the controller refuses
+/// once cleared, as a blank twin does, is refused before anything is sent, on either controller of two.
+TEST(ClearStatement, RefusesBeforeClearingWhatTheAutomaticConfigurationCannotTake)
+{
+    const std::string automatic = "Action= Configure / Method= Auto / Controller= Slot 1 / ";
+    const std::string clear = "ClearConfigurationWithDataLoss= $ / ";
+    const struct {
+        const char* name;
+        std::string statements;
+        int error = 0;
+        bool clearsFirst = true; ///< Else the second controller alone is cleared, and blank on the twin.
+    } cases[] = {
+        {"a setting", "RebuildPriority= High / " + clear + "ReadCache= 33", 3000},
+        {"a firmware file that is not there", clear + "Firmware= no-such-image.bin", 3032},
+        {"a controller that its section sets to HBA mode", clear + "HbaMode= Yes", 3009},
+        {"the second controller of two", "ReadCache= 35 / Controller= Slot 2 / " + clear + "ReadCache= 33", 3000,
+         false},
+        {"what a blank controller takes", "RebuildPriority= High / " + clear + "ReadCache= 35"},
+    };
+    for (const char* value : {"Yes", "Force"}) {
+        for (const bool isXml : {false, true}) {
+            for (const auto& row : cases) {
+                SCOPED_TRACE(std::string(row.name) + ", " + value + (isXml ? ", XML" : ", ini"));
+                const std::string asWritten =
+                    configureScript(Common::replaceAll(row.statements, "$", value), isXml, automatic);
+                CommandRunner tool(twoControllers(false, false));
+                CommandRunner twin(twoControllers(row.clearsFirst, !row.clearsFirst));
+                const Outcome outcome = tool.apply(asWritten);
+                const Outcome onTwin = twin.apply(asWritten);
+                if (row.error == 0) {
+                    EXPECT_TRUE(outcome.isClean()) << outcome;
+                    EXPECT_EQ(comparable(tool.capture()), comparable(twin.capture()));
+                    continue;
+                }
+                EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
+                EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
                 EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
                 EXPECT_THAT(dataOn(tool, 0), ElementsAre("first", "second"));
                 EXPECT_THAT(dataOn(tool, 1), ElementsAre("first", "second"));

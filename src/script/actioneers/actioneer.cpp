@@ -211,6 +211,43 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
     return builds;
 }
 
+bool CActioneer::isJudgedFrom(const JudgedFrom* from, const workPair& block)
+{
+    if (!from)
+        return true;
+    const auto clearing = from->find(block.controller);
+    return clearing != from->end() && &block >= clearing->second;
+}
+
+const CActioneer::workPair* CActioneer::firstClearingOf(const workPair& block) const
+{
+    const auto clearing = std::ranges::find_if(m_workPairs, [&](const workPair& pair) {
+        return pair.controller == block.controller && clearsByStatement(pair);
+    });
+    return clearing != m_workPairs.end() ? &*clearing : nullptr;
+}
+
+CActioneer::JudgedFrom CActioneer::clearingsJudgedFirst() const
+{
+    JudgedFrom judged;
+    if (m_reset)
+        return judged; // its trial judges every block, the clearings by statement among them
+    for (const workPair& block : m_workPairs) {
+        if (&block == firstClearingOf(block) && sendsNothingBefore(block))
+            judged.emplace(block.controller, &block);
+    }
+    return judged;
+}
+
+bool CActioneer::judgeClearingNow(const workPair& block, const std::function<bool(const JudgedFrom&)>& trial)
+{
+    if (m_reset || &block != firstClearingOf(block) || sendsNothingBefore(block))
+        return true;
+    // The run has read the controller again before the block, as the blocks before leave it.
+    const CError::ContextKept context(m_error);
+    return trial({{block.controller, &block}});
+}
+
 bool CActioneer::sendsAnything(const workPair& block) const
 {
     return !std::ranges::all_of(

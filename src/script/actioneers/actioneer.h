@@ -6,6 +6,7 @@
 #include "script/reader/input_file_reader.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,22 @@ protected:
 
     /// Whether -reset clears the controller of this block before the script builds on it.
     virtual bool clearsOnReset(const workPair& pair) const;
+
+    /// The block of each controller from which a trial of the clearing that a block asks for judges it.
+    using JudgedFrom = std::map<const Controller*, const workPair*>;
+    /// Whether a trial judges the block: every block where `from` is null, as -reset clears every controller that it
+    /// clears before its first block; else the blocks of a controller that `from` names, from the one that it names on.
+    /// A block before the clearing of its controller builds on what the controller holds, and is left to the run.
+    static bool isJudgedFrom(const JudgedFrom* from, const workPair& block);
+    /// The first block for the controller that clears it by its own statement, or null.
+    const workPair* firstClearingOf(const workPair& block) const;
+    /// Without -reset, the clearings by statement that come before anything is sent to their controllers: the trial
+    /// judges them, and what follows them, before anything is sent.
+    JudgedFrom clearingsJudgedFirst() const;
+    /// Without -reset, where the block is the first to clear its controller by statement and the blocks before it for
+    /// the controller send something, runs `trial` from the block on, once those have run: before the clearing is sent.
+    /// False after a report.
+    bool judgeClearingNow(const workPair& block, const std::function<bool(const JudgedFrom&)>& trial);
 
     /// Runs the trial of -reset, which judges the script on the cleared controllers before anything is sent and
     /// reports where it does not build. Where a controller's first block logs in before its clearing, the run makes

@@ -425,6 +425,11 @@ void CAutoconfigActioneer::run()
     if (m_reset && (!judgeBeforeClearing([this] { return checkTakesWhenCleared(); }) || !checkClearsNothingUnseen() ||
                     !verifyLaterLogins()))
         return;
+    // A block's own clearing is judged as that of -reset, before anything is sent where nothing comes before it on its
+    // controller, and else once the blocks before it have run (judgeClearingNow).
+    if (const JudgedFrom judged = clearingsJudgedFirst();
+        !judged.empty() && !judgeBeforeClearing([&] { return checkTakesWhenCleared(&judged); }))
+        return;
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
 }
 
@@ -434,7 +439,7 @@ void CAutoconfigActioneer::run()
 /// controller that is not cleared keeps what it holds and gains logical drives where it has free drives or space. Each
 /// block meets its controller as the blocks before leave it, on every controller: the lock and the logins that their
 /// encryption steps end, and the logical drives, encrypted or not, that the automatic configuration has made.
-bool CAutoconfigActioneer::checkTakesWhenCleared()
+bool CAutoconfigActioneer::checkTakesWhenCleared(const JudgedFrom* from)
 {
     CError::Trial trial(m_error);
     const std::size_t earlierErrors = m_error.errorCount();
@@ -447,12 +452,15 @@ bool CAutoconfigActioneer::checkTakesWhenCleared()
     // The numbers of those on each controller that is cleared, where they are known.
     std::map<const Controller*, MadeLogicalDrives> madeNumbers;
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
+        if (!isJudgedFrom(from, block))
+            return true;
         const bool isFirstOfController = !prepared.contains(block.controller);
         PreparationSoFar& soFar = prepared[block.controller];
+        soFar.isClearedByReset = from == nullptr;
         if (!logInDuringTrial(block, isFirstOfController, soFar))
             return false;
         const Core::DevicePtr& controller = block.device();
-        const bool isCleared = clearsOnReset(block);
+        const bool isCleared = from || clearsOnReset(block);
         ClearedController* view = isCleared ? &made.try_emplace(block.controller, controller).first->second : nullptr;
         // A controller that is not cleared keeps its logical drives, and a later block finds those that the
         // automatic configuration has made.
@@ -588,7 +596,9 @@ bool CAutoconfigActioneer::configureController(const workPair& block)
     // The login and the boot password that the trial gave to a controller that is not cleared stand for its step.
     if (!resetsAt(block) && isUnlockedByTrial(block))
         sent = {.isLoggedIn = isLoggedInByTrial(block), .isUnlocked = true};
-    if (!configureEncryption(block, *m_command, m_error, sent) || !rediscover(controller, m_error))
+    const auto trial = [this](const JudgedFrom& judged) { return checkTakesWhenCleared(&judged); };
+    if (!judgeClearingNow(block, trial) || !configureEncryption(block, *m_command, m_error, sent) ||
+        !rediscover(controller, m_error))
         return false;
 
     const bool wasBlank = showsNoLogicalDrives(controller);

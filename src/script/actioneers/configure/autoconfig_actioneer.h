@@ -16,9 +16,10 @@ protected:
     bool takesFreeDrivesInOrder() const override { return true; }
 
 private:
-    /// Whether the blocks' statements build on the controllers as -reset leaves them; reports as the run would where
-    /// not.
-    bool checkTakesWhenCleared();
+    /// Whether the blocks' statements build on the controllers as -reset leaves them, or, where `from` is given, those
+    /// of the blocks that it judges (see isJudgedFrom) as the clearing by statement leaves their controllers; reports
+    /// as the run would where not.
+    bool checkTakesWhenCleared(const JudgedFrom* from = nullptr);
     /// For a controller that its section sets to HBA mode: reports as the run would, and gives false.
     bool refuseInHbaMode();
     /// For a controller that refuses the automatic configuration for `reason`: reports as the run would, and gives

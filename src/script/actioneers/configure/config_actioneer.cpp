@@ -154,29 +154,21 @@ void CConfigActioneer::run()
         return;
     // A block's own clearing is judged as that of -reset, before anything is sent where nothing comes before it on its
     // controller, and else once the blocks before it have run (judgeClearingNow).
-    if (const JudgedFrom judged = m_reset ? JudgedFrom() : clearingsJudgedFirst();
+    if (const JudgedFrom judged = clearingsJudgedFirst();
         !judged.empty() && !judgeBeforeClearing([&] { return checkBuildsWhenCleared(&judged); }))
         return;
     forEachController(Context::Controller, [this](const workPair& block) { return configureController(block); });
 }
 
-/// The trial reports what the run would report up to its first error, and is taken back where there is none. A block
-/// before the clearing of its controller, as one of a controller that is not cleared, builds on what the controller
-/// holds: the trial that judges from a clearing on leaves it to the run.
+/// The trial reports what the run would report up to its first error, and is taken back where there is none.
 bool CConfigActioneer::checkBuildsWhenCleared(const JudgedFrom* from)
 {
     CError::Trial trial(m_error);
     const std::size_t earlierErrors = m_error.errorCount();
     std::map<const Controller*, ClearedController> cleared;
     std::map<const Controller*, PreparationSoFar> prepared;
-    const auto isJudged = [from](const workPair& block) {
-        if (!from)
-            return true;
-        const auto clearing = from->find(block.controller);
-        return clearing != from->end() && &block >= clearing->second;
-    };
     const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
-        if (!isJudged(block))
+        if (!isJudgedFrom(from, block))
             return true;
         m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
         const bool isFirstOfController = !prepared.contains(block.controller);
@@ -655,38 +647,12 @@ std::optional<Operations::PlannedArray> CConfigActioneer::planArray(const Cleare
     return controller.plannedArray(array, hasRaid0Drive, hasFaultTolerantDrive);
 }
 
-const CActioneer::workPair* CConfigActioneer::firstClearingOf(const workPair& block) const
-{
-    const auto clearing = std::ranges::find_if(m_workPairs, [&](const workPair& pair) {
-        return pair.controller == block.controller && clearsByStatement(pair);
-    });
-    return clearing != m_workPairs.end() ? &*clearing : nullptr;
-}
-
-CConfigActioneer::JudgedFrom CConfigActioneer::clearingsJudgedFirst() const
-{
-    JudgedFrom judged;
-    for (const workPair& block : m_workPairs) {
-        if (&block == firstClearingOf(block) && sendsNothingBefore(block))
-            judged.emplace(block.controller, &block);
-    }
-    return judged;
-}
-
-bool CConfigActioneer::judgeClearingNow(const workPair& block)
-{
-    if (m_reset || &block != firstClearingOf(block) || sendsNothingBefore(block))
-        return true;
-    // The run has read the controller again before the block, as the earlier blocks leave it.
-    const CError::ContextKept context(m_error);
-    const JudgedFrom judged = {{block.controller, &block}};
-    return checkBuildsWhenCleared(&judged);
-}
-
 bool CConfigActioneer::configureController(const workPair& block)
 {
     SentBeforeClearing sent;
-    if (!resetOnce(block, sent) || !judgeClearingNow(block) || !configureEncryption(block, *m_command, m_error, sent))
+    const auto trial = [this](const JudgedFrom& from) { return checkBuildsWhenCleared(&from); };
+    if (!resetOnce(block, sent) || !judgeClearingNow(block, trial) ||
+        !configureEncryption(block, *m_command, m_error, sent))
         return false;
 
     requestPredictiveActivation(block);

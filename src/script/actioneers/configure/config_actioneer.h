@@ -6,7 +6,6 @@
 #include "script/actioneers/controller/preparation.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,19 +26,10 @@ public:
 private:
     ArraySections arraySections() const override { return ArraySections::Make; }
 
-    /// The block of each controller from which a trial judges it, as the clearing there leaves it.
-    using JudgedFrom = std::map<const Controller*, const workPair*>;
-    /// Whether every block builds on its controller as -reset leaves it, or, where `from` is given, each block from the
-    /// one that it names for the block's controller on, as that block's own clearing leaves the controller; reports as
-    /// the configure would where not.
+    /// Whether every block builds on its controller as -reset leaves it, or, where `from` is given, each block that it
+    /// judges (see isJudgedFrom) as the clearing by statement leaves the controller; reports as the configure would
+    /// where not.
     bool checkBuildsWhenCleared(const JudgedFrom* from = nullptr);
-    /// The first block for the controller that clears it by its own statement, or null.
-    const workPair* firstClearingOf(const workPair& block) const;
-    /// The clearings by statement that come before anything is sent to their controllers, and are judged so.
-    JudgedFrom clearingsJudgedFirst() const;
-    /// Where the block is the first to clear its controller by statement after earlier blocks for it that send, judges
-    /// it and the later blocks for the controller as that clearing leaves it, before it is sent. False after a report.
-    bool judgeClearingNow(const workPair& block);
     bool checkBuildsOn(ClearedController& controller, PreparationSoFar& prepared, const workPair& block);
     bool checkArrayBuildsOn(ClearedController& controller, const PreparationSoFar& prepared, const workPair& block,
                             const Section& section);
