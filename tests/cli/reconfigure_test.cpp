@@ -239,6 +239,41 @@ TEST_P(Reconfigures, WhatTheScriptSays)
 
 INSTANTIATE_TEST_SUITE_P(Reconfigure, Reconfigures, testing::ValuesIn(changes()), testing::PrintToStringParamName());
 
+/// A reconfigure creates no array, so on a controller that the block's own clearing leaves blank it finds none to
+/// change: what it asks for of one, and a setting, which a blank controller does not keep, are refused before the
+/// clearing, as on a blank twin, with nothing sent. The clearing alone is made.
+TEST(Reconfigure, JudgesWhatFollowsAClearingBeforeItIsSent)
+{
+    const struct {
+        std::string statements;
+        int error = 0;
+    } cases[] = {
+        {"ReadCache= 35 / ClearConfigurationWithDataLoss= $ / Array= A / LogicalDrive= 1 / RAID= 5", 3030},
+        // A blank controller keeps no settings.
+        {"ClearConfigurationWithDataLoss= $ / ReadCache= 35", 3001},
+        {"ClearConfigurationWithDataLoss= $ / Controller= Slot 1 / Array= B / OnlineSpare= 2I:1:7", 3030},
+        {"ClearConfigurationWithDataLoss= $"},
+    };
+    for (const char* value : {"Yes", "Force"}) {
+        for (const auto& row : cases) {
+            const std::string statements = script(kReconfigure + Common::replaceAll(row.statements, "$", value));
+            SCOPED_TRACE(statements);
+            CommandRunner tool(example("configured.json"));
+            CommandRunner twin(example("blank.json"));
+            const Outcome outcome = tool.apply(statements);
+            const Outcome onTwin = twin.apply(statements);
+            if (row.error == 0) {
+                EXPECT_TRUE(outcome.isClean()) << outcome;
+                EXPECT_EQ(comparable(tool.capture()), comparable(twin.capture()));
+                continue;
+            }
+            EXPECT_EQ(outcome.status, statusOf(row.error)) << outcome;
+            EXPECT_EQ(outcome.errors, onTwin.errors);
+            EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+        }
+    }
+}
+
 TEST(Reconfigure, AVolumeSurvivesExpansionMigrationAndExtension)
 {
     CommandRunner tool(serverOf({busyController()}));

@@ -177,11 +177,15 @@ bool changeArrayDrivesAndSpares(const Section& section, CError& errors)
 
 Core::DevicePtr findArrayOf(const Section& section, CError& errors)
 {
-    const std::string label = getArrayLabel(section);
-    Core::DevicePtr array = findArrayByLabel(section.device(), label);
+    Core::DevicePtr array = findArrayByLabel(section.device(), getArrayLabel(section));
     if (!array)
-        errors.addErrorQuoting(CError::InvalidReconfigureArray, ": ", label);
+        reportArrayMissing(section, errors);
     return array;
+}
+
+void reportArrayMissing(const Section& section, CError& errors)
+{
+    errors.addErrorQuoting(CError::InvalidReconfigureArray, ": ", getArrayLabel(section));
 }
 
 bool reconfigureArray(const Section& section, CError& errors)

@@ -6,6 +6,8 @@
 
 /// The array that the section names; null after an error.
 [[nodiscard]] Core::DevicePtr findArrayOf(const Section& section, CError& errors);
+/// Reports that the controller has no array of the label that the section names, as findArrayOf does.
+void reportArrayMissing(const Section& section, CError& errors);
 
 /// Splits or joins the array, encodes or rekeys it, and then changes its spares and its data drives; after a split or
 /// a join these stay as they are. Rediscovers the controller after each change. False after an error.

@@ -3,16 +3,19 @@
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "schema/array/logical_drive.h"
+#include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
 #include "script/actioneers/reconfigure/array_section.h"
 #include "script/actioneers/reconfigure/logical_drive_section.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
+#include "script/model/controller.h"
 #include "script/support/numbers.h"
 #include "script/support/steps/setting_steps.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,12 +71,54 @@ void warnOfCachesTakenAway(const Core::DevicePtr& array, const std::vector<std::
 
 void CReconfigActioneer::run()
 {
+    // A block's own clearing cannot be taken back: it is judged before anything is sent where nothing comes before it
+    // on its controller, and else once the blocks before it have run (judgeClearingNow).
+    if (const JudgedFrom judged = clearingsJudgedFirst();
+        !judged.empty() && !judgeBeforeClearing([&] { return checkTakesWhenCleared(judged); }))
+        return;
     forEachController(Context::Controller, [this](const workPair& block) { return reconfigureController(block); });
+}
+
+/// A controller that the clearing leaves blank has no array to change, and the reconfigure creates none: the first
+/// array section that the run comes to, the block's last, is refused as one that names a missing array. The rest is
+/// judged as the configure's trial judges it. The trial reports what the run would report up to its first error, and
+/// is taken back where there is none.
+bool CReconfigActioneer::checkTakesWhenCleared(const JudgedFrom& from)
+{
+    CError::Trial trial(m_error);
+    const std::size_t earlierErrors = m_error.errorCount();
+    std::map<const Controller*, PreparationSoFar> prepared;
+    const bool allBlocks = std::ranges::all_of(m_workPairs, [&](const workPair& block) {
+        if (!isJudgedFrom(&from, block))
+            return true;
+        m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
+        PreparationSoFar& soFar = prepared[block.controller];
+        soFar.isClearedByReset = false;
+        HbaModeOutcome hbaMode;
+        if (!judgePreparationWhenCleared(block, *m_command, soFar, hbaMode, m_error) ||
+            !judgeModesWhenCleared(block, m_error))
+            return false;
+        const std::optional<Sections> arrays = getArraySections(block, m_error);
+        if (!arrays)
+            return false;
+        if (!arrays->empty()) {
+            reportArrayMissing(arrays->back(), m_error);
+            return false;
+        }
+        return judgeControllerSettings(block, ClearedController(block.device()).rebuilt(), m_error);
+    });
+    // An error that the run goes on after fails it all the same.
+    const bool takes = allBlocks && m_error.errorCount() == earlierErrors;
+    m_error.setControllerContext("", "");
+    if (!takes)
+        trial.keep();
+    return takes;
 }
 
 bool CReconfigActioneer::reconfigureController(const workPair& block)
 {
-    if (!configureEncryption(block, *m_command, m_error))
+    const auto trial = [this](const JudgedFrom& from) { return checkTakesWhenCleared(from); };
+    if (!judgeClearingNow(block, trial) || !configureEncryption(block, *m_command, m_error))
         return false;
 
     const std::optional<Sections> arrays = getArraySections(block, m_error);

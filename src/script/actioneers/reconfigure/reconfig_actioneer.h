@@ -15,6 +15,9 @@ public:
     void run() override;
 
 private:
+    /// Whether each block that `from` judges (see isJudgedFrom) takes what it asks for on its controller as the
+    /// clearing by statement leaves it; reports as the run would where not.
+    bool checkTakesWhenCleared(const JudgedFrom& from);
     bool reconfigureController(const workPair& block);
     bool applyArraySection(const Section& section);
     /// Notes the volume in `askedForCache` where the section asks for the cache.
