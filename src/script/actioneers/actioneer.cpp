@@ -233,7 +233,7 @@ CActioneer::JudgedFrom CActioneer::clearingsJudgedFirst() const
     if (m_reset)
         return judged; // its trial judges every block, the clearings by statement among them
     for (const workPair& block : m_workPairs) {
-        if (&block == firstClearingOf(block) && sendsNothingBefore(block))
+        if (clearsByStatement(block) && &block == firstClearingOf(block) && sendsNothingBefore(block))
             judged.emplace(block.controller, &block);
     }
     return judged;
@@ -241,7 +241,7 @@ CActioneer::JudgedFrom CActioneer::clearingsJudgedFirst() const
 
 bool CActioneer::judgeClearingNow(const workPair& block, const std::function<bool(const JudgedFrom&)>& trial)
 {
-    if (m_reset || &block != firstClearingOf(block) || sendsNothingBefore(block))
+    if (m_reset || !clearsByStatement(block) || &block != firstClearingOf(block) || sendsNothingBefore(block))
         return true;
     // The run has read the controller again before the block, as the blocks before leave it.
     const CError::ContextKept context(m_error);
