@@ -3,6 +3,7 @@
 #include "common/sync/stop_after_change.h"
 #include "common/text.h"
 #include "operations/discovery/rereading.h"
+#include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/guarded_statements.h"
 #include "script/actioneers/left_undone.h"
@@ -233,7 +234,8 @@ CActioneer::JudgedFrom CActioneer::clearingsJudgedFirst() const
     if (m_reset)
         return judged; // its trial judges every block, the clearings by statement among them
     for (const workPair& block : m_workPairs) {
-        if (clearsByStatement(block) && &block == firstClearingOf(block) && sendsNothingBefore(block))
+        if (clearsByStatement(block) && &block == firstClearingOf(block) && sendsNothingBefore(block) &&
+            !refusesClearingUnsent(block.device(), block.firstValue(CommandType::CLEAR_CONFIG)))
             judged.emplace(block.controller, &block);
     }
     return judged;
@@ -241,7 +243,8 @@ CActioneer::JudgedFrom CActioneer::clearingsJudgedFirst() const
 
 bool CActioneer::judgeClearingNow(const workPair& block, const std::function<bool(const JudgedFrom&)>& trial)
 {
-    if (m_reset || !clearsByStatement(block) || &block != firstClearingOf(block) || sendsNothingBefore(block))
+    if (m_reset || !clearsByStatement(block) || &block != firstClearingOf(block) || sendsNothingBefore(block) ||
+        refusesClearingUnsent(block.device(), block.firstValue(CommandType::CLEAR_CONFIG)))
         return true;
     // The run has read the controller again before the block, as the blocks before leave it.
     const CError::ContextKept context(m_error);

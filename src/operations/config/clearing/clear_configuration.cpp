@@ -85,13 +85,17 @@ Core::FilterReturn WriteClearConfiguration::availability(Schema::ArrayController
         .require(FilterControllerStatusHBAMode(), controller);
 }
 
+std::optional<Core::OperationReturn> WriteClearConfiguration::refusalBeforeSending(Schema::ArrayController& controller,
+                                                                                   bool isForced)
+{
+    return isForced ? std::nullopt : refuseWhileInUse(Core::descendants<LogicalDrive>(controller));
+}
+
 Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& controller)
 {
     const LogicalDrives drives = Core::descendants<LogicalDrive>(controller);
-    if (!hasArgument(ATTR_NAME_CLEAR_CONFIGURATION_FORCED)) {
-        if (auto refusal = refuseWhileInUse(drives))
-            return std::move(*refusal);
-    }
+    if (auto refusal = refusalBeforeSending(controller, hasArgument(ATTR_NAME_CLEAR_CONFIGURATION_FORCED)))
+        return std::move(*refusal);
 
     // Most settings can be changed only while there are logical drives.
     Core::OperationReturn result = leavePredictiveSpareRebuild(controller);

@@ -2,6 +2,7 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "operations/config/clearing/clear_configuration.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
@@ -40,20 +41,42 @@ bool clearsConfiguration(const std::string& value)
 
 namespace {
 
+constexpr const char* kClearing = OPERATION_WRITE_CLEAR_CONFIGURATION;
+
+/// A controller without logical drives has nothing to clear. The clear's filter also refuses one whose drives have all
+/// failed as one without, and one in HBA mode, which shows none: the count that it asks decides, in every mode. Where
+/// that could not be read, a controller that keeps its arrays unread may hold any number.
+bool hasNothingToClear(const Core::DevicePtr& controller)
+{
+    return !controller->HasOperation(kClearing) &&
+           getUnavailableReason(controller, kClearing) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED &&
+           !hidesItsArrays(controller) && countedLogicalDrives(controller).value_or(0) == 0;
+}
+
+} // namespace
+
+bool refusesClearingUnsent(const Core::DevicePtr& controller, const std::string& value)
+{
+    auto* device = dynamic_cast<Schema::ArrayController*>(controller.get());
+    if (!clearsConfiguration(value) || !device)
+        return false;
+    // By the operation's own rule, for the tree may not list the write operations until the controller is read again.
+    if (const Core::FilterReturn offered = Operations::WriteClearConfiguration().availability(*device); !offered)
+        return offered.GetUnavailableReason() != ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED ||
+               hidesItsArrays(controller) || countedLogicalDrives(controller).value_or(0) != 0;
+    return Operations::WriteClearConfiguration::refusalBeforeSending(*device,
+                                                                     value == ATTR_NAME_CLEAR_CONFIGURATION_FORCED)
+        .has_value();
+}
+
+namespace {
+
 /// The clearing of the configuration with `value`, which only `run` sends.
 bool clearWith(const Core::DevicePtr& controller, const std::string& value, CError& errors,
                const std::function<bool(const DetailReport& report)>& run)
 {
-    constexpr const char* kOperation = OPERATION_WRITE_CLEAR_CONFIGURATION;
-    if (!clearsConfiguration(value))
-        return true;
-
-    // A controller without logical drives has nothing to clear. The clear's filter also refuses one whose drives have
-    // all failed as one without, and one in HBA mode, which shows none: the count that it asks decides, in every mode.
-    // Where that could not be read, a controller that keeps its arrays unread may hold any number.
-    if (!controller->HasOperation(kOperation) &&
-        getUnavailableReason(controller, kOperation) == ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED &&
-        !hidesItsArrays(controller) && countedLogicalDrives(controller).value_or(0) == 0)
+    constexpr const char* kOperation = kClearing;
+    if (!clearsConfiguration(value) || hasNothingToClear(controller))
         return true;
     constexpr Step::Report kCannotClear = {
         CError::InvalidCommand,

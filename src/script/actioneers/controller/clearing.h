@@ -13,6 +13,10 @@ struct CommandType;
 /// use, and ATTR_NAME_CLEAR_CONFIGURATION_FORCED, which does not. Any other value leaves the configuration alone.
 bool clearsConfiguration(const std::string& value);
 
+/// Whether the clearing with that value is refused before it sends anything: the controller does not offer it, though
+/// it has something to clear, or `Yes` finds a logical drive in use. Its own report then ends the run.
+bool refusesClearingUnsent(const Core::DevicePtr& controller, const std::string& value);
+
 /// Clears where the value of `statement`, the section's clearing of the configuration, says so (see
 /// clearsConfiguration); none, or a controller without logical drives, leaves nothing to do. Rediscovers the
 /// controller. False after an error, which names the statement: the old configuration may still be there.
