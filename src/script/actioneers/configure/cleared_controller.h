@@ -188,7 +188,7 @@ private:
     /// The numbers of each array's logical drives, as the tree gives them.
     std::vector<std::set<std::string>> m_arrays;
     std::uint16_t m_logicalDriveCount = 0;
-    /// There is one at most.
+    /// The number of the caching array, of which a controller has one at most.
     std::optional<std::size_t> m_cachingArray;
     /// The data drives of each array.
     std::vector<Core::DeviceList> m_dataDrives;

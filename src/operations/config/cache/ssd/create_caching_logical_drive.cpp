@@ -56,7 +56,6 @@ FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMem
 
 FilterReturn judgeCacheVolumeArray(Core::Device& controller, std::string_view arrayType)
 {
-    // Every array of the controller is asked: the search for volumes waits until this one is known to cache.
     return checkController(controller)
         .require(arrayType == ATTR_VALUE_ARRAY_TYPE_CACHE, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_ARRAY);
 }
@@ -81,6 +80,7 @@ FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::Array& cacheAr
     const Core::DevicePtr controller = findController(cacheArray);
     if (!controller)
         return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
+    // Every array of the controller is asked: the search for volumes waits until this one is known to cache.
     if (FilterReturn kind = judgeCacheVolumeArray(*controller, cacheArray.GetValueFor(ATTR_NAME_ARRAY_TYPE)); !kind)
         return kind;
 
