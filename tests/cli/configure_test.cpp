@@ -511,7 +511,9 @@ TEST(Configure, AFailedClearingIsNamedAsTheUserAskedForIt)
 
 /// A -reset of the statements on the tool's server ends as their apply to the blank twin ends, with that error, and
 /// before anything is written.
-void expectRefusedAsOnTheTwin(CommandRunner& tool, const std::string& blank, const std::string& statements, int error)
+/// Gives the outcome of the refused run.
+Outcome expectRefusedAsOnTheTwin(CommandRunner& tool, const std::string& blank, const std::string& statements,
+                                 int error)
 {
     const Outcome outcome = tool.apply(script(kConfigure + statements), {"-reset"});
     const Outcome onTwin = CommandRunner(blank).apply(script(kConfigure + statements));
@@ -521,6 +523,7 @@ void expectRefusedAsOnTheTwin(CommandRunner& tool, const std::string& blank, con
     EXPECT_EQ(withoutChangesMade(outcome.errors), withoutChangesMade(onTwin.errors));
     EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
     EXPECT_THAT(outcome.writes(), IsEmpty()) << outcome;
+    return outcome;
 }
 
 /// The clearing of -reset cannot be taken back, so a script that could not be built after it is refused before it,
@@ -1026,9 +1029,9 @@ TEST(ClearStatement, ARefusalOrAFailureAfterItSaysWhatWasMade)
     }
 }
 
-/// A cache volume is made for a logical drive that the script has made, so the cleared controller judges it on the
-/// logical drives as the script makes them: each refusal is the blank twin's, before the clearing. Drives 6 to 8 are
-/// SSDs of 100 GiB.
+/// A cache volume is made for a logical drive that the script has made, on the caching array, so the cleared controller
+/// judges it on the arrays and logical drives as the script makes them: each refusal is the blank twin's, before the
+/// clearing, and the array's kind is judged first, whatever the cache asks for. Drives 6 to 8 are SSDs of 100 GiB.
 TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
 {
     const std::string mirror = "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / ";
@@ -1036,11 +1039,50 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
     const std::string caching = "CachingArray= B / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 2 / ";
     const std::string secondCaching = "CachingArray= C / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 3 / ";
     const std::string ssdArray = "Array= A / Drive= 1I:1:8 / LogicalDrive= 1 / RAID= 0 / Size= 50000 / ";
+    const std::string cacheOfFirst = "CachingLogicalDrive= 2 / CachedLogicalDrive= 1 / ";
+    const std::string notCaching = "(2885) Cannot create Caching Logical Drive  NOT A CACHING ARRAY";
     const struct {
         const char* name;
         std::string statements;
         int error;
+        std::string text = {};
     } cases[] = {
+        // Only the caching array takes a cache volume, and only a data array a data logical drive.
+        {"a cache in a data array's section", mirror + cacheOfFirst + "RAID= 1 / Size= 20400", 2885, notCaching},
+        {"a cache of no size in a data array's section", mirror + cacheOfFirst + "RAID= 0", 2885, notCaching},
+        {"a cache of one MiB in a data array's section", mirror + cacheOfFirst + "Size= 1", 2885, notCaching},
+        {"a cache larger than any in a data array's section", mirror + cacheOfFirst + "Size= 99999999", 2885,
+         notCaching},
+        {"a cache in a data array's section before the caching array",
+         mirror + cacheOfFirst +
+             "CachingArray= B / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 3 / "
+             "CachedLogicalDrive= 1",
+         2885, notCaching},
+        {"a cache in a data array's section after the caching array",
+         twoArrays + secondCaching +
+             "CachedLogicalDrive= 1 / Size= 20000 / Array= B / CachingLogicalDrive= 4 / "
+             "CachedLogicalDrive= 2",
+         2885, notCaching},
+        {"a cache in a data array of SSDs", ssdArray + cacheOfFirst + "Size= 20000", 2885, notCaching},
+        {"a data array named as the caching array", mirror + "CachingArray= A / " + cacheOfFirst, 2885, notCaching},
+        {"a data logical drive on the caching array",
+         mirror + caching +
+             "CachedLogicalDrive= 1 / Size= 20000 / "
+             "LogicalDrive= 3 / RAID= 1 / Size= 20000",
+         2838, "(2838) Cannot create Logical Drive  UNSUPPORTED FOR THIS DRIVE TYPE"},
+        {"a data logical drive in a later section of the caching array",
+         mirror + caching + "CachedLogicalDrive= 1 / Size= 20000 / Array= B / LogicalDrive= 3", 2838},
+        // The caching array's offer comes before the logical drive that the cache is for.
+        {"a cache before the logical drive that it caches",
+         "CachingArray= A / Drive= 1I:1:6, 1I:1:7 / CachingLogicalDrive= 1 / CachedLogicalDrive= 2 / "
+         "Array= B / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 2",
+         2885, "(2885) Cannot create Caching Logical Drive  NO CACHEABLE VOLUMES"},
+        {"a cache for a logical drive that is not there, where the first has taken all the room",
+         twoArrays + secondCaching +
+             "CachedLogicalDrive= 1 / Size= MAX / CachingLogicalDrive= 4 / CachedLogicalDrive= 9",
+         2885, "(2885) Cannot create Caching Logical Drive. There is no space available on the array."},
+        {"a cache for a logical drive that is not there", mirror + caching + "CachedLogicalDrive= 5", 2885,
+         "(2885) Cannot create Caching Logical Drive Volume: 2"},
         {"a cache larger than its drives", mirror + caching + "CachedLogicalDrive= 1 / RAID= 1 / Size= 200000", 2843},
         {"a cache smaller than any", mirror + caching + "CachedLogicalDrive= 1 / Size= 1000", 2843},
         // The logical drive that it caches is cut to whole cylinders, and a cache is no larger.
@@ -1091,9 +1133,21 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         CommandRunner tool(inUse);
-        expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
+        const Outcome outcome = expectRefusedAsOnTheTwin(tool, blank, row.statements, row.error);
         EXPECT_THAT(dataOn(tool), ElementsAre("first", "second"));
+        if (!row.text.empty()) {
+            EXPECT_THAT(outcome.errors, HasSubstr(row.text + "\t"));
+        }
     }
+
+    // The creation asks the controller's state before the kind of the array.
+    json withoutCaching = mixedController(kInUse);
+    withoutCaching["features"]["ssdCaching"] = false;
+    CommandRunner tool(serverOf({withoutCaching}));
+    withoutCaching.erase("logicalDrives");
+    const Outcome outcome =
+        expectRefusedAsOnTheTwin(tool, serverOf({withoutCaching}), mirror + cacheOfFirst + "Size= 20400", 2885);
+    EXPECT_THAT(outcome.errors, HasSubstr("(2885) Cannot create Caching Logical Drive  NOT SUPPORTED\t"));
 }
 
 /// What the cleared controller can take, -reset builds: a cache as large as the logical drive that it caches, and
@@ -1136,6 +1190,23 @@ TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
     const Outcome outcome = tool.apply(cached, {"-reset"});
     EXPECT_TRUE(outcome.isClean()) << outcome;
     EXPECT_THAT(captureAsRead(tool), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
+
+    // Later sections that name the caching array, by either statement, add caches to it, and one that names a data
+    // array again adds a data logical drive to it.
+    json inUse = mixedController(kInUse);
+    for (int index = 5; index < 7; ++index)
+        inUse["drives"][index]["blocks"] = 1048578048;
+    for (const std::string opening : {"Array= B / ", "CachingArray= B / "}) {
+        SCOPED_TRACE(opening);
+        CommandRunner later(serverOf({inUse}));
+        const Outcome made = later.apply(
+            script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 20000 / " +
+                   caching + "Size= 19000 / Array= A / LogicalDrive= 3 / RAID= 1 / Size= 20000 / " + opening +
+                   "CachingLogicalDrive= 4 / CachedLogicalDrive= 3 / RAID= 0 / Size= 19000"),
+            {"-reset"});
+        EXPECT_TRUE(made.isClean()) << made;
+        EXPECT_THAT(captureAsRead(later), HasSubstr("CachingLogicalDrive= 4\nCachedLogicalDrive= 3\n"));
+    }
 
     // A RAID 6 cache keeps the strip that the controller proposes for a new logical drive, on a blank controller as
     // after the clearing.

@@ -19,6 +19,7 @@
 #include "operations/info/array/read_array_info.h"
 #include "operations/info/logical_drive/read_logical_drive_info.h"
 #include "operations/registry/filters/creation_filters.h"
+#include "operations/registry/filters/drive_type_filters.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
@@ -75,7 +76,7 @@ void ClearedController::forgetConfiguration()
     m_arrays.clear();
     m_logicalDriveCount = 0;
     m_holdsEncrypted = false;
-    m_hasCachingArray = false;
+    m_cachingArray.reset();
     m_dataDrives.clear();
     m_spareModes.clear();
     m_spares.clear();
@@ -115,7 +116,7 @@ RebuiltController ClearedController::rebuilt() const
     const auto isCaching = [](const auto& drive) { return Operations::isCachingLogicalDrive(*drive); };
     const auto isCacheable = [](const auto& drive) { return Operations::isCacheableLogicalDrive(*drive); };
     return {.hasLogicalDrives = m_logicalDriveCount != 0,
-            .cachesOnSsd = m_hasCachingArray,
+            .cachesOnSsd = m_cachingArray.has_value(),
             .logicalDriveNumbers = numbersInTurn(m_logicalDriveCount),
             .hasCachingLogicalDrives = std::ranges::any_of(m_logicalDrives, isCaching),
             .hasCacheableDrive = std::ranges::any_of(m_logicalDrives, isCacheable)};
@@ -145,7 +146,7 @@ std::string ClearedController::newArrayRefusal(bool isCaching) const
             return Operations::canJoinNewArray(*drive, *controller, Operations::ArrayPurpose::Caching);
         });
         if (const Core::FilterReturn caching =
-                Operations::judgeNewCachingArray(*controller, m_hasCachingArray, hasFreeSsd);
+                Operations::judgeNewCachingArray(*controller, m_cachingArray.has_value(), hasFreeSsd);
             !caching)
             return caching.GetUnavailableReason();
     }
@@ -161,8 +162,9 @@ std::size_t ClearedController::addArray(const Core::DeviceList& drives, bool isC
 {
     takeDrives(drives);
     m_dataDrives.push_back(drives);
-    m_hasCachingArray |= isCaching;
     m_arrays.emplace_back();
+    if (isCaching)
+        m_cachingArray = m_arrays.size() - 1;
     return m_arrays.size() - 1;
 }
 
@@ -421,8 +423,13 @@ void ClearedController::planLogicalDrives(std::size_t array, const CheckedSectio
                                                   ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
 }
 
-Core::FilterReturn ClearedController::cacheVolumeRefusal() const
+Core::FilterReturn ClearedController::creationRefusal(std::size_t array, bool isCaching) const
 {
+    const char* type = m_cachingArray == array ? ATTR_VALUE_ARRAY_TYPE_CACHE : ATTR_VALUE_ARRAY_TYPE_DATA;
+    if (!isCaching)
+        return FilterIsDataLogicalDevice::judgeArrayType(type);
+    if (m_cachingArray != array)
+        return Operations::judgeCacheVolumeArray(*m_controller, type);
     if (!m_plannedCachingArray)
         return Core::available();
     // A logical drive whose size the trial does not know may be the one that takes the cache, at some size.
@@ -430,8 +437,12 @@ Core::FilterReturn ClearedController::cacheVolumeRefusal() const
     for (std::size_t number = 0; number < m_logicalDrives.size(); ++number)
         logicalDrives.push_back(m_isSizeKnown[number] ? m_logicalDrives[number] : smallestCacheable(number));
     const bool hasVolumeToCache = Operations::hasVolumeToCache(logicalDrives, *m_controller, m_cachingMemory);
-    return Operations::judgeCacheVolumeCreation(*m_controller, m_cachingMemory, hasVolumeToCache)
-        .require(judgeFreeSpace(*m_plannedCachingArray, *m_controller, true));
+    return Operations::judgeCacheVolumeCreation(*m_controller, m_cachingMemory, hasVolumeToCache);
+}
+
+Core::FilterReturn ClearedController::cacheRoomRefusal() const
+{
+    return m_plannedCachingArray ? judgeFreeSpace(*m_plannedCachingArray, *m_controller, true) : Core::available();
 }
 
 std::shared_ptr<Schema::LogicalDrive> ClearedController::plannedLogicalDrive(int number) const

@@ -150,10 +150,13 @@ public:
     /// the section: the size of each, where it has judged it, whether they are caches, the logical drive that a cache
     /// is for, and whether they are on the SSD bypass path, with `acceleration` the mode that the array's section asks.
     void planLogicalDrives(std::size_t array, const CheckedSection& section, const std::string& acceleration);
-    /// Why the creation of a cache volume on the caching array is refused, by the controller's state and limits as the
-    /// clearing leaves them, the logical drives that the script has made, or the array's free space; available where
-    /// the array is not planned.
-    Core::FilterReturn cacheVolumeRefusal() const;
+    /// Why the array refuses a new logical drive of that kind, a cache volume or not, as the creation asks it before
+    /// the controller's limit of logical drives: by the kind of the array and, for a cache volume, by the controller's
+    /// state and limits as the clearing leaves them and the logical drives that the script has made. A caching array
+    /// that is not planned is judged by its kind alone.
+    Core::FilterReturn creationRefusal(std::size_t array, bool isCaching) const;
+    /// Why the caching array has no room for a cache volume; available where it is not planned.
+    Core::FilterReturn cacheRoomRefusal() const;
     /// The logical drive of that number, counted from 1, as of the smallest size that can be cached where the trial
     /// does not know its size; null where the script makes none of that number.
     std::shared_ptr<Schema::LogicalDrive> plannedLogicalDrive(int number) const;
@@ -185,7 +188,8 @@ private:
     /// The numbers of each array's logical drives, as the tree gives them.
     std::vector<std::set<std::string>> m_arrays;
     std::uint16_t m_logicalDriveCount = 0;
-    bool m_hasCachingArray = false;
+    /// The number of the caching array, of which a controller has one at most.
+    std::optional<std::size_t> m_cachingArray;
     /// The data drives of each array.
     std::vector<Core::DeviceList> m_dataDrives;
     /// The drives, in tree order.

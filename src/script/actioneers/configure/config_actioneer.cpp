@@ -317,9 +317,10 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const P
         drives && std::ranges::all_of(*drives, [&](const Section& drive) {
             if (controller.isHbaModeNext())
                 return refuseInHbaMode(controller, *array, drive);
-            std::optional<CheckedSection> checked =
-                checkLogicalDriveSection(drive, controller.numberingOf(*array), controller.plannedLayout(*array),
-                                         acceleration, m_error, controller.takesRapidParity(*array));
+            std::optional<CheckedSection> checked = checkLogicalDriveSection(
+                drive, controller.numberingOf(*array),
+                controller.creationRefusal(*array, drive.has(CACHING_LOGICAL_DRIVE)), controller.plannedLayout(*array),
+                acceleration, m_error, controller.takesRapidParity(*array));
             if (!checked || (checked->request.isCaching && !checkCachingOn(controller, checked.value())))
                 return false;
             if (!checkPlaintextOn(controller, prepared, block, checked->request))
@@ -500,21 +501,23 @@ bool CConfigActioneer::refuseInHbaMode(const ClearedController& controller, std:
     return false;
 }
 
-/// As the creation of a cache volume judges it, in its order: the caching array's offer, the logical drive that it
-/// caches, then the level and size that the creation offers on that logical drive as the script makes it, on the
-/// caching array and in the caching memory as the cache volumes before it leave them; where they lie goes to
-/// `section`. What the trial does not know of that logical drive, or of an earlier cache volume, is left to the run.
+/// As the creation of a cache volume judges it once the caching array has offered it (checkLogicalDriveSection), in
+/// its order: the caching array's room, the logical drive that it caches, then the level and size that the creation
+/// offers on that logical drive as the script makes it, on the caching array and in the caching memory as the cache
+/// volumes before it leave them; where they lie goes to `section`. What the trial does not know of that logical drive,
+/// or of an earlier cache volume, is left to the run.
 bool CConfigActioneer::checkCachingOn(const ClearedController& controller, CheckedSection& section)
 {
     const LogicalDriveRequest& request = section.request;
-    if (const Core::FilterReturn creation = controller.cacheVolumeRefusal(); !creation) {
-        const std::string reason = creation.GetUnavailableReason();
+    if (const Core::FilterReturn room = controller.cacheRoomRefusal(); !room) {
+        const std::string reason = room.GetUnavailableReason();
         reportLogicalDriveRefused(request, &reason, m_error);
         return false;
     }
-    // The creation reports the caching array's reason, and the array offers it.
+    // Where the logical drive is not there or takes no cache, the creation reports the caching array's reason, and the
+    // array offers it.
     const int number = parseInteger(request.cachedDrive);
-    if (!controller.cachedDriveRefusal(number)) {
+    if (!controller.plannedLogicalDrive(number) || !controller.cachedDriveRefusal(number)) {
         reportLogicalDriveRefused(request, nullptr, m_error);
         return false;
     }

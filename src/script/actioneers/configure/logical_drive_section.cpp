@@ -243,23 +243,24 @@ std::optional<LogicalDriveRequest> checkLogicalDriveRequest(const Section& secti
 }
 
 std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
-                                                       Schema::Array* planned, const std::string& acceleration,
-                                                       CError& errors, std::optional<bool> takesRapidParity)
+                                                       const Core::FilterReturn& offer, Schema::Array* planned,
+                                                       const std::string& acceleration, CError& errors,
+                                                       std::optional<bool> takesRapidParity)
 {
     std::optional<LogicalDriveRequest> request = checkLogicalDriveRequest(section, numbering, errors);
     if (!request)
         return std::nullopt;
     request->acceleration = acceleration;
 
+    if (!offer) {
+        const std::string reason = offer.GetUnavailableReason();
+        reportLogicalDriveRefused(*request, &reason, errors);
+        return std::nullopt;
+    }
     auto* controller = dynamic_cast<Schema::ArrayController*>(section.device().get());
     if (const std::string refusal{controller ? logicalDriveCountRefusal(*controller, numbering.controllerCount) : ""};
         !refusal.empty()) {
         reportLogicalDriveRefused(*request, &refusal, errors);
-        return std::nullopt;
-    }
-    const int cached = parseInteger(request->cachedDrive);
-    if (request->isCaching && (cached < 1 || cached > numbering.controllerCount)) {
-        reportLogicalDriveRefused(*request, nullptr, errors);
         return std::nullopt;
     }
     CheckedSection checked{.request = *request};

@@ -59,11 +59,13 @@ struct CheckedSection {
 checkLogicalDriveRequest(const Section& section, const LogicalDriveNumbering& numbering, CError& errors);
 
 /// The checks of configureLogicalDrives for a controller that the tree does not show as it will be when the section
-/// runs: the section's statements and numbering, and, as the creation asks them of the tree, the controller's limit
-/// and the logical drive that a cache is for; then, where `planned` is the array as it will be, outside the tree, the
-/// room, layout and size of a data logical drive (null: they are not judged), with the warnings of its options.
-/// `acceleration` is that of configureLogicalDrives; `takesRapidParity` says whether the drives of the planned array
-/// take rapid parity initialisation, where that is known. Nothing after a report.
+/// runs: the section's statements and numbering, and, as the creation asks them of the tree, what the array says of a
+/// logical drive of the section's kind, `offer`, then the controller's limit; then, where `planned` is the array as it
+/// will be, outside the tree, the room, layout and size of a data logical drive (null: they are not judged), with the
+/// warnings of its options. Of a cache volume, the rest is left to the caller. `acceleration` is that of
+/// configureLogicalDrives; `takesRapidParity` says whether the drives of the planned array take rapid parity
+/// initialisation, where that is known. Nothing after a report.
 [[nodiscard]] std::optional<CheckedSection>
-checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering, Schema::Array* planned,
-                         const std::string& acceleration, CError& errors, std::optional<bool> takesRapidParity = {});
+checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
+                         const Core::FilterReturn& offer, Schema::Array* planned, const std::string& acceleration,
+                         CError& errors, std::optional<bool> takesRapidParity = {});

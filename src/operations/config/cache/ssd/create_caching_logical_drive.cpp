@@ -54,6 +54,12 @@ FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMem
                  "No data volumes found to cache - may be too big or too small to cache");
 }
 
+FilterReturn judgeCacheVolumeArray(Core::Device& controller, std::string_view arrayType)
+{
+    return checkController(controller)
+        .require(arrayType == ATTR_VALUE_ARRAY_TYPE_CACHE, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_ARRAY);
+}
+
 FilterReturn judgeVolumeToCache(const Core::Device& drive, const Core::Device& controller, const CachingMemory& memory)
 {
     const std::uint64_t blocks = drive.GetNumber(ATTR_NAME_USEABLE_BLOCKS);
@@ -74,12 +80,9 @@ FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::Array& cacheAr
     const Core::DevicePtr controller = findController(cacheArray);
     if (!controller)
         return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
-    if (FilterReturn status = checkController(*controller); !status)
-        return status;
-
     // Every array of the controller is asked: the search for volumes waits until this one is known to cache.
-    if (!cacheArray.HasAttributeValue(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE))
-        return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_ARRAY);
+    if (FilterReturn kind = judgeCacheVolumeArray(*controller, cacheArray.GetValueFor(ATTR_NAME_ARRAY_TYPE)); !kind)
+        return kind;
 
     FilterReturn result =
         judgeCacheVolumeCreation(*controller, CachingMemory(*controller), hasVolumeToCache(*controller));

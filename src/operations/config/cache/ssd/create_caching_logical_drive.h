@@ -15,6 +15,10 @@ class CachingMemory;
 Core::FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMemory& memory,
                                             bool hasVolumeToCache);
 
+/// What the creation of a cache volume asks first of the array that it is to be made on, an array of that
+/// ATTR_NAME_ARRAY_TYPE: the state and limits of the controller, then that it is a cache array.
+Core::FilterReturn judgeCacheVolumeArray(Core::Device& controller, std::string_view arrayType);
+
 /// What the creation asks of the data volume that the cache is for, once its controller and cache array take one.
 Core::FilterReturn judgeVolumeToCache(const Core::Device& dataVolume, const Core::Device& controller,
                                       const CachingMemory& memory);
