@@ -18,11 +18,16 @@ namespace {
 
 using VolumeIdentifier = std::array<std::uint8_t, sizeof(CONTROLLER_PARAMETERS::sPrimaryBootLUN)>;
 
+bool hasIdentifier(const LogicalDrive* drive)
+{
+    return drive && drive->HasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+}
+
 /// All zero, which names no volume, where the drive has no identifier.
 VolumeIdentifier identifierOf(const LogicalDrive* drive)
 {
     VolumeIdentifier identifier{};
-    if (drive && drive->HasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
+    if (hasIdentifier(drive))
         HexStringToBuffer(drive->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER), identifier);
     return identifier;
 }
@@ -48,7 +53,7 @@ BootSettingsHandOver handOverBootSettings(LogicalDrive& leaving, const LogicalDr
     const auto controller = findController(leaving);
     if (!controller ||
         !controller->HasAttributeValue(ATTR_NAME_BOOT_VOLUME_SUPPORTED, ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) ||
-        !leaving.HasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
+        !hasIdentifier(&leaving))
         return {};
 
     SenseControllerCommand<SenseControllerParametersTrait> sense;
@@ -64,7 +69,7 @@ BootSettingsHandOver handOverBootSettings(LogicalDrive& leaving, const LogicalDr
         return {};
     Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
     const bool isWritten = sendControllerParameters(leaving, changed);
-    return {sense.buffer(), isWritten, !isWritten, wasPrimary, wasSecondary};
+    return {sense.buffer(), isWritten, !isWritten, wasPrimary, wasSecondary, hasIdentifier(successor)};
 }
 
 bool restoreBootSettings(LogicalDrive& drive, const BootSettingsHandOver& handOver)

@@ -17,10 +17,11 @@ class LogicalDrive;
 struct BootSettingsHandOver {
     /// The parameters as they were, where they named the drive and their change was sent.
     std::optional<Common::copy_ptr<CONTROLLER_PARAMETERS>> former;
-    bool isWritten = false;    ///< The change was reported done.
-    bool mayStillName = false; ///< The settings could not be read, or their change failed.
-    bool wasPrimary = false;   ///< The primary boot volume named the drive.
-    bool wasSecondary = false; ///< The secondary boot volume named the drive.
+    bool isWritten = false;      ///< The change was reported done.
+    bool mayStillName = false;   ///< The settings could not be read, or their change failed.
+    bool wasPrimary = false;     ///< The primary boot volume named the drive.
+    bool wasSecondary = false;   ///< The secondary boot volume named the drive.
+    bool namesSuccessor = false; ///< What named the drive names the successor now, rather than none.
 };
 
 /// Makes each boot volume that names `leaving` name `successor` instead, or none where there is no successor or it

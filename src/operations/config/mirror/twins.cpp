@@ -59,8 +59,7 @@ public:
             noteLeftUndone({UndonePart::AbsorbedBootVolume, absorbed.GetDriveNumber()});
         if (!handOver.isWritten)
             return;
-        const std::string successor =
-            kept.HasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) ? std::to_string(kept.GetDriveNumber()) : "";
+        const std::string successor = handOver.namesSuccessor ? std::to_string(kept.GetDriveNumber()) : "";
         const std::string change = std::to_string(absorbed.GetDriveNumber()) + "," + successor;
         if (handOver.wasPrimary)
             m_primary = change;
