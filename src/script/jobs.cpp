@@ -135,6 +135,17 @@ constexpr StateReason<LogicalDrive> kLogicalDriveReasons[] = {
                                            "lasting"}},
 };
 
+constexpr StateReason<Controller> kControllerReasons[] = {
+    // A script can name any identifier, so a boot volume that names none of the controller's volumes is no state that
+    // no script builds; but on a twin that identifier would name whichever volume came to have it.
+    {[](const Controller& controller) {
+         return leavesBootVolumeUnset(controller, /*isPrimary=*/true) ||
+                leavesBootVolumeUnset(controller, /*isPrimary=*/false);
+     },
+     {CError::InvalidLogicalDrive, "a boot volume of a controller names no volume that the controller holds, and this "
+                                   "capture leaves it unset"}},
+};
+
 /// A blank controller numbers the logical drives of a script in the order of the script, and makes a caching logical
 /// drive only after the one that it caches: an apply of the capture fails at the first that it makes otherwise, with
 /// the error of a number that is not the next. A script that selects an array again after another builds it.
@@ -172,6 +183,7 @@ void reportWhatTheCaptureDoesNotBuild(const ControllerList& controllers, CError&
         if (leavesArraysOut(controller))
             continue;
         const std::string at = "Controller: " + controller.m_locationText;
+        reportStates(kControllerReasons, controller, at, errors);
         bool isNumberingReported = false;
         for (const Array& array : controller.m_arrays) {
             reportStates(kArrayReasons, array, at + ", Array: " + array.m_label, errors);

@@ -1935,6 +1935,48 @@ TEST_F(Capture, SaysWhereACachingLogicalDriveStandsBeforeTheOneThatItCaches)
 // What a failure or other software left, no script builds: a capture of it ends with error 3002, with the reason that
 // no script builds it again, and says so at the array or logical drive. A blank twin fails at it rather than build
 // something else, and -reset on the server itself refuses it before anything is sent.
+// A boot volume that names an identifier that no volume of the controller has names a logical drive that went without
+// being taken out of the boot settings. Written as it stands, a twin would boot from whichever volume came to have
+// that identifier; so the capture says what the controller names in a comment, and a twin boots from none.
+TEST_F(Capture, LeavesOutABootVolumeThatNamesNoVolumeOfTheController)
+{
+    constexpr char kGone[] = "60076580000000010000000100000009";
+    constexpr char kKept[] = "60076580000000010000000100000001";
+    nlohmann::json controller = controllerWith(R"({"logicalDrives": [
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2], "sizeMiB": 1020,
+         "identifier": "60076580000000010000000100000001"}]})");
+    controller["parameters"] = {{"primaryBootVolume", kGone}, {"secondaryBootVolume", kKept}};
+    CommandRunner tool(serverOf({controller}));
+    const std::string blank = serverOf({controllerWith()});
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const std::string capture = captureOfAStateAsItStands(
+            tool, blank, fileName,
+            {2834, "a boot volume of a controller names no volume that the controller holds, and this capture leaves "
+                   "it unset"},
+            0, 0);
+        EXPECT_THAT(capture, Not(HasSubstr(kGone + std::string(fileName.ends_with(".xml") ? "<" : "\n"))));
+        EXPECT_THAT(capture, HasSubstr("BootVolumePrimary is left out: the controller names " + std::string(kGone) +
+                                       ", which no volume of the controller has."));
+        EXPECT_THAT(capture, HasSubstr(fileName.ends_with(".xml") ? "<BootVolumeSecondary>" + std::string(kKept)
+                                                                  : "BootVolumeSecondary= " + std::string(kKept)));
+    }
+
+    // Where the reading missed part of the controller, the volume that the identifier names may be among what it
+    // missed: the boot volume is written as the controller names it, or the capture fails.
+    controller["parameters"]["primaryBootVolume"] = kKept;
+    tool.setMachine(serverOf({controller}));
+    std::map<unsigned, LoggedCommand> lastOfEachKind;
+    for (const LoggedCommand& command : tool.run({"-c", "a.ini"}).commands)
+        lastOfEachKind[command.opcode] = command;
+    for (const auto& [opcode, command] : lastOfEachKind) {
+        const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
+        EXPECT_THAT(tool.read("a.ini"), Not(HasSubstr("is left out"))) << command << outcome;
+        EXPECT_THAT(outcome.warningCodes(), Not(Contains(2834))) << command << outcome;
+    }
+}
+
 TEST_F(Capture, AStateThatNoScriptBuildsEndsWith3002)
 {
     const auto machineWith = [](const char* logicalDrives, const std::vector<std::pair<int, const char*>>& drives) {

@@ -214,4 +214,107 @@ TEST_F(MirrorStatements, AJoinKeepsALogicalDriveThatTheHostUses)
     }
 }
 
+/// A join takes one logical drive of each pair away, as a deletion does, and the boot settings must not name one that
+/// is gone: where they named the one that went, they name the one that took its place, and the run says so.
+TEST_F(MirrorStatements, TheBootVolumesFollowTheHalfThatAJoinKeeps)
+{
+    constexpr char kPrimary[] = "SetBootVolumePrimary= Yes";
+    constexpr char kBoth[] = "SetBootVolumePrimary= Yes / SetBootVolumeSecondary= Yes";
+    struct Case {
+        const char* split;
+        const char* end;
+        const char* boot;
+        int kept;                  ///< The logical drive that remains, which the boot settings name.
+        std::vector<int> warnings; ///< Codes.
+        const char* warning;       ///< What the first warning says, or empty.
+    };
+    const Case cases[] = {
+        {"Split= Visible",
+         "Array= A / Join= B",
+         kPrimary,
+         2,
+         {2834},
+         "Logical Drive = 1: it was joined into its twin, and the primary boot volume is now logical drive 2, which "
+         "took its place."},
+        {"Split= Visible",
+         "Array= A / Join= B",
+         kBoth,
+         2,
+         {2834, 2834},
+         "the secondary boot volume is now logical drive 2"},
+        {"Split= Visible", "Array= B / Join= A", kBoth, 1, {}, ""},
+        {"SplitMirror= SplitWithBackup",
+         "Array= A / SplitMirror= Rollback",
+         kPrimary,
+         2,
+         {2834},
+         "Logical Drive = 1: it was joined into its twin, and the primary boot volume is now logical drive 2"},
+        {"SplitMirror= SplitWithBackup",
+         "Array= A / SplitMirror= Rollback",
+         kBoth,
+         2,
+         {2834, 2834},
+         "the secondary boot volume is now logical drive 2"},
+        {"SplitMirror= SplitWithBackup", "Array= A / SplitMirror= Remirror", kBoth, 1, {}, ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.boot) + ", " + row.split + ", then " + row.end);
+        tool.setMachine(server);
+        ASSERT_TRUE(reconfigure("Array= A / LogicalDrive= 1 / " + std::string(row.boot)).isClean());
+        ASSERT_TRUE(reconfigure("Array= A / " + std::string(row.split), kOffline).isClean());
+
+        const Outcome ended = reconfigure(row.end, kOffline);
+        EXPECT_EQ(ended.status, 0) << ended;
+        EXPECT_THAT(ended.errorCodes(), IsEmpty()) << ended;
+        EXPECT_EQ(ended.warningCodes(), row.warnings) << ended;
+        EXPECT_THAT(ended.errors, testing::HasSubstr(row.warning));
+        ASSERT_THAT(volumes(), SizeIs(1));
+        EXPECT_EQ(volumes()[0]["number"], row.kept);
+        const json boot = tool.machine()["controllers"][0]["parameters"];
+        EXPECT_EQ(boot["primaryBootVolume"], volumes()[0]["identifier"]);
+        if (std::string_view(row.boot) == kBoth) {
+            EXPECT_EQ(boot["secondaryBootVolume"], volumes()[0]["identifier"]);
+        } else {
+            EXPECT_FALSE(boot.contains("secondaryBootVolume"));
+        }
+        EXPECT_THAT(tool.capture(),
+                    testing::HasSubstr("BootVolumePrimary= " + volumes()[0]["identifier"].get<std::string>() + "\n"));
+    }
+}
+
+/// Where the boot settings cannot be read or written after the join, they may still name the logical drive that it
+/// absorbed: the run says so, as it says of a deletion.
+TEST_F(MirrorStatements, BootSettingsThatAJoinCouldNotChangeAreReported)
+{
+    constexpr unsigned kSenseParameters = 0x64;
+    constexpr unsigned kSetParameters = 0x63;
+    for (const unsigned opcode : {kSenseParameters, kSetParameters}) {
+        SCOPED_TRACE(opcode);
+        tool.setMachine(server);
+        ASSERT_TRUE(reconfigure("Array= A / LogicalDrive= 1 / SetBootVolumePrimary= Yes").isClean());
+        const std::string bootedFrom = volumes()[0]["identifier"];
+        ASSERT_TRUE(reconfigure("Array= A / Split= Visible", kOffline).isClean());
+        const std::string split = tool.machineText();
+
+        const Outcome whole = reconfigure("Array= A / Join= B", kOffline);
+        int failing = 0;
+        for (const LoggedCommand& command : whole.commands) {
+            if (command.opcode == opcode && command.number > firstWrite(whole, kJoinSplit)) {
+                failing = command.number;
+                break;
+            }
+        }
+        ASSERT_NE(failing, 0) << whole;
+
+        tool.setMachine(split);
+        const Outcome ended = tool.failingCommand(failing).apply(
+            script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / Join= B"), kOffline);
+        EXPECT_THAT(ended.errorCodes(), ElementsAre(3002)) << ended;
+        EXPECT_THAT(ended.errors, testing::HasSubstr("Logical Drive = 1: it was joined into its twin, and the boot "
+                                                     "volume settings may still name it."));
+        EXPECT_THAT(summary(), ElementsAre("2 RAID 1 [0,1,2,3] old"));
+        EXPECT_EQ(tool.machine()["controllers"][0]["parameters"]["primaryBootVolume"], bootedFrom);
+    }
+}
+
 } // namespace

@@ -443,6 +443,17 @@ TEST_F(CachedDeletion, ACacheThatCannotBeFlushedStopsOnlyASafeDeletion)
     EXPECT_THAT(deletions(), ElementsAre(5, 3));
 }
 
+/// No boot volume that the tool offers, a cache can still be named as one by its identifier.
+TEST_F(CachedDeletion, ACacheThatGoesWithItsDriveLeavesTheBootFieldsThatNameIt)
+{
+    pair(3, 5);
+    bootFrom(5, 0);
+    const std::string otherVolume = bootVolumes()[1];
+    EXPECT_TRUE(LogicalDrive::DeleteLogicalDrives(drive(3), true).IsSuccess());
+    EXPECT_THAT(deletions(), ElementsAre(5, 3));
+    EXPECT_THAT(bootVolumes(), ElementsAre(std::string(32, '0'), otherVolume));
+}
+
 TEST_F(CachedDeletion, AControllerLosesEveryCacheArrayFirst)
 {
     array(3).SetAttribute(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE);

@@ -419,6 +419,11 @@ TERM(ATTR_NAME_OPERATION_UNCHANGED_LOGICAL_DRIVES);
 /// Of a deletion: the numbers of the deleted logical drives that the controller's boot volume settings may still name,
 /// since reading or writing them failed, separated by commas.
 TERM(ATTR_NAME_OPERATION_BOOT_VOLUMES_LEFT);
+/// Of a join: where the primary, or the secondary, boot volume named a logical drive that the join absorbed, the
+/// number of that drive, a comma, and the number of the logical drive that the boot volume names in its place, or
+/// nothing after the comma where it names none.
+TERM(ATTR_NAME_OPERATION_PRIMARY_BOOT_VOLUME_HANDED_OVER);
+TERM(ATTR_NAME_OPERATION_SECONDARY_BOOT_VOLUME_HANDED_OVER);
 /// Of a deletion: the numbers of the deleted logical drives whose boot record or partition headers the host may still
 /// recognise on a logical drive made in their place, since reading or marking them failed, separated by commas.
 TERM(ATTR_NAME_OPERATION_CONTENTS_LEFT);

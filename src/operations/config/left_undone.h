@@ -26,6 +26,7 @@ enum class UndonePart : std::uint8_t {
     CacheSettings,      ///< The array accelerator settings were not returned to their defaults.
     BackgroundActivity, ///< The controller's background activity was not resumed after a firmware flash.
     DeletedBootVolume,  ///< A deleted logical drive may still be named as a boot volume.
+    AbsorbedBootVolume, ///< A logical drive that a join absorbed may still be named as a boot volume.
     /// The boot record or partition headers of a deleted logical drive may still show on one made in its place.
     DeletedContents,
     CacheLeft, ///< A caching logical drive stays, though the logical drive that it cached was deleted.

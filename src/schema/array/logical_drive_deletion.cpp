@@ -2,7 +2,6 @@
 
 #include "commands/bmic/controller_commands.h"
 #include "commands/bmic/ssd_cache_commands.h"
-#include "common/hex.h"
 #include "common/sync/signals_held_back.h"
 #include "common/text.h"
 #include "core/change_record.h"
@@ -10,13 +9,13 @@
 #include "core/device_sort.h"
 #include "interface/vocabulary.h"
 #include "schema/array/array.h"
+#include "schema/array/boot_settings.h"
 #include "schema/array/disabled_signatures.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/controller/bus_rescan.h"
 
 #include <algorithm>
-#include <array>
 #include <list>
 #include <optional>
 #include <span>
@@ -32,7 +31,6 @@ namespace {
 
 using DrivePtr = std::shared_ptr<LogicalDrive>;
 using Drives = std::list<DrivePtr>;
-using ControllerParameters = Common::copy_ptr<CONTROLLER_PARAMETERS>;
 
 /// What a deletion that went on left undone, by the numbers of the logical drives concerned.
 struct LeftBehind {
@@ -99,15 +97,44 @@ bool putCachedDrivesFirst(Drives& drives, Array& cacheArray)
     return true;
 }
 
+// Boot settings. A failure here does not hold up the deletion; the deletion names each drive that the settings may
+// still name.
+
+/// Deletes the drive's configuration once the boot settings no longer name it, and names them again where the
+/// deletion fails. `isNoLongerBootVolume` is set where that failed, which leaves the drive and only the setting
+/// changed.
+Core::OperationReturn deleteOutOfBootSettings(LogicalDrive& drive, LeftBehind& left, bool& isNoLongerBootVolume)
+{
+    const BootSettingsHandOver removal = handOverBootSettings(drive, nullptr);
+    Core::OperationReturn deleted = drive.DeleteLogicalDriveConfiguration();
+    if (deleted && removal.mayStillName)
+        left.bootVolumes.push_back(drive.GetDriveNumber());
+    else if (!deleted && removal.former && !restoreBootSettings(drive, removal))
+        isNoLongerBootVolume = removal.isWritten;
+    return deleted;
+}
+
+void noteBootVolumeChangeLeft(LogicalDrive& drive)
+{
+    Core::changesOfThisRun().noteChangeLeft(*findController(drive), OPERATION_WRITE_SET_BOOT_VOLUME);
+}
+
 // Caches
 
 /// A cache that stays behind holds up nothing, but caches nothing either, and takes room on its array: it is told.
+/// A cache is no boot volume that the tool offers, but a script may name any volume by its identifier.
 void deleteCacheOf(LogicalDrive& drive, LeftBehind& left)
 {
     const std::string number = drive.GetValueFor(ATTR_NAME_CACHE_LUN);
     const auto cache = Core::descendant<LogicalDrive>(findController(drive), {{ATTR_NAME_DRIVE_NUMBER, number}});
-    if (cache && !cache->DeleteLogicalDriveConfiguration())
-        left.caches.emplace_back(cache->GetDriveNumber(), drive.GetDriveNumber());
+    if (!cache)
+        return;
+    bool isNoLongerBootVolume = false;
+    if (deleteOutOfBootSettings(*cache, left, isNoLongerBootVolume))
+        return;
+    left.caches.emplace_back(cache->GetDriveNumber(), drive.GetDriveNumber());
+    if (isNoLongerBootVolume)
+        noteBootVolumeChangeLeft(*cache);
 }
 
 Core::OperationReturn removeCaches(const Drives& drives, bool forced, LeftBehind& left)
@@ -124,55 +151,6 @@ Core::OperationReturn removeCaches(const Drives& drives, bool forced, LeftBehind
     return Core::success();
 }
 
-// Boot settings. A failure here does not hold up the deletion; the deletion names each drive that the settings may
-// still name.
-
-bool sendControllerParameters(BMICDevice& transport, const ControllerParameters& parameters)
-{
-    return SetControllerCommand<SetControllerParametersTrait>(parameters).execute(transport);
-}
-
-bool clearIfEqual(std::span<std::uint8_t> bootVolume, std::span<const std::uint8_t> volume)
-{
-    if (!std::ranges::equal(bootVolume, volume))
-        return false;
-    std::ranges::fill(bootVolume, 0);
-    return true;
-}
-
-/// What taking a drive out of the controller's boot settings did.
-struct BootSettingsRemoval {
-    /// The parameters as they were, where they named the drive and their change was sent.
-    std::optional<ControllerParameters> former;
-    bool isWritten = false;    ///< The change was reported done.
-    bool mayStillName = false; ///< The settings could not be read, or their change failed.
-};
-
-BootSettingsRemoval removeFromBootSettings(LogicalDrive& drive)
-{
-    const auto controller = findController(drive);
-    if (!controller ||
-        !controller->HasAttributeValue(ATTR_NAME_BOOT_VOLUME_SUPPORTED, ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) ||
-        !drive.HasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
-        return {};
-
-    SenseControllerCommand<SenseControllerParametersTrait> sense;
-    if (!sense.execute(drive))
-        return {.mayStillName = true};
-
-    std::array<std::uint8_t, sizeof(CONTROLLER_PARAMETERS::sPrimaryBootLUN)> volume{};
-    HexStringToBuffer(drive.GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER), volume);
-
-    ControllerParameters changed = sense.buffer();
-    const bool wasPrimary = clearIfEqual(changed->sPrimaryBootLUN, volume);
-    const bool wasSecondary = clearIfEqual(changed->sSecondaryBootLUN, volume);
-    if (!wasPrimary && !wasSecondary)
-        return {};
-    Common::Synchronization::SignalsHeldFromFirstChange::aboutToChange();
-    const bool isWritten = sendControllerParameters(drive, changed);
-    return {sense.buffer(), isWritten, !isWritten};
-}
-
 // The deletion itself
 
 /// A drive that survives must still mount and boot, so a failure takes back what was changed for it. What the
@@ -181,19 +159,14 @@ Core::OperationReturn deleteDrive(const DrivePtr& drive, LeftBehind& left)
 {
     bool isNoLongerBootVolume = false;
     Core::OperationReturn result = deleteWithSignaturesDisabled({&drive, 1}, [&] {
-        const BootSettingsRemoval removal = removeFromBootSettings(*drive);
-        Core::OperationReturn deleted = drive->DeleteLogicalDriveConfiguration();
+        Core::OperationReturn deleted = deleteOutOfBootSettings(*drive, left, isNoLongerBootVolume);
         if (deleted)
             left.deleted.push_back(drive->GetDriveNumber());
-        if (deleted && removal.mayStillName)
-            left.bootVolumes.push_back(drive->GetDriveNumber());
-        else if (!deleted && removal.former && !sendControllerParameters(*drive, *removal.former))
-            isNoLongerBootVolume = removal.isWritten;
         return deleted;
     });
     // Told apart from the deletion, which did not happen: its marks are off again, and only the setting stays changed.
     if (isNoLongerBootVolume)
-        Core::changesOfThisRun().noteChangeLeft(*findController(*drive), OPERATION_WRITE_SET_BOOT_VOLUME);
+        noteBootVolumeChangeLeft(*drive);
     if (result.HasAttribute(ATTR_NAME_OPERATION_CONTENTS_LEFT))
         left.contents.push_back(drive->GetDriveNumber());
     return result;

@@ -29,6 +29,8 @@ constexpr Warning kWarnings[] = {
     {UndonePart::CacheSettings, ", the array accelerator settings were not set back to their defaults."},
     {UndonePart::BackgroundActivity, ", the background activity was not resumed after the firmware flash."},
     {UndonePart::DeletedBootVolume, ": it was deleted, and the boot volume settings may still name it.", true},
+    {UndonePart::AbsorbedBootVolume, ": it was joined into its twin, and the boot volume settings may still name it.",
+     true},
     {UndonePart::DeletedContents,
      ": it was deleted, and its partitions were not hidden, so a logical drive made in its place may show them.", true},
     {UndonePart::CacheLeft,

@@ -19,3 +19,8 @@ bool leavesArraysOut(const Controller& controller);
 /// Whether the section of the controller leaves out, or says that it could not read, part of what a whole reading
 /// gives: its arrays, an array's status and free space, or a setting.
 bool leavesUnreadOut(const Controller& controller);
+
+/// Whether the section of the controller leaves a boot volume unset, and says in a comment what the controller names:
+/// where the reading found every volume that the controller holds, and none has the identifier that the boot volume
+/// names, that volume is gone, and on a twin the identifier would name whichever volume comes to have it.
+bool leavesBootVolumeUnset(const Controller& controller, bool isPrimary);

@@ -341,6 +341,17 @@ void writeSurfaceScan(const SettingLines& lines)
     }
 }
 
+void writeBootVolume(const ScriptWriter& script, const Controller& controller, bool isPrimary)
+{
+    const char* keyword = isPrimary ? "BootVolumePrimary" : "BootVolumeSecondary";
+    const std::string& reference = isPrimary ? controller.m_bootVolumePrimary : controller.m_bootVolumeSecondary;
+    if (leavesBootVolumeUnset(controller, isPrimary))
+        script.comment(std::string(keyword) + " is left out: the controller names " + reference +
+                       ", which no volume of the controller has.");
+    else
+        script.statementUnlessEmpty(keyword, reference);
+}
+
 void writeSettings(const ScriptWriter& script, const Controller& controller)
 {
     const SettingLines lines(script, controller);
@@ -352,8 +363,8 @@ void writeSettings(const ScriptWriter& script, const Controller& controller)
     if (controller.m_noBatteryWriteCacheSupport == ATTR_VALUE_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE_TRUE &&
         controller.m_cacheStatus != ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED)
         lines.writeUnlessEmpty(NO_BATTERY_WRITE_CACHE, "NoBatteryWriteCache", controller.m_noBatteryWriteCache);
-    script.statementUnlessEmpty("BootVolumePrimary", controller.m_bootVolumePrimary);
-    script.statementUnlessEmpty("BootVolumeSecondary", controller.m_bootVolumeSecondary);
+    writeBootVolume(script, controller, /*isPrimary=*/true);
+    writeBootVolume(script, controller, /*isPrimary=*/false);
 
     lines.writeUnlessEmpty(MNP_DELAY, "MNPDelay", controller.m_mnpDelay);
     lines.writeUnlessEmpty(IRP_ENABLE, "IRPEnable", controller.m_irpEnable);
@@ -459,6 +470,13 @@ bool leavesUnreadOut(const Controller& controller)
     return leavesArraysOut(controller) ||
            (isConfigurable(controller) &&
             (!controller.m_unreadSettings.empty() || std::ranges::any_of(controller.m_arrays, isUnread)));
+}
+
+bool leavesBootVolumeUnset(const Controller& controller, bool isPrimary)
+{
+    const bool isUnfound =
+        isPrimary ? controller.m_isBootVolumePrimaryUnfound : controller.m_isBootVolumeSecondaryUnfound;
+    return isUnfound && !leavesArraysOut(controller) && !controller.m_areLogicalDrivesPartlyRead;
 }
 
 void writeControllerSection(const ScriptWriter& script, const Controller& controller, std::string_view reference)

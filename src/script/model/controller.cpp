@@ -181,8 +181,13 @@ void Controller::readOptionalSettings()
     if (device.IsAttributeTrue(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED) && isLatencyRead)
         m_latency = getLatencySchedulerText(device.GetValueFor(ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING));
 
-    m_bootVolumePrimary = getLogicalDriveNumberText(m_device, device.GetValueFor(ATTR_NAME_BOOT_VOLUME_PRIMARY));
-    m_bootVolumeSecondary = getLogicalDriveNumberText(m_device, device.GetValueFor(ATTR_NAME_BOOT_VOLUME_SECONDARY));
+    const auto readBootVolume = [&](const char* name, std::string& reference, bool& isUnfound) {
+        const std::string identifier = device.GetValueFor(name);
+        reference = getLogicalDriveNumberText(m_device, identifier);
+        isUnfound = !reference.empty() && !isVolumeIdentifierOf(m_device, identifier);
+    };
+    readBootVolume(ATTR_NAME_BOOT_VOLUME_PRIMARY, m_bootVolumePrimary, m_isBootVolumePrimaryUnfound);
+    readBootVolume(ATTR_NAME_BOOT_VOLUME_SECONDARY, m_bootVolumeSecondary, m_isBootVolumeSecondaryUnfound);
 }
 
 void Controller::readChildren()

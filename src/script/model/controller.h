@@ -107,6 +107,10 @@ public:
     /// The keywords of the settings that the controller says it has but whose own reads failed, so that their values
     /// are not known.
     TextList m_unreadSettings;
+    /// Whether a boot volume names an identifier that no volume in the tree has, as one that went without being taken
+    /// out of the boot settings: where the reading found all that the controller holds, it names nothing.
+    bool m_isBootVolumePrimaryUnfound = false;
+    bool m_isBootVolumeSecondaryUnfound = false;
     /// The reading may have left some of its logical drives out of the tree, or in it unread, so that what the
     /// controller holds is not all known.
     bool m_areLogicalDrivesPartlyRead = false;

@@ -135,6 +135,18 @@ std::string getLogicalDriveNumberText(const Core::DevicePtr& controller, const s
     return drive ? toOneBasedText(drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER)) : "";
 }
 
+bool isVolumeIdentifierOf(const Core::DevicePtr& controller, const std::string& uniqueId)
+{
+    constexpr std::pair<const char*, const char*> kIdentifiers[] = {
+        {ATTR_VALUE_TYPE_LOGICAL_DRIVE, ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER},
+        {ATTR_VALUE_TYPE_REMOTE_VOLUME, ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER},
+        {ATTR_VALUE_TYPE_PHYSICAL_DRIVE, ATTR_NAME_DRIVE_UNIQUE_ID},
+    };
+    return std::ranges::any_of(kIdentifiers, [&](const auto& kind) {
+        return Core::findDescendant(controller, kind.first, {{kind.second, uniqueId}}) != nullptr;
+    });
+}
+
 std::string getAssociatedDriveList(const Core::DevicePtr& device, std::string_view association)
 {
     TextList ids;

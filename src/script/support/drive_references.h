@@ -39,6 +39,10 @@ bool mayNameLogicalDrive(const std::string& reference, const std::set<std::uint1
 /// How a capture refers to a boot volume: by its full identifier, else by its number. Empty when none is set.
 std::string getLogicalDriveNumberText(const Core::DevicePtr& controller, const std::string& uniqueId);
 
+/// Whether a volume below the controller that it can boot from has the identifier: a logical drive, a remote volume,
+/// or a physical drive, which a controller in mixed mode boots from.
+bool isVolumeIdentifierOf(const Core::DevicePtr& controller, const std::string& uniqueId);
+
 /// The identifiers of the drives in an association of the device, joined by commas.
 std::string getAssociatedDriveList(const Core::DevicePtr& device, std::string_view association);
 

@@ -2,9 +2,11 @@
 
 #include "core/device_sort.h"
 #include "interface/vocabulary.h"
+#include "operations/config/left_undone.h"
 #include "operations/config/mirror/checks.h"
 #include "operations/registry/filters/deletion_filter.h"
 #include "schema/array/array.h"
+#include "schema/array/boot_settings.h"
 #include "schema/array/logical_drive.h"
 #include "schema/identity.h"
 
@@ -45,6 +47,40 @@ bool areHalves(const Schema::Array& own, const Schema::Array& other, const Core:
                twins.own->IsSplitMirrorPartner(controller, *twins.other);
     });
 }
+
+/// The boot volumes that named a logical drive that a join absorbed name the one that took its place, as a deletion
+/// takes a logical drive out of them: the controller must not be left booting from a volume that is gone.
+class BootVolumesHandedOver {
+public:
+    void add(Schema::LogicalDrive& absorbed, const Schema::LogicalDrive& kept)
+    {
+        const Schema::BootSettingsHandOver handOver = Schema::handOverBootSettings(absorbed, &kept);
+        if (handOver.mayStillName)
+            noteLeftUndone({UndonePart::AbsorbedBootVolume, absorbed.GetDriveNumber()});
+        if (!handOver.isWritten)
+            return;
+        const std::string successor = handOver.namesSuccessor ? std::to_string(kept.GetDriveNumber()) : "";
+        const std::string change = std::to_string(absorbed.GetDriveNumber()) + "," + successor;
+        if (handOver.wasPrimary)
+            m_primary = change;
+        if (handOver.wasSecondary)
+            m_secondary = change;
+    }
+
+    /// The result, saying which boot volumes name another logical drive now.
+    Core::OperationReturn namedIn(Core::OperationReturn result) const
+    {
+        if (!m_primary.empty())
+            result = std::move(result).with(ATTR_NAME_OPERATION_PRIMARY_BOOT_VOLUME_HANDED_OVER, m_primary);
+        if (!m_secondary.empty())
+            result = std::move(result).with(ATTR_NAME_OPERATION_SECONDARY_BOOT_VOLUME_HANDED_OVER, m_secondary);
+        return result;
+    }
+
+private:
+    std::string m_primary;
+    std::string m_secondary;
+};
 
 } // namespace
 
@@ -101,26 +137,28 @@ Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array
     if (auto refusal = refuseWhileInUse(absorbed))
         return std::move(*refusal);
 
+    BootVolumesHandedOver handedOver;
     Core::OperationReturn result = noSignatureMatch(); // Stays when there are no pairs.
     for (std::size_t joined = 0; joined < pairs.size(); ++joined) {
         const Twins& twins = pairs[joined];
         if (!nameEachOther(twins))
-            return cutShortAfter(noSignatureMatch(), numbers, joined);
+            return handedOver.namedIn(cutShortAfter(noSignatureMatch(), numbers, joined));
         if (!hasThreeWayMirrors && (isRaid1(*twins.own) || isRaid1(*twins.other)))
-            return cutShortAfter(Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED), numbers,
-                                 joined);
+            return handedOver.namedIn(
+                cutShortAfter(Core::refusal(ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED), numbers, joined));
 
         const bool hasMirroredHalf = isTwoWayMirror(*twins.own) || isTwoWayMirror(*twins.other);
         const bool keeps = keepsOwn(twins);
-        const JoinedPair pair{keeps ? twins.own->GetDriveNumber() : twins.other->GetDriveNumber(),
-                              keeps ? twins.other->GetDriveNumber() : twins.own->GetDriveNumber()};
-        result = join(pair, {drives, hasThreeWayMirrors && hasMirroredHalf});
-        if (!result) {
-            const std::size_t made = result.IsChangeMade() ? joined + 1 : joined;
-            return cutShortAfter(std::move(result), numbers, made);
-        }
+        Schema::LogicalDrive& kept = keeps ? *twins.own : *twins.other;
+        Schema::LogicalDrive& gone = keeps ? *twins.other : *twins.own;
+        result = join({kept.GetDriveNumber(), gone.GetDriveNumber()}, {drives, hasThreeWayMirrors && hasMirroredHalf});
+        const bool isJoined = result || result.IsChangeMade();
+        if (isJoined)
+            handedOver.add(gone, kept);
+        if (!result)
+            return handedOver.namedIn(cutShortAfter(std::move(result), numbers, isJoined ? joined + 1 : joined));
     }
-    return result;
+    return handedOver.namedIn(std::move(result));
 }
 
 Core::OperationReturn cutShortAfter(Core::OperationReturn failed, std::span<const std::uint16_t> numbers,

@@ -47,7 +47,9 @@ using JoinStep = std::function<Core::OperationReturn(const JoinedPair&, const Jo
 using KeepsOwn = std::function<bool(const Twins&)>;
 
 /// Runs `join` for one pair after the other, up to the first that fails or that cannot be joined. Sends nothing where
-/// the host uses a logical drive that would be absorbed, or where it cannot tell.
+/// the host uses a logical drive that would be absorbed, or where it cannot tell. A boot volume that names a logical
+/// drive that a join absorbed names the one that stays in its place from then on, which the result says; where the
+/// boot settings could not be changed, that is noted as left undone.
 Core::OperationReturn joinEachPair(const Schema::Array& own, const Schema::Array& other, const KeepsOwn& keepsOwn,
                                    const JoinStep& join);
 

@@ -1,9 +1,11 @@
 #include "script/support/steps/mirror_steps.h"
 
+#include "common/text.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
 #include "script/language/keyword_table.h"
 #include "script/support/capabilities/lookups.h"
+#include "script/support/numbers.h"
 #include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
@@ -51,6 +53,27 @@ std::string joinFailureText(const Core::OperationReturn& result)
     return getFailureReasonText(kJoin.failed.wording, result);
 }
 
+/// The boot volumes that named a logical drive that was joined into its twin, and name the twin now, or none.
+void warnOfBootVolumesHandedOver(const Core::OperationReturn& result, CError& errors)
+{
+    constexpr std::pair<const char*, const char*> kSides[] = {
+        {ATTR_NAME_OPERATION_PRIMARY_BOOT_VOLUME_HANDED_OVER, "primary"},
+        {ATTR_NAME_OPERATION_SECONDARY_BOOT_VOLUME_HANDED_OVER, "secondary"},
+    };
+    for (const auto& [name, side] : kSides) {
+        const std::vector<std::string> numbers = Common::split(result.GetValueFor(name), ",");
+        if (numbers.size() != 2)
+            continue;
+        const std::string& successor = numbers[1];
+        const std::string detail =
+            ", Logical Drive = " + toOneBasedText(numbers[0]) + ": it was joined into its twin, and the " + side +
+            " boot volume " +
+            (successor.empty() ? "names none in its place."
+                               : "is now logical drive " + toOneBasedText(successor) + ", which took its place.");
+        errors.addWarning(CError::InvalidLogicalDrive, detail);
+    }
+}
+
 } // namespace
 
 bool splitArray(const Core::DevicePtr& array, const std::string& visibility, CError& errors)
@@ -83,13 +106,18 @@ bool joinArray(const Core::DevicePtr& array, const Core::DevicePtr& arrayToJoin,
     const Core::OperationReturn result = Core::performByName(*array, kJoin.operation, arguments);
     if (!result && !reportFailedRead(result, errors))
         errors.addError(kJoin.failed.code, joinFailureText(result));
+    warnOfBootVolumesHandedOver(result, errors);
     return result.IsSuccess();
 }
 
 bool splitMirror(const Core::DevicePtr& array, const std::string& action, CError& errors)
 {
-    if (action != OptionWord::kSplitWithBackup)
-        return kManageBackup.run(array, {{ATTR_NAME_SPLIT_MIRROR_ACTION, action}}, errors);
+    if (action != OptionWord::kSplitWithBackup) {
+        Core::OperationReturn result;
+        const bool isDone = kManageBackup.run(array, {{ATTR_NAME_SPLIT_MIRROR_ACTION, action}}, errors, &result);
+        warnOfBootVolumesHandedOver(result, errors);
+        return isDone;
+    }
     if (!kCreateBackup.checkAvailable(array, errors))
         return false;
     const std::optional<Step::Arguments> drives = proposedDrives(array, kCreateBackup, errors);

@@ -343,21 +343,21 @@ bool Step::checkReadable(const Core::DevicePtr& device, CError& errors) const
     return false;
 }
 
-bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const
+bool Step::run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors,
+               Core::OperationReturn* outcome) const
 {
     if (!checkAvailable(device, errors))
         return false;
-    if (Rehearsal* rehearsal = Rehearsal::current()) {
-        const Core::OperationReturn known = rehearsal->passSend(device, operation, arguments); // here it would send
-        if (!known)
-            reportFailed(known, errors);
-        return known.IsSuccess();
-    }
-
-    const Core::OperationReturn result = Core::performByName(*device, operation, arguments);
+    Rehearsal* rehearsal = Rehearsal::current();
+    // Where a trial is alive, here it would send.
+    Core::OperationReturn result = rehearsal ? rehearsal->passSend(device, operation, arguments)
+                                             : Core::performByName(*device, operation, arguments);
     if (!result)
         reportFailed(result, errors);
-    return result.IsSuccess();
+    const bool isDone = result.IsSuccess();
+    if (outcome)
+        *outcome = std::move(result);
+    return isDone;
 }
 
 void Step::reportFailed(const Core::OperationReturn& result, CError& errors) const

@@ -80,8 +80,10 @@ struct Step {
     /// Reports the operation's failure `result`, as run reports it.
     void reportFailed(const Core::OperationReturn& result, CError& errors) const;
 
-    /// Performs the operation if it is available. False after exactly one report.
-    [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors) const;
+    /// Performs the operation if it is available. False after exactly one report. `outcome`, where given, takes what
+    /// the operation returned, or what a trial takes it to return; it is left alone where nothing was performed.
+    [[nodiscard]] bool run(const Core::DevicePtr& device, const Arguments& arguments, CError& errors,
+                           Core::OperationReturn* outcome = nullptr) const;
 
 private:
     bool rehearse(Rehearsal& rehearsal, const Core::DevicePtr& device, CError& errors) const;
