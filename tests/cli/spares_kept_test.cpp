@@ -211,3 +211,31 @@ TEST_P(SpareTaken, IsRefusedWhereNamedAndSaidWhereNot)
 INSTANTIATE_TEST_SUITE_P(Reconfigure, SpareTaken, testing::ValuesIn(spareCases()), testing::PrintToStringParamName());
 
 } // namespace
+
+namespace {
+
+/// The halves of a mirror are joined again: the spare stays where the join keeps the half that had it.
+TEST(SpareTaken, JoinSaysWhereTheSpareOfTheAbsorbedHalfGoes)
+{
+    const std::string server =
+        serverOf({busyController("{}", R"([{"op": "add", "path": "/logicalDrives/1/spareDrives", "value": [5]}])")});
+    const std::pair<const char*, std::vector<int>> joins[] = {{"Array= C / Join= B", {}},
+                                                              {"Array= B / Join= C", {2833}}};
+    for (const auto& [join, warnings] : joins) {
+        SCOPED_TRACE(join);
+        CommandRunner tool(server);
+        ASSERT_EQ(tool.apply(script(kReconfigure + "Array= B / Split= Visible"), {"-offline"}).status, 0);
+        const Outcome joined = tool.apply(script(kReconfigure + join), {"-offline"});
+        EXPECT_EQ(joined.status, 0) << joined.errors;
+        EXPECT_EQ(joined.warningCodes(), warnings) << joined.errors;
+        const bool keeps = warnings.empty();
+        EXPECT_TRUE(shows(captureAsRead(tool), keeps ? "Drive= 1I:1:4, 1I:1:5 / OnlineSpare= 1I:1:6"
+                                                     : "Drive= 1I:1:4, 1I:1:5 / OnlineSpare= No"));
+        if (!keeps) {
+            EXPECT_THAT(joined.errors, HasSubstr(", spare \"1I:1:6\" no longer serves array B, as its logical drives "
+                                                 "are gone.\tController: "));
+        }
+    }
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "script/language/keyword_table.h"
 #include "script/model/drive_listings.h"
 #include "script/support/numbers.h"
+#include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
 #include <algorithm>
@@ -137,7 +138,8 @@ bool checkNamedSparesKept(const Section& section, const Core::DevicePtr& array, 
 {
     const std::string spareList = section.lastValue(ONLINE_SPARE);
     auto* controller = dynamic_cast<Schema::ArrayController*>(array->GetParent().get());
-    if (!asksForSpares(spareList) || !controller)
+    // Where the tree does not show the array whole, the steps refuse the change for that.
+    if (!asksForSpares(spareList) || !controller || !wasSeen(array, GuardedSource::LogicalDrives))
         return true;
 
     std::optional<Operations::PlannedArray> planned;
@@ -215,7 +217,8 @@ void KeptSpares::keepPresent(const Core::DevicePtr& array)
 
 void KeptSpares::warnOfTaken(const Core::DevicePtr& controller, CError& errors) const
 {
-    if (m_spares.empty() || !controller)
+    // A reading that left part out has ended the run with an error that says so; what it shows tells nothing here.
+    if (m_spares.empty() || !controller || !wasSeen(controller, GuardedSource::LogicalDrives))
         return;
 
     const Core::DevicePtr array = findArrayHolding(controller, m_volumes);
@@ -224,9 +227,11 @@ void KeptSpares::warnOfTaken(const Core::DevicePtr& controller, CError& errors) 
     const Core::FilterReturn use =
         described ? Operations::judgeUseForSpares(*described, *controller) : Core::FilterReturn();
     const bool isOfUseNow = described && use;
+    // A logical drive whose RAID level could not be read tells nothing of whether the spares are of use.
+    const bool isUseKnown = described && use.GetUnavailableReason() != ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN;
     for (const std::string& spare : m_spares) {
         const bool stays = listContains(present, spare);
-        if (stays && (isOfUseNow || !m_wasOfUse))
+        if (stays && (isOfUseNow || !m_wasOfUse || !isUseKnown))
             continue;
 
         const std::string lead =
@@ -235,7 +240,7 @@ void KeptSpares::warnOfTaken(const Core::DevicePtr& controller, CError& errors) 
             errors.addWarning(CError::InvalidSpare, lead + ", as its logical drives are gone.");
             continue;
         }
-        if (!isOfUseNow) {
+        if (!isOfUseNow && isUseKnown) {
             errors.addWarning(CError::NoSuitableSpares, lead + CError::getReasonText(use.GetUnavailableReason()) + ".");
             continue;
         }
