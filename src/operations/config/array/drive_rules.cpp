@@ -165,20 +165,19 @@ bool checkDriveFitsArray(const Core::Device& drive, const Core::Device& device)
            std::ranges::none_of(Core::findAssociated(device, ASSOCIATION_SPARE_DRIVE), isTooSmall);
 }
 
-bool areSparesLargeEnoughFor(const Schema::Array& array, const DriveMap& dataDrives)
+PhysicalDriveMap sparesThatFit(const Schema::Array& array, const DriveMap& dataDrives, std::string_view interface)
 {
     const auto sizeOf = [](const auto& drive) { return drive->GetNumber(ATTR_NAME_TOTAL_BLOCKS); };
     const PhysicalDrives data = drivesIn(dataDrives, array);
-    const PhysicalDrives spares = drivesIn(array.GetSpareDriveMap(), array);
-    return data.empty() || spares.empty() ||
-           sizeOf(std::ranges::min(spares, {}, sizeOf)) >= sizeOf(std::ranges::min(data, {}, sizeOf));
-}
-
-bool areSparesLargeEnough(const Schema::Array& array, const DriveMap& leaving)
-{
-    PhysicalDriveMap staying = array.GetDataDriveMap();
-    staying -= leaving;
-    return areSparesLargeEnoughFor(array, staying);
+    PhysicalDriveMap fitting = array.GetSpareDriveMap();
+    if (data.empty())
+        return fitting;
+    const std::uint64_t smallest = sizeOf(std::ranges::min(data, {}, sizeOf));
+    for (const auto& spare : drivesIn(array.GetSpareDriveMap(), array)) {
+        if (sizeOf(spare) < smallest || !spare->HasAttributeValue(ATTR_NAME_INTERFACE, interface))
+            fitting.clear(spare->GetDeviceNumber());
+    }
+    return fitting;
 }
 
 PhysicalDrives collectCandidateDrives(const Schema::Array& array, RequiredSize size, DriveInterface interface)

@@ -42,11 +42,9 @@ std::uint64_t minimumDriveBlocks(const Schema::Array& array, RequiredSize size);
 /// spares.
 bool checkDriveFitsArray(const Core::Device& drive, const Core::Device& device);
 
-/// No spare of the array is smaller than the smallest of these drives.
-bool areSparesLargeEnoughFor(const Schema::Array& array, const DriveMap& dataDrives);
-
-/// The same for the data drives that stay when those of `leaving` have gone.
-bool areSparesLargeEnough(const Schema::Array& array, const DriveMap& leaving);
+/// Those of the array's spares that can stand by for these data drives: of `interface`, and no smaller than the
+/// smallest of them. Each spare is judged alone, so that one that does not fit takes no other with it.
+PhysicalDriveMap sparesThatFit(const Schema::Array& array, const DriveMap& dataDrives, std::string_view interface);
 
 // Candidates, in tree order. The unassigned drives of a controller are worked out once for each state of the trees.
 

@@ -7,6 +7,7 @@
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/reconfigure/data_drives.h"
+#include "script/actioneers/reconfigure/spares_kept.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/actioneers/steps/spare_steps.h"
 #include "script/language/keyword_table.h"
@@ -34,12 +35,6 @@ struct DriveRequest {
 
     bool concernsSpares() const { return !spares.empty() || !spareMode.empty(); }
 };
-
-/// Empty for an ARRAYR0 section.
-std::string getArrayLabel(const Section& section)
-{
-    return section.firstValue(section.has(ARRAY) ? ARRAY : CACHING_ARRAY);
-}
 
 using ArrayAction = bool (*)(const Core::DevicePtr& array, const std::string& value, CError& errors);
 
@@ -162,18 +157,25 @@ bool reconfigureSpares(const Core::DevicePtr& array, const DriveRequest& request
 }
 
 /// The spares come first, so that one that is given up can become a data drive.
-bool changeArrayDrivesAndSpares(const Section& section, CError& errors)
+bool changeArrayDrivesAndSpares(const Section& section, KeptSpares& kept, CError& errors)
 {
     const DriveRequest request(section);
-    const Core::DevicePtr array = findArrayOf(section, errors);
-    if (!array || !reconfigureSpares(array, request, errors))
+    Core::DevicePtr array = findArrayOf(section, errors);
+    if (!array || !reconfigureSpares(array, request, errors) || !(array = findArrayOf(section, errors)))
         return false;
+    if (request.concernsSpares())
+        kept.keepPresent(array);
     return request.drives.empty() ||
            (checkTransformingStateSeen(array, errors) && changeDataDrives(array, request.drives, errors) &&
             rediscover(section.device(), errors));
 }
 
 } // namespace
+
+std::string getArrayLabel(const Section& section)
+{
+    return section.firstValue(section.has(CommandType::ARRAY) ? CommandType::ARRAY : CommandType::CACHING_ARRAY);
+}
 
 Core::DevicePtr findArrayOf(const Section& section, CError& errors)
 {
@@ -188,7 +190,7 @@ void reportArrayMissing(const Section& section, CError& errors)
     errors.addErrorQuoting(CError::InvalidReconfigureArray, ": ", getArrayLabel(section));
 }
 
-bool reconfigureArray(const Section& section, CError& errors)
+bool reconfigureArray(const Section& section, KeptSpares& kept, CError& errors)
 {
     const Core::DevicePtr array = findArrayOf(section, errors);
     if (!array)
@@ -197,6 +199,6 @@ bool reconfigureArray(const Section& section, CError& errors)
         return splitOrJoin(section, errors) && changeEncryption(section, errors);
 
     // Encoding can destroy the data, so it waits until the rest of the section is known to make sense.
-    return checkRequest(section, array, errors) && changeEncryption(section, errors) &&
-           changeArrayDrivesAndSpares(section, errors);
+    return checkRequest(section, array, errors) && checkNamedSparesKept(section, array, errors) &&
+           changeEncryption(section, errors) && changeArrayDrivesAndSpares(section, kept, errors);
 }

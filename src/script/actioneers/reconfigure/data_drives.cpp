@@ -19,24 +19,34 @@ constexpr Step kMove = {
 constexpr Step::Report kCannotExpand = {CError::CannotExpandArray, {.reason = Wording::Reason::SentenceOrBlank}};
 
 /// The drives that an array has, beside those that a script asks for.
-class DriveChange {
-public:
-    DriveChange(const Core::DevicePtr& array, const std::string& driveList, CError& errors)
-        : m_array(array), m_controller(array->GetParent()), m_errors(errors),
-          m_present(getAssociatedDriveIds(array, ASSOCIATION_DATA_DRIVE)), m_requested(splitString(driveList, ",")),
-          m_joining(listDifference(m_present, m_requested)), m_leaving(listDifference(m_requested, m_present))
+struct DriveLists {
+    DriveLists(const Core::DevicePtr& array, const std::string& driveList)
+        : present(getAssociatedDriveIds(array, ASSOCIATION_DATA_DRIVE)), requested(splitString(driveList, ",")),
+          joining(listDifference(present, requested)), leaving(listDifference(requested, present))
     {}
 
-    bool isShrinkRequest() const { return m_requested.size() < m_present.size() && m_joining.empty(); }
-    bool isExpandRequest() const { return m_requested.size() > m_present.size() && m_leaving.empty(); }
-    bool isMoveRequest() const { return m_requested.size() == m_present.size() && !m_leaving.empty(); }
+    bool isShrinkRequest() const { return requested.size() < present.size() && joining.empty(); }
+    bool isExpandRequest() const { return requested.size() > present.size() && leaving.empty(); }
+    bool isMoveRequest() const { return requested.size() == present.size() && !leaving.empty(); }
+
+    const TextList present;
+    const TextList requested;
+    const TextList joining;
+    const TextList leaving;
+};
+
+class DriveChange : public DriveLists {
+public:
+    DriveChange(const Core::DevicePtr& array, const std::string& driveList, CError& errors)
+        : DriveLists(array, driveList), m_array(array), m_controller(array->GetParent()), m_errors(errors)
+    {}
 
     bool shrinkArray();
     bool expandArray();
     bool moveArray();
 
 private:
-    bool isCompleteReplacement() const { return m_leaving.size() == m_requested.size(); }
+    bool isCompleteReplacement() const { return leaving.size() == requested.size(); }
     DriveChoice select(const TextList& ids, const std::string& driveType = {}) const;
     bool checkChoice(const DriveChoice& choice);
     bool checkJoiningAreUnassigned();
@@ -46,10 +56,6 @@ private:
     const Core::DevicePtr m_array;
     const Core::DevicePtr m_controller;
     CError& m_errors;
-    const TextList m_present;
-    const TextList m_requested;
-    const TextList m_joining;
-    const TextList m_leaving;
 };
 
 bool DriveChange::shrinkArray()
@@ -59,14 +65,14 @@ bool DriveChange::shrinkArray()
 
     const int increment =
         getDriveCountIncrement(m_array, kShrink.operation, ATTR_NAME_SHRINK_TYPE, ATTR_VALUE_SHRINK_TYPE_ORIGINAL);
-    if ((m_present.size() - m_requested.size()) % increment != 0)
+    if ((present.size() - requested.size()) % increment != 0)
         return refuse(CError::InvalidDriveCount,
                       Common::format(", to shrink this array disks must be removed in increments of %d", increment));
 
-    const DriveChoice leaving = select(m_leaving);
-    Step::Arguments arguments = driveArguments(leaving.drives);
+    const DriveChoice removed = select(leaving);
+    Step::Arguments arguments = driveArguments(removed.drives);
     arguments.push_back({ATTR_NAME_SHRINK_TYPE, ATTR_VALUE_SHRINK_TYPE_ORIGINAL});
-    return checkChoice(leaving) && kShrink.run(m_array, arguments, m_errors);
+    return checkChoice(removed) && kShrink.run(m_array, arguments, m_errors);
 }
 
 bool DriveChange::expandArray()
@@ -75,8 +81,8 @@ bool DriveChange::expandArray()
     if (!Step{kOperation, kCannotExpand}.checkAvailable(m_array, m_errors) || !checkJoiningAreUnassigned())
         return false;
 
-    const DriveChoice joining = select(m_joining);
-    const int count = static_cast<int>(joining.drives.size());
+    const DriveChoice added = select(joining);
+    const int count = static_cast<int>(added.drives.size());
     const int singly =
         getDriveCountIncrement(m_array, kOperation, ATTR_NAME_EXPAND_TYPE, ATTR_VALUE_EXPAND_TYPE_ORIGINAL);
     const int byGroups =
@@ -85,10 +91,10 @@ bool DriveChange::expandArray()
         return refuse(CError::InvalidDriveCount,
                       Common::format(" (%d new), to expand this array disks must be added in increments of %d or %d.",
                                      count, singly, byGroups));
-    if (!checkChoice(joining) || !checkRecording(joining.drives))
+    if (!checkChoice(added) || !checkRecording(added.drives))
         return false;
 
-    Step::Arguments arguments = driveArguments(joining.drives);
+    Step::Arguments arguments = driveArguments(added.drives);
     arguments.push_back({ATTR_NAME_EXPAND_TYPE, count % byGroups == 0 ? ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS
                                                                       : ATTR_VALUE_EXPAND_TYPE_ORIGINAL});
     const Core::OperationReturn result = Core::performByName(*m_array, kOperation, arguments);
@@ -108,8 +114,8 @@ bool DriveChange::moveArray()
 
     // Only an array that leaves all of its drives can change to another interface.
     const DriveChoice target =
-        select(m_requested, isCompleteReplacement() ? getDriveInterface(m_controller, m_requested.front())
-                                                    : m_array->GetValueFor(ATTR_NAME_INTERFACE));
+        select(requested, isCompleteReplacement() ? getDriveInterface(m_controller, requested.front())
+                                                  : m_array->GetValueFor(ATTR_NAME_INTERFACE));
     return checkChoice(target) && kMove.run(m_array, driveArguments(target.drives), m_errors);
 }
 
@@ -128,7 +134,7 @@ bool DriveChange::checkChoice(const DriveChoice& choice)
 bool DriveChange::checkJoiningAreUnassigned()
 {
     TextList problems;
-    for (const std::string& id : m_joining) {
+    for (const std::string& id : joining) {
         std::string problem;
         if (!findPhysicalDrive(m_controller, splitString(id, ":"), /*unassignedOnly=*/true, problem))
             problems.push_back(problem);
@@ -158,6 +164,12 @@ bool DriveChange::refuse(CError::errorTypes code, std::string detail)
 bool isSameDriveSet(const Core::DevicePtr& array, const std::string& driveList)
 {
     return hasSameElements(getAssociatedDriveIds(array, ASSOCIATION_DATA_DRIVE), splitString(driveList, ","));
+}
+
+bool isDriveChangeRequest(const Core::DevicePtr& array, const std::string& driveList)
+{
+    const DriveLists change(array, driveList);
+    return change.isShrinkRequest() || change.isExpandRequest() || change.isMoveRequest();
 }
 
 bool changeDataDrives(const Core::DevicePtr& array, const std::string& driveList, CError& errors)

@@ -6,8 +6,10 @@
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/controller/preparation.h"
 #include "script/actioneers/controller/settings.h"
+#include "script/actioneers/device_lookup.h"
 #include "script/actioneers/reconfigure/array_section.h"
 #include "script/actioneers/reconfigure/logical_drive_section.h"
+#include "script/actioneers/reconfigure/spares_kept.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/model/controller.h"
@@ -128,7 +130,16 @@ bool CReconfigActioneer::reconfigureController(const workPair& block)
 
 bool CReconfigActioneer::applyArraySection(const Section& section)
 {
-    if (!reconfigureArray(section, m_error))
+    // What the section changes may take spares that it does not give up; they are named once it is done.
+    KeptSpares kept(section, findArrayByLabel(section.device(), getArrayLabel(section)), m_error);
+    const bool isApplied = applyArrayChanges(section, kept);
+    kept.warnOfTaken(section.device(), m_error);
+    return isApplied;
+}
+
+bool CReconfigActioneer::applyArrayChanges(const Section& section, KeptSpares& kept)
+{
+    if (!reconfigureArray(section, kept, m_error))
         return false;
 
     // A step may have replaced the array's device, or removed it; it is missed only if something is left to do.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/actioneers/actioneer.h"
+#include "script/actioneers/reconfigure/spares_kept.h"
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ private:
     bool checkTakesWhenCleared(const JudgedFrom& from);
     bool reconfigureController(const workPair& block);
     bool applyArraySection(const Section& section);
+    bool applyArrayChanges(const Section& section, KeptSpares& kept);
     /// Notes the volume in `askedForCache` where the section asks for the cache.
     bool applyLogicalDriveSection(const Section& section, const Core::DevicePtr& array,
                                   std::vector<std::string>& askedForCache);

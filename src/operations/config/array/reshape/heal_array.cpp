@@ -58,10 +58,11 @@ Core::OperationReturn WriteHealArray::visit(Schema::Array& array)
     PhysicalDriveMap healed = array.GetDataDriveMap();
     healed -= failed;
     healed |= joining.map();
-    const bool keepsSpares = areSparesLargeEnoughFor(array, healed);
+    const PhysicalDriveMap spares = sparesThatFit(array, healed, array.GetValueFor(ATTR_NAME_INTERFACE));
+    const bool keepsSpares = spares.count() == array.GetSpareDriveMap().count();
 
     const auto plan = VirtualArrayFactory::getVirtualArray(array);
-    plan->setDriveMaps(healed, keepsSpares ? array.GetSpareDriveMap() : PhysicalDriveMap(array));
+    plan->setDriveMaps(healed, spares);
     Core::OperationReturn result = plan->commit(CommitMode::Heal);
     if (result && !keepsSpares)
         result.SetAttribute(ATTR_NAME_OPERATION_EXTENDED_INFO, ATTR_VALUE_OPERATION_EXTENDED_INFO_SPARE_REMOVED);

@@ -47,10 +47,8 @@ Core::OperationReturn WriteMoveArray::visit(Schema::Array& array)
     if (target.count() != array.GetDataDriveMap().count())
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS);
 
-    const bool keepsSpares =
-        rules.interface == array.GetValueFor(ATTR_NAME_INTERFACE) && areSparesLargeEnoughFor(array, target.map());
     const auto plan = VirtualArrayFactory::getVirtualArray(array);
-    plan->setDriveMaps(target.map(), keepsSpares ? array.GetSpareDriveMap() : PhysicalDriveMap(array));
+    plan->setDriveMaps(target.map(), sparesThatFit(array, target.map(), rules.interface.value_or("")));
     return plan->commit();
 }
 

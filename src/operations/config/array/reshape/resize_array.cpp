@@ -74,8 +74,9 @@ Core::OperationReturn shrinkArray(Schema::Array& array, const DriveSelection& le
     if (!computeShrinkLimits(array).drivesToRemove(byParityGroups).allows(leaving.count()))
         return Core::failure(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS);
 
-    if (!areSparesLargeEnough(array, leaving.map()))
-        array.SetSpareDriveMap(PhysicalDriveMap(array));
+    PhysicalDriveMap staying = array.GetDataDriveMap();
+    staying -= leaving.map();
+    array.SetSpareDriveMap(sparesThatFit(array, staying, array.GetValueFor(ATTR_NAME_INTERFACE)));
 
     const auto plan = VirtualArrayFactory::getVirtualArray(array);
     plan->removeDrives(leaving.map(), byParityGroups, array.GetNumber<std::uint32_t>(ATTR_NAME_ALIGNMENT_SIZE));
