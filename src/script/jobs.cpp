@@ -113,24 +113,31 @@ constexpr StateReason<LogicalDrive> kLogicalDriveReasons[] = {
      {kNoScriptBuildsIt, "a logical drive is smaller than any that a script can make"}},
     {[](const LogicalDrive& drive) { return drive.isCachedWithoutControllerCache(); },
      {kNoScriptBuildsIt, "SSDs cache a logical drive while its controller cache is off"}},
-    // A script builds these under a login, which no capture holds; in express local encryption there is none.
+    // A script builds these under a login, which no capture holds; in express local encryption there is none. Where
+    // the controller's mode could not be read, it is not known which.
     {[](const LogicalDrive& drive) {
-         return drive.isPlaintextWhereNewOnesAreEncrypted() && !drive.isOnExpressEncryption();
+         return drive.isPlaintextWhereNewOnesAreEncrypted() && drive.isEncryptionModeRead() &&
+                !drive.isOnExpressEncryption();
      },
      {CError::EncryptionLoginRequired, "a logical drive is plaintext where its controller encrypts new ones, and this "
                                        "capture builds it encrypted"}},
     {[](const LogicalDrive& drive) {
-         return drive.isPlaintextWhereNewOnesAreEncrypted() && drive.isOnExpressEncryption();
+         return drive.isPlaintextWhereNewOnesAreEncrypted() && drive.isEncryptionModeRead() &&
+                drive.isOnExpressEncryption();
      },
      {CError::PlaintextNotAllowed, "a logical drive is plaintext where its controller encrypts new ones, and this "
                                    "capture builds it encrypted"}},
     {[](const LogicalDrive& drive) { return drive.isEncryptedWhereNewOnesArePlaintext(); },
      {CError::EncryptionDisabled, "a logical drive is encrypted where its controller's encryption is off, and this "
                                   "capture builds it plaintext"}},
-    {[](const LogicalDrive& drive) { return drive.hasVolatileKeys() && !drive.isOnExpressEncryption(); },
+    {[](const LogicalDrive& drive) {
+         return drive.hasVolatileKeys() && drive.isEncryptionModeRead() && !drive.isOnExpressEncryption();
+     },
      {CError::EncryptionLoginRequired, "the data keys of a logical drive are volatile, and this capture makes them "
                                        "lasting"}},
-    {[](const LogicalDrive& drive) { return drive.hasVolatileKeys() && drive.isOnExpressEncryption(); },
+    {[](const LogicalDrive& drive) {
+         return drive.hasVolatileKeys() && drive.isEncryptionModeRead() && drive.isOnExpressEncryption();
+     },
      {CError::EncryptionLoginNotAvailable, "the data keys of a logical drive are volatile, and this capture makes them "
                                            "lasting"}},
 };

@@ -70,6 +70,19 @@ const std::string kSsdCachingOfOneArray =
                  "CachingLogicalDrive= 3 / CachedLogicalDrive= 1 / RAID= 1 / Size= 20400 / CachingLogicalDrive= 4 / "
                  "CachedLogicalDrive= 2 / RAID= 0 / Size= 20400 / CacheWritePolicy= WriteBack";
 
+/// An encrypting controller, with a logical drive of each encryption that a capture tells: encrypted, plaintext, and
+/// with volatile keys. A failed read of one of them leaves its encryption untold, and one of the controller's mode
+/// whether a script builds it so under a login.
+constexpr char kEncryptingController[] = R"({"encryption": {"enabled": true, "standalone": true, "mixedVolumes": true,
+    "officerPassword": "Off1cer!pw", "localKey": "MasterKey-01"}})";
+const std::string kEachEncryption =
+    kConfigure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / Array= A / Drive= 2I:1:1, 2I:1:2 / "
+                 "LogicalDrive= 1 / RAID= 1 / Size= 100000 / LogicalDrive= 2 / RAID= 1 / Size= 100000 / "
+                 "PlainText= Yes / LogicalDrive= 3 / RAID= 1 / Size= 100000 / EncryptionVolatileKeys= Yes";
+/// Where no script builds a plaintext logical drive or volatile keys, under a login or not.
+constexpr char kInExpressMode[] = R"({"encryption": {"recoveryAnswer": "Answer-01",
+    "recoveryQuestion": "Encryption was set up with one button; there is no recovery question. "}})";
+
 void PrintTo(const Server& server, std::ostream* stream)
 {
     *stream << server.name;
@@ -109,6 +122,8 @@ std::vector<Server> servers()
         {"SsdCachingOfOneArray", "blank.json", {kSsdCachingOfOneArray}, "{}", kDisksAndSsds},
         // One that does not answer is left out of the capture, which must say that it is.
         {"TwoControllers", "blank.json", {kTwoVolumes}, "{}", "{}", true},
+        {"Encryption", "blank.json", {kEachEncryption}, "{}", kEncryptingController},
+        {"ExpressEncryption", "blank.json", {kEachEncryption}, kInExpressMode, kEncryptingController},
     };
 }
 
@@ -148,18 +163,58 @@ std::vector<std::string> reasonsIn(const std::string& errors)
     return reasons;
 }
 
-/// The comments of a capture that say why it builds an array or logical drive otherwise, or what to change: those that
-/// say what it could not read aside.
+/// The title of a controller's section, with its name, in both forms.
+const std::regex& controllerTitle()
+{
+    static const std::regex title(R"re(Controller Specifications (.+?) _|^<Controller ID="(.*)">)re");
+    return title;
+}
+
+/// The first line of an array's section, with its label (and whether it is a caching array), in both forms.
+const std::regex& arrayOpening()
+{
+    static const std::regex array(R"re(^\s*(Caching)?Array= (\w+)|^\s*<(Caching)?Array ID="(\w+)")re");
+    return array;
+}
+
+/// The first line of a logical drive's section, with its kind and number, in both forms.
+const std::regex& logicalDriveOpening()
+{
+    static const std::regex logicalDrive(
+        R"re(^\s*((?:Caching)?LogicalDrive)= (\d+)|^\s*<((?:Caching)?LogicalDrive) ID="(\d+)")re");
+    return logicalDrive;
+}
+
+/// The comments of a capture that say why it builds an array or logical drive otherwise, or what to change, and those
+/// that tell the encryption of a logical drive: those that say what it could not read aside. Each after the section
+/// that it stands in: "SLOT 1, A, 2: ; PlainText= Enable".
 std::vector<std::string> adviceIn(const std::string& capture)
 {
     static const std::regex advice("Warning: |No script builds|A blank controller|this script (builds|makes|fails)|"
-                                   "To build it|To make them");
+                                   "To build it|To make them|PlainText= |Plaintext Enable|EncryptionVolatileKey");
     static const std::regex ofAFailedRead("could not be read|A read of");
     std::vector<std::string> lines;
+    std::string controller;
+    std::string array;
+    std::string logicalDrive;
     std::istringstream text(capture);
     for (std::string line; std::getline(text, line);) {
+        std::smatch found;
+        const auto part = [&found](int ini, int xml) {
+            return found[ini].matched ? found[ini].str() : found[xml].str();
+        };
+        if (std::regex_search(line, found, controllerTitle())) {
+            controller = part(1, 2);
+            array.clear();
+            logicalDrive.clear();
+        } else if (std::regex_search(line, found, arrayOpening())) {
+            array = part(2, 4);
+            logicalDrive.clear();
+        } else if (std::regex_search(line, found, logicalDriveOpening())) {
+            logicalDrive = part(2, 4);
+        }
         if (std::regex_search(line, advice) && !std::regex_search(line, ofAFailedRead))
-            lines.push_back(line);
+            lines.push_back(controller + ", " + array + ", " + logicalDrive + ": " + line);
     }
     return lines;
 }
@@ -172,13 +227,6 @@ std::string sortedDrives(const std::string& list)
     return Common::join(drives, ", ");
 }
 
-/// The title of a controller's section, with its name, in both forms.
-const std::regex& controllerTitle()
-{
-    static const std::regex title(R"re(Controller Specifications (.+?) _|^<Controller ID="(.*)">)re");
-    return title;
-}
-
 /// What a capture tells of the controllers, their arrays and abilities: each controller, each array and logical drive
 /// with its kind, each array's drive type, drives and spares, each logical drive's controller cache, and whether the
 /// controller has the SSD bypass path. In both forms, a fact per line, each but the first of a controller after its
@@ -186,9 +234,6 @@ const std::regex& controllerTitle()
 /// A drive type SAS", "SLOT 1: A spares 2I:1:5", "SLOT 1: logical drive 1 Caching Enabled".
 std::vector<std::string> factsIn(const std::string& capture)
 {
-    static const std::regex array(R"re(^\s*(Caching)?Array= (\w+)|^\s*<(Caching)?Array ID="(\w+)")re");
-    static const std::regex logicalDrive(
-        R"re(^\s*((?:Caching)?LogicalDrive)= (\d+)|^\s*<((?:Caching)?LogicalDrive) ID="(\d+)")re");
     static const std::regex drives(R"(^\s*Drive= (.*)|^\s*<Drive>(.*)</Drive>)");
     static const std::regex spares(R"(^\s*OnlineSpare= (.*)|^\s*<OnlineSpare>(.*)</OnlineSpare>)");
     static const std::regex caching(R"(^\s*Caching= (.*)|^\s*<Caching>(.*)</Caching>)");
@@ -207,11 +252,11 @@ std::vector<std::string> factsIn(const std::string& capture)
         if (std::regex_search(line, found, controllerTitle())) {
             at = part(1, 2) + ": ";
             facts.push_back("controller " + part(1, 2));
-        } else if (std::regex_search(line, found, array)) {
+        } else if (std::regex_search(line, found, arrayOpening())) {
             const bool isIni = found[2].matched;
             label = part(2, 4);
             facts.push_back(at + "array " + label + (found[isIni ? 1 : 3].matched ? " caching" : ""));
-        } else if (std::regex_search(line, found, logicalDrive)) {
+        } else if (std::regex_search(line, found, logicalDriveOpening())) {
             logical = part(2, 4);
             facts.push_back(at + label + " " + part(1, 3) + " " + logical);
         } else if (std::regex_search(line, found, caching)) {

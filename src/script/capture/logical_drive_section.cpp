@@ -172,13 +172,34 @@ void writeEncryption(const ScriptWriter& script, const LogicalDrive& drive)
     constexpr char kVolatileKeys[] = "EncryptionVolatileKeys= Enable";
     constexpr char kKeyBackup[] = "EncryptionVolatileKeyAction= Backup";
 
-    if (drive.m_encryption == "Off")
+    if (drive.isPlaintextUnread())
+        script.comment("PlainText and EncryptionVolatileKeys could not be read");
+    else if (drive.isEncryptionRead() && drive.m_encryption == "Off")
         script.comment({.ini = "PlainText= Enable", .xml = "Plaintext Enable"});
     if (!drive.hasVolatileKeys())
         return;
     script.comment({.ini = kVolatileKeys, .xml = kVolatileKeys});
     if (drive.isKeyBackedUp())
         script.comment({.ini = kKeyBackup, .xml = kKeyBackup});
+}
+
+/// Where the controller's mode could not be read, neither could whether a login builds it plaintext.
+void writePlaintextAdvice(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (!drive.isEncryptionModeRead())
+        return;
+    if (drive.isOnExpressEncryption()) {
+        script.comment("No script builds it plaintext on a controller in express local encryption, which makes "
+                       "every logical drive encrypted.");
+        return;
+    }
+    const std::string allowing = ", on a controller that allows plaintext logical drives.";
+    script.comment({"To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and "
+                    "EncryptionPassword=)" +
+                        allowing,
+                    " To build it plaintext, give it a PlainText element of Enable under a login "
+                    "(EncryptionUser and EncryptionPassword elements)" +
+                        allowing + " "});
 }
 
 /// The settings above are comments: the statements that build them need a login, whose password no controller gives
@@ -189,18 +210,7 @@ void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& dri
         script.comment(
             "Warning: This logical drive is plaintext, where its controller encrypts the logical drives that "
             "it makes: this script builds it encrypted.");
-        if (drive.isOnExpressEncryption()) {
-            script.comment("No script builds it plaintext on a controller in express local encryption, which makes "
-                           "every logical drive encrypted.");
-        } else {
-            const std::string allowing = ", on a controller that allows plaintext logical drives.";
-            script.comment({"To build it plaintext, give it PlainText= Enable under a login (EncryptionUser= and "
-                            "EncryptionPassword=)" +
-                                allowing,
-                            " To build it plaintext, give it a PlainText element of Enable under a login "
-                            "(EncryptionUser and EncryptionPassword elements)" +
-                                allowing + " "});
-        }
+        writePlaintextAdvice(script, drive);
     }
     if (drive.isEncryptedWhereNewOnesArePlaintext()) {
         script.comment("Warning: This logical drive is encrypted, where its controller's encryption is off: this "
@@ -210,6 +220,9 @@ void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& dri
     }
     if (drive.hasVolatileKeys()) {
         script.comment("Warning: The data keys of this logical drive are volatile: this script makes them lasting.");
+        // Where the controller's mode could not be read, neither could whether a login makes them volatile.
+        if (!drive.isEncryptionModeRead())
+            return;
         if (drive.isOnExpressEncryption()) {
             script.comment("No script makes them volatile on a controller in express local encryption.");
             return;

@@ -113,14 +113,28 @@ bool LogicalDrive::isCachedWithoutControllerCache() const
     return m_isCached && !isCaching() && m_isCachingRead && m_arrayAccelerator != kControllerCacheOn;
 }
 
+namespace {
+
+bool encryptsNewOnes(const LogicalDrive& drive)
+{
+    return drive.m_controllerEncryption == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
+}
+
+} // namespace
+
+bool LogicalDrive::isPlaintextUnread() const
+{
+    return encryptsNewOnes(*this) && !isEncryptionRead();
+}
+
 bool LogicalDrive::isPlaintextWhereNewOnesAreEncrypted() const
 {
-    return m_controllerEncryption == ATTR_VALUE_ENCRYPTION_ENABLED_TRUE && m_encryption == kEncryptionOff;
+    return encryptsNewOnes(*this) && isEncryptionRead() && m_encryption == kEncryptionOff;
 }
 
 bool LogicalDrive::isEncryptedWhereNewOnesArePlaintext() const
 {
-    return m_status == ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF;
+    return isEncryptionRead() && m_status == ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF;
 }
 
 bool LogicalDrive::isOnExpressEncryption() const
@@ -128,9 +142,14 @@ bool LogicalDrive::isOnExpressEncryption() const
     return m_controllerExpressMode == ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE;
 }
 
+bool LogicalDrive::isEncryptionModeRead() const
+{
+    return !encryptsNewOnes(*this) || !m_controllerExpressMode.empty();
+}
+
 bool LogicalDrive::hasVolatileKeys() const
 {
-    return m_volatileKeys == ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE;
+    return isEncryptionRead() && m_volatileKeys == ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE;
 }
 
 bool LogicalDrive::isKeyBackedUp() const

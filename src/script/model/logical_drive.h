@@ -27,6 +27,13 @@ struct LogicalDrive {
     /// builds one. Where its own reads failed, its controller cache is not known.
     bool isCachedWithoutControllerCache() const;
 
+    /// Whether its encryption is known: its own reads give it, with its status, after its configuration and cache, so
+    /// where any of them failed, whether it is encrypted, and how, is not known.
+    bool isEncryptionRead() const { return m_isCachingRead; }
+
+    /// Where the controller encrypts, whether it is plaintext could not be read.
+    bool isPlaintextUnread() const;
+
     /// A plaintext logical drive on a controller that encrypts every logical drive that it makes unless told otherwise.
     /// A script makes it plaintext only under a login, which no capture holds: the capture builds it encrypted, on a
     /// twin whose encryption is set up as its controller's is.
@@ -45,6 +52,11 @@ struct LogicalDrive {
     /// Whether its controller is in express local encryption, which takes no login and makes every logical drive
     /// encrypted, with lasting keys.
     bool isOnExpressEncryption() const;
+
+    /// Whether it is known if its controller is in express local encryption: a controller whose encryption is on tells
+    /// it by its recovery question, whose read may fail on its own. Where it is not known, neither is whether a script
+    /// builds its encryption as it is under a login, or not at all.
+    bool isEncryptionModeRead() const;
 
     /// Of a data logical drive smaller than any that a script can make, as one that other software made, the least size
     /// in MiB that a script may ask for; else empty. No script builds such a logical drive.
@@ -80,7 +92,7 @@ struct LogicalDrive {
     std::string m_stripeTooLarge;
 
     // Acceleration
-    /// Whether its own reads answered, which tell whether its controller cache is on.
+    /// Whether its own reads answered, which tell whether its controller cache is on, and its encryption.
     bool m_isCachingRead = true;
     std::string m_accelerator;
     std::string m_arrayAccelerator; ///< "Enabled" or "Disabled".
