@@ -102,6 +102,12 @@ std::vector<Wording> wordings()
          {},
          "ERROR: (3103) The password supplied is invalid. Controller password \"\" is invalid. It is too long: the "
          "controller takes at most 32 characters."},
+        // A statement is named by its keyword, not by the name of its kind.
+        {"MisplacedStatementByItsKeyword",
+         configured,
+         script(std::string(kHeader) + "OnlineSpare= 2I:1:6"),
+         {},
+         "ERROR: (3029) Invalid or out of order Command. Line Number 4, \"ONLINESPARE = 2I:1:6\""},
         // The line warning names the line already, and the failure that it reports reads on as a sentence.
         {"LatencyFailureNamesItsLineOnce",
          configured,

@@ -649,7 +649,7 @@ TEST(Reader, ListsAFreeTextOnlyUpToASecretKeywordInIt)
     const std::string dump = testing::internal::GetCapturedStdout();
     EXPECT_THAT(dump, HasSubstr("\"Rack EncryptionPassword\"\n"));
     EXPECT_THAT(dump, Not(HasSubstr("Qv3")));
-    EXPECT_EQ(script.first().toString(), "CHASSIS_NAME = Rack EncryptionPassword");
+    EXPECT_EQ(script.first().toString(), "CHASSISNAME = Rack EncryptionPassword");
 }
 
 TEST(Reader, WalksXmlInDocumentOrderAndTakesAnIdAsWritten)

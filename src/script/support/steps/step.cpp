@@ -1,5 +1,6 @@
 #include "script/support/steps/step.h"
 
+#include "common/text.h"
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "core/operation.h"
@@ -48,8 +49,7 @@ std::string word(const Wording& wording, const std::string* reasonKey)
     case SentenceOrBlank:
         return around(CError::getReasonText(reasonKey ? *reasonKey : ""));
     case DisplayText:
-        return reasonKey ? around(formatDisplayValue(ATTR_NAME_UNAVAILABLE_REASON, *reasonKey))
-                         : std::string(wording.fallback);
+        return reasonKey ? around(reasonInWords(*reasonKey)) : std::string(wording.fallback);
     case LeftOut:
         return std::string(wording.fallback);
     }
@@ -463,6 +463,12 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
                                    const CommandType* statement)
 {
     return failedText(result, {command, originOf(command, statement)});
+}
+
+std::string reasonInWords(std::string_view reasonKey)
+{
+    const std::string shown = formatDisplayValue(ATTR_NAME_UNAVAILABLE_REASON, reasonKey);
+    return shown != reasonKey ? shown : Trim(CError::reasonKeyToText(reasonKey));
 }
 
 std::string followedByDetail(std::string_view sentence, std::string_view detail, const CommandType* lineGiven)

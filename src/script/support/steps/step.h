@@ -42,6 +42,9 @@ inline const std::string* reasonOrNone(const std::string& reason)
     return reason.empty() ? nullptr : &reason;
 }
 std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result);
+/// A reason key of a refusal or a failure in the words of its display text, or else in the generic wording of its key:
+/// never the key itself.
+std::string reasonInWords(std::string_view reasonKey);
 
 class Rehearsal;
 
