@@ -186,8 +186,8 @@ TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayHoldASecretKeyword)
         // A name that is a keyword would read as a statement of it, so the error says why none was read. The XML form
         // has no lines to name.
         const bool isAWithheldKeyword = mayHoldASecret && Command::findKeyword(name);
+        const std::string quoted = "\"" + std::string(name) + "= \"";
         const auto firstLine = [&](const std::string& line, const char* piece) {
-            const std::string quoted = "\"" + std::string(name) + "= \"";
             if (!isAWithheldKeyword)
                 return "ERROR: (3001) Invalid Command, " + line + ": " + quoted + "\n";
             return "ERROR: (3001) Invalid Command, " + (line == "line 0" ? "" : line + ": ") + quoted +
