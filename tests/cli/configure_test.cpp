@@ -255,7 +255,7 @@ TEST(Configure, RefusesWithoutWritingAnything)
         {"Array= C / Drive= * / OnlineSpare= 2", 2833, "Invalid Spare"},
         {"CachingArray= C / Drive= 1I:1:6", 2886, "."},
         {"ArrayR0= 1I:1:6, 1I:1:4", 3105, " Drive \"1I:1:4\" is not valid."},
-        {"ArrayR0= 1I:1:6 / LogicalDrive= 3", 3029, " Line Number 5, \"LOGICAL_DRIVE = 3\""},
+        {"ArrayR0= 1I:1:6 / LogicalDrive= 3", 3029, " Line Number 5, \"LOGICALDRIVE = 3\""},
         {"ArrayR0= 1I:1:6 / SSDFendrel= Enable", 3029, " Line Number 5, \"SSDFENDREL = Enable\""},
         {"RAID= 1 / " + volume, 3029, " Line Number 4, \"RAID = 1\""},
         {"Array= A / LogicalDrive= 1", 2837, ", requested Logical Drive = 1"},

@@ -332,7 +332,7 @@ TEST(ControllerStatements, ASplitCacheIsNotSizedAndSaysSo)
          {},
          "(3046) This command is only available when running offline Write Cache for this controller must be set in "
          "offline mode\t"},
-        {"WriteCache= 64", true, {3002}, {}, "Command \"WRITECACHE=ATTR_VALUE_ZLHRAC_64MB\" is not available."},
+        {"WriteCache= 64", true, {3002}, {}, "Command \"WRITECACHE=64\" is not available."},
         {"WriteCache= 50",
          true,
          {3000},

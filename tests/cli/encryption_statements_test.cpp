@@ -1,6 +1,7 @@
 // Setting encryption up and clearing it from a script. No secret that a script names may reach the output, a file
 // that the tool writes, or the simulated server's log and machine file.
 
+#include "script/language/script.h"
 #include "tests/cli/apply_fixture.h"
 
 #include <algorithm>
@@ -98,9 +99,16 @@ const std::string xmlHead = "<?xml version=\"1.0\"?>\n<Config.document><Action>R
 const std::string xmlTail = "</Controller></Config.document>\n";
 const char* const badOption = "(3000) Invalid Option";
 
-std::string invalid(const std::string& line, const char* keyword)
+/// The error of a key that may hold a secret, shown up to `shown`. Where that is a keyword, which would read as a
+/// statement of it, the error says why none was read; the XML form, whose line is 0, names none.
+std::string invalid(const std::string& line, const char* shown)
 {
-    return "ERROR: (3001) Invalid Command, line " + line + ": \"" + keyword + "= \"\n";
+    const std::string quoted = "\"" + std::string(shown) + "= \"";
+    if (!Command::findKeyword(shown))
+        return "ERROR: (3001) Invalid Command, line " + line + ": " + quoted + "\n";
+    const bool isXml = line == "0";
+    return "ERROR: (3001) Invalid Command, " + (isXml ? "" : "line " + line + ": ") + quoted +
+           " is withheld and not read, as the rest of its " + (isXml ? "tag" : "key") + " may hold a secret.\n";
 }
 
 std::string withheldOn(const std::string& line)

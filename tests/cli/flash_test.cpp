@@ -90,8 +90,7 @@ TEST_F(FirmwareKeyword, LockedFirmwareSaysWhy)
     const Outcome outcome = flash("fw.bin");
 
     EXPECT_EQ(outcome.status, 216) << outcome;
-    EXPECT_THAT(outcome.errors, HasSubstr("Firmware Update Failed Firmware Flash not available because: "
-                                          "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_FW_LOCKED"));
+    EXPECT_THAT(outcome.errors, HasSubstr("Firmware Update Failed Firmware Flash not available because: FW locked"));
     EXPECT_THAT(outcome.writes(), IsEmpty());
 }
 

@@ -695,7 +695,7 @@ std::vector<Refusal> arrayRefusals()
         {"Array= B / Drive= 1I:1:4, 1I:1:8", {2832}, "  Drive \"1I:1:8\" is not valid."},
         {"Array= B / Drive= 1I:1:4, 1I:1:4", {2832}, " Duplicate drive"},
         {"Array= B / Drive= 1I:1:4, 1I:1:6", {2832}, "drive: 1I:1:6", withSsds(busyController(), {5})},
-        {kExpandA, {2830}, "INVALID_DRIVE_TYPE", withSsds(busyController(), {5})},
+        {kExpandA, {2830}, " Error = INVALID DRIVE TYPE", withSsds(busyController(), {5})},
         {kExpandA, {2830}, "", deadBattery},
         {"Array= B / Drive= 1I:1:6, 1I:1:7", {3014}, "", deadBattery},
         {"Array= B / Drive= 1I:1:4", {3013}, ""},

@@ -183,17 +183,24 @@ TEST(Reader, NamesAnUnknownKeyWholeUnlessItMayHoldASecretKeyword)
     const std::string withheld = "not shown, as it follows a secret keyword\n";
     for (const auto& [key, name, mayHoldASecret, inXml] : cases) {
         const std::string next = mayHoldASecret ? withheld : "\"WQZV9XQ7= \"\n";
+        // A name that is a keyword would read as a statement of it, so the error says why none was read. The XML form
+        // has no lines to name.
+        const bool isAWithheldKeyword = mayHoldASecret && Command::findKeyword(name);
+        const std::string quoted = "\"" + std::string(name) + "= \"";
+        const auto firstLine = [&](const std::string& line, const char* piece) {
+            if (!isAWithheldKeyword)
+                return "ERROR: (3001) Invalid Command, " + line + ": " + quoted + "\n";
+            return "ERROR: (3001) Invalid Command, " + (line == "line 0" ? "" : line + ": ") + quoted +
+                   " is withheld and not read, as the rest of its " + piece + " may hold a secret.\n";
+        };
         const ReadScript ini(std::string(key) + "= 5\nWqzv9Xq7= Rt\n");
-        EXPECT_EQ(ini.report(), "ERROR: (3001) Invalid Command, line 1: \"" + std::string(name) +
-                                    "= \"\nERROR: (3001) Invalid Command, line 2: " + next)
-            << key;
+        EXPECT_EQ(ini.report(), firstLine("line 1", "key") + "ERROR: (3001) Invalid Command, line 2: " + next) << key;
         if (!inXml)
             continue;
         const std::string elementName = std::string(key).substr(0, std::string(key).find(' '));
         const ReadScript element(xml("<" + std::string(key) + ">5</" + elementName + "><Wqzv9Xq7>Rt</Wqzv9Xq7>"),
                                  "script.xml");
-        EXPECT_EQ(element.report(), "ERROR: (3001) Invalid Command, line 0: \"" + std::string(name) +
-                                        "= \"\nERROR: (3001) Invalid Command, line 0: " + next)
+        EXPECT_EQ(element.report(), firstLine("line 0", "tag") + "ERROR: (3001) Invalid Command, line 0: " + next)
             << key;
     }
 }
@@ -316,9 +323,11 @@ TEST(Reader, RefusesASecretElementThatHoldsElementsAndReadsNothingInIt)
         {"<EncryptionPasswrd>Qv<ChassisName>Wqzv9Xq7</ChassisName></EncryptionPasswrd>",
          "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTIONPASSWRD= \"\n"},
         {"<Encryption Password>Qv<Raid>Wqzv9Xq7</Raid></Encryption>",
-         "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTION= \"\n"},
+         "ERROR: (3001) Invalid Command, \"ENCRYPTION= \" is withheld and not read, as the rest of its tag may hold a "
+         "secret.\n"},
         {"<Raid Note=\"EncryptionPassword\">Qv<Wqzv9Xq7/></Raid>",
-         "ERROR: (3001) Invalid Command, line 0: \"RAID= \"\n"},
+         "ERROR: (3001) Invalid Command, \"RAID= \" is withheld and not read, as the rest of its tag may hold a "
+         "secret.\n"},
         {"<ChassisName>EncryptionPassword<Raid>Wqzv9Xq7</Raid></ChassisName>",
          "ERROR: (3000) Invalid Option, line 0: \"CHASSISNAME= \"\n"},
         // One that runs on from the element's name into its text.
@@ -640,7 +649,7 @@ TEST(Reader, ListsAFreeTextOnlyUpToASecretKeywordInIt)
     const std::string dump = testing::internal::GetCapturedStdout();
     EXPECT_THAT(dump, HasSubstr("\"Rack EncryptionPassword\"\n"));
     EXPECT_THAT(dump, Not(HasSubstr("Qv3")));
-    EXPECT_EQ(script.first().toString(), "CHASSIS_NAME = Rack EncryptionPassword");
+    EXPECT_EQ(script.first().toString(), "CHASSISNAME = Rack EncryptionPassword");
 }
 
 TEST(Reader, WalksXmlInDocumentOrderAndTakesAnIdAsWritten)
@@ -737,7 +746,8 @@ TEST(Reader, ReadsAnElementByItsNameAndIdWhateverElseItsTagHolds)
     }
 
     const ReadScript split(xml("<Encryption Password>Zq7Wk4</Encryption><Wqzv9Xq7>Rt</Wqzv9Xq7>"), "script.xml");
-    EXPECT_EQ(split.report(), "ERROR: (3001) Invalid Command, line 0: \"ENCRYPTION= \"\n"
+    EXPECT_EQ(split.report(), "ERROR: (3001) Invalid Command, \"ENCRYPTION= \" is withheld and not read, as the rest "
+                              "of its tag may hold a secret.\n"
                               "ERROR: (3001) Invalid Command, line 0: not shown, as it follows a secret keyword\n");
 }
 

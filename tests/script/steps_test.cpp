@@ -136,13 +136,18 @@ TEST_F(Steps, ADetailNamesTheStatementButNeverASecret)
 {
     CommandType statement = {
         .m_valueType = CommandType::STRING_VALUE, .m_keyword = "KEY", .m_rawValue = "typed", .m_line = 12};
-    const auto detailOf = [&](const CommandType* origin, const std::string& value = "value") {
+    // The value that the statement holds, and the one that the caller made of it and sends.
+    const auto detailOf = [&](const CommandType* origin, const std::string& value = "value",
+                              const std::string& sent = "") {
+        statement.m_text = value;
         std::string detail;
-        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", value, origin, errors,
-                                  [&](std::string given) { detail = std::move(given); }));
+        EXPECT_FALSE(runOperation(device, OPERATION_WRITE_SET_SPARE_MODE, "NAME", sent.empty() ? value : sent, origin,
+                                  errors, [&](std::string given) { detail = std::move(given); }));
         return detail;
     };
     EXPECT_EQ(detailOf(&statement), " Command \"KEY=value\" is not available.");
+    // What was asked for, not a name that the program gave it.
+    EXPECT_EQ(detailOf(&statement, "64", ATTR_VALUE_ZLHRAC_64MB), " Command \"KEY=64\" is not available.");
     // A free text may name a secret keyword; what follows it may be the secret of a mistyped line.
     EXPECT_EQ(detailOf(&statement, "Who EncryptionPassword x"),
               " Command \"KEY=Who EncryptionPassword\" is not available.");
@@ -293,7 +298,9 @@ TEST_F(Steps, ASecretOfTheWrongLengthIsRefusedWithoutBeingShown)
     StandInOperation& mode = device->offer(OPERATION_WRITE_SET_ENCRYPTION_MODE);
     mode.describe = [](Capability& root) { root.addRange(ATTR_NAME_NEW_PASSWORD, Core::InstanceType::String, 8, 16); };
     EXPECT_FALSE(setEncryptionMode(device, {.password = "short", .masterKey = "123456789"}, errors));
-    EXPECT_EQ(errors.summary(), "3104[. It must be 10 to 64 characters long.]3103[. Password \"\" is invalid.]");
+    EXPECT_EQ(errors.summary(),
+              "3104[. It must be 10 to 64 characters long.]3103[. Password \"\" is invalid. It is too "
+              "short: the controller takes at least 8 characters.]");
     EXPECT_THAT(mode.runs, IsEmpty());
     EXPECT_THAT(mode.arguments(), IsEmpty());
 

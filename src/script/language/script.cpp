@@ -16,6 +16,8 @@ namespace {
 constexpr char kVariableMark = '$';
 
 constexpr char kWithheldLine[] = "not shown, as it follows a secret keyword";
+/// The line of every statement of the XML form.
+constexpr int kXmlLine = 0;
 
 std::string lineDetail(int line, const std::string& key, const std::string& value)
 {
@@ -51,9 +53,21 @@ bool passOverUnknownKey(const std::string& key, int line, LineText text, CError&
         errors.addLineWarning(CError::ParameterNotModifiable, line);
         return true;
     }
-    errors.addError(CError::InvalidCommand, text == LineText::Shown
-                                                ? lineDetail(line, std::string(shownName(key)), "")
-                                                : ", line " + std::to_string(line) + ": " + kWithheldLine);
+    if (text != LineText::Shown) {
+        errors.addError(CError::InvalidCommand, ", line " + std::to_string(line) + ": " + kWithheldLine);
+        return false;
+    }
+    const std::string shown(shownName(key));
+    if (!readUnknownKey(key).mayHoldASecret || !Command::findKeyword(shown)) {
+        errors.addError(CError::InvalidCommand, lineDetail(line, shown, ""));
+        return false;
+    }
+    // What is shown is a keyword, whose statement would be read but for the rest of its key. The XML form has no
+    // lines to name.
+    const bool isXml = line == kXmlLine;
+    errors.addError(CError::InvalidCommand, std::string(isXml ? ", " : ", line " + std::to_string(line) + ": ") + "\"" +
+                                                shown + "= \" is withheld and not read, as the rest of its " +
+                                                (isXml ? "tag" : "key") + " may hold a secret.");
     return false;
 }
 

@@ -26,7 +26,9 @@ std::string CommandType::shown(std::string_view text, std::size_t from) const
 
 std::string CommandType::toString() const
 {
-    return std::string(eCommandString(m_type)) + " = " + printableValue();
+    // Errors quote it, so a statement of the script is named by its keyword, not by the name of its kind.
+    const std::string_view name = m_keyword.empty() ? eCommandString(m_type) : m_keyword;
+    return std::string(name) + " = " + printableValue();
 }
 
 void CommandType::print() const

@@ -286,9 +286,9 @@ bool CConfigActioneer::checkArrayBuildsOn(ClearedController& controller, const P
             selectArrayDrives(controller.device(), request, m_error, &controller.unassigned());
         if (drives.empty())
             return false;
-        // The configure's error where the creation refuses them, which names no reason.
+        // The configure's error where the creation refuses them, as the run reports it.
         if (!controller.takesForNewArray(drives, request.isCaching)) {
-            m_error.addError(CError::CannotCreateArray);
+            reportArrayNotMade(drives, *controller.device(), m_error);
             return false;
         }
         array = controller.addArray(drives, request.isCaching);

@@ -22,7 +22,7 @@ bool clearDrive(const Core::DevicePtr& drive, CError& errors)
     constexpr const char* kOperation = OPERATION_WRITE_CLEAR_CONTROLLER_CONFIG_BMIC;
     constexpr Step::Report kCannotClear = {
         CError::InvalidCommand,
-        {.fallback = ", Unable to clear the drive configuration.", .reason = Wording::Reason::AsListed}};
+        {.fallback = ", Unable to clear the drive configuration.", .reason = Wording::Reason::DisplayText}};
     if (!Step{kOperation, kCannotClear}.checkAvailable(drive, errors))
         return false;
 

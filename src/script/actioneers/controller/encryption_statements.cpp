@@ -333,7 +333,7 @@ std::function<void(const std::string&)> EncryptionStatements::reporter(const Key
 {
     return [this, &command](const std::string& detail) {
         m_errors.addError(CError::InvalidCommand,
-                          std::string(". The ") + command.name + " command has failed. " + detail);
+                          followedByDetail(std::string(". The ") + command.name + " command has failed. ", detail));
     };
 }
 

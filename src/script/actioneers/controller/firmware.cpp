@@ -21,7 +21,7 @@ namespace {
 constexpr Step kFlash = {
     OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE,
     {CError::FirmwareUpdateFailed,
-     {.prefix = " Firmware Flash not available because: ", .reason = Wording::Reason::AsListed}},
+     {.prefix = " Firmware Flash not available because: ", .reason = Wording::Reason::DisplayText}},
     {CError::FirmwareUpdateFailed, {.reason = Wording::Reason::LeftOut}},
 };
 

@@ -396,8 +396,9 @@ bool ControllerSettings::setLatency(const CommandType& statement)
         return true;
     if (!m_isReported) {
         const CError::CommandFailing wording(m_errors, m_isFailedCommand);
-        m_errors.addLineWarning(CError::InvalidCommand, statement.m_line,
-                                ". The LATENCY command has failed. " + std::exchange(m_failureDetail, ""));
+        m_errors.addLineWarning(
+            CError::InvalidCommand, statement.m_line,
+            followedByDetail(". The LATENCY command has failed. ", std::exchange(m_failureDetail, ""), &statement));
     }
     return false;
 }

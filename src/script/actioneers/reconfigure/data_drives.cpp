@@ -7,6 +7,7 @@
 #include "script/model/drive_listings.h"
 #include "script/support/device_attributes.h"
 #include "script/support/seen_sources.h"
+#include "script/support/steps/step.h"
 
 using namespace Interface::Vocabulary;
 
@@ -104,7 +105,7 @@ bool DriveChange::expandArray()
         return false;
     // A command that failed gives no reason, and a label with nothing after it would read as a cut-off text.
     const std::string reason = getOperationFailureReason(result);
-    return refuse(CError::CannotExpandArray, reason.empty() ? "" : " Error = " + reason);
+    return refuse(CError::CannotExpandArray, reason.empty() ? "" : " Error = " + reasonInWords(reason));
 }
 
 bool DriveChange::moveArray()

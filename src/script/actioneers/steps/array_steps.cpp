@@ -4,14 +4,17 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "operations/config/array/drive_rules.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/support/device_attributes.h"
+#include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 #include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 #include "script/switches.h"
+#include "strings/display_value.h"
 
 #include <cstdio>
 
@@ -125,6 +128,22 @@ void reportArrayRefused(const ArrayRequest& request, const std::string& reason, 
     arrayCreation(request.isCaching).reportUnavailable(&reason, errors);
 }
 
+void reportArrayNotMade(const Core::DeviceList& drives, const Core::Device& controller, CError& errors)
+{
+    const auto unfit = std::ranges::find_if(
+        drives, [&](const Core::DevicePtr& drive) { return !Operations::isFitToJoin(*drive, controller); });
+    if (unfit == drives.end()) {
+        errors.addError(CError::CannotCreateArray);
+        return;
+    }
+    // The capture of an array that holds such a drive warns of it in the same words.
+    errors.addError(CError::CannotCreateArray,
+                    ", drive " + getPhysicalDriveId(*unfit) + " is not OK (" +
+                        formatDisplayValue(ATTR_NAME_STATUS, (*unfit)->GetValueFor(ATTR_NAME_STATUS)) +
+                        "): an array is built only where its drives are OK, as the capture of one that holds such a "
+                        "drive says. Replace the drive, or name another in its place.");
+}
+
 void reportRaid0ArraysRefused(const std::string& reason, CError& errors)
 {
     kRaid0Creation.reportUnavailable(&reason, errors);
@@ -152,7 +171,7 @@ Core::DevicePtr createArray(const Core::DevicePtr& controller, const ArrayReques
         result ? findArrayByNumber(controller, result.GetValueFor(ATTR_NAME_ARRAY_NUMBER)) : nullptr;
     if (!array) {
         if (result || !reportFailedRead(result, errors))
-            errors.addError(CError::CannotCreateArray);
+            reportArrayNotMade(drives, *controller, errors);
         return nullptr;
     }
     return rediscover(controller, errors) ? array : nullptr;

@@ -35,6 +35,9 @@ selectRaid0Drives(const Core::DevicePtr& controller, const std::string& driveLis
 // The reports of createArray and createArrayR0 where the controller takes no new array for `reason`.
 void reportArrayRefused(const ArrayRequest& request, const std::string& reason, CError& errors);
 void reportRaid0ArraysRefused(const std::string& reason, CError& errors);
+/// The report where the controller does not make a new array of these drives: the first of them that is not fit to
+/// join one is named, where one is not.
+void reportArrayNotMade(const Core::DeviceList& drives, const Core::Device& controller, CError& errors);
 
 /// Null after a report. The array exists in the tree alone until it gets a logical drive.
 [[nodiscard]] Core::DevicePtr createArray(const Core::DevicePtr& controller, const ArrayRequest& request,

@@ -44,8 +44,9 @@ constexpr Step kManageAccelerator = {
 
 DetailReport reporterOf(const KeyStatement& row, CError& errors)
 {
-    return
-        [&row, &errors](const std::string& detail) { errors.addError(CError::InvalidCommand, row.failure + detail); };
+    return [&row, &errors](const std::string& detail) {
+        errors.addError(CError::InvalidCommand, followedByDetail(row.failure, detail));
+    };
 }
 
 bool applyKeyStatement(const KeyStatement& row, const Section& section, const Core::DevicePtr& logicalDrive,

@@ -21,6 +21,8 @@
 #include "script/support/seen_sources.h"
 #include "script/support/steps/step.h"
 
+#include <utility>
+
 using namespace Interface::Vocabulary;
 using Core::DevicePtr;
 
@@ -114,13 +116,32 @@ bool knowsRanges()
     return !rehearsal || !rehearsal->hasSent();
 }
 
+/// Why the controller does not take a password of this length, in its bounds; the length itself is not told, as little
+/// as the password.
+std::string lengthObjection(const DevicePtr& controller, const Step& step, std::size_t length)
+{
+    const Core::CapabilityPtr range =
+        findArgumentClass(getCapabilities(controller, step.operation), ATTR_NAME_NEW_PASSWORD);
+    const auto bound = [&](const char* name) {
+        return range && range->HasAttribute(name) ? std::optional(parseInteger(range->GetValueFor(name)))
+                                                  : std::nullopt;
+    };
+    const std::optional<long long> longest = bound(ATTR_NAME_MAXIMUM_VALUE);
+    if (longest && std::cmp_greater(length, *longest))
+        return Common::format(" It is too long: the controller takes at most %lld characters.", *longest);
+    const std::optional<long long> shortest = bound(ATTR_NAME_MINIMUM_VALUE);
+    if (shortest && std::cmp_less(length, *shortest))
+        return Common::format(" It is too short: the controller takes at least %lld characters.", *shortest);
+    return "";
+}
+
 bool checkPassword(const DevicePtr& controller, const Step& step, const std::string& password, const std::string& label,
                    CError& errors)
 {
     if (!knowsRanges() ||
         isLengthWithinCapabilityRange(controller, step.operation, ATTR_NAME_NEW_PASSWORD, password.size()))
         return true;
-    errors.addError(CError::InvalidPassword, invalidSecret(label));
+    errors.addError(CError::InvalidPassword, invalidSecret(label) + lengthObjection(controller, step, password.size()));
     return false;
 }
 
@@ -195,13 +216,14 @@ std::string valueOf(const CommandType* statement)
 
 bool setKeyManagerAuthentication(const DevicePtr& controller, const CommandType& statement, CError& errors)
 {
-    return runOperation(controller, OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP,
-                        ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, statement.m_text, &statement, errors,
-                        [&](const std::string& detail) {
-                            errors.addError(CError::InvalidCommand,
-                                            ". The Encryption Key Manager Authentication command has failed. " +
-                                                detail);
-                        });
+    return runOperation(
+        controller, OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP,
+        ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD, statement.m_text, &statement, errors,
+        [&](const std::string& detail) {
+            errors.addError(
+                CError::InvalidCommand,
+                followedByDetail(". The Encryption Key Manager Authentication command has failed. ", detail));
+        });
 }
 
 } // namespace

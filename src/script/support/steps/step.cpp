@@ -1,5 +1,6 @@
 #include "script/support/steps/step.h"
 
+#include "common/text.h"
 #include "core/device.h"
 #include "core/device_queries.h"
 #include "core/operation.h"
@@ -16,6 +17,7 @@
 #include "script/language/statement.h"
 #include "script/support/controller_settings.h"
 #include "script/support/seen_sources.h"
+#include "strings/display_value.h"
 
 using namespace Interface::Vocabulary;
 
@@ -46,8 +48,8 @@ std::string word(const Wording& wording, const std::string* reasonKey)
         break;
     case SentenceOrBlank:
         return around(CError::getReasonText(reasonKey ? *reasonKey : ""));
-    case AsListed:
-        return reasonKey ? around(*reasonKey) : std::string(wording.fallback);
+    case DisplayText:
+        return reasonKey ? around(reasonInWords(*reasonKey)) : std::string(wording.fallback);
     case LeftOut:
         return std::string(wording.fallback);
     }
@@ -59,9 +61,10 @@ std::string commandText(const std::string& argument, const std::string& value, c
     if (!statement)
         return argument + "=" + value;
 
-    // An option word has been replaced by a term that would mean nothing to the user.
+    // An option word has been replaced by a term that would mean nothing to the user, and so may a value that the
+    // caller made of the statement's (a size of the split cache from WRITECACHE): the statement says what was asked.
     const bool showsValue = statement->m_valueType != CommandType::OPTION_VALUE && !statement->m_isSecret;
-    return std::string(statement->m_keyword) + (showsValue ? "=" + statement->shown(value) : "");
+    return std::string(statement->m_keyword) + (showsValue ? "=" + statement->shown(statement->m_text) : "");
 }
 
 /// `reasonKey` is null when the device lists no reason.
@@ -460,6 +463,26 @@ std::string getFailedStatementText(const Core::OperationReturn& result, const st
                                    const CommandType* statement)
 {
     return failedText(result, {command, originOf(command, statement)});
+}
+
+std::string reasonInWords(std::string_view reasonKey)
+{
+    const std::string shown = formatDisplayValue(ATTR_NAME_UNAVAILABLE_REASON, reasonKey);
+    return shown != reasonKey ? shown : Trim(CError::reasonKeyToText(reasonKey));
+}
+
+std::string followedByDetail(std::string_view sentence, std::string_view detail, const CommandType* lineGiven)
+{
+    std::string rest(detail.substr(std::min(detail.find_first_not_of(" ,."), detail.size())));
+    if (lineGiven) {
+        const std::string line = ", line " + std::to_string(lineGiven->m_line);
+        if (const std::size_t at = rest.find(line);
+            at != std::string::npos && rest.find_first_not_of('.', at + line.size()) == std::string::npos)
+            rest.erase(at, line.size());
+    }
+    if (!rest.empty() && rest.front() >= 'a' && rest.front() <= 'z')
+        rest.front() = static_cast<char>(rest.front() - 'a' + 'A');
+    return std::string(sentence).append(rest);
 }
 
 bool judgeOperation(const Core::FilterReturn& judged, const std::string& argument, const std::string& value,

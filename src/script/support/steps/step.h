@@ -17,7 +17,7 @@ struct Wording {
     enum class Reason {
         Sentence,        ///< The reason's sentence. Without a reason, the detail is the fallback alone.
         SentenceOrBlank, ///< The reason's sentence, or a blank in its place; the fallback is not used.
-        AsListed,        ///< The reason key itself. Without a reason, the detail is the fallback alone.
+        DisplayText,     ///< The reason's display text. Without a reason, the detail is the fallback alone.
         LeftOut,         ///< The detail is the fallback alone, whatever the reason.
     };
 
@@ -42,6 +42,9 @@ inline const std::string* reasonOrNone(const std::string& reason)
     return reason.empty() ? nullptr : &reason;
 }
 std::string getFailureReasonText(const Wording& wording, const Core::OperationReturn& result);
+/// A reason key of a refusal or a failure in the words of its display text, or else in the generic wording of its key:
+/// never the key itself.
+std::string reasonInWords(std::string_view reasonKey);
 
 class Rehearsal;
 
@@ -205,6 +208,13 @@ using DetailReport = std::function<void(std::string detail)>;
 /// for it where there is one (as written, with its line), and else by `command`.
 std::string getFailedStatementText(const Core::OperationReturn& result, const std::string& command,
                                    const CommandType* statement);
+
+/// `sentence`, a text of the caller's own that ends a sentence (". The LATENCY command has failed. "), followed by the
+/// detail that runOperation reported, as a sentence of its own: without the marks and blanks that open it, and with a
+/// capital. Where the caller's text names the statement's line already, as a line warning does, `lineGiven` is that
+/// statement, and the detail does not name the line again.
+std::string followedByDetail(std::string_view sentence, std::string_view detail,
+                             const CommandType* lineGiven = nullptr);
 
 [[nodiscard]] bool runOperation(const Core::DevicePtr& device, std::string_view operationName,
                                 const std::string& argument, const std::string& value, const CommandType* statement,
