@@ -5,8 +5,8 @@
 // comment lines of the two signs in turn after the start of one, and thousands of comment lines none like another that
 // each end in the start of one, carried over a plain line into thousands more, and blocks of such lines that end in the
 // starts of varied keywords, carried into comment lines of the two signs in turn; and one XML element whose text holds
-// a comment, a processing instruction and a character-data section on each line, each within a secret keyword, at 1, 4
-// and 16 MB, beside a text of the same size without them.
+// a comment, a processing instruction or a character-data section on each line, in turn, each within a secret keyword,
+// at 1, 4 and 16 MB, beside a text of the same size without them.
 // A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
 
 #include "script/errors/error_collector.h"
@@ -135,17 +135,19 @@ std::string xmlScript()
     return xmlScriptOf(kElementLine, kScriptSize);
 }
 
-/// A line of an element's text that a comment, a processing instruction and a character-data section cut, each within
-/// the first words of a secret keyword; and the same line without them.
-const std::string kCutElementLine =
-    "Encr<!-- c -->ypting controller in Cabinet 12, row E, Encryption Pass<?pi x?>phrase kept <![CDATA[Contr]]>oller\n";
+/// Lines of an element's text that a comment, a processing instruction or a character-data section cuts in turn, one a
+/// line, each within the first words of a secret keyword; and the same lines without them.
+const std::string kCutElementLines =
+    "Encr<!-- c -->ypting controller in Cabinet 12, row E, Encryption Passphrase kept Controller\n"
+    "Encrypting controller in Cabinet 12, row E, Encryption Pass<?pi x?>phrase kept Controller\n"
+    "Encrypting controller in Cabinet 12, row E, Encryption Passphrase kept <![CDATA[Contr]]>oller\n";
 const std::string kUncutElementLine =
     "Encrypting controller in Cabinet 12, row E, Encryption Passphrase kept Controller\n";
 
-/// A script of `size` bytes or so, whose element's text is cut on every line; and one of that size without the cuts.
+/// A script of `size` bytes or so, whose element's text is cut on each line; and one of that size without the cuts.
 std::string cutElement(std::size_t size)
 {
-    return xmlScriptOf(kCutElementLine, size);
+    return xmlScriptOf(kCutElementLines, size);
 }
 
 std::string uncutElement(std::size_t size)

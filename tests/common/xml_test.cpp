@@ -144,6 +144,7 @@ TEST(Xml, GivesTheFirstFlawOfTheText)
         {"<?xml?><a></x></a>", XmlParser::Flaw{Kind::StrayClosing, "x", 10}},
         {"<?xml?><!DOCTYPE a SYSTEM \"a.dtd\"><a></a>", XmlParser::Flaw{Kind::Declaration, "!DOCTYPE", 7}},
         {"<a></a>", XmlParser::Flaw{Kind::NoDeclaration, "a", 0}},
+        {"<a></a><!DOCTYPE a>", XmlParser::Flaw{Kind::Declaration, "!DOCTYPE", 7}},
         {" </a>", XmlParser::Flaw{Kind::NoDeclaration, "a", 1}},
         {"", XmlParser::Flaw{Kind::NoDeclaration, "", 0}},
         {"<?xml?><a></x>", XmlParser::Flaw{Kind::StrayClosing, "x", 10}},

@@ -752,6 +752,8 @@ TEST(Reader, SaysWhyAnXmlFileIsNoScript)
          "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
         {afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document [\n<!ENTITY one \"1\">\n]>\n"),
          "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
+        {"<!DOCTYPE Config.document>\n" + without(mirrorScript(), "<?xml version=\"1.0\"?>\n"),
+         "it holds a <!DOCTYPE declaration on line 1, which the reader does not read"},
         {"<foo>", "it does not begin with an XML declaration"},
         {"<Config.document><Method>Custom</Method></Config.document>", "it does not begin with an XML declaration"},
         {"", "it does not begin with an XML declaration"},

@@ -267,11 +267,14 @@ private:
 };
 
 /// Matches closing tags to the elements that they close by name, beside the tree, which closes the innermost whatever
-/// the name, and keeps the first flaw that it meets.
+/// the name, and keeps the first flaw that it meets, or the first declaration, which says most.
 class FlawFinder {
 public:
     using Flaw = XmlParser::Flaw;
 
+    explicit FlawFinder(std::string_view text) : m_text(text) {}
+
+    /// A tag read from `offset` of the text, where its '<' stands.
     void read(const Tag& tag, std::size_t offset)
     {
         if (m_isFirst) {
@@ -281,10 +284,10 @@ public:
         }
         if (tag.isClosing)
             close(tag.name, offset);
-        else if (tag.name.starts_with('!'))
-            note(Flaw::Kind::Declaration, tag.name, offset);
+        else if (tag.name.starts_with('!') && !(m_first && m_first->kind == Flaw::Kind::Declaration))
+            m_first = Flaw{.kind = Flaw::Kind::Declaration, .name = tag.name, .offset = offset};
         else if (!tag.name.starts_with('?') && !tag.isEmpty)
-            m_open.push_back({tag.name, offset});
+            m_open.push_back({.offset = offset, .length = tag.name.size()});
     }
 
     /// At the end of the text. An element still open is left open, but for an instruction that holds the document.
@@ -293,35 +296,44 @@ public:
         if (m_isFirst)
             note(Flaw::Kind::NoDeclaration, "", 0);
         if (!m_open.empty())
-            note(Flaw::Kind::LeftOpen, m_open.front().name, m_open.front().offset);
+            noteLeftOpen(m_open.front());
         return m_first;
     }
 
 private:
+    /// An element open by name: where its tag begins, and how long its name is.
     struct Open {
-        std::string name;
         std::size_t offset;
+        std::size_t length;
     };
 
-    void close(const std::string& name, std::size_t offset)
+    std::string_view nameOf(const Open& open) const { return m_text.substr(open.offset + 1, open.length); }
+
+    void close(std::string_view name, std::size_t offset)
     {
-        const auto closed = std::find_if(m_open.rbegin(), m_open.rend(),
-                                         [&](const Open& open) { return equalsIgnoringCase(open.name, name); });
+        // Most close the innermost, in the same case.
+        const auto closes = [&](const Open& open) {
+            return open.length == name.size() && (nameOf(open) == name || equalsIgnoringCase(nameOf(open), name));
+        };
+        const auto closed = std::find_if(m_open.rbegin(), m_open.rend(), closes);
         if (closed == m_open.rend())
             return note(Flaw::Kind::StrayClosing, name, offset);
         // Those inside the element that it closes are left open, the outermost first.
         const auto element = closed.base() - 1;
         if (const auto inside = element + 1; inside != m_open.end())
-            note(Flaw::Kind::LeftOpen, inside->name, inside->offset);
+            noteLeftOpen(*inside);
         m_open.erase(element, m_open.end());
     }
 
-    void note(Flaw::Kind kind, const std::string& name, std::size_t offset)
+    void noteLeftOpen(const Open& open) { note(Flaw::Kind::LeftOpen, nameOf(open), open.offset); }
+
+    void note(Flaw::Kind kind, std::string_view name, std::size_t offset)
     {
         if (!m_first)
-            m_first = Flaw{.kind = kind, .name = name, .offset = offset};
+            m_first = Flaw{.kind = kind, .name = std::string(name), .offset = offset};
     }
 
+    std::string_view m_text;
     std::vector<Open> m_open;
     bool m_isFirst = true;
     std::optional<Flaw> m_first;
@@ -336,7 +348,7 @@ Parsed parseDocument(std::string_view text, std::vector<std::string>* comments, 
 {
     Scanner scanner(text, comments);
     TreeBuilder tree;
-    FlawFinder flaws;
+    FlawFinder flaws(text);
     for (scanner.skipWhitespaceAndComments(); !scanner.atEnd(); scanner.skipWhitespaceAndComments()) {
         const std::size_t offset = scanner.offset();
         const std::optional<Tag> tag = scanner.readTag();

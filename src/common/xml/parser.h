@@ -36,8 +36,8 @@ public:
     /// where the whole text was followed.
     /// Where `comments` is given, it gets the texts of the comments that the parse passes over, without their signs, in
     /// the order of the text, up to where it could not be followed: a "<!--" within an attribute's value opens none.
-    /// Where `flaw` is given, it gets the first flaw of the text that was followed, in the order of the text; nothing
-    /// where it has none, or the text could not be followed.
+    /// Where `flaw` is given, it gets the first flaw of the text that was followed, in the order of the text, or its
+    /// first declaration where it holds one; nothing where it has none, or the text could not be followed.
     static std::optional<std::size_t> parse(std::string_view text, const shared_ptr<XmlElement>& root,
                                             std::vector<std::string>* comments = nullptr,
                                             std::optional<Flaw>* flaw = nullptr);

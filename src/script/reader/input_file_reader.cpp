@@ -291,6 +291,12 @@ void forEachStretch(const XmlElement& element, Visit visit)
     }
 }
 
+/// Whether the element's text is one stretch: no end of a tag stands in it, nor a cut.
+bool isOnePiece(const XmlElement& element)
+{
+    return element.getText().find(kTagEnd) == std::string::npos && element.textCuts().empty();
+}
+
 /// Adds an element's text, stretch by stretch. With `keyword`, it gets where in the text, trimmed, the first secret
 /// keyword ends that runs into it from what came before, or from one of its stretches into the next; with
 /// `asAStatement`, one that an equals sign follows.
@@ -313,9 +319,8 @@ void addText(TextAcrossCuts& before, const XmlElement& element, std::optional<st
 /// its stretches into the next; with `asAStatement`, one that an equals sign follows.
 std::optional<std::size_t> endOfAKeywordInto(const TextAcrossCuts& before, const XmlElement& element, bool asAStatement)
 {
-    const std::string_view text = element.getText();
-    if (text.find(kTagEnd) == std::string_view::npos && element.textCuts().empty())
-        return before.endInto(text, asAStatement);
+    if (isOnePiece(element))
+        return before.endInto(element.getText(), asAStatement);
     TextAcrossCuts end = before;
     std::optional<std::size_t> found;
     addText(end, element, &found, asAStatement);
@@ -603,22 +608,31 @@ void InputFileReader::readXml(Common::InputStream& file, const std::string& file
                                     !isAStatementOfItsOwn(element);
         const bool followsASecret = std::ranges::any_of(closings, holdsSecretKeyword);
         addTag(element.tag());
-        // The text is read once for both, however many pieces it has: where the two ends answer alike, the second
-        // takes the first.
-        const TextAcrossCuts beforeTheText = before;
-        const bool throughClosingsIsBefore = throughClosings == before;
+        // A text of many pieces is read once for both ends, and the second takes the first where the two answer alike;
+        // the end before the text is kept for what a free text asks.
         std::optional<std::size_t> textEnd;
-        addText(before, element, &textEnd);
-        if (throughClosingsIsBefore)
-            throughClosings = before;
-        else
-            addText(throughClosings, element);
+        std::optional<TextAcrossCuts> beforeTheText;
+        const bool isOnePieceText = isOnePiece(element);
+        if (isOnePieceText) {
+            textEnd = before.endInto(element.getText());
+        } else {
+            beforeTheText = before;
+            const bool throughClosingsIsBefore = throughClosings == before;
+            addText(before, element, &textEnd);
+            if (throughClosingsIsBefore)
+                throughClosings = before;
+            else
+                addText(throughClosings, element);
+        }
         // A free text is refused only for a secret keyword that makes a statement of the rest, in either form.
         const CutsBefore cuts{.tag = tagFollowsACut,
                               .text = textEnd.has_value(),
                               .value = textEnd &&
-                                       (!takesAFreeText(element) || endOfAKeywordInto(beforeTheText, element, true)),
+                                       (!takesAFreeText(element) ||
+                                        endOfAKeywordInto(beforeTheText ? *beforeTheText : before, element, true)),
                               .textEnd = textEnd};
+        if (isOnePieceText)
+            addElementText(element);
         const bool mayNameTheNext = next < descendants.size() && !isPlainlyAKeyword(*descendants[next].element);
         const LineText elementText = tagFollowsACut || followsASecret ? LineText::Withheld : shown;
         if (!readXmlElement(element, elementText, cuts, mayNameTheNext)) {
