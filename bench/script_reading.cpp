@@ -4,7 +4,9 @@
 // a secret keyword, thousands of comment lines between the halves of a keyword, each of whose ends may begin one,
 // comment lines of the two signs in turn after the start of one, and thousands of comment lines none like another that
 // each end in the start of one, carried over a plain line into thousands more, and blocks of such lines that end in the
-// starts of varied keywords, carried into comment lines of the two signs in turn.
+// starts of varied keywords, carried into comment lines of the two signs in turn; and one XML element whose text holds
+// a comment, a processing instruction or a character-data section on each line, in turn, each within a secret keyword,
+// at 1, 4 and 16 MB, beside a text of the same size without them.
 // A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
 
 #include "script/errors/error_collector.h"
@@ -120,12 +122,40 @@ std::string variedCommentEnds()
     return text;
 }
 
-std::string xmlScript()
+/// A script whose ChassisName element holds `line` over and over, `size` bytes or so.
+std::string xmlScriptOf(const std::string& line, std::size_t size)
 {
     return "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Reconfigure</Action>\n<Method>Custom</Method>\n"
            "<Controller ID=\"Slot 1\">\n<ChassisName>" +
-           repeated(kElementLine, kScriptSize) + "</ChassisName>\n</Controller>\n</Config.document>\n";
+           repeated(line, size) + "</ChassisName>\n</Controller>\n</Config.document>\n";
 }
+
+std::string xmlScript()
+{
+    return xmlScriptOf(kElementLine, kScriptSize);
+}
+
+/// Lines of an element's text that a comment, a processing instruction or a character-data section cuts in turn, one a
+/// line, each within the first words of a secret keyword; and the same lines without them.
+const std::string kCutElementLines =
+    "Encr<!-- c -->ypting controller in Cabinet 12, row E, Encryption Passphrase kept Controller\n"
+    "Encrypting controller in Cabinet 12, row E, Encryption Pass<?pi x?>phrase kept Controller\n"
+    "Encrypting controller in Cabinet 12, row E, Encryption Passphrase kept <![CDATA[Contr]]>oller\n";
+const std::string kUncutElementLine =
+    "Encrypting controller in Cabinet 12, row E, Encryption Passphrase kept Controller\n";
+
+/// A script of `size` bytes or so, whose element's text is cut on each line; and one of that size without the cuts.
+std::string cutElement(std::size_t size)
+{
+    return xmlScriptOf(kCutElementLines, size);
+}
+
+std::string uncutElement(std::size_t size)
+{
+    return xmlScriptOf(kUncutElementLine, size);
+}
+
+constexpr std::size_t kMegabyte = std::size_t{1000} * 1000;
 
 /// The best of a few readings, in seconds.
 double bestReading(const std::filesystem::path& file, const std::filesystem::path& errorFile, bool expectsOk)
@@ -168,6 +198,12 @@ int main()
         {"ini of comment signs in turn", "signs.ini", commentSignsInTurn(), false},
         {"ini of distinct comment ends", "ends.ini", distinctCommentEnds(), false},
         {"ini of varied comment ends and both signs", "varied.ini", variedCommentEnds(), false},
+        {"XML element cut by comments, instructions and character data", "cut-1.xml", cutElement(kMegabyte)},
+        {"XML element cut by comments, instructions and character data", "cut-4.xml", cutElement(4 * kMegabyte)},
+        {"XML element cut by comments, instructions and character data", "cut-16.xml", cutElement(16 * kMegabyte)},
+        {"XML element of the same lines without them", "uncut-1.xml", uncutElement(kMegabyte)},
+        {"XML element of the same lines without them", "uncut-4.xml", uncutElement(4 * kMegabyte)},
+        {"XML element of the same lines without them", "uncut-16.xml", uncutElement(16 * kMegabyte)},
     };
     std::puts("| script | MB | best seconds of 3 |");
     std::puts("|---|---|---|");

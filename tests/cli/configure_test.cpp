@@ -2855,6 +2855,23 @@ TEST(Examples, TheMirrorIsBuiltWhateverStandsWithinItsTexts)
     }
 }
 
+/// XML allows blanks around the equals sign of an attribute, and the mirror so written is built as it is without them.
+TEST(Examples, TheMirrorIsBuiltWithBlanksAroundTheSignsOfItsAttributes)
+{
+    for (const char* equals : {" =", "= ", " = "}) {
+        SCOPED_TRACE(equals);
+        std::string script = example("mirror.xml");
+        for (std::size_t sign = script.find("=\""); sign != std::string::npos; sign = script.find("=\"", sign + 3))
+            script.replace(sign, 1, equals);
+        CommandRunner tool(example("blank.json"));
+
+        const Outcome outcome = tool.apply(script);
+
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:1, 1I:1:2 / RAID= 1"));
+    }
+}
+
 /// examples/mirror.xml adds its array after those of a controller whose drives 1I:1:1 and 1I:1:2 are free, and is
 /// refused where they are not.
 TEST(Examples, TheMirrorGoesAfterTheArraysThatAreThere)

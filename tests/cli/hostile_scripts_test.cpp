@@ -80,6 +80,35 @@ TEST(HostileScripts, AnXmlFileThatIsNoScriptSaysSoAfterItsMethod)
     EXPECT_TRUE(outcome.writes().empty());
 }
 
+// What is wrong with a file that is no XML script is named where the reader can tell it, and nothing is written.
+TEST(HostileScripts, AnXmlFileThatIsNoScriptSaysWhatIsWrongWithIt)
+{
+    const std::string mirror = example("mirror.xml");
+    const auto without = [&](const std::string& part) {
+        return std::string(mirror).erase(mirror.find(part), part.size());
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {without("</Raid>"), "its Raid element of line 10 is never closed"},
+        {without("</LogicalDrive>"), "its LogicalDrive element of line 9 is never closed"},
+        {without("</Config.document>"), "its Config.document element of line 2 is never closed"},
+        {std::string(mirror).insert(mirror.find('\n') + 1, "<!DOCTYPE Config.document SYSTEM \"vx.dtd\">\n"),
+         "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
+        {"<foo>\n", "it does not begin with an XML declaration"},
+    };
+    for (const auto& [text, why] : cases) {
+        SCOPED_TRACE(why);
+        CommandRunner tool(example("blank.json"));
+        tool.write("script.xml", text);
+
+        const Outcome outcome = tool.run({"-i", "script.xml"});
+
+        EXPECT_EQ(outcome.errors, "ERROR: (2818) Invalid Method, Not valid for Action= Reconfigure. script.xml is not "
+                                  "an XML script: " +
+                                      why + "\n");
+        EXPECT_TRUE(outcome.writes().empty());
+    }
+}
+
 TEST(HostileScripts, ALineTooLongIsNamedAndTheStatementsAfterItAreStillRead)
 {
     CommandRunner tool(serverOf({controllerWith()}));

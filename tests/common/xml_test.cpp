@@ -61,6 +61,30 @@ TEST(Xml, KeepsEachOpeningTagAsWritten)
     EXPECT_EQ(root->tag(), "a");
 }
 
+// XML allows blanks around the equals sign of an attribute: each reads as the attribute written without them, and the
+// tag keeps them.
+TEST(Xml, ReadsAnAttributeAsWrittenWithoutTheBlanksAroundItsSign)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a x =\"1\"></a>", "<a x=\"1\"/>"},
+        {"<a x= \"1\"></a>", "<a x=\"1\"/>"},
+        {"<a x = \"1 2\" y\t=\t'3' z=\"4\"></a>", "<a x=\"1 2\" y=\"3\" z=\"4\"/>"},
+        {"<a x = \"it's > /\"></a>", "<a x=\"it's > /\"/>"},
+        {"<a x = ></a>", "<a x=\"\"/>"},
+        {"<r><a x = /></r>", "<r><a x=\"\"/></r>"},
+        // Without a sign, a word stands alone, as before.
+        {"<a word x=></a>", "<a word=\"or\" x=\"\"/>"},
+        {"<a x=\"1\" y></a>", "<a x=\"1\" y=\"\"/>"},
+    };
+    for (const auto& [text, written] : cases)
+        EXPECT_EQ(XmlWriter::write(parse(text)), written) << text;
+
+    const auto root = parse("<a><b ID = \"1\" /></a>");
+    ASSERT_EQ(root->children().size(), 1u);
+    EXPECT_EQ(root->children().front()->tag(), "b ID = \"1\" ");
+    EXPECT_EQ(root->children().front()->getAttribute("ID"), "1");
+}
+
 TEST(Xml, TheDeclarationBecomesTheRoot)
 {
     const auto root = parse("<?xml version=\"1.0\"?><Config.document><Action>Configure</Action></Config.document>");
@@ -102,6 +126,42 @@ TEST(Xml, SaysWhereItCouldNotFollowTheText)
     EXPECT_EQ(XmlParser::parse("", root), std::nullopt);
     EXPECT_EQ(XmlParser::parse("<a>\n<b/>\n</a>x", root), 13u);
     EXPECT_EQ(XmlParser::parse("<a><!-- open</a>", root), 3u);
+}
+
+// The first of what a text holds that XML does not, where the parse followed it; the tree is built as before.
+TEST(Xml, GivesTheFirstFlawOfTheText)
+{
+    using Kind = XmlParser::Flaw::Kind;
+    const struct {
+        const char* text;
+        std::optional<XmlParser::Flaw> flaw;
+    } cases[] = {
+        {"<?xml?><a><b>1</b></a>", std::nullopt},
+        {"<?xml?><a><b>1</B><c/></A>", std::nullopt},
+        {"<?xml?><a><b>1</a>", XmlParser::Flaw{Kind::LeftOpen, "b", 10}},
+        {"<?xml?><a><b><c></a></a>", XmlParser::Flaw{Kind::LeftOpen, "b", 10}},
+        {"<?xml?><a><b></b>", XmlParser::Flaw{Kind::LeftOpen, "a", 7}},
+        {"<?xml?><a></x></a>", XmlParser::Flaw{Kind::StrayClosing, "x", 10}},
+        {"<?xml?><!DOCTYPE a SYSTEM \"a.dtd\"><a></a>", XmlParser::Flaw{Kind::Declaration, "!DOCTYPE", 7}},
+        {"<a></a>", XmlParser::Flaw{Kind::NoDeclaration, "a", 0}},
+        {"<a></a><!DOCTYPE a>", XmlParser::Flaw{Kind::Declaration, "!DOCTYPE", 7}},
+        {" </a>", XmlParser::Flaw{Kind::NoDeclaration, "a", 1}},
+        {"", XmlParser::Flaw{Kind::NoDeclaration, "", 0}},
+        {"<?xml?><a></x>", XmlParser::Flaw{Kind::StrayClosing, "x", 10}},
+        // Not followed: no flaw.
+        {"<?xml?><a><b></a>x", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::optional<XmlParser::Flaw> flaw = XmlParser::Flaw{Kind::StrayClosing, "stale", 99};
+        XmlParser::parse(text, std::make_shared<XmlElement>(""), nullptr, &flaw);
+        ASSERT_EQ(flaw.has_value(), expected.has_value()) << text;
+        if (!flaw)
+            continue;
+        EXPECT_EQ(flaw->kind, expected->kind) << text;
+        EXPECT_EQ(flaw->name, expected->name) << text;
+        EXPECT_EQ(flaw->offset, expected->offset) << text;
+    }
+    EXPECT_EQ(XmlWriter::write(parse("<?xml?><a><b>1</a>")), "<a><b>1</b></a>");
 }
 
 TEST(Xml, DeepNestingDoesNotOverflowTheStack)

@@ -712,25 +712,106 @@ TEST(Reader, ReadsAnXmlTextWhateverCommentsOrInstructionsStandInIt)
     }
 }
 
-// A file of the XML form from which no statement can be read says why, so that a run does not blame its Method alone.
+/// The example script of a mirror, as the tool's users have it.
+std::string mirrorScript()
+{
+    return "<?xml version=\"1.0\"?>\n"
+           "<Config.document>\n"
+           "\t<Action>Configure</Action>\n"
+           "\t<Method>Custom</Method>\n"
+           "\t<Controller ID=\"FIRST\">\n"
+           "\t\t<Array ID=\"NEXT\">\n"
+           "\t\t\t<Drive>1I:1:1, 1I:1:2</Drive>\n"
+           "\t\t\t<LogicalDrive ID=\"NEXT\">\n"
+           "\t\t\t\t<Raid>1</Raid>\n"
+           "\t\t\t</LogicalDrive>\n"
+           "\t\t</Array>\n"
+           "\t</Controller>\n"
+           "</Config.document>\n";
+}
+
+std::string without(std::string text, const std::string& part)
+{
+    return text.erase(text.find(part), part.size());
+}
+
+std::string afterTheDeclaration(const std::string& text, const std::string& inserted)
+{
+    return std::string(text).insert(text.find('\n') + 1, inserted);
+}
+
+// A file of the XML form from which no statement can be read says why, so that a run does not blame its Method alone;
+// where no reason is known that is true of it, it says none.
 TEST(Reader, SaysWhyAnXmlFileIsNoScript)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"Action= Configure\nMethod= Custom\n", "its text cannot be read as XML from line 1 on"},
         {xml("<Method>Custom</Method>") + "\n\nx", "its text cannot be read as XML from line 7 on"},
         {xml("<Raid><!-- never closed </Raid>"), "its text cannot be read as XML from line 3 on"},
-        {"<Config.document><Method>Custom</Method></Config.document>",
-         "it holds no Config.document element after an XML declaration"},
-        {"", "it holds no Config.document element after an XML declaration"},
+        {without(mirrorScript(), "</Raid>"), "its Raid element of line 9 is never closed"},
+        {without(mirrorScript(), "</LogicalDrive>"), "its LogicalDrive element of line 8 is never closed"},
+        {without(mirrorScript(), "</Config.document>"), "its Config.document element of line 2 is never closed"},
+        {without(without(mirrorScript(), "</Raid>"), "</LogicalDrive>"),
+         "its LogicalDrive element of line 8 is never closed"},
+        {afterTheDeclaration(mirrorScript(), "</Array>\n"), "its closing tag </Array> on line 2 closes no element that "
+                                                            "is open"},
+        {afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document SYSTEM \"config.dtd\">\n"),
+         "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
+        {afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document [\n<!ELEMENT Raid (#PCDATA)>\n]>\n"),
+         "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
+        {afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document [\n<!ENTITY one \"1\">\n]>\n"),
+         "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
+        {"<!DOCTYPE Config.document>\n" + without(mirrorScript(), "<?xml version=\"1.0\"?>\n"),
+         "it holds a <!DOCTYPE declaration on line 1, which the reader does not read"},
+        {"<foo>", "it does not begin with an XML declaration"},
+        {"<Config.document><Method>Custom</Method></Config.document>", "it does not begin with an XML declaration"},
+        {"", "it does not begin with an XML declaration"},
+        {"<?xml version=\"1.0\"?>\n<foo></foo>\n", "it holds no Config.document element"},
+        {"<?xml version=\"1.0\"?>\n<config.document><Method>Custom</Method></config.document>\n",
+         "it holds no Config.document element"},
     };
     for (const auto& [text, why] : cases) {
         const ReadScript script(text, "script.xml");
         EXPECT_EQ(script.reader.whyNoXmlScript(), script.directory.path("script.xml") + " is not an XML script: " + why)
             << text;
+        EXPECT_EQ(script.statements(), "") << text;
         EXPECT_FALSE(script.reader.isCustom()) << text;
     }
+
+    // One that it holds, but not where the reader looks for it.
+    const ReadScript nested(
+        "<?xml version=\"1.0\"?>\n<foo><Config.document><Method>Custom</Method></Config.document></foo>\n",
+        "script.xml");
+    EXPECT_EQ(nested.reader.whyNoXmlScript(), "");
+    EXPECT_FALSE(nested.reader.isCustom());
+
     EXPECT_EQ(ReadScript(xml(""), "script.xml").reader.whyNoXmlScript(), "");
+    EXPECT_EQ(ReadScript(mirrorScript(), "script.xml").reader.whyNoXmlScript(), "");
     EXPECT_EQ(ReadScript("<a/>", "script.ini").reader.whyNoXmlScript(), "");
+}
+
+// XML allows blanks around the equals sign of an attribute: a script so written reads as it does without them.
+TEST(Reader, ReadsAnAttributeWithBlanksAroundItsEqualsSign)
+{
+    const auto script = [](const std::string& equals) {
+        return "<?xml version" + equals +
+               "\"1.0\"?>\n<Config.document>\n<Action>Configure</Action>\n"
+               "<Method>Custom</Method>\n<Controller ID" +
+               equals + "\"Slot 1\">\n<Array ID" + equals + "'A'>\n<Drive>1I:1:1</Drive>\n<LogicalDrive ID" + equals +
+               "\"1\" Units" + equals +
+               "\"MB\">\n<Raid>0</Raid>\n</LogicalDrive>\n</Array>\n</Controller>\n</Config.document>\n";
+    };
+    const ReadScript plain(script("="), "script.xml");
+    ASSERT_EQ(plain.report(), "");
+    ASSERT_EQ(plain.statements(),
+              "CONTROLLER=Slot 1 ARRAY=A DRIVE=1I:1:1 LOGICALDRIVE=1 RAID="s + ATTR_VALUE_RAID_0 + " |");
+    for (const char* equals : {" =", "= ", " = ", "\t=\t", "  =  "}) {
+        const ReadScript read(script(equals), "script.xml");
+        EXPECT_EQ(read.report(), "") << equals;
+        EXPECT_EQ(read.statements(), plain.statements()) << equals;
+        EXPECT_TRUE(read.reader.isConfigure() && read.reader.isCustom()) << equals;
+        EXPECT_EQ(read.reader.whyNoXmlScript(), "") << equals;
+    }
 }
 
 // Only the ID of an element is read, and its children follow it, whatever other attributes it has; a tag is read as a

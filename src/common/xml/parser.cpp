@@ -190,17 +190,34 @@ private:
         return attributes;
     }
 
-    /// One word, in which a quoted part runs up to its own kind of quote. A quote in first place opens nothing.
-    std::string_view readAttributeToken()
+    /// One word, in which a quoted part runs up to its own kind of quote. A quote in first place opens nothing. XML
+    /// allows blanks around the equals sign (`ID = "1"`): the word is read as written without them.
+    std::string readAttributeToken()
     {
+        std::string token;
         std::size_t length = 1;
-        while (length < m_rest.size() && !endsWord(m_rest[length])) {
-            const char character = m_rest[length];
-            if (character == '"' || character == '\'')
-                length = std::min(m_rest.find(character, length + 1), m_rest.size());
-            ++length;
+        for (;;) {
+            while (length < m_rest.size() && !endsWord(m_rest[length])) {
+                const char character = m_rest[length];
+                if (character == '"' || character == '\'')
+                    length = std::min(m_rest.find(character, length + 1), m_rest.size());
+                ++length;
+            }
+            token += take(length);
+            const std::size_t blanks =
+                static_cast<std::size_t>(std::find_if_not(m_rest.begin(), m_rest.end(), IsBlank) - m_rest.begin());
+            if (blanks == 0 || blanks == m_rest.size())
+                return token;
+            const std::size_t equals = token.find('=');
+            const char next = m_rest[blanks];
+            const bool signFollows = equals == std::string::npos && next == '=';
+            const bool valueFollows = equals == token.size() - 1 && !endsWord(next);
+            if (!signFollows && !valueFollows)
+                return token;
+            take(blanks);
+            // The sign, or the value's first character, is no longer in first place.
+            length = 0;
         }
-        return take(length);
     }
 
     std::string_view m_text;
@@ -249,20 +266,97 @@ private:
     shared_ptr<XmlElement> m_current;
 };
 
+/// Matches closing tags to the elements that they close by name, beside the tree, which closes the innermost whatever
+/// the name, and keeps the first flaw that it meets, or the first declaration, which says most.
+class FlawFinder {
+public:
+    using Flaw = XmlParser::Flaw;
+
+    explicit FlawFinder(std::string_view text) : m_text(text) {}
+
+    /// A tag read from `offset` of the text, where its '<' stands.
+    void read(const Tag& tag, std::size_t offset)
+    {
+        if (m_isFirst) {
+            m_isFirst = false;
+            if (tag.isClosing || !tag.name.starts_with('?'))
+                note(Flaw::Kind::NoDeclaration, tag.name, offset);
+        }
+        if (tag.isClosing)
+            close(tag.name, offset);
+        else if (tag.name.starts_with('!') && !(m_first && m_first->kind == Flaw::Kind::Declaration))
+            m_first = Flaw{.kind = Flaw::Kind::Declaration, .name = tag.name, .offset = offset};
+        else if (!tag.name.starts_with('?') && !tag.isEmpty)
+            m_open.push_back({.offset = offset, .length = tag.name.size()});
+    }
+
+    /// At the end of the text. An element still open is left open, but for an instruction that holds the document.
+    std::optional<Flaw> end()
+    {
+        if (m_isFirst)
+            note(Flaw::Kind::NoDeclaration, "", 0);
+        if (!m_open.empty())
+            noteLeftOpen(m_open.front());
+        return m_first;
+    }
+
+private:
+    /// An element open by name: where its tag begins, and how long its name is.
+    struct Open {
+        std::size_t offset;
+        std::size_t length;
+    };
+
+    std::string_view nameOf(const Open& open) const { return m_text.substr(open.offset + 1, open.length); }
+
+    void close(std::string_view name, std::size_t offset)
+    {
+        // Most close the innermost, in the same case.
+        const auto closes = [&](const Open& open) {
+            return open.length == name.size() && (nameOf(open) == name || equalsIgnoringCase(nameOf(open), name));
+        };
+        const auto closed = std::find_if(m_open.rbegin(), m_open.rend(), closes);
+        if (closed == m_open.rend())
+            return note(Flaw::Kind::StrayClosing, name, offset);
+        // Those inside the element that it closes are left open, the outermost first.
+        const auto element = closed.base() - 1;
+        if (const auto inside = element + 1; inside != m_open.end())
+            noteLeftOpen(*inside);
+        m_open.erase(element, m_open.end());
+    }
+
+    void noteLeftOpen(const Open& open) { note(Flaw::Kind::LeftOpen, nameOf(open), open.offset); }
+
+    void note(Flaw::Kind kind, std::string_view name, std::size_t offset)
+    {
+        if (!m_first)
+            m_first = Flaw{.kind = kind, .name = std::string(name), .offset = offset};
+    }
+
+    std::string_view m_text;
+    std::vector<Open> m_open;
+    bool m_isFirst = true;
+    std::optional<Flaw> m_first;
+};
+
 struct Parsed {
     shared_ptr<XmlElement> document;       ///< May be null.
     std::optional<std::size_t> unfollowed; ///< Where a tag could not be read.
 };
 
-Parsed parseDocument(std::string_view text, std::vector<std::string>* comments)
+Parsed parseDocument(std::string_view text, std::vector<std::string>* comments, std::optional<XmlParser::Flaw>* flaw)
 {
     Scanner scanner(text, comments);
     TreeBuilder tree;
+    FlawFinder flaws(text);
     for (scanner.skipWhitespaceAndComments(); !scanner.atEnd(); scanner.skipWhitespaceAndComments()) {
+        const std::size_t offset = scanner.offset();
         const std::optional<Tag> tag = scanner.readTag();
         if (!tag)
             return {.document = nullptr, .unfollowed = scanner.offset()};
 
+        if (flaw)
+            flaws.read(*tag, offset);
         if (tag->isClosing)
             tree.close(tag->name);
         else {
@@ -271,15 +365,19 @@ Parsed parseDocument(std::string_view text, std::vector<std::string>* comments)
             tree.open(*tag, std::move(elementText), std::move(cuts));
         }
     }
+    if (flaw)
+        *flaw = flaws.end();
     return {.document = tree.current(), .unfollowed = std::nullopt};
 }
 
 } // namespace
 
 std::optional<std::size_t> XmlParser::parse(std::string_view text, const shared_ptr<XmlElement>& root,
-                                            std::vector<std::string>* comments)
+                                            std::vector<std::string>* comments, std::optional<Flaw>* flaw)
 {
-    const Parsed parsed = parseDocument(text, comments);
+    if (flaw)
+        flaw->reset();
+    const Parsed parsed = parseDocument(text, comments, flaw);
     *root = parsed.document ? *parsed.document : XmlElement("");
     return parsed.unfollowed;
 }

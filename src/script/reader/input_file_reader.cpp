@@ -207,6 +207,31 @@ std::vector<Descendant> descendantsOf(const XmlElement& top)
     return descendants;
 }
 
+/// Why a text that the parser followed holds no script: its first flaw, or that it holds no document element. Nothing
+/// where what is known gives no reason that is true of it. `lineOf` gives the line of an offset in the text.
+template <typename LineOf>
+std::string whyNoScriptIn(const XmlElement& root, const std::optional<Common::XmlParser::Flaw>& flaw, LineOf lineOf)
+{
+    using Kind = Common::XmlParser::Flaw::Kind;
+    if (flaw) {
+        const std::string line = lineOf(flaw->offset);
+        switch (flaw->kind) {
+        case Kind::NoDeclaration:
+            return "it does not begin with an XML declaration";
+        case Kind::Declaration:
+            return "it holds a <" + flaw->name + " declaration on line " + line + ", which the reader does not read";
+        case Kind::LeftOpen:
+            return "its " + flaw->name + " element of line " + line + " is never closed";
+        case Kind::StrayClosing:
+            return "its closing tag </" + flaw->name + "> on line " + line + " closes no element that is open";
+        }
+    }
+    const auto isTheDocument = [](const Descendant& one) { return one.element->getName() == kDocumentElement; };
+    if (root.getName() != kDocumentElement && std::ranges::none_of(descendantsOf(root), isTheDocument))
+        return "it holds no " + std::string(kDocumentElement) + " element";
+    return "";
+}
+
 /// Whether a closing tag of another name, or of none, closed the element: in a script that the tool or an editor wrote,
 /// none does.
 bool closedByAnotherName(const XmlElement& element)
@@ -243,14 +268,18 @@ std::size_t endOfWhatMayBeASecret(const std::vector<Descendant>& descendants, st
 constexpr char kTagEnd = '>';
 
 /// Calls `visit(stretch, start)` for each stretch of the element's text between the ends of tags in it, and the places
-/// where a comment or an instruction stood or a character-data section began or ended, in order.
+/// where a comment or an instruction stood or a character-data section began or ended, in order. Each end of a tag is
+/// looked for once, however many cuts come before it.
 template <typename Visit>
 void forEachStretch(const XmlElement& element, Visit visit)
 {
     const std::string_view text = element.getText();
     auto cut = element.textCuts().begin();
+    // The first end of a tag at or after `start`.
+    std::size_t tagEnd = std::min(text.find(kTagEnd), text.size());
     for (std::size_t start = 0;;) {
-        const std::size_t tagEnd = std::min(text.find(kTagEnd, start), text.size());
+        if (tagEnd < start)
+            tagEnd = std::min(text.find(kTagEnd, start), text.size());
         while (cut != element.textCuts().end() && *cut <= start)
             ++cut;
         const bool isAtACut = cut != element.textCuts().end() && *cut < tagEnd;
@@ -262,31 +291,39 @@ void forEachStretch(const XmlElement& element, Visit visit)
     }
 }
 
-/// Adds an element's text, stretch by stretch.
-void addText(TextAcrossCuts& before, const XmlElement& element)
+/// Whether the element's text is one stretch: no end of a tag stands in it, nor a cut.
+bool isOnePiece(const XmlElement& element)
 {
-    forEachStretch(element, [&](std::string_view stretch, std::size_t) { before.add(stretch); });
+    return element.getText().find(kTagEnd) == std::string::npos && element.textCuts().empty();
+}
+
+/// Adds an element's text, stretch by stretch. With `keyword`, it gets where in the text, trimmed, the first secret
+/// keyword ends that runs into it from what came before, or from one of its stretches into the next; with
+/// `asAStatement`, one that an equals sign follows.
+void addText(TextAcrossCuts& before, const XmlElement& element, std::optional<std::size_t>* keyword = nullptr,
+             bool asAStatement = false)
+{
+    const auto blanksOf = [](std::string_view piece) {
+        return static_cast<std::size_t>(std::ranges::find_if_not(piece, IsTrimmable) - piece.begin());
+    };
+    forEachStretch(element, [&](std::string_view stretch, std::size_t start) {
+        if (keyword && !*keyword) {
+            if (const std::optional<std::size_t> into = before.endInto(stretch, asAStatement))
+                *keyword = start + blanksOf(stretch) + *into - blanksOf(element.getText());
+        }
+        before.add(stretch);
+    });
 }
 
 /// Where in the element's text, trimmed, the first secret keyword ends that runs into it from `before`, or from one of
 /// its stretches into the next; with `asAStatement`, one that an equals sign follows.
 std::optional<std::size_t> endOfAKeywordInto(const TextAcrossCuts& before, const XmlElement& element, bool asAStatement)
 {
-    const std::string_view text = element.getText();
-    if (text.find(kTagEnd) == std::string_view::npos && element.textCuts().empty())
-        return before.endInto(text, asAStatement);
-    const auto blanksOf = [](std::string_view piece) {
-        return static_cast<std::size_t>(std::ranges::find_if_not(piece, IsTrimmable) - piece.begin());
-    };
+    if (isOnePiece(element))
+        return before.endInto(element.getText(), asAStatement);
     TextAcrossCuts end = before;
     std::optional<std::size_t> found;
-    forEachStretch(element, [&](std::string_view stretch, std::size_t start) {
-        if (found)
-            return;
-        if (const std::optional<std::size_t> into = end.endInto(stretch, asAStatement))
-            found = start + blanksOf(stretch) + *into - blanksOf(text);
-        end.add(stretch);
-    });
+    addText(end, element, &found, asAStatement);
     return found;
 }
 
@@ -516,21 +553,27 @@ void InputFileReader::readXml(Common::InputStream& file, const std::string& file
     // The XML declaration becomes the root. The tree holds no comments: the parse gives them apart.
     const auto root = std::make_shared<XmlElement>(XmlElement::kNullName);
     std::vector<std::string> comments;
-    const std::optional<std::size_t> unfollowed = Common::XmlParser::parse(text, root, &comments);
+    std::optional<Common::XmlParser::Flaw> flaw;
+    const std::optional<std::size_t> unfollowed = Common::XmlParser::parse(text, root, &comments, &flaw);
     if (std::optional<std::string> mark = LeftOutMarks::firstXmlMark(comments))
         m_leftOutMark = LeftOutMark{.text = std::move(*mark), .lineNumber = kXmlLineNumber};
 
-    if (unfollowed) {
-        const auto after = std::ranges::upper_bound(lineStarts, *unfollowed);
-        const std::ptrdiff_t stoppedAt = std::max<std::ptrdiff_t>(after - lineStarts.begin(), 1);
-        m_whyNoXmlScript = fileName + " is not an XML script: its text cannot be read as XML from line " +
-                           std::to_string(stoppedAt) + " on";
-    } else if (!root->hasChild(kDocumentElement)) {
-        m_whyNoXmlScript = fileName + " is not an XML script: it holds no " + std::string(kDocumentElement) +
-                           " element after an XML declaration";
-    }
+    const auto lineOf = [&](std::size_t offset) {
+        const auto after = std::ranges::upper_bound(lineStarts, offset);
+        return std::to_string(std::max<std::ptrdiff_t>(after - lineStarts.begin(), 1));
+    };
+    // A declaration may say what the text means in ways that the reader does not follow: no script holds one.
+    const bool holdsADeclaration = flaw && flaw->kind == Common::XmlParser::Flaw::Kind::Declaration;
+    std::string why;
+    if (unfollowed)
+        why = "its text cannot be read as XML from line " + lineOf(*unfollowed) + " on";
+    else if (holdsADeclaration || !root->hasChild(kDocumentElement))
+        why = whyNoScriptIn(*root, flaw, lineOf);
+    if (!why.empty())
+        m_whyNoXmlScript = fileName + " is not an XML script: " + why;
 
-    const auto document = root->getChild(kDocumentElement);
+    const auto document =
+        holdsADeclaration ? std::make_shared<XmlElement>(XmlElement::kNullName) : root->getChild(kDocumentElement);
     const std::vector<Descendant> descendants = descendantsOf(*document);
     if (std::ranges::any_of(descendants, [](const Descendant& one) { return one.depth > kDeepestElement; }))
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
@@ -565,14 +608,31 @@ void InputFileReader::readXml(Common::InputStream& file, const std::string& file
                                     !isAStatementOfItsOwn(element);
         const bool followsASecret = std::ranges::any_of(closings, holdsSecretKeyword);
         addTag(element.tag());
-        const std::optional<std::size_t> textEnd = endOfAKeywordInto(before, element, false);
+        // A text of many pieces is read once for both ends, and the second takes the first where the two answer alike;
+        // the end before the text is kept for what a free text asks.
+        std::optional<std::size_t> textEnd;
+        std::optional<TextAcrossCuts> beforeTheText;
+        const bool isOnePieceText = isOnePiece(element);
+        if (isOnePieceText) {
+            textEnd = before.endInto(element.getText());
+        } else {
+            beforeTheText = before;
+            const bool throughClosingsIsBefore = throughClosings == before;
+            addText(before, element, &textEnd);
+            if (throughClosingsIsBefore)
+                throughClosings = before;
+            else
+                addText(throughClosings, element);
+        }
         // A free text is refused only for a secret keyword that makes a statement of the rest, in either form.
         const CutsBefore cuts{.tag = tagFollowsACut,
                               .text = textEnd.has_value(),
-                              .value =
-                                  textEnd && (!takesAFreeText(element) || endOfAKeywordInto(before, element, true)),
+                              .value = textEnd &&
+                                       (!takesAFreeText(element) ||
+                                        endOfAKeywordInto(beforeTheText ? *beforeTheText : before, element, true)),
                               .textEnd = textEnd};
-        addElementText(element);
+        if (isOnePieceText)
+            addElementText(element);
         const bool mayNameTheNext = next < descendants.size() && !isPlainlyAKeyword(*descendants[next].element);
         const LineText elementText = tagFollowsACut || followsASecret ? LineText::Withheld : shown;
         if (!readXmlElement(element, elementText, cuts, mayNameTheNext)) {

@@ -32,8 +32,9 @@ public:
     /// The first such comment, or nothing.
     const std::optional<LeftOutMark>& leftOutMark() const { return m_leftOutMark; }
 
-    /// Why a file read in the XML form is no XML script at all: the reader cannot follow its text as XML, or it holds
-    /// no script element. Empty where it is one, and in the ini form.
+    /// Why a file read in the XML form is no XML script at all, as far as the reader can tell: it cannot follow its
+    /// text as XML, an element is left open, a declaration stands in it, or it holds no script element. Empty where it
+    /// is one, in the ini form, and where no reason is known that is true of the file.
     const std::string& whyNoXmlScript() const { return m_whyNoXmlScript; }
 
     /// A script without Action is not Configure, and one without Method is not Custom.
