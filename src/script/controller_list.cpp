@@ -119,6 +119,8 @@ void ControllerList::discover()
         }
         if (leavesGap || (m_options.capture && leftOutOfCapture(controller.m_device, results)))
             m_unreadControllers.push_back(controller.m_device.get());
+        else if (m_options.capture)
+            controller.sizeAsBlankWould();
     }
     for (const Core::OperationReturn& result : results) {
         if (!missesControllers(result))

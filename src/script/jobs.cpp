@@ -165,6 +165,12 @@ constexpr StateReason<LogicalDrive> kNumberingReasons[] = {
                                      "it there"}},
 };
 
+/// A blank controller makes the logical drives of a script in the order of the script, and one that those before it
+/// leave no room for as the capture asks for it fails there with the error that the configure reports of it.
+constexpr char kRefusedOnBlank[] = "a blank controller that makes the logical drives of this capture in its order "
+                                   "does not make a logical drive as it asks for it, at any size, and this capture "
+                                   "fails at it there";
+
 void report(const CaptureReason& reason, const std::string& where, CError& errors)
 {
     if (reason.code == kNoScriptBuildsIt)
@@ -197,6 +203,8 @@ void reportWhatTheCaptureDoesNotBuild(const ControllerList& controllers, CError&
             for (const LogicalDrive& drive : array.m_logicalDrives) {
                 const std::string where = at + ", Logical Drive: " + drive.m_id;
                 reportStates(kLogicalDriveReasons, drive, where, errors);
+                if (drive.m_refusalOnBlank)
+                    report({*drive.m_refusalOnBlank, kRefusedOnBlank}, where, errors);
                 const auto numbering = std::ranges::find_if(
                     kNumberingReasons, [&](const StateReason<LogicalDrive>& row) { return row.holds(drive); });
                 if (isNumberingReported || numbering == std::ranges::end(kNumberingReasons))

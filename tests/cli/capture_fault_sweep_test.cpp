@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using namespace Testing;
@@ -443,6 +444,55 @@ TEST_P(CaptureFaultSweep, AFailedReadEndsWith3002OrLeavesTheCaptureAsItIs)
                     << captured;
             }
         }
+    }
+}
+
+/// The server with the configuration that its drives hold taken away and every drive healthy, as a twin of it has them.
+std::string blankTwinOf(const std::string& server)
+{
+    json machine = json::parse(server);
+    for (json& controller : machine["controllers"]) {
+        controller.erase("logicalDrives");
+        for (json& drive : controller["drives"])
+            drive.erase("failed");
+    }
+    return machine.dump();
+}
+
+// Where logical drive 1 of array A is deleted and a new one takes the rest of the array, it stands on the drives where
+// the first one stood, before those with higher numbers: a blank twin makes the logical drives in the capture's order,
+// and offers each the room that those before it leave. A capture that ends with 0 builds on the twin, without a warning
+// or with one of the error that the twin meets; one that ends with 3002 says why.
+TEST_P(CaptureFaultSweep, ACaptureAfterALogicalDriveTookTheRoomOfAnEarlierOneBuildsOnItsTwin)
+{
+    m_tool.setMachine(m_server);
+    const Outcome deleted = m_tool.apply(
+        script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / LogicalDrive= 1 / Size= 0"));
+    const Outcome made = m_tool.apply(script(kConfigure + "Array= A / LogicalDrive= NEXT"));
+    // A server without logical drive 1, one whose array A goes with it, one where an SSD cache keeps it and one whose
+    // controller's mode keeps it have no such state.
+    const bool isSuchAState = deleted.isClean() && made.isClean();
+    static const std::set<std::string> kServersWithoutIt = {
+        "Blank", "SecondVolumeAlone", "HbaModePending", "ArrayInTwoCages", "SsdCaching", "SsdCachingOfOneArray"};
+    ASSERT_EQ(isSuchAState, !kServersWithoutIt.contains(server().name)) << deleted << made;
+    if (!isSuchAState)
+        return;
+
+    const std::string machine = m_tool.machineText();
+    const Outcome captured = m_tool.run({"-c", fileName()});
+    if (captured.status != 0) {
+        EXPECT_THAT(captured.errors, testing::HasSubstr("no script builds it again")) << captured;
+        return;
+    }
+    CommandRunner twin(blankTwinOf(machine));
+    twin.write(fileName(), m_tool.read(fileName()));
+    const Outcome applied = twin.run({"-i", fileName()});
+    if (captured.warningCodes().empty()) {
+        EXPECT_EQ(applied.status, 0) << applied << m_tool.read(fileName());
+        EXPECT_THAT(applied.errorCodes(), testing::IsEmpty()) << applied;
+    } else {
+        EXPECT_THAT(captured.warningCodes(), Contains(applied.status == 0 ? 0 : applied.errorCodes().front()))
+            << captured << applied;
     }
 }
 

@@ -1760,41 +1760,151 @@ TEST_F(Capture, ALogicalDriveLargerThanACreationOffersIsCapturedAtTheLargestOffe
         {"10", "[0, 1, 2, 3]", "1144649", "1144648"}, // as RAID 5: two drives' worth of data
         {"1", "[0, 1]", "572324", ""},                // 1172121088 against 1172121520, which holds more
     };
+    // A failed drive is as large as it was, and a twin has it healthy: a degraded array is captured at the same size.
+    const std::pair<const char*, bool> kStates[] = {{"healthy", false}, {"with its first drive failed", true}};
     for (const auto& [raid, dataDrives, ownSize, offeredSize] : kCases) {
-        nlohmann::json controller = controllerWith(R"({"maxStripBlocks": 2048})", 4);
-        for (nlohmann::json& drive : controller["drives"])
-            drive["blocks"] = 1172123568;
-        const std::string blank = serverOf({controller});
-        controller["logicalDrives"] = nlohmann::json::parse(std::string(R"([{"number": 1, "raid": ")") + raid +
-                                                            R"(", "dataDrives": )" + dataDrives + "}]");
-        CommandRunner tool(serverOf({controller}));
-        const std::string size = *offeredSize != '\0' ? offeredSize : ownSize;
+        for (const auto& [state, isDegraded] : kStates) {
+            if (isDegraded && std::string_view(raid) == "0")
+                continue; // no longer holds data
+            nlohmann::json controller = controllerWith(R"({"maxStripBlocks": 2048})", 4);
+            for (nlohmann::json& drive : controller["drives"])
+                drive["blocks"] = 1172123568;
+            const std::string blank = serverOf({controller});
+            controller["logicalDrives"] = nlohmann::json::parse(std::string(R"([{"number": 1, "raid": ")") + raid +
+                                                                R"(", "dataDrives": )" + dataDrives + "}]");
+            controller["drives"][0]["failed"] = isDegraded;
+            CommandRunner tool(serverOf({controller}));
+            const std::string size = *offeredSize != '\0' ? offeredSize : ownSize;
 
-        for (const std::string fileName : {"capture.ini", "capture.xml"}) {
-            SCOPED_TRACE("RAID " + std::string(raid) + ", " + fileName);
-            const bool isXml = fileName.ends_with(".xml");
-            const Outcome captured = tool.run({"-c", fileName});
-            EXPECT_EQ(captured.status, 0) << captured;
-            const std::string capture = tool.read(fileName);
-            const std::string note = commentIn(fileName, "This logical drive holds " + std::string(ownSize) +
-                                                             " MB, more than a script may ask for where it stands, "
-                                                             "as where other software made it: the size above is the "
-                                                             "largest that the controller offers there.");
-            const std::string sizeLine = isXml ? "\t\t\t<Size>" + size + "</Size>" : "Size= " + size;
-            if (*offeredSize != '\0')
-                EXPECT_TRUE(shows(capture, sizeLine + " / " + note));
-            else
-                EXPECT_TRUE(shows(capture, sizeLine)) << capture;
-            EXPECT_EQ(*offeredSize == '\0', capture.find("more than a script may ask for") == std::string::npos);
+            for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+                SCOPED_TRACE("RAID " + std::string(raid) + " " + state + ", " + fileName);
+                const bool isXml = fileName.ends_with(".xml");
+                const Outcome captured = tool.run({"-c", fileName});
+                EXPECT_EQ(captured.status, 0) << captured;
+                EXPECT_EQ(captured.warningCodes(), isDegraded ? std::vector<int>{2829} : std::vector<int>{})
+                    << captured;
+                const std::string capture = tool.read(fileName);
+                const std::string note = commentIn(fileName, "This logical drive holds " + std::string(ownSize) +
+                                                                 " MB, more than a script may ask for where it stands, "
+                                                                 "as where other software made it: the size above is "
+                                                                 "the largest that the controller offers there.");
+                const std::string sizeLine = isXml ? "\t\t\t<Size>" + size + "</Size>" : "Size= " + size;
+                if (*offeredSize != '\0')
+                    EXPECT_TRUE(shows(capture, sizeLine + " / " + note));
+                else
+                    EXPECT_TRUE(shows(capture, sizeLine)) << capture;
+                EXPECT_EQ(*offeredSize == '\0', capture.find("more than a script may ask for") == std::string::npos);
 
-            CommandRunner twin(blank);
-            twin.write(fileName, capture);
-            const Outcome applied = twin.run({"-i", fileName});
-            EXPECT_TRUE(applied.isClean()) << applied;
-            const nlohmann::json made = twin.machine()["controllers"][0]["logicalDrives"];
-            ASSERT_THAT(made, SizeIs(1)) << applied;
-            EXPECT_EQ(made[0]["blocks"], std::stoull(size) * 2048);
+                CommandRunner twin(blank);
+                twin.write(fileName, capture);
+                const Outcome applied = twin.run({"-i", fileName});
+                EXPECT_TRUE(applied.isClean()) << applied;
+                const nlohmann::json made = twin.machine()["controllers"][0]["logicalDrives"];
+                ASSERT_THAT(made, SizeIs(1)) << applied;
+                EXPECT_EQ(made[0]["blocks"], std::stoull(size) * 2048);
+            }
         }
+    }
+}
+
+/// The size that a capture asks for logical drive `number`, and its line, in the capture's form.
+std::pair<std::uint64_t, std::string> capturedSizeOf(const std::string& capture, const std::string& number)
+{
+    static const std::regex size(R"re((LogicalDrive= (\d+)|<LogicalDrive ID="(\d+)">)|(Size= |<Size>)(\d+))re");
+    std::string current;
+    for (auto found = std::sregex_iterator(capture.begin(), capture.end(), size); found != std::sregex_iterator();
+         ++found) {
+        const std::smatch& match = *found;
+        if (match[1].matched)
+            current = match[2].matched ? match[2].str() : match[3].str();
+        else if (current == number && match.position() > 0 && capture[match.position() - 1] != ';')
+            return {std::stoull(match[5].str()), match.str()};
+    }
+    return {0, ""};
+}
+
+// A blank controller makes the logical drives of a capture in the capture's order, and offers each the room that those
+// before it in the capture leave. Logical drive 2 stands first on its drives, and logical drive 1, made after it where
+// the first logical drive 1 was, takes the rest: a twin makes logical drive 1 first, at the start, and leaves logical
+// drive 2 less room at the end than it holds. The capture asks for the largest that the twin offers there, and says
+// so. Where the twin offers no size there, as where logical drive 2 is of the least size and logical drive 1 fills the
+// rest as other software lays it out, no size mends it: the capture warns of what the twin meets, and -reset refuses it
+// on its own server before anything is sent.
+TEST_F(Capture, LogicalDrivesThatStandInAnotherOrderThanTheirNumbersAskForWhatATwinOffersInTheCapturesOrder)
+{
+    nlohmann::json controller = controllerWith(R"({"maxStripBlocks": 2048})", 4);
+    for (nlohmann::json& drive : controller["drives"])
+        drive["blocks"] = 1172123568;
+    const std::string blank = serverOf({controller});
+    CommandRunner tool(blank);
+    ASSERT_TRUE(tool.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4 / LogicalDrive= 1 / "
+                                               "RAID= 5 / Size= 10240 / LogicalDrive= 2 / RAID= 5 / Size= 20480"))
+                    .isClean());
+    ASSERT_TRUE(tool.apply(script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= A / "
+                                  "LogicalDrive= 1 / Size= 0"))
+                    .isClean());
+    ASSERT_TRUE(tool.apply(script(kConfigure + "Array= A / LogicalDrive= NEXT / RAID= 5")).isClean());
+    std::uint64_t ownSize = 0; // of logical drive 2, in MiB
+    const nlohmann::json made = tool.machine();
+    for (const nlohmann::json& drive : made["controllers"][0]["logicalDrives"]) {
+        if (drive["number"] == 2)
+            ownSize = drive["blocks"].get<std::uint64_t>() / 2048;
+    }
+
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        const Outcome captured = tool.run({"-c", fileName});
+        EXPECT_EQ(captured.status, 0) << captured;
+        EXPECT_THAT(captured.warningCodes(), IsEmpty()) << captured;
+        const std::string capture = tool.read(fileName);
+        const auto [size, sizeLine] = capturedSizeOf(capture, "2");
+        ASSERT_LT(size, ownSize) << capture;
+        EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t\t" + sizeLine + "</Size>" : sizeLine) + " / " +
+                                       commentIn(fileName, "This logical drive holds " + std::to_string(ownSize) +
+                                                               " MB, more than a blank controller offers where this "
+                                                               "script makes it, after the logical drives before it in "
+                                                               "the script: the size above is the largest that the "
+                                                               "controller offers there.")));
+
+        // The twin builds it, and takes no more there.
+        CommandRunner twin(blank);
+        twin.write(fileName, capture);
+        const Outcome applied = twin.run({"-i", fileName});
+        EXPECT_TRUE(applied.isClean()) << applied;
+        EXPECT_THAT(twin.machine()["controllers"][0]["logicalDrives"], SizeIs(2));
+        std::string larger = capture;
+        larger.replace(larger.find(sizeLine), sizeLine.size(),
+                       sizeLine.substr(0, sizeLine.size() - std::to_string(size).size()) + std::to_string(size + 1));
+        CommandRunner other(blank);
+        other.write(fileName, larger);
+        const Outcome refused = other.run({"-i", fileName});
+        EXPECT_EQ(refused.status, statusOf(2843)) << refused;
+        EXPECT_THAT(refused.errors, HasSubstr("Max: " + std::to_string(size) + " MB")) << refused;
+
+        CommandRunner same(tool.machineText());
+        same.write(fileName, capture);
+        EXPECT_EQ(same.run({"-i", fileName, "-reset"}).status, 0);
+    }
+
+    controller["logicalDrives"] = nlohmann::json::parse(R"([
+        {"number": 2, "raid": "5", "dataDrives": [0, 1, 2, 3], "sizeMiB": 16},
+        {"number": 1, "raid": "5", "dataDrives": [0, 1, 2, 3]}])");
+    CommandRunner filled(serverOf({controller}));
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE(fileName);
+        // A creation that offers no size offers no level.
+        const std::string capture = captureOfAStateAsItStands(
+            filled, blank, fileName,
+            {2842, "a blank controller that makes the logical drives of this capture in its order does not make a "
+                   "logical drive as it asks for it, at any size, and this capture fails at it there"},
+            2842, 2842);
+        EXPECT_THAT(filled.read("error.ini"), HasSubstr("Controller: SLOT 1, Logical Drive: 2\n"));
+        EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t<LogicalDrive ID=\"2\">" : "LogicalDrive= 2") +
+                                       std::string(" / ") +
+                                       commentIn(fileName, "Warning: A blank controller that makes the logical drives "
+                                                           "of this script in its order does not make this one as "
+                                                           "this script asks for it, at any size, and this script "
+                                                           "fails at it there.")));
     }
 }
 

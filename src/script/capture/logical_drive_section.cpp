@@ -92,6 +92,14 @@ void writeNumberingNote(const ScriptWriter& script, const LogicalDrive& drive, s
     script.comment({ini + ".", " " + xml + ". "});
 }
 
+void writeRefusedOnBlankWarning(const ScriptWriter& script, const LogicalDrive& drive)
+{
+    if (!drive.m_refusalOnBlank)
+        return;
+    script.comment("Warning: A blank controller that makes the logical drives of this script in its order does not "
+                   "make this one as this script asks for it, at any size, and this script fails at it there.");
+}
+
 void writeCachingNoneWarning(const ScriptWriter& script, const LogicalDrive& drive)
 {
     if (!drive.isCachingNone())
@@ -143,11 +151,14 @@ void writeLayout(const ScriptWriter& script, const LogicalDrive& drive)
     } else {
         script.statement("Size", drive.m_size);
         script.comment({sizeBlocks, sizeBlocks + " "});
-        if (!drive.m_sizeOfItsOwn.empty())
-            script.comment("This logical drive holds " + drive.m_sizeOfItsOwn +
-                           " MB, more than a script may ask for where it stands, as where other software made it: "
-                           "the size above is the largest that the controller offers there.");
     }
+    if (!drive.m_sizeOfItsOwn.empty())
+        script.comment("This logical drive holds " + drive.m_sizeOfItsOwn + " MB, more than " +
+                       (drive.m_isMadeElsewhereOnBlank
+                            ? "a blank controller offers where this script makes it, after the logical drives before "
+                              "it in the script"
+                            : "a script may ask for where it stands, as where other software made it") +
+                       ": the size above is the largest that the controller offers there.");
     if (drive.isCaching())
         return;
 
@@ -252,6 +263,7 @@ void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& dr
     script.verbatim({.ini = drive.isCaching() ? cachingIniTitle(drive) : dataIniTitle(drive)});
     const ScriptWriter body = script.openSection(keyword, drive.m_id);
     writeNumberingNote(body, drive, keyword);
+    writeRefusedOnBlankWarning(body, drive);
     writeCachingNoneWarning(body, drive);
     writeBelowLeastSizeWarning(body, drive);
     writeCachedWithoutControllerCacheWarning(body, drive);

@@ -1,8 +1,11 @@
 #include "script/model/controller.h"
 
+#include "common/capacity.h"
 #include "common/text.h"
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "schema/controller/array_controller.h"
+#include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_section.h"
 #include "script/model/drive_listings.h"
 #include "script/model/field.h"
@@ -12,6 +15,7 @@
 #include "script/support/seen_sources.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 using namespace Interface::Vocabulary;
 using enum FieldForm;
@@ -239,6 +243,118 @@ void Controller::numberAsBlankWould()
     for (Array& array : m_arrays) {
         for (LogicalDrive& drive : array.m_logicalDrives)
             drive.m_numberOnBlank.clear();
+    }
+}
+
+namespace {
+
+/// The logical drive as a capture asks a configure for it.
+LogicalDriveRequest requestAsCaptured(const LogicalDrive& drive)
+{
+    LogicalDriveRequest request{.number = drive.m_id,
+                                .raid = drive.m_device->GetValueFor(ATTR_NAME_RAID),
+                                .stripeBlocks = stripeSizeToBlocks(drive.m_stripeSize),
+                                .sectors = drive.m_sectors};
+    if (!drive.m_parityGroups.empty())
+        request.parityGroups = drive.m_parityGroups;
+    if (drive.m_isSizeInBlocks)
+        request.sizeBlocks = drive.m_sizeBlocksAsked;
+    else
+        request.size = drive.m_size;
+    return request;
+}
+
+/// Whether a blank controller of the array's data drives can be laid out as they were read: each of them was
+/// identified, with its size, and a drive list names them all. One that has failed is as large as it was.
+bool isLaidOutAsRead(const Array& array, const Core::DeviceList& drives)
+{
+    return array.m_areDataDrivesRead && array.m_hasOneDriveSet && !array.m_mixesInterfaces &&
+           !array.m_refused.hasDataDriveGone && !drives.empty() &&
+           std::ranges::all_of(
+               drives, [](const Core::DevicePtr& drive) { return drive->HasAttribute(ATTR_NAME_TOTAL_BLOCKS); });
+}
+
+/// Whether the reading told all that the capture asks for it by, as one that a script builds.
+bool isLayoutRead(const LogicalDrive& drive)
+{
+    const Core::Device& device = *drive.m_device;
+    return drive.isKindRead() && !drive.isCaching() && drive.m_leastSize.empty() &&
+           std::ranges::all_of(std::initializer_list<const char*>{ATTR_NAME_RAID, ATTR_NAME_USEABLE_BLOCKS,
+                                                                  ATTR_NAME_DATA_OFFSET, ATTR_NAME_STRIPE_SIZE,
+                                                                  ATTR_NAME_SECTORS},
+                               [&](const char* name) { return device.HasAttribute(name); });
+}
+
+/// Asks the largest size that a blank controller offers, where it offers less than the capture asks and at least its
+/// least size. False where it offers no such size.
+bool askForLargestOffered(LogicalDrive& drive, Schema::Array& planned, Schema::ArrayController& controller,
+                          CError& errors)
+{
+    const LogicalDriveRequest asked = requestAsCaptured(drive);
+    const std::optional<OfferedSizes> offered = checkOfferedSizes(planned, controller, asked, errors);
+    const std::uint64_t blocks = getRequestedSizeBlocks(asked.size, asked.sizeBlocks, "0");
+    if (!offered || blocks <= offered->maximum || offered->maximum < offered->minimum)
+        return false;
+    drive.m_sizeOfItsOwn = std::to_string(parseSize(drive.m_sizeBlocks) / kBlocksPerMebibyte);
+    const std::uint64_t largest = offered->maximum / kBlocksPerMebibyte;
+    // Where no whole MiB of it holds the least size, it is asked for in blocks.
+    drive.m_isSizeInBlocks = largest * kBlocksPerMebibyte < offered->minimum;
+    drive.m_size = std::to_string(largest);
+    drive.m_sizeBlocksAsked = std::to_string(offered->maximum);
+    return true;
+}
+
+/// Where a blank controller makes the logical drive of the capture, as the -reset trial judges it there; nothing where
+/// it does not make it at any size.
+std::optional<PlacedVolumes> makeOnBlank(LogicalDrive& drive, ClearedController& blank, std::size_t array,
+                                         Schema::ArrayController& controller)
+{
+    Schema::Array& planned = *blank.plannedLayout(array);
+    CError unreported("");
+    const CError::Trial takenBack(unreported); // nothing is reported, so nothing is written
+    std::optional<PlacedVolumes> placed =
+        checkPlannedLogicalDrive(planned, controller, requestAsCaptured(drive), blank.numberingOf(array), unreported);
+    if (!placed && unreported.lastError() == CError::InvalidSize &&
+        askForLargestOffered(drive, planned, controller, unreported))
+        placed = checkPlannedLogicalDrive(planned, controller, requestAsCaptured(drive), blank.numberingOf(array),
+                                          unreported);
+    if (!placed) {
+        // A read that failed tells nothing of what the twin meets.
+        if (const CError::errorTypes code = unreported.lastError();
+            code != CError::NoError && code != CError::CommandFailed)
+            drive.m_refusalOnBlank = code;
+        return std::nullopt;
+    }
+    drive.m_isMadeElsewhereOnBlank =
+        placed->extents.empty() || placed->extents.front().offset != drive.m_device->GetNumber(ATTR_NAME_DATA_OFFSET);
+    return placed;
+}
+
+} // namespace
+
+void Controller::sizeAsBlankWould()
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(m_device.get());
+    if (!controller)
+        return;
+    ClearedController blank(m_device);
+    for (Array& array : m_arrays) {
+        // A caching array takes no room of another.
+        const Core::DeviceList drives = Core::findAssociated(array.m_device, ASSOCIATION_DATA_DRIVE);
+        if (array.isCaching() || !array.isKindRead() || !isLaidOutAsRead(array, drives))
+            continue;
+        const std::size_t index = blank.addArray(drives);
+        blank.planLayout(index, drives, array.m_spareDriveIds.empty() ? "" : array.m_spareRebuildMode);
+        for (LogicalDrive& drive : array.m_logicalDrives) {
+            // What is not known of one leaves the room of those after it unknown.
+            if (!blank.plannedLayout(index) || !isLayoutRead(drive))
+                break;
+            const std::optional<PlacedVolumes> placed = makeOnBlank(drive, blank, index, *controller);
+            // The configure ends at the first that it does not make.
+            if (!placed)
+                return;
+            blank.addLogicalDrives(index, 1, placed->extents);
+        }
     }
 }
 

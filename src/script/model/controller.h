@@ -33,6 +33,13 @@ public:
     /// logical drive whose own reads failed.
     void forgetWhatAGapHides(const Core::ResultList& results);
 
+    /// A blank controller of the same drives, every one of them healthy, makes the logical drives of a capture in the
+    /// capture's order, and offers each the room that those before it leave, which need not be the room that it has:
+    /// of a data logical drive larger than it offers there, the capture asks for the largest that it offers; of one
+    /// that no size mends, it notes the error that the capture meets there. Those after that one are not judged, nor
+    /// is anything that a read which failed would have decided. A capture asks it of a whole reading.
+    void sizeAsBlankWould();
+
     Core::DevicePtr m_device;
 
     // Identity

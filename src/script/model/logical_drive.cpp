@@ -9,8 +9,6 @@
 #include "script/support/script_words.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 
 using namespace Interface::Vocabulary;
 using enum FieldForm;
@@ -76,15 +74,6 @@ LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
     // script asks for the least size to build it.
     m_isSizeInBlocks =
         !isCaching() && blocks >= leastMade && blocks / kBlocksPerMebibyte * kBlocksPerMebibyte < leastBlocks;
-    // A script asks for whole MiB, which the controller takes up to the largest that it offers, in whole cylinders
-    // already: a size that another tool made larger is asked for as the largest.
-    if (!isCaching() && !m_isSizeInBlocks && m_leastSize.empty() && device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS)) {
-        const auto drive = std::dynamic_pointer_cast<Schema::LogicalDrive>(device);
-        const std::optional<std::uint64_t> largest =
-            drive ? Operations::largestOfferedWhereItStands(*drive) : std::nullopt;
-        if (largest && blocks / kBlocksPerMebibyte > *largest / kBlocksPerMebibyte)
-            m_sizeOfItsOwn = std::exchange(m_size, std::to_string(*largest / kBlocksPerMebibyte));
-    }
     m_sizeBlocks = std::to_string(blocks);
     m_sizeBlocksAsked = std::to_string(std::max(blocks, leastBlocks));
     m_stripeSize = std::to_string(device->GetNumber(ATTR_NAME_STRIPE_SIZE) / kBlocksPerKibibyte);

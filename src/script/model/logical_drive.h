@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/fwd.h"
+#include "script/errors/error_collector.h"
 
+#include <optional>
 #include <string>
 
 /// A logical drive as it was when it was read, in the units and words of scripts.
@@ -80,9 +82,16 @@ struct LogicalDrive {
     std::string m_raid;
     std::string m_parityGroups;
     std::string m_size; ///< In whole MiB.
-    /// Of a data logical drive larger than a creation offers where it stands, as one that other software made, its own
-    /// size in whole MiB; `m_size` is then the largest that a script may ask for there. Else empty.
+    /// Of a data logical drive larger than a blank controller offers where it makes it, as it makes the logical drives
+    /// of a capture in the capture's order, its own size in whole MiB; `m_size`, or `m_sizeBlocksAsked`, is then the
+    /// largest that it offers there. Else empty. Another tool may have made it larger than a creation offers where it
+    /// stands, or those before it in the capture may leave it less room than those before it on its drives.
     std::string m_sizeOfItsOwn;
+    /// Whether that blank controller makes it where it does not stand on its drives.
+    bool m_isMadeElsewhereOnBlank = false;
+    /// Of a data logical drive that such a blank controller does not make as the capture asks for it, at any size, the
+    /// error that the capture meets there.
+    std::optional<CError::errorTypes> m_refusalOnBlank;
     /// Whether no whole number of MiB gives its size, so that a script asks for it in blocks.
     bool m_isSizeInBlocks = false;
     std::string m_sizeBlocks;

@@ -627,16 +627,42 @@ void reportLogicalDriveRefused(const LogicalDriveRequest& request, const std::st
     creationStep(request, "", fallback).reportUnavailable(reason, errors);
 }
 
+namespace {
+
+/// What the creation offers for a data logical drive on an array that is planned: `request` gets the layout that it
+/// settles on, `limits` the limits of the size under it. Null after a report.
+Core::CapabilityPtr settlePlannedLayout(Schema::Array& planned, Schema::ArrayController& controller,
+                                        LogicalDriveRequest& request, SizeLimits& limits, CError& errors)
+{
+    const auto offered = std::make_shared<Core::Capability>();
+    Operations::describeCreationArguments(planned, controller, *offered);
+    preferRaid10(offered, request.raid);
+    return settleDataLayout(offered, request, limits, errors) ? offered : nullptr;
+}
+
+} // namespace
+
+std::optional<OfferedSizes> checkOfferedSizes(Schema::Array& planned, Schema::ArrayController& controller,
+                                              LogicalDriveRequest request, CError& errors)
+{
+    SizeLimits limits;
+    if (!settlePlannedLayout(planned, controller, request, limits, errors))
+        return std::nullopt;
+    if (!offersLevel(limits)) {
+        refuseRaid(request, errors);
+        return std::nullopt;
+    }
+    return OfferedSizes{.minimum = parseSize(limits.minimum), .maximum = parseSize(limits.maximum)};
+}
+
 std::optional<PlacedVolumes> checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& controller,
                                                      LogicalDriveRequest request, CError& errors,
                                                      bool holdsLogicalDrives, std::optional<bool> takesRapidParity,
                                                      std::optional<std::uint16_t> existingLogicalDrives)
 {
-    const auto offered = std::make_shared<Core::Capability>();
-    Operations::describeCreationArguments(planned, controller, *offered);
-    preferRaid10(offered, request.raid);
     SizeLimits limits;
-    if (!settleDataLayout(offered, request, limits, errors))
+    const Core::CapabilityPtr offered = settlePlannedLayout(planned, controller, request, limits, errors);
+    if (!offered)
         return std::nullopt;
     const std::optional<std::uint64_t> blocks = settleSize(request, limits, errors);
     if (!blocks)

@@ -63,6 +63,18 @@ checkLogicalDriveLayout(Schema::Array& planned, Schema::ArrayController& control
                         CError& errors, bool holdsLogicalDrives = false, std::optional<bool> takesRapidParity = {},
                         std::optional<std::uint16_t> existingLogicalDrives = {});
 
+/// The smallest and largest size, in blocks, that the creation of a data logical drive offers.
+struct OfferedSizes {
+    std::uint64_t minimum = 0;
+    std::uint64_t maximum = 0;
+};
+
+/// What the creation of a data logical drive of the request's layout offers on an array that is planned outside the
+/// tree for `controller`, under the layout that it settles on, as checkLogicalDriveLayout judges the size by. Nothing
+/// after the report that createLogicalDrive would give of a layout that it does not offer.
+[[nodiscard]] std::optional<OfferedSizes> checkOfferedSizes(Schema::Array& planned, Schema::ArrayController& controller,
+                                                            LogicalDriveRequest request, CError& errors);
+
 /// The tests of createLogicalDrive of a cache volume's level against `offered`, what its creation offers on the logical
 /// drive that it caches, of `cachedBlocks`; and, where `caching` is the caching array as the creation will find it
 /// (null: its room is not known), of their size. Where the size is judged and the level's strip is the creation's own,

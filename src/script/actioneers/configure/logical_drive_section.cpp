@@ -242,6 +242,20 @@ std::optional<LogicalDriveRequest> checkLogicalDriveRequest(const Section& secti
     return request;
 }
 
+std::optional<PlacedVolumes> checkPlannedLogicalDrive(Schema::Array& planned, Schema::ArrayController& controller,
+                                                      const LogicalDriveRequest& request,
+                                                      const LogicalDriveNumbering& numbering, CError& errors,
+                                                      std::optional<bool> takesRapidParity)
+{
+    if (const Core::FilterReturn space = judgeFreeSpace(planned, controller, false); !space) {
+        const std::string reason = space.GetUnavailableReason();
+        reportLogicalDriveRefused(request, &reason, errors);
+        return std::nullopt;
+    }
+    return checkLogicalDriveLayout(planned, controller, request, errors, !numbering.arrayNumbers.empty(),
+                                   takesRapidParity, numbering.controllerCount);
+}
+
 std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, const LogicalDriveNumbering& numbering,
                                                        const Core::FilterReturn& offer, Schema::Array* planned,
                                                        const std::string& acceleration, CError& errors,
@@ -266,14 +280,8 @@ std::optional<CheckedSection> checkLogicalDriveSection(const Section& section, c
     CheckedSection checked{.request = *request};
     if (request->isCaching || !planned || !controller)
         return checked;
-    if (const Core::FilterReturn space = judgeFreeSpace(*planned, *controller, false); !space) {
-        const std::string reason = space.GetUnavailableReason();
-        reportLogicalDriveRefused(*request, &reason, errors);
-        return std::nullopt;
-    }
     std::optional<PlacedVolumes> placed =
-        checkLogicalDriveLayout(*planned, *controller, *request, errors, !numbering.arrayNumbers.empty(),
-                                takesRapidParity, numbering.controllerCount);
+        checkPlannedLogicalDrive(*planned, *controller, *request, numbering, errors, takesRapidParity);
     if (!placed)
         return std::nullopt;
     checked.request.raid = placed->raid;

@@ -58,6 +58,14 @@ struct CheckedSection {
 [[nodiscard]] std::optional<LogicalDriveRequest>
 checkLogicalDriveRequest(const Section& section, const LogicalDriveNumbering& numbering, CError& errors);
 
+/// The checks of checkLogicalDriveSection of a data logical drive's room, layout and size, on an array that is planned
+/// outside the tree for `controller` as `numbering` finds it, of a request whose statements and numbering are sound.
+/// Nothing after a report.
+[[nodiscard]] std::optional<PlacedVolumes>
+checkPlannedLogicalDrive(Schema::Array& planned, Schema::ArrayController& controller,
+                         const LogicalDriveRequest& request, const LogicalDriveNumbering& numbering, CError& errors,
+                         std::optional<bool> takesRapidParity = {});
+
 /// The checks of configureLogicalDrives for a controller that the tree does not show as it will be when the section
 /// runs: the section's statements and numbering, and, as the creation asks them of the tree, what the array says of a
 /// logical drive of the section's kind, `offer`, then the controller's limit; then, where `planned` is the array as it
