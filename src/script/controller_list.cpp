@@ -117,7 +117,8 @@ void ControllerList::discover()
             controller.forgetWhatAGapHides(results);
             controller.m_arraysUnlisted = leftArraysUnlisted(controller.m_device, results);
         }
-        if (leavesGap || (m_options.capture && leftOutOfCapture(controller.m_device, results)))
+        controller.m_isPartlyRead = leavesGap || (m_options.capture && leftOutOfCapture(controller.m_device, results));
+        if (controller.m_isPartlyRead)
             m_unreadControllers.push_back(controller.m_device.get());
         else if (m_options.capture)
             controller.sizeAsBlankWould();

@@ -2085,6 +2085,20 @@ TEST_F(Capture, LeavesOutABootVolumeThatNamesNoVolumeOfTheController)
         EXPECT_THAT(tool.read("a.ini"), Not(HasSubstr("is left out"))) << command << outcome;
         EXPECT_THAT(outcome.warningCodes(), Not(Contains(2834))) << command << outcome;
     }
+
+    // In mixed mode the controller boots from a physical drive too: where the read of that drive failed, the
+    // identifier may be its own.
+    nlohmann::json mixed = controllerWith(R"({"mixedMode": true, "ports": [{"name": "1I", "mode": 2}]})");
+    mixed["drives"][7]["sasAddress"] = "5007658100030007";
+    mixed["parameters"] = {{"primaryBootVolume", "50076581000300070000000000000000"}};
+    tool.setMachine(serverOf({mixed}));
+    const Outcome whole = tool.run({"-c", "a.ini"});
+    ASSERT_THAT(tool.read("a.ini"), HasSubstr("BootVolumePrimary= 50076581000300070000000000000000")) << whole;
+    for (const LoggedCommand& command : whole.commands) {
+        const Outcome outcome = tool.failingCommand(command.number).run({"-c", "a.ini"});
+        EXPECT_THAT(tool.read("a.ini"), Not(HasSubstr("is left out"))) << command << outcome;
+        EXPECT_THAT(outcome.warningCodes(), Not(Contains(2834))) << command << outcome;
+    }
 }
 
 TEST_F(Capture, AStateThatNoScriptBuildsEndsWith3002)

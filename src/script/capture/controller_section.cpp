@@ -476,7 +476,7 @@ bool leavesBootVolumeUnset(const Controller& controller, bool isPrimary)
 {
     const bool isUnfound =
         isPrimary ? controller.m_isBootVolumePrimaryUnfound : controller.m_isBootVolumeSecondaryUnfound;
-    return isUnfound && !leavesArraysOut(controller) && !controller.m_areLogicalDrivesPartlyRead;
+    return isUnfound && !leavesArraysOut(controller) && !controller.m_isPartlyRead;
 }
 
 void writeControllerSection(const ScriptWriter& script, const Controller& controller, std::string_view reference)

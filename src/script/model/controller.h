@@ -123,6 +123,9 @@ public:
     bool m_areLogicalDrivesPartlyRead = false;
     /// The reading failed for the list of its arrays, which then misses some of what the controller holds.
     bool m_arraysUnlisted = false;
+    /// A read of the controller or of a device below it failed, or a device was left out of the capture: what the
+    /// controller holds, a drive that it boots from among it, is not all known.
+    bool m_isPartlyRead = false;
     /// A read of the controller failed, and it was read no further: what came after, its serial number and settings
     /// among them, is not known.
     bool m_isReadCut = false;
