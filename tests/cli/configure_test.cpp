@@ -2872,6 +2872,23 @@ TEST(Examples, TheMirrorIsBuiltWithBlanksAroundTheSignsOfItsAttributes)
     }
 }
 
+/// A document type declaration before the document holds it, as the XML declaration does, and the mirror is built.
+TEST(Examples, TheMirrorIsBuiltAfterADocumentTypeDeclaration)
+{
+    for (const char* declaration :
+         {"<!DOCTYPE Config.document>\n", "<!DOCTYPE Config.document [\n<!ELEMENT Raid (#PCDATA)>\n]>\n"}) {
+        SCOPED_TRACE(declaration);
+        std::string script = example("mirror.xml");
+        script.insert(script.find('\n') + 1, declaration);
+        CommandRunner tool(example("blank.json"));
+
+        const Outcome outcome = tool.apply(script);
+
+        EXPECT_TRUE(outcome.isClean()) << outcome;
+        EXPECT_TRUE(shows(tool.capture(), "Array= A / Drive= 1I:1:1, 1I:1:2 / RAID= 1"));
+    }
+}
+
 /// examples/mirror.xml adds its array after those of a controller whose drives 1I:1:1 and 1I:1:2 are free, and is
 /// refused where they are not.
 TEST(Examples, TheMirrorGoesAfterTheArraysThatAreThere)

@@ -757,12 +757,13 @@ TEST(Reader, SaysWhyAnXmlFileIsNoScript)
                                                             "is open"},
         {afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document SYSTEM \"config.dtd\">\n"),
          "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
-        {afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document [\n<!ELEMENT Raid (#PCDATA)>\n]>\n"),
-         "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
         {afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document [\n<!ENTITY one \"1\">\n]>\n"),
          "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
-        {"<!DOCTYPE Config.document>\n" + without(mirrorScript(), "<?xml version=\"1.0\"?>\n"),
-         "it holds a <!DOCTYPE declaration on line 1, which the reader does not read"},
+        {mirrorScript() + "<!DOCTYPE Config.document>\n",
+         "it holds a <!DOCTYPE declaration on line 14, which the reader does not read"},
+        {afterTheDeclaration(without(mirrorScript(), "</Raid>"), "<!DOCTYPE Config.document>\n"),
+         "its Raid element of line 10 is never closed"},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE notes>\n<notes></notes>\n", "it holds no Config.document element"},
         {"<foo>", "it does not begin with an XML declaration"},
         {"<Config.document><Method>Custom</Method></Config.document>", "it does not begin with an XML declaration"},
         {"", "it does not begin with an XML declaration"},
@@ -784,6 +785,18 @@ TEST(Reader, SaysWhyAnXmlFileIsNoScript)
         "script.xml");
     EXPECT_EQ(nested.reader.whyNoXmlScript(), "");
     EXPECT_FALSE(nested.reader.isCustom());
+
+    // A document type declaration before the document holds it, as the XML declaration does.
+    const ReadScript mirror(mirrorScript(), "script.xml");
+    for (const std::string& declared :
+         {afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document>\n"),
+          afterTheDeclaration(mirrorScript(), "<!DOCTYPE Config.document [\n<!ELEMENT Raid (#PCDATA)>\n]>\n"),
+          "<!DOCTYPE Config.document>\n" + without(mirrorScript(), "<?xml version=\"1.0\"?>\n")}) {
+        const ReadScript read(declared, "script.xml");
+        EXPECT_EQ(read.reader.whyNoXmlScript(), "") << declared;
+        EXPECT_EQ(read.report(), "") << declared;
+        EXPECT_EQ(read.statements(), mirror.statements()) << declared;
+    }
 
     EXPECT_EQ(ReadScript(xml(""), "script.xml").reader.whyNoXmlScript(), "");
     EXPECT_EQ(ReadScript(mirrorScript(), "script.xml").reader.whyNoXmlScript(), "");

@@ -267,7 +267,8 @@ private:
 };
 
 /// Matches closing tags to the elements that they close by name, beside the tree, which closes the innermost whatever
-/// the name, and keeps the first flaw that it meets, or the first declaration, which says most.
+/// the name, and keeps the first flaw that it meets. A declaration reads as an element that stays open, which, standing
+/// before the document, holds it as the XML declaration does: it is given only where the text has no other flaw.
 class FlawFinder {
 public:
     using Flaw = XmlParser::Flaw;
@@ -277,16 +278,18 @@ public:
     /// A tag read from `offset` of the text, where its '<' stands.
     void read(const Tag& tag, std::size_t offset)
     {
+        const bool isADeclaration = !tag.isClosing && tag.name.starts_with('!');
         if (m_isFirst) {
             m_isFirst = false;
-            if (tag.isClosing || !tag.name.starts_with('?'))
+            if (tag.isClosing || !(tag.name.starts_with('?') || isADeclaration))
                 note(Flaw::Kind::NoDeclaration, tag.name, offset);
         }
         if (tag.isClosing)
             close(tag.name, offset);
-        else if (tag.name.starts_with('!') && !(m_first && m_first->kind == Flaw::Kind::Declaration))
-            m_first = Flaw{.kind = Flaw::Kind::Declaration, .name = tag.name, .offset = offset};
-        else if (!tag.name.starts_with('?') && !tag.isEmpty)
+        else if (isADeclaration) {
+            if (!m_declaration)
+                m_declaration = Flaw{.kind = Flaw::Kind::Declaration, .name = tag.name, .offset = offset};
+        } else if (!tag.name.starts_with('?') && !tag.isEmpty)
             m_open.push_back({.offset = offset, .length = tag.name.size()});
     }
 
@@ -297,7 +300,7 @@ public:
             note(Flaw::Kind::NoDeclaration, "", 0);
         if (!m_open.empty())
             noteLeftOpen(m_open.front());
-        return m_first;
+        return m_first ? m_first : m_declaration;
     }
 
 private:
@@ -337,6 +340,7 @@ private:
     std::vector<Open> m_open;
     bool m_isFirst = true;
     std::optional<Flaw> m_first;
+    std::optional<Flaw> m_declaration;
 };
 
 struct Parsed {

@@ -21,7 +21,8 @@ public:
     /// can. Names are matched as the reader matches them, in any case.
     struct Flaw {
         enum class Kind {
-            NoDeclaration, ///< The text begins with no processing instruction such as the XML declaration.
+            NoDeclaration, ///< The text begins with no processing instruction such as the XML declaration, nor with
+                           ///< a markup declaration.
             Declaration,   ///< A markup declaration such as `<!DOCTYPE`, which is read as the tag of an element.
             LeftOpen,      ///< An element that no closing tag of its name closes before the one around it ends.
             StrayClosing,  ///< A closing tag of a name that no open element has.
@@ -36,8 +37,8 @@ public:
     /// where the whole text was followed.
     /// Where `comments` is given, it gets the texts of the comments that the parse passes over, without their signs, in
     /// the order of the text, up to where it could not be followed: a "<!--" within an attribute's value opens none.
-    /// Where `flaw` is given, it gets the first flaw of the text that was followed, in the order of the text, or its
-    /// first declaration where it holds one; nothing where it has none, or the text could not be followed.
+    /// Where `flaw` is given, it gets the first flaw of the text that was followed, in the order of the text, and its
+    /// first declaration only where it has no other; nothing where it has none, or the text could not be followed.
     static std::optional<std::size_t> parse(std::string_view text, const shared_ptr<XmlElement>& root,
                                             std::vector<std::string>* comments = nullptr,
                                             std::optional<Flaw>* flaw = nullptr);

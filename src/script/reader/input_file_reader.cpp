@@ -207,28 +207,48 @@ std::vector<Descendant> descendantsOf(const XmlElement& top)
     return descendants;
 }
 
+/// Whether the text holds an opening tag of the document element anywhere.
+bool holdsTheDocumentTag(std::string_view text)
+{
+    const std::string tag = "<" + std::string(kDocumentElement);
+    for (std::size_t at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + 1)) {
+        const std::size_t after = at + tag.size();
+        if (after == text.size() || text[after] == '>' || text[after] == '/' || IsBlank(text[after]))
+            return true;
+    }
+    return false;
+}
+
 /// Why a text that the parser followed holds no script: its first flaw, or that it holds no document element. Nothing
-/// where what is known gives no reason that is true of it. `lineOf` gives the line of an offset in the text.
+/// where what is known gives no reason that is true of it. `lineOf` gives the line of an offset in the text. A
+/// declaration, the text's only flaw, is why only where it hid the document's element: standing before the document, it
+/// reads as the XML declaration does.
 template <typename LineOf>
-std::string whyNoScriptIn(const XmlElement& root, const std::optional<Common::XmlParser::Flaw>& flaw, LineOf lineOf)
+std::string whyNoScriptIn(std::string_view text, const XmlElement& root,
+                          const std::optional<Common::XmlParser::Flaw>& flaw, LineOf lineOf)
 {
     using Kind = Common::XmlParser::Flaw::Kind;
-    if (flaw) {
+    if (flaw && flaw->kind != Kind::Declaration) {
         const std::string line = lineOf(flaw->offset);
         switch (flaw->kind) {
         case Kind::NoDeclaration:
             return "it does not begin with an XML declaration";
-        case Kind::Declaration:
-            return "it holds a <" + flaw->name + " declaration on line " + line + ", which the reader does not read";
         case Kind::LeftOpen:
             return "its " + flaw->name + " element of line " + line + " is never closed";
         case Kind::StrayClosing:
             return "its closing tag </" + flaw->name + "> on line " + line + " closes no element that is open";
+        case Kind::Declaration:
+            break;
         }
     }
     const auto isTheDocument = [](const Descendant& one) { return one.element->getName() == kDocumentElement; };
-    if (root.getName() != kDocumentElement && std::ranges::none_of(descendantsOf(root), isTheDocument))
+    if (root.getName() == kDocumentElement || std::ranges::any_of(descendantsOf(root), isTheDocument))
+        return "";
+    if (!holdsTheDocumentTag(text))
         return "it holds no " + std::string(kDocumentElement) + " element";
+    if (flaw)
+        return "it holds a <" + flaw->name + " declaration on line " + lineOf(flaw->offset) +
+               ", which the reader does not read";
     return "";
 }
 
@@ -562,18 +582,15 @@ void InputFileReader::readXml(Common::InputStream& file, const std::string& file
         const auto after = std::ranges::upper_bound(lineStarts, offset);
         return std::to_string(std::max<std::ptrdiff_t>(after - lineStarts.begin(), 1));
     };
-    // A declaration may say what the text means in ways that the reader does not follow: no script holds one.
-    const bool holdsADeclaration = flaw && flaw->kind == Common::XmlParser::Flaw::Kind::Declaration;
     std::string why;
     if (unfollowed)
         why = "its text cannot be read as XML from line " + lineOf(*unfollowed) + " on";
-    else if (holdsADeclaration || !root->hasChild(kDocumentElement))
-        why = whyNoScriptIn(*root, flaw, lineOf);
+    else if (!root->hasChild(kDocumentElement))
+        why = whyNoScriptIn(text, *root, flaw, lineOf);
     if (!why.empty())
         m_whyNoXmlScript = fileName + " is not an XML script: " + why;
 
-    const auto document =
-        holdsADeclaration ? std::make_shared<XmlElement>(XmlElement::kNullName) : root->getChild(kDocumentElement);
+    const auto document = root->getChild(kDocumentElement);
     const std::vector<Descendant> descendants = descendantsOf(*document);
     if (std::ranges::any_of(descendants, [](const Descendant& one) { return one.depth > kDeepestElement; }))
         return refuse(kXmlLineNumber, "elements nested deeper than " + std::to_string(kDeepestElement));
