@@ -146,7 +146,7 @@ std::string ClearedController::newArrayRefusal(bool isCaching) const
             return Operations::canJoinNewArray(*drive, *controller, Operations::ArrayPurpose::Caching);
         });
         if (const Core::FilterReturn caching =
-                Operations::judgeNewCachingArray(*controller, m_cachingArray.has_value(), hasFreeSsd);
+                Operations::judgeNewCachingArray(*controller, m_cachingMemory, m_cachingArray.has_value(), hasFreeSsd);
             !caching)
             return caching.GetUnavailableReason();
     }
