@@ -44,6 +44,27 @@ json mixedController(const char* changes = "{}")
     return controller;
 }
 
+/// kInUse on mixedController, logical drive 1 cached by logical drive 3 on an SSD, with lines of that many blocks.
+json cachedInUse(int lineBlocks = 128)
+{
+    json controller = mixedController(kInUse);
+    controller["logicalDrives"].push_back({{"number", 3},
+                                           {"dataDrives", {5}},
+                                           {"sizeMiB", 20400},
+                                           {"ssdCache", {{"primary", 1}, {"lineBlocks", lineBlocks}}}});
+    return controller;
+}
+
+/// The same, logical drive 2 cached by logical drive 4 on an SSD array of its own: two cache arrays, more than a cache
+/// volume is made beside.
+json withTwoCacheArrays()
+{
+    json controller = cachedInUse();
+    controller["logicalDrives"].push_back(
+        {{"number", 4}, {"dataDrives", {6}}, {"sizeMiB", 20400}, {"ssdCache", {{"primary", 2}}}});
+    return controller;
+}
+
 std::string twoControllersInUse()
 {
     json second = controllerWith(kInUse);
@@ -1148,6 +1169,11 @@ TEST(Reset, RefusesBeforeClearingACacheThatTheClearedControllerCannotMake)
     const Outcome outcome =
         expectRefusedAsOnTheTwin(tool, serverOf({withoutCaching}), mirror + cacheOfFirst + "Size= 20400", 2885);
     EXPECT_THAT(outcome.errors, HasSubstr("(2885) Cannot create Caching Logical Drive  NOT SUPPORTED\t"));
+
+    // The clearing takes the cache arrays away, however many the controller holds.
+    CommandRunner cached(serverOf({withTwoCacheArrays()}));
+    const Outcome inDataArray = expectRefusedAsOnTheTwin(cached, blank, mirror + cacheOfFirst + "Size= 20400", 2885);
+    EXPECT_THAT(inDataArray.errors, HasSubstr(notCaching + "\t"));
 }
 
 /// What the cleared controller can take, -reset builds: a cache as large as the logical drive that it caches, and
@@ -1206,6 +1232,18 @@ TEST(Reset, BuildsTheCachesThatTheClearedControllerCanMake)
             {"-reset"});
         EXPECT_TRUE(made.isClean()) << made;
         EXPECT_THAT(captureAsRead(later), HasSubstr("CachingLogicalDrive= 4\nCachedLogicalDrive= 3\n"));
+    }
+
+    // The clearing takes the cache arrays away, however many the controller holds, and frees the caching memory that
+    // their caches hold, a line of one block each.
+    for (const json& inUseAndCached : {withTwoCacheArrays(), cachedInUse(1)}) {
+        CommandRunner again(serverOf({inUseAndCached}));
+        const Outcome rebuilt = again.apply(
+            script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2 / LogicalDrive= 1 / RAID= 1 / Size= 20000 / " +
+                   caching + "Size= 19000"),
+            {"-reset"});
+        EXPECT_TRUE(rebuilt.isClean()) << rebuilt;
+        EXPECT_THAT(captureAsRead(again), HasSubstr("CachingLogicalDrive= 2\nCachedLogicalDrive= 1\n"));
     }
 
     // A RAID 6 cache keeps the strip that the controller proposes for a new logical drive, on a blank controller as

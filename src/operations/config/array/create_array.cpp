@@ -2,6 +2,7 @@
 
 #include "operations/config/array/drive_selection.h"
 #include "operations/config/cache/caching_algorithms.h"
+#include "operations/config/logical_drive/caching_memory.h"
 #include "operations/registry/filters/cache_filters.h"
 #include "operations/registry/filters/creation_filters.h"
 #include "schema/drive/physical_drive.h"
@@ -100,7 +101,8 @@ bool canJoinNewArray(const Core::Device& drive, const Core::Device& controller, 
     return isFitToJoin(drive, controller) && servesPurpose(drive, purpose);
 }
 
-Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, bool hasCachingArray, bool hasFreeSsd)
+Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, const CachingMemory& memory,
+                                        bool hasCachingArray, bool hasFreeSsd)
 {
     return Core::available()
         .refuseIf(controller.IsAttributeFalse(ATTR_NAME_SSD_CACHING_SUPPORTED),
@@ -108,7 +110,8 @@ Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, boo
         .require(FilterCacheStatus(), controller)
         .refuseIf(hasCachingArray, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_ARRAY_EXISTS)
         .require(checkCachingMemoryRead(controller))
-        .refuseIf(maxSupportedDataVolumeBlocks(controller) == 0, ATTR_VALUE_UNAVAILABLE_REASON_CACHE_MEMORY_EXHAUSTED)
+        .refuseIf(maxSupportedDataVolumeBlocks(controller, memory) == 0,
+                  ATTR_VALUE_UNAVAILABLE_REASON_CACHE_MEMORY_EXHAUSTED)
         .require(hasFreeSsd, ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_SSD_DRIVES_FOR_CREATION_NOT_AVAILABLE);
 }
 
@@ -116,7 +119,7 @@ Core::FilterReturn WriteCreateCachingArray::availability(Schema::ArrayController
 {
     const auto cacheArray =
         Core::descendant<Schema::Array>(controller, {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}});
-    return judgeNewCachingArray(controller, cacheArray != nullptr,
+    return judgeNewCachingArray(controller, CachingMemory(controller), cacheArray != nullptr,
                                 !eligibleDrives(controller, ArrayPurpose::Caching).empty())
         .require(FilterCreateArray(), controller);
 }

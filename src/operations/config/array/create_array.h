@@ -7,6 +7,7 @@
 
 namespace Operations {
 
+class CachingMemory;
 class DriveSelection;
 
 enum class ArrayPurpose { Data, Caching };
@@ -56,7 +57,9 @@ void makeSparesRoam(Schema::Array& array);
 bool canJoinNewArray(const Core::Device& drive, const Core::Device& controller, ArrayPurpose purpose);
 
 /// What the creation of a caching array asks before what the creation of every array asks: that the controller
-/// supports SSD caching, the status and the memory of its cache, that it has no caching array yet and has a free SSD.
-Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, bool hasCachingArray, bool hasFreeSsd);
+/// supports SSD caching, the status of its cache and its caching memory, `memory`, that it has no caching array yet and
+/// has a free SSD.
+Core::FilterReturn judgeNewCachingArray(Schema::ArrayController& controller, const CachingMemory& memory,
+                                        bool hasCachingArray, bool hasFreeSsd);
 
 } // namespace Operations

@@ -146,7 +146,7 @@ std::string ClearedController::newArrayRefusal(bool isCaching) const
             return Operations::canJoinNewArray(*drive, *controller, Operations::ArrayPurpose::Caching);
         });
         if (const Core::FilterReturn caching =
-                Operations::judgeNewCachingArray(*controller, m_cachingArray.has_value(), hasFreeSsd);
+                Operations::judgeNewCachingArray(*controller, m_cachingMemory, m_cachingArray.has_value(), hasFreeSsd);
             !caching)
             return caching.GetUnavailableReason();
     }
@@ -429,7 +429,7 @@ Core::FilterReturn ClearedController::creationRefusal(std::size_t array, bool is
     if (!isCaching)
         return FilterIsDataLogicalDevice::judgeArrayType(type);
     if (m_cachingArray != array)
-        return Operations::judgeCacheVolumeArray(*m_controller, type);
+        return Operations::judgeCacheVolumeArray(*m_controller, cacheArrayCount(), type);
     if (!m_plannedCachingArray)
         return Core::available();
     // A logical drive whose size the trial does not know may be the one that takes the cache, at some size.
@@ -437,7 +437,7 @@ Core::FilterReturn ClearedController::creationRefusal(std::size_t array, bool is
     for (std::size_t number = 0; number < m_logicalDrives.size(); ++number)
         logicalDrives.push_back(m_isSizeKnown[number] ? m_logicalDrives[number] : smallestCacheable(number));
     const bool hasVolumeToCache = Operations::hasVolumeToCache(logicalDrives, *m_controller, m_cachingMemory);
-    return Operations::judgeCacheVolumeCreation(*m_controller, m_cachingMemory, hasVolumeToCache);
+    return Operations::judgeCacheVolumeCreation(*m_controller, cacheArrayCount(), m_cachingMemory, hasVolumeToCache);
 }
 
 Core::FilterReturn ClearedController::cacheRoomRefusal() const

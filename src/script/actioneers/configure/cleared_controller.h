@@ -188,8 +188,10 @@ private:
     /// The numbers of each array's logical drives, as the tree gives them.
     std::vector<std::set<std::string>> m_arrays;
     std::uint16_t m_logicalDriveCount = 0;
-    /// The number of the caching array, of which a controller has one at most.
+    /// The number of the caching array, of which the script makes one at most.
     std::optional<std::size_t> m_cachingArray;
+    /// Those that the controller holds once the clearing has taken those of the tree away.
+    std::uint16_t cacheArrayCount() const { return m_cachingArray ? 1 : 0; }
     /// The data drives of each array.
     std::vector<Core::DeviceList> m_dataDrives;
     /// The drives, in tree order.

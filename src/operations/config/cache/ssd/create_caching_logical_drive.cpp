@@ -16,11 +16,11 @@ using Core::FilterReturn;
 
 namespace {
 
-FilterReturn checkController(Core::Device& controller)
+/// `cacheArrayCount` is that of the controller when the creation runs.
+FilterReturn checkController(Core::Device& controller, std::uint16_t cacheArrayCount)
 {
     return Core::available()
-        .refuseIf(controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT) > 1,
-                  ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_CONTROLLER_HAS_MULTIPLE_CACHE_ARRAYS,
+        .refuseIf(cacheArrayCount > 1, ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_CONTROLLER_HAS_MULTIPLE_CACHE_ARRAYS,
                   "The array controller currently has more than one Brantel array",
                   "Delete one or more Brantels on this controller")
         .refuseIf(controller.IsAttributeFalse(ATTR_NAME_SSD_CACHING_SUPPORTED),
@@ -36,6 +36,11 @@ FilterReturn checkCachingMemory(const CachingMemory& memory)
                                      ATTR_VALUE_UNAVAILABLE_REASON_CACHE_MEMORY_EXHAUSTED);
 }
 
+std::uint16_t cacheArrayCountOf(const Core::Device& controller)
+{
+    return controller.GetNumber<std::uint16_t>(ATTR_NAME_CACHE_ARRAY_COUNT);
+}
+
 FilterCreateLogicalDrive takesCacheVolume()
 {
     return FilterCreateLogicalDrive({.cachingLogicalDrive = true});
@@ -43,9 +48,10 @@ FilterCreateLogicalDrive takesCacheVolume()
 
 } // namespace
 
-FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMemory& memory, bool hasVolumeToCache)
+FilterReturn judgeCacheVolumeCreation(Core::Device& controller, std::uint16_t cacheArrayCount,
+                                      const CachingMemory& memory, bool hasVolumeToCache)
 {
-    FilterReturn result = checkController(controller);
+    FilterReturn result = checkController(controller, cacheArrayCount);
     if (!result)
         return result;
     return result.require(checkCachingMemoryRead(controller))
@@ -54,9 +60,9 @@ FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMem
                  "No data volumes found to cache - may be too big or too small to cache");
 }
 
-FilterReturn judgeCacheVolumeArray(Core::Device& controller, std::string_view arrayType)
+FilterReturn judgeCacheVolumeArray(Core::Device& controller, std::uint16_t cacheArrayCount, std::string_view arrayType)
 {
-    return checkController(controller)
+    return checkController(controller, cacheArrayCount)
         .require(arrayType == ATTR_VALUE_ARRAY_TYPE_CACHE, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHING_ARRAY);
 }
 
@@ -81,11 +87,14 @@ FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::Array& cacheAr
     if (!controller)
         return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
     // Every array of the controller is asked: the search for volumes waits until this one is known to cache.
-    if (FilterReturn kind = judgeCacheVolumeArray(*controller, cacheArray.GetValueFor(ATTR_NAME_ARRAY_TYPE)); !kind)
+    const std::uint16_t cacheArrays = cacheArrayCountOf(*controller);
+    if (FilterReturn kind =
+            judgeCacheVolumeArray(*controller, cacheArrays, cacheArray.GetValueFor(ATTR_NAME_ARRAY_TYPE));
+        !kind)
         return kind;
 
     FilterReturn result =
-        judgeCacheVolumeCreation(*controller, CachingMemory(*controller), hasVolumeToCache(*controller));
+        judgeCacheVolumeCreation(*controller, cacheArrays, CachingMemory(*controller), hasVolumeToCache(*controller));
     if (!result)
         return result;
     return result.require(takesCacheVolume(), cacheArray);
@@ -96,7 +105,7 @@ FilterReturn WriteCreateCachingLogicalDrive::availability(Schema::LogicalDrive& 
     const Core::DevicePtr controller = findController(dataVolume);
     if (!controller)
         return Core::unavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
-    if (FilterReturn status = checkController(*controller); !status)
+    if (FilterReturn status = checkController(*controller, cacheArrayCountOf(*controller)); !status)
         return status;
 
     const CachingMemory memory(*controller);

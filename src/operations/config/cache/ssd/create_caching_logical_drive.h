@@ -9,15 +9,17 @@ namespace Operations {
 
 class CachingMemory;
 
-/// What the creation of a cache volume on a cache array asks of its controller, with that caching memory: the
-/// controller's state and limits, and that some data volume can take the cache. The creation judges the array's
-/// free space besides.
-Core::FilterReturn judgeCacheVolumeCreation(Core::Device& controller, const CachingMemory& memory,
-                                            bool hasVolumeToCache);
+/// What the creation of a cache volume on a cache array asks of its controller, with that many cache arrays and that
+/// caching memory: the controller's state and limits, and that some data volume can take the cache. The creation
+/// judges the array's free space besides.
+Core::FilterReturn judgeCacheVolumeCreation(Core::Device& controller, std::uint16_t cacheArrayCount,
+                                            const CachingMemory& memory, bool hasVolumeToCache);
 
 /// What the creation of a cache volume asks first of the array that it is to be made on, an array of that
-/// ATTR_NAME_ARRAY_TYPE: the state and limits of the controller, then that it is a cache array.
-Core::FilterReturn judgeCacheVolumeArray(Core::Device& controller, std::string_view arrayType);
+/// ATTR_NAME_ARRAY_TYPE: the state and limits of the controller, with that many cache arrays, then that it is a cache
+/// array.
+Core::FilterReturn judgeCacheVolumeArray(Core::Device& controller, std::uint16_t cacheArrayCount,
+                                         std::string_view arrayType);
 
 /// What the creation asks of the data volume that the cache is for, once its controller and cache array take one.
 Core::FilterReturn judgeVolumeToCache(const Core::Device& dataVolume, const Core::Device& controller,
