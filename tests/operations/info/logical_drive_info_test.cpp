@@ -121,12 +121,19 @@ TEST_F(LogicalDriveInfo, OnlyTheConfigurationTheStatusAndTheCacheCanFailTheRead)
             << int{opcode};
     }
 
-    // Without the cache's answer the rest is still read.
-    startWith(kRaid6);
+    // Without the cache's answer the configuration is still read, but not the status, which the read sends after it:
+    // the drive keeps the status and encryption of the last read that answered, expanding and encrypted, and is
+    // neither called healthy nor plaintext.
+    startWorking(10);
+    controller().SetFlag(ATTR_NAME_ENCRYPTION_ENABLED, true);
+    answerStatus(FIELD_OF(LOGICAL_DRIVE_STATUS, bEncryptionFlags), 0x01);
+    expectAfterRefresh({{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_EXPANDING},
+                        {ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON}});
     fail(bmic(kSenseCache));
-    (void)perform(logicalDrive(), OPERATION_READ_LOGICAL_DRIVE_INFO); // Fails, as above.
+    EXPECT_FALSE(perform(logicalDrive(), OPERATION_READ_LOGICAL_DRIVE_INFO).IsSuccess());
     expectAttributes(logicalDrive(), {{ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
-                                      {ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK}});
+                                      {ATTR_NAME_STATUS, ATTR_VALUE_STATUS_EXPANDING},
+                                      {ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON}});
 }
 
 TEST_F(LogicalDriveInfo, BothEndsOfACachePairNameEachOther)

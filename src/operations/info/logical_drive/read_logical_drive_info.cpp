@@ -44,6 +44,10 @@ Core::OperationReturn ReadLogicalDriveInfo::readTopDown(Schema::LogicalDrive& dr
     readGeometryAttributes(drive, config.buffer());
     readCacheAttributes(drive, config.buffer(), result);
     readFullStripeAttributes(drive, config.buffer());
+    // After a failed cache read the status is not sent: its zeroed payload would publish a healthy, plaintext drive.
+    // Its status, encryption, spares and surface keep what the last read that answered gave, or stay absent.
+    if (!result)
+        return result;
 
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(drive.GetDriveNumber());
     if (!executeAndReport(status, drive, result))
