@@ -1803,6 +1803,19 @@ TEST_F(Capture, ALogicalDriveLargerThanACreationOffersIsCapturedAtTheLargestOffe
                 ASSERT_THAT(made, SizeIs(1)) << applied;
                 EXPECT_EQ(made[0]["blocks"], std::stoull(size) * 2048);
             }
+            // A read that failed elsewhere leaves the capture incomplete, but where it names the array's drives, what
+            // it writes of this logical drive still asks for a size that a twin makes. One level shows it.
+            if (isDegraded || std::string_view(raid) != "5")
+                continue;
+            const std::size_t commandCount = tool.run({"-c", "whole.ini"}).commands.size();
+            for (std::size_t number = 1; number <= commandCount; ++number) {
+                tool.remove("a.ini");
+                const Outcome captured = tool.failingCommand(number).run({"-c", "a.ini"});
+                if (tool.exists("a.ini") && tool.read("a.ini").find("\nDrive= ") != std::string::npos) {
+                    EXPECT_THAT(tool.read("a.ini"), Not(HasSubstr("Size= " + std::string(ownSize))))
+                        << "RAID " << raid << ", command " << number << " failed: " << captured;
+                }
+            }
         }
     }
 }

@@ -364,6 +364,7 @@ void Controller::forgetWhatAGapHides(const Core::ResultList& results)
         array.m_isStateRead = false;
         for (LogicalDrive& drive : array.m_logicalDrives) {
             drive.m_numberOnBlank.clear();
+            drive.m_refusalOnBlank.reset();
             drive.m_cachesLater.clear();
             drive.m_isCachingRead = !leftLogicalDriveUnread(drive.m_device, results);
         }

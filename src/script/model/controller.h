@@ -29,15 +29,16 @@ public:
 
     /// The reading left part of the configuration out: a logical drive that it lost leaves a gap in its array and
     /// frees its room, and moves the numbers of those after it. So no array's status or free space is known, nor how a
-    /// blank controller would number the logical drives or in which order it would make them, nor the cache of a
-    /// logical drive whose own reads failed.
+    /// blank controller would number the logical drives, in which order it would make them or whether it makes each of
+    /// them at all, nor the cache of a logical drive whose own reads failed.
     void forgetWhatAGapHides(const Core::ResultList& results);
 
     /// A blank controller of the same drives, every one of them healthy, makes the logical drives of a capture in the
     /// capture's order, and offers each the room that those before it leave, which need not be the room that it has:
     /// of a data logical drive larger than it offers there, the capture asks for the largest that it offers; of one
     /// that no size mends, it notes the error that the capture meets there. Those after that one are not judged, nor
-    /// is anything that a read which failed would have decided. A capture asks it of a whole reading.
+    /// is anything that a read which failed would have decided. A capture asks it before it forgets what a gap hides:
+    /// the sizes that it cuts are of logical drives that were read whole, as the file asks a twin for them.
     void sizeAsBlankWould();
 
     Core::DevicePtr m_device;
