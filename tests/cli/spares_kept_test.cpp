@@ -239,3 +239,31 @@ TEST(SpareTaken, JoinSaysWhereTheSpareOfTheAbsorbedHalfGoes)
 }
 
 } // namespace
+
+namespace {
+
+/// A logical drive that the reading after the move could not sense stands in the tree with the spare that it had: the
+/// run does not judge from it, and says that it could not read it.
+TEST(SpareTaken, AReadingThatMissesALogicalDriveAfterTheChangeIsSaid)
+{
+    CommandRunner tool(serverOf({withLargeDrives()}));
+    const std::string before = tool.machineText();
+    const Outcome whole = tool.apply(script(kReconfigure + kMoveA), {"-offline"});
+    ASSERT_EQ(whole.warningCodes(), std::vector<int>{2833}) << whole.errors;
+
+    const std::vector<LoggedCommand> writes = whole.writes();
+    ASSERT_FALSE(writes.empty());
+    int tried = 0;
+    for (const LoggedCommand& command : whole.commands) {
+        if (command.number <= writes.back().number || command.isWrite || command.opcode != 0x50)
+            continue;
+        SCOPED_TRACE(command.line);
+        ++tried;
+        tool.setMachine(before);
+        const Outcome cutShort = tool.failingCommand(command.number).apply(script(kReconfigure + kMoveA), {"-offline"});
+        EXPECT_FALSE(cutShort.isClean()) << cutShort;
+    }
+    EXPECT_GT(tried, 0);
+}
+
+} // namespace

@@ -222,6 +222,11 @@ void KeptSpares::warnOfTaken(const Core::DevicePtr& controller, CError& errors) 
         return;
 
     const Core::DevicePtr array = findArrayHolding(controller, m_volumes);
+    // A logical drive that the reading could not sense stands in the tree as it was, with the spares that it had.
+    if (!wasSeen(array ? array : controller, GuardedSource::TransformingState)) {
+        warnUnseen(errors, namingArrayOfUnknownState(array ? array : controller));
+        return;
+    }
     auto* described = dynamic_cast<Schema::Array*>(array.get());
     const TextList present = array ? getAssociatedDriveIds(array, ASSOCIATION_SPARE_DRIVE) : TextList();
     const Core::FilterReturn use =
