@@ -2070,6 +2070,40 @@ TEST(EncryptionStatements, ResetVerifiesTheLoginsAfterItsFirstClearingInTheRunsO
     }
 }
 
+/// A block's own clearing cannot be taken back either: a login that a later controller makes after it is verified
+/// before anything is sent, so that a password that the controller does not take costs the cleared one nothing, and
+/// where it is taken the run does not ask for it again.
+TEST(EncryptionStatements, ABlocksOwnClearingHasTheLoginsAfterItVerifiedFirst)
+{
+    json first = json::parse(setUpServer())["controllers"][0];
+    json second = first;
+    second["slot"] = 2;
+    const std::string bothSetUp = serverOf({first, second});
+    for (const char* value : {"Yes", "Force"}) {
+        for (const char* password : {"Wr0ng!pw2", "Off1cer!pw"}) {
+            const std::string statements =
+                std::string(
+                    "Action= Configure / Method= Custom / Controller= Slot 1 / ClearConfigurationWithDataLoss= ") +
+                value +
+                " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= Slot 2 / EncryptionUser= Crypto / " +
+                "EncryptionPassword= " + password + " / AllowPlaintext= Yes";
+            SCOPED_TRACE(statements);
+            CommandRunner tool(bothSetUp);
+            const Outcome outcome = tool.apply(script(statements));
+            if (std::string(password) == "Off1cer!pw") {
+                EXPECT_TRUE(outcome.isClean()) << outcome;
+                EXPECT_EQ(countOf(requests(outcome), 0x14), 1U) << outcome;
+                EXPECT_EQ(logicalDriveCounts(tool.machine()), (std::vector<std::size_t>{1, 2}));
+                continue;
+            }
+            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3049)) << outcome;
+            EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+            EXPECT_EQ(requests(outcome), std::vector<unsigned>{0x14}) << outcome;
+            EXPECT_EQ(logicalDriveCounts(tool.machine()), (std::vector<std::size_t>{2, 2}));
+        }
+    }
+}
+
 /// Past a statement that would be sent, what the controller would answer is taken from what it has answered in this
 /// run, where nothing since can have changed it: whether it has a key cache at all, which is none of its settings, and
 /// its role table, which only a request of the encryption service changes. So the rights of the role that the block

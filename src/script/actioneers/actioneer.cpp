@@ -402,8 +402,11 @@ std::vector<const CActioneer::workPair*> CActioneer::laterLogins() const
         }
         if (changesLogin(block))
             settled.insert(block.controller);
-        // The first block of a controller that is cleared clears it, after its own login.
-        hasCleared |= isFirstOfController && clearsOnReset(block);
+        // The first block of a controller that is cleared clears it, after its own login; so does a block's own
+        // clearing, where it is sent.
+        hasCleared |= (isFirstOfController && clearsOnReset(block)) ||
+                      (!m_reset && clearsByStatement(block) &&
+                       !refusesClearingUnsent(block.device(), block.firstValue(CommandType::CLEAR_CONFIG)));
     }
     logins.resize(verified);
     return logins;
