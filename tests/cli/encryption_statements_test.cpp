@@ -840,34 +840,64 @@ TEST(EncryptionStatements, AResetWarnsOfARekeyAlsoWhereTheLoginFails)
     EXPECT_THAT(outcome.errorCodes(), ElementsAre(3049)) << outcome;
 }
 
-/// -reset cannot take its clearing back, so a login that is the first thing the block sends is tried before it: a
-/// password that the controller does not take, or none, ends the run with every logical drive kept. The run checks the
-/// password once, as it did after the clearing.
-TEST(EncryptionStatements, ResetTriesTheLoginBeforeItClears)
+/// -reset cannot take its clearing back, nor can a block's own clearing, so a login that is the first thing the block
+/// sends after it is tried before it: a password that the controller does not take, or none, ends the run with every
+/// logical drive kept. The run checks the password once, as it did after the clearing.
+TEST(EncryptionStatements, TheLoginComesBeforeAClearingThatCannotBeTakenBack)
 {
+    constexpr const char* kLocked = R"("bootPassword": "B00t!pass1", "locked": true)";
     const std::string configure = "Action= Configure / Method= Custom / Controller= First / ";
     const std::string automatic = "Action= Configure / Method= Auto / Controller= First / ";
+    const std::string reconfigure = "Action= Reconfigure / Method= Custom / Controller= First / ";
     const std::string newArray = "Array= A / Drive= 1I:1:3 / LogicalDrive= 1";
+    const std::string wrongLogin = "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / ";
+    const std::string login = "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / ";
     const struct {
         std::string statements;
         int error;
         std::vector<unsigned> sent;
+        bool isReset = true;         ///< Else the block clears by its own statement.
+        const char* encryption = ""; ///< What the controller's encryption has beyond its set-up.
     } cases[] = {
-        {configure + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / " + newArray, 3049, {0x14}},
+        {configure + wrongLogin + newArray, 3049, {0x14}},
         {automatic + "EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1", 3049, {0x14}},
         {configure + "EncryptionUser= Crypto / " + newArray, 3049, {}},
-        {configure + "ClearConfigurationWithDataLoss= Yes / EncryptionUser= Crypto / EncryptionPassword= Wr0ng!pw1 / " +
-             newArray,
-         3049,
-         {0x14}},
-        {configure + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw / " + newArray, 0, {0x14}},
+        {configure + "ClearConfigurationWithDataLoss= Yes / " + wrongLogin + newArray, 3049, {0x14}},
+        {configure + login + newArray, 0, {0x14}},
         {automatic + "EncryptionUser= Crypto / EncryptionPassword= Off1cer!pw", 0, {0x14}},
+        // The block's own clearing, by either value, in each run that clears.
+        {configure + "ClearConfigurationWithDataLoss= Yes / " + wrongLogin + newArray, 3049, {0x14}, false},
+        {configure + wrongLogin + "ClearConfigurationWithDataLoss= Force / " + newArray, 3049, {0x14}, false},
+        {automatic + "ClearConfigurationWithDataLoss= Force / " + wrongLogin + "ReadCache= 35", 3049, {0x14}, false},
+        {reconfigure + "ClearConfigurationWithDataLoss= Yes / " + wrongLogin + "RebuildPriority= High",
+         3049,
+         {0x14},
+         false},
+        {configure + "EncryptionUser= Crypto / ClearConfigurationWithDataLoss= Force / " + newArray, 3049, {}, false},
+        {configure + "ClearConfigurationWithDataLoss= Force / " + login + newArray, 0, {0x14}, false},
+        // So is the unlocking by the boot password, after that login.
+        {configure + "ClearConfigurationWithDataLoss= Force / ControllerPasswordUnlock= Wr0ng!boot / " + newArray,
+         3001,
+         {0x1A},
+         false,
+         kLocked},
+        {configure + "ClearConfigurationWithDataLoss= Yes / " + login + "ControllerPasswordUnlock= Wr0ng!boot / " +
+             newArray,
+         3001,
+         {0x14, 0x1A},
+         false,
+         kLocked},
+        {configure + "ClearConfigurationWithDataLoss= Yes / ControllerPasswordUnlock= B00t!pass1 / " + newArray,
+         0,
+         {0x1A},
+         false,
+         kLocked},
     };
-    for (const auto& [statements, error, sent] : cases) {
+    for (const auto& [statements, error, sent, isReset, encryption] : cases) {
         SCOPED_TRACE(statements);
-        CommandRunner tool(setUpServer());
+        CommandRunner tool(setUpServer(encryption));
         const std::size_t before = tool.machine()["controllers"][0]["logicalDrives"].size();
-        const Outcome outcome = tool.apply(script(statements), {"-reset"});
+        const Outcome outcome = tool.apply(script(statements), isReset ? Arguments{"-reset"} : Arguments{});
         EXPECT_EQ(requests(outcome), sent) << outcome;
         if (error == 0) {
             EXPECT_TRUE(outcome.isClean()) << outcome;
@@ -2045,6 +2075,40 @@ TEST(EncryptionStatements, ResetVerifiesTheLoginsAfterItsFirstClearingInTheRunsO
         for (const std::size_t index : {0U, 1U})
             EXPECT_EQ(tool.machine()["controllers"][index]["encryption"],
                       twin.machine()["controllers"][index]["encryption"]);
+    }
+}
+
+/// A block's own clearing cannot be taken back either: a login that a later controller makes after it is verified
+/// before anything is sent, so that a password that the controller does not take costs the cleared one nothing, and
+/// where it is taken the run does not ask for it again.
+TEST(EncryptionStatements, ABlocksOwnClearingHasTheLoginsAfterItVerifiedFirst)
+{
+    json first = json::parse(setUpServer())["controllers"][0];
+    json second = first;
+    second["slot"] = 2;
+    const std::string bothSetUp = serverOf({first, second});
+    for (const char* value : {"Yes", "Force"}) {
+        for (const char* password : {"Wr0ng!pw2", "Off1cer!pw"}) {
+            const std::string statements =
+                std::string(
+                    "Action= Configure / Method= Custom / Controller= Slot 1 / ClearConfigurationWithDataLoss= ") +
+                value +
+                " / Array= A / Drive= 1I:1:3 / LogicalDrive= 1 / Controller= Slot 2 / EncryptionUser= Crypto / " +
+                "EncryptionPassword= " + password + " / AllowPlaintext= Yes";
+            SCOPED_TRACE(statements);
+            CommandRunner tool(bothSetUp);
+            const Outcome outcome = tool.apply(script(statements));
+            if (std::string(password) == "Off1cer!pw") {
+                EXPECT_TRUE(outcome.isClean()) << outcome;
+                EXPECT_EQ(countOf(requests(outcome), 0x14), 1U) << outcome;
+                EXPECT_EQ(logicalDriveCounts(tool.machine()), (std::vector<std::size_t>{1, 2}));
+                continue;
+            }
+            EXPECT_THAT(outcome.errorCodes(), ElementsAre(3049)) << outcome;
+            EXPECT_THAT(outcome.errors, Not(HasSubstr("Changes made"))) << outcome;
+            EXPECT_EQ(requests(outcome), std::vector<unsigned>{0x14}) << outcome;
+            EXPECT_EQ(logicalDriveCounts(tool.machine()), (std::vector<std::size_t>{2, 2}));
+        }
     }
 }
 

@@ -177,7 +177,8 @@ bool CActioneer::judgeBeforeClearing(const std::function<bool()>& trial)
         return false;
     // From here up to the clearing, the readings of the trial and of the run are those that the trial stands for.
     m_rereadsBeforeTheClearing.emplace();
-    // Only -reset logs in and unlocks before its clearing; a block's own clearing comes first in its step.
+    // The trial makes the logins and unlockings of -reset only: the step makes those that come before a block's own
+    // clearing, and judges what they let it do.
     if (!m_reset || std::ranges::none_of(m_workPairs, [this](const workPair& block) {
             return logsInBeforeClearing(block) || givesBootPasswordBeforeClearing(block);
         }))
@@ -401,8 +402,11 @@ std::vector<const CActioneer::workPair*> CActioneer::laterLogins() const
         }
         if (changesLogin(block))
             settled.insert(block.controller);
-        // The first block of a controller that is cleared clears it, after its own login.
-        hasCleared |= isFirstOfController && clearsOnReset(block);
+        // The first block of a controller that is cleared clears it, after its own login; so does a block's own
+        // clearing, where it is sent.
+        hasCleared |= (isFirstOfController && clearsOnReset(block)) ||
+                      (!m_reset && clearsByStatement(block) &&
+                       !refusesClearingUnsent(block.device(), block.firstValue(CommandType::CLEAR_CONFIG)));
     }
     logins.resize(verified);
     return logins;

@@ -113,7 +113,8 @@ protected:
     bool checkClearsNothingUnseen();
 
     /// Where a block logs in after the run's first clearing (a later block of a controller that -reset clears, or a
-    /// block of a controller after one that it clears), with no block before it that logs in to that controller or
+    /// block of a controller after one that it clears, or after a block's own clearing that is sent), with no block
+    /// before it that logs in to that controller or
     /// changes who may, has the controller verify that login's password before anything else is sent, and with it the
     /// logins that the run makes before, in the run's order; reports as the login would where it does not take one:
     /// the trial takes each login to be granted, and only the controller can tell. Asked once the trial has judged the

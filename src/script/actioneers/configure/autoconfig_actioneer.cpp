@@ -430,6 +430,9 @@ void CAutoconfigActioneer::run()
     if (const JudgedFrom judged = clearingsJudgedFirst();
         !judged.empty() && !judgeBeforeClearing([&] { return checkTakesWhenCleared(&judged); }))
         return;
+    // As before that of -reset, a password that a login after the clearing gives is tried before it.
+    if (!m_reset && !verifyLaterLogins())
+        return;
     forEachController(Context::None, [this](const workPair& block) { return configureController(block); });
 }
 

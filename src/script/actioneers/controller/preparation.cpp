@@ -131,16 +131,24 @@ FirstSentProbe::First firstSentAfterClearing(const Section& block, const SentBef
 
 bool configureEncryption(const Section& block, const Command& script, CError& errors, const SentBeforeClearing& sent)
 {
-    // Where resetForBlock has sent something, it has given the warning before.
-    if (!sent.isLoggedIn && !sent.isUnlocked)
+    // The block's own clearing, like that of -reset, comes after the login and the unlocking where nothing else of the
+    // step comes before them: a password that the controller does not take then costs no logical drive.
+    const bool nothingSentYet = !sent.isLoggedIn && !sent.isUnlocked;
+    const bool logsInFirst = nothingSentYet && logsInBeforeItsOwnClearing(block);
+    const bool unlocksBefore = nothingSentYet && unlocksBeforeItsOwnClearing(block);
+    // Where resetForBlock has sent something, it has given the warning before; so does the login made first.
+    if (nothingSentYet && !logsInFirst)
         warnOfRekey(block, script, errors);
 
     // An acceptance holds for its own block only.
     setAcceptEula(block.firstValue(ENCRYPTION_ACCEPT_EULA));
     if (!block.has(CONTROLLER))
         return true;
-
-    return prepare(block, sent, errors);
+    if ((logsInFirst && !logInBeforeClearing(block, script, true, errors)) ||
+        (unlocksBefore && !unlockController(block, errors)))
+        return false;
+    return prepare(
+        block, {.isLoggedIn = sent.isLoggedIn || logsInFirst, .isUnlocked = sent.isUnlocked || unlocksBefore}, errors);
 }
 
 bool clearsByStatement(const Section& block)
@@ -153,6 +161,27 @@ bool logsInBeforeClearing(const Section& block)
     // Only a controller that is set up is logged in to, and the step may send or refuse other statements before the
     // login, each of which could end the run before it.
     return block.has(ENCRYPTION_USER) && firstSentAfterClearing(block, {}) == FirstSentProbe::First::Login;
+}
+
+namespace {
+
+/// Whether the block's own clearing is sent: a clearing that the controller refuses before it sends anything keeps its
+/// own error, which the step gives first.
+bool sendsItsOwnClearing(const Section& block)
+{
+    return clearsByStatement(block) && !refusesClearingUnsent(block.device(), block.firstValue(CLEAR_CONFIG));
+}
+
+} // namespace
+
+bool logsInBeforeItsOwnClearing(const Section& block)
+{
+    return logsInBeforeClearing(block) && sendsItsOwnClearing(block);
+}
+
+bool unlocksBeforeItsOwnClearing(const Section& block)
+{
+    return unlocksFirst(block) && sendsItsOwnClearing(block);
 }
 
 bool unlocksBeforeClearing(const Section& block)

@@ -48,6 +48,13 @@ bool encodesLogicalDrives(const Section& block);
 /// Whether resetForBlock makes the block's login before it clears: the step, walked in its own order, sends or
 /// refuses nothing before it.
 bool logsInBeforeClearing(const Section& block);
+/// Whether configureEncryption makes the block's login before the block's own clearing, as resetForBlock makes it
+/// before that of -reset: the block clears by statement, the controller does not refuse that before it sends, and
+/// the login is the first thing that the step sends after it.
+bool logsInBeforeItsOwnClearing(const Section& block);
+/// Whether configureEncryption unlocks the controller by the block's boot password before the block's own clearing,
+/// after that login: the unlocking is, but for it, the first thing that the step sends after the clearing.
+bool unlocksBeforeItsOwnClearing(const Section& block);
 
 /// Whether resetForBlock unlocks the controller by the block's boot password before it clears, after the login that it
 /// makes first: the controller is locked, and the block gives one.
@@ -69,8 +76,8 @@ bool unlocksFirst(const Section& block);
 struct PreparationSoFar {
     /// Whether -reset clears the controller; one that it does not clear keeps what it holds.
     bool isCleared = true;
-    /// Whether the clearing is that of -reset, which makes the first block's login before it, where nothing else of the
-    /// step comes first; the clearing that a block asks for comes first in its step.
+    /// Whether the clearing is that of -reset, whose trial makes the first block's login before it, where nothing else
+    /// of the step comes first; the step makes the login before a block's own clearing, and judges it there.
     bool isClearedByReset = true;
     /// Whether it holds logical drives: those that it keeps, or that earlier blocks make, as far as no block has
     /// cleared them since.

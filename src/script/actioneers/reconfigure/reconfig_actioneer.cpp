@@ -78,6 +78,9 @@ void CReconfigActioneer::run()
     if (const JudgedFrom judged = clearingsJudgedFirst();
         !judged.empty() && !judgeBeforeClearing([&] { return checkTakesWhenCleared(judged); }))
         return;
+    // As before that of -reset, a password that a login after the clearing gives is tried before it.
+    if (!m_reset && !verifyLaterLogins())
+        return;
     forEachController(Context::Controller, [this](const workPair& block) { return reconfigureController(block); });
 }
 
