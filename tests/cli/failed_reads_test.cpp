@@ -305,6 +305,15 @@ TEST(FailedReads, AChangeOfAnArrayWhoseDriveDidNotAnswerIsRefusedAsAFailedRead)
             EXPECT_EQ(tool.machine(), done) << "command " << number;
             continue;
         }
+        if (!outcome.writes().empty()) {
+            // A read after the deletion that missed the array is said, and the deletion stands.
+            EXPECT_EQ(outcome.status, 0) << "command " << number << ": " << outcome;
+            EXPECT_THAT(outcome.errors, HasSubstr("Warning: (3002) Command Failed, the configuration of the controller "
+                                                  "could not be read. Array: B"))
+                << "command " << number << ": " << outcome;
+            EXPECT_EQ(tool.machine(), done) << "command " << number;
+            continue;
+        }
         ++refused;
         EXPECT_THAT(outcome.errors, HasSubstr("could not be read. Array: B"))
             << "command " << number << ": " << outcome;
