@@ -9,10 +9,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using namespace Testing;
 using nlohmann::json;
@@ -487,12 +489,17 @@ TEST_P(CaptureFaultSweep, ACaptureAfterALogicalDriveTookTheRoomOfAnEarlierOneBui
     CommandRunner twin(blankTwinOf(machine));
     twin.write(fileName(), m_tool.read(fileName()));
     const Outcome applied = twin.run({"-i", fileName()});
-    if (captured.warningCodes().empty()) {
+    // A warning of how the file builds a logical drive's encryption says what the twin makes, which builds: it tells
+    // nothing of the order.
+    static const std::set<int> kEncryptionWarnings = {3050, 3059, 3060, 3061};
+    std::vector<int> warnings;
+    std::ranges::copy_if(captured.warningCodes(), std::back_inserter(warnings),
+                         [](int code) { return !kEncryptionWarnings.contains(code); });
+    if (warnings.empty()) {
         EXPECT_EQ(applied.status, 0) << applied << m_tool.read(fileName());
         EXPECT_THAT(applied.errorCodes(), testing::IsEmpty()) << applied;
     } else {
-        EXPECT_THAT(captured.warningCodes(), Contains(applied.status == 0 ? 0 : applied.errorCodes().front()))
-            << captured << applied;
+        EXPECT_THAT(warnings, Contains(applied.status == 0 ? 0 : applied.errorCodes().front())) << captured << applied;
     }
 }
 
