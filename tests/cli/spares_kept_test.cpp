@@ -57,6 +57,10 @@ std::vector<SpareCase> spareCases()
     // Array B, the mirror, has the spare 1I:1:6.
     const json mirrorSpare =
         busyController("{}", R"([{"op": "add", "path": "/logicalDrives/1/spareDrives", "value": [5]}])");
+    // Array A holds RAID 0 alone, with its spare, on a controller that activates spares predictively.
+    const json predictiveRaid0 =
+        busyController(R"({"parameters": {"driveConfigurationFlags": 128}})",
+                       R"([{"op": "replace", "path": "/logicalDrives/0/raid", "value": "0"}])");
     const std::string named = " / OnlineSpare= 1I:1:8";
     return {
         // Taken by the change, and named.
@@ -147,6 +151,15 @@ std::vector<SpareCase> spareCases()
          ", spare \"1I:1:6\" is of no use to array B  ARRAY HAS ONE PHYSICAL DRIVE.",
          "Array= B / Drive= 1I:1:5"},
 
+        // The controller takes the spares of a RAID 0 array once it no longer activates them predictively.
+        {"PredictiveActivationOffTakesTheSpareOfRaid0",
+         "PredictiveSpareActivation= Disable",
+         predictiveRaid0,
+         {},
+         {2877},
+         ", spare \"1I:1:8\" no longer serves array A" + kNeedsFaultTolerance + ".",
+         "PredictiveSpareActivation= Disable / Array= A / OnlineSpare= No"},
+
         // Kept by the change: nothing to say, and a section that names the spare goes on.
         {"MoveOntoDrivesOfTheSize",
          "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:6",
@@ -176,6 +189,13 @@ std::vector<SpareCase> spareCases()
          {},
          "",
          "Array= A / OnlineSpare= 1I:1:8 / LogicalDrive= 1 / RAID= 5 / LogicalDrive= 3 / RAID= 0"},
+        {"PredictiveActivationOnKeepsTheSpares",
+         "PredictiveSpareActivation= Enable",
+         busyController(),
+         {},
+         {},
+         "",
+         "PredictiveSpareActivation= Enable / Array= A / OnlineSpare= 1I:1:8"},
         {"GiveUpTheSpareAndMove",
          kMoveA + " / OnlineSpare= No",
          withLargeDrives(),

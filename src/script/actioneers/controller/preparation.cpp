@@ -1,16 +1,19 @@
 #include "script/actioneers/controller/preparation.h"
 
 #include "core/device.h"
+#include "core/device_queries.h"
 #include "interface/vocabulary.h"
 #include "operations/config/modes/controller_mode.h"
 #include "operations/config/modes/hba_mode.h"
 #include "operations/encryption/shared/volume_checks.h"
 #include "operations/registry/filters/encryption_filters.h"
+#include "schema/array/array.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/controller/clearing.h"
 #include "script/actioneers/controller/encryption_statements.h"
 #include "script/actioneers/controller/firmware.h"
 #include "script/actioneers/controller/settings.h"
+#include "script/actioneers/reconfigure/spares_kept.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
 #include "script/language/script.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Interface::Vocabulary;
 
@@ -90,10 +94,18 @@ bool applyModes(const Section& block, CError& errors)
         flashFirmware(controller, *block.findStatement(FLASH_FIRMWARE), errors);
 
     const CommandType* spareMode = block.findStatement(PREDICTIVE_SPARE_ACTIVATION);
+    // Without predictive activation, the controller takes the spares of an array that holds RAID 0 alone.
+    std::vector<KeptSpares> kept;
+    if (spareMode) {
+        for (const auto& array : Core::children<Schema::Array>(controller))
+            kept.emplace_back(array);
+    }
     const bool hasSpareMode = setSpareMode(controller, spareMode, errors);
     // The spare mode rewrites the spares of every array. As readsControllerAfterModes tells.
     if (spareMode && hasSpareMode && !rediscover(controller, errors))
         return false;
+    for (const KeptSpares& spares : kept)
+        spares.warnOfTaken(controller, errors);
     if (applyMode(kRightPhys, block, errors) && !rediscover(controller, errors))
         return false;
     applyMode(kPowerMode, block, errors);

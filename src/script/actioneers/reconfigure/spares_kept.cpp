@@ -201,7 +201,17 @@ KeptSpares::KeptSpares(const Section& section, const Core::DevicePtr& array, CEr
             levels && levels->levels.empty())
             return;
     }
+    record(array);
+}
 
+KeptSpares::KeptSpares(const Core::DevicePtr& array)
+{
+    if (array && array->GetParent())
+        record(array);
+}
+
+void KeptSpares::record(const Core::DevicePtr& array)
+{
     m_label = array->GetValueFor(ATTR_NAME_ARRAY_LABEL);
     m_spares = getAssociatedDriveIds(array, ASSOCIATION_SPARE_DRIVE);
     for (const auto& drive : Core::descendants<Schema::LogicalDrive>(*array))

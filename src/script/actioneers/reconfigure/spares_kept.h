@@ -25,6 +25,10 @@ public:
     /// array. Reports nothing.
     KeptSpares(const Section& section, const Core::DevicePtr& array, CError& errors);
 
+    /// The spares that the array has, for a change of its controller that can take them: a spare activation mode
+    /// without which a RAID 0 array has no use for them.
+    explicit KeptSpares(const Core::DevicePtr& array);
+
     /// Once the spare step has given the array the spares that the section asks for: those are to stay.
     void keepPresent(const Core::DevicePtr& array);
 
@@ -33,6 +37,8 @@ public:
     void warnOfTaken(const Core::DevicePtr& controller, CError& errors) const;
 
 private:
+    void record(const Core::DevicePtr& array);
+
     std::string m_label;
     TextList m_spares;
     TextList m_volumes;
