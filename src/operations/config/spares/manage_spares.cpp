@@ -40,9 +40,8 @@ struct SpareUse {
 /// Without redundancy, a spare helps only by taking over before a drive fails. `isConfigured` tells whether the
 /// controller has a logical drive and a physical drive that is OK.
 template <typename IsConfigured>
-Core::FilterReturn checkHasUseForSpares(const SpareUse& use, const Core::Device& controller, IsConfigured isConfigured)
+Core::FilterReturn checkHasUseForSpares(const SpareUse& use, bool isPredictive, IsConfigured isConfigured)
 {
-    const bool isPredictive = rebuildsPredictively(controller);
     return Core::available()
         .require(use.dataDrives > 1 || (isPredictive && isConfigured()),
                  ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ONE_PHYSICAL_DRIVE)
@@ -56,7 +55,7 @@ Core::FilterReturn checkHasUseForSpares(Schema::Array& array, const Core::Device
                        .hasOnlyRaid0 = array.GetLogicalDriveMap().any() &&
                                        !array.IsAttributeTrue(ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE),
                        .isRaidKnown = isTransformingKnown(array)};
-    return checkHasUseForSpares(use, controller,
+    return checkHasUseForSpares(use, rebuildsPredictively(controller),
                                 [&] { return static_cast<bool>(FilterConfiguredController().Apply(array)); });
 }
 
@@ -189,7 +188,8 @@ Core::FilterReturn judgeSparesOfPlannedArray(const PlannedArray& array, Schema::
                        .hasOnlyRaid0 = array.hasRaid0Drive && !array.hasFaultTolerantDrive};
     return FilterControllerStatus()
         .Apply(controller)
-        .require(checkHasUseForSpares(use, controller, [&] { return hasHealthyDrive(controller); }))
+        .require(checkHasUseForSpares(use, rebuildsPredictively(array, controller),
+                                      [&] { return hasHealthyDrive(controller); }))
         .require(hasSpareCandidates(array, controller), ATTR_VALUE_UNAVAILABLE_REASON_ASSIGNABLE_SPARES_NOT_AVAILABLE)
         .require(FilterEncryptionCheckControllerLockout(), controller);
 }

@@ -236,7 +236,7 @@ namespace {
 
 bool mayRoam(const PlannedArray& array, const Core::Device& controller)
 {
-    return rebuildsPredictively(controller) || !array.hasRaid0Drive;
+    return rebuildsPredictively(array, controller) || !array.hasRaid0Drive;
 }
 
 /// `isDataDrive` tells whether the drive holds data then.
@@ -255,6 +255,11 @@ Core::OperationReturn checkCanStandBy(const Core::Device& drive, const SpareFiel
 }
 
 } // namespace
+
+bool rebuildsPredictively(const PlannedArray& array, const Core::Device& controller)
+{
+    return array.rebuildsPredictively.value_or(rebuildsPredictively(controller));
+}
 
 bool hasSpareCandidates(const PlannedArray& array, const Core::Device& controller)
 {

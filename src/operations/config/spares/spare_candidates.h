@@ -7,6 +7,8 @@
 #include "operations/config/array/drive_rules.h"
 #include "schema/visitors.h"
 
+#include <optional>
+
 namespace Operations {
 
 bool hasRaid0Drive(const Core::Device& array);
@@ -28,7 +30,12 @@ struct PlannedArray {
     bool hasFaultTolerantDrive = false;
     PhysicalDrives unassigned;
     PhysicalDrives dedicatedSparesOfOthers;
+    /// Whether the controller activates spares predictively then; unset where it keeps the mode that it has.
+    std::optional<bool> rebuildsPredictively;
 };
+
+/// Whether the controller activates spares predictively once the array is made as planned.
+bool rebuildsPredictively(const PlannedArray& array, const Core::Device& controller);
 
 /// Whether the spare operation will offer the array anything once it is made.
 bool hasSpareCandidates(const PlannedArray& array, const Core::Device& controller);

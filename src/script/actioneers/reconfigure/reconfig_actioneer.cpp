@@ -123,7 +123,8 @@ bool CReconfigActioneer::checkTakesWhenCleared(const JudgedFrom& from)
 bool CReconfigActioneer::reconfigureController(const workPair& block)
 {
     const auto trial = [this](const JudgedFrom& from) { return checkTakesWhenCleared(from); };
-    if (!judgeClearingNow(block, trial) || !configureEncryption(block, *m_command, m_error))
+    if (!judgeClearingNow(block, trial) || !checkNamedSparesKeptWithoutPrediction(block, m_error) ||
+        !configureEncryption(block, *m_command, m_error))
         return false;
 
     const std::optional<Sections> arrays = getArraySections(block, m_error);

@@ -2,12 +2,15 @@
 
 #include "core/device_queries.h"
 #include "interface/vocabulary.h"
+#include "operations/config/logical_drive/creation/array_traits.h"
 #include "operations/config/spares/manage_spares.h"
 #include "schema/array/array.h"
 #include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "schema/drive/physical_drive.h"
+#include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
+#include "script/actioneers/reconfigure/array_section.h"
 #include "script/actioneers/reconfigure/data_drives.h"
 #include "script/actioneers/reconfigure/logical_drive_changes.h"
 #include "script/actioneers/steps/spare_selection.h"
@@ -88,14 +91,16 @@ std::optional<PhysicalDrives> planDataDrives(const Section& section, const Core:
 
 /// The array as its section leaves it, with the drives around it as a configure script would find them: those that it
 /// gives up and its own spares unassigned, and the spares of the controller's other arrays whose spares are dedicated.
-/// Nothing where the section changes neither its data drives nor its logical drives, or what it makes is not known.
-std::optional<Operations::PlannedArray> planArray(const Section& section, const Core::DevicePtr& array, CError& errors)
+/// Nothing where what it makes is not known, or where the section changes neither its data drives nor its logical
+/// drives and `evenUnchanged` is false.
+std::optional<Operations::PlannedArray> planArray(const Section& section, const Core::DevicePtr& array, CError& errors,
+                                                  bool evenUnchanged = false)
 {
     bool changesDrives = false;
     const std::optional<PhysicalDrives> dataDrives = planDataDrives(section, array, changesDrives);
     const std::optional<PlannedLevels> levels = planLevels(section, array, errors);
     // The last logical drive takes the array with it, and with that its spares.
-    if (!dataDrives || !levels || levels->levels.empty() || (!changesDrives && !levels->changes))
+    if (!dataDrives || !levels || levels->levels.empty() || (!evenUnchanged && !changesDrives && !levels->changes))
         return std::nullopt;
 
     Operations::PlannedArray planned{.dataDrives = *dataDrives};
@@ -133,6 +138,43 @@ bool namesDrives(const std::string& spareList)
 }
 
 } // namespace
+
+bool checkNamedSparesKeptWithoutPrediction(const Section& block, CError& errors)
+{
+    const CommandType* mode = block.findStatement(CommandType::PREDICTIVE_SPARE_ACTIVATION);
+    auto* controller = dynamic_cast<Schema::ArrayController*>(block.device().get());
+    if (!mode || mode->m_text != ATTR_VALUE_SPARE_MODE_LEGACY || !controller ||
+        !Operations::rebuildsPredictively(*controller))
+        return true;
+
+    std::optional<Sections> arrays;
+    {
+        const CError::Trial unreported(errors); // the steps report what the block gets wrong
+        arrays = getArraySections(block, errors);
+    }
+    for (const Section& section : arrays.value_or(Sections())) {
+        const Core::DevicePtr array = findArrayByLabel(block.device(), getArrayLabel(section));
+        // A split or a join ignores the section's spares; the steps report what the tree does not show.
+        if (!array || section.has(CommandType::SPLIT) || section.has(CommandType::SPLITMIRROR) ||
+            section.has(CommandType::JOIN) || !asksForSpares(section.lastValue(CommandType::ONLINE_SPARE)) ||
+            !wasSeen(array, GuardedSource::LogicalDrives))
+            continue;
+        std::optional<Operations::PlannedArray> planned;
+        {
+            const CError::Trial unreported(errors); // the steps report what the section gets wrong
+            planned = planArray(section, array, errors, /*evenUnchanged=*/true);
+        }
+        // What would refuse the spares in either mode is the steps' to report.
+        if (!planned || !Operations::judgeSparesOfPlannedArray(*planned, *controller))
+            continue;
+        planned->rebuildsPredictively = false;
+        if (const Core::FilterReturn use = Operations::judgeSparesOfPlannedArray(*planned, *controller); !use) {
+            reportSparesUnavailable(use.GetUnavailableReason(), errors);
+            return false;
+        }
+    }
+    return true;
+}
 
 bool checkNamedSparesKept(const Section& section, const Core::DevicePtr& array, CError& errors)
 {

@@ -17,6 +17,11 @@
 /// here, as the steps then report what they refuse.
 [[nodiscard]] bool checkNamedSparesKept(const Section& section, const Core::DevicePtr& array, CError& errors);
 
+/// Where the controller's block turns predictive spare activation off, refuses a section that names spares for an array
+/// that has use for them only with it (of RAID 0 alone, or of one drive, once the section is done), with the error that
+/// a configure script gets for it; nothing is sent. True where the block keeps the mode.
+[[nodiscard]] bool checkNamedSparesKeptWithoutPrediction(const Section& block, CError& errors);
+
 /// The spares of an array that its section means it to keep: those that it has, and once the spare step has run, those
 /// that it leaves; so that those that the section's other changes take after all are named.
 class KeptSpares {
