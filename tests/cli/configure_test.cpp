@@ -656,6 +656,9 @@ TEST(Reset, RefusesBeforeClearingAScriptThatTheClearedControllerCannotTake)
          "HbaMode= Yes / PredictiveSpareActivation= Disable / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 2829},
         {"one-drive arrays after RightPhys on a controller that its section sets to HBA mode",
          "HbaMode= Yes / RightPhys= Enable / ArrayR0= 1I:1:1", 3105},
+        // The run goes on after the controller refuses the command that creates one-drive arrays.
+        {"a setting after one-drive arrays that the controller refuses",
+         "HbaMode= Yes / ArrayR0= 1I:1:1 / ReadCache= 35", 3001},
         {"an array in the block after one that sets the controller to HBA mode",
          "HbaMode= Yes / Controller= Slot 1 / Array= A / Drive= 1I:1:6 / LogicalDrive= 1", 2829},
         {"a first encryption set-up that lacks its values, before an HBA mode that needs encryption off",
@@ -922,6 +925,8 @@ TEST(ClearStatement, RefusesBeforeClearingWhatTheClearedControllerCannotTake)
          clear + " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Firmware= no-such-image.bin", 3032},
         {"a later block of the controller",
          clear + " / Controller= Slot 1 / Array= A / Drive= 1I:1:9 / LogicalDrive= 1", 2829},
+        {"a setting after one-drive arrays that the controller refuses, which the run goes on to",
+         clear + " / HbaMode= Yes / ArrayR0= 1I:1:1 / ReadCache= 35", 3001},
         {"the second controller of two, whose first is not cleared",
          "Array= C / Drive= 1I:1:6 / LogicalDrive= 3 / " + slot2 + clear +
              " / Array= A / Drive= 1I:1:1 / LogicalDrive= 1 / Size= 99999999",

@@ -3121,6 +3121,34 @@ TEST(EncryptionStatements, AResetOfALockedControllerSaysWhatUnlocksIt)
                                           "which ControllerPasswordUnlock= in the controller's section gives."))
         << refused;
     EXPECT_THAT(refused.writes(), IsEmpty()) << refused;
+    // The refusal is the one that the locked controller gives blank, whether -reset clears it or a statement does: the
+    // spare activation mode that the capture names is the one that the controller has, which is no change.
+    json blank = controller;
+    blank.erase("logicalDrives");
+    const Outcome onTwin = CommandRunner(serverOf({blank})).apply(capture);
+    EXPECT_EQ(refused.status, onTwin.status) << refused << onTwin;
+    EXPECT_EQ(withoutChangesMade(refused.errors), withoutChangesMade(onTwin.errors));
+    const Outcome byStatement = tool.apply(Common::replaceAll(
+        capture, "\nController= SLOT 1\n", "\nController= SLOT 1\nClearConfigurationWithDataLoss= Yes\n"));
+    EXPECT_EQ(byStatement.status, onTwin.status) << byStatement;
+    EXPECT_THAT(byStatement.writes(), IsEmpty()) << byStatement;
+    const std::string reconfigure = "Action= Reconfigure / Method= Custom / Controller= Slot 1 / ";
+    const Outcome reconfigured = tool.apply(script(
+        reconfigure + "ClearConfigurationWithDataLoss= Yes / PredictiveSpareActivation= Disable / ReadCache= 35"));
+    const Outcome reconfiguredTwin =
+        CommandRunner(serverOf({blank}))
+            .apply(script(reconfigure + "PredictiveSpareActivation= Disable / ReadCache= 35"));
+    EXPECT_EQ(reconfigured.status, reconfiguredTwin.status) << reconfigured << reconfiguredTwin;
+    EXPECT_THAT(reconfigured.writes(), IsEmpty()) << reconfigured;
+    // The clearing turns predictive spare activation off, so that mode, which the controller has before it, is a change
+    // after it, which the locked controller refuses.
+    json predictive = controller;
+    predictive["parameters"] = {{"driveConfigurationFlags", 0x80}};
+    CommandRunner predictiveTool(serverOf({predictive}));
+    const Outcome predictiveRefused = predictiveTool.apply(
+        script(reconfigure + "ClearConfigurationWithDataLoss= Yes / PredictiveSpareActivation= Enable"));
+    EXPECT_THAT(predictiveRefused.errorCodes(), ElementsAre(3107)) << predictiveRefused;
+    EXPECT_THAT(predictiveRefused.writes(), IsEmpty()) << predictiveRefused;
 
     const std::string unlocking = Common::replaceAll(capture, "\nController= SLOT 1\n",
                                                      "\nController= SLOT 1\nControllerPasswordUnlock= B00t!secret\n");

@@ -250,15 +250,15 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
                               m_error, &controller.unassigned());
         if (!drives)
             return false;
-        if (controller.isHbaModeNext() && !drives->empty()) {
-            m_error.addError(CError::CannotCreateRaid0Array);
-            return false;
-        }
-        // Each drive is an array of its own, and the creation takes none of them where it cannot take them all.
-        if (!std::ranges::all_of(
+        // Each drive is an array of its own, and the creation takes none of them where it cannot take them all. The
+        // run goes on after the controller refuses that command, so the sections and settings after it are judged on
+        // the controller without those arrays, as the run comes to them.
+        if ((controller.isHbaModeNext() && !drives->empty()) ||
+            !std::ranges::all_of(
                 *drives, [&](const Core::DevicePtr& drive) { return controller.takesForNewArray({drive}, false); })) {
             m_error.addError(CError::CannotCreateRaid0Array);
-            return false;
+            restoreSpareActivationOn(controller, block);
+            return true;
         }
         controller.addRaid0Arrays(*drives, m_error);
         if (!drives->empty())

@@ -99,6 +99,8 @@ bool CReconfigActioneer::checkTakesWhenCleared(const JudgedFrom& from)
         m_error.setControllerContext(block.controller->m_locationText, block.controller->m_name);
         PreparationSoFar& soFar = prepared[block.controller];
         soFar.isClearedByReset = false;
+        // The tree shows the spare activation mode as the clearing leaves it while this lives.
+        const ClearedController cleared(block.device());
         HbaModeOutcome hbaMode;
         if (!judgePreparationWhenCleared(block, *m_command, soFar, hbaMode, m_error) ||
             !judgeModesWhenCleared(block, m_error))
@@ -110,7 +112,7 @@ bool CReconfigActioneer::checkTakesWhenCleared(const JudgedFrom& from)
             reportArrayMissing(arrays->back(), m_error);
             return false;
         }
-        return judgeControllerSettings(block, ClearedController(block.device()).rebuilt(), m_error);
+        return judgeControllerSettings(block, cleared.rebuilt(), m_error);
     });
     // An error that the run goes on after fails it all the same.
     const bool takes = allBlocks && m_error.errorCount() == earlierErrors;

@@ -56,13 +56,13 @@ bool setSpareMode(const Core::DevicePtr& controller, const CommandType* statemen
     const auto report = [&](std::string detail) {
         errors.addError(CError::InvalidSpareActivationMode, std::move(detail));
     };
-    if (judged)
-        return judgeOperation(*judged, ATTR_NAME_SPARE_MODE, statement->m_text, statement, errors, report);
     // The controller refuses a change of mode while, say, an array of roaming spares holds a RAID 0 logical drive,
-    // which the mode itself allows: the mode that it already has is not a change.
-    const bool isSet = Operations::WriteSetSpareMode::hasMode(*controller, statement->m_text) ||
-                       runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE, statement->m_text,
-                                    statement, errors, report);
+    // which the mode itself allows: the mode that it already has is not a change, and nothing is sent or judged.
+    const bool hasMode = Operations::WriteSetSpareMode::hasMode(*controller, statement->m_text);
+    if (judged)
+        return hasMode || judgeOperation(*judged, ATTR_NAME_SPARE_MODE, statement->m_text, statement, errors, report);
+    const bool isSet = hasMode || runOperation(controller, OPERATION_WRITE_SET_SPARE_MODE, ATTR_NAME_SPARE_MODE,
+                                               statement->m_text, statement, errors, report);
     // The mode that the script asks for stands in place of the default that a change of the logical drives brings.
     if (isSet)
         Operations::forgetLeftUndone(Operations::UndonePart::SpareMode);
