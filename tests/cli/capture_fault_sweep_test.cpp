@@ -231,12 +231,15 @@ std::string sortedDrives(const std::string& list)
 }
 
 /// What a capture tells of the controllers, their arrays and abilities: each controller, each array and logical drive
-/// with its kind, each array's drive type, drives and spares, each logical drive's controller cache, and whether the
-/// controller has the SSD bypass path. In both forms, a fact per line, each but the first of a controller after its
-/// name: "controller SLOT 1", "SLOT 1: array A", "SLOT 1: array C caching", "SLOT 1: C CachingLogicalDrive 3", "SLOT 1:
-/// A drive type SAS", "SLOT 1: A spares 2I:1:5", "SLOT 1: logical drive 1 Caching Enabled".
+/// with its kind, each array's drive type, drives and spares, each logical drive's controller cache and layout, and
+/// whether the controller has the SSD bypass path. In both forms, a fact per line, each but the first of a controller
+/// after its name: "controller SLOT 1", "SLOT 1: array A", "SLOT 1: array C caching", "SLOT 1: C CachingLogicalDrive
+/// 3", "SLOT 1: A drive type SAS", "SLOT 1: A spares 2I:1:5", "SLOT 1: logical drive 1 Caching Enabled", "SLOT 1:
+/// logical drive 1 Size 204000".
 std::vector<std::string> factsIn(const std::string& capture)
 {
+    static const std::regex layout(R"(^\s*(RAID|Size|SizeBlocks|Sectors|StripSize)= (.*)|)"
+                                   R"(^\s*<(Raid|Size|SizeBlocks|Sectors|StripeSize)>(.*)</\w+>)");
     static const std::regex drives(R"(^\s*Drive= (.*)|^\s*<Drive>(.*)</Drive>)");
     static const std::regex spares(R"(^\s*OnlineSpare= (.*)|^\s*<OnlineSpare>(.*)</OnlineSpare>)");
     static const std::regex caching(R"(^\s*Caching= (.*)|^\s*<Caching>(.*)</Caching>)");
@@ -264,6 +267,8 @@ std::vector<std::string> factsIn(const std::string& capture)
             facts.push_back(at + label + " " + part(1, 3) + " " + logical);
         } else if (std::regex_search(line, found, caching)) {
             facts.push_back(at + "logical drive " + logical + " Caching " + part(1, 2));
+        } else if (std::regex_search(line, found, layout)) {
+            facts.push_back(at + "logical drive " + logical + " " + part(1, 3) + " " + part(2, 4));
         } else if (std::regex_search(line, found, driveType)) {
             facts.push_back(at + label + " drive type " + part(1, 2));
         } else if (std::regex_search(line, found, drives)) {

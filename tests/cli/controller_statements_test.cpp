@@ -244,6 +244,77 @@ TEST(ControllerStatements, BootVolumesAreNamedByNumberOrInTheirOwnSection)
     EXPECT_THAT(capture, testing::Not(HasSubstr("BootVolumeSecondary")));
 }
 
+/// A clearing or a deletion takes its logical drives out of the boot volumes, and a script that names one of them by
+/// its identifier afterwards does not set it back: a capture applied with -reset on its own server, or holding the
+/// clearing itself, names the logical drive built in its place, and says so; a deletion leaves none in its place, an
+/// invalid target as a number that names none. An identifier of a logical drive that the run did not take stays as it
+/// is.
+TEST(ControllerStatements, ABootVolumeNamedByALogicalDriveThatTheRunTookAwayNamesTheOneInItsPlace)
+{
+    CommandRunner tool(serverOf({busyController()}));
+    ASSERT_TRUE(tool.apply(script(kReconfigure + "BootVolumePrimary= 2 / BootVolumeSecondary= 1")).isClean());
+    const std::string booted = tool.machineText();
+    const std::string second = tool.machine()["controllers"][0]["parameters"]["primaryBootVolume"];
+    const std::string ini = tool.capture();
+    const std::string xml = tool.capture("capture.xml");
+    const auto clearing = [&](const char* value) {
+        return Common::replaceAll(ini, "Controller= SLOT 1\n",
+                                  "Controller= SLOT 1\nClearConfigurationWithDataLoss= " + std::string(value) + "\n");
+    };
+    const std::string handedOver = "Logical Drive = 2: this run took it away, and the primary boot volume " + second +
+                                   " that named it is now the new logical drive 2, which took its place.";
+    const struct {
+        const char* name;
+        std::string script;
+        Arguments options;
+        std::vector<int> errors;
+        std::vector<int> warnings;
+        std::string said;
+        std::vector<int> booting; ///< The numbers of the primary and the secondary boot volume; 0 for none.
+    } cases[] = {
+        {"its capture with -reset", ini, {"-reset"}, {}, {2834, 2834}, handedOver, {2, 1}},
+        {"its XML capture with -reset", xml, {"-reset"}, {}, {2834, 2834}, handedOver, {2, 1}},
+        {"its capture with the clearing in it", clearing("Yes"), {}, {}, {2834, 2834}, handedOver, {2, 1}},
+        {"its capture with the forced clearing in it", clearing("Force"), {}, {}, {2834, 2834}, handedOver, {2, 1}},
+        {"a deletion of the logical drive that it names",
+         script(kReconfigure + "BootVolumePrimary= " + second + " / Array= B / LogicalDrive= 2 / Size= 0"),
+         {},
+         {3002},
+         {},
+         "Unable to set the Primary Boot Volume, Invalid target \"" + second +
+             "\". Changes made by this run: logical "
+             "drive 2 was deleted.",
+         {0, 1}},
+        {"a deletion of another logical drive",
+         script(kReconfigure + "BootVolumeSecondary= " + second + " / Array= A / LogicalDrive= 1 / Size= 0"),
+         {},
+         {},
+         {},
+         "",
+         {2, 2}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        tool.setMachine(booted);
+        const Outcome outcome = tool.apply(row.script, row.options);
+        EXPECT_EQ(outcome.errorCodes(), row.errors) << outcome;
+        EXPECT_EQ(outcome.warningCodes(), row.warnings) << outcome;
+        EXPECT_THAT(outcome.errors, HasSubstr(row.said));
+
+        const json controller = tool.machine()["controllers"][0];
+        std::map<std::string, int> numbers;
+        for (const json& drive : controller["logicalDrives"])
+            numbers[drive["identifier"]] = drive["number"];
+        const json parameters = controller.value("parameters", json::object());
+        std::vector<int> booting;
+        for (const char* side : {"primaryBootVolume", "secondaryBootVolume"}) {
+            const std::string named = parameters.value(side, "");
+            booting.push_back(named.empty() ? 0 : numbers.contains(named) ? numbers[named] : -1);
+        }
+        EXPECT_EQ(booting, row.booting);
+    }
+}
+
 TEST(ControllerStatements, AFailureIsNeitherHiddenNorOverwritten)
 {
     const struct {

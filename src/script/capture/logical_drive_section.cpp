@@ -253,8 +253,9 @@ void writeEncryptionWarnings(const ScriptWriter& script, const LogicalDrive& dri
 void writeLogicalDriveSection(const ScriptWriter& script, const LogicalDrive& drive)
 {
     // A logical drive that holds data and one that caches another are built by other statements: where its kind could
-    // not be read, none stands for it.
-    if (!drive.isKindRead()) {
+    // not be read, none stands for it. Nor does one where its configuration could not be read, which leaves its RAID
+    // level and size untold.
+    if (!drive.isKindRead() || !drive.isLayoutRead()) {
         script.verbatim({.ini = "\n; Logical Drive Specifications\n"});
         script.comment(LeftOutMarks::logicalDrive(drive.m_id));
         return;

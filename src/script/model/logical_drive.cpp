@@ -62,6 +62,7 @@ LogicalDrive::LogicalDrive(const Core::DevicePtr& device) : m_device(device)
     readFields(*this, Core::findAncestor(device, ATTR_VALUE_TYPE_ARRAY_CONTROLLER), kControllerFields);
 
     const std::uint64_t blocks = device->GetNumber(ATTR_NAME_USEABLE_BLOCKS);
+    m_isLayoutRead = device->HasAttribute(ATTR_NAME_RAID) && device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS);
     const auto sectors = device->GetNumber<std::uint8_t>(ATTR_NAME_SECTORS);
     const std::uint64_t leastBlocks = Operations::minLogicalDriveBlocks(sectors);
     const std::uint64_t leastMade = Operations::leastLogicalDriveBlocksMade(sectors, blockSizeOf(device));

@@ -16,6 +16,10 @@ struct LogicalDrive {
     /// Whether the read that tells whether it holds data or caches another answered. Without it, neither is known.
     bool isKindRead() const { return !m_type.empty(); }
 
+    /// Whether the read of its configuration answered, which tells its RAID level and its size. Without it, no
+    /// statement of its own can be written: a size of 0 or an empty RAID level would stand for what was not read.
+    bool isLayoutRead() const { return m_isLayoutRead; }
+
     /// What its Caching statement says; empty when it has none.
     std::string cachingWord() const;
 
@@ -70,6 +74,7 @@ struct LogicalDrive {
     /// where that is its own number.
     std::string m_numberOnBlank;
     bool m_isCached = false; ///< A caching logical drive of the controller names it.
+    bool m_isLayoutRead = false;
     /// Of a caching logical drive, the logical drive that it caches where a capture writes that one after it; a blank
     /// controller cannot make it in that order, whatever the numbers.
     std::string m_cachesLater;

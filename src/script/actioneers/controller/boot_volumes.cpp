@@ -3,10 +3,15 @@
 #include "core/device_queries.h"
 #include "core/operation.h"
 #include "interface/vocabulary.h"
+#include "script/errors/error_collector.h"
 #include "script/language/keyword_table.h"
 #include "script/language/statement.h"
 #include "script/support/drive_references.h"
+#include "script/support/numbers.h"
 #include "script/support/steps/step.h"
+
+#include <map>
+#include <utility>
 
 using namespace Interface::Vocabulary;
 
@@ -47,10 +52,53 @@ bool setBootVolume(Core::Device& controller, const std::string& uniqueId, bool p
     return Core::performByName(controller, kOperation, arguments).IsSuccess();
 }
 
+/// The logical drives that this run took away, by their identifiers: their controller's and their own number.
+std::map<std::string, std::pair<std::string, std::string>>& takenAway()
+{
+    static std::map<std::string, std::pair<std::string, std::string>> drives;
+    return drives;
+}
+
 } // namespace
 
+void noteLogicalDrivesTakenAway(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr controller = findController(device);
+    if (!controller)
+        return;
+    Core::DeviceList drives = Core::findDescendants(device, ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+    if (device->IsType(ATTR_VALUE_TYPE_LOGICAL_DRIVE))
+        drives.push_back(device);
+    for (const Core::DevicePtr& drive : drives) {
+        const std::string uniqueId = drive->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+        if (!uniqueId.empty())
+            takenAway()[uniqueId] = {controller->GetValueFor(ATTR_NAME_UNIQUE_ID),
+                                     drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER)};
+    }
+}
+
+std::string inPlaceOfTakenAway(const Core::DevicePtr& controller, const std::string& uniqueId, bool primary,
+                               CError& errors)
+{
+    const auto gone = takenAway().find(uniqueId);
+    if (gone == takenAway().end() || gone->second.first != controller->GetValueFor(ATTR_NAME_UNIQUE_ID) ||
+        isVolumeIdentifierOf(controller, uniqueId))
+        return uniqueId;
+    const std::string& number = gone->second.second;
+    const Core::DevicePtr successor =
+        Core::findDescendant(controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_DRIVE_NUMBER, number}});
+    const std::string successorId = successor ? successor->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) : "";
+    if (!successorId.empty())
+        errors.addWarning(CError::InvalidLogicalDrive, ", Logical Drive = " + toOneBasedText(number) +
+                                                           ": this run took it away, and the " +
+                                                           (primary ? "primary" : "secondary") + " boot volume " +
+                                                           uniqueId + " that named it is now the new logical drive " +
+                                                           toOneBasedText(number) + ", which took its place.");
+    return successorId;
+}
+
 bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandType& statement, std::string& detail,
-                             const Core::FilterReturn* judged,
+                             CError& errors, const Core::FilterReturn* judged,
                              const std::optional<std::set<std::uint16_t>>& logicalDrives)
 {
     const bool primary = statement.m_type == CommandType::BOOT_VOLUME_PRIMARY;
@@ -68,9 +116,11 @@ bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandTyp
         detail = ", Unable to set the " + roleName(primary) + ", Invalid target " + quoted;
         return false;
     }
-    const std::string target = statement.m_text == OptionWord::kNone
-                                   ? std::string(kNoBootVolume)
-                                   : resolveLogicalDriveUniqueId(controller, statement.m_text);
+    const std::string target =
+        statement.m_text == OptionWord::kNone
+            ? std::string(kNoBootVolume)
+            : inPlaceOfTakenAway(controller, resolveLogicalDriveUniqueId(controller, statement.m_text), primary,
+                                 errors);
 
     if (!controller->HasOperation(kOperation))
         detail = refusalText(controller, " to " + quoted);

@@ -3,6 +3,7 @@
 #include "core/device.h"
 #include "interface/vocabulary.h"
 #include "operations/config/clearing/clear_configuration.h"
+#include "script/actioneers/controller/boot_volumes.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/rediscovery.h"
 #include "script/language/keyword_table.h"
@@ -83,6 +84,7 @@ bool clearWith(const Core::DevicePtr& controller, const std::string& value, CErr
         {.fallback = ", Unable to clear the configuration.", .reason = Wording::Reason::LeftOut}};
     if (!Step{kOperation, kCannotClear}.checkAvailable(controller, errors))
         return false;
+    noteLogicalDrivesTakenAway(controller);
 
     return run([&](const std::string& detail) {
                errors.addError(CError::CommandFailed, ". Clear Configuration Failed" + detail);

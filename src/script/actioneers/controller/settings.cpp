@@ -228,10 +228,10 @@ bool ControllerSettings::applyStatement(const CommandType& statement)
     case BOOT_VOLUME_PRIMARY:
     case BOOT_VOLUME_SECONDARY:
         if (const std::optional<Core::FilterReturn> judged = judgement(OPERATION_WRITE_SET_BOOT_VOLUME))
-            return setControllerBootVolume(m_controller, statement, m_failureDetail, &*judged,
+            return setControllerBootVolume(m_controller, statement, m_failureDetail, m_errors, &*judged,
                                            m_rebuilt->logicalDriveNumbers);
         if (checkRefusalReadable(m_controller, OPERATION_WRITE_SET_BOOT_VOLUME, m_errors))
-            return setControllerBootVolume(m_controller, statement, m_failureDetail);
+            return setControllerBootVolume(m_controller, statement, m_failureDetail, m_errors);
         m_isReported = true;
         return false;
     default:

@@ -2,6 +2,7 @@
 
 #include "core/device.h"
 #include "interface/vocabulary.h"
+#include "script/actioneers/controller/boot_volumes.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/reconfigure/logical_drive_changes.h"
 #include "script/actioneers/reconfigure/logical_drive_layout.h"
@@ -63,6 +64,7 @@ bool deleteLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& arr
     const Step deletion = {OPERATION_WRITE_DELETE_LOGICAL_DRIVE,
                            {CError::CannotDeleteLogicalDrive, {volume}},
                            {CError::CannotDeleteLogicalDrive}};
+    noteLogicalDrivesTakenAway(drive);
     if (!deletion.run(drive, {}, errors) || (isLast && !rediscover(controller, errors)))
         return false;
 
