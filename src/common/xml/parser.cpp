@@ -275,9 +275,13 @@ public:
 
     explicit FlawFinder(std::string_view text) : m_text(text) {}
 
-    /// A tag read from `offset` of the text, where its '<' stands.
+    /// A tag read from `offset` of the text, where its '<' stands. Past the first flaw nothing is looked at: what the
+    /// tags after it hold is never given, and matching them to elements that a stray closing tag left open would cost
+    /// each of them the whole stack.
     void read(const Tag& tag, std::size_t offset)
     {
+        if (m_first)
+            return;
         const bool isADeclaration = !tag.isClosing && tag.name.starts_with('!');
         if (m_isFirst) {
             m_isFirst = false;
