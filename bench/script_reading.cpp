@@ -6,7 +6,8 @@
 // each end in the start of one, carried over a plain line into thousands more, and blocks of such lines that end in the
 // starts of varied keywords, carried into comment lines of the two signs in turn; and one XML element whose text holds
 // a comment, a processing instruction or a character-data section on each line, in turn, each within a secret keyword,
-// at 1, 4 and 16 MB, beside a text of the same size without them.
+// at 1, 4 and 16 MB, beside a text of the same size without them; and statements that each a closing tag of another
+// name ends, which closes nothing open, at 1, 4 and 16 MB.
 // A benchmark, not a test: it judges nothing. Reading must stay linear in the length of a script.
 
 #include "script/errors/error_collector.h"
@@ -155,6 +156,15 @@ std::string uncutElement(std::size_t size)
     return xmlScriptOf(kUncutElementLine, size);
 }
 
+/// A script of `size` bytes or so of statements that each a closing tag of another name ends, which no element has
+/// open: every element is left open below the ones before it.
+std::string strayClosings(std::size_t size)
+{
+    return "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Reconfigure</Action>\n<Method>Custom</Method>\n"
+           "<Controller ID=\"Slot 1\">\n" +
+           repeated("<Raid>1</Rain>\n", size) + "</Controller>\n</Config.document>\n";
+}
+
 constexpr std::size_t kMegabyte = std::size_t{1000} * 1000;
 
 /// The best of a few readings, in seconds.
@@ -204,6 +214,9 @@ int main()
         {"XML element of the same lines without them", "uncut-1.xml", uncutElement(kMegabyte)},
         {"XML element of the same lines without them", "uncut-4.xml", uncutElement(4 * kMegabyte)},
         {"XML element of the same lines without them", "uncut-16.xml", uncutElement(16 * kMegabyte)},
+        {"XML statements closed by tags that close nothing open", "stray-1.xml", strayClosings(kMegabyte), false},
+        {"XML statements closed by tags that close nothing open", "stray-4.xml", strayClosings(4 * kMegabyte), false},
+        {"XML statements closed by tags that close nothing open", "stray-16.xml", strayClosings(16 * kMegabyte), false},
     };
     std::puts("| script | MB | best seconds of 3 |");
     std::puts("|---|---|---|");

@@ -94,6 +94,8 @@ TEST(HostileScripts, AnXmlFileThatIsNoScriptSaysWhatIsWrongWithIt)
         {std::string(mirror).insert(mirror.find('\n') + 1, "<!DOCTYPE Config.document SYSTEM \"vx.dtd\">\n"),
          "it holds a <!DOCTYPE declaration on line 2, which the reader does not read"},
         {"<foo>\n", "it does not begin with an XML declaration"},
+        {std::string(mirror).replace(mirror.find("\"FIRST\""), 7, "'FIRST\""),
+         "a quote in its tag <Controller of line 6 is never closed"},
     };
     for (const auto& [text, why] : cases) {
         SCOPED_TRACE(why);

@@ -151,6 +151,12 @@ TEST(Xml, GivesTheFirstFlawOfTheText)
         {" </a>", XmlParser::Flaw{Kind::NoDeclaration, "a", 1}},
         {"", XmlParser::Flaw{Kind::NoDeclaration, "", 0}},
         {"<?xml?><a></x>", XmlParser::Flaw{Kind::StrayClosing, "x", 10}},
+        // The tag of a quote left open takes in the rest of the text, the closing tags that it seems to hold too.
+        {"<?xml?><a><b c='1\"></b></a>", XmlParser::Flaw{Kind::QuoteLeftOpen, "b", 10}},
+        {"<?xml version='1.0\"?><a></a>", XmlParser::Flaw{Kind::QuoteLeftOpen, "?xml", 0}},
+        {"<?xml?><a></a x='>", XmlParser::Flaw{Kind::QuoteLeftOpen, "/a", 10}},
+        {"<?xml?><a></x><b c=\"></a>", XmlParser::Flaw{Kind::StrayClosing, "x", 10}},
+        {"<?xml?><a><b c='1' d=\"2\"></b></a>", std::nullopt},
         // Not followed: no flaw.
         {"<?xml?><a><b></a>x", std::nullopt},
     };

@@ -735,6 +735,11 @@ std::string without(std::string text, const std::string& part)
     return text.erase(text.find(part), part.size());
 }
 
+std::string replaced(std::string text, const std::string& part, const std::string& by)
+{
+    return text.replace(text.find(part), part.size(), by);
+}
+
 std::string afterTheDeclaration(const std::string& text, const std::string& inserted)
 {
     return std::string(text).insert(text.find('\n') + 1, inserted);
@@ -770,6 +775,10 @@ TEST(Reader, SaysWhyAnXmlFileIsNoScript)
         {"<?xml version=\"1.0\"?>\n<foo></foo>\n", "it holds no Config.document element"},
         {"<?xml version=\"1.0\"?>\n<config.document><Method>Custom</Method></config.document>\n",
          "it holds no Config.document element"},
+        {replaced(mirrorScript(), "ID=\"FIRST\"", "ID='FIRST\""),
+         "a quote in its tag <Controller of line 5 is never closed"},
+        {replaced(mirrorScript(), "version=\"1.0\"", "version='1.0\""),
+         "a quote in its tag <?xml of line 1 is never closed"},
     };
     for (const auto& [text, why] : cases) {
         const ReadScript script(text, "script.xml");

@@ -14,6 +14,7 @@ struct Tag {
     XmlElement::Attributes attributes;
     bool isClosing = false;
     bool isEmpty = false;
+    bool quoteLeftOpen = false; ///< A quote in it runs to the end of the text.
 };
 
 bool endsWord(char character)
@@ -65,7 +66,9 @@ public:
         if (tag.name.empty() && !tag.isClosing)
             return std::nullopt;
 
+        m_quoteLeftOpen = false;
         tag.attributes = readAttributes();
+        tag.quoteLeftOpen = m_quoteLeftOpen;
         tag.text = opening.substr(0, opening.size() - m_rest.size());
         take(1); // The '>' of an open tag or the '/' of an empty one.
         tag.isEmpty = skip('>');
@@ -199,8 +202,12 @@ private:
         for (;;) {
             while (length < m_rest.size() && !endsWord(m_rest[length])) {
                 const char character = m_rest[length];
-                if (character == '"' || character == '\'')
+                if (character == '"' || character == '\'') {
+                    // Only a quote after the sign opens a value in XML: one that closes nothing there is left open.
+                    const char before = length > 0 ? m_rest[length - 1] : token.back();
                     length = std::min(m_rest.find(character, length + 1), m_rest.size());
+                    m_quoteLeftOpen = m_quoteLeftOpen || (before == '=' && length == m_rest.size());
+                }
                 ++length;
             }
             token += take(length);
@@ -224,6 +231,7 @@ private:
     std::string_view m_rest;
     std::vector<std::string>* m_comments;
     bool m_isBeforeTheFirstElement = true;
+    bool m_quoteLeftOpen = false;
 };
 
 class TreeBuilder {
@@ -275,15 +283,22 @@ public:
 
     explicit FlawFinder(std::string_view text) : m_text(text) {}
 
-    /// A tag read from `offset` of the text, where its '<' stands.
+    /// A tag read from `offset` of the text, where its '<' stands. Past the first flaw nothing is looked at: what the
+    /// tags after it hold is never given, and matching them to elements that a stray closing tag left open would cost
+    /// each of them the whole stack.
     void read(const Tag& tag, std::size_t offset)
     {
+        if (m_first)
+            return;
         const bool isADeclaration = !tag.isClosing && tag.name.starts_with('!');
         if (m_isFirst) {
             m_isFirst = false;
             if (tag.isClosing || !(tag.name.starts_with('?') || isADeclaration))
                 note(Flaw::Kind::NoDeclaration, tag.name, offset);
         }
+        // The rest of the text is the tag's, whatever tags it seems to hold.
+        if (tag.quoteLeftOpen)
+            note(Flaw::Kind::QuoteLeftOpen, (tag.isClosing ? "/" : "") + tag.name, offset);
         if (tag.isClosing)
             close(tag.name, offset);
         else if (isADeclaration) {

@@ -26,9 +26,11 @@ public:
             Declaration,   ///< A markup declaration such as `<!DOCTYPE`, which is read as the tag of an element.
             LeftOpen,      ///< An element that no closing tag of its name closes before the one around it ends.
             StrayClosing,  ///< A closing tag of a name that no open element has.
+            QuoteLeftOpen, ///< A tag in which a quote opens that nothing closes: it runs to the end of the text.
         };
         Kind kind;
-        std::string name;   ///< The element's, the declaration's (`!DOCTYPE`) or the closing tag's.
+        std::string name;   ///< The element's, the declaration's (`!DOCTYPE`) or the closing tag's; for a quote
+                            ///< left open, the tag's, a closing one's with its slash (`/Array`).
         std::size_t offset; ///< Where its tag begins.
     };
 

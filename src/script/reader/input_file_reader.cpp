@@ -237,6 +237,8 @@ std::string whyNoScriptIn(std::string_view text, const XmlElement& root,
             return "its " + flaw->name + " element of line " + line + " is never closed";
         case Kind::StrayClosing:
             return "its closing tag </" + flaw->name + "> on line " + line + " closes no element that is open";
+        case Kind::QuoteLeftOpen:
+            return "a quote in its tag <" + flaw->name + " of line " + line + " is never closed";
         case Kind::Declaration:
             break;
         }
