@@ -85,6 +85,20 @@ TEST(Xml, ReadsAnAttributeAsWrittenWithoutTheBlanksAroundItsSign)
     EXPECT_EQ(root->children().front()->getAttribute("ID"), "1");
 }
 
+// A value that no quote opens is no XML value: it names nothing, rather than what is left of it once cut to fit the
+// quotes that it lacks.
+TEST(Xml, AValueThatNoQuoteOpensIsEmpty)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a ID=123></a>", "<a ID=\"\"/>"},
+        {"<a ID=x3x y='2'></a>", "<a ID=\"\" y=\"2\"/>"},
+        {"<a ID = 123 ></a>", "<a ID=\"\"/>"},
+        {"<a ID=1></a>", "<a ID=\"\"/>"},
+    };
+    for (const auto& [text, written] : cases)
+        EXPECT_EQ(XmlWriter::write(parse(text)), written) << text;
+}
+
 TEST(Xml, TheDeclarationBecomesTheRoot)
 {
     const auto root = parse("<?xml version=\"1.0\"?><Config.document><Action>Configure</Action></Config.document>");

@@ -22,12 +22,19 @@ bool endsWord(char character)
     return character == '>' || character == '/' || IsBlank(character);
 }
 
-/// Splits name="value". Whatever follows the '=' and whatever comes last pass for the quotes.
+bool isQuote(char character)
+{
+    return character == '"' || character == '\'';
+}
+
+/// Splits name="value". Whatever comes last passes for the closing quote. A value that no quote opens is no XML value,
+/// and reads as empty: cut to fit the quotes that it lacks, `ID=123` would name logical drive 2.
 pair<std::string, std::string> splitAttribute(std::string_view token)
 {
     const std::size_t equals = token.find('=');
     std::string_view value = equals == std::string_view::npos ? token : token.substr(equals + 1);
-    value = value.size() > 2 ? value.substr(1, value.size() - 2) : "";
+    const bool quoted = equals == std::string_view::npos || (!value.empty() && isQuote(value.front()));
+    value = quoted && value.size() > 2 ? value.substr(1, value.size() - 2) : "";
     return {std::string(token.substr(0, equals)), std::string(value)};
 }
 
@@ -202,7 +209,7 @@ private:
         for (;;) {
             while (length < m_rest.size() && !endsWord(m_rest[length])) {
                 const char character = m_rest[length];
-                if (character == '"' || character == '\'') {
+                if (isQuote(character)) {
                     // Only a quote after the sign opens a value in XML: one that closes nothing there is left open.
                     const char before = length > 0 ? m_rest[length - 1] : token.back();
                     length = std::min(m_rest.find(character, length + 1), m_rest.size());
