@@ -82,6 +82,20 @@ std::vector<Wording> wordings()
          "ERROR: (2829) Cannot create Array, drive 2I:1:6 is not OK (Failed): an array is built only where its drives "
          "are OK, as the capture of one that holds such a drive says. Replace the drive, or name another in its "
          "place."},
+        // A spare that is not OK decides the refusal as a data drive does, in a capture applied as in a script.
+        {"FailedSpareOfACapturedArray",
+         configuredWithFailed(6),
+         "",
+         {},
+         "ERROR: (2833) Invalid Spare, drive 2I:1:5 is not OK (Failed): an array is given a spare only where it is OK, "
+         "as the capture of an array with such a spare says. Replace the drive, or name another in its place.",
+         Script::OwnCapture},
+        {"FailedFreeDriveNamedAsSpare",
+         configuredWithFailed(7),
+         script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= B / OnlineSpare= 2I:1:6"),
+         {},
+         "ERROR: (2833) Invalid Spare, drive 2I:1:6 is not OK (Failed): an array is given a spare only where it is OK, "
+         "as the capture of an array with such a spare says. Replace the drive, or name another in its place."},
         {"KeywordWhoseTagMayHoldASecret",
          configured,
          "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Configure</Action>\n<Method>Custom</Method>\n"

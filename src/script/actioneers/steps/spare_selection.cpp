@@ -7,6 +7,7 @@
 #include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 #include "script/support/seen_sources.h"
+#include "strings/display_value.h"
 
 #include <algorithm>
 
@@ -85,6 +86,25 @@ void warnOfUnhealthy(const DriveChoice& choice, CError& errors)
                           ": The status of drive \"" + id + "\" is not OK. Spare will not be added.");
 }
 
+/// Where the status of the drives named alone left no spare: which they are, in the words of the capture of an array
+/// that holds such a spare, in place of the marks that lead into an empty list of problems.
+std::string unhealthyListDetail(const DriveChoice& choice)
+{
+    const auto status = [](const Core::DevicePtr& drive) {
+        return " (" + formatDisplayValue(ATTR_NAME_STATUS, drive->GetValueFor(ATTR_NAME_STATUS)) + ")";
+    };
+    constexpr char kWhy[] = " an array is given a spare only where it is OK, as the capture of an array with such a "
+                            "spare says. Replace the ";
+    if (choice.unhealthyDrives.size() == 1)
+        return ", drive " + choice.unhealthy.front() + " is not OK" + status(choice.unhealthyDrives.front()) + ":" +
+               kWhy + "drive, or name another in its place.";
+    TextList named;
+    auto id = choice.unhealthy.begin();
+    for (const Core::DevicePtr& drive : choice.unhealthyDrives)
+        named.push_back(*id++ + status(drive));
+    return ", drives " + joinWithCommas(named) + " are not OK:" + kWhy + "drives, or name others in their place.";
+}
+
 std::optional<Core::DeviceList> selectByCount(const SpareTarget& target, const std::string& spareList,
                                               const SparePolicy& policy, CError& errors)
 {
@@ -120,7 +140,10 @@ std::optional<Core::DeviceList> selectByIds(const SpareTarget& target, const std
             isSound = false;
         }
     }
-    if (choice.drives.empty() || !choice.problems.empty()) {
+    if (choice.drives.empty() && choice.problems.empty() && !choice.unhealthyDrives.empty()) {
+        errors.addError(CError::InvalidSpare, unhealthyListDetail(choice));
+        isSound = false;
+    } else if (choice.drives.empty() || !choice.problems.empty()) {
         errors.addError(CError::InvalidSpare, std::string(policy.listProblemPrefix) + joinWithCommas(choice.problems));
         isSound = false;
     }
