@@ -21,6 +21,15 @@ std::string configuredWith(const char* changes)
     return machine.dump();
 }
 
+/// examples/blank.json with its free disks 2I:1:5 and 2I:1:6 failed.
+std::string blankWithTwoFailed()
+{
+    json machine = json::parse(example("blank.json"));
+    for (json& drive : machine["controllers"][0]["drives"])
+        drive["failed"] = drive["port"] == "2I" && drive["bay"] >= 5;
+    return machine.dump();
+}
+
 /// examples/configured.json with one of its drives failed: 2I:1:3 is a data drive of array B, 2I:1:6 a free one. With
 /// another free drive, 2I:1:7, the controller still offers a new array.
 std::string configuredWithFailed(int drive, bool withAnotherFreeDrive = false)
@@ -96,6 +105,14 @@ std::vector<Wording> wordings()
          {},
          "ERROR: (2833) Invalid Spare, drive 2I:1:6 is not OK (Failed): an array is given a spare only where it is OK, "
          "as the capture of an array with such a spare says. Replace the drive, or name another in its place."},
+        {"FailedDrivesNamedAsSpares",
+         blankWithTwoFailed(),
+         script(std::string(kHeader) +
+                "Array= A / Drive= 2I:1:1, 2I:1:2 / OnlineSpare= 2I:1:5, 2I:1:6 / LogicalDrive= 1 / RAID= 1"),
+         {},
+         "ERROR: (2833) Invalid Spare, drives 2I:1:5 (Failed), 2I:1:6 (Failed) are not OK: an array is given a spare "
+         "only where it is OK, as the capture of an array with such a spare says. Replace the drives, or name others "
+         "in their place. Changes made by this run: logical drive 1 was created."},
         {"KeywordWhoseTagMayHoldASecret",
          configured,
          "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Configure</Action>\n<Method>Custom</Method>\n"

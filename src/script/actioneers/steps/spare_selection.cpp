@@ -1,5 +1,6 @@
 #include "script/actioneers/steps/spare_selection.h"
 
+#include "common/text.h"
 #include "core/device.h"
 #include "interface/vocabulary.h"
 #include "script/language/keyword_table.h"
@@ -102,7 +103,7 @@ std::string unhealthyListDetail(const DriveChoice& choice)
     auto id = choice.unhealthy.begin();
     for (const Core::DevicePtr& drive : choice.unhealthyDrives)
         named.push_back(*id++ + status(drive));
-    return ", drives " + joinWithCommas(named) + " are not OK:" + kWhy + "drives, or name others in their place.";
+    return ", drives " + Common::join(named, ", ") + " are not OK:" + kWhy + "drives, or name others in their place.";
 }
 
 std::optional<Core::DeviceList> selectByCount(const SpareTarget& target, const std::string& spareList,
