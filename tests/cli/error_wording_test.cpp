@@ -91,6 +91,20 @@ std::vector<Wording> wordings()
          "ERROR: (2829) Cannot create Array, drive 2I:1:6 is not OK (Failed): an array is built only where its drives "
          "are OK, as the capture of one that holds such a drive says. Replace the drive, or name another in its "
          "place."},
+        {"FailedFreeDriveNamedForRaid0Arrays",
+         configuredWithFailed(7, true),
+         script(std::string(kHeader) + "ArrayR0= 2I:1:6"),
+         {},
+         "ERROR: (3105) Unable to auto create the RAID0 Array, drive 2I:1:6 is not OK (Failed): an array is built only "
+         "where its drives are OK, as the capture of one that holds such a drive says. Replace the drive, or name "
+         "another in its place."},
+        {"FailedFreeDriveNamedForRaid0ArraysWithReset",
+         configuredWithFailed(7, true),
+         script(std::string(kHeader) + "ArrayR0= 2I:1:7, 2I:1:6"),
+         {"-reset"},
+         "ERROR: (3105) Unable to auto create the RAID0 Array, drive 2I:1:6 is not OK (Failed): an array is built only "
+         "where its drives are OK, as the capture of one that holds such a drive says. Replace the drive, or name "
+         "another in its place."},
         // A spare that is not OK decides the refusal as a data drive does, in a capture applied as in a script.
         {"FailedSpareOfACapturedArray",
          configuredWithFailed(6),

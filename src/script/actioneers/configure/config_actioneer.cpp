@@ -257,7 +257,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
         // Each drive is an array of its own, and the creation takes none of them where it cannot take them all.
         if (!std::ranges::all_of(
                 *drives, [&](const Core::DevicePtr& drive) { return controller.takesForNewArray({drive}, false); })) {
-            m_error.addError(CError::CannotCreateRaid0Array);
+            reportArrayNotMade(*drives, *controller.device(), m_error, CError::CannotCreateRaid0Array);
             return false;
         }
         controller.addRaid0Arrays(*drives, m_error);
