@@ -30,6 +30,15 @@ std::string blankWithTwoFailed()
     return machine.dump();
 }
 
+/// examples/configured.json with a free SSD, 1I:1:3, beside its free disk.
+std::string withFreeSsd()
+{
+    json machine = json::parse(example("configured.json"));
+    machine["controllers"][0]["drives"].push_back(
+        {{"port", "1I"}, {"box", 1}, {"bay", 3}, {"blocks", 468862128}, {"interface", "SATASSD"}});
+    return machine.dump();
+}
+
 /// examples/configured.json with one of its drives failed: 2I:1:3 is a data drive of array B, 2I:1:6 a free one. With
 /// another free drive, 2I:1:7, the controller still offers a new array.
 std::string configuredWithFailed(int drive, bool withAnotherFreeDrive = false)
@@ -105,6 +114,12 @@ std::vector<Wording> wordings()
          "ERROR: (3105) Unable to auto create the RAID0 Array, drive 2I:1:6 is not OK (Failed): an array is built only "
          "where its drives are OK, as the capture of one that holds such a drive says. Replace the drive, or name "
          "another in its place."},
+        {"EveryFreeDriveAsSparesWhereOneIsOfAnotherKind",
+         withFreeSsd(),
+         script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= B / OnlineSpare= *"),
+         {},
+         "ERROR: (2833) Invalid Spare, drive 1I:1:3 does not suit the array (of another kind, not OK, or a spare of "
+         "another array), and OnlineSpare= * asks that every free drive become its spare. Name the spares instead."},
         // A spare that is not OK decides the refusal as a data drive does, in a capture applied as in a script.
         {"FailedSpareOfACapturedArray",
          configuredWithFailed(6),

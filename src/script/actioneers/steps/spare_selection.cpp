@@ -106,6 +106,23 @@ std::string unhealthyListDetail(const DriveChoice& choice)
     return ", drives " + Common::join(named, ", ") + " are not OK:" + kWhy + "drives, or name others in their place.";
 }
 
+/// Where "*" asked for candidates that do not suit the array: which they are, in place of the marks that lead into an
+/// empty list of problems. Empty where every candidate was chosen.
+std::string unsuitedCandidatesDetail(const TextList& chosen, const SparePolicy& policy)
+{
+    TextList left;
+    for (const std::string& candidate : policy.candidates) {
+        if (!listContains(chosen, candidate) && !listContains(left, candidate))
+            left.push_back(candidate);
+    }
+    if (left.empty())
+        return {};
+    const bool one = left.size() == 1;
+    return std::string(one ? ", drive " : ", drives ") + Common::join(left, ", ") + (one ? " does" : " do") +
+           " not suit the array (of another kind, not OK, or a spare of another array), and OnlineSpare= * asks that "
+           "every free drive become its spare. Name the spares instead.";
+}
+
 std::optional<Core::DeviceList> selectByCount(const SpareTarget& target, const std::string& spareList,
                                               const SparePolicy& policy, CError& errors)
 {
@@ -124,6 +141,11 @@ std::optional<Core::DeviceList> selectByCount(const SpareTarget& target, const s
     warnOfUnhealthy(choice, errors);
     if (choice.problems.empty() && choice.drives.size() == count)
         return choice.drives;
+    if (const std::string unsuited = unsuitedCandidatesDetail(ids, policy);
+        choice.problems.empty() && spareList == kAllDrives && !unsuited.empty()) {
+        errors.addError(CError::InvalidSpare, unsuited);
+        return std::nullopt;
+    }
     errors.addError(CError::InvalidSpare, " " + joinWithCommas(choice.problems));
     return std::nullopt;
 }
