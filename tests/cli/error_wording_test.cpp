@@ -162,6 +162,18 @@ std::vector<Wording> wordings()
          {},
          "ERROR: (3103) The password supplied is invalid. Controller password \"\" is invalid. It is too long: the "
          "controller takes at most 32 characters."},
+        {"EncryptionPasswordTooLong",
+         encrypted,
+         script(std::string(kHeader) + kLogin + "EncryptionCryptoPasswordSet= " + std::string(160, 'Q')),
+         {},
+         "ERROR: (3067) Unable to set the password. The password supplied is invalid. It is too long: the controller "
+         "takes at most 16 characters."},
+        {"EncryptionPasswordTooShort",
+         encrypted,
+         script(std::string(kHeader) + kLogin + "EncryptionUserPasswordSet= Qq1!"),
+         {},
+         "ERROR: (3067) Unable to set the password. The password supplied is invalid. It is too short: the controller "
+         "takes at least 8 characters."},
         // A statement is named by its keyword, not by the name of its kind.
         {"MisplacedStatementByItsKeyword",
          configured,
