@@ -21,6 +21,24 @@ std::string configuredWith(const char* changes)
     return machine.dump();
 }
 
+/// examples/blank.json with its free disks 2I:1:5 and 2I:1:6 failed.
+std::string blankWithTwoFailed()
+{
+    json machine = json::parse(example("blank.json"));
+    for (json& drive : machine["controllers"][0]["drives"])
+        drive["failed"] = drive["port"] == "2I" && drive["bay"] >= 5;
+    return machine.dump();
+}
+
+/// examples/configured.json with a free SSD, 1I:1:3, beside its free disk.
+std::string withFreeSsd()
+{
+    json machine = json::parse(example("configured.json"));
+    machine["controllers"][0]["drives"].push_back(
+        {{"port", "1I"}, {"box", 1}, {"bay", 3}, {"blocks", 468862128}, {"interface", "SATASSD"}});
+    return machine.dump();
+}
+
 /// examples/configured.json with one of its drives failed: 2I:1:3 is a data drive of array B, 2I:1:6 a free one. With
 /// another free drive, 2I:1:7, the controller still offers a new array.
 std::string configuredWithFailed(int drive, bool withAnotherFreeDrive = false)
@@ -82,6 +100,48 @@ std::vector<Wording> wordings()
          "ERROR: (2829) Cannot create Array, drive 2I:1:6 is not OK (Failed): an array is built only where its drives "
          "are OK, as the capture of one that holds such a drive says. Replace the drive, or name another in its "
          "place."},
+        {"FailedFreeDriveNamedForRaid0Arrays",
+         configuredWithFailed(7, true),
+         script(std::string(kHeader) + "ArrayR0= 2I:1:6"),
+         {},
+         "ERROR: (3105) Unable to auto create the RAID0 Array, drive 2I:1:6 is not OK (Failed): an array is built only "
+         "where its drives are OK, as the capture of one that holds such a drive says. Replace the drive, or name "
+         "another in its place."},
+        {"FailedFreeDriveNamedForRaid0ArraysWithReset",
+         configuredWithFailed(7, true),
+         script(std::string(kHeader) + "ArrayR0= 2I:1:7, 2I:1:6"),
+         {"-reset"},
+         "ERROR: (3105) Unable to auto create the RAID0 Array, drive 2I:1:6 is not OK (Failed): an array is built only "
+         "where its drives are OK, as the capture of one that holds such a drive says. Replace the drive, or name "
+         "another in its place."},
+        {"EveryFreeDriveAsSparesWhereOneIsOfAnotherKind",
+         withFreeSsd(),
+         script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= B / OnlineSpare= *"),
+         {},
+         "ERROR: (2833) Invalid Spare, drive 1I:1:3 does not suit the array (of another kind, not OK, or a spare of "
+         "another array), and OnlineSpare= * asks that every free drive become its spare. Name the spares instead."},
+        // A spare that is not OK decides the refusal as a data drive does, in a capture applied as in a script.
+        {"FailedSpareOfACapturedArray",
+         configuredWithFailed(6),
+         "",
+         {},
+         "ERROR: (2833) Invalid Spare, drive 2I:1:5 is not OK (Failed): an array is given a spare only where it is OK, "
+         "as the capture of an array with such a spare says. Replace the drive, or name another in its place.",
+         Script::OwnCapture},
+        {"FailedFreeDriveNamedAsSpare",
+         configuredWithFailed(7),
+         script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= B / OnlineSpare= 2I:1:6"),
+         {},
+         "ERROR: (2833) Invalid Spare, drive 2I:1:6 is not OK (Failed): an array is given a spare only where it is OK, "
+         "as the capture of an array with such a spare says. Replace the drive, or name another in its place."},
+        {"FailedDrivesNamedAsSpares",
+         blankWithTwoFailed(),
+         script(std::string(kHeader) +
+                "Array= A / Drive= 2I:1:1, 2I:1:2 / OnlineSpare= 2I:1:5, 2I:1:6 / LogicalDrive= 1 / RAID= 1"),
+         {},
+         "ERROR: (2833) Invalid Spare, drives 2I:1:5 (Failed), 2I:1:6 (Failed) are not OK: an array is given a spare "
+         "only where it is OK, as the capture of an array with such a spare says. Replace the drives, or name others "
+         "in their place. Changes made by this run: logical drive 1 was created."},
         {"KeywordWhoseTagMayHoldASecret",
          configured,
          "<?xml version=\"1.0\"?>\n<Config.document>\n<Action>Configure</Action>\n<Method>Custom</Method>\n"
@@ -102,6 +162,18 @@ std::vector<Wording> wordings()
          {},
          "ERROR: (3103) The password supplied is invalid. Controller password \"\" is invalid. It is too long: the "
          "controller takes at most 32 characters."},
+        {"EncryptionPasswordTooLong",
+         encrypted,
+         script(std::string(kHeader) + kLogin + "EncryptionCryptoPasswordSet= " + std::string(160, 'Q')),
+         {},
+         "ERROR: (3067) Unable to set the password. The password supplied is invalid. It is too long: the controller "
+         "takes at most 16 characters."},
+        {"EncryptionPasswordTooShort",
+         encrypted,
+         script(std::string(kHeader) + kLogin + "EncryptionUserPasswordSet= Qq1!"),
+         {},
+         "ERROR: (3067) Unable to set the password. The password supplied is invalid. It is too short: the controller "
+         "takes at least 8 characters."},
         // A statement is named by its keyword, not by the name of its kind.
         {"MisplacedStatementByItsKeyword",
          configured,

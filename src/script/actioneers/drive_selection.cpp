@@ -127,6 +127,7 @@ public:
             m_choice.problems.push_back(problem);
         } else if (m_rules.requireStatusOK && !isHealthy(*drive)) {
             m_choice.unhealthy.push_back(id);
+            m_choice.unhealthyDrives.push_back(drive);
         } else {
             checkSpareSharing(drive, id);
             checkInterface(*drive, id);

@@ -41,8 +41,9 @@ struct DriveChoice {
     Core::DeviceList drives = {};
     /// For the caller to report under a code of its own.
     TextList problems = {};
-    /// Identifiers that were passed over for the status of their drives.
+    /// Identifiers that were passed over for the status of their drives, and those drives, in the same order.
     TextList unhealthy = {};
+    Core::DeviceList unhealthyDrives = {};
 };
 
 /// Whether `driveList` is a count or "*", which take free drives by their order rather than by name.

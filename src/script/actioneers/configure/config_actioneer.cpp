@@ -256,7 +256,7 @@ bool CConfigActioneer::checkBuildsOn(ClearedController& controller, PreparationS
         if ((controller.isHbaModeNext() && !drives->empty()) ||
             !std::ranges::all_of(
                 *drives, [&](const Core::DevicePtr& drive) { return controller.takesForNewArray({drive}, false); })) {
-            m_error.addError(CError::CannotCreateRaid0Array);
+            reportArrayNotMade(*drives, *controller.device(), m_error, CError::CannotCreateRaid0Array);
             restoreSpareActivationOn(controller, block);
             return true;
         }

@@ -128,16 +128,17 @@ void reportArrayRefused(const ArrayRequest& request, const std::string& reason, 
     arrayCreation(request.isCaching).reportUnavailable(&reason, errors);
 }
 
-void reportArrayNotMade(const Core::DeviceList& drives, const Core::Device& controller, CError& errors)
+void reportArrayNotMade(const Core::DeviceList& drives, const Core::Device& controller, CError& errors,
+                        CError::errorTypes code)
 {
     const auto unfit = std::ranges::find_if(
         drives, [&](const Core::DevicePtr& drive) { return !Operations::isFitToJoin(*drive, controller); });
     if (unfit == drives.end()) {
-        errors.addError(CError::CannotCreateArray);
+        errors.addError(code);
         return;
     }
     // The capture of an array that holds such a drive warns of it in the same words.
-    errors.addError(CError::CannotCreateArray,
+    errors.addError(code,
                     ", drive " + getPhysicalDriveId(*unfit) + " is not OK (" +
                         formatDisplayValue(ATTR_NAME_STATUS, (*unfit)->GetValueFor(ATTR_NAME_STATUS)) +
                         "): an array is built only where its drives are OK, as the capture of one that holds such a "
@@ -194,7 +195,7 @@ bool createArrayR0(const Core::DevicePtr& controller, const std::string& driveLi
     if (const Core::OperationReturn made =
             Core::performByName(*controller, OPERATION_WRITE_CREATE_ARRAY_AND_RAID0, driveArguments(*drives));
         !made && !reportFailedRead(made, errors))
-        errors.addError(CError::CannotCreateRaid0Array);
+        reportArrayNotMade(*drives, *controller, errors, CError::CannotCreateRaid0Array);
 
     // Also after a failure, which leaves the arrays that were made before it.
     return rediscover(controller, errors);

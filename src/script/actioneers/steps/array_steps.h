@@ -3,12 +3,11 @@
 // Creating and deleting arrays. Values are those that statements hold.
 
 #include "core/fwd.h"
+#include "script/errors/error_collector.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-class CError;
 
 struct ArrayRequest {
     bool isCaching = false;
@@ -37,7 +36,8 @@ void reportArrayRefused(const ArrayRequest& request, const std::string& reason, 
 void reportRaid0ArraysRefused(const std::string& reason, CError& errors);
 /// The report where the controller does not make a new array of these drives: the first of them that is not fit to
 /// join one is named, where one is not.
-void reportArrayNotMade(const Core::DeviceList& drives, const Core::Device& controller, CError& errors);
+void reportArrayNotMade(const Core::DeviceList& drives, const Core::Device& controller, CError& errors,
+                        CError::errorTypes code = CError::CannotCreateArray);
 
 /// Null after a report. The array exists in the tree alone until it gets a logical drive.
 [[nodiscard]] Core::DevicePtr createArray(const Core::DevicePtr& controller, const ArrayRequest& request,

@@ -1,5 +1,6 @@
 #include "script/actioneers/steps/spare_selection.h"
 
+#include "common/text.h"
 #include "core/device.h"
 #include "interface/vocabulary.h"
 #include "script/language/keyword_table.h"
@@ -7,6 +8,7 @@
 #include "script/support/drive_references.h"
 #include "script/support/numbers.h"
 #include "script/support/seen_sources.h"
+#include "strings/display_value.h"
 
 #include <algorithm>
 
@@ -85,6 +87,42 @@ void warnOfUnhealthy(const DriveChoice& choice, CError& errors)
                           ": The status of drive \"" + id + "\" is not OK. Spare will not be added.");
 }
 
+/// Where the status of the drives named alone left no spare: which they are, in the words of the capture of an array
+/// that holds such a spare, in place of the marks that lead into an empty list of problems.
+std::string unhealthyListDetail(const DriveChoice& choice)
+{
+    const auto status = [](const Core::DevicePtr& drive) {
+        return " (" + formatDisplayValue(ATTR_NAME_STATUS, drive->GetValueFor(ATTR_NAME_STATUS)) + ")";
+    };
+    constexpr char kWhy[] = " an array is given a spare only where it is OK, as the capture of an array with such a "
+                            "spare says. Replace the ";
+    if (choice.unhealthyDrives.size() == 1)
+        return ", drive " + choice.unhealthy.front() + " is not OK" + status(choice.unhealthyDrives.front()) + ":" +
+               kWhy + "drive, or name another in its place.";
+    TextList named;
+    auto id = choice.unhealthy.begin();
+    for (const Core::DevicePtr& drive : choice.unhealthyDrives)
+        named.push_back(*id++ + status(drive));
+    return ", drives " + Common::join(named, ", ") + " are not OK:" + kWhy + "drives, or name others in their place.";
+}
+
+/// Where "*" asked for candidates that do not suit the array: which they are, in place of the marks that lead into an
+/// empty list of problems. Empty where every candidate was chosen.
+std::string unsuitedCandidatesDetail(const TextList& chosen, const SparePolicy& policy)
+{
+    TextList left;
+    for (const std::string& candidate : policy.candidates) {
+        if (!listContains(chosen, candidate) && !listContains(left, candidate))
+            left.push_back(candidate);
+    }
+    if (left.empty())
+        return {};
+    const bool one = left.size() == 1;
+    return std::string(one ? ", drive " : ", drives ") + Common::join(left, ", ") + (one ? " does" : " do") +
+           " not suit the array (of another kind, not OK, or a spare of another array), and OnlineSpare= * asks that "
+           "every free drive become its spare. Name the spares instead.";
+}
+
 std::optional<Core::DeviceList> selectByCount(const SpareTarget& target, const std::string& spareList,
                                               const SparePolicy& policy, CError& errors)
 {
@@ -103,6 +141,11 @@ std::optional<Core::DeviceList> selectByCount(const SpareTarget& target, const s
     warnOfUnhealthy(choice, errors);
     if (choice.problems.empty() && choice.drives.size() == count)
         return choice.drives;
+    if (const std::string unsuited = unsuitedCandidatesDetail(ids, policy);
+        choice.problems.empty() && spareList == kAllDrives && !unsuited.empty()) {
+        errors.addError(CError::InvalidSpare, unsuited);
+        return std::nullopt;
+    }
     errors.addError(CError::InvalidSpare, " " + joinWithCommas(choice.problems));
     return std::nullopt;
 }
@@ -120,7 +163,10 @@ std::optional<Core::DeviceList> selectByIds(const SpareTarget& target, const std
             isSound = false;
         }
     }
-    if (choice.drives.empty() || !choice.problems.empty()) {
+    if (choice.drives.empty() && choice.problems.empty() && !choice.unhealthyDrives.empty()) {
+        errors.addError(CError::InvalidSpare, unhealthyListDetail(choice));
+        isSound = false;
+    } else if (choice.drives.empty() || !choice.problems.empty()) {
         errors.addError(CError::InvalidSpare, std::string(policy.listProblemPrefix) + joinWithCommas(choice.problems));
         isSound = false;
     }

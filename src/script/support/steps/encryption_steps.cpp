@@ -406,8 +406,13 @@ void reportLoginRefused(const Core::FilterReturn& judged, CError& errors)
 bool setEncryptionPasswords(const DevicePtr& controller, const std::string& roleToChange, const std::string& password,
                             CError& errors)
 {
-    return kSetPassword.run(
-        controller, {{ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, roleToChange}, {ATTR_NAME_NEW_PASSWORD, password}}, errors);
+    // The controller's reason says only that it does not take the password: its length, where that is beyond the
+    // controller's bounds, says why.
+    const std::string objection = knowsRanges() ? lengthObjection(controller, kSetPassword, password.size()) : "";
+    Step step = kSetPassword;
+    step.failed.wording.suffix = objection;
+    return step.run(controller,
+                    {{ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE, roleToChange}, {ATTR_NAME_NEW_PASSWORD, password}}, errors);
 }
 
 bool setRecoveryParams(const DevicePtr& controller, const std::string& question, const std::string& answer,
