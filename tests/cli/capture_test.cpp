@@ -1820,10 +1820,11 @@ TEST_F(Capture, ALogicalDriveLargerThanACreationOffersIsCapturedAtTheLargestOffe
     }
 }
 
-/// The size that a capture asks for logical drive `number`, and its line, in the capture's form.
+/// The size that a capture asks for logical drive `number`, a caching one or not, and its line, in the capture's form.
 std::pair<std::uint64_t, std::string> capturedSizeOf(const std::string& capture, const std::string& number)
 {
-    static const std::regex size(R"re((LogicalDrive= (\d+)|<LogicalDrive ID="(\d+)">)|(Size= |<Size>)(\d+))re");
+    static const std::regex size(
+        R"re((LogicalDrive= (\d+)|<(?:Caching)?LogicalDrive ID="(\d+)">)|(Size= |<Size>)(\d+))re");
     std::string current;
     for (auto found = std::sregex_iterator(capture.begin(), capture.end(), size); found != std::sregex_iterator();
          ++found) {
@@ -1842,12 +1843,16 @@ std::pair<std::uint64_t, std::string> capturedSizeOf(const std::string& capture,
 // drive 2 less room at the end than it holds. The capture asks for the largest that the twin offers there, and says
 // so. Where the twin offers no size there, as where logical drive 2 is of the least size and logical drive 1 fills the
 // rest as other software lays it out, no size mends it: the capture warns of what the twin meets, and -reset refuses it
-// on its own server before anything is sent.
+// on its own server before anything is sent. A cache volume is offered no more than the logical drive that it caches
+// holds there.
 TEST_F(Capture, LogicalDrivesThatStandInAnotherOrderThanTheirNumbersAskForWhatATwinOffersInTheCapturesOrder)
 {
     nlohmann::json controller = controllerWith(R"({"maxStripBlocks": 2048})", 4);
     for (nlohmann::json& drive : controller["drives"])
         drive["blocks"] = 1172123568;
+    for (int bay = 1; bay <= 2; ++bay)
+        controller["drives"].push_back(
+            {{"port", "2I"}, {"box", 1}, {"bay", bay}, {"blocks", 1172123568}, {"interface", "SATASSD"}});
     const std::string blank = serverOf({controller});
     CommandRunner tool(blank);
     ASSERT_TRUE(tool.apply(script(kConfigure + "Array= A / Drive= 1I:1:1, 1I:1:2, 1I:1:3, 1I:1:4 / LogicalDrive= 1 / "
@@ -1894,6 +1899,44 @@ TEST_F(Capture, LogicalDrivesThatStandInAnotherOrderThanTheirNumbersAskForWhatAT
         EXPECT_EQ(refused.status, statusOf(2843)) << refused;
         EXPECT_THAT(refused.errors, HasSubstr("Max: " + std::to_string(size) + " MB")) << refused;
 
+        CommandRunner same(tool.machineText());
+        same.write(fileName, capture);
+        EXPECT_EQ(same.run({"-i", fileName, "-reset"}).status, 0);
+    }
+
+    // A cache volume of all that logical drive 2 holds is more than the twin offers on it there.
+    ASSERT_TRUE(tool.apply(script(kConfigure +
+                                  "CachingArray= B / Drive= 2I:1:1, 2I:1:2 / CachingLogicalDrive= 3 / "
+                                  "CachedLogicalDrive= 2 / RAID= 1 / Size= " +
+                                  std::to_string(ownSize)))
+                    .isClean());
+    std::uint64_t cacheSize = 0; // in MiB
+    const nlohmann::json withCache = tool.machine();
+    for (const nlohmann::json& drive : withCache["controllers"][0]["logicalDrives"]) {
+        if (drive["number"] == 3)
+            cacheSize = drive["blocks"].get<std::uint64_t>() / 2048;
+    }
+    for (const std::string fileName : {"capture.ini", "capture.xml"}) {
+        SCOPED_TRACE("with a cache volume, " + fileName);
+        const Outcome captured = tool.run({"-c", fileName});
+        EXPECT_EQ(captured.status, 0) << captured;
+        EXPECT_THAT(captured.warningCodes(), IsEmpty()) << captured;
+        const std::string capture = tool.read(fileName);
+        const auto [size, sizeLine] = capturedSizeOf(capture, "3");
+        ASSERT_LT(size, cacheSize) << capture;
+        EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t\t" + sizeLine + "</Size>" : sizeLine) + " / " +
+                                       commentIn(fileName, "This logical drive holds " + std::to_string(cacheSize) +
+                                                               " MB, more than a blank controller offers where this "
+                                                               "script makes it, after the logical drives before it in "
+                                                               "the script: the size above is the largest that the "
+                                                               "controller offers there.")))
+            << capture;
+
+        CommandRunner twin(blank);
+        twin.write(fileName, capture);
+        const Outcome applied = twin.run({"-i", fileName});
+        EXPECT_TRUE(applied.isClean()) << applied;
+        EXPECT_THAT(twin.machine()["controllers"][0]["logicalDrives"], SizeIs(3));
         CommandRunner same(tool.machineText());
         same.write(fileName, capture);
         EXPECT_EQ(same.run({"-i", fileName, "-reset"}).status, 0);

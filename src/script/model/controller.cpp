@@ -3,7 +3,9 @@
 #include "common/capacity.h"
 #include "common/text.h"
 #include "core/device_queries.h"
+#include "core/failed_commands.h"
 #include "interface/vocabulary.h"
+#include "schema/array/logical_drive.h"
 #include "schema/controller/array_controller.h"
 #include "script/actioneers/configure/cleared_controller.h"
 #include "script/actioneers/configure/logical_drive_section.h"
@@ -285,13 +287,10 @@ bool isLayoutRead(const LogicalDrive& drive)
                                [&](const char* name) { return device.HasAttribute(name); });
 }
 
-/// Asks the largest size that a blank controller offers, where it offers less than the capture asks and at least its
-/// least size. False where it offers no such size.
-bool askForLargestOffered(LogicalDrive& drive, Schema::Array& planned, Schema::ArrayController& controller,
-                          CError& errors)
+/// Asks the largest size of those offered, where that is less than the capture asks and at least the least size. False
+/// where nothing such is offered.
+bool askForLargestOf(LogicalDrive& drive, const LogicalDriveRequest& asked, const std::optional<OfferedSizes>& offered)
 {
-    const LogicalDriveRequest asked = requestAsCaptured(drive);
-    const std::optional<OfferedSizes> offered = checkOfferedSizes(planned, controller, asked, errors);
     const std::uint64_t blocks = getRequestedSizeBlocks(asked.size, asked.sizeBlocks, "0");
     if (!offered || blocks <= offered->maximum || offered->maximum < offered->minimum)
         return false;
@@ -302,6 +301,15 @@ bool askForLargestOffered(LogicalDrive& drive, Schema::Array& planned, Schema::A
     drive.m_size = std::to_string(largest);
     drive.m_sizeBlocksAsked = std::to_string(offered->maximum);
     return true;
+}
+
+/// Asks the largest size that a blank controller offers, where it offers less than the capture asks and at least its
+/// least size. False where it offers no such size.
+bool askForLargestOffered(LogicalDrive& drive, Schema::Array& planned, Schema::ArrayController& controller,
+                          CError& errors)
+{
+    const LogicalDriveRequest asked = requestAsCaptured(drive);
+    return askForLargestOf(drive, asked, checkOfferedSizes(planned, controller, asked, errors));
 }
 
 /// Where a blank controller makes the logical drive of the capture, as the -reset trial judges it there; nothing where
@@ -330,6 +338,75 @@ std::optional<PlacedVolumes> makeOnBlank(LogicalDrive& drive, ClearedController&
     return placed;
 }
 
+/// The cache volume as a capture asks a configure for it: no strip, no sectors, which the creation settles.
+LogicalDriveRequest cacheRequestAsCaptured(const LogicalDrive& drive)
+{
+    LogicalDriveRequest request{.number = drive.m_id,
+                                .raid = drive.m_device->GetValueFor(ATTR_NAME_RAID),
+                                .isCaching = true,
+                                .cachedDrive = toOneBasedText(drive.m_cachedDrive),
+                                .cacheWritePolicy = drive.m_device->GetValueFor(ATTR_NAME_CACHE_WRITE_POLICY)};
+    if (drive.m_isSizeInBlocks)
+        request.sizeBlocks = drive.m_sizeBlocksAsked;
+    else
+        request.size = drive.m_size;
+    return request;
+}
+
+/// Whether a blank controller gives it the number of the capture, and has made the logical drive that it caches by
+/// then.
+bool isNumberedAsCaptured(const LogicalDrive& drive)
+{
+    return drive.m_numberOnBlank.empty() && drive.m_cachesLater.empty();
+}
+
+/// Whether the reading told all that the capture asks for the cache volume by.
+bool isCacheLayoutRead(const LogicalDrive& drive)
+{
+    return drive.isKindRead() && drive.isCaching() && !drive.m_cachedDrive.empty() &&
+           drive.m_device->HasAttribute(ATTR_NAME_RAID) && drive.m_device->HasAttribute(ATTR_NAME_USEABLE_BLOCKS);
+}
+
+/// As the -reset trial judges the cache volume of the capture on a blank controller that has made the logical drives
+/// before it, where it caches a logical drive whose size is known there: a size beyond what is offered on that logical
+/// drive is cut to the largest offered. Nothing where it is not made at any size, nor where a read that the trial
+/// sends has failed since `before`, which leaves the cache volume as it was captured: that tells nothing of what the
+/// twin meets.
+std::optional<CheckedSection> makeCacheOnBlank(LogicalDrive& drive, const ClearedController& blank,
+                                               const Core::FailedCommands& before)
+{
+    const LogicalDrive asCaptured = drive;
+    CError unreported("");
+    const CError::Trial takenBack(unreported); // nothing is reported, so nothing is written
+    CheckedSection section{.request = cacheRequestAsCaptured(drive)};
+    bool isMade = checkCacheVolumeOn(blank, section, unreported);
+    if (!isMade && unreported.lastError() == CError::InvalidSize) {
+        const int cachedNumber = parseInteger(section.request.cachedDrive);
+        const std::shared_ptr<Schema::LogicalDrive> cached = blank.plannedLogicalDrive(cachedNumber);
+        const Core::CapabilityPtr offer =
+            cached && blank.knowsSizeOf(cachedNumber) ? blank.cachingOffer(*cached) : nullptr;
+        const LogicalDriveRequest asked = cacheRequestAsCaptured(drive);
+        if (offer && askForLargestOf(drive, asked,
+                                     offeredCacheSizes(offer, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), asked))) {
+            // The logical drive that it caches is smaller there than where it stands.
+            drive.m_isMadeElsewhereOnBlank = true;
+            section = {.request = cacheRequestAsCaptured(drive)};
+            isMade = checkCacheVolumeOn(blank, section, unreported);
+        }
+    }
+    if (Core::failedCommandsSoFar().reads != before.reads) {
+        drive = asCaptured;
+        return std::nullopt;
+    }
+    if (!isMade) {
+        if (const CError::errorTypes code = unreported.lastError();
+            code != CError::NoError && code != CError::CommandFailed)
+            drive.m_refusalOnBlank = code;
+        return std::nullopt;
+    }
+    return section;
+}
+
 } // namespace
 
 void Controller::sizeAsBlankWould()
@@ -337,23 +414,62 @@ void Controller::sizeAsBlankWould()
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_device.get());
     if (!controller)
         return;
+    const Core::FailedCommands before = Core::failedCommandsSoFar();
     ClearedController blank(m_device);
+    // A cache volume is judged on the logical drive that it caches only where the blank controller has made every
+    // logical drive before it as the capture asks, with the numbers that the capture gives them, so that the one that
+    // it caches and the sizes there are known; and only where no read of the run has failed, as one that a reading
+    // passes over can leave out what the cache volumes of the tree take of the caching memory.
+    bool isAllBeforeMade = before.reads == 0;
     for (Array& array : m_arrays) {
-        // A caching array takes no room of another.
         const Core::DeviceList drives = Core::findAssociated(array.m_device, ASSOCIATION_DATA_DRIVE);
-        if (array.isCaching() || !array.isKindRead() || !isLaidOutAsRead(array, drives))
+        if (!array.isKindRead() || !isLaidOutAsRead(array, drives)) {
+            isAllBeforeMade = false;
             continue;
+        }
+        if (array.isCaching()) {
+            // A caching array takes no room of another.
+            if (!isAllBeforeMade)
+                continue;
+            const std::size_t index = blank.addArray(drives, true);
+            blank.planCachingArray(drives);
+            for (LogicalDrive& drive : array.m_logicalDrives) {
+                if (!isCacheLayoutRead(drive) || !isNumberedAsCaptured(drive)) {
+                    isAllBeforeMade = false;
+                    break;
+                }
+                const std::optional<CheckedSection> made = makeCacheOnBlank(drive, blank, before);
+                if (!made)
+                    return;
+                blank.addLogicalDrives(index, 1);
+                blank.planLogicalDrives(index, *made, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
+            }
+            continue;
+        }
         const std::size_t index = blank.addArray(drives);
         blank.planLayout(index, drives, array.m_spareDriveIds.empty() ? "" : array.m_spareRebuildMode);
         for (LogicalDrive& drive : array.m_logicalDrives) {
             // What is not known of one leaves the room of those after it unknown.
-            if (!blank.plannedLayout(index) || !isLayoutRead(drive))
+            if (!blank.plannedLayout(index) || !isLayoutRead(drive)) {
+                isAllBeforeMade = false;
                 break;
+            }
             const std::optional<PlacedVolumes> placed = makeOnBlank(drive, blank, index, *controller);
             // The configure ends at the first that it does not make.
             if (!placed)
                 return;
             blank.addLogicalDrives(index, 1, placed->extents);
+            isAllBeforeMade = isAllBeforeMade && isNumberedAsCaptured(drive);
+            // Of the size that it has there, for a cache volume of it. Whether it stands on the SSD bypass path is
+            // left to the run.
+            CheckedSection made{.request = requestAsCaptured(drive),
+                                .blocks = placed->blocks,
+                                .volumes = placed->extents,
+                                .driveCount = placed->driveCount,
+                                .parityGroups = placed->parityGroups,
+                                .stripeSize = placed->stripeSize};
+            made.request.raid = placed->raid;
+            blank.planLogicalDrives(index, made, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
         }
     }
 }

@@ -556,3 +556,68 @@ Core::CapabilityPtr ClearedController::cachingOffer(const Schema::LogicalDrive& 
                                              inLeastRoom ? m_leastCachingMemory : m_cachingMemory, cached, *offered);
     return offered;
 }
+
+/// As the creation of a cache volume judges it once the caching array has offered it (checkLogicalDriveSection), in
+/// its order: the caching array's room, the logical drive that it caches, then the level and size that the creation
+/// offers on that logical drive as the script makes it, on the caching array and in the caching memory as the cache
+/// volumes before it leave them; where they lie goes to `section`. What the trial does not know of that logical drive,
+/// or of an earlier cache volume, is left to the run.
+bool checkCacheVolumeOn(const ClearedController& controller, CheckedSection& section, CError& errors)
+{
+    const LogicalDriveRequest& request = section.request;
+    if (const Core::FilterReturn room = controller.cacheRoomRefusal(); !room) {
+        const std::string reason = room.GetUnavailableReason();
+        reportLogicalDriveRefused(request, &reason, errors);
+        return false;
+    }
+    // Where the logical drive is not there or takes no cache, the creation reports the caching array's reason, and the
+    // array offers it.
+    const int number = parseInteger(request.cachedDrive);
+    if (!controller.plannedLogicalDrive(number) || !controller.cachedDriveRefusal(number)) {
+        reportLogicalDriveRefused(request, nullptr, errors);
+        return false;
+    }
+    const std::shared_ptr<Schema::LogicalDrive> cached = controller.plannedLogicalDrive(number);
+    const Core::CapabilityPtr offered = cached ? controller.cachingOffer(*cached) : nullptr;
+    if (!offered)
+        return true;
+    // Of a logical drive whose size it does not know, the trial judges the level alone. Where it does not know where an
+    // earlier cache volume lies, as one whose strip the controller chooses where the strips that it may choose put it
+    // apart, the offer leaves out the room and the caching memory that that one takes, so it holds at most: a size
+    // beyond it is refused whatever those are.
+    const bool knowsCachedSize = controller.knowsSizeOf(number);
+    const Schema::Array* caching = knowsCachedSize ? controller.cachingRoom() : nullptr;
+    std::optional<PlacedVolumes> placed;
+    if (!checkCachingLogicalDriveLayout(offered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request, caching,
+                                        knowsCachedSize, *controller.device(), placed, errors))
+        return false;
+    if (placed) {
+        section.blocks = placed->blocks;
+        section.leastRoomVolumes = placed->extents;
+        if (!placed->isLeastRoom)
+            section.volumes = std::move(placed->extents);
+        return true;
+    }
+    // What fits beside the earlier cache volumes at most must also fit in the least room that they leave, under the
+    // strips that put them furthest; between the two only the controller's choice of strip tells, after the clearing.
+    const Schema::Array* leastRoom = knowsCachedSize && !caching ? controller.leastCachingRoom() : nullptr;
+    const Core::CapabilityPtr leastOffered = leastRoom ? controller.cachingOffer(*cached, true) : nullptr;
+    if (!leastOffered)
+        return true;
+    std::optional<PlacedVolumes> inLeastRoom;
+    bool fits = false;
+    {
+        const CError::Trial unreported(errors);
+        fits = checkCachingLogicalDriveLayout(leastOffered, cached->GetNumber(ATTR_NAME_USEABLE_BLOCKS), request,
+                                              leastRoom, true, *controller.device(), inLeastRoom, errors);
+    }
+    if (!fits) {
+        reportCacheRoomUnknown(request, errors);
+        return false;
+    }
+    if (inLeastRoom) {
+        section.blocks = inLeastRoom->blocks;
+        section.leastRoomVolumes = std::move(inLeastRoom->extents);
+    }
+    return true;
+}

@@ -245,3 +245,8 @@ private:
     /// The controller's predictive spare rebuild as it was read.
     std::optional<std::string> m_readSpareActivation;
 };
+
+/// As the creation of a cache volume judges it on `controller`, once the caching array has offered it: its room, the
+/// logical drive that it caches, then its level and size; where it lies goes to `section`. What the trial does not know
+/// is left to the run. False after the report that the run would give.
+[[nodiscard]] bool checkCacheVolumeOn(const ClearedController& controller, CheckedSection& section, CError& errors);

@@ -700,6 +700,16 @@ void reportCacheRoomUnknown(const LogicalDriveRequest& request, CError& errors)
                         "without -reset.");
 }
 
+std::optional<OfferedSizes> offeredCacheSizes(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
+                                              LogicalDriveRequest request)
+{
+    SizeLimits limits;
+    settleCacheLayout(offered, cachedBlocks, request, limits);
+    if (!offersLevel(limits))
+        return std::nullopt;
+    return OfferedSizes{.minimum = parseSize(limits.minimum), .maximum = parseSize(limits.maximum)};
+}
+
 bool checkCachingLogicalDriveLayout(const Core::CapabilityPtr& offered, std::uint64_t cachedBlocks,
                                     LogicalDriveRequest request, const Schema::Array* caching, bool hasSizeAtMost,
                                     Core::Device& controller, std::optional<PlacedVolumes>& placed, CError& errors)

@@ -75,6 +75,12 @@ struct OfferedSizes {
 [[nodiscard]] std::optional<OfferedSizes> checkOfferedSizes(Schema::Array& planned, Schema::ArrayController& controller,
                                                             LogicalDriveRequest request, CError& errors);
 
+/// What the creation of a cache volume of the request's level offers, by `offered`, on the logical drive that it
+/// caches, of `cachedBlocks`, as checkCachingLogicalDriveLayout judges the size by; nothing where it offers no such
+/// level.
+[[nodiscard]] std::optional<OfferedSizes> offeredCacheSizes(const Core::CapabilityPtr& offered,
+                                                            std::uint64_t cachedBlocks, LogicalDriveRequest request);
+
 /// The tests of createLogicalDrive of a cache volume's level against `offered`, what its creation offers on the logical
 /// drive that it caches, of `cachedBlocks`; and, where `caching` is the caching array as the creation will find it
 /// (null: its room is not known), of their size. Where the size is judged and the level's strip is the creation's own,
