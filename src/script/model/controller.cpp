@@ -409,7 +409,7 @@ std::optional<CheckedSection> makeCacheOnBlank(LogicalDrive& drive, const Cleare
 
 } // namespace
 
-void Controller::sizeAsBlankWould()
+void Controller::sizeAsBlankWould(bool isReadWhole)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_device.get());
     if (!controller)
@@ -418,9 +418,10 @@ void Controller::sizeAsBlankWould()
     ClearedController blank(m_device);
     // A cache volume is judged on the logical drive that it caches only where the blank controller has made every
     // logical drive before it as the capture asks, with the numbers that the capture gives them, so that the one that
-    // it caches and the sizes there are known; and only where no read of the run has failed, as one that a reading
-    // passes over can leave out what the cache volumes of the tree take of the caching memory.
-    bool isAllBeforeMade = before.reads == 0;
+    // it caches and the sizes there are known; and only where the reading left nothing of the controller out, as what
+    // it passes over can leave out what the cache volumes of the tree take of the caching memory. A read that failed
+    // and was answered when sent again left nothing out.
+    bool isAllBeforeMade = isReadWhole;
     for (Array& array : m_arrays) {
         const Core::DeviceList drives = Core::findAssociated(array.m_device, ASSOCIATION_DATA_DRIVE);
         if (!array.isKindRead() || !isLaidOutAsRead(array, drives)) {

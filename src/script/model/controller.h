@@ -38,8 +38,9 @@ public:
     /// of a data logical drive larger than it offers there, the capture asks for the largest that it offers; of one
     /// that no size mends, it notes the error that the capture meets there. Those after that one are not judged, nor
     /// is anything that a read which failed would have decided. A capture asks it before it forgets what a gap hides:
-    /// the sizes that it cuts are of logical drives that were read whole, as the file asks a twin for them.
-    void sizeAsBlankWould();
+    /// the sizes that it cuts are of logical drives that were read whole, as the file asks a twin for them. Its cache
+    /// volumes are judged only where the reading of the controller left nothing out (`isReadWhole`).
+    void sizeAsBlankWould(bool isReadWhole);
 
     Core::DevicePtr m_device;
 
