@@ -171,6 +171,11 @@ TEST(Xml, GivesTheFirstFlawOfTheText)
         {"<?xml?><a></a x='>", XmlParser::Flaw{Kind::QuoteLeftOpen, "/a", 10}},
         {"<?xml?><a></x><b c=\"></a>", XmlParser::Flaw{Kind::StrayClosing, "x", 10}},
         {"<?xml?><a><b c='1' d=\"2\"></b></a>", std::nullopt},
+        // A quote that no sign comes before runs on as far.
+        {"<?xml?><a><b c=1'2></b></a>", XmlParser::Flaw{Kind::QuoteLeftOpen, "b", 10}},
+        {"<?xml?><a><b c=\"1\"'></b></a>", XmlParser::Flaw{Kind::QuoteLeftOpen, "b", 10}},
+        {"<?xml?><a><b c'=\"1\"></b></a>", XmlParser::Flaw{Kind::QuoteLeftOpen, "b", 10}},
+        {"<?xml?><!DOCTYPE a SYSTEM \"a.dtd\"><a c='1'></a>", XmlParser::Flaw{Kind::Declaration, "!DOCTYPE", 7}},
         // Not followed: no flaw.
         {"<?xml?><a><b></a>x", std::nullopt},
     };

@@ -210,10 +210,9 @@ private:
             while (length < m_rest.size() && !endsWord(m_rest[length])) {
                 const char character = m_rest[length];
                 if (isQuote(character)) {
-                    // Only a quote after the sign opens a value in XML: one that closes nothing there is left open.
-                    const char before = length > 0 ? m_rest[length - 1] : token.back();
+                    // Wherever it stands, a quote that nothing closes takes in the rest of the text.
                     length = std::min(m_rest.find(character, length + 1), m_rest.size());
-                    m_quoteLeftOpen = m_quoteLeftOpen || (before == '=' && length == m_rest.size());
+                    m_quoteLeftOpen = m_quoteLeftOpen || length == m_rest.size();
                 }
                 ++length;
             }
@@ -303,8 +302,9 @@ public:
             if (tag.isClosing || !(tag.name.starts_with('?') || isADeclaration))
                 note(Flaw::Kind::NoDeclaration, tag.name, offset);
         }
-        // The rest of the text is the tag's, whatever tags it seems to hold.
-        if (tag.quoteLeftOpen)
+        // The rest of the text is the tag's, whatever tags it seems to hold. The quotes of a declaration
+        // (`SYSTEM "a.dtd"`) are not read as XML reads them: the declaration is the flaw.
+        if (tag.quoteLeftOpen && !isADeclaration)
             note(Flaw::Kind::QuoteLeftOpen, (tag.isClosing ? "/" : "") + tag.name, offset);
         if (tag.isClosing)
             close(tag.name, offset);
