@@ -115,14 +115,13 @@ void ControllerList::discover()
         const bool isPartlyRead = leavesGap || (m_options.capture && leftOutOfCapture(controller.m_device, results));
         // The file that a capture writes is what a twin builds, read or not: each logical drive of it that was read
         // whole is sized as a blank controller offers it there.
-        if (m_options.capture)
-            controller.sizeAsBlankWould(!isPartlyRead);
+        const bool isJudged = !m_options.capture || controller.sizeAsBlankWould(!isPartlyRead);
         if (leavesGap && m_options.capture) {
             controller.m_areLogicalDrivesPartlyRead = leftLogicalDrivesUnread(controller.m_device, results);
             controller.forgetWhatAGapHides(results);
             controller.m_arraysUnlisted = leftArraysUnlisted(controller.m_device, results);
         }
-        controller.m_isPartlyRead = isPartlyRead;
+        controller.m_isPartlyRead = isPartlyRead || !isJudged;
         if (controller.m_isPartlyRead)
             m_unreadControllers.push_back(controller.m_device.get());
     }

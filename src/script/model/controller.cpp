@@ -409,19 +409,20 @@ std::optional<CheckedSection> makeCacheOnBlank(LogicalDrive& drive, const Cleare
 
 } // namespace
 
-void Controller::sizeAsBlankWould(bool isReadWhole)
+bool Controller::sizeAsBlankWould(bool isReadWhole)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(m_device.get());
     if (!controller)
-        return;
+        return true;
     const Core::FailedCommands before = Core::failedCommandsSoFar();
     ClearedController blank(m_device);
     // A cache volume is judged on the logical drive that it caches only where the blank controller has made every
     // logical drive before it as the capture asks, with the numbers that the capture gives them, so that the one that
-    // it caches and the sizes there are known; and only where the reading left nothing of the controller out, as what
-    // it passes over can leave out what the cache volumes of the tree take of the caching memory. A read that failed
-    // and was answered when sent again left nothing out.
+    // it caches and the sizes there are known; and only where the reading left nothing of the controller out and no
+    // read of the run failed, as one that a reading passes over can leave out what the cache volumes of the tree take
+    // of the caching memory. Where that leaves a cache volume unjudged, the capture is not whole.
     bool isAllBeforeMade = isReadWhole;
+    const bool readsFailed = before.reads != 0;
     for (Array& array : m_arrays) {
         const Core::DeviceList drives = Core::findAssociated(array.m_device, ASSOCIATION_DATA_DRIVE);
         if (!array.isKindRead() || !isLaidOutAsRead(array, drives)) {
@@ -430,6 +431,8 @@ void Controller::sizeAsBlankWould(bool isReadWhole)
         }
         if (array.isCaching()) {
             // A caching array takes no room of another.
+            if (isAllBeforeMade && readsFailed && !array.m_logicalDrives.empty())
+                return false;
             if (!isAllBeforeMade)
                 continue;
             const std::size_t index = blank.addArray(drives, true);
@@ -441,7 +444,7 @@ void Controller::sizeAsBlankWould(bool isReadWhole)
                 }
                 const std::optional<CheckedSection> made = makeCacheOnBlank(drive, blank, before);
                 if (!made)
-                    return;
+                    return true;
                 blank.addLogicalDrives(index, 1);
                 blank.planLogicalDrives(index, *made, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
             }
@@ -458,7 +461,7 @@ void Controller::sizeAsBlankWould(bool isReadWhole)
             const std::optional<PlacedVolumes> placed = makeOnBlank(drive, blank, index, *controller);
             // The configure ends at the first that it does not make.
             if (!placed)
-                return;
+                return true;
             blank.addLogicalDrives(index, 1, placed->extents);
             isAllBeforeMade = isAllBeforeMade && isNumberedAsCaptured(drive);
             // Of the size that it has there, for a cache volume of it. Whether it stands on the SSD bypass path is
@@ -473,6 +476,7 @@ void Controller::sizeAsBlankWould(bool isReadWhole)
             blank.planLogicalDrives(index, made, ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
         }
     }
+    return true;
 }
 
 void Controller::forgetWhatAGapHides(const Core::ResultList& results)

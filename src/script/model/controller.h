@@ -39,8 +39,10 @@ public:
     /// that no size mends, it notes the error that the capture meets there. Those after that one are not judged, nor
     /// is anything that a read which failed would have decided. A capture asks it before it forgets what a gap hides:
     /// the sizes that it cuts are of logical drives that were read whole, as the file asks a twin for them. Its cache
-    /// volumes are judged only where the reading of the controller left nothing out (`isReadWhole`).
-    void sizeAsBlankWould(bool isReadWhole);
+    /// volumes are judged only where the reading of the controller left nothing out (`isReadWhole`) and no read of the
+    /// run failed; false where a failed read left one unjudged, so that the capture does not pass what it could not
+    /// judge.
+    [[nodiscard]] bool sizeAsBlankWould(bool isReadWhole);
 
     Core::DevicePtr m_device;
 
