@@ -173,6 +173,14 @@ std::vector<SpareCase> spareCases()
          {},
          "There are no suitable spares available" + kNeedsFaultTolerance + ". The operation is unavailable.",
          "PredictiveSpareActivation= Enable / Array= A / OnlineSpare= 1I:1:8 / LogicalDrive= 1 / RAID= 5"},
+        // The spare step comes before the migration, so it finds the array still of RAID 0 alone.
+        {"PredictiveActivationOffKeepingTheSpareOfAMigrationFromRaid0",
+         "PredictiveSpareActivation= Disable / Array= A" + named + " / LogicalDrive= 1 / RAID= 5",
+         predictiveRaid0,
+         {2877},
+         {},
+         "There are no suitable spares available" + kNeedsFaultTolerance + ". The operation is unavailable.",
+         "PredictiveSpareActivation= Enable / Array= A / OnlineSpare= 1I:1:8 / LogicalDrive= 1 / RAID= 0"},
 
         // Kept by the change: nothing to say, and a section that names the spare goes on.
         {"MoveOntoDrivesOfTheSize",

@@ -89,22 +89,14 @@ std::optional<PhysicalDrives> planDataDrives(const Section& section, const Core:
     return Core::ofClass<Schema::PhysicalDrive>(choice.drives);
 }
 
-/// The array as its section leaves it, with the drives around it as a configure script would find them: those that it
-/// gives up and its own spares unassigned, and the spares of the controller's other arrays whose spares are dedicated.
-/// Nothing where what it makes is not known, or where the section changes neither its data drives nor its logical
-/// drives and `evenUnchanged` is false.
-std::optional<Operations::PlannedArray> planArray(const Section& section, const Core::DevicePtr& array, CError& errors,
-                                                  bool evenUnchanged = false)
+/// The array on `dataDrives` with logical drives of `levels`, with the drives around it as a configure script would
+/// find them: those that it gives up and its own spares unassigned, and the spares of the controller's other arrays
+/// whose spares are dedicated.
+Operations::PlannedArray planAround(const Core::DevicePtr& array, const PhysicalDrives& dataDrives,
+                                    const std::vector<std::string>& levels)
 {
-    bool changesDrives = false;
-    const std::optional<PhysicalDrives> dataDrives = planDataDrives(section, array, changesDrives);
-    const std::optional<PlannedLevels> levels = planLevels(section, array, errors);
-    // The last logical drive takes the array with it, and with that its spares.
-    if (!dataDrives || !levels || levels->levels.empty() || (!evenUnchanged && !changesDrives && !levels->changes))
-        return std::nullopt;
-
-    Operations::PlannedArray planned{.dataDrives = *dataDrives};
-    for (const std::string& level : levels->levels) {
+    Operations::PlannedArray planned{.dataDrives = dataDrives};
+    for (const std::string& level : levels) {
         planned.hasRaid0Drive |= level == ATTR_VALUE_RAID_0;
         planned.hasFaultTolerantDrive |= level != ATTR_VALUE_RAID_0;
     }
@@ -130,6 +122,35 @@ std::optional<Operations::PlannedArray> planArray(const Section& section, const 
             planned.unassigned.push_back(spare);
     }
     return planned;
+}
+
+/// The array as its section leaves it. Nothing where what it makes is not known, or where the section changes neither
+/// its data drives nor its logical drives and `evenUnchanged` is false.
+std::optional<Operations::PlannedArray> planArray(const Section& section, const Core::DevicePtr& array, CError& errors,
+                                                  bool evenUnchanged = false)
+{
+    bool changesDrives = false;
+    const std::optional<PhysicalDrives> dataDrives = planDataDrives(section, array, changesDrives);
+    const std::optional<PlannedLevels> levels = planLevels(section, array, errors);
+    // The last logical drive takes the array with it, and with that its spares.
+    if (!dataDrives || !levels || levels->levels.empty() || (!evenUnchanged && !changesDrives && !levels->changes))
+        return std::nullopt;
+    return planAround(array, *dataDrives, levels->levels);
+}
+
+/// The array as it is, where the spare step of its section finds it: that step comes before the changes of its data
+/// drives and logical drives. Nothing where a level is not known.
+std::optional<Operations::PlannedArray> planArrayAsItIs(const Core::DevicePtr& array)
+{
+    std::vector<std::string> levels;
+    for (const auto& drive : Core::descendants<Schema::LogicalDrive>(*array)) {
+        levels.push_back(drive->GetValueFor(ATTR_NAME_RAID));
+        if (levels.back().empty())
+            return std::nullopt;
+    }
+    if (levels.empty())
+        return std::nullopt;
+    return planAround(array, Core::associated<Schema::PhysicalDrive>(array, ASSOCIATION_DATA_DRIVE), levels);
 }
 
 bool namesDrives(const std::string& spareList)
@@ -164,13 +185,17 @@ bool checkNamedSparesKeptWithoutPrediction(const Section& block, CError& errors)
             const CError::Trial unreported(errors); // the steps report what the section gets wrong
             planned = planArray(section, array, errors, /*evenUnchanged=*/true);
         }
-        // What would refuse the spares in either mode is the steps' to report.
-        if (!planned || !Operations::judgeSparesOfPlannedArray(*planned, *controller))
-            continue;
-        planned->rebuildsPredictively = false;
-        if (const Core::FilterReturn use = Operations::judgeSparesOfPlannedArray(*planned, *controller); !use) {
-            reportSparesUnavailable(use.GetUnavailableReason(), errors);
-            return false;
+        // The spare step finds the array as it is, in the new mode; the section's other changes leave it as planned.
+        std::optional<Operations::PlannedArray> states[] = {planArrayAsItIs(array), std::move(planned)};
+        for (std::optional<Operations::PlannedArray>& state : states) {
+            // What would refuse the spares in either mode is the steps' to report.
+            if (!state || !Operations::judgeSparesOfPlannedArray(*state, *controller))
+                continue;
+            state->rebuildsPredictively = false;
+            if (const Core::FilterReturn use = Operations::judgeSparesOfPlannedArray(*state, *controller); !use) {
+                reportSparesUnavailable(use.GetUnavailableReason(), errors);
+                return false;
+            }
         }
     }
     return true;
