@@ -315,6 +315,27 @@ TEST(ControllerStatements, ABootVolumeNamedByALogicalDriveThatTheRunTookAwayName
     }
 }
 
+/// Where the script that -reset applies builds nothing in place of the logical drive whose identifier a boot volume
+/// names, the trial refuses it before the clearing, as the run would refuse it after.
+TEST(ControllerStatements, ABootVolumeNamedByALogicalDriveThatTheResetLeavesUnbuiltIsRefusedBeforeTheClearing)
+{
+    CommandRunner tool(serverOf({busyController()}));
+    ASSERT_TRUE(tool.apply(script(kReconfigure + "BootVolumePrimary= 2 / BootVolumeSecondary= 1")).isClean());
+    const std::string booted = tool.machineText();
+    const std::string second = tool.machine()["controllers"][0]["parameters"]["primaryBootVolume"];
+    std::string ini = tool.capture();
+    const std::size_t arrayB = ini.find("\nArray= B\n");
+    ASSERT_NE(arrayB, std::string::npos) << ini;
+    const std::size_t next = ini.find("\nArray= ", arrayB + 1);
+    ini.erase(arrayB, next == std::string::npos ? std::string::npos : next - arrayB);
+
+    const Outcome outcome = tool.apply(ini, {"-reset"});
+    EXPECT_EQ(outcome.errorCodes(), std::vector<int>{3002}) << outcome;
+    EXPECT_THAT(outcome.errors, HasSubstr("Invalid target \"" + second + "\""));
+    EXPECT_THAT(outcome.errors, testing::Not(HasSubstr("Changes made"))) << outcome;
+    EXPECT_EQ(tool.machineText(), booted);
+}
+
 TEST(ControllerStatements, AFailureIsNeitherHiddenNorOverwritten)
 {
     const struct {

@@ -282,6 +282,43 @@ TEST_F(MirrorStatements, TheBootVolumesFollowTheHalfThatAJoinKeeps)
     }
 }
 
+/// A script that names a boot volume by the identifier of a logical drive that its own join absorbs does not leave the
+/// boot settings naming one that is gone, as it does not after a deletion; the identifier of the half that stays holds.
+TEST_F(MirrorStatements, ABootVolumeNamedByTheHalfThatAJoinAbsorbsIsAnInvalidTarget)
+{
+    const struct {
+        const char* split;
+        const char* end;
+        int named; ///< The logical drive, before the join, whose identifier the script names.
+        std::vector<int> errors;
+    } cases[] = {
+        {"Split= Visible", "Array= A / Join= B", 1, {3002}},
+        {"SplitMirror= SplitWithBackup", "Array= A / SplitMirror= Rollback", 1, {3002}},
+        {"Split= Visible", "Array= A / Join= B", 2, {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.split) + ", then " + row.end + " naming " + std::to_string(row.named));
+        tool.setMachine(server);
+        ASSERT_TRUE(reconfigure("Array= A / " + std::string(row.split), kOffline).isClean());
+        std::string named;
+        for (const json& volume : volumes()) {
+            if (volume["number"] == row.named)
+                named = volume["identifier"];
+        }
+        ASSERT_FALSE(named.empty());
+
+        const Outcome ended = reconfigure("BootVolumePrimary= " + named + " / " + row.end, kOffline);
+        EXPECT_EQ(ended.errorCodes(), row.errors) << ended;
+        if (!row.errors.empty()) {
+            EXPECT_THAT(ended.errors, testing::HasSubstr("Invalid target \"" + named + "\""));
+        }
+        ASSERT_THAT(volumes(), SizeIs(1));
+        const json boot = tool.machine()["controllers"][0].value("parameters", json::object());
+        const std::string booting = boot.value("primaryBootVolume", "");
+        EXPECT_TRUE(booting.empty() || booting == volumes()[0]["identifier"]) << booting;
+    }
+}
+
 /// Where the boot settings cannot be read or written after the join, they may still name the logical drive that it
 /// absorbed: the run says so, as it says of a deletion.
 TEST_F(MirrorStatements, BootSettingsThatAJoinCouldNotChangeAreReported)

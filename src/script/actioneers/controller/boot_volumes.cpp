@@ -59,6 +59,19 @@ std::map<std::string, std::pair<std::string, std::string>>& takenAway()
     return drives;
 }
 
+/// Whether `reference` is the identifier of a logical drive that the clearing takes away, where the script builds none
+/// of its number in its place (`numbers`, counted from 0): after the clearing, inPlaceOfTakenAway finds none for it.
+bool namesOneLeftWithoutSuccessor(const Core::DevicePtr& controller, const std::string& reference,
+                                  const std::set<std::uint16_t>& numbers)
+{
+    if (reference.size() != kNoBootVolume.size())
+        return false;
+    const Core::DevicePtr drive = Core::findDescendant(controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE,
+                                                       {{ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, reference}});
+    return drive &&
+           !numbers.contains(static_cast<std::uint16_t>(parseInteger(drive->GetValueFor(ATTR_NAME_DRIVE_NUMBER))));
+}
+
 } // namespace
 
 void noteLogicalDrivesTakenAway(const Core::DevicePtr& device)
@@ -111,7 +124,8 @@ bool setControllerBootVolume(const Core::DevicePtr& controller, const CommandTyp
             return false;
         }
         if (statement.m_text == OptionWord::kNone || !logicalDrives ||
-            mayNameLogicalDrive(statement.m_text, *logicalDrives))
+            (mayNameLogicalDrive(statement.m_text, *logicalDrives) &&
+             !namesOneLeftWithoutSuccessor(controller, statement.m_text, *logicalDrives)))
             return true;
         detail = ", Unable to set the " + roleName(primary) + ", Invalid target " + quoted;
         return false;

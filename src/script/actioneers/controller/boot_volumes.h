@@ -22,8 +22,8 @@ struct CommandType;
                                            const Core::FilterReturn* judged = nullptr,
                                            const std::optional<std::set<std::uint16_t>>& logicalDrives = std::nullopt);
 
-/// Notes the logical drives at or below `device` that a clearing or a deletion is about to take away, each with its
-/// controller and number, so that a boot volume that the script names later by the identifier of one of them is not
+/// Notes the logical drives at or below `device` that a clearing, a deletion or a join is about to take away, each with
+/// its controller and number, so that a boot volume that the script names later by the identifier of one of them is not
 /// set to a volume that is gone.
 void noteLogicalDrivesTakenAway(const Core::DevicePtr& device);
 

@@ -4,6 +4,7 @@
 #include "interface/vocabulary.h"
 #include "operations/config/spares/spare_assignments.h"
 #include "schema/array/array.h"
+#include "script/actioneers/controller/boot_volumes.h"
 #include "script/actioneers/device_lookup.h"
 #include "script/actioneers/drive_selection.h"
 #include "script/actioneers/reconfigure/data_drives.h"
@@ -66,6 +67,8 @@ bool splitOrJoin(const Section& section, CError& errors)
         errors.addError(CError::InvalidReconfigureArray);
         return false;
     }
+    // A join or a rollback absorbs a logical drive, as a deletion takes it away; those that stay are still found.
+    noteLogicalDrivesTakenAway(section.device());
     if (section.has(SPLIT) || section.has(SPLITMIRROR))
         return carryOut(section, SPLIT, splitArray, errors) && carryOut(section, SPLITMIRROR, splitMirror, errors);
     return carryOut(section, JOIN, join, errors);
