@@ -231,11 +231,14 @@ TEST(CaptureSections, BothFormsKeepTheCachingOfACachedVolumeAndItsCache)
                    {{ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA},
                     {ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE},
                     {ATTR_NAME_ARRAY_ACCELERATOR, ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED},
-                    {ATTR_NAME_IS_VOLUME_HIDDEN, ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE}});
+                    {ATTR_NAME_IS_VOLUME_HIDDEN, ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE},
+                    {ATTR_NAME_RAID, ATTR_VALUE_RAID_0},
+                    {ATTR_NAME_USEABLE_BLOCKS, "20971520"}});
     device->addChild(ATTR_VALUE_TYPE_ARRAY, {{ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE}})
         ->addChild(ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE},
                                                    {ATTR_NAME_DRIVE_NUMBER, "1"},
                                                    {ATTR_NAME_PRIMARY_LUN, "0"},
+                                                   {ATTR_NAME_RAID, ATTR_VALUE_RAID_0},
                                                    {ATTR_NAME_USEABLE_BLOCKS, "4194303"}});
     const Controller controller(device);
 
@@ -244,7 +247,7 @@ TEST(CaptureSections, BothFormsKeepTheCachingOfACachedVolumeAndItsCache)
         AllOf(HasSubstr("Specifications (This drive is hidden from the OS)\nLogicalDrive= 1\n"),
               HasSubstr("Caching= Enabled\n"), HasSubstr("SSDFendrel= Enable\n"),
               EndsWith("GBytes\n\n; Caching Logical Drive Specifications\nCachingLogicalDrive= 2\n"
-                       "CachedLogicalDrive= 1\nCacheWritePolicy= \nRAID= \nSize= 2047\n; SizeBlocks= 4194303\n")));
+                       "CachedLogicalDrive= 1\nCacheWritePolicy= \nRAID= 0\nSize= 2047\n; SizeBlocks= 4194303\n")));
     EXPECT_THAT(xml(controller), AllOf(HasSubstr("\t\t\t<Caching>Enabled</Caching>\n"),
                                        HasSubstr("\t\t</CachingLogicalDrive>\n\t</CachingArray>\n")));
 }
