@@ -100,7 +100,7 @@ std::string inPlaceOfTakenAway(const Core::DevicePtr& controller, const std::str
     const std::string& number = gone->second.second;
     const Core::DevicePtr successor =
         Core::findDescendant(controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE, {{ATTR_NAME_DRIVE_NUMBER, number}});
-    const std::string successorId = successor ? successor->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) : "";
+    std::string successorId = successor ? successor->GetValueFor(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) : "";
     if (!successorId.empty())
         errors.addWarning(CError::InvalidLogicalDrive, ", Logical Drive = " + toOneBasedText(number) +
                                                            ": this run took it away, and the " +
