@@ -1845,6 +1845,28 @@ std::pair<std::uint64_t, std::string> capturedSizeOf(const std::string& capture,
 // rest as other software lays it out, no size mends it: the capture warns of what the twin meets, and -reset refuses it
 // on its own server before anything is sent. A cache volume is offered no more than the logical drive that it caches
 // holds there.
+/// Captures into `fileName`, which ends well without a warning, and gives the size that the capture asks for logical
+/// drive `number`: less than `ownSize`, what it holds, and written with the comment of a size cut to the largest that a
+/// blank controller offers where the capture makes it.
+std::pair<std::uint64_t, std::string> cutSizeIn(CommandRunner& tool, const std::string& fileName, const char* number,
+                                                std::uint64_t ownSize)
+{
+    const Outcome captured = tool.run({"-c", fileName});
+    EXPECT_EQ(captured.status, 0) << captured;
+    EXPECT_THAT(captured.warningCodes(), IsEmpty()) << captured;
+    const std::string capture = tool.read(fileName);
+    const auto [size, sizeLine] = capturedSizeOf(capture, number);
+    EXPECT_LT(size, ownSize) << capture;
+    EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t\t" + sizeLine + "</Size>" : sizeLine) + " / " +
+                                   commentIn(fileName, "This logical drive holds " + std::to_string(ownSize) +
+                                                           " MB, more than a blank controller offers where this script "
+                                                           "makes it, after the logical drives before it in the "
+                                                           "script: the size above is the largest that the controller "
+                                                           "offers there.")))
+        << capture;
+    return {size, sizeLine};
+}
+
 TEST_F(Capture, LogicalDrivesThatStandInAnotherOrderThanTheirNumbersAskForWhatATwinOffersInTheCapturesOrder)
 {
     nlohmann::json controller = controllerWith(R"({"maxStripBlocks": 2048})", 4);
@@ -1871,18 +1893,8 @@ TEST_F(Capture, LogicalDrivesThatStandInAnotherOrderThanTheirNumbersAskForWhatAT
 
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE(fileName);
-        const Outcome captured = tool.run({"-c", fileName});
-        EXPECT_EQ(captured.status, 0) << captured;
-        EXPECT_THAT(captured.warningCodes(), IsEmpty()) << captured;
+        const auto [size, sizeLine] = cutSizeIn(tool, fileName, "2", ownSize);
         const std::string capture = tool.read(fileName);
-        const auto [size, sizeLine] = capturedSizeOf(capture, "2");
-        ASSERT_LT(size, ownSize) << capture;
-        EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t\t" + sizeLine + "</Size>" : sizeLine) + " / " +
-                                       commentIn(fileName, "This logical drive holds " + std::to_string(ownSize) +
-                                                               " MB, more than a blank controller offers where this "
-                                                               "script makes it, after the logical drives before it in "
-                                                               "the script: the size above is the largest that the "
-                                                               "controller offers there.")));
 
         // The twin builds it, and takes no more there.
         CommandRunner twin(blank);
@@ -1918,19 +1930,8 @@ TEST_F(Capture, LogicalDrivesThatStandInAnotherOrderThanTheirNumbersAskForWhatAT
     }
     for (const std::string fileName : {"capture.ini", "capture.xml"}) {
         SCOPED_TRACE("with a cache volume, " + fileName);
-        const Outcome captured = tool.run({"-c", fileName});
-        EXPECT_EQ(captured.status, 0) << captured;
-        EXPECT_THAT(captured.warningCodes(), IsEmpty()) << captured;
+        const auto [size, sizeLine] = cutSizeIn(tool, fileName, "3", cacheSize);
         const std::string capture = tool.read(fileName);
-        const auto [size, sizeLine] = capturedSizeOf(capture, "3");
-        ASSERT_LT(size, cacheSize) << capture;
-        EXPECT_TRUE(shows(capture, (fileName.ends_with(".xml") ? "\t\t\t" + sizeLine + "</Size>" : sizeLine) + " / " +
-                                       commentIn(fileName, "This logical drive holds " + std::to_string(cacheSize) +
-                                                               " MB, more than a blank controller offers where this "
-                                                               "script makes it, after the logical drives before it in "
-                                                               "the script: the size above is the largest that the "
-                                                               "controller offers there.")))
-            << capture;
 
         CommandRunner twin(blank);
         twin.write(fileName, capture);
