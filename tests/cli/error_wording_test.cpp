@@ -79,9 +79,6 @@ std::vector<Wording> wordings()
         R"({"encryption": {"enabled": true, "standalone": true, "officerPassword": "Off1cer!pw",
                            "localKey": "MasterKey-01"}})");
     const std::string configured = example("configured.json");
-    json failedSpareAndFree = json::parse(configuredWithFailed(6));
-    failedSpareAndFree["controllers"][0]["drives"][7]["failed"] = true;
-    const std::string failedSpareAndFreeDrive = failedSpareAndFree.dump();
     return {
         // The split cache is sized from WRITECACHE; its size names the value that the script gave.
         {"SplitCacheSizeAsWritten",
@@ -131,20 +128,6 @@ std::vector<Wording> wordings()
          "ERROR: (2833) Invalid Spare, drive 2I:1:5 is not OK (Failed): an array is given a spare only where it is OK, "
          "as the capture of an array with such a spare says. Replace the drive, or name another in its place.",
          Script::OwnCapture},
-        // Where the failed spare leaves the controller no drive that could be a spare, the spare is named still.
-        {"FailedSpareOfACapturedArrayWithNoOtherFreeDrive",
-         failedSpareAndFreeDrive,
-         "",
-         {},
-         "ERROR: (2833) Invalid Spare, drive 2I:1:5 is not OK (Failed): an array is given a spare only where it is OK, "
-         "as the capture of an array with such a spare says. Replace the drive, or name another in its place.",
-         Script::OwnCapture},
-        {"FailedFreeDriveNamedAsSpareWhereNoDriveCouldBeOne",
-         failedSpareAndFreeDrive,
-         script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= B / OnlineSpare= 2I:1:6"),
-         {},
-         "ERROR: (2833) Invalid Spare, drive 2I:1:6 is not OK (Failed): an array is given a spare only where it is OK, "
-         "as the capture of an array with such a spare says. Replace the drive, or name another in its place."},
         {"FailedFreeDriveNamedAsSpare",
          configuredWithFailed(7),
          script("Action= Reconfigure / Method= Custom / Controller= Slot 1 / Array= B / OnlineSpare= 2I:1:6"),

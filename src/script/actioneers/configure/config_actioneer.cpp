@@ -538,13 +538,11 @@ bool CConfigActioneer::checkSparesOn(ClearedController& controller, std::size_t 
         return true;
     }
 
-    const SpareTarget target = controller.spareTargetOf(array);
-    if (reportOnlyUnhealthySpares(target, spares, SparePolicy::forConfigure(target, mode), m_error))
-        return false;
     if (const Core::FilterReturn available = Operations::judgeSparesOfPlannedArray(*planned, *device); !available) {
         reportSparesUnavailable(available.GetUnavailableReason(), m_error);
         return false;
     }
+    const SpareTarget target = controller.spareTargetOf(array);
     const std::optional<Core::DeviceList> chosen =
         selectSpares(target, spares, SparePolicy::forConfigure(target, mode), m_error);
     if (!chosen)

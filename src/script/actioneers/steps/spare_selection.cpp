@@ -215,19 +215,6 @@ bool asksForSpares(const std::string& spareList)
     return !spareList.empty() && spareList != kNoSpare;
 }
 
-bool reportOnlyUnhealthySpares(const SpareTarget& target, const std::string& spareList, const SparePolicy& policy,
-                               CError& errors)
-{
-    if (!asksForSpares(spareList) || spareList == kOneSpare || spareList == kAllDrives || isNumber(spareList))
-        return false;
-    const DriveChoice choice = selectPhysicalDrives(target.controller, spareList, policy.rules);
-    if (!choice.drives.empty() || !choice.problems.empty() || choice.unhealthyDrives.empty())
-        return false;
-    warnOfUnhealthy(choice, errors);
-    errors.addError(CError::InvalidSpare, unhealthyListDetail(choice));
-    return true;
-}
-
 std::optional<Core::DeviceList> selectSpares(const SpareTarget& target, const std::string& spareList,
                                              const SparePolicy& policy, CError& errors)
 {

@@ -46,12 +46,6 @@ struct SparePolicy {
 /// False for "NO" and for the empty list.
 bool asksForSpares(const std::string& spareList);
 
-/// Where the list names its spares one by one and every one of them is there but not OK: the error that names them,
-/// after the warning of each, as where the spare operation is offered, and true. Asked before whether it is offered,
-/// for where those drives are its only candidates it is not, and its refusal would name none of them.
-[[nodiscard]] bool reportOnlyUnhealthySpares(const SpareTarget& target, const std::string& spareList,
-                                             const SparePolicy& policy, CError& errors);
-
 /// The whole set that the array is to have; a count keeps its present spares first. Nothing after an error.
 [[nodiscard]] std::optional<Core::DeviceList> selectSpares(const SpareTarget& target, const std::string& spareList,
                                                            const SparePolicy& policy, CError& errors);

@@ -139,11 +139,6 @@ bool createSpares(const Section& section, const Core::DevicePtr& array, CError& 
     const bool keepsSpares = spareList.empty() || staysWithoutSpares(array, spareList);
     if (keepsSpares && !changesMode(array, mode))
         return true;
-    if (!keepsSpares) {
-        const SpareTarget target = SpareTarget::of(array);
-        if (reportOnlyUnhealthySpares(target, spareList, SparePolicy::forConfigure(target, mode), errors))
-            return false;
-    }
     if (!kAddSpares.checkAvailable(array, errors))
         return false;
 
@@ -190,9 +185,6 @@ bool changeSpares(const Core::DevicePtr& array, const std::string& spareList, co
         if (!changesMode(array, mode))
             return true;
         errors.addWarning(CError::InvalidSpareMode, ", Cannot change spare mode with no spares.");
-    } else if (!spareList.empty() && reportOnlyUnhealthySpares(SpareTarget::of(array), spareList,
-                                                               SparePolicy::forReconfigure(array), errors)) {
-        return false;
     }
     constexpr Step::Report kCannotChangeSpares = {CError::CannotChangeSpare,
                                                   {.reason = Wording::Reason::SentenceOrBlank}};
